@@ -1,0 +1,176 @@
+#include "TestDb.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tavtest {
+
+namespace {
+std::string LastLines(const std::string& file, int count) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  for (size_t i = lines.size() > size_t(count) ? lines.size() - count : 0; i < lines.size(); ++i)
+    out += lines[i] + "\n";
+  return out;
+}
+
+std::string MakeTempDir(const std::string& prefix) {
+  std::string tmpl = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) throw Exception("mkdtemp failed for " + tmpl);
+  return tmpl;
+}
+
+std::mutex gEmbeddedMutex;
+}  // namespace
+
+EmbeddedServer& EmbeddedServer::Instance() {
+  static EmbeddedServer server;
+  return server;
+}
+
+void EmbeddedServer::Start() {
+  std::lock_guard<std::mutex> lock(gEmbeddedMutex);
+  if (FStarted) return;
+  FApi = TMySqlApi::Load("libmariadbd.so.19");
+  FDataDir = MakeTempDir("tav-embedded-");
+  FLogFile = FDataDir + "/error.log";
+  std::vector<std::string> args = {
+      "tavtest",
+      "--no-defaults",
+      "--datadir=" + FDataDir,
+      "--skip-grant-tables",
+      "--log-error=" + FLogFile,
+      "--lower-case-table-names=1",
+      "--character-set-server=utf8mb4",
+      "--collation-server=utf8mb4_general_ci",
+      "--innodb-buffer-pool-size=32M",
+      "--innodb-log-file-size=8M",
+      "--skip-log-bin",
+  };
+  // "--no-defaults" must come first; the array lives as long as the server.
+  static std::vector<std::string> keep;
+  keep = args;
+  static std::vector<char*> argv;
+  argv.clear();
+  for (auto& a : keep) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (FApi->server_init(static_cast<int>(keep.size()), argv.data(), nullptr) != 0)
+    throw Exception("Le serveur embarqué n'a pas démarré :\n" + LastLines(FLogFile, 20));
+  FStarted = true;
+  std::string dir = FDataDir;
+  std::atexit([] {
+    EmbeddedServer& s = Instance();
+    if (s.FApi) s.FApi->server_end();
+    std::error_code ec;
+    fs::remove_all(s.FDataDir, ec);
+  });
+}
+
+TMySqlApi& EmbeddedServer::Api() {
+  Start();
+  return *FApi;
+}
+
+MYSQL* EmbeddedServer::Connect() {
+  Start();
+  MYSQL* conn = FApi->init(nullptr);
+  if (!conn) throw Exception("mysql_init a échoué :\n" + LastLines(FLogFile, 20));
+  FApi->options(conn, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+  if (!FApi->real_connect(conn, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0)) {
+    std::string why = FApi->error(conn);
+    FApi->close(conn);
+    throw Exception("Connexion au serveur embarqué impossible : " + why + "\n" + LastLines(FLogFile, 20));
+  }
+  FApi->set_character_set(conn, "utf8mb4");
+  return conn;
+}
+
+LoopbackSettings LoopbackFromEnv() {
+  LoopbackSettings s;
+  auto get = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  std::string port = get("TAV_TEST_MYSQL_PORT");
+  if (port.empty()) return s;
+  s.Port = static_cast<unsigned>(std::stoul(port));
+  s.Host = get("TAV_TEST_MYSQL_HOST");
+  if (s.Host.empty()) s.Host = "127.0.0.1";
+  s.User = get("TAV_TEST_MYSQL_USER");
+  if (s.User.empty()) s.User = "root";
+  s.Password = get("TAV_TEST_MYSQL_PASSWORD");
+  return s;
+}
+
+std::string UniqueDatabaseName(const std::string& prefix) {
+  static std::atomic<int> counter{0};
+  return prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+void DbTestBase::CreateFreshDatabase() {
+  FDatabase = UniqueDatabaseName();
+  Exec("CREATE DATABASE " + FDatabase + " CHARACTER SET utf8mb4");
+  if (FApi->select_db(FConn, FDatabase.c_str()) != 0) throw EDatabaseError(FApi->error(FConn));
+}
+
+void DbTestBase::TearDown() {
+  if (FConn) {
+    if (!FDatabase.empty()) {
+      std::string sql = "DROP DATABASE IF EXISTS " + FDatabase;
+      FApi->real_query(FConn, sql.data(), sql.size());
+    }
+    FApi->close(FConn);
+    FConn = nullptr;
+  }
+}
+
+void EmbeddedDbTest::SetUp() {
+  EmbeddedServer& server = EmbeddedServer::Instance();
+  FApi = &server.Api();
+  FConn = server.Connect();
+  CreateFreshDatabase();
+}
+
+void LoopbackDbTest::SetUp() {
+  Settings = LoopbackFromEnv();
+  if (!Settings.Present())
+    GTEST_SKIP() << "no loopback MariaDB server (TAV_TEST_MYSQL_PORT is not set): run the README's test command";
+  static std::unique_ptr<TMySqlApi> api = TMySqlApi::Load("libmariadb.so.3");
+  FApi = api.get();
+  FConn = FApi->init(nullptr);
+  ASSERT_NE(FConn, nullptr);
+  if (!FApi->real_connect(FConn, Settings.Host.c_str(), Settings.User.c_str(), Settings.Password.c_str(), nullptr,
+                          Settings.Port, nullptr, 0)) {
+    std::string why = FApi->error(FConn);
+    FApi->close(FConn);
+    FConn = nullptr;
+    FAIL() << "cannot reach the loopback server: " << why;
+  }
+  FApi->set_character_set(FConn, "utf8mb4");
+  CreateFreshDatabase();
+}
+
+TempDir::TempDir() : FPath(MakeTempDir("tav-test-")) {}
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(FPath, ec);
+}
+
+std::string TestDataDir() { return TAV_SOURCE_DIR "/tests/data"; }
+
+std::string TestBinDir() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+}  // namespace tavtest
