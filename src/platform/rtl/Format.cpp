@@ -303,7 +303,7 @@ std::string FixedText(long double value, TFloatFormat format, int precision, int
   decimals = std::clamp(decimals, 0, kMaxPrecision);
   TFloatRec r = FloatToDecimal(value, precision, decimals);
   if (r.Nan || r.Inf) return SpecialText(r);
-  if (r.Exponent > limit) return GeneralText(FloatToDecimal(value, 15, kNoLimit), 15, 0, fs);
+  if (r.Exponent > limit) return GeneralText(FloatToDecimal(value, std::min(limit, 15), kNoLimit), limit, 0, fs);
   if (format == ffCurrency) return CurrencyText(r, decimals, fs);
   return (r.Negative ? "-" : "") + FixedDigits(r, decimals, format == ffNumber, fs);
 }
