@@ -268,6 +268,10 @@ TEST(StrToFloat, ReadsPointDecimalTexts) {
   EXPECT_TRUE(TryStrToFloat("0.1", d));
   EXPECT_EQ(d, 0.1);
   EXPECT_FALSE(TryStrToFloat("1e400", d));  // beyond double
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  EXPECT_EQ(StrToFloat("-1,25", comma), -1.25L);
+  EXPECT_FALSE(TryStrToFloat("1.25", d, comma));
   try {
     StrToFloat("1,5");
     FAIL() << "no exception";

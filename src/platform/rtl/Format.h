@@ -85,10 +85,14 @@ std::string FormatFloat(std::string_view picture, long double value);
 std::string FormatFloat(std::string_view picture, long double value, const TFormatSettings& fs);
 std::string CurrToStr(long double value);
 
-// Accepts blanks around, a sign, digits with '.' as separator and an
-// exponent. StrToFloat raises EConvertError "'x' is not a valid floating
+// Accepts blanks around, a sign, digits with the decimal separator ('.'
+// unless the settings say otherwise) and an exponent; no thousands
+// separators. StrToFloat raises EConvertError "'x' is not a valid floating
 // point value".
 long double StrToFloat(std::string_view s);
+long double StrToFloat(std::string_view s, const TFormatSettings& fs);
 long double StrToFloatDef(std::string_view s, long double def);
 bool TryStrToFloat(std::string_view s, long double& value);
+bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& fs);
 bool TryStrToFloat(std::string_view s, double& value);
+bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs);
