@@ -1,0 +1,438 @@
+#include "platform/rtl/IniFiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+// The lines of an ini file, kept as written, with the lookups on them.
+class TIniLines {
+public:
+  TStringList Lines;
+
+  enum Kind { lkOther, lkBlank, lkComment, lkSection, lkKey };
+  struct TLine {
+    Kind LineKind = lkOther;
+    std::string Name;   // section or key
+    std::string Value;  // key lines
+  };
+
+  TLine Parse(int Index) const {
+    TLine line;
+    std::string text = Trim(Lines.Get(Index));
+    if (text.empty()) {
+      line.LineKind = lkBlank;
+    } else if (text[0] == ';' || text[0] == '#') {
+      line.LineKind = lkComment;
+    } else if (text[0] == '[') {
+      line.LineKind = lkSection;
+      size_t close = text.find(']');
+      line.Name = Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    } else if (size_t sep = text.find('='); sep != std::string::npos) {
+      line.LineKind = lkKey;
+      line.Name = Trim(text.substr(0, sep));
+      line.Value = Trim(text.substr(sep + 1));
+    }
+    return line;
+  }
+
+  // Header line of the first section named Section from line From on, or -1.
+  int FindSection(std::string_view Section, int From = 0) const {
+    for (int i = From; i < Lines.Count(); ++i) {
+      TLine line = Parse(i);
+      if (line.LineKind == lkSection && AnsiSameText(line.Name, Section)) return i;
+    }
+    return -1;
+  }
+
+  // The line after the section that starts at Header.
+  int SectionEnd(int Header) const {
+    int i = Header + 1;
+    while (i < Lines.Count() && Parse(i).LineKind != lkSection) ++i;
+    return i;
+  }
+
+  int FindKey(int Header, std::string_view Ident) const {
+    if (Header < 0) return -1;
+    for (int i = Header + 1, end = SectionEnd(Header); i < end; ++i) {
+      TLine line = Parse(i);
+      if (line.LineKind == lkKey && AnsiSameText(line.Name, Ident)) return i;
+    }
+    return -1;
+  }
+
+  bool Read(std::string_view Section, std::string_view Ident, std::string& Value) const {
+    int key = FindKey(FindSection(Section), Ident);
+    if (key < 0) return false;
+    Value = Parse(key).Value;
+    return true;
+  }
+
+  void Write(std::string_view Section, std::string_view Ident, std::string_view Value) {
+    std::string text = std::string(Ident) + "=" + std::string(Value);
+    int header = FindSection(Section);
+    if (header < 0) {
+      if (Lines.Count() > 0 && Parse(Lines.Count() - 1).LineKind != lkBlank) Lines.Add("");
+      Lines.Add("[" + std::string(Section) + "]");
+      Lines.Add(text);
+      return;
+    }
+    int key = FindKey(header, Ident);
+    if (key >= 0) {
+      Lines.Put(key, text);
+      return;
+    }
+    // After the section's last line that is not blank.
+    int at = SectionEnd(header);
+    while (at - 1 > header && Parse(at - 1).LineKind == lkBlank) --at;
+    Lines.Insert(at, text);
+  }
+
+  // Keys of the first section named Section, each once, with their values.
+  std::vector<TLine> Keys(std::string_view Section) const {
+    std::vector<TLine> keys;
+    int header = FindSection(Section);
+    if (header < 0) return keys;
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i) {
+      TLine line = Parse(i);
+      if (line.LineKind != lkKey) continue;
+      bool seen = false;
+      for (const TLine& k : keys) seen = seen || AnsiSameText(k.Name, line.Name);
+      if (!seen) keys.push_back(std::move(line));
+    }
+    return keys;
+  }
+
+  // Fills Strings with the keys, or with "Key=Value" lines when WithValues.
+  void KeysTo(std::string_view Section, TStrings& Strings, bool WithValues, bool Unquote) const {
+    std::vector<std::string> items;
+    for (const TLine& key : Keys(Section))
+      items.push_back(WithValues ? key.Name + "=" + (Unquote ? Unquoted(key.Value) : key.Value) : key.Name);
+    Fill(Strings, items);
+  }
+
+  void SectionsTo(TStrings& Strings) const {
+    TStringList names;  // ignores case, like the lookups
+    for (int i = 0; i < Lines.Count(); ++i) {
+      TLine line = Parse(i);
+      if (line.LineKind == lkSection && names.IndexOf(line.Name) < 0) names.Add(line.Name);
+    }
+    std::vector<std::string> items;
+    for (int i = 0; i < names.Count(); ++i) items.push_back(names[i]);
+    Fill(Strings, items);
+  }
+
+  // A value enclosed in a pair of double or single quotes loses them.
+  static std::string Unquoted(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      return value.substr(1, value.size() - 2);
+    return value;
+  }
+
+  static void Fill(TStrings& Strings, const std::vector<std::string>& items) {
+    Strings.BeginUpdate();
+    try {
+      Strings.Clear();
+      for (const std::string& item : items) Strings.Add(item);
+    } catch (...) {
+      Strings.EndUpdate();
+      throw;
+    }
+    Strings.EndUpdate();
+  }
+
+  void EraseSection(std::string_view Section) {
+    for (int header = FindSection(Section); header >= 0; header = FindSection(Section, header)) {
+      // The header through the section's last key or other line; trailing
+      // comments and blanks usually introduce the next section and stay.
+      int last = header;
+      for (int i = header + 1, end = SectionEnd(header); i < end; ++i) {
+        Kind kind = Parse(i).LineKind;
+        if (kind == lkKey || kind == lkOther) last = i;
+      }
+      for (int i = last; i >= header; --i) Lines.Delete(i);
+      // Do not leave two blank lines where the section was.
+      while (header < Lines.Count() && Parse(header).LineKind == lkBlank &&
+             (header == 0 || Parse(header - 1).LineKind == lkBlank))
+        Lines.Delete(header);
+    }
+  }
+
+  void DeleteKey(std::string_view Section, std::string_view Ident) {
+    int header = FindSection(Section);
+    for (int key = FindKey(header, Ident); key >= 0; key = FindKey(header, Ident)) Lines.Delete(key);
+  }
+};
+
+namespace {
+
+void CheckWritable(std::string_view Section, std::string_view Ident, std::string_view Value) {
+  auto hasBreak = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+  if (hasBreak(Section) || hasBreak(Ident) || hasBreak(Value))
+    throw EIniFileException("Line break in ini file entry [" + std::string(Section) + "] " + std::string(Ident));
+  if (Ident.empty() || Ident.find('=') != std::string_view::npos)
+    throw EIniFileException("Invalid ini file key \"" + std::string(Ident) + "\"");
+  if (Section.find(']') != std::string_view::npos)
+    throw EIniFileException("Invalid ini file section \"" + std::string(Section) + "\"");
+}
+
+// Days of the civil date since 1 March of year 0 (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+const int64_t kDayZero = DaysFromCivil(1899, 12, 30);
+
+bool DaysInMonthOk(int y, int m, int d) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1) return false;
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+std::string DateText(TDateTime value, bool withTime) {
+  // Whole seconds of the day; the time of a negative date counts forwards too.
+  int64_t seconds = std::llround(std::fabs(value - std::trunc(value)) * 86400.0);
+  int64_t day = static_cast<int64_t>(std::trunc(value));
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    day += value < 0 ? -1 : 1;
+  }
+  int y, m, d;
+  CivilFromDays(day + kDayZero, y, m, d);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
+  std::string text = buf;
+  if (withTime && seconds != 0) {
+    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    text += buf;
+  }
+  return text;
+}
+
+// Reads unsigned digits at p; false when there are none.
+bool Number(std::string_view s, size_t& p, int& value, int& digits) {
+  value = 0;
+  digits = 0;
+  while (p < s.size() && s[p] >= '0' && s[p] <= '9' && digits < 9) {
+    value = value * 10 + (s[p++] - '0');
+    ++digits;
+  }
+  return digits > 0;
+}
+
+// "d/m/y" with an optional " h:n[:s]".
+bool ParseDate(std::string_view text, bool allowTime, TDateTime& result) {
+  std::string s = Trim(text);
+  size_t p = 0;
+  int d, m, y, digits;
+  if (!Number(s, p, d, digits) || p >= s.size() || s[p++] != '/') return false;
+  if (!Number(s, p, m, digits) || p >= s.size() || s[p++] != '/') return false;
+  if (!Number(s, p, y, digits)) return false;
+  if (digits <= 2) y += y < 50 ? 2000 : 1900;
+  if (!DaysInMonthOk(y, m, d)) return false;
+  double time = 0;
+  if (p < s.size()) {
+    if (!allowTime || s[p] != ' ') return false;
+    while (p < s.size() && s[p] == ' ') ++p;
+    int h, n, sec = 0;
+    if (!Number(s, p, h, digits) || p >= s.size() || s[p++] != ':') return false;
+    if (!Number(s, p, n, digits)) return false;
+    if (p < s.size() && s[p] == ':') {
+      ++p;
+      if (!Number(s, p, sec, digits)) return false;
+    }
+    if (p != s.size() || h > 23 || n > 59 || sec > 59) return false;
+    time = (h * 3600 + n * 60 + sec) / 86400.0;
+  }
+  double days = static_cast<double>(DaysFromCivil(y, m, d) - kDayZero);
+  result = days < 0 ? days - time : days + time;
+  return true;
+}
+
+}  // namespace
+
+// ---- TCustomIniFile ----------------------------------------------------
+
+TCustomIniFile::TCustomIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+TCustomIniFile::~TCustomIniFile() = default;
+
+bool TCustomIniFile::SectionExists(std::string_view Section) {
+  TStringList sections;
+  ReadSections(sections);
+  return sections.IndexOf(Section) >= 0;
+}
+
+bool TCustomIniFile::ValueExists(std::string_view Section, std::string_view Ident) {
+  TStringList keys;
+  ReadSection(Section, keys);
+  return keys.IndexOf(Ident) >= 0;
+}
+
+int TCustomIniFile::ReadInteger(std::string_view Section, std::string_view Ident, int Default) {
+  return StrToIntDef(ReadString(Section, Ident, ""), Default);
+}
+
+void TCustomIniFile::WriteInteger(std::string_view Section, std::string_view Ident, int Value) {
+  WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TCustomIniFile::ReadBool(std::string_view Section, std::string_view Ident, bool Default) {
+  return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(std::string_view Section, std::string_view Ident, bool Value) {
+  WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+double TCustomIniFile::ReadFloat(std::string_view Section, std::string_view Ident, double Default) {
+  double value;
+  return TryStrToFloat(ReadString(Section, Ident, ""), value) ? value : Default;
+}
+
+void TCustomIniFile::WriteFloat(std::string_view Section, std::string_view Ident, double Value) {
+  WriteString(Section, Ident, FloatToStr(Value));
+}
+
+TDateTime TCustomIniFile::ReadDate(std::string_view Section, std::string_view Ident, TDateTime Default) {
+  TDateTime value;
+  return ParseDate(ReadString(Section, Ident, ""), false, value) ? value : Default;
+}
+
+void TCustomIniFile::WriteDate(std::string_view Section, std::string_view Ident, TDateTime Value) {
+  WriteString(Section, Ident, DateText(Value, false));
+}
+
+TDateTime TCustomIniFile::ReadDateTime(std::string_view Section, std::string_view Ident, TDateTime Default) {
+  TDateTime value;
+  return ParseDate(ReadString(Section, Ident, ""), true, value) ? value : Default;
+}
+
+void TCustomIniFile::WriteDateTime(std::string_view Section, std::string_view Ident, TDateTime Value) {
+  WriteString(Section, Ident, DateText(Value, true));
+}
+
+// ---- TIniFile ----------------------------------------------------------
+
+TIniFile::TIniFile(std::string FileName) : TCustomIniFile(std::move(FileName)) {}
+TIniFile::~TIniFile() = default;
+
+std::unique_ptr<TIniLines> TIniFile::Load(bool ForWriting) const {
+  auto lines = std::make_unique<TIniLines>();
+  struct stat st {};
+  if (::stat(FileName().c_str(), &st) != 0 && errno == ENOENT) return lines;
+  try {
+    lines->Lines.LoadFromFile(FileName());
+  } catch (const EStreamError& e) {
+    // A write must not replace a file it could not read.
+    if (ForWriting) throw EIniFileException("Unable to write to " + FileName() + ": " + e.Message());
+    lines->Lines.Clear();
+  }
+  return lines;
+}
+
+void TIniFile::Save(const TIniLines& Lines) const {
+  try {
+    Lines.Lines.SaveToFile(FileName());
+  } catch (const EStreamError& e) {
+    throw EIniFileException("Unable to write to " + FileName() + ": " + e.Message());
+  }
+}
+
+std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) {
+  std::string value;
+  if (!Load(false)->Read(Section, Ident, value)) return std::string(Default);
+  return TIniLines::Unquoted(std::move(value));
+}
+
+void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
+  CheckWritable(Section, Ident, Value);
+  auto lines = Load(true);
+  lines->Write(Section, Ident, Value);
+  Save(*lines);
+}
+
+void TIniFile::ReadSection(std::string_view Section, TStrings& Strings) {
+  Load(false)->KeysTo(Section, Strings, false, true);
+}
+
+void TIniFile::ReadSections(TStrings& Strings) { Load(false)->SectionsTo(Strings); }
+
+void TIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) {
+  Load(false)->KeysTo(Section, Strings, true, true);
+}
+
+void TIniFile::EraseSection(std::string_view Section) {
+  auto lines = Load(true);
+  if (lines->FindSection(Section) < 0) return;
+  lines->EraseSection(Section);
+  Save(*lines);
+}
+
+void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
+  auto lines = Load(true);
+  if (lines->FindKey(lines->FindSection(Section), Ident) < 0) return;
+  lines->DeleteKey(Section, Ident);
+  Save(*lines);
+}
+
+void TIniFile::UpdateFile() {}
+
+// ---- TMemIniFile -------------------------------------------------------
+
+TMemIniFile::TMemIniFile(std::string FileName)
+    : TCustomIniFile(std::move(FileName)), FLines(std::make_unique<TIniLines>()) {
+  struct stat st {};
+  if (!this->FileName().empty() && !(::stat(this->FileName().c_str(), &st) != 0 && errno == ENOENT))
+    FLines->Lines.LoadFromFile(this->FileName());
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) {
+  std::string value;
+  return FLines->Read(Section, Ident, value) ? value : std::string(Default);
+}
+
+void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
+  CheckWritable(Section, Ident, Value);
+  FLines->Write(Section, Ident, Value);
+}
+
+void TMemIniFile::ReadSection(std::string_view Section, TStrings& Strings) {
+  FLines->KeysTo(Section, Strings, false, false);
+}
+
+void TMemIniFile::ReadSections(TStrings& Strings) { FLines->SectionsTo(Strings); }
+
+void TMemIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) {
+  FLines->KeysTo(Section, Strings, true, false);
+}
+
+void TMemIniFile::EraseSection(std::string_view Section) { FLines->EraseSection(Section); }
+
+void TMemIniFile::DeleteKey(std::string_view Section, std::string_view Ident) { FLines->DeleteKey(Section, Ident); }
+
+void TMemIniFile::UpdateFile() { FLines->Lines.SaveToFile(FileName()); }
