@@ -56,6 +56,7 @@ TAV_DECLARE_EXCEPTION(EThread, Exception)
 TAV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 TAV_DECLARE_EXCEPTION(EComponentError, Exception)
 TAV_DECLARE_EXCEPTION(EOutOfResources, Exception)
+TAV_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 
 // An operating-system call failed; ErrorCode holds errno.
 class EOSError : public Exception {
