@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -129,8 +127,10 @@ public:
 
   // A value enclosed in a pair of double or single quotes loses them.
   static std::string Unquoted(std::string value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      return value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value.pop_back();
+      value.erase(0, 1);
+    }
     return value;
   }
 
@@ -156,10 +156,12 @@ public:
         if (kind == lkKey || kind == lkOther) last = i;
       }
       for (int i = last; i >= header; --i) Lines.Delete(i);
-      // Do not leave two blank lines where the section was.
+      // Do not leave two blank lines where the section was, nor blank
+      // lines at the end of the file.
       while (header < Lines.Count() && Parse(header).LineKind == lkBlank &&
              (header == 0 || Parse(header - 1).LineKind == lkBlank))
         Lines.Delete(header);
+      while (header == Lines.Count() && header > 0 && Parse(header - 1).LineKind == lkBlank) Lines.Delete(--header);
     }
   }
 
@@ -179,97 +181,6 @@ void CheckWritable(std::string_view Section, std::string_view Ident, std::string
     throw EIniFileException("Invalid ini file key \"" + std::string(Ident) + "\"");
   if (Section.find(']') != std::string_view::npos)
     throw EIniFileException("Invalid ini file section \"" + std::string(Section) + "\"");
-}
-
-// Days of the civil date since 1 March of year 0 (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-const int64_t kDayZero = DaysFromCivil(1899, 12, 30);
-
-bool DaysInMonthOk(int y, int m, int d) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m < 1 || m > 12 || d < 1) return false;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
-std::string DateText(TDateTime value, bool withTime) {
-  // Whole seconds of the day; the time of a negative date counts forwards too.
-  int64_t seconds = std::llround(std::fabs(value - std::trunc(value)) * 86400.0);
-  int64_t day = static_cast<int64_t>(std::trunc(value));
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    day += value < 0 ? -1 : 1;
-  }
-  int y, m, d;
-  CivilFromDays(day + kDayZero, y, m, d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
-  std::string text = buf;
-  if (withTime && seconds != 0) {
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-    text += buf;
-  }
-  return text;
-}
-
-// Reads unsigned digits at p; false when there are none.
-bool Number(std::string_view s, size_t& p, int& value, int& digits) {
-  value = 0;
-  digits = 0;
-  while (p < s.size() && s[p] >= '0' && s[p] <= '9' && digits < 9) {
-    value = value * 10 + (s[p++] - '0');
-    ++digits;
-  }
-  return digits > 0;
-}
-
-// "d/m/y" with an optional " h:n[:s]".
-bool ParseDate(std::string_view text, bool allowTime, TDateTime& result) {
-  std::string s = Trim(text);
-  size_t p = 0;
-  int d, m, y, digits;
-  if (!Number(s, p, d, digits) || p >= s.size() || s[p++] != '/') return false;
-  if (!Number(s, p, m, digits) || p >= s.size() || s[p++] != '/') return false;
-  if (!Number(s, p, y, digits)) return false;
-  if (digits <= 2) y += y < 50 ? 2000 : 1900;
-  if (!DaysInMonthOk(y, m, d)) return false;
-  double time = 0;
-  if (p < s.size()) {
-    if (!allowTime || s[p] != ' ') return false;
-    while (p < s.size() && s[p] == ' ') ++p;
-    int h, n, sec = 0;
-    if (!Number(s, p, h, digits) || p >= s.size() || s[p++] != ':') return false;
-    if (!Number(s, p, n, digits)) return false;
-    if (p < s.size() && s[p] == ':') {
-      ++p;
-      if (!Number(s, p, sec, digits)) return false;
-    }
-    if (p != s.size() || h > 23 || n > 59 || sec > 59) return false;
-    time = (h * 3600 + n * 60 + sec) / 86400.0;
-  }
-  double days = static_cast<double>(DaysFromCivil(y, m, d) - kDayZero);
-  result = days < 0 ? days - time : days + time;
-  return true;
 }
 
 }  // namespace
@@ -318,20 +229,20 @@ void TCustomIniFile::WriteFloat(std::string_view Section, std::string_view Ident
 
 TDateTime TCustomIniFile::ReadDate(std::string_view Section, std::string_view Ident, TDateTime Default) {
   TDateTime value;
-  return ParseDate(ReadString(Section, Ident, ""), false, value) ? value : Default;
+  return TryStrToDate(ReadString(Section, Ident, ""), value) ? value : Default;
 }
 
 void TCustomIniFile::WriteDate(std::string_view Section, std::string_view Ident, TDateTime Value) {
-  WriteString(Section, Ident, DateText(Value, false));
+  WriteString(Section, Ident, DateToStr(Value));
 }
 
 TDateTime TCustomIniFile::ReadDateTime(std::string_view Section, std::string_view Ident, TDateTime Default) {
   TDateTime value;
-  return ParseDate(ReadString(Section, Ident, ""), true, value) ? value : Default;
+  return TryStrToDateTime(ReadString(Section, Ident, ""), value) ? value : Default;
 }
 
 void TCustomIniFile::WriteDateTime(std::string_view Section, std::string_view Ident, TDateTime Value) {
-  WriteString(Section, Ident, DateText(Value, true));
+  WriteString(Section, Ident, DateTimeToStr(Value));
 }
 
 // ---- TIniFile ----------------------------------------------------------

@@ -13,7 +13,7 @@
 
 #include "platform/rtl/Classes.h"
 
-using TDateTime = double;
+using TDateTime = double;  // as in DateUtils.h
 
 class TIniLines;
 
@@ -52,8 +52,8 @@ public:
   // '.' as decimal separator; unreadable text gives Default.
   double ReadFloat(std::string_view Section, std::string_view Ident, double Default);
   void WriteFloat(std::string_view Section, std::string_view Ident, double Value);
-  // Dates as "dd/mm/yyyy" (a two-digit year reads as 1950 to 2049), date
-  // and time as "dd/mm/yyyy hh:nn:ss" (the time left out at midnight).
+  // Dates and date-times in the text forms of DateToStr and DateTimeToStr
+  // (the process-wide date settings); unreadable text gives Default.
   TDateTime ReadDate(std::string_view Section, std::string_view Ident, TDateTime Default);
   void WriteDate(std::string_view Section, std::string_view Ident, TDateTime Value);
   TDateTime ReadDateTime(std::string_view Section, std::string_view Ident, TDateTime Default);
