@@ -3,6 +3,7 @@
 // unless a routine says otherwise (see DefaultFormatSettings).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,7 @@ struct TVarRec {
   TVarRec(std::string v) : VType(vtString), VString(std::move(v)) {}
   TVarRec(std::string_view v) : VType(vtString), VString(v) {}
   TVarRec(const void* v) : VType(vtPointer), VPointer(v) {}
+  TVarRec(std::nullptr_t) : VType(vtPointer) {}
 };
 
 struct TFormatSettings {
@@ -41,6 +43,12 @@ struct TFormatSettings {
   char ThousandSeparator = ' ';
   std::string CurrencyString = "€";
   int CurrencyDecimals = 2;
+  // Placement of the currency string: 0 "€1", 1 "1€", 2 "€ 1", 3 "1 €".
+  int CurrencyFormat = 3;
+  // Negative amounts, 0 to 15: 0 "(€1)" 1 "-€1" 2 "€-1" 3 "€1-" 4 "(1€)"
+  // 5 "-1€" 6 "1-€" 7 "1€-" 8 "-1 €" 9 "-€ 1" 10 "1 €-" 11 "€ 1-" 12 "€ -1"
+  // 13 "1- €" 14 "(€ 1)" 15 "(1 €)".
+  int NegCurrFormat = 8;
 };
 // The settings every routine below uses when none is passed.
 TFormatSettings& DefaultFormatSettings();
