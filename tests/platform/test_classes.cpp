@@ -189,6 +189,12 @@ TEST(StringList, NamesAndValues) {
   sorted.SetValue("A", "9");
   sorted.SetValue("z", "3");
   EXPECT_EQ(Lines(sorted), (std::vector<std::string>{"A=9", "m=2", "z=3"}));
+  // ... and a rewrite or move it refuses loses no line.
+  sorted.SetDuplicates(dupError);
+  sorted.Add("m=3");
+  EXPECT_THROW(sorted.SetValue("m", "3"), EStringListError);
+  EXPECT_THROW(sorted.Move(0, 2), EStringListError);
+  EXPECT_EQ(Lines(sorted), (std::vector<std::string>{"A=9", "m=2", "m=3", "z=3"}));
 }
 
 TEST(StringList, CommaTextWritesQuotesWhereNeeded) {

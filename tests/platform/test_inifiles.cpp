@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "TestDb.h"
 #include "platform/rtl/DateUtils.h"
@@ -232,10 +233,40 @@ TEST(IniFile, SeesOtherWritersAtOnceWhereTheMemoryFileKeepsItsCopy) {
   EXPECT_EQ(FileBytes(path), "[S]\r\nk=1\r\nj=3\r\n");
 }
 
+TEST(IniFile, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
+  tavtest::TempDir dir;
+  const std::string path = dir.File("busy.ini");
+  WriteBytes(path, "[Fixed]\r\nkey=present\r\n");
+  const int writes = 150;
+  auto writer = [&](const std::string& section) {
+    TIniFile ini(path);
+    for (int i = 0; i < writes; ++i) ini.WriteInteger(section, "k" + std::to_string(i), i);
+  };
+  int torn = 0;
+  std::thread a(writer, "A"), b(writer, "B");
+  std::thread reader([&] {
+    TIniFile ini(path);
+    for (int i = 0; i < 2 * writes; ++i) torn += ini.ReadString("Fixed", "key", "") != "present";
+  });
+  a.join();
+  b.join();
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  TIniFile ini(path);
+  TStringList keys;
+  for (const char* section : {"A", "B"}) {
+    ini.ReadSection(section, keys);
+    EXPECT_EQ(keys.Count(), writes) << section;
+  }
+}
+
 TEST(IniFile, MissingUnreadableAndWindows1252Files) {
   tavtest::TempDir dir;
   TIniFile missing(dir.File("new.ini"));
   EXPECT_EQ(missing.ReadString("S", "k", "def"), "def");
+  missing.DeleteKey("S", "k");  // nothing to change: no file appears
+  missing.EraseSection("S");
+  EXPECT_FALSE(std::ifstream(dir.File("new.ini")).good());
   missing.WriteString("S", "k", "v");
   EXPECT_EQ(FileBytes(dir.File("new.ini")), "[S]\r\nk=v\r\n");
 

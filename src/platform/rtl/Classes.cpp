@@ -650,11 +650,18 @@ void TStringList::ReplaceLine(int Index, const std::string& S) {
     Put(Index, S);
     return;
   }
-  // A sorted list refuses Put: the line moves to its new place instead.
+  // A sorted list refuses Put: the line moves to its new place instead;
+  // when that place refuses it (dupError), the old line comes back.
+  CheckIndex(Index);
+  TStringItem old = FList[Index];
   TUpdateBracket bracket(*this);
-  TObject* object = GetObject(Index);
   Delete(Index);
-  AddObject(S, object);
+  try {
+    AddObject(S, old.FObject);
+  } catch (...) {
+    InsertItem(Index, old.FString, old.FObject);
+    throw;
+  }
 }
 
 int TStringList::CompareStrings(std::string_view S1, std::string_view S2) const {
@@ -737,6 +744,12 @@ void TStringList::Exchange(int Index1, int Index2) {
   Changing();
   std::swap(FList[Index1], FList[Index2]);
   Changed();
+}
+
+void TStringList::Move(int CurIndex, int NewIndex) {
+  // Refused before the line is taken out.
+  if (FSorted && CurIndex != NewIndex) StringListError(SSortedListError, 0);
+  TStrings::Move(CurIndex, NewIndex);
 }
 
 int TStringList::IndexOf(std::string_view S) const {

@@ -325,6 +325,7 @@ public:
   void Delete(int Index) override;
   void Clear() override;
   void Exchange(int Index1, int Index2) override;
+  void Move(int CurIndex, int NewIndex) override;
   int IndexOf(std::string_view S) const override;
   // Binary search for a sorted list: true when found, Index the line found
   // (the first of equal lines with dupAccept) or where S would be inserted.

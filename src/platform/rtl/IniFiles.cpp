@@ -1,6 +1,9 @@
 #include "platform/rtl/IniFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -183,6 +186,40 @@ void CheckWritable(std::string_view Section, std::string_view Ident, std::string
     throw EIniFileException("Invalid ini file section \"" + std::string(Section) + "\"");
 }
 
+// An advisory lock on the ini file for the length of one operation; a
+// file that cannot be opened is not locked (the operation then reports).
+// The exclusive form creates a missing file so that writers meet on it.
+class TIniFileLock {
+public:
+  TIniFileLock(const std::string& path, bool exclusive) : FPath(path) {
+    if (path.empty()) return;
+    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FHandle < 0 && errno == ENOENT && exclusive) {
+      FHandle = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      FCreated = FHandle >= 0;
+      if (FHandle < 0 && errno == EEXIST) FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (FHandle >= 0)
+      while (::flock(FHandle, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+      }
+  }
+  ~TIniFileLock() {
+    if (FHandle >= 0) ::close(FHandle);
+  }
+  TIniFileLock(const TIniFileLock&) = delete;
+  TIniFileLock& operator=(const TIniFileLock&) = delete;
+  // Removes the file the lock created when nothing was written to it.
+  void DropCreatedFile() {
+    if (FCreated) ::unlink(FPath.c_str());
+    FCreated = false;
+  }
+
+private:
+  std::string FPath;
+  int FHandle = -1;
+  bool FCreated = false;
+};
+
 }  // namespace
 
 // ---- TCustomIniFile ----------------------------------------------------
@@ -245,105 +282,113 @@ void TCustomIniFile::WriteDateTime(std::string_view Section, std::string_view Id
   WriteString(Section, Ident, DateTimeToStr(Value));
 }
 
-// ---- TIniFile ----------------------------------------------------------
+// ---- TLinesIniFile -----------------------------------------------------
 
-TIniFile::TIniFile(std::string FileName) : TCustomIniFile(std::move(FileName)) {}
-TIniFile::~TIniFile() = default;
+TLinesIniFile::TLinesIniFile(std::string FileName, bool UnquoteValues)
+    : TCustomIniFile(std::move(FileName)), FLines(std::make_unique<TIniLines>()), FUnquoteValues(UnquoteValues) {}
 
-std::unique_ptr<TIniLines> TIniFile::Load(bool ForWriting) const {
-  auto lines = std::make_unique<TIniLines>();
+TLinesIniFile::~TLinesIniFile() = default;
+
+void TLinesIniFile::LoadLines() {
+  FLines->Lines.Clear();
   struct stat st {};
-  if (::stat(FileName().c_str(), &st) != 0 && errno == ENOENT) return lines;
-  try {
-    lines->Lines.LoadFromFile(FileName());
-  } catch (const EStreamError& e) {
-    // A write must not replace a file it could not read.
-    if (ForWriting) throw EIniFileException("Unable to write to " + FileName() + ": " + e.Message());
-    lines->Lines.Clear();
-  }
-  return lines;
+  if (FileName().empty() || (::stat(FileName().c_str(), &st) != 0 && errno == ENOENT)) return;
+  FLines->Lines.LoadFromFile(FileName());
 }
 
-void TIniFile::Save(const TIniLines& Lines) const {
+void TLinesIniFile::SaveLines() { FLines->Lines.SaveToFile(FileName()); }
+
+std::string TLinesIniFile::ReadString(std::string_view Section, std::string_view Ident,
+                                      std::string_view Default) {
+  std::string value;
+  if (!Current().Read(Section, Ident, value)) return std::string(Default);
+  return FUnquoteValues ? TIniLines::Unquoted(std::move(value)) : value;
+}
+
+void TLinesIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
+  CheckWritable(Section, Ident, Value);
+  Modify([&](TIniLines& lines) {
+    lines.Write(Section, Ident, Value);
+    return true;
+  });
+}
+
+void TLinesIniFile::ReadSection(std::string_view Section, TStrings& Strings) {
+  Current().KeysTo(Section, Strings, false, FUnquoteValues);
+}
+
+void TLinesIniFile::ReadSections(TStrings& Strings) { Current().SectionsTo(Strings); }
+
+void TLinesIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) {
+  Current().KeysTo(Section, Strings, true, FUnquoteValues);
+}
+
+void TLinesIniFile::EraseSection(std::string_view Section) {
+  Modify([&](TIniLines& lines) {
+    if (lines.FindSection(Section) < 0) return false;
+    lines.EraseSection(Section);
+    return true;
+  });
+}
+
+void TLinesIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
+  Modify([&](TIniLines& lines) {
+    if (lines.FindKey(lines.FindSection(Section), Ident) < 0) return false;
+    lines.DeleteKey(Section, Ident);
+    return true;
+  });
+}
+
+// ---- TIniFile ----------------------------------------------------------
+
+TIniFile::TIniFile(std::string FileName) : TLinesIniFile(std::move(FileName), true) {}
+TIniFile::~TIniFile() = default;
+
+const TIniLines& TIniFile::Current() {
+  TIniFileLock lock(FileName(), false);
   try {
-    Lines.Lines.SaveToFile(FileName());
+    LoadLines();
+  } catch (const EStreamError&) {
+    FLines->Lines.Clear();
+  }
+  return *FLines;
+}
+
+void TIniFile::Modify(const std::function<bool(TIniLines&)>& Change) {
+  TIniFileLock lock(FileName(), true);
+  try {
+    LoadLines();
+  } catch (const EStreamError& e) {
+    // A write must not replace a file it could not read.
+    throw EIniFileException("Unable to write to " + FileName() + ": " + e.Message());
+  }
+  if (!Change(*FLines)) {
+    lock.DropCreatedFile();
+    return;
+  }
+  try {
+    SaveLines();
   } catch (const EStreamError& e) {
     throw EIniFileException("Unable to write to " + FileName() + ": " + e.Message());
   }
-}
-
-std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) {
-  std::string value;
-  if (!Load(false)->Read(Section, Ident, value)) return std::string(Default);
-  return TIniLines::Unquoted(std::move(value));
-}
-
-void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
-  CheckWritable(Section, Ident, Value);
-  auto lines = Load(true);
-  lines->Write(Section, Ident, Value);
-  Save(*lines);
-}
-
-void TIniFile::ReadSection(std::string_view Section, TStrings& Strings) {
-  Load(false)->KeysTo(Section, Strings, false, true);
-}
-
-void TIniFile::ReadSections(TStrings& Strings) { Load(false)->SectionsTo(Strings); }
-
-void TIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) {
-  Load(false)->KeysTo(Section, Strings, true, true);
-}
-
-void TIniFile::EraseSection(std::string_view Section) {
-  auto lines = Load(true);
-  if (lines->FindSection(Section) < 0) return;
-  lines->EraseSection(Section);
-  Save(*lines);
-}
-
-void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
-  auto lines = Load(true);
-  if (lines->FindKey(lines->FindSection(Section), Ident) < 0) return;
-  lines->DeleteKey(Section, Ident);
-  Save(*lines);
 }
 
 void TIniFile::UpdateFile() {}
 
 // ---- TMemIniFile -------------------------------------------------------
 
-TMemIniFile::TMemIniFile(std::string FileName)
-    : TCustomIniFile(std::move(FileName)), FLines(std::make_unique<TIniLines>()) {
-  struct stat st {};
-  if (!this->FileName().empty() && !(::stat(this->FileName().c_str(), &st) != 0 && errno == ENOENT))
-    FLines->Lines.LoadFromFile(this->FileName());
+TMemIniFile::TMemIniFile(std::string FileName) : TLinesIniFile(std::move(FileName), false) {
+  TIniFileLock lock(this->FileName(), false);
+  LoadLines();
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) {
-  std::string value;
-  return FLines->Read(Section, Ident, value) ? value : std::string(Default);
+const TIniLines& TMemIniFile::Current() { return *FLines; }
+
+void TMemIniFile::Modify(const std::function<bool(TIniLines&)>& Change) { Change(*FLines); }
+
+void TMemIniFile::UpdateFile() {
+  TIniFileLock lock(FileName(), true);
+  SaveLines();
 }
-
-void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
-  CheckWritable(Section, Ident, Value);
-  FLines->Write(Section, Ident, Value);
-}
-
-void TMemIniFile::ReadSection(std::string_view Section, TStrings& Strings) {
-  FLines->KeysTo(Section, Strings, false, false);
-}
-
-void TMemIniFile::ReadSections(TStrings& Strings) { FLines->SectionsTo(Strings); }
-
-void TMemIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) {
-  FLines->KeysTo(Section, Strings, true, false);
-}
-
-void TMemIniFile::EraseSection(std::string_view Section) { FLines->EraseSection(Section); }
-
-void TMemIniFile::DeleteKey(std::string_view Section, std::string_view Ident) { FLines->DeleteKey(Section, Ident); }
-
-void TMemIniFile::UpdateFile() { FLines->Lines.SaveToFile(FileName()); }

@@ -7,6 +7,7 @@
 // UTF-8 with CR LF.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,47 +64,63 @@ private:
   std::string FFileName;
 };
 
+// The two ini files below: their operations on the file's lines.
+class TLinesIniFile : public TCustomIniFile {
+public:
+  ~TLinesIniFile() override;
+  std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) override;
+  void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) override;
+  void ReadSection(std::string_view Section, TStrings& Strings) override;
+  void ReadSections(TStrings& Strings) override;
+  void ReadSectionValues(std::string_view Section, TStrings& Strings) override;
+  void EraseSection(std::string_view Section) override;
+  void DeleteKey(std::string_view Section, std::string_view Ident) override;
+
+protected:
+  TLinesIniFile(std::string FileName, bool UnquoteValues);
+  // The lines as they are now.
+  virtual const TIniLines& Current() = 0;
+  // Runs Change on the lines; it answers whether it changed them.
+  virtual void Modify(const std::function<bool(TIniLines&)>& Change) = 0;
+  // Read and write the file (no locking here). Reading a missing file
+  // gives no lines; one that cannot be read raises EFOpenError.
+  void LoadLines();
+  void SaveLines();
+  std::unique_ptr<TIniLines> FLines;
+
+private:
+  bool FUnquoteValues;
+};
+
 // Reads and writes the file at every call: other programs' changes are
 // seen at once, and every write reaches the disk before it returns
-// (failures raise EIniFileException). A value enclosed in a pair of
+// (failures raise EIniFileException). A read takes a shared lock on the
+// file, a read-modify-write an exclusive one (flock), so that concurrent
+// writers lose nothing and readers never see a half-written file. A value enclosed in a pair of
 // double or single quotes is read without them.
-class TIniFile : public TCustomIniFile {
+class TIniFile : public TLinesIniFile {
 public:
   explicit TIniFile(std::string FileName);
   ~TIniFile() override;
-
-  std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) override;
-  void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) override;
-  void ReadSection(std::string_view Section, TStrings& Strings) override;
-  void ReadSections(TStrings& Strings) override;
-  void ReadSectionValues(std::string_view Section, TStrings& Strings) override;
-  void EraseSection(std::string_view Section) override;
-  void DeleteKey(std::string_view Section, std::string_view Ident) override;
   // Nothing is held back: a no-op.
   void UpdateFile() override;
 
-private:
-  std::unique_ptr<TIniLines> Load(bool ForWriting) const;
-  void Save(const TIniLines& Lines) const;
+protected:
+  const TIniLines& Current() override;
+  void Modify(const std::function<bool(TIniLines&)>& Change) override;
 };
 
-// Reads the file once at creation (a missing file gives an empty one) and
-// keeps changes in memory until UpdateFile writes them.
-class TMemIniFile : public TCustomIniFile {
+// Reads the file once at creation (a missing file gives an empty one; one
+// that cannot be read raises EFOpenError) and keeps changes in memory
+// until UpdateFile writes them (under the same locks as TIniFile).
+class TMemIniFile : public TLinesIniFile {
 public:
   explicit TMemIniFile(std::string FileName);
   ~TMemIniFile() override;
-
-  std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) override;
-  void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) override;
-  void ReadSection(std::string_view Section, TStrings& Strings) override;
-  void ReadSections(TStrings& Strings) override;
-  void ReadSectionValues(std::string_view Section, TStrings& Strings) override;
-  void EraseSection(std::string_view Section) override;
-  void DeleteKey(std::string_view Section, std::string_view Ident) override;
   // Writes every line to the file; raises EFCreateError when it cannot.
   void UpdateFile() override;
 
-private:
-  std::unique_ptr<TIniLines> FLines;
+protected:
+  const TIniLines& Current() override;
+  void Modify(const std::function<bool(TIniLines&)>& Change) override;
 };
