@@ -28,6 +28,8 @@ TEST(Format, IntegersTextsAndLayout) {
       {Format("%2:s %1:s %0:s", {"1st", "2nd", "3rd"}), "3rd 2nd 1st"},
       {Format("%1:s-%s-%0:s-%s", {"a", "b", "c"}), "b-c-a-b"},  // an index moves the next argument
       {Format("%*d|%-*d|%.*f", {5, 42, 4, 7, 3, 2.5}), "   42|7   |2.500"},
+      {Format("%0:s | %1:s | %2:9.9s | ", {"10:00", "INFO", "thread-1234567"}), "10:00 | INFO | thread-12 | "},
+      {Format("%0:s%0:s", {"ab"}), "abab"},
       {Format("%p", {nullptr}), "0000000000000000"},
       {Format("SELECT * FROM TBLart WHERE ART_ID=%d AND ART_CODE=%s", {7, "'A1'"}),
        "SELECT * FROM TBLart WHERE ART_ID=7 AND ART_CODE='A1'"},
@@ -176,6 +178,7 @@ TEST(FloatToStr, FloatToStrFFormats) {
       {123, ffNumber, 15, 0, "123"},
       {-1234.5, ffCurrency, 15, 2, "-1 234.50 €"},
       {1234.5, ffCurrency, 15, 0, "1 235 €"},
+      {123456, ffFixed, 4, 2, "1.235E5"},  // more integer digits than the precision
   };
   for (const Case& c : cases)
     EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.expected)
@@ -209,6 +212,8 @@ TEST(FormatFloat, Pictures) {
       {"#,##0.00", 0.5, "0.50"},
       // literal blanks stay where they are written
       {"# ##0.00", 1234.5, "1 234.50"},
+      {"# ##0.00", 34.5, " 34.50"},
+      {"# ##0.00", 1234567.5, "1234 567.50"},
       {"### ### ##0.0", 1234567.25, "1 234 567.3"},
       {"### ### ##0.0", 34.5, "  34.5"},
       {"### ### ### ##0.00", 1234.5, "  1 234.50"},
@@ -263,6 +268,10 @@ TEST(StrToFloat, ReadsPointDecimalTexts) {
   EXPECT_TRUE(TryStrToFloat("0.1", d));
   EXPECT_EQ(d, 0.1);
   EXPECT_FALSE(TryStrToFloat("1e400", d));  // beyond double
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  EXPECT_EQ(StrToFloat("-1,25", comma), -1.25L);
+  EXPECT_FALSE(TryStrToFloat("1.25", d, comma));
   try {
     StrToFloat("1,5");
     FAIL() << "no exception";

@@ -13,7 +13,6 @@
 
 // ---- dates and times --------------------------------------------------------
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "platform/rtl/DateUtils.h"
@@ -97,18 +96,6 @@ extern const char* const MsSqlStrFieldDefs[KwFieldTypeCount];
 extern const char* const FieldTypeDef[KwFieldTypeCount];
 extern const char* const FieldTypeChar[KwFieldTypeCount];
 extern const char* const FieldTypeName[KwFieldTypeCount];
-
-// A set of column types.
-struct TKwFieldTypes {
-  uint32_t Bits = 0;
-  constexpr TKwFieldTypes(std::initializer_list<TKwFieldType> types) {
-    for (TKwFieldType t : types) Bits |= 1u << t;
-  }
-  constexpr bool Contains(TKwFieldType t) const { return (Bits >> t) & 1u; }
-};
-inline constexpr TKwFieldTypes MASTER_FIELD_TYPES{ftInteger, ftChar, ftAutoInc};
-inline constexpr TKwFieldTypes JOIN_FIELD_TYPES{ftInteger, ftDouble, ftChar, ftBoolean,
-                                                ftAutoInc, ftDate,   ftTime, ftRange};
 
 // The SQL type text of a column type for the engine.
 std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType);

@@ -48,6 +48,10 @@ long DecimalOrder(std::string_view t) {
 }  // namespace
 
 bool TryStrToFloat(std::string_view s, long double& value) {
+  return TryStrToFloat(s, value, DefaultFormatSettings());
+}
+
+bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& fs) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlankChar(s[b])) ++b;
   while (e > b && IsBlankChar(s[e - 1])) --e;
@@ -59,7 +63,8 @@ bool TryStrToFloat(std::string_view s, long double& value) {
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
   size_t start = i, digits = 0;
   while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
+  const char sep = fs.DecimalSeparator;
+  if (i < t.size() && t[i] == sep) {
     ++i;
     while (i < t.size() && IsDigitChar(t[i])) ++i, ++digits;
   }
@@ -72,6 +77,12 @@ bool TryStrToFloat(std::string_view s, long double& value) {
     if (!expDigits) return false;
   }
   if (i != t.size()) return false;
+  std::string copy;
+  if (sep != '.' && t.find(sep) != std::string_view::npos) {
+    copy.assign(t);
+    copy[copy.find(sep)] = '.';
+    t = copy;
+  }
   long double v = 0;
   auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
@@ -85,16 +96,20 @@ bool TryStrToFloat(std::string_view s, long double& value) {
   return true;
 }
 
-bool TryStrToFloat(std::string_view s, double& value) {
+bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, DefaultFormatSettings()); }
+
+bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
   long double v;
-  if (!TryStrToFloat(s, v) || std::fabs(v) > static_cast<long double>(__DBL_MAX__)) return false;
+  if (!TryStrToFloat(s, v, fs) || std::fabs(v) > static_cast<long double>(__DBL_MAX__)) return false;
   value = static_cast<double>(v);
   return true;
 }
 
-long double StrToFloat(std::string_view s) {
+long double StrToFloat(std::string_view s) { return StrToFloat(s, DefaultFormatSettings()); }
+
+long double StrToFloat(std::string_view s, const TFormatSettings& fs) {
   long double v;
-  if (!TryStrToFloat(s, v)) throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+  if (!TryStrToFloat(s, v, fs)) throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
   return v;
 }
 
@@ -303,7 +318,7 @@ std::string FixedText(long double value, TFloatFormat format, int precision, int
   decimals = std::clamp(decimals, 0, kMaxPrecision);
   TFloatRec r = FloatToDecimal(value, precision, decimals);
   if (r.Nan || r.Inf) return SpecialText(r);
-  if (r.Exponent > limit) return GeneralText(FloatToDecimal(value, 15, kNoLimit), 15, 0, fs);
+  if (r.Exponent > limit) return GeneralText(FloatToDecimal(value, std::min(limit, 15), kNoLimit), limit, 0, fs);
   if (format == ffCurrency) return CurrencyText(r, decimals, fs);
   return (r.Negative ? "-" : "") + FixedDigits(r, decimals, format == ffNumber, fs);
 }

@@ -394,7 +394,16 @@ int CompareText(std::string_view a, std::string_view b) {
 // For well-formed UTF-8, byte order is code point order.
 int AnsiCompareStr(std::string_view a, std::string_view b) { return Sign(CompareBytes(a, b)); }
 
+namespace {
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 int AnsiCompareText(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return Sign(CompareText(a, b));
   // Letters first compare without accents, so that "école" sorts among the
   // e's; texts equal but for accents then compare by code point.
   int d = CompareBytes(UpperCase(RemoveAccents(a)), UpperCase(RemoveAccents(b)));

@@ -205,10 +205,6 @@ TEST(Encodings, FieldTypeTables) {
   EXPECT_STREQ(FieldTypeChar[ftDateTime], "Z");
   EXPECT_STREQ(FieldTypeName[ftDateTime], "TKwField");
   EXPECT_STREQ(FieldTypeName[ftTime], "TKwTimeField");
-  EXPECT_TRUE(MASTER_FIELD_TYPES.Contains(ftAutoInc));
-  EXPECT_FALSE(MASTER_FIELD_TYPES.Contains(ftDouble));
-  EXPECT_TRUE(JOIN_FIELD_TYPES.Contains(ftRange));
-  EXPECT_FALSE(JOIN_FIELD_TYPES.Contains(ftDateTime));
   const int kinds[] = {1, 2, 3, 4, 5, 0, 6, 0x101, 0x205};
   const char* letters[] = {"R", "I", "X", "D", "P", "T", "T", "R", "P"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(BlobTypeFromInfo(kinds[i]), letters[i]) << kinds[i];
