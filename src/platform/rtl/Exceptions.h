@@ -36,6 +36,7 @@ TAV_DECLARE_EXCEPTION(EWriteError, EStreamError)
 TAV_DECLARE_EXCEPTION(EListError, Exception)
 TAV_DECLARE_EXCEPTION(EStringListError, Exception)
 TAV_DECLARE_EXCEPTION(EInOutError, Exception)
+TAV_DECLARE_EXCEPTION(EIniFileException, Exception)
 TAV_DECLARE_EXCEPTION(EArgumentException, Exception)
 TAV_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 TAV_DECLARE_EXCEPTION(ENotSupportedException, Exception)
@@ -55,6 +56,7 @@ TAV_DECLARE_EXCEPTION(EThread, Exception)
 TAV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 TAV_DECLARE_EXCEPTION(EComponentError, Exception)
 TAV_DECLARE_EXCEPTION(EOutOfResources, Exception)
+TAV_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 
 // An operating-system call failed; ErrorCode holds errno.
 class EOSError : public Exception {

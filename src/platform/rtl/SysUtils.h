@@ -55,8 +55,9 @@ std::string AnsiLowerCase(std::string_view s);
 // Removes the accents of the French letters (é -> e, Ç -> C, œ -> oe ...).
 std::string RemoveAccents(std::string_view s);
 // <0, 0, >0. CompareStr is byte-wise; CompareText ignores ASCII case;
-// AnsiCompareText also folds accented letters' case; AnsiCompareStr compares
-// by code point.
+// AnsiCompareStr compares by code point. AnsiCompareText sorts letters with
+// their base letter ("école" between "ecole" and "fable"), ignoring case, and
+// returns 0 only for texts equal but for case (accented letters included).
 int CompareStr(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 int AnsiCompareStr(std::string_view a, std::string_view b);

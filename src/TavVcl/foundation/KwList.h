@@ -1,0 +1,196 @@
+// Small containers of the runtime: the suite's exception class, integer and
+// record-identifier lists, typed column arrays, and the sorted lock lists
+// shared by the server's connection threads.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+
+// Base of the suite's own exceptions.
+TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
+
+// ---- integer and identifier lists ---------------------------------------
+// An index outside the list raises EListError.
+
+class TIntList {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  int32_t Get(int Index) const;
+  void Put(int Index, int32_t Value);
+  int Add(int32_t Value);
+  void Insert(int Index, int32_t Value);
+  void Delete(int Index);
+  void Clear() { FItems.clear(); }
+  // Returns the last value and removes it.
+  int32_t Pop();
+  int IndexOf(int32_t Value) const;
+  int32_t operator[](int Index) const { return Get(Index); }
+
+private:
+  std::vector<int32_t> FItems;
+};
+
+class TIDList {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  uint32_t Get(int Index) const;
+  void Put(int Index, uint32_t Value);
+  int Add(uint32_t Value);
+  void Insert(int Index, uint32_t Value);
+  void Delete(int Index);
+  void Clear() { FItems.clear(); }
+  int IndexOf(uint32_t Value) const;
+  uint32_t operator[](int Index) const { return Get(Index); }
+
+private:
+  std::vector<uint32_t> FItems;
+};
+
+// ---- typed arrays ----------------------------------------------------------
+// One contiguous, index-checked block per column. Kinds: 0 text, 1 Boolean,
+// 2 record identifier, 3 integer, 4 Int64, 5 double, 7 blob handle.
+// The typed accessors read and write in place; between numeric kinds they
+// convert the value, between text and numbers they raise EInvalidCast.
+// An index or range outside the array raises EListError.
+
+class TArray {
+public:
+  virtual ~TArray();
+  TArray(const TArray&) = delete;
+  TArray& operator=(const TArray&) = delete;
+
+  uint8_t Kind() const { return FKind; }
+  int ElementSize() const { return FElementSize; }
+  int GetCount() const { return FCount; }
+  // New elements are zero: empty text, False, 0, 0.0.
+  void SetCount(int N);
+  // Removes Count elements from Index; the following ones move down.
+  void Delete(int Index, int Count);
+  // Copies Count elements from Src to Dst; ranges may overlap. The count
+  // does not change.
+  void MoveData(int Src, int Dst, int Count);
+
+  bool GetAsBoolean(int Index) const;
+  uint32_t GetAsID(int Index) const;
+  int32_t GetAsInteger(int Index) const;
+  int64_t GetAsInt64(int Index) const;
+  double GetAsDouble(int Index) const;
+  std::string GetAsString(int Index) const;
+  void SetAsBoolean(int Index, bool Value);
+  void SetAsID(int Index, uint32_t Value);
+  void SetAsInteger(int Index, int32_t Value);
+  void SetAsInt64(int Index, int64_t Value);
+  void SetAsDouble(int Index, double Value);
+  void SetAsString(int Index, std::string Value);
+
+protected:
+  TArray(uint8_t Kind, int ElementSize);
+
+private:
+  void CheckIndex(int Index) const;
+  void CheckRange(int Index, int Count) const;
+  void CheckText() const;
+  void CheckNumber() const;
+  int64_t ReadInt(int Index) const;
+  double ReadFloat(int Index) const;
+  void WriteInt(int Index, int64_t Value);
+  void WriteFloat(int Index, double Value);
+
+  uint8_t FKind;
+  int FCount = 0;
+  int FElementSize;
+  std::vector<unsigned char> FData;   // numeric kinds
+  std::vector<std::string> FStrings;  // kind 0
+};
+
+class TStringArray : public TArray {
+public:
+  TStringArray() : TArray(0, 4) {}
+};
+class TBooleanArray : public TArray {
+public:
+  TBooleanArray() : TArray(1, 1) {}
+};
+class TIDArray : public TArray {
+public:
+  TIDArray() : TArray(2, 4) {}
+};
+class TIntegerArray : public TArray {
+public:
+  TIntegerArray() : TArray(3, 4) {}
+};
+class TInt64Array : public TArray {
+public:
+  TInt64Array() : TArray(4, 8) {}
+};
+class TDoubleArray : public TArray {
+public:
+  TDoubleArray() : TArray(5, 8) {}
+};
+class TBlobArray : public TArray {
+public:
+  TBlobArray() : TArray(7, 4) {}
+};
+
+// ---- lock lists ------------------------------------------------------------
+// Named locks and their holders. Keys are stored upper-cased (ASCII) in a
+// sorted list; owners compare by identity.
+
+class TCustomLockList {
+public:
+  explicit TCustomLockList(bool UseLock);
+  virtual ~TCustomLockList();
+  TCustomLockList(const TCustomLockList&) = delete;
+  TCustomLockList& operator=(const TCustomLockList&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Enter and leave the list's critical section (no-op without UseLock).
+  void Lock();
+  void Unlock();
+  void* GetObject(int Index) const;
+  void PutObject(int Index, void* Owner);
+  std::string GetString(int Index) const;
+  bool GetSorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  // The owner of the entry removed last.
+  void* LastDeletedOwner() const { return FLastDeleted; }
+
+  // Primitives without locking: call them with the lock held.
+  int InternalAdd(std::string_view Key, void* Owner, bool& Exists);
+  int InternalDelete(std::string_view Key);
+  void InternalDeleteEx(int Index);
+  bool InternalFind(std::string_view Key, int& Index) const;
+  // Binary search of an upper-cased key: the first match, or the insertion
+  // point when absent.
+  bool InternalFindEx(std::string_view UpperKey, int& Index) const;
+
+private:
+  struct TEntry {
+    std::string Key;
+    void* Owner;
+  };
+  std::vector<TEntry> FItems;
+  std::recursive_mutex FLock;  // re-entrant, like a critical section
+  bool FUseLock;
+  bool FSorted = true;
+  void* FLastDeleted = nullptr;
+};
+
+class TLockList : public TCustomLockList {
+public:
+  explicit TLockList(bool UseLock = true) : TCustomLockList(UseLock) {}
+  // nullptr when Key was free and is now held by Owner; else its holder.
+  void* AddUnique(std::string_view Key, void* Owner);
+  // Releases Key when Owner holds it (nullptr); returns the other holder
+  // otherwise, or nullptr when nobody held it.
+  void* DeleteUnique(std::string_view Key, void* Owner);
+  // The holder of Key, nullptr when free.
+  void* TestUnique(std::string_view Key, void* Owner);
+  // Releases every key Owner holds.
+  void UnlockAll(void* Owner);
+};
