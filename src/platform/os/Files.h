@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using TDateTime = double;
+#include "platform/rtl/DateUtils.h"
 
 bool FileExists(const std::string& path);       // an existing non-folder entry
 bool DirectoryExists(const std::string& path);  // an existing folder (links followed)

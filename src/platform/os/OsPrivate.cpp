@@ -4,62 +4,33 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace tavos {
 
 namespace {
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
-
-constexpr int64_t kEpochDays = 25569;  // 1970-01-01 as a day number from 1899-12-30
-
 double FromFields(const tm& t, long nanoseconds) {
-  int64_t days = DaysFromCivil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1),
-                               static_cast<unsigned>(t.tm_mday)) + kEpochDays;
-  double secs = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + nanoseconds / 1e9;
-  return static_cast<double>(days) + secs / 86400.0;
+  double secs = t.tm_hour * 3600.0 + t.tm_min * 60.0 + (t.tm_sec > 59 ? 59 : t.tm_sec) + nanoseconds / 1e9;
+  return EncodeDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) + secs / 86400.0;
 }
 
-// Splits value into broken-down fields and nanoseconds (rounded to ms).
+// Splits value into broken-down fields and nanoseconds (to the millisecond).
 void ToFields(double value, tm& t, long& nanoseconds) {
-  int64_t totalMs = static_cast<int64_t>(std::llround(value * 86400000.0));
-  int64_t days = totalMs >= 0 ? totalMs / 86400000 : -((-totalMs + 86399999) / 86400000);
-  int64_t msOfDay = totalMs - days * 86400000;
-  int y, m, d;
-  CivilFromDays(days - kEpochDays, y, m, d);
+  int y, m, d, h, n, s, ms;
+  DecodeDateTime(value, y, m, d, h, n, s, ms);
   t = tm{};
   t.tm_year = y - 1900;
   t.tm_mon = m - 1;
   t.tm_mday = d;
-  t.tm_hour = static_cast<int>(msOfDay / 3600000);
-  t.tm_min = static_cast<int>(msOfDay / 60000 % 60);
-  t.tm_sec = static_cast<int>(msOfDay / 1000 % 60);
+  t.tm_hour = h;
+  t.tm_min = n;
+  t.tm_sec = s;
   t.tm_isdst = -1;
-  nanoseconds = static_cast<long>(msOfDay % 1000) * 1000000L;
+  nanoseconds = ms * 1000000L;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using TDateTime = double;
+#include "platform/rtl/DateUtils.h"
 
 // Environment of the process. Get answers empty text for a missing name.
 std::string GetEnvironmentVariable(const std::string& name);
