@@ -254,6 +254,7 @@ TEST(DateUtils, FormatDateTimeLetters) {
       {"dd/mm/yyyy hh:nn", -1.25, "29/12/1899 06:00"},
       {"yyyy", At(1, 1, 1), "0001"},
       {"x[dd]#", v, "x[05]#"},
+      {"d à h", v, "5 à 14"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.Format, c.Value), c.Text) << c.Format;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian calendar).
@@ -267,19 +269,7 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-bool StartsNoCase(std::string_view s, size_t pos, std::string_view word) {
-  if (s.size() - pos < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Lower(s[pos + i]) != word[i]) return false;
-  return true;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+bool StartsNoCase(std::string_view s, size_t pos, std::string_view word) { return StartsText(word, s.substr(pos)); }
 
 void AppendNumber(std::string& out, int value, int digits) {
   std::string s = std::to_string(value);
@@ -424,12 +414,6 @@ int ExpandTwoDigitYear(int year, const TDateFormatSettings& fs) {
   return year;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Reads 1..maxDigits digits at pos; returns the count read (0: none, or too many).
 int ReadDigits(std::string_view s, size_t& pos, int maxDigits, int& value) {
   int n = 0;
@@ -466,8 +450,8 @@ std::string TimeToStr(TDateTime value) { return FormatDateTime(DateFormatSetting
 
 std::string DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
 
-bool TryStrToDate(std::string_view s, TDateTime& value, const TDateFormatSettings& fs) {
-  s = TrimBlanks(s);
+bool TryStrToDate(std::string_view text, TDateTime& value, const TDateFormatSettings& fs) {
+  const std::string s = Trim(text);
   // The order of the parts follows the short date format (day, month, year by default).
   std::string order;
   for (char c : fs.ShortDateFormat) {
@@ -501,8 +485,8 @@ TDateTime StrToDate(std::string_view s) {
   return v;
 }
 
-bool TryStrToTime(std::string_view s, TDateTime& value, const TDateFormatSettings& fs) {
-  s = TrimBlanks(s);
+bool TryStrToTime(std::string_view text, TDateTime& value, const TDateFormatSettings& fs) {
+  const std::string s = Trim(text);
   size_t pos = 0;
   int hour = 0, min = 0, sec = 0, msec = 0;
   if (!ReadDigits(s, pos, 2, hour)) return false;
@@ -517,12 +501,12 @@ bool TryStrToTime(std::string_view s, TDateTime& value, const TDateFormatSetting
       if (!ReadDigits(s, pos, 3, msec)) return false;
     }
   }
-  std::string_view rest = TrimBlanks(s.substr(pos));
+  const std::string rest = Trim(std::string_view(s).substr(pos));
   if (!rest.empty()) {
     bool pm;
-    if (SameNoCase(rest, fs.TimeAMString) || SameNoCase(rest, "am"))
+    if (SameText(rest, fs.TimeAMString) || SameText(rest, "am"))
       pm = false;
-    else if (SameNoCase(rest, fs.TimePMString) || SameNoCase(rest, "pm"))
+    else if (SameText(rest, fs.TimePMString) || SameText(rest, "pm"))
       pm = true;
     else
       return false;
@@ -540,8 +524,9 @@ TDateTime StrToTime(std::string_view s) {
   return v;
 }
 
-bool TryStrToDateTime(std::string_view s, TDateTime& value, const TDateFormatSettings& fs) {
-  s = TrimBlanks(s);
+bool TryStrToDateTime(std::string_view text, TDateTime& value, const TDateFormatSettings& fs) {
+  const std::string trimmed = Trim(text);
+  std::string_view s = trimmed;
   if (TryStrToDate(s, value, fs)) return true;
   size_t blank = s.find_first_of(" \t");
   if (blank != std::string_view::npos) {
