@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/TypInfo.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 class TFiler;
@@ -19,12 +20,10 @@ class TReader;
 class TWriter;
 
 // An object with class information that can be assigned and streamed.
-class TPersistent {
+class TPersistent : public TObject {
 public:
   TPersistent() = default;
-  virtual ~TPersistent();
-  TPersistent(const TPersistent&) = delete;
-  TPersistent& operator=(const TPersistent&) = delete;
+  ~TPersistent() override;
 
   static const TMetaClass& StaticClass();
   virtual const TMetaClass& ClassType() const { return StaticClass(); }
