@@ -8,6 +8,7 @@
 //   reg-write <key> <name> <text> <integer>          writes two values under HKEY_CURRENT_USER
 //   reg-read <key> <name>                            prints the text and integer written by reg-write
 //   sem-release <name>                               releases the named semaphore once
+//   debug <text>                                     sends the text to the debugger output
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/DebugOutput.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/os/Registry.h"
 
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
   if (cmd == "sem-release" && argc >= 3) {
     TNamedSemaphore s(argv[2], 0, 1);
     return s.Release() ? 0 : 1;
+  }
+  if (cmd == "debug" && argc >= 3) {
+    OutputDebugString(argv[2]);
+    return 0;
   }
   return 2;
 }

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "TestDb.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
 
 namespace {
@@ -66,6 +68,24 @@ TEST(OsSysInfo, ClockReadsAndRefusesToBeSetWithoutTheRight) {
   EXPECT_FALSE(setResult);
   EXPECT_NE(error.find("not permitted"), std::string::npos) << error;
   EXPECT_NEAR(ReadSystemClockUtc(), utc, 60.0 / 86400);
+}
+
+TEST(OsSysInfo, DebugOutputGoesToStandardErrorOrTheHandler) {
+  TProcess p;
+  p.Program = tavtest::TestBinDir() + "/os_child";
+  p.Arguments = {"debug", "TBaseLogger.LoadConfig: \"Level\" param out of bounds"};
+  p.CaptureOutput = p.CaptureError = true;
+  p.Start();
+  p.WaitFor();
+  EXPECT_EQ(p.StdErr(), "TBaseLogger.LoadConfig: \"Level\" param out of bounds\n");
+  EXPECT_EQ(p.StdOut(), "");
+
+  std::vector<std::string> seen;
+  SetDebugOutputHandler([&](const std::string& text) { seen.push_back(text); });
+  OutputDebugString("one");
+  OutputDebugString("two");
+  SetDebugOutputHandler(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace
