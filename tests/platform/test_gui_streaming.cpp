@@ -394,8 +394,12 @@ TEST_F(GuiStreaming, DescriptionReadsAndWritesBackToTheSameText) {
     EXPECT_FALSE(form.Components(i)->ComponentState().Contains(csLoading)) << form.Components(i)->Name();
 
   EXPECT_EQ(WriteComponentToText(&form), kFullForm);
-  // The binary form converts to the same text.
-  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(kFullForm)), kFullForm);
+  // The binary form converts to the same text and reads the same way.
+  std::string binary = ObjectTextToBinary(kFullForm);
+  EXPECT_EQ(ObjectBinaryToText(binary), kFullForm);
+  TStForm fromBinary(nullptr);
+  ReadComponentDescriptions(&fromBinary, {binary});
+  EXPECT_EQ(WriteComponentToBinary(&fromBinary), binary);
 }
 
 TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <any>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -163,7 +164,7 @@ private:
   TItemFactory FItemFactory;
   TDefineFunc FDefine;
   mutable std::once_flag FDefined;
-  std::vector<TPropInfo> FProps;
+  std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
   std::vector<TMethodEntry> FMethods;
 };
 
