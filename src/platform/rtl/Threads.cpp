@@ -246,7 +246,7 @@ void TThread::Run() {
     FImpl->Cv.notify_all();
     FImpl->Cv.wait(l, [this] { return FImpl->StartDone; });
   }
-  SetPriority(FImpl->Priority);
+  if (FImpl->Priority != tpNormal) SetPriority(FImpl->Priority);  // a normal thread keeps the process's
   try {
     Execute();
   } catch (...) {
