@@ -853,6 +853,21 @@ TEST(GuiBinaryValues, EveryValueKindRoundTrips) {
   EXPECT_EQ(r.ReadInteger(), 5);
 }
 
+TEST(GuiBinaryValues, DeepNestingIsAnErrorNotACrash) {
+  std::string lists(100000, '\x01');  // lists opened without end
+  TReader r(lists);
+  EXPECT_THROW(r.SkipValue(), EReadError);
+  std::string text = "object X: TAny\n  A = " + std::string(100000, '(') + "\nend\n";
+  try {
+    ObjectTextToBinary(text);
+    FAIL();
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), "Line 2: Nesting too deep");
+  }
+  std::string binary = std::string("TPF0\x01X\x00\x01" "A", 9) + lists;
+  EXPECT_THROW(ObjectBinaryToText(binary), EReadError);
+}
+
 TEST(GuiBinaryValues, EncodingIsTheStandardOne) {
   auto bytes = [](std::function<void(TWriter&)> write) {
     std::string out;
