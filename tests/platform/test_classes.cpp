@@ -224,7 +224,7 @@ TEST(StringList, CommaTextWritesQuotesWhereNeeded) {
 
 TEST(StringList, CommaTextReading) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<std::string> lines;
   } cases[] = {
       {"a,b,c", {"a", "b", "c"}},
@@ -239,6 +239,8 @@ TEST(StringList, CommaTextReading) {
       {"\"open", {"open"}},
       {"\"\"", {""}},
       {"", {}},
+      {std::string("a\0b", 3), {"a", "b"}},
+      {std::string("\"a\0\"", 4), {std::string("a\0", 2)}},
   };
   for (const auto& c : cases) {
     TStringList list;
@@ -377,6 +379,8 @@ TEST(StringList, AssignAndAddStrings) {
   target.AddStrings(source);
   EXPECT_EQ(target.Count(), 4);
   EXPECT_FALSE(target.Equals(source));
+  target.AddStrings(target);
+  EXPECT_EQ(target.Count(), 8);
 }
 
 // ---- TList, TObjectList ------------------------------------------------

@@ -29,8 +29,8 @@ std::string WithNumber(const std::string& message, int data) {
   throw EStringListError(WithNumber(message, data));
 }
 
-// A blank in the sense of the delimited-text rules: codes 1 to 32.
-bool IsBlank(char c) { return c >= 1 && static_cast<unsigned char>(c) <= ' '; }
+// A blank in the sense of the delimited-text rules: codes 0 to 32.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // BeginUpdate now, EndUpdate at the end of the scope (an error of the
 // closing notification is dropped while another error unwinds).
@@ -380,7 +380,8 @@ int TStrings::AddObject(const std::string& S, TObject* AObject) {
 
 void TStrings::AddStrings(const TStrings& Strings) {
   TUpdateBracket bracket(*this);
-  for (int i = 0; i < Strings.Count(); ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+  // The count is taken once, so that a list can add itself.
+  for (int i = 0, count = Strings.Count(); i < count; ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
 }
 
 void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
@@ -498,7 +499,7 @@ std::string TStrings::DelimitedTextWith(char Delim, char Quote, bool Strict) con
   for (int i = 0; i < count; ++i) {
     std::string item = Get(i);
     bool quote = std::any_of(item.begin(), item.end(), [&](char c) {
-      return c == Quote || c == Delim || (!Strict && static_cast<unsigned char>(c) <= ' ');
+      return c == Quote || c == Delim || (!Strict && IsBlank(c));
     });
     if (quote) item = QuotedStr(item, Quote);
     if (i > 0) result += Delim;
@@ -537,7 +538,7 @@ void TStrings::SetDelimitedTextWith(std::string_view Value, char Delim, char Quo
       }
     } else {
       size_t start = p;
-      while (p < n && Value[p] != Delim && (Strict || static_cast<unsigned char>(Value[p]) > ' ')) ++p;
+      while (p < n && Value[p] != Delim && (Strict || !IsBlank(Value[p]))) ++p;
       item.assign(Value.substr(start, p - start));
     }
     Add(item);

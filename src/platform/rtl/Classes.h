@@ -255,7 +255,7 @@ public:
   char NameValueSeparator() const { return FNameValueSeparator; }
   void SetNameValueSeparator(char Value) { FNameValueSeparator = Value; }
   // With StrictDelimiter only the Delimiter separates items; otherwise
-  // blanks (codes 1 to 32) separate them too and are dropped around items.
+  // blanks (codes 0 to 32) separate them too and are dropped around items.
   bool StrictDelimiter() const { return FStrictDelimiter; }
   void SetStrictDelimiter(bool Value) { FStrictDelimiter = Value; }
 

@@ -34,8 +34,7 @@ inline constexpr TVarType varString = 256;
 // number, a Null where a value is needed) or that does not fit in it.
 TAV_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
 TAV_DECLARE_EXCEPTION(EVariantOverflowError, EVariantError)
-// An operation the operands' kinds do not allow, or an unknown type code.
-TAV_DECLARE_EXCEPTION(EVariantInvalidOpError, EVariantError)
+// An unknown type code.
 TAV_DECLARE_EXCEPTION(EVariantBadVarTypeError, EVariantError)
 
 class Variant {
@@ -57,6 +56,8 @@ public:
   Variant(long double v) noexcept : FType(varDouble), FDouble(static_cast<double>(v)) {}
   Variant(char v) : FType(varString) { new (&FStr) std::string(1, v); }
   Variant(const char* v) : FType(varString) { new (&FStr) std::string(v ? v : ""); }
+  // Other pointers would silently become Booleans.
+  Variant(const void*) = delete;
   Variant(std::string_view v) : FType(varString) { new (&FStr) std::string(v); }
   Variant(const std::string& v) : FType(varString) { new (&FStr) std::string(v); }
   Variant(std::string&& v) noexcept : FType(varString) { new (&FStr) std::string(std::move(v)); }

@@ -1,0 +1,462 @@
+// Class information of the component model: one TMetaClass per streamable
+// class, with its published properties (inherited along the class chain),
+// its method table (handlers bound by name) and, for components and
+// collection items, a factory. The class registry finds classes by name.
+//
+// A class declares TAV_PERSISTENT(TFoo) in its body and defines its class
+// information in its source with TAV_DEFINE_COMPONENT / TAV_DEFINE_ITEM /
+// TAV_DEFINE_PERSISTENT (see the end of this header):
+//
+//   TAV_DEFINE_COMPONENT(TFoo, TComponent, m) {
+//     m.Integer("Width", &TFoo::FWidth).Default(0);
+//     m.Enum("Align", AlignNames, &TFoo::GetAlign, &TFoo::SetAlign);
+//     m.Event("OnChange", &TFoo::OnChange);
+//   }
+#pragma once
+
+#include <any>
+#include <deque>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+
+class TPersistent;
+class TComponent;
+class TCollection;
+class TCollectionItem;
+
+TAV_DECLARE_EXCEPTION(EPropertyError, Exception)
+TAV_DECLARE_EXCEPTION(EClassNotFound, EStreamError)
+
+// Kinds of published properties.
+enum TPropKind {
+  pkInteger,      // 32-bit integer (GetOrd/SetOrd)
+  pkInt64,        // 64-bit integer (GetOrd/SetOrd)
+  pkBoolean,      // GetOrd/SetOrd, 0 or 1
+  pkChar,         // one character, its code point (GetOrd/SetOrd)
+  pkFloat,        // GetFloat/SetFloat; TypeName tells TDateTime apart
+  pkString,       // UTF-8 text (GetStr/SetStr)
+  pkEnumeration,  // ordinal value, names in Enum (GetOrd/SetOrd)
+  pkSet,          // bit mask of Enum's values (GetOrd/SetOrd)
+  pkClass,        // owned sub-object (GetObject), streamed as Name.Sub = ...
+  pkComponent,    // reference to a component (GetObject/SetObject), by name
+  pkMethod,       // event handler bound by name (SetMethod/IsAssigned)
+  pkStrings,      // list of lines (GetLines/SetLines)
+  pkCollection,   // owned TCollection (GetObject)
+  pkBinary        // raw bytes (GetStr/SetStr)
+};
+
+// Names of an enumeration's values, by value (0, 1, 2 ...).
+struct TEnumInfo {
+  std::string TypeName;
+  std::vector<std::string> Names;
+  // The value of a name (case ignored), -1 when unknown.
+  int ValueOf(std::string_view name) const;
+  // The name of a value, empty when out of range.
+  std::string NameOf(int64_t value) const;
+};
+
+// Named values of an integer property (colours, cursors ...).
+struct TIdentMapEntry {
+  int64_t Value;
+  std::string Name;
+};
+using TIdentMap = std::vector<TIdentMapEntry>;
+
+class TMetaClass;
+
+struct TPropInfo {
+  std::string Name;
+  TPropKind Kind = pkInteger;
+  std::string TypeName;
+  const TEnumInfo* Enum = nullptr;           // pkEnumeration, pkSet (its elements)
+  const TIdentMap* Idents = nullptr;         // pkInteger/pkInt64 names of values
+  const TMetaClass* PropClass = nullptr;     // pkComponent: class a reference must have
+  const TMetaClass* OwnerClass = nullptr;    // class that declares the property
+  bool HasDefault = false;                   // ordinal kinds and floats
+  int64_t DefaultOrd = 0;
+  double DefaultFloat = 0;
+  std::function<bool(const TPersistent*)> Stored;  // empty: always stored
+
+  std::function<int64_t(const TPersistent*)> GetOrd;
+  std::function<void(TPersistent*, int64_t)> SetOrd;
+  std::function<double(const TPersistent*)> GetFloat;
+  std::function<void(TPersistent*, double)> SetFloat;
+  std::function<std::string(const TPersistent*)> GetStr;
+  std::function<void(TPersistent*, const std::string&)> SetStr;
+  std::function<TPersistent*(const TPersistent*)> GetObject;
+  std::function<void(TPersistent*, TPersistent*)> SetObject;
+  std::function<std::vector<std::string>(const TPersistent*)> GetLines;
+  std::function<void(TPersistent*, const std::vector<std::string>&)> SetLines;
+  // Binds a handler (a std::any holding the event's std::function type, or an
+  // empty any to clear); raises EPropertyError on a signature mismatch.
+  std::function<void(TPersistent*, const std::any&)> SetMethod;
+  std::function<bool(const TPersistent*)> IsAssigned;
+
+  TPropInfo& Default(int64_t value);
+  TPropInfo& DefaultFloatValue(double value);
+  TPropInfo& NoDefault();
+  TPropInfo& StoredIf(std::function<bool(const TPersistent*)> stored);
+  TPropInfo& NotStored();
+  TPropInfo& WithIdents(const TIdentMap& idents);
+
+  bool IsStored(const TPersistent* instance) const { return !Stored || Stored(instance); }
+  bool IsOrdinal() const;
+  bool IsWritable() const;
+};
+
+// A method of a class that streaming can bind to an event by name: makes
+// the event's std::function (in a std::any) calling the method on root.
+using TMethodBinder = std::function<std::any(TPersistent* root)>;
+
+struct TMethodEntry {
+  std::string Name;
+  TMethodBinder Bind;
+};
+
+class TMetaClass {
+public:
+  using TComponentFactory = TComponent* (*)(TComponent* owner);
+  using TItemFactory = TCollectionItem* (*)(TCollection* collection);
+  using TDefineFunc = void (*)(TMetaClass& meta);
+
+  TMetaClass(std::string name, const TMetaClass* parent, TComponentFactory componentFactory,
+             TItemFactory itemFactory, TDefineFunc define);
+  TMetaClass(const TMetaClass&) = delete;
+  TMetaClass& operator=(const TMetaClass&) = delete;
+
+  const std::string& ClassName() const { return FName; }
+  const TMetaClass* ClassParent() const { return FParent; }
+  bool InheritsFrom(const TMetaClass& other) const;
+  bool IsComponentClass() const { return FComponentFactory != nullptr; }
+
+  // A new component of this class owned by owner; EClassNotFound-style
+  // EComponentError when the class cannot be created by name.
+  TComponent* CreateComponent(TComponent* owner) const;
+  TCollectionItem* CreateItem(TCollection* collection) const;
+
+  // Published properties, inherited ones first, each class's in order.
+  std::vector<const TPropInfo*> Props() const;
+  // Case ignored; a class redefining an inherited name wins.
+  const TPropInfo* FindProp(std::string_view name) const;
+  // The method table, searched along the class chain, case ignored.
+  const TMethodEntry* FindMethod(std::string_view name) const;
+
+  // Used while the class information is defined.
+  TPropInfo& AddProp(TPropInfo prop);
+  void AddMethod(std::string name, TMethodBinder bind);
+
+private:
+  void EnsureDefined() const;
+
+  std::string FName;
+  const TMetaClass* FParent;
+  TComponentFactory FComponentFactory;
+  TItemFactory FItemFactory;
+  TDefineFunc FDefine;
+  mutable std::once_flag FDefined;
+  std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
+  std::vector<TMethodEntry> FMethods;
+};
+
+// ---- class registry ----------------------------------------------------
+// Registers the class and its ancestors. A second, different class with a
+// registered name raises EStreamError "A class named X already exists".
+void RegisterClass(const TMetaClass& cls);
+void RegisterClasses(std::initializer_list<const TMetaClass*> classes);
+void UnRegisterClass(const TMetaClass& cls);
+// The registered class of that name (case ignored), nullptr when none.
+const TMetaClass* GetClass(std::string_view name);
+// As GetClass; raises EClassNotFound "Class X not found".
+const TMetaClass& FindClass(std::string_view name);
+
+// ---- property access by name --------------------------------------------
+// Each raises EPropertyError "Unknown property: 'X'" for a name the class
+// does not publish, and EPropertyError "Invalid property type: X" when the
+// property is not of a fitting kind.
+const TPropInfo* GetPropInfo(const TPersistent* instance, std::string_view name);  // nullptr when unknown
+bool IsPublishedProp(const TPersistent* instance, std::string_view name);
+int64_t GetOrdProp(const TPersistent* instance, std::string_view name);
+void SetOrdProp(TPersistent* instance, std::string_view name, int64_t value);
+std::string GetStrProp(const TPersistent* instance, std::string_view name);
+void SetStrProp(TPersistent* instance, std::string_view name, const std::string& value);
+double GetFloatProp(const TPersistent* instance, std::string_view name);
+void SetFloatProp(TPersistent* instance, std::string_view name, double value);
+TPersistent* GetObjectProp(const TPersistent* instance, std::string_view name);
+void SetObjectProp(TPersistent* instance, std::string_view name, TPersistent* value);
+// Enumeration and set values as text: "alTop", "[fsBold,fsItalic]".
+std::string GetEnumProp(const TPersistent* instance, std::string_view name);
+void SetEnumProp(TPersistent* instance, std::string_view name, std::string_view value);
+std::string GetSetProp(const TPersistent* instance, std::string_view name, bool brackets = false);
+void SetSetProp(TPersistent* instance, std::string_view name, std::string_view value);
+// Binds a method of root's class to an event property; an empty name clears
+// it. Unknown method names raise EPropertyError "Method X not found".
+void SetMethodProp(TPersistent* instance, std::string_view name, TPersistent* root, std::string_view methodName);
+
+// ---- defining class information -----------------------------------------
+namespace tav_detail {
+template <class M>
+struct MemberClass;
+template <class C, class V>
+struct MemberClass<V C::*> {
+  using Type = C;
+};
+
+template <class T, class G>
+auto Get(G get, const TPersistent* p) {
+  return std::invoke(get, static_cast<const T*>(p));
+}
+template <class T, class S, class V>
+void Set(S set, TPersistent* p, V&& v) {
+  if constexpr (std::is_member_object_pointer_v<S>) {
+    using Field = std::remove_cvref_t<decltype(std::invoke(set, static_cast<T*>(p)))>;
+    std::invoke(set, static_cast<T*>(p)) = static_cast<Field>(std::forward<V>(v));
+  } else {
+    std::invoke(set, static_cast<T*>(p), std::forward<V>(v));
+  }
+}
+inline TStrings* AsStrings(TStrings* s) { return s; }
+inline TStrings* AsStrings(TStrings& s) { return &s; }
+template <class P>
+TStrings* AsStrings(const std::unique_ptr<P>& p) {
+  return p.get();
+}
+// The TStrings that get (a field or a member function) gives on p.
+template <class T, class G>
+TStrings* StringsOf(G get, const TPersistent* p) {
+  return AsStrings(std::invoke(get, static_cast<T*>(const_cast<TPersistent*>(p))));
+}
+}  // namespace tav_detail
+
+// Typed front of TMetaClass used inside TAV_DEFINE_*: accessors are fields
+// (&T::FWidth), member functions (&T::GetWidth, &T::SetWidth) or callables
+// taking const T* / T*. Passing only a getter makes the property read-only.
+template <class T>
+class TPropBuilder {
+public:
+  explicit TPropBuilder(TMetaClass& meta) : FMeta(meta) {}
+  TMetaClass& Meta() { return FMeta; }
+
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Integer(std::string name, G get, S set = nullptr) {
+    return Ord(std::move(name), pkInteger, "Integer", get, set);
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Int64(std::string name, G get, S set = nullptr) {
+    return Ord(std::move(name), pkInt64, "Int64", get, set);
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Boolean(std::string name, G get, S set = nullptr) {
+    return Ord(std::move(name), pkBoolean, "Boolean", get, set);
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Char(std::string name, G get, S set = nullptr) {
+    return Ord(std::move(name), pkChar, "Char", get, set);
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Enum(std::string name, const TEnumInfo& info, G get, S set = nullptr) {
+    TPropInfo& p = Ord(std::move(name), pkEnumeration, info.TypeName, get, set);
+    p.Enum = &info;
+    return p;
+  }
+  // A set of info's values held as a bit mask (bit n = value n).
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Set(std::string name, const TEnumInfo& elements, G get, S set = nullptr) {
+    TPropInfo& p = Ord(std::move(name), pkSet, "set of " + elements.TypeName, get, set);
+    p.Enum = &elements;
+    p.HasDefault = true;
+    return p;
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Float(std::string name, G get, S set = nullptr, std::string typeName = "Double") {
+    TPropInfo p = Base(std::move(name), pkFloat, std::move(typeName));
+    p.GetFloat = [get](const TPersistent* o) { return static_cast<double>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetFloat = [s](TPersistent* o, double v) { tav_detail::Set<T>(s, o, v); };
+    }
+    p.HasDefault = true;
+    return FMeta.AddProp(std::move(p));
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& String(std::string name, G get, S set = nullptr) {
+    return Text(std::move(name), pkString, "String", get, set);
+  }
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Binary(std::string name, G get, S set = nullptr) {
+    return Text(std::move(name), pkBinary, "Binary", get, set);
+  }
+  // Lines: the getter gives and the setter takes std::vector<std::string>.
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Strings(std::string name, G get, S set = nullptr) {
+    TPropInfo p = Base(std::move(name), pkStrings, "TStrings");
+    p.GetLines = [get](const TPersistent* o) { return std::vector<std::string>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetLines = [s](TPersistent* o, const std::vector<std::string>& v) { tav_detail::Set<T>(s, o, v); };
+    }
+    return FMeta.AddProp(std::move(p));
+  }
+  // Lines of a TStrings the object holds (a field, or a member function
+  // giving a pointer to it); reading replaces its lines.
+  template <class G>
+  TPropInfo& StringList(std::string name, G get) {
+    TPropInfo p = Base(std::move(name), pkStrings, "TStrings");
+    p.GetLines = [get](const TPersistent* o) {
+      std::vector<std::string> lines;
+      if (TStrings* s = tav_detail::StringsOf<T>(get, o))
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+      return lines;
+    };
+    p.SetLines = [get](TPersistent* o, const std::vector<std::string>& lines) {
+      TStrings* s = tav_detail::StringsOf<T>(get, o);
+      if (!s) return;
+      s->BeginUpdate();
+      s->Clear();
+      for (const std::string& line : lines) s->Add(line);
+      s->EndUpdate();
+    };
+    return FMeta.AddProp(std::move(p));
+  }
+  // An owned sub-object (a font ...): the getter gives a pointer to it.
+  template <class G>
+  TPropInfo& Object(std::string name, std::string typeName, G get) {
+    TPropInfo p = Base(std::move(name), pkClass, std::move(typeName));
+    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return tav_detail::Get<T>(get, o); };
+    return FMeta.AddProp(std::move(p));
+  }
+  template <class G>
+  TPropInfo& Collection(std::string name, G get) {
+    TPropInfo p = Base(std::move(name), pkCollection, "TCollection");
+    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return tav_detail::Get<T>(get, o); };
+    return FMeta.AddProp(std::move(p));
+  }
+  // A reference to a component of class cls (or a descendant).
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Component(std::string name, const TMetaClass& cls, G get, S set = nullptr) {
+    using C = std::remove_pointer_t<std::remove_cvref_t<decltype(tav_detail::Get<T>(get, nullptr))>>;
+    TPropInfo p = Base(std::move(name), pkComponent, cls.ClassName());
+    p.PropClass = &cls;
+    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return tav_detail::Get<T>(get, o); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetObject = [s](TPersistent* o, TPersistent* v) { tav_detail::Set<T>(s, o, dynamic_cast<C*>(v)); };
+    }
+    return FMeta.AddProp(std::move(p));
+  }
+  // An event held in a std::function field of T.
+  template <class F>
+  TPropInfo& Event(std::string name, F T::*field, std::string typeName = "TNotifyEvent") {
+    TPropInfo p = Base(std::move(name), pkMethod, std::move(typeName));
+    p.IsAssigned = [field](const TPersistent* o) { return static_cast<bool>(static_cast<const T*>(o)->*field); };
+    std::string propName = p.Name;
+    p.SetMethod = [field, propName](TPersistent* o, const std::any& handler) {
+      if (!handler.has_value()) {
+        static_cast<T*>(o)->*field = nullptr;
+        return;
+      }
+      const F* f = std::any_cast<F>(&handler);
+      if (!f) throw EPropertyError("Incompatible handler for " + propName);
+      static_cast<T*>(o)->*field = *f;
+    };
+    return FMeta.AddProp(std::move(p));
+  }
+  // A method of T that descriptions may name as a handler of an event of
+  // type std::function<R(Args...)>.
+  template <class R, class... Args>
+  void Method(std::string name, R (T::*method)(Args...)) {
+    FMeta.AddMethod(std::move(name), [method](TPersistent* root) -> std::any {
+      T* self = static_cast<T*>(root);
+      return std::function<R(Args...)>([self, method](Args... a) { return (self->*method)(a...); });
+    });
+  }
+
+private:
+  TPropInfo Base(std::string name, TPropKind kind, std::string typeName) {
+    TPropInfo p;
+    p.Name = std::move(name);
+    p.Kind = kind;
+    p.TypeName = std::move(typeName);
+    return p;
+  }
+  // A field accessor doubles as its own setter.
+  template <class G, class S>
+  static auto Setter(G get, S set) {
+    if constexpr (std::is_null_pointer_v<S> && std::is_member_object_pointer_v<G>)
+      return get;
+    else
+      return set;
+  }
+  template <class G, class S>
+  TPropInfo& Ord(std::string name, TPropKind kind, std::string typeName, G get, S set) {
+    TPropInfo p = Base(std::move(name), kind, std::move(typeName));
+    p.GetOrd = [get](const TPersistent* o) { return static_cast<int64_t>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetOrd = [s](TPersistent* o, int64_t v) {
+        using V = std::remove_cvref_t<decltype(tav_detail::Get<T>(std::declval<G>(), o))>;
+        tav_detail::Set<T>(s, o, static_cast<V>(v));
+      };
+    }
+    if (kind == pkBoolean) p.HasDefault = true;
+    return FMeta.AddProp(std::move(p));
+  }
+  template <class G, class S>
+  TPropInfo& Text(std::string name, TPropKind kind, std::string typeName, G get, S set) {
+    TPropInfo p = Base(std::move(name), kind, std::move(typeName));
+    p.GetStr = [get](const TPersistent* o) { return std::string(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetStr = [s](TPersistent* o, const std::string& v) { tav_detail::Set<T>(s, o, v); };
+    }
+    return FMeta.AddProp(std::move(p));
+  }
+
+  TMetaClass& FMeta;
+};
+
+template <class T>
+TComponent* TavCreateComponent(TComponent* owner) {
+  return new T(owner);
+}
+template <class T>
+TCollectionItem* TavCreateItem(TCollection* collection) {
+  return new T(collection);
+}
+
+// In the class body: the class information accessors.
+#define TAV_PERSISTENT(Class)                                                   \
+public:                                                                         \
+  static const TMetaClass& StaticClass();                                       \
+  const TMetaClass& ClassType() const override { return Class::StaticClass(); }
+
+#define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, Var)          \
+  static void TavDefine_##Class(TPropBuilder<Class>& Var);                      \
+  const TMetaClass& Class::StaticClass() {                                      \
+    static const TMetaClass meta(#Class, &Parent::StaticClass(), CompFactory,    \
+                                 ItemFactory, [](TMetaClass& mc) {              \
+                                   TPropBuilder<Class> b(mc);                   \
+                                   TavDefine_##Class(b);                        \
+                                 });                                            \
+    return meta;                                                                \
+  }                                                                             \
+  static void TavDefine_##Class([[maybe_unused]] TPropBuilder<Class>& Var)
+
+// In the source: class information of a component class created by name.
+#define TAV_DEFINE_COMPONENT(Class, Parent, Var) \
+  TAV_DEFINE_CLASS_(Class, Parent, &TavCreateComponent<Class>, nullptr, Var)
+// A component class that cannot be created by name (abstract).
+#define TAV_DEFINE_ABSTRACT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)
+// A collection item class (constructor taking the TCollection*).
+#define TAV_DEFINE_ITEM(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, &TavCreateItem<Class>, Var)
+// Any other persistent class (sub-objects such as fonts).
+#define TAV_DEFINE_PERSISTENT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+#include "TestDb.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Process.h"
+#include "platform/os/SysInfo.h"
+
+namespace {
+
+TEST(OsSysInfo, EnvironmentNamesAndPaths) {
+  EXPECT_TRUE(SetEnvironmentVariable("TAV_TEST_VAR", "value=with=equals"));
+  EXPECT_EQ(GetEnvironmentVariable("TAV_TEST_VAR"), "value=with=equals");
+  bool listed = false;
+  for (const auto& line : GetEnvironmentStrings()) listed = listed || line == "TAV_TEST_VAR=value=with=equals";
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(UnsetEnvironmentVariable("TAV_TEST_VAR"));
+  EXPECT_FALSE(EnvironmentVariableExists("TAV_TEST_VAR"));
+  EXPECT_EQ(GetEnvironmentVariable("TAV_TEST_VAR"), "");
+  EXPECT_FALSE(SetEnvironmentVariable("", "x"));
+  EXPECT_FALSE(SetEnvironmentVariable("A=B", "x"));
+
+  char host[256] = {0};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(GetComputerName(), host);
+  EXPECT_FALSE(GetUserName().empty());
+  EXPECT_EQ(GetCurrentProcessId(), getpid());
+  EXPECT_EQ(GetExecutablePath(), tavtest::TestBinDir() + "/platform_tests");
+  EXPECT_EQ(GetConfigHome(), GetEnvironmentVariable("XDG_CONFIG_HOME"));
+
+  TFileVersion v = GetApplicationVersion();
+  EXPECT_GE(v.Major, 1);
+  SetApplicationVersion(TFileVersion{2, 5, 1, 300});
+  EXPECT_EQ(FileVersionToStr(GetApplicationVersion()), "2.5.1.300");
+  SetApplicationVersion(v);
+}
+
+TEST(OsSysInfo, ClockReadsAndRefusesToBeSetWithoutTheRight) {
+  TDateTime utc = ReadSystemClockUtc();
+  TDateTime expected = 25569.0 + static_cast<double>(std::time(nullptr)) / 86400.0;
+  EXPECT_NEAR(utc, expected, 2.0 / 86400);
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  EXPECT_NEAR(ReadSystemClockLocal() - utc, local.tm_gmtoff / 86400.0, 2.0 / 86400);
+
+  // Capabilities belong to a thread: this one gives up the right to set
+  // the time, so the real clock is never touched.
+  bool setResult = true;
+  std::string error;
+  std::thread restricted([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return;
+    data[0].effective &= ~(1u << CAP_SYS_TIME);
+    data[0].permitted &= ~(1u << CAP_SYS_TIME);
+    if (syscall(SYS_capset, &header, data) != 0) return;
+    setResult = SetSystemClockUtc(ReadSystemClockUtc() + 1, error);
+  });
+  restricted.join();
+  EXPECT_FALSE(setResult);
+  EXPECT_NE(error.find("not permitted"), std::string::npos) << error;
+  EXPECT_NEAR(ReadSystemClockUtc(), utc, 60.0 / 86400);
+}
+
+TEST(OsSysInfo, DebugOutputGoesToStandardErrorOrTheHandler) {
+  TProcess p;
+  p.Program = tavtest::TestBinDir() + "/os_child";
+  p.Arguments = {"debug", "TBaseLogger.LoadConfig: \"Level\" param out of bounds"};
+  p.CaptureOutput = p.CaptureError = true;
+  p.Start();
+  p.WaitFor();
+  EXPECT_EQ(p.StdErr(), "TBaseLogger.LoadConfig: \"Level\" param out of bounds\n");
+  EXPECT_EQ(p.StdOut(), "");
+
+  std::vector<std::string> seen;
+  SetDebugOutputHandler([&](const std::string& text) { seen.push_back(text); });
+  OutputDebugString("one");
+  OutputDebugString("two");
+  SetDebugOutputHandler(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+}
+
+}  // namespace
