@@ -6,6 +6,7 @@
 
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ private:
     throw EParserError("Line " + std::to_string(Line) + ": " + message);
   }
 
-  bool IsKeyword(std::string_view word) const { return Tok == tIdent && guitext::SameIdent(Text, word); }
+  bool IsKeyword(std::string_view word) const { return Tok == tIdent && SameText(Text, word); }
   bool IsSymbol(char c) const { return Tok == tSymbol && Sym == c; }
   void Expect(char c) {
     if (!IsSymbol(c)) Error(std::string("'") + c + "' expected");
@@ -114,7 +115,7 @@ private:
           if (P == start) Error("Invalid character code");
         }
         if (cp > 0x10FFFF) Error("Invalid character code");
-        guitext::AppendUtf8(Text, cp);
+        Text += Utf8Encode(cp);
       }
     }
   }
@@ -187,6 +188,8 @@ private:
   }
 
   void ConvertObject() {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) Error("Nesting too deep");
     uint8_t flags = 0;
     if (IsKeyword("inherited"))
       flags |= ffInherited;
@@ -238,6 +241,8 @@ private:
   }
 
   void ConvertValue() {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) Error("Nesting too deep");
     switch (Tok) {
       case tString: {
         std::string value = Text;
@@ -356,6 +361,7 @@ private:
   std::string Text;
   char Sym = 0;
   char Suffix = 0;
+  int Depth = 0;
 };
 
 // ---- binary to text -----------------------------------------------------
@@ -415,6 +421,8 @@ public:
   TextWriter(TReader& r, std::string& out) : R(r), Out(out) {}
 
   void Object(int indent) {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) throw EReadError("Nesting too deep");
     uint8_t flags = 0;
     int64_t childPos = 0;
     if ((R.NextValue() & 0xF0) == 0xF0) {
@@ -443,6 +451,8 @@ private:
   }
 
   void Value(int indent) {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) throw EReadError("Nesting too deep");
     TValueType t = R.NextValue();
     switch (t) {
       case vaList:
@@ -513,6 +523,7 @@ private:
 
   TReader& R;
   std::string& Out;
+  int Depth = 0;
 };
 
 }  // namespace

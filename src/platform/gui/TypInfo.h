@@ -15,15 +15,18 @@
 #pragma once
 
 #include <any>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 class TPersistent;
@@ -77,7 +80,7 @@ struct TPropInfo {
   std::string TypeName;
   const TEnumInfo* Enum = nullptr;           // pkEnumeration, pkSet (its elements)
   const TIdentMap* Idents = nullptr;         // pkInteger/pkInt64 names of values
-  const TMetaClass* PropClass = nullptr;     // pkComponent: class a reference must have
+  const TMetaClass* PropClass = nullptr;     // pkComponent, pkClass: class of the object
   const TMetaClass* OwnerClass = nullptr;    // class that declares the property
   bool HasDefault = false;                   // ordinal kinds and floats
   int64_t DefaultOrd = 0;
@@ -124,10 +127,11 @@ class TMetaClass {
 public:
   using TComponentFactory = TComponent* (*)(TComponent* owner);
   using TItemFactory = TCollectionItem* (*)(TCollection* collection);
+  using TObjectFactory = TPersistent* (*)();
   using TDefineFunc = void (*)(TMetaClass& meta);
 
   TMetaClass(std::string name, const TMetaClass* parent, TComponentFactory componentFactory,
-             TItemFactory itemFactory, TDefineFunc define);
+             TItemFactory itemFactory, TObjectFactory objectFactory, TDefineFunc define);
   TMetaClass(const TMetaClass&) = delete;
   TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -140,6 +144,9 @@ public:
   // EComponentError when the class cannot be created by name.
   TComponent* CreateComponent(TComponent* owner) const;
   TCollectionItem* CreateItem(TCollection* collection) const;
+  // A new object of a class defined with TAV_DEFINE_CLASS (sub-objects).
+  std::unique_ptr<TPersistent> CreateObject() const;
+  bool CanCreateObject() const { return FObjectFactory != nullptr; }
 
   // Published properties, inherited ones first, each class's in order.
   std::vector<const TPropInfo*> Props() const;
@@ -159,9 +166,10 @@ private:
   const TMetaClass* FParent;
   TComponentFactory FComponentFactory;
   TItemFactory FItemFactory;
+  TObjectFactory FObjectFactory;
   TDefineFunc FDefine;
   mutable std::once_flag FDefined;
-  std::vector<TPropInfo> FProps;
+  std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
   std::vector<TMethodEntry> FMethods;
 };
 
@@ -220,6 +228,17 @@ void Set(S set, TPersistent* p, V&& v) {
   } else {
     std::invoke(set, static_cast<T*>(p), std::forward<V>(v));
   }
+}
+inline TStrings* AsStrings(TStrings* s) { return s; }
+inline TStrings* AsStrings(TStrings& s) { return &s; }
+template <class P>
+TStrings* AsStrings(const std::unique_ptr<P>& p) {
+  return p.get();
+}
+// The TStrings that get (a field or a member function) gives on p.
+template <class T, class G>
+TStrings* StringsOf(G get, const TPersistent* p) {
+  return AsStrings(std::invoke(get, static_cast<T*>(const_cast<TPersistent*>(p))));
 }
 }  // namespace tav_detail
 
@@ -292,11 +311,38 @@ public:
     }
     return FMeta.AddProp(std::move(p));
   }
-  // An owned sub-object (a font ...): the getter gives a pointer to it.
+  // Lines of a TStrings the object holds (a field, or a member function
+  // giving a pointer to it); reading replaces its lines.
   template <class G>
-  TPropInfo& Object(std::string name, std::string typeName, G get) {
-    TPropInfo p = Base(std::move(name), pkClass, std::move(typeName));
-    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return tav_detail::Get<T>(get, o); };
+  TPropInfo& StringList(std::string name, G get) {
+    TPropInfo p = Base(std::move(name), pkStrings, "TStrings");
+    p.GetLines = [get](const TPersistent* o) {
+      std::vector<std::string> lines;
+      if (TStrings* s = tav_detail::StringsOf<T>(get, o))
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+      return lines;
+    };
+    p.SetLines = [get](TPersistent* o, const std::vector<std::string>& lines) {
+      TStrings* s = tav_detail::StringsOf<T>(get, o);
+      if (!s) return;
+      s->BeginUpdate();
+      s->Clear();
+      for (const std::string& line : lines) s->Add(line);
+      s->EndUpdate();
+    };
+    return FMeta.AddProp(std::move(p));
+  }
+  // A sub-object of class cls (a font ...): the getter gives a pointer to
+  // it; the optional setter takes a new one (a setter that copies with
+  // Assign, or one that takes ownership, as the class documents).
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Object(std::string name, const TMetaClass& cls, G get, S set = nullptr) {
+    using C = std::remove_pointer_t<std::remove_cvref_t<decltype(tav_detail::Get<T>(get, nullptr))>>;
+    TPropInfo p = Base(std::move(name), pkClass, cls.ClassName());
+    p.PropClass = &cls;
+    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return const_cast<std::remove_const_t<C>*>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.SetObject = [set](TPersistent* o, TPersistent* v) { tav_detail::Set<T>(set, o, dynamic_cast<std::remove_const_t<C>*>(v)); };
     return FMeta.AddProp(std::move(p));
   }
   template <class G>
@@ -397,6 +443,10 @@ template <class T>
 TCollectionItem* TavCreateItem(TCollection* collection) {
   return new T(collection);
 }
+template <class T>
+TPersistent* TavCreateObject() {
+  return new T();
+}
 
 // In the class body: the class information accessors.
 #define TAV_PERSISTENT(Class)                                                   \
@@ -404,11 +454,11 @@ public:                                                                         
   static const TMetaClass& StaticClass();                                       \
   const TMetaClass& ClassType() const override { return Class::StaticClass(); }
 
-#define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, Var)          \
+#define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, ObjFactory, Var) \
   static void TavDefine_##Class(TPropBuilder<Class>& Var);                      \
   const TMetaClass& Class::StaticClass() {                                      \
     static const TMetaClass meta(#Class, &Parent::StaticClass(), CompFactory,    \
-                                 ItemFactory, [](TMetaClass& mc) {              \
+                                 ItemFactory, ObjFactory, [](TMetaClass& mc) {  \
                                    TPropBuilder<Class> b(mc);                   \
                                    TavDefine_##Class(b);                        \
                                  });                                            \
@@ -418,10 +468,15 @@ public:                                                                         
 
 // In the source: class information of a component class created by name.
 #define TAV_DEFINE_COMPONENT(Class, Parent, Var) \
-  TAV_DEFINE_CLASS_(Class, Parent, &TavCreateComponent<Class>, nullptr, Var)
+  TAV_DEFINE_CLASS_(Class, Parent, &TavCreateComponent<Class>, nullptr, nullptr, Var)
 // A component class that cannot be created by name (abstract).
-#define TAV_DEFINE_ABSTRACT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)
+#define TAV_DEFINE_ABSTRACT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, nullptr, Var)
 // A collection item class (constructor taking the TCollection*).
-#define TAV_DEFINE_ITEM(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, &TavCreateItem<Class>, Var)
-// Any other persistent class (sub-objects such as fonts).
-#define TAV_DEFINE_PERSISTENT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)
+#define TAV_DEFINE_ITEM(Class, Parent, Var) \
+  TAV_DEFINE_CLASS_(Class, Parent, nullptr, &TavCreateItem<Class>, nullptr, Var)
+// A persistent class created by name with its default constructor
+// (sub-objects such as fonts).
+#define TAV_DEFINE_CLASS(Class, Parent, Var) \
+  TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, &TavCreateObject<Class>, Var)
+// Any other persistent class.
+#define TAV_DEFINE_PERSISTENT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, nullptr, Var)
