@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "TavVcl/foundation/HvLogger.h"
 #include "platform/rtl/Format.h"
 
 std::atomic<bool> AcceptCnx{true};
 
-std::function<bool()> ServerDeleteLogFile;
+std::function<bool()> ServerDeleteLogFile = [] { return Logger()->DeleteLogFile(); };
 
 namespace {
 

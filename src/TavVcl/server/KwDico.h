@@ -100,5 +100,6 @@ private:
 // The thread class to give the server socket.
 TKwServerThreadClass ServerThreadClass();
 
-// Deletes the server's log file; true when it is gone. Set by the host.
+// Deletes the server's log file (message 112); true when it is gone. The
+// process logger's file by default.
 extern std::function<bool()> ServerDeleteLogFile;

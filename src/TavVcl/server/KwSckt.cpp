@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
+#include "TavVcl/foundation/HvLogger.h"
 #include "platform/os/Sockets.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 void KwServerLog(char Level, const std::string& Category, const std::string& Text) {
-  if (Level == 'E' || Level == 'W') std::fprintf(stderr, "%c | %-15.15s | %s\n", Level, Category.c_str(), Text.c_str());
+  ILoggerPtr log = Logger();
+  switch (Level) {
+    case 'E': log->Error(Category, Text); break;
+    case 'W': log->Warning(Category, Text); break;
+    case 'I': log->Information(Category, Text); break;
+    default: log->Verbose(Category, Text);
+  }
 }
 
 namespace {

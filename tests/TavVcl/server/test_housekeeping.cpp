@@ -197,12 +197,13 @@ TEST_F(Housekeeping, DeleteLogFileAnswersWhatTheLoggerDid) {
     std::function<bool()> Hook;
     bool Ok;
   };
+  const auto saved = ServerDeleteLogFile;
   for (const Case& k : {Case{[] { return true; }, true}, Case{[] { return false; }, false}, Case{nullptr, false}}) {
     ServerDeleteLogFile = k.Hook;
     admin->PrepareMessage(CS_DELETELOGFILE);
     EXPECT_EQ(admin->SendMessage() == 0, k.Ok);
   }
-  ServerDeleteLogFile = nullptr;
+  ServerDeleteLogFile = saved;
 }
 
 TEST_F(Housekeeping, TimeSyncAndTheHandshakeGiveTheServersClock) {

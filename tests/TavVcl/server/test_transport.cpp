@@ -8,7 +8,12 @@
 #include <cstring>
 #include <limits>
 
+#include <fstream>
+#include <sstream>
+
 #include "ServerFixture.h"
+#include "TavVcl/foundation/HvLogger.h"
+#include "TestDb.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/os/Sockets.h"
 #include "platform/rtl/Classes.h"
@@ -233,6 +238,31 @@ TEST_F(Transport, OversizedTruncatedAndGarbageFramesCloseOnlyTheirConnection) {
   good->PrepareMessage(CS_CONNECTCOUNT);
   ASSERT_EQ(good->SendMessage(), 0);
   EXPECT_TRUE(WaitUntil([&] { return Server->Threads().Count() == 1; }));
+}
+
+TEST_F(Transport, UnknownCodesAndRefusedFramesAreLogged) {
+  tavtest::TempDir dir;
+  const std::string log = dir.File("server.log");
+  std::ofstream(dir.File("server.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Warning\r\nFileName=" << log << "\r\n";
+  SetLogConfigFile(dir.File("server.ini"));
+  auto c = Connect();
+  c->PrepareMessage(4243);
+  EXPECT_EQ(c->SendMessage(), KW_ERR_UNKNOWNMSG);
+  int s = Sockets::Connect("127.0.0.1", Server->BoundPort(), 2000);
+  const std::string huge = std::string("\xff\xff\xff\x7f") + '\0';
+  ASSERT_TRUE(Sockets::SendAll(s, huge.data(), huge.size()));
+  char b;
+  EXPECT_EQ(Sockets::RecvAll(s, &b, 1, 5000), Sockets::rsClosed);
+  Sockets::Close(s);
+  auto text = [&] {
+    std::stringstream ss;
+    ss << std::ifstream(log).rdbuf();
+    return ss.str();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return text().find("limite") != std::string::npos; })) << text();
+  EXPECT_NE(text().find("Message 4243 non géré"), std::string::npos);
+  SetLogConfigFile("");
+  Logger();
 }
 
 class PushCounter : public TKwClientThread {
