@@ -473,8 +473,6 @@ namespace {
 
 // Variant operations as the machine uses them.
 unsigned VType(const Variant& v) { return v.VarType(); }
-int32_t VRawInt(const Variant& v) { return static_cast<int32_t>(v.IntRef()); }
-double VRawDouble(const Variant& v) { return v.DoubleRef(); }
 double VToDouble(const Variant& v) { return v.AsDouble(); }
 int32_t VToInt(const Variant& v) { return v.AsInteger(); }
 bool VToBool(const Variant& v) { return v.AsBoolean(); }
@@ -550,6 +548,36 @@ T ReadAt(const uint8_t* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// An 80-bit extended value of the code as a double, rounded to nearest even.
+// Normal values are converted on their bits (no round trip through the
+// floating-point stack); zeros, values that become subnormal or overflow,
+// and special values take the platform's conversion.
+double ReadExtended(const uint8_t* p) {
+  const auto m = ReadAt<uint64_t>(p);
+  const auto se = ReadAt<uint16_t>(p + 8);
+  const int e = se & 0x7FFF;
+  int de = e - 16383 + 1023;
+  if ((m >> 63) && de > 0 && de < 0x7FF) {
+    uint64_t mant = (m >> 11) & ((uint64_t{1} << 52) - 1);
+    const uint64_t rest = m & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (mant & 1))) {
+      if (++mant == (uint64_t{1} << 52)) {
+        mant = 0;
+        de++;
+      }
+    }
+    if (de < 0x7FF) {
+      const uint64_t bits = (static_cast<uint64_t>(se >> 15) << 63) | (static_cast<uint64_t>(de) << 52) | mant;
+      double d;
+      std::memcpy(&d, &bits, 8);
+      return d;
+    }
+  }
+  long double x = 0;
+  std::memcpy(&x, p, 10);
+  return static_cast<double>(x);
 }
 
 const char* const kErrDiv = "#ERRDIV#";
@@ -662,22 +690,6 @@ void TKwVm::Divide(TKwOperator op) {
   Variant& a = FStack[static_cast<size_t>(FSP - 1)];
   Variant& b = FStack[static_cast<size_t>(FSP)];
   FSP--;
-  const unsigned ta = VType(a);
-  const unsigned tb = VType(b);
-  if ((ta == varInteger || ta == varDouble) && (tb == varInteger || tb == varDouble)) {
-    const double x = ta == varInteger ? VRawInt(a) : VRawDouble(a);
-    const double y = tb == varInteger ? VRawInt(b) : VRawDouble(b);
-    if (y != 0 && op == opRDiv) {
-      const double r = x / y;
-      if (std::isfinite(r)) {
-        a = Variant(r);
-        return;
-      }
-    } else if (y != 0 && ta == varInteger && tb == varInteger && !(VRawInt(a) == INT32_MIN && VRawInt(b) == -1)) {
-      a = Variant(static_cast<int32_t>(VRawInt(a) / VRawInt(b)));
-      return;
-    }
-  }
   CoerceOperands(a, b);
   const auto failed = [&](bool zeroDivisor) {
     if (DivZeroText)
@@ -793,7 +805,7 @@ void TKwVm::InternalExecute(int ip) {
   static const void* const kOps[opIn + 1] = {
       &&lUndef,  &&lStop,   &&lImm,     &&lLoadVar, &&lAssign, &&lInitVar, &&lIncFor, &&lJump,
       &&lJumpF,  &&lPop,    &&lExtFunc, &&lFunction, &&lStop,  &&lStop,    &&lStop,   &&lNeg,
-      &&lNot,    &&lStop,   &&lMul,     &&lDiv,     &&lDiv,    &&lBinary,  &&lBinary, &&lBinary,
+      &&lNot,    &&lStop,   &&lMul,     &&lRDiv,    &&lIDiv,    &&lBinary,  &&lBinary, &&lBinary,
       &&lBinary, &&lStop,   &&lAdd,     &&lSub,     &&lBinary, &&lBinary,  &&lLt,     &&lGte,
       &&lEqual,  &&lUnequal, &&lLte,    &&lGt,      &&lStop,   &&lStop,
   };
@@ -813,13 +825,7 @@ lImm : {
   const char letter = static_cast<char>(code[ip++]);
   switch (letter) {
     case 'I': TAV_PUSH(ReadAt<int32_t>(code + ip)); ip += 4; break;
-    case 'E': {
-      long double x = 0;
-      std::memcpy(&x, code + ip, 10);
-      TAV_PUSH(static_cast<double>(x));
-      ip += 10;
-      break;
-    }
+    case 'E': TAV_PUSH(ReadExtended(code + ip)); ip += 10; break;
     case 'S': {
       const auto len = ReadAt<int32_t>(code + ip);
       if (len < 0 || ip + 4 + len > end) CodeError();
@@ -935,7 +941,39 @@ lNot : {
   TAV_NEXT();
 }
 
-lDiv:
+lRDiv:
+  if (sp >= 1) {
+    Variant& a = stack[sp - 1];
+    const Variant& b = stack[sp];
+    const unsigned ta = a.VarType(), tb = b.VarType();
+    if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) {
+      const double x = ta == varDouble ? a.DoubleRef() : static_cast<double>(a.IntRef());
+      const double y = tb == varDouble ? b.DoubleRef() : static_cast<double>(b.IntRef());
+      const double r = x / y;
+      if (y != 0 && std::isfinite(r)) {
+        sp--;
+        SetEntry(a, r);
+        TAV_NEXT();
+      }
+    }
+  }
+  TAV_CALL(Divide(op));
+  TAV_NEXT();
+
+lIDiv:
+  if (sp >= 1) {
+    Variant& a = stack[sp - 1];
+    const Variant& b = stack[sp];
+    if (a.VarType() == varInteger && b.VarType() == varInteger) {
+      const auto x = static_cast<int32_t>(a.IntRef());
+      const auto y = static_cast<int32_t>(b.IntRef());
+      if (y != 0 && !(x == INT32_MIN && y == -1)) {
+        sp--;
+        SetEntry(a, static_cast<int32_t>(x / y));
+        TAV_NEXT();
+      }
+    }
+  }
   TAV_CALL(Divide(op));
   TAV_NEXT();
 
@@ -1106,6 +1144,60 @@ bool IsEmptyValue(const Variant& v) {
   }
 }
 
+// Date texts: 0 (or a value that rounds to day 0) is no date and empty text.
+std::string DateText(double value) { return std::llround(value) == 0 ? std::string() : DateToStr(value); }
+std::string DateTimeText(std::string_view format, double value) {
+  return value == 0 ? std::string() : FormatDateTime(format, value);
+}
+
+// Reads text by position under picture (letters Y M D H N S Z, any case):
+// a field is the run of its letter; a field that is no number may be a
+// short month name (French, then English). A missing date or time part is
+// taken from now; an unreadable field or an impossible date gives now.
+double PictureToDateTime(std::string_view picture, std::string_view text) {
+  if (text.empty() || text == "0") return 0;
+  const std::string pic = UpperCase(picture);
+  const auto field = [&](char letter) {
+    const size_t p = pic.find(letter);
+    if (p == std::string::npos) return 0;
+    size_t width = 0;
+    while (p + width < pic.size() && pic[p + width] == letter) width++;
+    const std::string part(p < text.size() ? text.substr(p, width) : std::string_view());
+    int value = 0;
+    if (!part.empty() && IsDecDigit(part[0]) && TryStrToInt(part, value)) return value;
+    const auto& fr = DateFormatSettings().ShortMonthNames;
+    for (int i = 0; i < 12; i++)
+      if (SameText(part, fr[static_cast<size_t>(i)])) return i + 1;
+    for (int i = 0; i < 12; i++)
+      if (SameText(part, UsShortMonthNames[static_cast<size_t>(i)])) return i + 1;
+    return 9999;
+  };
+  const TDateTime now = Now();
+  int y, m, d, h, n, sec, z;
+  DecodeDateTime(now, y, m, d, h, n, sec, z);
+  if (pic.find('Y') != std::string::npos) {
+    const int current = y;
+    y = field('Y');
+    m = field('M');
+    d = field('D');
+    if (y < 100) {
+      const int window = DateFormatSettings().TwoDigitYearCenturyWindow;
+      y += ((current - window) / 100) * 100;
+      if (window != 0 && y < current - window) y += 100;
+    }
+  }
+  if (pic.find('H') != std::string::npos) {
+    h = field('H');
+    n = field('N');
+    sec = field('S');
+    z = field('Z');
+  }
+  for (int part : {y, m, d, h, n, sec, z})
+    if (part == 9999) return now;
+  TDateTime value = 0;
+  return TryEncodeDateTime(y, m, d, h, n, sec, z, value) ? value : now;
+}
+
 uint32_t RandomBelow(uint32_t n) {
   static std::mt19937 generator{std::random_device{}()};
   return std::uniform_int_distribution<uint32_t>(0, n - 1)(generator);
@@ -1126,7 +1218,11 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
   Variant& r = arg[0];
   const auto text = [&](int i) { return VToStr(arg[i]); };
   const auto integer = [&](int i) { return VToInt(arg[i]); };
-  const auto number = [&](int i) { return VToDouble(arg[i]); };
+  const auto number = [&](int i) {
+    const Variant& v = arg[i];
+    const TVarType t = v.VarType();
+    return t == varDouble ? v.DoubleRef() : t == varInteger ? static_cast<double>(v.IntRef()) : v.AsDouble();
+  };
   switch (fn) {
     case bfIif: r = VToBool(arg[0]) ? arg[1] : arg[2]; break;
     case bfSubStr: r = Variant(SubStr(text(0), integer(1), integer(2))); break;
@@ -1153,7 +1249,7 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     case bfLowerCase: r = Variant(LowerCase(text(0))); break;
     case bfPos: r = Variant(static_cast<int32_t>(Pos(text(0), text(1)))); break;
     case bfAbs: r = Variant(std::fabs(number(0))); break;
-    case bfDateToStr: r = Variant(DateToText(number(0))); break;
+    case bfDateToStr: r = Variant(DateText(number(0))); break;
     case bfF2S: r = Variant(FloatToStrEx(number(0))); break;
     case bfS2F:
       try {
@@ -1177,8 +1273,8 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     case bfEmpty: r = Variant(IsEmptyValue(arg[0])); break;
     case bfFmtFloat: r = Variant(FormatFloatEx(text(0), number(1))); break;
     case bfFmtDate: r = Variant(FormatDateTime(text(0), number(1))); break;
-    case bfDate2Text: r = Variant(DateTimeToText(text(0), number(1))); break;
-    case bfText2Date: r = VDate(TextToDateTime(text(0), text(1))); break;
+    case bfDate2Text: r = Variant(DateTimeText(text(0), number(1))); break;
+    case bfText2Date: r = VDate(PictureToDateTime(text(0), text(1))); break;
     case bfChr: r = Variant(CharOfCode(static_cast<unsigned>(integer(0)))); break;
     case bfRandom: {
       const int32_t limit = integer(0);

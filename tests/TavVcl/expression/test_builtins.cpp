@@ -162,18 +162,27 @@ TEST(BuiltIns, CallsWithoutParentheses) {
 }
 
 TEST(BuiltIns, Dates) {
-  const double day = EncodeDate(2026, 1, 1);
-  ASSERT_EQ(day, 46023);
+  ASSERT_EQ(EncodeDate(2026, 1, 1), 46023);
+  SetNowOverride(EncodeDateTime(2026, 3, 15, 10, 30, 0, 0));  // 46096.4375
   const Case cases[] = {
       {"WEEKOFYEAR(46023)", "18:1"},
       {"WEEKOFYEAR(46388)", "18:53"},
       {"FORMATDATETIME('yyyy-mm-dd hh:nn', 46023.75)", "256:2026-01-01 18:00"},
       {"DATETOTEXT('dd/mm/yyyy', 46023)", "256:01/01/2026"},
       {"DATETOTEXT('dd/mm/yyyy', 0)", "256:"},
-      {"DATETOSTR(0)", "256:"},
-      {"TRUNC(TEXTTODATE('YYYYMMDD', '20260101'))", "20:46023"},
+      {"DATETOSTR(46023.6)", "256:01/01/2026"},
+      {"DATETOSTR(0.4)", "256:"},
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '20260101'))", "256:46023.4375"},
+      {"FLOATTOSTR(TEXTTODATE('HHNNSSZZZ', '180000000'))", "256:46096.75"},
+      {"TEXTTODATE('DDMMMYY', '14DEC26') = 46370.4375", "11:True"},
+      {"TEXTTODATE('DD MM YY', '14 12 26') = 46370.4375", "11:True"},
+      {"FLOATTOSTR(TEXTTODATE('YYYY-MM-DD HH-NN-SS', '2026-01-01 06-00-00'))", "256:46023.25"},
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '20261301'))", "256:46096.4375"},
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', 'abcdefgh'))", "256:46096.4375"},
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '0'))", "256:0"},
   };
   Check(std::begin(cases), std::end(cases));
+  ClearNowOverride();
 }
 
 TEST(BuiltIns, Random) {

@@ -129,6 +129,25 @@ TEST(Machine, Coercions) {
   for (const auto& c : cases) EXPECT_EQ(Eval(x, c.Text), c.Expected) << c.Text;
 }
 
+TEST(Machine, ExtendedLiteralsAsDoubles) {
+  // Each literal is read as the nearest double, also where the 80-bit
+  // value lies exactly between two doubles or becomes subnormal.
+  for (long double x : {0.0L, -0.0L, 0.1L, 2.5L, -12.75L, 1e300L, 1e-310L, 1e308L * 10, 1.0L + 0x1p-53L,
+                        1.0L + 0x1p-53L + 0x1p-60L, 1.0L + 0x3p-53L, 0x1.fffffffffffffp0L + 0x1p-53L}) {
+    Asm a;
+    a.Op(opImmediat).Byte('E');
+    const auto* p = reinterpret_cast<const uint8_t*>(&x);
+    a.Bytes.insert(a.Bytes.end(), p, p + 10);
+    a.Byte(0);
+    TKwVm vm;
+    Load(vm, a);
+    vm.Execute();
+    const double expected = static_cast<double>(x);
+    const double got = vm.StackEntry(0).AsDouble();
+    EXPECT_EQ(std::memcmp(&got, &expected, 8), 0) << static_cast<double>(x);
+  }
+}
+
 TEST(Machine, Jumps) {
   for (bool cond : {false, true}) {
     Asm a;
