@@ -117,6 +117,7 @@ public:
   bool Opened = false;
   uint32_t Options = 0;
   std::vector<std::string> Items;
+  TStringList Lines;
   TCollection Columns;
   std::string Data;
   double Ratio = 0;
@@ -262,6 +263,7 @@ TAV_DEFINE_COMPONENT(TStTable, TComponent, m) {
   m.Component("MasterSource", TStTable::StaticClass(), &TStTable::Master, &TStTable::SetMaster);
   m.Set("Options", TableOptionNames, &TStTable::Options);
   m.Strings("Items", &TStTable::Items);
+  m.StringList("Lines", &TStTable::Lines);
   m.Collection("Columns", [](const TStTable* t) { return const_cast<TCollection*>(&t->Columns); });
   m.Binary("Data", &TStTable::Data);
   m.Float("Ratio", &TStTable::Ratio);
@@ -392,8 +394,26 @@ TEST_F(GuiStreaming, DescriptionReadsAndWritesBackToTheSameText) {
     EXPECT_FALSE(form.Components(i)->ComponentState().Contains(csLoading)) << form.Components(i)->Name();
 
   EXPECT_EQ(WriteComponentToText(&form), kFullForm);
-  // The binary form converts to the same text.
-  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(kFullForm)), kFullForm);
+  // The binary form converts to the same text and reads the same way.
+  std::string binary = ObjectTextToBinary(kFullForm);
+  EXPECT_EQ(ObjectBinaryToText(binary), kFullForm);
+  TStForm fromBinary(nullptr);
+  ReadComponentDescriptions(&fromBinary, {binary});
+  EXPECT_EQ(WriteComponentToBinary(&fromBinary), binary);
+}
+
+TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {
+  TStForm form(nullptr);
+  auto* t = new TStTable(&form);
+  t->SetName("T");
+  t->Lines.Add("old");
+  std::string text = WriteComponentToText(&form);
+  EXPECT_NE(text.find("    Lines.Strings = (\n      'old')\n"), std::string::npos) << text;
+  TStForm again(nullptr);
+  ReadComponentFromText(&again, "object F: TStForm\n  object T: TStTable\n    Lines.Strings = (\n      'a'\n      'b')\n  end\nend\n");
+  auto* u = static_cast<TStTable*>(again.FindComponent("T"));
+  ASSERT_EQ(u->Lines.Count(), 2);
+  EXPECT_EQ(u->Lines.Get(1), "b");
 }
 
 TEST_F(GuiStreaming, OlderDesignInfoVersionsReadTheirItemsOnly) {
@@ -563,6 +583,27 @@ TEST_F(GuiStreaming, HandlerNamesCanBeSetByName) {
   EXPECT_THROW(SetMethodProp(&form, "OnDataInit", &form, "Nope"), EPropertyError);
   SetMethodProp(&form, "OnDataInit", &form, "");
   EXPECT_FALSE(static_cast<bool>(form.OnDataInit));
+}
+
+TEST(GuiCollection, ItemsMoveAssignAndFree) {
+  TStTable a(nullptr), b(nullptr);
+  auto title = [](TCollection& c, int i) { return static_cast<TStColumn*>(c.Items(i))->Title; };
+  static_cast<TStColumn*>(a.Columns.Add())->Title = "one";
+  static_cast<TStColumn*>(a.Columns.Add())->Title = "two";
+  static_cast<TStColumn*>(a.Columns.Insert(0))->Title = "zero";
+  EXPECT_EQ(title(a.Columns, 0), "zero");
+  a.Columns.Items(0)->SetIndex(9);  // clamped to the end
+  EXPECT_EQ(title(a.Columns, 2), "zero");
+  EXPECT_EQ(a.Columns.Items(2)->Index(), 2);
+  EXPECT_EQ(a.Columns.Items(1)->GetNamePath(), "Columns[1]");
+  b.Columns.Assign(&a.Columns);
+  a.Columns.Delete(0);
+  delete a.Columns.Items(0);  // an item freed alone leaves its collection
+  ASSERT_EQ(a.Columns.Count(), 1);
+  EXPECT_EQ(title(a.Columns, 0), "zero");
+  ASSERT_EQ(b.Columns.Count(), 3);
+  EXPECT_EQ(title(b.Columns, 0), "one");
+  EXPECT_THROW(b.Columns.Items(3), EListError);
 }
 
 TEST(GuiTextForm, EveryValueFormConvertsBothWays) {

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 template <class T>
@@ -50,7 +51,7 @@ void TPersistent::DefineProperties(TFiler&) {}
 std::string TPersistent::BoundMethodName(std::string_view propName) const {
   if (FMethodNames)
     for (const auto& [prop, method] : *FMethodNames)
-      if (guitext::SameIdent(prop, propName)) return method;
+      if (SameText(prop, propName)) return method;
   return {};
 }
 
@@ -60,7 +61,7 @@ void TPersistent::SetBoundMethodName(std::string_view propName, std::string_view
     FMethodNames = std::make_unique<std::vector<std::pair<std::string, std::string>>>();
   }
   auto& names = *FMethodNames;
-  auto it = std::find_if(names.begin(), names.end(), [&](const auto& e) { return guitext::SameIdent(e.first, propName); });
+  auto it = std::find_if(names.begin(), names.end(), [&](const auto& e) { return SameText(e.first, propName); });
   if (methodName.empty()) {
     if (it != names.end()) names.erase(it);
   } else if (it != names.end()) {
@@ -149,7 +150,7 @@ void TComponent::DestroyComponents() {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (guitext::SameIdent(c->FName, name)) return c;
+    if (SameText(c->FName, name)) return c;
   return nullptr;
 }
 
@@ -165,7 +166,7 @@ void TComponent::SetName(const std::string& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
-  if (AComponent && !NewName.empty() && !guitext::SameIdent(CurName, NewName)) {
+  if (AComponent && !NewName.empty() && !SameText(CurName, NewName)) {
     TComponent* taken = FindComponent(NewName);
     if (taken && taken != AComponent) throw EComponentError("A component named " + NewName + " already exists");
   }

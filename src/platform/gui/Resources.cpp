@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 struct ResourceTable {
@@ -20,14 +21,14 @@ ResourceTable& Table() {
 void RegisterResource(std::string_view name, const void* data, size_t size) {
   ResourceTable& t = Table();
   std::lock_guard<std::mutex> guard(t.Lock);
-  t.Items.emplace(guitext::UpperAscii(name),
+  t.Items.emplace(UpperCase(name),
                   std::make_pair(std::string(name), std::string_view(static_cast<const char*>(data), size)));
 }
 
 bool FindResource(std::string_view name, std::string_view& data) {
   ResourceTable& t = Table();
   std::lock_guard<std::mutex> guard(t.Lock);
-  auto it = t.Items.find(guitext::UpperAscii(name));
+  auto it = t.Items.find(UpperCase(name));
   if (it == t.Items.end()) return false;
   data = it->second.second;
   return true;

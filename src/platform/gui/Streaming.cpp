@@ -7,6 +7,7 @@
 
 #include "platform/gui/Resources.h"
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -16,39 +17,10 @@ const char kSignature[4] = {'T', 'P', 'F', '0'};
 [[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
 
 // ---- character sets -----------------------------------------------------
-// Code points of Windows-1252 0x80..0x9F (0 where the code is unassigned).
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
-
-std::string Cp1252ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    char32_t cp = c;
-    if (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) cp = kCp1252High[c - 0x80];
-    guitext::AppendUtf8(out, cp);
-  }
-  return out;
-}
-
 // Windows-1252 form of UTF-8 text; false when a character has none.
 bool Utf8ToCp1252(std::string_view s, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < s.size();) {
-    char32_t cp;
-    if (!guitext::NextUtf8(s, i, cp)) return false;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    auto it = std::find(std::begin(kCp1252High), std::end(kCp1252High), static_cast<char16_t>(cp));
-    if (cp > 0xFFFF || it == std::end(kCp1252High) || *it == 0) return false;
-    out += static_cast<char>(0x80 + (it - std::begin(kCp1252High)));
-  }
-  return true;
+  out = Utf8ToWin1252(s);
+  return Win1252ToUtf8(out) == s;
 }
 
 std::string Utf16LeToUtf8(std::string_view bytes) {
@@ -62,7 +34,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         i += 2;
       }
     }
-    guitext::AppendUtf8(out, u);
+    out += Utf8Encode(u);
   }
   return out;
 }
@@ -268,11 +240,11 @@ std::string TReader::ReadString() {
   switch (t) {
     case vaString: {
       size_t n = Byte();
-      return Cp1252ToUtf8(std::string_view(Take(n), n));
+      return Win1252ToUtf8(std::string_view(Take(n), n));
     }
     case vaLString: {
       size_t n = LittleEndian(Take(4), 4);
-      return Cp1252ToUtf8(std::string_view(Take(n), n));
+      return Win1252ToUtf8(std::string_view(Take(n), n));
     }
     case vaUTF8String: {
       size_t n = LittleEndian(Take(4), 4);
@@ -545,7 +517,7 @@ void TReader::ReadProperty(TPersistent* instance) {
         ReadPropValue(target, *p);
         return;
       }
-      if (p && p->Kind == pkStrings && i + 2 == parts.size() && guitext::SameIdent(parts[i + 1], "Strings")) {
+      if (p && p->Kind == pkStrings && i + 2 == parts.size() && SameText(parts[i + 1], "Strings")) {
         ReadPropValue(target, *p);
         return;
       }
@@ -575,7 +547,7 @@ void TReader::ReadProperty(TPersistent* instance) {
 
 void TReader::DefineProperty(const std::string& name, const std::function<void(TReader&)>& readData,
                              const std::function<void(TWriter&)>&, bool) {
-  if (!FPropHandled && readData && guitext::SameIdent(name, FPropName)) {
+  if (!FPropHandled && readData && SameText(name, FPropName)) {
     FPropHandled = true;
     readData(*this);
   }
@@ -583,7 +555,7 @@ void TReader::DefineProperty(const std::string& name, const std::function<void(T
 
 void TReader::DefineBinaryProperty(const std::string& name, const std::function<void(std::string_view)>& readData,
                                    const std::function<std::string()>&, bool) {
-  if (!FPropHandled && readData && guitext::SameIdent(name, FPropName)) {
+  if (!FPropHandled && readData && SameText(name, FPropName)) {
     FPropHandled = true;
     std::string bytes = ReadBinary();
     readData(bytes);
@@ -607,7 +579,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
         const TIdentMapEntry* hit = nullptr;
         if (prop.Idents)
           for (const TIdentMapEntry& e : *prop.Idents)
-            if (guitext::SameIdent(e.Name, ident)) hit = &e;
+            if (SameText(e.Name, ident)) hit = &e;
         if (!hit) InvalidValue();
         v = hit->Value;
       } else {
@@ -744,8 +716,8 @@ void TReader::FixupReferences() {
     std::vector<std::string_view> parts = guitext::Split(f.Name, '.');
     size_t i = 0;
     TComponent* scope = FRoot;
-    if (scope && parts.size() > 1 && guitext::SameIdent(parts[0], scope->Name())) i = 1;
-    if (parts.size() == 1 && scope && guitext::SameIdent(parts[0], scope->Name())) {
+    if (scope && parts.size() > 1 && SameText(parts[0], scope->Name())) i = 1;
+    if (parts.size() == 1 && scope && SameText(parts[0], scope->Name())) {
       target = scope;
     } else {
       for (; scope && i < parts.size(); ++i) scope = scope->FindComponent(parts[i]);
@@ -858,13 +830,13 @@ void TWriter::WriteUTF8Str(std::string_view value) {
 }
 
 void TWriter::WriteIdent(std::string_view ident) {
-  if (guitext::SameIdent(ident, "False")) {
+  if (SameText(ident, "False")) {
     WriteValue(vaFalse);
-  } else if (guitext::SameIdent(ident, "True")) {
+  } else if (SameText(ident, "True")) {
     WriteValue(vaTrue);
-  } else if (guitext::SameIdent(ident, "nil")) {
+  } else if (SameText(ident, "nil")) {
     WriteValue(vaNil);
-  } else if (guitext::SameIdent(ident, "Null")) {
+  } else if (SameText(ident, "Null")) {
     WriteValue(vaNull);
   } else {
     WriteValue(vaIdent);
@@ -1033,7 +1005,7 @@ void TWriter::WritePropValue(TPersistent* instance, const TPropInfo& prop) {
     case pkBoolean: WriteBoolean(prop.GetOrd(instance) != 0); return;
     case pkChar: {
       std::string s;
-      guitext::AppendUtf8(s, static_cast<char32_t>(prop.GetOrd(instance)));
+      s += Utf8Encode(static_cast<char32_t>(prop.GetOrd(instance)));
       WriteString(s);
       return;
     }

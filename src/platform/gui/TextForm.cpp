@@ -6,6 +6,7 @@
 
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ private:
     throw EParserError("Line " + std::to_string(Line) + ": " + message);
   }
 
-  bool IsKeyword(std::string_view word) const { return Tok == tIdent && guitext::SameIdent(Text, word); }
+  bool IsKeyword(std::string_view word) const { return Tok == tIdent && SameText(Text, word); }
   bool IsSymbol(char c) const { return Tok == tSymbol && Sym == c; }
   void Expect(char c) {
     if (!IsSymbol(c)) Error(std::string("'") + c + "' expected");
@@ -114,7 +115,7 @@ private:
           if (P == start) Error("Invalid character code");
         }
         if (cp > 0x10FFFF) Error("Invalid character code");
-        guitext::AppendUtf8(Text, cp);
+        Text += Utf8Encode(cp);
       }
     }
   }

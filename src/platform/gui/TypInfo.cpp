@@ -5,11 +5,12 @@
 
 #include "platform/gui/Components.h"
 #include "platform/gui/TextUtil.h"
+#include "platform/rtl/SysUtils.h"
 
 // ---- TEnumInfo ----------------------------------------------------------
 int TEnumInfo::ValueOf(std::string_view name) const {
   for (size_t i = 0; i < Names.size(); ++i)
-    if (guitext::SameIdent(Names[i], name)) return static_cast<int>(i);
+    if (SameText(Names[i], name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -109,7 +110,7 @@ std::vector<const TPropInfo*> TMetaClass::Props() const {
     for (const TPropInfo& p : (*it)->FProps) {
       // A redefinition replaces the inherited property in place.
       auto same = std::find_if(result.begin(), result.end(),
-                               [&](const TPropInfo* q) { return guitext::SameIdent(q->Name, p.Name); });
+                               [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
       if (same != result.end())
         *same = &p;
       else
@@ -123,7 +124,7 @@ const TPropInfo* TMetaClass::FindProp(std::string_view name) const {
   for (const TMetaClass* c = this; c; c = c->FParent) {
     c->EnsureDefined();
     for (const TPropInfo& p : c->FProps)
-      if (guitext::SameIdent(p.Name, name)) return &p;
+      if (SameText(p.Name, name)) return &p;
   }
   return nullptr;
 }
@@ -132,7 +133,7 @@ const TMethodEntry* TMetaClass::FindMethod(std::string_view name) const {
   for (const TMetaClass* c = this; c; c = c->FParent) {
     c->EnsureDefined();
     for (const TMethodEntry& m : c->FMethods)
-      if (guitext::SameIdent(m.Name, name)) return &m;
+      if (SameText(m.Name, name)) return &m;
   }
   return nullptr;
 }
@@ -164,7 +165,7 @@ void RegisterClass(const TMetaClass& cls) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.Lock);
   for (const TMetaClass* c = &cls; c; c = c->ClassParent()) {
-    auto [it, inserted] = r.Classes.emplace(guitext::UpperAscii(c->ClassName()), c);
+    auto [it, inserted] = r.Classes.emplace(UpperCase(c->ClassName()), c);
     if (!inserted && it->second != c) throw EStreamError("A class named " + c->ClassName() + " already exists");
   }
 }
@@ -176,14 +177,14 @@ void RegisterClasses(std::initializer_list<const TMetaClass*> classes) {
 void UnRegisterClass(const TMetaClass& cls) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.Lock);
-  auto it = r.Classes.find(guitext::UpperAscii(cls.ClassName()));
+  auto it = r.Classes.find(UpperCase(cls.ClassName()));
   if (it != r.Classes.end() && it->second == &cls) r.Classes.erase(it);
 }
 
 const TMetaClass* GetClass(std::string_view name) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.Lock);
-  auto it = r.Classes.find(guitext::UpperAscii(name));
+  auto it = r.Classes.find(UpperCase(name));
   return it == r.Classes.end() ? nullptr : it->second;
 }
 
@@ -281,7 +282,7 @@ void SetEnumProp(TPersistent* instance, std::string_view name, std::string_view 
   const TPropInfo& p = Prop(instance, name);
   int v = -1;
   if (p.Kind == pkBoolean)
-    v = guitext::SameIdent(value, "True") ? 1 : guitext::SameIdent(value, "False") ? 0 : -1;
+    v = SameText(value, "True") ? 1 : SameText(value, "False") ? 0 : -1;
   else if (p.Kind == pkEnumeration)
     v = p.Enum->ValueOf(value);
   else
@@ -307,15 +308,16 @@ std::string GetSetProp(const TPersistent* instance, std::string_view name, bool 
 void SetSetProp(TPersistent* instance, std::string_view name, std::string_view value) {
   const TPropInfo& p = Prop(instance, name);
   if (p.Kind != pkSet) BadType(p);
-  std::string_view v = guitext::TrimView(value);
+  std::string trimmed = Trim(value);
+  std::string_view v = trimmed;
   if (!v.empty() && v.front() == '[') v.remove_prefix(1);
   if (!v.empty() && v.back() == ']') v.remove_suffix(1);
   uint64_t bits = 0;
   for (std::string_view item : guitext::Split(v, ',')) {
-    item = guitext::TrimView(item);
-    if (item.empty()) continue;
-    int e = p.Enum->ValueOf(item);
-    if (e < 0 || e >= 64) throw EPropertyError("Invalid property value: " + std::string(item));
+    std::string name = Trim(item);
+    if (name.empty()) continue;
+    int e = p.Enum->ValueOf(name);
+    if (e < 0 || e >= 64) throw EPropertyError("Invalid property value: " + name);
     bits |= uint64_t{1} << e;
   }
   NeedWritable(p, static_cast<bool>(p.SetOrd));

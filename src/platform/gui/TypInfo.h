@@ -15,15 +15,18 @@
 #pragma once
 
 #include <any>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 class TPersistent;
@@ -161,7 +164,7 @@ private:
   TItemFactory FItemFactory;
   TDefineFunc FDefine;
   mutable std::once_flag FDefined;
-  std::vector<TPropInfo> FProps;
+  std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
   std::vector<TMethodEntry> FMethods;
 };
 
@@ -220,6 +223,17 @@ void Set(S set, TPersistent* p, V&& v) {
   } else {
     std::invoke(set, static_cast<T*>(p), std::forward<V>(v));
   }
+}
+inline TStrings* AsStrings(TStrings* s) { return s; }
+inline TStrings* AsStrings(TStrings& s) { return &s; }
+template <class P>
+TStrings* AsStrings(const std::unique_ptr<P>& p) {
+  return p.get();
+}
+// The TStrings that get (a field or a member function) gives on p.
+template <class T, class G>
+TStrings* StringsOf(G get, const TPersistent* p) {
+  return AsStrings(std::invoke(get, static_cast<T*>(const_cast<TPersistent*>(p))));
 }
 }  // namespace tav_detail
 
@@ -290,6 +304,27 @@ public:
       auto s = Setter(get, set);
       p.SetLines = [s](TPersistent* o, const std::vector<std::string>& v) { tav_detail::Set<T>(s, o, v); };
     }
+    return FMeta.AddProp(std::move(p));
+  }
+  // Lines of a TStrings the object holds (a field, or a member function
+  // giving a pointer to it); reading replaces its lines.
+  template <class G>
+  TPropInfo& StringList(std::string name, G get) {
+    TPropInfo p = Base(std::move(name), pkStrings, "TStrings");
+    p.GetLines = [get](const TPersistent* o) {
+      std::vector<std::string> lines;
+      if (TStrings* s = tav_detail::StringsOf<T>(get, o))
+        for (int i = 0; i < s->Count(); ++i) lines.push_back(s->Get(i));
+      return lines;
+    };
+    p.SetLines = [get](TPersistent* o, const std::vector<std::string>& lines) {
+      TStrings* s = tav_detail::StringsOf<T>(get, o);
+      if (!s) return;
+      s->BeginUpdate();
+      s->Clear();
+      for (const std::string& line : lines) s->Add(line);
+      s->EndUpdate();
+    };
     return FMeta.AddProp(std::move(p));
   }
   // An owned sub-object (a font ...): the getter gives a pointer to it.
