@@ -17,7 +17,12 @@ TSqlText& TSqlText::operator+=(const TSqlText& Other) {
   return *this;
 }
 
-TSqlText SqlJoin(std::initializer_list<TSqlText> Items, const TSqlText& Sep) {
+TSqlText& TSqlText::operator+=(TSqlFragment Other) {
+  FText += Other.Text;
+  return *this;
+}
+
+TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) {
   TSqlText r;
   bool first = true;
   for (const TSqlText& item : Items) {

@@ -31,7 +31,10 @@ public:
   bool Empty() const { return FText.empty(); }
 
   TSqlText& operator+=(const TSqlText& Other);
+  TSqlText& operator+=(TSqlFragment Other);
   friend TSqlText operator+(TSqlText A, const TSqlText& B) { return A += B; }
+  friend TSqlText operator+(TSqlText A, TSqlFragment B) { return A += B; }
+  friend TSqlText operator+(TSqlFragment A, const TSqlText& B) { return TSqlText(A) += B; }
   friend bool operator==(const TSqlText& A, const TSqlText& B) { return A.FText == B.FText; }
 
 private:
@@ -39,7 +42,7 @@ private:
 };
 
 // The items joined with Sep (", " for a column or value list).
-TSqlText SqlJoin(std::initializer_list<TSqlText> Items, const TSqlText& Sep);
+TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep);
 
 // The contents of a quoted text literal of Engine, without the quotes.
 // MySQL: backslash, quotes, NUL, CR, LF and Ctrl-Z escaped as the client

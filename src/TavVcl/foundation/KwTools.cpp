@@ -14,9 +14,11 @@
 #include <x86intrin.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
@@ -89,6 +91,18 @@ std::string XdgUserDir(const std::string& Key, const std::string& Default) {
 std::mt19937& Rng() {
   static std::mt19937 rng(std::random_device{}());
   return rng;
+}
+
+// Items of Text cut at Sep, trimmed.
+std::vector<std::string> SplitItems(std::string_view Text, char Sep) {
+  std::vector<std::string> r;
+  size_t start = 0;
+  while (true) {
+    const size_t p = Text.find(Sep, start);
+    r.push_back(Trim(Text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start)));
+    if (p == std::string_view::npos) return r;
+    start = p + 1;
+  }
 }
 
 // Mutexes of the process, held until it ends.
@@ -182,11 +196,6 @@ bool WriteDesktopEntry(std::string_view Name, std::string_view Command, bool Onc
   return static_cast<bool>(out);
 }
 
-// The hand-over table of DLLinitialize.
-std::vector<std::unique_ptr<TStringList>>& HandOverTable() {
-  static auto* table = new std::vector<std::unique_ptr<TStringList>>;
-  return *table;
-}
 
 }  // namespace
 
@@ -275,7 +284,7 @@ std::string TempFileName(std::string_view AFolder, std::string_view Prefix, std:
     if (error != EEXIST) break;
   }
   throw EFCreateError(Format("Impossible de créer un fichier temporaire dans %s (%s)",
-                             {folder, std::string(strerror(error))}));
+                             {folder, std::string(std::strerror(error))}));
 }
 
 bool CopyFileTo(std::string_view Source, std::string_view Target, bool FailIfExists) {
@@ -405,7 +414,7 @@ void SearchFolder(const TSearchSpec& Spec, const std::string& Relative, TStringL
       const TDateTime day = DateOf(f.Time);
       if (skip || (Spec.HasDates && (day < Spec.From || day > Spec.To))) continue;
       std::string line = dir + f.Name;
-      if (Spec.Info) line += "|" + IntToStr(f.Size) + "|" + FormatDateTime(LOC_DATE_FORMAT, f.Time);
+      if (Spec.Info) line += "|" + IntToStr(f.Size) + "|" + FormatDateTime("dd/mm/yyyy", f.Time);
       Out.Add(line);
       Total += f.Size;
     }
@@ -452,10 +461,8 @@ bool BootReplaceFile(std::string_view Target, std::string_view Source) {
 }
 
 bool CheckForMutexes(std::string_view Names) {
-  for (const std::string& item : SplitString(Names, ",")) {
-    const std::string name = Trim(item);
+  for (const std::string& name : SplitItems(Names, ','))
     if (!name.empty() && TNamedMutex::Exists(name)) return true;
-  }
   return false;
 }
 
@@ -512,8 +519,7 @@ bool AutoRun(std::string_view Name, std::string_view Command) { return WriteDesk
 void Run(std::string_view FileName, std::string_view Parameters, std::string_view Verb, int /*ShowMode*/) {
   const std::string file = Native(FileName);
   std::vector<std::string> args;
-  if (!Parameters.empty())
-    for (const std::string& item : SplitString(Parameters, "~")) args.push_back(item);
+  if (!Parameters.empty()) args = SplitItems(Parameters, '~');
   if (SameText(Verb, "print")) {
     Detach("lp", {"--", file});
   } else if (args.empty() && (Verb.empty() || SameText(Verb, "open")) && access(file.c_str(), X_OK) != 0) {
@@ -556,8 +562,11 @@ bool NetConnected() {
   std::string line;
   std::getline(in, line);  // header
   while (std::getline(in, line)) {
-    const std::vector<std::string> f = SplitString(line, "\t");
-    if (f.size() > 3 && Trim(f[1]) == "00000000" && (StrToIntDef(f[3], 0) & 1)) return true;
+    // Interface, destination, gateway, flags (1: up).
+    std::istringstream fields(line);
+    std::string iface, destination, gateway, flags;
+    fields >> iface >> destination >> gateway >> flags;
+    if (destination == "00000000" && (StrToIntDef("$" + flags, 0) & 1)) return true;
   }
   return false;
 }
@@ -588,28 +597,6 @@ int GetCPUSpeed() {
   const uint64_t c1 = __rdtsc();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   return us > 0 ? static_cast<int>((c1 - c0) / static_cast<uint64_t>(us)) : 0;
-}
-
-int DLLinitialize(std::string_view Parameters) {
-  auto& table = HandOverTable();
-  size_t slot = 0;
-  while (slot < table.size() && table[slot]) ++slot;
-  if (slot == table.size()) table.emplace_back();
-  table[slot] = std::make_unique<TStringList>();
-  table[slot]->Assign(*PAR_GLOBAL);
-  for (const std::string& item : SplitString(Parameters, ";")) {
-    const size_t eq = item.find('=');
-    if (eq != std::string::npos) PAR_S.PutItem(Trim(item.substr(0, eq)), item.substr(eq + 1));
-  }
-  return static_cast<int>(slot) + 1;
-}
-
-void DLLfinalize(int Handle) {
-  auto& table = HandOverTable();
-  if (Handle < 1 || static_cast<size_t>(Handle) > table.size() || !table[Handle - 1])
-    throw EArgumentException(Format("DLLfinalize: handle %d was not given out", {Handle}));
-  PAR_GLOBAL->Assign(*table[Handle - 1]);
-  table[Handle - 1].reset();
 }
 
 TDateTime GetSystemTime() { return ReadSystemClockUtc(); }
@@ -1036,24 +1023,6 @@ std::string BlobTypeFromInfo(int Info) {
 
 std::function<std::string(const std::string&)> TdHook;
 
-std::string Td(const std::string& Text) {
-  if (DO_NOT_LOCALIZE) {
-    DO_NOT_LOCALIZE = false;
-    return Text;
-  }
-  if (Trim(Text).empty()) return Text;
-  if (TdHook) return TdHook(Text);
-  if (Text.empty() || Text[0] != '@') return Text;
-  const size_t colon = Text.find(':');
-  return colon == std::string::npos ? Text.substr(1) : Text.substr(colon + 1);
-}
-
-std::string Td(const std::string& Text, const std::string& Key) {
-  if (Text.empty()) return std::string();
-  if (Key.empty()) return Td(Text);
-  return Td(Format("@%s:%s", {Key, Text}));
-}
-
 namespace {
 
 void ShowInformation(const std::string& Text) {
@@ -1068,28 +1037,6 @@ void ShowInformation(const std::string& Text) {
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// The file LogTxt writes: inside the temporary folder only.
-std::string LogFilePath(const std::string& Name) {
-  const std::string temp = GetWindowsTemp(true);
-  std::string native = Name;
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  if (native.rfind(temp, 0) == 0 && native.find("/../") == std::string::npos &&
-      native.find('/', temp.size()) == std::string::npos && native.size() > temp.size())
-    return native;
-  const size_t p = native.find_last_of('/');
-  std::string file = Trim(p == std::string::npos ? native : native.substr(p + 1));
-  if (file.empty() || file == "." || file == "..") return std::string();
-  if (file.find('.') == std::string::npos) file += ".tmp";
-  return temp + file;
-}
-
-void AppendLines(const std::string& Path, const std::string& Text, bool Fresh) {
-  if (Path.empty()) return;
-  std::ofstream out(Path, std::ios::binary | (Fresh ? std::ios::trunc : std::ios::app));
-  if (out) out << Text << std::flush;
-}
 
 // The statement with everything SqlScan must not see (quoted texts and
 // names, comments, parenthesised parts) masked, ASCII upper-cased and
@@ -1139,10 +1086,10 @@ std::string MaskSql(const std::string& Sql) {
   return m;
 }
 
-// First occurrence in M[0, Limit) of the words (each run of blanks between
-// them and one blank after the last), preceded by a blank unless Lead is
-// false. Start: the leading blank (or the first word); End: after the
-// blank that follows. False when absent.
+// First occurrence in M[0, Limit) of the words (blanks between them and
+// after the last), preceded by a blank unless Lead is false. Start: the
+// blanks before (or the first word); End: after the blanks that follow.
+// False when absent.
 bool FindWords(const std::string& M, size_t Limit, std::initializer_list<const char*> Words, bool Lead,
                size_t& Start, size_t& End) {
   for (size_t i = 0; i < Limit; ++i) {
@@ -1166,7 +1113,9 @@ bool FindWords(const std::string& M, size_t Limit, std::initializer_list<const c
     }
     if (!ok || k >= Limit || M[k] != ' ') continue;
     Start = i;
+    while (Lead && Start > 0 && M[Start - 1] == ' ') --Start;
     End = k + 1;
+    while (End < Limit && M[End] == ' ') ++End;
     return true;
   }
   return false;
@@ -1179,37 +1128,6 @@ uint32_t ChronoStart = 0;
 void Msg(const std::string& Text) { ShowInformation(Text); }
 void Msg(const Variant& Value) { ShowInformation(VarToStr(Value)); }
 void Msg(std::string_view Fmt, std::initializer_list<TVarRec> Args) { ShowInformation(Format(Fmt, Args)); }
-
-void LogTxt(const std::string& FileName, const std::string& Mode, const std::string& Line) {
-  const std::string name = Trim(FileName);
-  const bool fresh = Mode == "N" || Mode == "n";
-  if (StartsText("RPF", name)) {
-    if (fresh) RpfParams->Clear();
-    std::string line = Line;
-    if (StartsText("var=", line)) {
-      const std::string rest = line.substr(4);
-      const size_t comma = rest.find(',');
-      const std::string var = comma == std::string::npos ? std::string() : rest.substr(0, comma);
-      const std::string value = comma == std::string::npos ? rest : rest.substr(comma + 1);
-      line = value.empty() ? std::string() : "[" + var + "]=" + value;
-    }
-    if (!line.empty()) RpfParams->Add(line);
-    return;
-  }
-  try {
-    AppendLines(LogFilePath(name), Line + "\r\n", fresh);
-  } catch (const std::exception&) {
-    // A log line never stops its caller.
-  }
-}
-
-void TraceTxt_(const std::string& Line) {
-  try {
-    AppendLines(GetWindowsTemp(true) + "TavTrace.txt", Line + "\r\n\r\n", false);
-  } catch (const std::exception&) {
-    // Tracing never stops its caller.
-  }
-}
 
 std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
 
@@ -1231,7 +1149,9 @@ void SqlScan(const std::string& Sql) {
   for (const char* side : {"LEFT", "RIGHT", "INNER"})
     if (FindWords(m, len, {side, "JOIN"}, true, start, end) && start < best) best = start;
   if (best != std::string::npos) {
-    ScanJoin = Sql.substr(best + 1, len - best - 1);
+    size_t from = best;
+    while (from < len && m[from] == ' ') ++from;
+    ScanJoin = Sql.substr(from, len - from);
     len = best;
   }
   cut({"FROM"}, ScanFrom);
