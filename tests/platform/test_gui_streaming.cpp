@@ -26,6 +26,13 @@ const TIdentMap ColorNames{{0x000000, "clBlack"}, {0x0000FF, "clRed"}, {0xFFFFFF
 class TStFont : public TPersistent {
   TAV_PERSISTENT(TStFont)
 public:
+  void Assign(const TPersistent* source) override {
+    auto* s = dynamic_cast<const TStFont*>(source);
+    if (!s) return TPersistent::Assign(source);
+    FontName = s->FontName;
+    Size = s->Size;
+    Style = s->Style;
+  }
   std::string FontName = "Arial";
   int Size = 8;
   uint32_t Style = 0;
@@ -191,6 +198,34 @@ private:
   TStTable* FDataSource = nullptr;
 };
 
+// Owns what it holds, as a scroll box owns its page.
+class TStBox : public TStControl {
+  TAV_PERSISTENT(TStBox)
+public:
+  explicit TStBox(TComponent* owner) : TStControl(owner) {}
+  TComponent* GetChildOwner() override { return this; }
+  void GetChildren(const TGetChildProc& proc, TComponent*) override {
+    for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
+  }
+};
+
+// Values of the remaining kinds, and raw bytes stored by DefineProperties.
+class TStMisc : public TComponent {
+  TAV_PERSISTENT(TStMisc)
+public:
+  explicit TStMisc(TComponent* owner) : TComponent(owner) {}
+  void DefineProperties(TFiler& filer) override {
+    filer.DefineBinaryProperty(
+        "Picture", [this](std::string_view bytes) { Picture = std::string(bytes); },
+        [this] { return Picture; }, !Picture.empty());
+  }
+  char32_t Check = U'X';
+  int64_t Big = 0;
+  double When = 0;
+  std::string Picture;
+  TStEdit* Target = nullptr;
+};
+
 // The root of a description: writes its owned components without parent.
 class TStForm : public TComponent {
   TAV_PERSISTENT(TStForm)
@@ -244,7 +279,7 @@ public:
 
 }  // namespace
 
-TAV_DEFINE_PERSISTENT(TStFont, TPersistent, m) {
+TAV_DEFINE_CLASS(TStFont, TPersistent, m) {
   m.String("Name", &TStFont::FontName).StoredIf([](const TPersistent* p) {
     return static_cast<const TStFont*>(p)->FontName != "Arial";
   });
@@ -269,7 +304,10 @@ TAV_DEFINE_COMPONENT(TStTable, TComponent, m) {
   m.Float("Ratio", &TStTable::Ratio);
   m.Integer("Color", &TStTable::Color).Default(0).WithIdents(ColorNames);
   m.Event("AfterOpen", &TStTable::AfterOpen);
-  m.Object("Font", "TStFont", [](const TStTable* t) { return const_cast<TStFont*>(&t->Font); });
+  m.Object("Font", TStFont::StaticClass(), [](const TStTable* t) { return &t->Font; },
+           [](TStTable* t, TStFont* f) {
+             if (f) t->Font.Assign(f);
+           });
 }
 
 TAV_DEFINE_ABSTRACT(TStControl, TComponent, m) { m.Integer("Left", &TStControl::Left).Default(0); }
@@ -278,6 +316,15 @@ TAV_DEFINE_COMPONENT(TStEdit, TStControl, m) {
   m.Component("DataSource", TStTable::StaticClass(), &TStEdit::DataSource, &TStEdit::SetDataSource);
   m.String("Text", &TStEdit::Text);
   m.Event("OnChange", &TStEdit::OnChange);
+}
+
+TAV_DEFINE_COMPONENT(TStBox, TStControl, m) {}
+TAV_DEFINE_COMPONENT(TStMisc, TComponent, m) {
+  m.Char("Check", &TStMisc::Check).Default('X');
+  m.Int64("Big", &TStMisc::Big).Default(0);
+  m.Float("When", &TStMisc::When, nullptr, "TDateTime");
+  m.Component("Target", TStEdit::StaticClass(), [](const TStMisc* x) { return x->Target; },
+              [](TStMisc* x, TStEdit* e) { x->Target = e; });
 }
 
 TAV_DEFINE_COMPONENT(TStForm, TComponent, m) {
@@ -296,6 +343,7 @@ class GuiStreaming : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClasses({&TStTable::StaticClass(), &TStPanel::StaticClass(), &TStEdit::StaticClass(),
+                     &TStBox::StaticClass(), &TStMisc::StaticClass(),
                      &TStForm::StaticClass(), &TStDerivedForm::StaticClass()});
     gLoaded.clear();
   }
@@ -414,6 +462,58 @@ TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {
   auto* u = static_cast<TStTable*>(again.FindComponent("T"));
   ASSERT_EQ(u->Lines.Count(), 2);
   EXPECT_EQ(u->Lines.Get(1), "b");
+}
+
+TEST_F(GuiStreaming, SubObjectsAreCreatedByTheirClassAndAssigned) {
+  TStTable t(nullptr);
+  const TPropInfo* font = GetPropInfo(&t, "Font");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Kind, pkClass);
+  ASSERT_EQ(font->PropClass, &TStFont::StaticClass());
+  std::unique_ptr<TPersistent> made = font->PropClass->CreateObject();
+  SetStrProp(made.get(), "Name", "Courier");
+  SetObjectProp(&t, "Font", made.get());
+  EXPECT_EQ(t.Font.FontName, "Courier");
+  EXPECT_EQ(GetObjectProp(&t, "Font"), &t.Font);
+  EXPECT_THROW(TStTable::StaticClass().CreateObject(), EComponentError);
+}
+
+TEST_F(GuiStreaming, ChildOwnersAndTheRemainingKindsRoundTrip) {
+  const char* text = R"(object F: TStForm
+  DesignInfo = (
+    106
+    ''
+    False)
+  object BOX: TStBox
+    object EDT: TStEdit
+      Text = 'in the box'
+    end
+  end
+  object M: TStMisc
+    Check = 'é'
+    Big = 6000000000
+    When = 45292.5d
+    Target = BOX.EDT
+    Picture = {
+      89504E47}
+  end
+end
+)";
+  TStForm form(nullptr);
+  ReadComponentFromText(&form, text);
+  auto* box = static_cast<TStBox*>(form.FindComponent("BOX"));
+  auto* m = static_cast<TStMisc*>(form.FindComponent("M"));
+  ASSERT_TRUE(box && m);
+  EXPECT_EQ(form.FindComponent("EDT"), nullptr);  // owned by the box
+  auto* edt = static_cast<TStEdit*>(box->FindComponent("EDT"));
+  ASSERT_NE(edt, nullptr);
+  EXPECT_EQ(edt->GetParentComponent(), box);
+  EXPECT_EQ(m->Target, edt);
+  EXPECT_EQ(m->Check, U'é');
+  EXPECT_EQ(m->Big, 6000000000);
+  EXPECT_EQ(m->When, 45292.5);
+  EXPECT_EQ(m->Picture, "\x89PNG");
+  EXPECT_EQ(WriteComponentToText(&form), text);
 }
 
 TEST_F(GuiStreaming, OlderDesignInfoVersionsReadTheirItemsOnly) {
@@ -751,6 +851,21 @@ TEST(GuiBinaryValues, EveryValueKindRoundTrips) {
   r.ReadListBegin();
   EXPECT_EQ(r.ReadStr(), "Width");
   EXPECT_EQ(r.ReadInteger(), 5);
+}
+
+TEST(GuiBinaryValues, DeepNestingIsAnErrorNotACrash) {
+  std::string lists(100000, '\x01');  // lists opened without end
+  TReader r(lists);
+  EXPECT_THROW(r.SkipValue(), EReadError);
+  std::string text = "object X: TAny\n  A = " + std::string(100000, '(') + "\nend\n";
+  try {
+    ObjectTextToBinary(text);
+    FAIL();
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), "Line 2: Nesting too deep");
+  }
+  std::string binary = std::string("TPF0\x01X\x00\x01" "A", 9) + lists;
+  EXPECT_THROW(ObjectBinaryToText(binary), EReadError);
 }
 
 TEST(GuiBinaryValues, EncodingIsTheStandardOne) {
