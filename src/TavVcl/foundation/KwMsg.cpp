@@ -7,9 +7,6 @@
 
 namespace {
 
-// Captions as they stand until the translation lookup joins the unit.
-std::string Td(const std::string& Text) { return Text; }
-
 bool UIDisabled = false;
 std::string LastMessage;
 

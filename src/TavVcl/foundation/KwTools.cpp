@@ -762,16 +762,10 @@ std::mt19937& Rng() {
   return rng;
 }
 
-// Items of Text cut at Sep, trimmed.
-std::vector<std::string> SplitItems(std::string_view Text, char Sep) {
-  std::vector<std::string> r;
-  size_t start = 0;
-  while (true) {
-    const size_t p = Text.find(Sep, start);
-    r.push_back(Trim(Text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start)));
-    if (p == std::string_view::npos) return r;
-    start = p + 1;
-  }
+// The hand-over table of DLLinitialize.
+std::vector<std::unique_ptr<TStringList>>& HandOverTable() {
+  static auto* table = new std::vector<std::unique_ptr<TStringList>>;
+  return *table;
 }
 
 // Mutexes of the process, held until it ends.
@@ -1083,7 +1077,7 @@ void SearchFolder(const TSearchSpec& Spec, const std::string& Relative, TStringL
       const TDateTime day = DateOf(f.Time);
       if (skip || (Spec.HasDates && (day < Spec.From || day > Spec.To))) continue;
       std::string line = dir + f.Name;
-      if (Spec.Info) line += "|" + IntToStr(f.Size) + "|" + FormatDateTime("dd/mm/yyyy", f.Time);
+      if (Spec.Info) line += "|" + IntToStr(f.Size) + "|" + FormatDateTime(LOC_DATE_FORMAT, f.Time);
       Out.Add(line);
       Total += f.Size;
     }
@@ -1130,8 +1124,9 @@ bool BootReplaceFile(std::string_view Target, std::string_view Source) {
 }
 
 bool CheckForMutexes(std::string_view Names) {
-  for (const std::string& name : SplitItems(Names, ','))
-    if (!name.empty() && TNamedMutex::Exists(name)) return true;
+  const auto names = LoadLig(Names, ",");
+  for (int i = 0; i < names->Count(); ++i)
+    if (!(*names)[i].empty() && TNamedMutex::Exists((*names)[i])) return true;
   return false;
 }
 
@@ -1188,7 +1183,8 @@ bool AutoRun(std::string_view Name, std::string_view Command) { return WriteDesk
 void Run(std::string_view FileName, std::string_view Parameters, std::string_view Verb, int /*ShowMode*/) {
   const std::string file = Native(FileName);
   std::vector<std::string> args;
-  if (!Parameters.empty()) args = SplitItems(Parameters, '~');
+  const auto items = LoadLig(Parameters, "~");
+  for (int i = 0; i < items->Count(); ++i) args.push_back((*items)[i]);
   if (SameText(Verb, "print")) {
     Detach("lp", {"--", file});
   } else if (args.empty() && (Verb.empty() || SameText(Verb, "open")) && access(file.c_str(), X_OK) != 0) {
@@ -1266,6 +1262,30 @@ int GetCPUSpeed() {
   const uint64_t c1 = __rdtsc();
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   return us > 0 ? static_cast<int>((c1 - c0) / static_cast<uint64_t>(us)) : 0;
+}
+
+int DLLinitialize(std::string_view Parameters) {
+  auto& table = HandOverTable();
+  size_t slot = 0;
+  while (slot < table.size() && table[slot]) ++slot;
+  if (slot == table.size()) table.emplace_back();
+  table[slot] = std::make_unique<TStringList>();
+  table[slot]->Assign(*PAR_GLOBAL);
+  const auto items = LoadLig(Parameters, ";", 0, false);
+  for (int i = 0; i < items->Count(); ++i) {
+    const std::string& item = (*items)[i];
+    const size_t eq = item.find('=');
+    if (eq != std::string::npos) PAR_S.PutItem(Trim(item.substr(0, eq)), item.substr(eq + 1));
+  }
+  return static_cast<int>(slot) + 1;
+}
+
+void DLLfinalize(int Handle) {
+  auto& table = HandOverTable();
+  if (Handle < 1 || static_cast<size_t>(Handle) > table.size() || !table[Handle - 1])
+    throw EArgumentException(Format("DLLfinalize: handle %d was not given out", {Handle}));
+  PAR_GLOBAL->Assign(*table[Handle - 1]);
+  table[Handle - 1].reset();
 }
 
 TDateTime GetSystemTime() { return ReadSystemClockUtc(); }
@@ -1692,6 +1712,24 @@ std::string BlobTypeFromInfo(int Info) {
 
 std::function<std::string(const std::string&)> TdHook;
 
+std::string Td(const std::string& Text) {
+  if (DO_NOT_LOCALIZE) {
+    DO_NOT_LOCALIZE = false;
+    return Text;
+  }
+  if (Trim(Text).empty()) return Text;
+  if (TdHook) return TdHook(Text);
+  if (Text.empty() || Text[0] != '@') return Text;
+  const size_t colon = Text.find(':');
+  return colon == std::string::npos ? Text.substr(1) : Text.substr(colon + 1);
+}
+
+std::string Td(const std::string& Text, const std::string& Key) {
+  if (Text.empty()) return std::string();
+  if (Key.empty()) return Td(Text);
+  return Td(Format("@%s:%s", {Key, Text}));
+}
+
 namespace {
 
 void ShowInformation(const std::string& Text) {
@@ -1706,6 +1744,28 @@ void ShowInformation(const std::string& Text) {
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The file LogTxt writes: inside the temporary folder only.
+std::string LogFilePath(const std::string& Name) {
+  const std::string temp = GetWindowsTemp(true);
+  std::string native = Name;
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  if (native.rfind(temp, 0) == 0 && native.find("/../") == std::string::npos &&
+      native.find('/', temp.size()) == std::string::npos && native.size() > temp.size())
+    return native;
+  const size_t p = native.find_last_of('/');
+  std::string file = Trim(p == std::string::npos ? native : native.substr(p + 1));
+  if (file.empty() || file == "." || file == "..") return std::string();
+  if (file.find('.') == std::string::npos) file += ".tmp";
+  return temp + file;
+}
+
+void AppendLines(const std::string& Path, const std::string& Text, bool Fresh) {
+  if (Path.empty()) return;
+  std::ofstream out(Path, std::ios::binary | (Fresh ? std::ios::trunc : std::ios::app));
+  if (out) out << Text << std::flush;
+}
 
 // The statement with everything SqlScan must not see (quoted texts and
 // names, comments, parenthesised parts) masked, ASCII upper-cased and
@@ -1797,6 +1857,37 @@ uint32_t ChronoStart = 0;
 void Msg(const std::string& Text) { ShowInformation(Text); }
 void Msg(const Variant& Value) { ShowInformation(VarToStr(Value)); }
 void Msg(std::string_view Fmt, std::initializer_list<TVarRec> Args) { ShowInformation(Format(Fmt, Args)); }
+
+void LogTxt(const std::string& FileName, const std::string& Mode, const std::string& Line) {
+  const std::string name = Trim(FileName);
+  const bool fresh = Mode == "N" || Mode == "n";
+  if (StartsText("RPF", name)) {
+    if (fresh) RpfParams->Clear();
+    std::string line = Line;
+    if (StartsText("var=", line)) {
+      const std::string rest = line.substr(4);
+      const size_t comma = rest.find(',');
+      const std::string var = comma == std::string::npos ? std::string() : rest.substr(0, comma);
+      const std::string value = comma == std::string::npos ? rest : rest.substr(comma + 1);
+      line = value.empty() ? std::string() : "[" + var + "]=" + value;
+    }
+    if (!line.empty()) RpfParams->Add(line);
+    return;
+  }
+  try {
+    AppendLines(LogFilePath(name), Line + "\r\n", fresh);
+  } catch (const std::exception&) {
+    // A log line never stops its caller.
+  }
+}
+
+void TraceTxt_(const std::string& Line) {
+  try {
+    AppendLines(GetWindowsTemp(true) + "TavTrace.txt", Line + "\r\n\r\n", false);
+  } catch (const std::exception&) {
+    // Tracing never stops its caller.
+  }
+}
 
 std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
 

@@ -386,6 +386,12 @@ bool NetConnected();
 std::string CreateGUID();  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 int GetCPUSpeed();         // MHz of the time-stamp counter, measured over 500 ms
 uint64_t GetCpuClockCycleCount();
+// Parameter hand-over of a library: saves PAR_GLOBAL, applies the
+// ";"-separated Name=Value items, answers the handle (1, 2 ...);
+// DLLfinalize restores that snapshot. A bad handle raises EArgumentException.
+int DLLinitialize(std::string_view Parameters);
+void DLLfinalize(int Handle);
+
 TDateTime GetSystemTime();  // UTC
 TDateTime GetLocalTime();
 // Need the right to set the clock; false without it.
@@ -479,6 +485,15 @@ class TComponent;
 class TGraphic;
 class TObject;
 
+// Translation hook of the application: text in, translated text out.
+extern std::function<std::string(const std::string&)> TdHook;
+// Caption translation: after DO_NOT_LOCALIZE (cleared again) the text as
+// it stands; blank text unchanged; else the hook's answer; without hook a
+// keyed text "@key:text" gives what follows the first ":" ("@text": text).
+std::string Td(const std::string& Text);
+// Td of "@Key:Text" (Text alone for an empty key; empty for empty Text).
+std::string Td(const std::string& Text, const std::string& Key);
+
 inline std::string iif(bool Cond, const std::string& A, const std::string& B) { return Cond ? A : B; }
 inline std::string iif(bool Cond, const char* A, const char* B) { return Cond ? A : B; }
 inline int iif(bool Cond, int A, int B) { return Cond ? A : B; }
@@ -492,6 +507,17 @@ void Msg(const std::string& Text);
 inline void Msg(const char* Text) { Msg(std::string(Text)); }
 void Msg(const Variant& Value);
 void Msg(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+
+// A line for the report variables (a name starting with "RPF": mode "N"
+// clears RpfParams; "var=NAME,value" becomes "[NAME]=value", dropped when
+// the value is empty) or for a text file (mode "N"/"n" starts it afresh,
+// any other appends). Files stay in the temporary folder: a path outside
+// it keeps only its file name there (".tmp" added when it has no "."). I/O
+// errors are ignored.
+void LogTxt(const std::string& FileName, const std::string& Mode, const std::string& Line);
+// Appends the line and an empty line to TavTrace.txt in the temporary
+// folder; never raises.
+void TraceTxt_(const std::string& Line);
 
 // Parts of the last statement split by SqlScan.
 extern std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
