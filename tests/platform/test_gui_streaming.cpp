@@ -26,6 +26,13 @@ const TIdentMap ColorNames{{0x000000, "clBlack"}, {0x0000FF, "clRed"}, {0xFFFFFF
 class TStFont : public TPersistent {
   TAV_PERSISTENT(TStFont)
 public:
+  void Assign(const TPersistent* source) override {
+    auto* s = dynamic_cast<const TStFont*>(source);
+    if (!s) return TPersistent::Assign(source);
+    FontName = s->FontName;
+    Size = s->Size;
+    Style = s->Style;
+  }
   std::string FontName = "Arial";
   int Size = 8;
   uint32_t Style = 0;
@@ -244,7 +251,7 @@ public:
 
 }  // namespace
 
-TAV_DEFINE_PERSISTENT(TStFont, TPersistent, m) {
+TAV_DEFINE_CLASS(TStFont, TPersistent, m) {
   m.String("Name", &TStFont::FontName).StoredIf([](const TPersistent* p) {
     return static_cast<const TStFont*>(p)->FontName != "Arial";
   });
@@ -269,7 +276,10 @@ TAV_DEFINE_COMPONENT(TStTable, TComponent, m) {
   m.Float("Ratio", &TStTable::Ratio);
   m.Integer("Color", &TStTable::Color).Default(0).WithIdents(ColorNames);
   m.Event("AfterOpen", &TStTable::AfterOpen);
-  m.Object("Font", "TStFont", [](const TStTable* t) { return const_cast<TStFont*>(&t->Font); });
+  m.Object("Font", TStFont::StaticClass(), [](const TStTable* t) { return &t->Font; },
+           [](TStTable* t, TStFont* f) {
+             if (f) t->Font.Assign(f);
+           });
 }
 
 TAV_DEFINE_ABSTRACT(TStControl, TComponent, m) { m.Integer("Left", &TStControl::Left).Default(0); }
@@ -414,6 +424,20 @@ TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {
   auto* u = static_cast<TStTable*>(again.FindComponent("T"));
   ASSERT_EQ(u->Lines.Count(), 2);
   EXPECT_EQ(u->Lines.Get(1), "b");
+}
+
+TEST_F(GuiStreaming, SubObjectsAreCreatedByTheirClassAndAssigned) {
+  TStTable t(nullptr);
+  const TPropInfo* font = GetPropInfo(&t, "Font");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Kind, pkClass);
+  ASSERT_EQ(font->PropClass, &TStFont::StaticClass());
+  std::unique_ptr<TPersistent> made = font->PropClass->CreateObject();
+  SetStrProp(made.get(), "Name", "Courier");
+  SetObjectProp(&t, "Font", made.get());
+  EXPECT_EQ(t.Font.FontName, "Courier");
+  EXPECT_EQ(GetObjectProp(&t, "Font"), &t.Font);
+  EXPECT_THROW(TStTable::StaticClass().CreateObject(), EComponentError);
 }
 
 TEST_F(GuiStreaming, OlderDesignInfoVersionsReadTheirItemsOnly) {

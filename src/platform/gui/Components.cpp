@@ -26,7 +26,7 @@ void MoveTo(std::vector<T*>& list, int from, int index) {
 
 // ---- TPersistent --------------------------------------------------------
 const TMetaClass& TPersistent::StaticClass() {
-  static const TMetaClass meta("TPersistent", nullptr, nullptr, nullptr, nullptr);
+  static const TMetaClass meta("TPersistent", nullptr, nullptr, nullptr, nullptr, nullptr);
   return meta;
 }
 

@@ -75,9 +75,9 @@ bool TPropInfo::IsWritable() const {
 
 // ---- TMetaClass ---------------------------------------------------------
 TMetaClass::TMetaClass(std::string name, const TMetaClass* parent, TComponentFactory componentFactory,
-                       TItemFactory itemFactory, TDefineFunc define)
+                       TItemFactory itemFactory, TObjectFactory objectFactory, TDefineFunc define)
     : FName(std::move(name)), FParent(parent), FComponentFactory(componentFactory),
-      FItemFactory(itemFactory), FDefine(define) {}
+      FItemFactory(itemFactory), FObjectFactory(objectFactory), FDefine(define) {}
 
 void TMetaClass::EnsureDefined() const {
   std::call_once(FDefined, [this] {
@@ -99,6 +99,11 @@ TComponent* TMetaClass::CreateComponent(TComponent* owner) const {
 TCollectionItem* TMetaClass::CreateItem(TCollection* collection) const {
   if (!FItemFactory) throw EComponentError("Cannot create an instance of " + FName);
   return FItemFactory(collection);
+}
+
+std::unique_ptr<TPersistent> TMetaClass::CreateObject() const {
+  if (!FObjectFactory) throw EComponentError("Cannot create an instance of " + FName);
+  return std::unique_ptr<TPersistent>(FObjectFactory());
 }
 
 std::vector<const TPropInfo*> TMetaClass::Props() const {
@@ -264,7 +269,7 @@ TPersistent* GetObjectProp(const TPersistent* instance, std::string_view name) {
 
 void SetObjectProp(TPersistent* instance, std::string_view name, TPersistent* value) {
   const TPropInfo& p = Prop(instance, name);
-  if (p.Kind != pkComponent) BadType(p);
+  if (p.Kind != pkComponent && p.Kind != pkClass) BadType(p);
   NeedWritable(p, static_cast<bool>(p.SetObject));
   if (value && p.PropClass && !value->InheritsFrom(*p.PropClass))
     throw EPropertyError("Invalid property value: " + p.Name + " needs a " + p.PropClass->ClassName());

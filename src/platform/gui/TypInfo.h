@@ -80,7 +80,7 @@ struct TPropInfo {
   std::string TypeName;
   const TEnumInfo* Enum = nullptr;           // pkEnumeration, pkSet (its elements)
   const TIdentMap* Idents = nullptr;         // pkInteger/pkInt64 names of values
-  const TMetaClass* PropClass = nullptr;     // pkComponent: class a reference must have
+  const TMetaClass* PropClass = nullptr;     // pkComponent, pkClass: class of the object
   const TMetaClass* OwnerClass = nullptr;    // class that declares the property
   bool HasDefault = false;                   // ordinal kinds and floats
   int64_t DefaultOrd = 0;
@@ -127,10 +127,11 @@ class TMetaClass {
 public:
   using TComponentFactory = TComponent* (*)(TComponent* owner);
   using TItemFactory = TCollectionItem* (*)(TCollection* collection);
+  using TObjectFactory = TPersistent* (*)();
   using TDefineFunc = void (*)(TMetaClass& meta);
 
   TMetaClass(std::string name, const TMetaClass* parent, TComponentFactory componentFactory,
-             TItemFactory itemFactory, TDefineFunc define);
+             TItemFactory itemFactory, TObjectFactory objectFactory, TDefineFunc define);
   TMetaClass(const TMetaClass&) = delete;
   TMetaClass& operator=(const TMetaClass&) = delete;
 
@@ -143,6 +144,9 @@ public:
   // EComponentError when the class cannot be created by name.
   TComponent* CreateComponent(TComponent* owner) const;
   TCollectionItem* CreateItem(TCollection* collection) const;
+  // A new object of a class defined with TAV_DEFINE_CLASS (sub-objects).
+  std::unique_ptr<TPersistent> CreateObject() const;
+  bool CanCreateObject() const { return FObjectFactory != nullptr; }
 
   // Published properties, inherited ones first, each class's in order.
   std::vector<const TPropInfo*> Props() const;
@@ -162,6 +166,7 @@ private:
   const TMetaClass* FParent;
   TComponentFactory FComponentFactory;
   TItemFactory FItemFactory;
+  TObjectFactory FObjectFactory;
   TDefineFunc FDefine;
   mutable std::once_flag FDefined;
   std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
@@ -327,11 +332,17 @@ public:
     };
     return FMeta.AddProp(std::move(p));
   }
-  // An owned sub-object (a font ...): the getter gives a pointer to it.
-  template <class G>
-  TPropInfo& Object(std::string name, std::string typeName, G get) {
-    TPropInfo p = Base(std::move(name), pkClass, std::move(typeName));
-    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return tav_detail::Get<T>(get, o); };
+  // A sub-object of class cls (a font ...): the getter gives a pointer to
+  // it; the optional setter takes a new one (a setter that copies with
+  // Assign, or one that takes ownership, as the class documents).
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& Object(std::string name, const TMetaClass& cls, G get, S set = nullptr) {
+    using C = std::remove_pointer_t<std::remove_cvref_t<decltype(tav_detail::Get<T>(get, nullptr))>>;
+    TPropInfo p = Base(std::move(name), pkClass, cls.ClassName());
+    p.PropClass = &cls;
+    p.GetObject = [get](const TPersistent* o) -> TPersistent* { return const_cast<std::remove_const_t<C>*>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.SetObject = [set](TPersistent* o, TPersistent* v) { tav_detail::Set<T>(set, o, dynamic_cast<std::remove_const_t<C>*>(v)); };
     return FMeta.AddProp(std::move(p));
   }
   template <class G>
@@ -432,6 +443,10 @@ template <class T>
 TCollectionItem* TavCreateItem(TCollection* collection) {
   return new T(collection);
 }
+template <class T>
+TPersistent* TavCreateObject() {
+  return new T();
+}
 
 // In the class body: the class information accessors.
 #define TAV_PERSISTENT(Class)                                                   \
@@ -439,11 +454,11 @@ public:                                                                         
   static const TMetaClass& StaticClass();                                       \
   const TMetaClass& ClassType() const override { return Class::StaticClass(); }
 
-#define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, Var)          \
+#define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, ObjFactory, Var) \
   static void TavDefine_##Class(TPropBuilder<Class>& Var);                      \
   const TMetaClass& Class::StaticClass() {                                      \
     static const TMetaClass meta(#Class, &Parent::StaticClass(), CompFactory,    \
-                                 ItemFactory, [](TMetaClass& mc) {              \
+                                 ItemFactory, ObjFactory, [](TMetaClass& mc) {  \
                                    TPropBuilder<Class> b(mc);                   \
                                    TavDefine_##Class(b);                        \
                                  });                                            \
@@ -453,10 +468,15 @@ public:                                                                         
 
 // In the source: class information of a component class created by name.
 #define TAV_DEFINE_COMPONENT(Class, Parent, Var) \
-  TAV_DEFINE_CLASS_(Class, Parent, &TavCreateComponent<Class>, nullptr, Var)
+  TAV_DEFINE_CLASS_(Class, Parent, &TavCreateComponent<Class>, nullptr, nullptr, Var)
 // A component class that cannot be created by name (abstract).
-#define TAV_DEFINE_ABSTRACT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)
+#define TAV_DEFINE_ABSTRACT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, nullptr, Var)
 // A collection item class (constructor taking the TCollection*).
-#define TAV_DEFINE_ITEM(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, &TavCreateItem<Class>, Var)
-// Any other persistent class (sub-objects such as fonts).
-#define TAV_DEFINE_PERSISTENT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, Var)
+#define TAV_DEFINE_ITEM(Class, Parent, Var) \
+  TAV_DEFINE_CLASS_(Class, Parent, nullptr, &TavCreateItem<Class>, nullptr, Var)
+// A persistent class created by name with its default constructor
+// (sub-objects such as fonts).
+#define TAV_DEFINE_CLASS(Class, Parent, Var) \
+  TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, &TavCreateObject<Class>, Var)
+// Any other persistent class.
+#define TAV_DEFINE_PERSISTENT(Class, Parent, Var) TAV_DEFINE_CLASS_(Class, Parent, nullptr, nullptr, nullptr, Var)
