@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -71,6 +73,18 @@ TEST(OsProcess, TimeOutThenKillEndsAHangingChild) {
   EXPECT_EQ(p.TermSignal(), 9);
   EXPECT_EQ(p.ExitCode(), 128 + 9);
   EXPECT_FALSE(ProcessExists(p.ProcessId()));
+}
+
+TEST(OsProcess, AGrandchildHoldingThePipeDoesNotKeepTheWaitGoing) {
+  TProcess p;
+  p.Program = "/bin/sh";
+  p.Arguments = {"-c", "echo started; sleep 60 & echo done"};
+  p.CaptureOutput = true;
+  p.Start();
+  EXPECT_TRUE(p.WaitFor(20000));  // the shell ended; its sleep still holds stdout
+  EXPECT_EQ(p.StdOut(), "started\ndone\n");
+  EXPECT_EQ(p.ExitCode(), 0);
+  ::kill(-p.ProcessId(), SIGKILL);  // the orphaned sleep, still in the child's group
 }
 
 TEST(OsProcess, ArgumentsFolderAndEnvironmentReachTheChild) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <thread>
 
 #include "TestDb.h"
@@ -40,6 +42,25 @@ TEST(OsSysInfo, EnvironmentNamesAndPaths) {
   SetApplicationVersion(TFileVersion{2, 5, 1, 300});
   EXPECT_EQ(FileVersionToStr(GetApplicationVersion()), "2.5.1.300");
   SetApplicationVersion(v);
+}
+
+TEST(OsSysInfo, UserFoldersFollowTheXdgSettings) {
+  std::string home = GetHomeDir();
+  std::string config = GetConfigHome();
+  std::remove((config + "/user-dirs.dirs").c_str());
+  EXPECT_EQ(GetUserFolder(ufDesktop), home + "/Desktop");
+  EXPECT_EQ(GetUserFolder(ufDocuments), home + "/Documents");
+  {
+    std::ofstream out(config + "/user-dirs.dirs");
+    out << "# written by xdg-user-dirs-update\n"
+        << "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+        << "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n";
+  }
+  EXPECT_EQ(GetUserFolder(ufDesktop), home + "/Bureau");
+  EXPECT_EQ(GetUserFolder(ufDocuments), "/srv/docs");
+  std::remove((config + "/user-dirs.dirs").c_str());
+  std::string data = GetEnvironmentVariable("XDG_DATA_HOME");
+  EXPECT_EQ(GetUserFolder(ufStartMenu), (data.empty() ? home + "/.local/share" : data) + "/applications");
 }
 
 TEST(OsSysInfo, ClockReadsAndRefusesToBeSetWithoutTheRight) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -190,6 +192,14 @@ TEST(Threads, FreeOnTerminateSuspendResumeAndTerminate) {
   waiter.Terminate();
   waiter.WaitFor();
   EXPECT_TRUE(waiter.Finished());
+
+  // Idle priority (the idle-work thread's) is the idle scheduling class.
+  int policy = -1;
+  TLambdaThread idle([&](TLambdaThread&) { policy = sched_getscheduler(0); });
+  idle.SetPriority(tpIdle);
+  idle.Start();
+  idle.WaitFor();
+  EXPECT_EQ(policy, SCHED_IDLE);
 
   // A thread that was never started is destroyed without running.
   bool ran = false;

@@ -111,6 +111,9 @@ const Internal::TRaisers kRaisers{RaiseCompression, RaiseDecompression};
 
 }  // namespace
 
+// No published properties: the component has no state.
+TAV_DEFINE_COMPONENT(TKwCompress, TComponent, m) {}
+
 std::unique_ptr<uint8_t[]> TKwCompress::ZipData(const void* In, int InSize, int& OutSize) const {
   return Internal::ToBlock(Internal::Deflate(Z_DEFAULT_COMPRESSION, In, InSize, kRaisers), OutSize);
 }

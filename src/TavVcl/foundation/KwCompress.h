@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/Components.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace KwCompress {
@@ -17,8 +18,10 @@ TAV_DECLARE_EXCEPTION(EZLibError, Exception)
 TAV_DECLARE_EXCEPTION(EZCompressionError, EZLibError)
 TAV_DECLARE_EXCEPTION(EZDecompressionError, EZLibError)
 
-class TKwCompress {
+class TKwCompress : public TComponent {
+  TAV_PERSISTENT(TKwCompress)
 public:
+  explicit TKwCompress(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   // Compresses InSize bytes at In; OutSize receives the result's size.
   std::unique_ptr<uint8_t[]> ZipData(const void* In, int InSize, int& OutSize) const;
   // Decompresses InSize bytes at In. OutSize holds an estimate of the

@@ -1,10 +1,679 @@
 #include "TavVcl/foundation/KwTools.h"
 
 // ---- unit start ----------------------------------------------------------
+#include <algorithm>
+#include <charconv>
+#include <cfenv>
+#include <cmath>
+#include <mutex>
+
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#include <fpu_control.h>
+#endif
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+TStringList* PAR_GLOBAL = nullptr;
+constinit TKwPar_B PAR_B;
+constinit TKwPar_D PAR_D;
+constinit TKwPar_I PAR_I;
+constinit TKwPar_N PAR_N;
+constinit TKwPar_S PAR_S;
+TUserInfo* USERINFO = nullptr;
+TUserInfo* APPINFO = nullptr;
+TStringList* RpfParams = nullptr;
+
+namespace {
+
+constinit std::recursive_mutex gStartLock;
+bool gStarted = false;
+TKwStack* gValueStack = nullptr;
+
+TKwStack& ValueStack() {
+  if (!gValueStack) KwToolsInitialize();
+  return *gValueStack;
+}
+
+// Extended precision, rounding to nearest, every exception masked: a
+// division by zero or an overflow gives an infinity or NaN that callers
+// test, never a SIGFPE.
+void SetFloatingPointUnit() {
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+  fpu_control_t cw = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM |
+                     _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+  _FPU_SETCW(cw);
+#endif
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+}
+
+void SetFrenchNames() {
+  TDateFormatSettings& fs = DateFormatSettings();
+  fs.ShortMonthNames = {"JAN", "FEV", "MAR", "AVR", "MAI", "JUN", "JUL", "AOU", "SEP", "OCT", "NOV", "DEC"};
+  fs.LongMonthNames = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                       "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
+  fs.ShortDayNames = {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"};
+  fs.LongDayNames = {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
+  UsShortMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+}
+
+void ResetExportedValues() {
+  LOC_DATE_FORMAT = "DD/MM/YYYY";
+  LOC_TIME_FORMAT = "HH:NN:SS:ZZZ";
+  DO_NOT_LOCALIZE = false;
+  AppendToLogFile = false;
+  for (std::string* s : {&REREVIRU_PRJLIST, &REREVIRU_PRJPATH, &REREVIRU_INIPATH, &REREVIRU_D32PATH,
+                         &REREVIRU_LIBPATH, &REREVIRU_EXEPATH, &REREVIRU_EXTPACK, &REREVIRU_INTUSES,
+                         &REREVIRU_SCHPATH, &REREVIRU_FAXSDID, &REREVIRU_FAXPORT, &REREVIRU_FAXPREF,
+                         &REREVIRU_FAXINTL, &REREVIRU_FAXPRNO, &REREVIRU_FAXCLAS, &REREVIRU_FAXHEAD,
+                         &REREVIRU_FAXINIT, &REREVIRU_MELPRNI, &REREVIRU_MELPRNO, &REREVIRU_MELLOGU,
+                         &REREVIRU_MELLOGP, &REREVIRU_MELLOGD, &REREVIRU_MELRURL, &REREVIRU_MELSURL})
+    s->clear();
+  REREVIRU_CNXPORT = REREVIRU_FAXTRYC = REREVIRU_FAXTRYD = REREVIRU_FAXDAYS = REREVIRU_MELDAYS = 0;
+  REREVIRU_MELNEW2 = false;
+}
+
+constexpr TKwParView* kViews[] = {&PAR_B, &PAR_D, &PAR_I, &PAR_N, &PAR_S};
+
+}  // namespace
+
+void KwToolsInitialize() {
+  std::lock_guard guard(gStartLock);
+  if (gStarted) return;
+  DefaultFormatSettings().DecimalSeparator = '.';
+  RpfParams = new TStringList;
+  SetFloatingPointUnit();
+  USERINFO = new TUserInfo;
+  APPINFO = new TUserInfo;
+  gValueStack = new TKwStack;
+  ResetExportedValues();
+  PAR_GLOBAL = new TStringList;
+  for (TKwParView* v : kViews) v->FList = PAR_GLOBAL;
+  gStarted = true;
+  PAR_B.PutItem("ModeClient", true);
+  SetFrenchNames();
+}
+
+void KwToolsFinalize() {
+  std::lock_guard guard(gStartLock);
+  if (!gStarted) return;
+  gStarted = false;
+  delete USERINFO;
+  delete APPINFO;
+  USERINFO = APPINFO = nullptr;
+  delete gValueStack;
+  gValueStack = nullptr;
+  for (TKwParView* v : kViews) v->FList = nullptr;
+  delete PAR_GLOBAL;
+  PAR_GLOBAL = nullptr;
+  delete RpfParams;
+  RpfParams = nullptr;
+  for (auto& list : ArL) list.reset();
+  PArL = 0;
+  ResetExportedValues();
+}
+
+bool KwToolsStarted() {
+  std::lock_guard guard(gStartLock);
+  return gStarted;
+}
+
+void Push(const Variant& Value) { ValueStack().Push(Value); }
+
+Variant Push(const Variant& Value, const Variant& Result) {
+  ValueStack().Push(Value);
+  return Result;
+}
+
+Variant Pop() { return ValueStack().Pop(); }
+
+namespace {
+// Started when the library is loaded; callers that run earlier start it
+// themselves through KwToolsInitialize.
+const bool gStartedAtLoad = (KwToolsInitialize(), true);
+}  // namespace
 
 // ---- parameter stores and process records ----------------------------------
 
+const char* const BOOLVAL[2] = {"", "X"};
+constinit const std::bitset<12> MASTER_FIELD_TYPES{(1u << ftInteger) | (1u << ftChar) | (1u << ftAutoInc)};
+constinit const std::bitset<12> JOIN_FIELD_TYPES{(1u << ftInteger) | (1u << ftDouble) | (1u << ftChar) |
+                                                 (1u << ftBoolean) | (1u << ftAutoInc) | (1u << ftDate) |
+                                                 (1u << ftTime) | (1u << ftRange)};
+constinit std::string LOC_DATE_FORMAT;
+constinit std::string LOC_TIME_FORMAT;
+bool DO_NOT_LOCALIZE = false;
+bool AppendToLogFile = false;
+constinit std::array<std::string, 12> UsShortMonthNames;
+constinit std::string REREVIRU_PRJLIST, REREVIRU_PRJPATH, REREVIRU_INIPATH, REREVIRU_D32PATH, REREVIRU_LIBPATH,
+    REREVIRU_EXEPATH, REREVIRU_EXTPACK, REREVIRU_INTUSES, REREVIRU_SCHPATH, REREVIRU_FAXSDID, REREVIRU_FAXPORT,
+    REREVIRU_FAXPREF, REREVIRU_FAXINTL, REREVIRU_FAXPRNO, REREVIRU_FAXCLAS, REREVIRU_FAXHEAD, REREVIRU_FAXINIT,
+    REREVIRU_MELPRNI, REREVIRU_MELPRNO, REREVIRU_MELLOGU, REREVIRU_MELLOGP, REREVIRU_MELLOGD, REREVIRU_MELRURL,
+    REREVIRU_MELSURL;
+int REREVIRU_CNXPORT = 0, REREVIRU_FAXTRYC = 0, REREVIRU_FAXTRYD = 0, REREVIRU_FAXDAYS = 0, REREVIRU_MELDAYS = 0;
+bool REREVIRU_MELNEW2 = false;
+
+TStringList& TKwParView::List() const {
+  if (!FList) KwToolsInitialize();
+  return *FList;
+}
+
+std::string TKwPar_S::GetItem(std::string_view Name) const { return List().Values(Name); }
+void TKwPar_S::PutItem(std::string_view Name, std::string_view Value) { List().SetValue(Name, Value); }
+
+int64_t TKwPar_I::GetItem(std::string_view Name) const { return StrToInt64Def(List().Values(Name), 0); }
+void TKwPar_I::PutItem(std::string_view Name, int64_t Value) { List().SetValue(Name, IntToStr(Value)); }
+
+double TKwPar_N::GetItem(std::string_view Name) const { return StrToFloatEx(List().Values(Name)); }
+void TKwPar_N::PutItem(std::string_view Name, double Value) { List().SetValue(Name, FloatToStrEx(Value)); }
+
+double TKwPar_D::GetItem(std::string_view Name) const {
+  TDateFormatSettings fs = DateFormatSettings();
+  fs.ShortDateFormat = LOC_DATE_FORMAT;
+  TDateTime value = 0;
+  return TryStrToDate(List().Values(Name), value, fs) ? value : 0;
+}
+void TKwPar_D::PutItem(std::string_view Name, double Value) {
+  List().SetValue(Name, Value == 0 ? std::string() : FormatDateTime(LOC_DATE_FORMAT, Value));
+}
+
+bool TKwPar_B::GetItem(std::string_view Name) const { return !Trim(List().Values(Name)).empty(); }
+void TKwPar_B::PutItem(std::string_view Name, bool Value) { List().SetValue(Name, BOOLVAL[Value]); }
+
+TUserInfo::TUserInfo() : FList(std::make_unique<TStringList>()) {}
+TUserInfo::~TUserInfo() = default;
+std::string TUserInfo::GetValue(std::string_view Name) const { return FList->Values(Name); }
+void TUserInfo::SetValue(std::string_view Name, std::string_view Value) { FList->SetValue(Name, Value); }
+
 // ---- text and number helpers ----------------------------------------------
+
+namespace {
+
+bool IsBlank9To32(char c) { return c >= 9 && c <= 32; }
+
+std::string_view Trim9To32(std::string_view s) {
+  while (!s.empty() && IsBlank9To32(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank9To32(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Calls add(piece) for every piece of Text + Sep before a Sep.
+template <class F>
+void ForEachPiece(std::string_view Text, std::string_view Sep, F add) {
+  if (Sep.empty()) return;
+  std::string t(Text);
+  t += Sep;
+  size_t start = 0, p;
+  while ((p = t.find(Sep, start)) != std::string::npos) {
+    add(std::string_view(t).substr(start, p - start));
+    start = p + Sep.size();
+  }
+}
+
+std::string AsciiLower(std::string_view s) { return LowerCase(s); }
+
+// Byte position of Sub in S from byte From, ASCII case ignored.
+size_t FindNoCase(std::string_view S, std::string_view Sub, size_t From) {
+  return AsciiLower(S).find(AsciiLower(Sub), From);
+}
+
+std::string WithoutSpaces(std::string_view S) {
+  std::string r;
+  r.reserve(S.size());
+  for (char c : S)
+    if (c != ' ') r += c;
+  return r;
+}
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the digits at i; true when there was at least one.
+bool SkipDigits(std::string_view s, size_t& i) {
+  size_t start = i;
+  while (i < s.size() && IsDigitChar(s[i])) ++i;
+  return i > start;
+}
+
+void SkipSign(std::string_view s, size_t& i) {
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+}
+
+}  // namespace
+
+std::string TLoadLig::GetTextStr() const {
+  std::string r;
+  for (int i = 0; i < Count(); ++i) {
+    if (i) r += Sep;
+    r += Get(i);
+  }
+  return r;
+}
+
+std::unique_ptr<TLoadLig> LoadLig(std::string_view Text, std::string_view Sep, int MinCount, bool TrimItems) {
+  auto r = std::make_unique<TLoadLig>(std::string(Sep));
+  if (TrimItems) {
+    while (!Text.empty() && IsBlank9To32(Text.back())) Text.remove_suffix(1);
+    if (!Text.empty()) ForEachPiece(Text, Sep, [&](std::string_view p) { r->Add(std::string(Trim9To32(p))); });
+  } else {
+    ForEachPiece(Text, Sep, [&](std::string_view p) { r->Add(std::string(p)); });
+  }
+  while (r->Count() < MinCount) r->Add(std::string());
+  return r;
+}
+
+std::string LoadLigPos(std::string_view Text, std::string_view Sep, int N) {
+  if (Text.empty() || N < 1) return std::string();
+  std::string result;
+  int n = 0;
+  ForEachPiece(Text, Sep, [&](std::string_view p) {
+    if (++n == N) result = p;
+  });
+  return result;
+}
+
+std::string ItemOf(std::string_view Text, std::string_view Sep, int Index) {
+  return LoadLig(Text, Sep, 0, true)->Get(Index);
+}
+
+std::unique_ptr<TStringList> ArL[6];
+int PArL = 0;
+
+TStringList* LoadLigNotTrim(std::string_view Text, std::string_view Sep) {
+  if (PArL < 0 || PArL > 5) PArL = 0;
+  std::unique_ptr<TStringList>& slot = ArL[PArL];
+  PArL = (PArL + 1) % 6;
+  if (!slot) slot = std::make_unique<TStringList>();
+  slot->Clear();
+  size_t comment = Text.find("//");
+  if (comment != std::string_view::npos) Text = Text.substr(0, comment);
+  if (!Text.empty()) ForEachPiece(Text, Sep, [&](std::string_view p) { slot->Add(std::string(p)); });
+  return slot.get();
+}
+
+std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep) {
+  auto r = std::make_unique<TLoadLig>(std::string(Sep));
+  std::string t(Line);
+  t += Sep;
+  size_t i = 0;
+  const size_t n = t.size(), lineEnd = Line.size();
+  while (i < n) {
+    size_t start = i;
+    // An unclosed quote runs to the end of the line, not into the added Sep.
+    while (i < lineEnd && t[i] == '"') {
+      ++i;
+      while (i < lineEnd && t[i] != '"') ++i;
+      if (i < lineEnd) ++i;
+    }
+    while (i < n && t[i] != ';') ++i;
+    std::string field = t.substr(start, i - start);
+    if (!field.empty() && field[0] == '"') {
+      std::string unquoted;
+      for (size_t k = 1; k < field.size(); ++k) {
+        if (field[k] == '"') {
+          if (k + 1 < field.size() && field[k + 1] == '"') {
+            unquoted += '"';
+            ++k;
+          } else {
+            break;
+          }
+        } else {
+          unquoted += field[k];
+        }
+      }
+      field = std::move(unquoted);
+    }
+    r->Add(Trim(field));
+    ++i;
+  }
+  return r;
+}
+
+int PosArray(std::string_view Text, std::string_view List) {
+  auto items = LoadLig(List, "~", 0, true);
+  for (int i = 0; i < items->Count(); ++i)
+    if (EqualText(items->Get(i), Text)) return i;
+  return -1;
+}
+
+int CaseStr(std::string_view Text, std::initializer_list<std::string_view> Items) {
+  int i = 0;
+  for (std::string_view item : Items) {
+    if (item == Text) return i;
+    ++i;
+  }
+  return -1;
+}
+
+bool EqualText(std::string_view A, std::string_view B) { return SameText(A, B); }
+
+std::string StrLeft(std::string_view S, int N) { return LeftStr(S, N); }
+
+std::string StrRight(std::string_view S, int N) {
+  if (N <= 0) return std::string();
+  int len = Utf8Length(S);
+  return N >= len ? std::string(S) : Utf8Copy(S, len - N + 1, N);
+}
+
+std::string SubStr(std::string_view S, int Start, int Count) { return Utf8Copy(S, Start < 1 ? 1 : Start, Count); }
+
+std::string RTrunc(std::string_view S, int N) {
+  if (N < 1) return std::string(S);
+  return Utf8Copy(S, 1, Utf8Length(S) - N);
+}
+
+std::string LTrunc(std::string_view S, int N) {
+  if (N < 1) return std::string(S);
+  return std::string(S.substr(Utf8ByteOffset(S, N + 1)));
+}
+
+int StrPos(std::string_view Sub, std::string_view S, int Start) {
+  if (Sub.empty()) return 0;
+  return PosEx(Sub, S, Start < 1 ? 1 : Start);
+}
+
+std::string StrRepl(std::string_view S, int N) { return DupeString(S, N); }
+
+std::string Space(int N) { return StringOfChar(' ', N); }
+
+std::string Pad(std::string_view S, int N) { return PadRight(S, N, ' '); }
+
+std::string PadL(std::string_view S, int N) {
+  if (N <= 0) return std::string();
+  std::string r = StrRight(S, N);
+  int len = Utf8Length(r);
+  if (len < N) r.insert(0, N - len, ' ');
+  return r;
+}
+
+std::string PadC(std::string_view S, int N) {
+  if (N <= 0) return std::string();
+  int len = Utf8Length(S);
+  if (len >= N) return Utf8Copy(S, 1, N);
+  int d = N - len;
+  return std::string(d / 2, ' ') + std::string(S) + std::string(d - d / 2, ' ');
+}
+
+std::string ProperCase(std::string_view S) {
+  if (S.empty()) return std::string();
+  size_t first = Utf8ByteOffset(S, 2);
+  return UpperCase(S.substr(0, first)) + LowerCase(S.substr(first));
+}
+
+std::string LTrim(std::string_view S) { return TrimLeft(S); }
+std::string RTrim(std::string_view S) { return TrimRight(S); }
+std::string AllTrim(std::string_view S) { return Trim(S); }
+
+std::string TrimIn(std::string_view S) {
+  std::string r;
+  r.reserve(S.size());
+  for (char c : S)
+    if (static_cast<unsigned char>(c) > 32) r += c;
+  return r;
+}
+
+std::string StrTran(std::string_view S, std::string_view Old, std::string_view New) {
+  if (Old.empty()) return std::string(S);
+  return ReplaceStr(S, Old, New);
+}
+
+std::string StrITran(std::string_view S, std::string_view Old, std::string_view New) {
+  if (Old.empty()) return std::string(S);
+  const std::string lower = AsciiLower(S), oldLower = AsciiLower(Old);
+  std::string r;
+  size_t start = 0, p;
+  while ((p = lower.find(oldLower, start)) != std::string::npos) {
+    r.append(S.substr(start, p - start));
+    r.append(New);
+    start = p + Old.size();
+  }
+  r.append(S.substr(start));
+  return r;
+}
+
+std::string ZG(int64_t Value, int Width, char Fill) {
+  const uint64_t magnitude = Value < 0 ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
+  std::string digits = std::to_string(magnitude);
+  if (static_cast<int>(digits.size()) < Width) digits.insert(0, Width - digits.size(), Fill);
+  return Value < 0 ? "-" + digits : digits;
+}
+
+std::string ZG(double Value, std::string_view Format, char Fill) {
+  auto sections = LoadLig(Format, ";", 0, true);
+  int index = 0;
+  if (sections->Count() == 2)
+    index = Value >= 0 ? 0 : 1;
+  else if (sections->Count() >= 3)
+    index = Value > 0 ? 0 : (Value < 0 ? 1 : 2);
+  const std::string section = sections->Get(index);
+  std::string text = Trim(FormatFloat(section, Value));
+  int len = Utf8Length(text), width = Utf8Length(section);
+  if (len < width) text.insert(0, width - len, Fill);
+  return text;
+}
+
+std::string IncString(std::string_view S) {
+  size_t p = S.size();
+  while (p > 0 && IsDigitChar(S[p - 1])) --p;
+  std::string number(S.substr(p));
+  // Decimal increment of the digit text: no overflow, leading zeros dropped.
+  size_t nz = number.find_first_not_of('0');
+  number = nz == std::string::npos ? std::string() : number.substr(nz);
+  int k = static_cast<int>(number.size()) - 1;
+  while (k >= 0 && number[k] == '9') number[k--] = '0';
+  if (k < 0)
+    number.insert(0, 1, '1');
+  else
+    ++number[k];
+  return std::string(S.substr(0, p)) + number;
+}
+
+namespace {
+
+// One parameter macro found in a text: [Begin, End) in bytes and its name.
+struct TParMacro {
+  size_t Begin, End;
+  std::string Name;
+  bool HasName;
+};
+
+// PAR_x['NAME']: "PAR_" in any case, whatever up to the first "[", one
+// delimiter on each side of the name, "]". A "PAR_" without a well-formed
+// bracket pair after it is plain text.
+bool FindParTranMacro(std::string_view S, size_t From, TParMacro& m) {
+  size_t p = From;
+  while ((p = FindNoCase(S, "PAR_", p)) != std::string::npos) {
+    size_t open = S.find('[', p + 4), close = S.find(']', p + 4);
+    if (open != std::string::npos && close != std::string::npos && close >= open + 3) {
+      m = {p, close + 1, std::string(S.substr(open + 2, close - open - 3)), true};
+      return true;
+    }
+    p += 4;
+  }
+  return false;
+}
+
+// "PAR_B[", "PAR_D[", "PAR_I[", "PAR_N[" (exact case) or "PAR_S[" (any
+// case), the name, "]". Without a "]" only the marker goes.
+bool FindChangeParMacro(std::string_view S, size_t From, TParMacro& m) {
+  size_t p = From;
+  while ((p = FindNoCase(S, "PAR_", p)) != std::string::npos) {
+    std::string_view marker = S.substr(p, 6);
+    if (marker == "PAR_B[" || marker == "PAR_D[" || marker == "PAR_I[" || marker == "PAR_N[" ||
+        AsciiLower(marker) == "par_s[") {
+      size_t close = S.find(']', p + 6);
+      if (close == std::string::npos)
+        m = {p, p + 6, std::string(), false};
+      else
+        m = {p, close + 1, std::string(S.substr(p + 6, close - p - 6)), true};
+      return true;
+    }
+    p += 4;
+  }
+  return false;
+}
+
+using TMacroFinder = bool (*)(std::string_view, size_t, TParMacro&);
+
+std::string ExpandMacros(std::string_view S, TMacroFinder find) {
+  std::string r;
+  size_t done = 0;
+  TParMacro m;
+  while (find(S, done, m)) {
+    r.append(S.substr(done, m.Begin - done));
+    if (m.HasName) r += PAR_S.GetItem(m.Name);
+    done = m.End;
+  }
+  r.append(S.substr(done));
+  return r;
+}
+
+// Each value enters the SQL text as a literal: escaped inside a quoted
+// literal of the text, a number as it is, anything else quoted.
+std::string ExpandSqlMacros(std::string_view S, TMacroFinder find, TKwDbEngine Engine) {
+  std::string r;
+  size_t done = 0;
+  bool inLiteral = false;
+  TParMacro m;
+  while (find(S, done, m)) {
+    for (size_t i = done; i < m.Begin; ++i) {
+      if (S[i] == '\'')
+        inLiteral = !inLiteral;
+      else if (inLiteral && S[i] == '\\' && Engine == deMySql)
+        ++i;
+    }
+    r.append(S.substr(done, m.Begin - done));
+    if (m.HasName) {
+      const std::string value = PAR_S.GetItem(m.Name);
+      if (inLiteral)
+        r += SqlEscape(value, Engine);
+      else if (IsNumeric(value))
+        r += WithoutSpaces(value);
+      else
+        r += "'" + SqlEscape(value, Engine) + "'";
+    }
+    done = m.End;
+  }
+  r.append(S.substr(done));
+  return r;
+}
+
+}  // namespace
+
+std::string ParTran(std::string_view S) { return ExpandMacros(S, FindParTranMacro); }
+std::string ChangePAR(std::string_view S) { return ExpandMacros(S, FindChangeParMacro); }
+std::string ParTranSql(std::string_view S, TKwDbEngine Engine) {
+  return ExpandSqlMacros(S, FindParTranMacro, Engine);
+}
+std::string ChangePARSql(std::string_view S, TKwDbEngine Engine) {
+  return ExpandSqlMacros(S, FindChangeParMacro, Engine);
+}
+
+std::string SqlEscape(std::string_view S, TKwDbEngine Engine) {
+  std::string r;
+  r.reserve(S.size() + 8);
+  for (char c : S) {
+    if (c == '\'') {
+      r += "''";
+    } else if (Engine == deMySql && c == '\\') {
+      r += "\\\\";
+    } else if (Engine == deMySql && c == '\0') {
+      r += "\\0";
+    } else if (Engine == deMySql && c == '\x1a') {
+      r += "\\Z";
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+bool IsInteger(std::string_view S) {
+  const std::string t = WithoutSpaces(S);
+  size_t i = 0;
+  SkipSign(t, i);
+  return SkipDigits(t, i) && i == t.size();
+}
+
+bool IsWord(std::string_view S) {
+  const std::string t = WithoutSpaces(S);
+  size_t i = 0;
+  return SkipDigits(t, i) && i == t.size();
+}
+
+bool IsNumeric(std::string_view S) {
+  const std::string t = WithoutSpaces(S);
+  size_t i = 0;
+  SkipSign(t, i);
+  if (!SkipDigits(t, i)) return false;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!SkipDigits(t, i)) return false;
+  }
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    SkipSign(t, i);
+    if (!SkipDigits(t, i)) return false;
+  }
+  return i == t.size();
+}
+
+double StrToFloatEx(std::string_view S) {
+  std::string t;
+  t.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(S[i]);
+    if (c <= 32) continue;
+    if (S.substr(i, 2) == "\xC2\xA0") {  // no-break space
+      ++i;
+      continue;
+    }
+    if (S.substr(i, 3) == "\xE2\x80\xAF") {  // narrow no-break space
+      i += 2;
+      continue;
+    }
+    t += static_cast<char>(c);
+  }
+  // Of "." and ",", the one written last is the decimal point when it
+  // stands once; the other, or one written several times, separates
+  // thousands.
+  size_t lastPoint = t.rfind('.'), lastComma = t.rfind(',');
+  char decimal = 0;
+  if (lastPoint != std::string::npos || lastComma != std::string::npos) {
+    char last = (lastComma == std::string::npos || (lastPoint != std::string::npos && lastPoint > lastComma)) ? '.' : ',';
+    if (std::count(t.begin(), t.end(), last) == 1) decimal = last;
+  }
+  std::string u;
+  for (char c : t) {
+    if (c == decimal)
+      u += '.';
+    else if (c != '.' && c != ',')
+      u += c;
+  }
+  if (u.empty()) return 0;
+  for (char c : u)
+    if (!IsDigitChar(c) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return 0;
+  const char* first = u.data();
+  const char* last = u.data() + u.size();
+  if (*first == '+') ++first;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec != std::errc() || ptr != last) return 0;
+  return value;
+}
+
+std::string FloatToStrEx(long double X) { return FloatToStr(X); }
+
+std::string FormatFloatEx(std::string_view Format, long double X) { return FormatFloat(Format, X); }
+
+bool TextToFloatEx(std::string_view Text, long double& Value, TFloatValue ValueKind) {
+  long double v;
+  if (!TryStrToFloat(Text, v)) return false;
+  if (ValueKind == fvCurrency) v = std::round(v * 10000.0L) / 10000.0L;
+  Value = v;
+  return true;
+}
 
 // ---- dates and times --------------------------------------------------------
 

@@ -16,6 +16,9 @@ const KwCompress::Internal::TRaisers kRaisers{RaiseCompression, RaiseDecompressi
 
 using namespace KwCompress::Internal;
 
+// No published properties: the component has no state.
+TAV_DEFINE_COMPONENT(TKwCompress, TComponent, m) {}
+
 std::unique_ptr<uint8_t[]> TKwCompress::ZipData(const void* In, int InSize, int& OutSize) const {
   return ToBlock(Deflate(kFastestLevel, In, InSize, kRaisers), OutSize);
 }

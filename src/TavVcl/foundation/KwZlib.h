@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/Components.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace KwZlib {
@@ -19,8 +20,10 @@ TAV_DECLARE_EXCEPTION(EZDecompressionError, EZLibError)
 
 // Same contract as KwCompress::TKwCompress; a peer's frame is inflated
 // with the largest size the receiver accepts as MaxSize.
-class TKwCompress {
+class TKwCompress : public TComponent {
+  TAV_PERSISTENT(TKwCompress)
 public:
+  explicit TKwCompress(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   std::unique_ptr<uint8_t[]> ZipData(const void* In, int InSize, int& OutSize) const;
   std::unique_ptr<uint8_t[]> UnzipData(const void* In, int InSize, int& OutSize, int MaxSize) const;
   std::string ZipStr(std::string_view S) const;

@@ -322,7 +322,13 @@ void TReader::SkipSet() {
   }
 }
 
+void TReader::CheckDepth(const guitext::DepthGuard& guard) {
+  if (guard.TooDeep()) throw EReadError("Nesting too deep");
+}
+
 void TReader::SkipValue() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   TValueType t = ReadValue();
   switch (t) {
     case vaNull: case vaFalse: case vaTrue: case vaNil: return;
@@ -435,6 +441,8 @@ void TReader::ReadData(TComponent* instance) {
 }
 
 void TReader::SkipComponentRest() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   while (!EndOfList()) {
     ReadStr();
     SkipValue();
@@ -452,6 +460,8 @@ void TReader::SkipComponentRest() {
 }
 
 TComponent* TReader::ReadComponent() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   uint8_t flags;
   int childPos;
   ReadPrefix(flags, childPos);
@@ -693,6 +703,8 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
 }
 
 void TReader::ReadCollection(TCollection* collection) {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   CheckValue(vaCollection);
   collection->Clear();
   std::string base = FCurrentName;

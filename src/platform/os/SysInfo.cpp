@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include "platform/os/OsPrivate.h"
@@ -114,6 +115,44 @@ std::string GetConfigHome() {
 }
 
 int GetCurrentProcessId() { return static_cast<int>(getpid()); }
+
+namespace {
+// The value of key in user-dirs.dirs (lines KEY="$HOME/Folder" or an
+// absolute path), empty when missing.
+std::string XdgUserDir(const std::string& key) {
+  std::ifstream in(GetConfigHome() + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
+    std::string v = line.substr(key.size() + 1);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.compare(0, 5, "$HOME") == 0) v = GetHomeDir() + v.substr(5);
+    if (v.empty() || v[0] != '/') return std::string();
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    return v;
+  }
+  return std::string();
+}
+}  // namespace
+
+std::string GetUserFolder(TUserFolder folder) {
+  switch (folder) {
+    case ufDesktop: {
+      std::string d = XdgUserDir("XDG_DESKTOP_DIR");
+      return d.empty() ? GetHomeDir() + "/Desktop" : d;
+    }
+    case ufDocuments: {
+      std::string d = XdgUserDir("XDG_DOCUMENTS_DIR");
+      return d.empty() ? GetHomeDir() + "/Documents" : d;
+    }
+    case ufStartMenu: {
+      std::string data = GetEnvironmentVariable("XDG_DATA_HOME");
+      if (data.empty() || data[0] != '/') data = GetHomeDir() + "/.local/share";
+      return data + "/applications";
+    }
+  }
+  return std::string();
+}
 
 std::string GetExecutablePath() {
   std::string buf(4096, '\0');

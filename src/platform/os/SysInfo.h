@@ -24,6 +24,14 @@ std::string GetHomeDir();
 std::string GetConfigHome();
 int GetCurrentProcessId();
 
+// The user's well-known folders: the XDG user folders (user-dirs.dirs in
+// the configuration folder) for the desktop and the documents, with
+// ~/Desktop and ~/Documents when not configured; the start menu is the
+// folder of application entries ($XDG_DATA_HOME/applications, else
+// ~/.local/share/applications). Not created; no trailing '/'.
+enum TUserFolder { ufDesktop, ufDocuments, ufStartMenu };
+std::string GetUserFolder(TUserFolder folder);
+
 // Full path of the running program (/proc/self/exe).
 std::string GetExecutablePath();
 

@@ -246,7 +246,7 @@ void TThread::Run() {
     FImpl->Cv.notify_all();
     FImpl->Cv.wait(l, [this] { return FImpl->StartDone; });
   }
-  SetPriority(FImpl->Priority);
+  if (FImpl->Priority != tpNormal) SetPriority(FImpl->Priority);  // a normal thread keeps the process's
   try {
     Execute();
   } catch (...) {
@@ -382,11 +382,13 @@ void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
   call->Method = method;
   call->Waiting = true;
   PostToMain(call);
+  std::exception_ptr error;
   {
     std::unique_lock<std::mutex> l(gSyncMutex);
     gCallDone.wait(l, [&] { return call->Done; });
+    error = std::move(call->Error);  // the exception lives and dies on this thread
   }
-  if (call->Error) std::rethrow_exception(call->Error);
+  if (error) std::rethrow_exception(error);
 }
 
 void TThread::Queue(TThread* thread, const TThreadMethod& method) {
