@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
 #include "TavVcl/foundation/HvProcess.h"
+#include "TavVcl/foundation/KwTools.h"
 #include "TestDb.h"
 #include "platform/os/Files.h"
+#include "platform/os/Process.h"
 
 namespace {
 
@@ -112,6 +118,39 @@ TEST(HvProcess, DirectoryShellCommandAndRunProcess) {
 
   EXPECT_EQ(RunProcess("/bin/sh", dir.Path(), {"-c", "test \"$(pwd)\" = '" + dir.Path() + "' && exit 7"}), 7);
   EXPECT_EQ(RunProcess("/nonexistent/program", "", {}), -1);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(StartProcess, OutputFileAppendsOnlyWhenAsked) {
+  tavtest::TempDir dir;
+  const std::string out = dir.File("out.txt");
+  const std::vector<std::string> echo = {"/bin/sh", "-c", "echo \"$0\"", "one"};
+  int pid = StartProcess(echo, "", out, true, wfTerminated);
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(StartProcessID, pid);
+  AppendToLogFile = true;
+  EXPECT_GT(StartProcess(echo, "", out, true, wfTerminated), 0);
+  EXPECT_FALSE(AppendToLogFile);
+  EXPECT_EQ(ReadAll(out), "one\none\n");
+  EXPECT_GT(StartProcess(echo, dir.Path(), out, true, wfTerminated), 0);  // overwrites again
+  EXPECT_EQ(ReadAll(out), "one\n");
+  EXPECT_EQ(StartProcess({"/nonexistent/program"}, "", "", false, wfNone), 0);
+}
+
+TEST(StartProcess, CloseProcessEndsARunningChild) {
+  int pid = StartProcess({"/bin/sleep", "30"}, "", "", true, wfNone);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(CloseProcess(pid, 0, 0));
+  EXPECT_FALSE(ProcessExists(pid));
+  errno = 0;
+  EXPECT_FALSE(CloseProcess(pid, 0, 0));
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace
