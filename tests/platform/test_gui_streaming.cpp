@@ -450,6 +450,22 @@ TEST_F(GuiStreaming, DescriptionReadsAndWritesBackToTheSameText) {
   EXPECT_EQ(WriteComponentToBinary(&fromBinary), binary);
 }
 
+TEST_F(GuiStreaming, SecondInstanceOfARootGetsAFreeName) {
+  TComponent app(nullptr);
+  const char* text = "object FRMtest: TStForm\nend\n";
+  auto* first = new TStForm(&app);
+  ReadComponentFromText(first, text);
+  auto* second = new TStForm(&app);
+  ReadComponentFromText(second, text);
+  auto* third = new TStForm(&app);
+  ReadComponentFromText(third, text);
+  EXPECT_EQ(first->Name(), "FRMtest");
+  EXPECT_EQ(second->Name(), "FRMtest_1");
+  EXPECT_EQ(third->Name(), "FRMtest_2");
+  ReadComponentFromText(first, text);  // its own name is kept
+  EXPECT_EQ(first->Name(), "FRMtest");
+}
+
 TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {
   TStForm form(nullptr);
   auto* t = new TStTable(&form);

@@ -379,6 +379,21 @@ void TReader::ReadPrefix(uint8_t& flags, int& childPos) {
   }
 }
 
+namespace {
+// The stored name, or Name_1, Name_2 ... when another component of the
+// root's owner already has it (several instances of one form).
+std::string UniqueRootName(TComponent* root, const std::string& name) {
+  TComponent* owner = root->Owner();
+  std::string candidate = name;
+  for (int i = 1; owner; ++i) {
+    TComponent* taken = owner->FindComponent(candidate);
+    if (!taken || taken == root) break;
+    candidate = name + "_" + std::to_string(i);
+  }
+  return candidate;
+}
+}  // namespace
+
 void TReader::BeginLoading(TComponent* root) {
   FRoot = root;
   FLoaded.clear();
@@ -392,7 +407,7 @@ void TReader::ReadRootBlock(TComponent* root) {
   ReadPrefix(flags, childPos);
   ReadStr();  // class name: the root is given
   std::string name = ReadStr();
-  if (!name.empty() && name != root->Name()) root->SetName(name);
+  if (!name.empty() && name != root->Name()) root->SetName(UniqueRootName(root, name));
   root->FComponentState.Include(csLoading);
   root->FComponentState.Include(csReading);
   if (std::find(FLoaded.begin(), FLoaded.end(), root) == FLoaded.end()) FLoaded.insert(FLoaded.begin(), root);
