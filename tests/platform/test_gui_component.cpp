@@ -190,6 +190,8 @@ TEST(GuiComponent, StatesAndDestroyingReachOwnedComponents) {
   TProbe* a = Probe(&root, "A");
   root.SetDesigning(true);
   EXPECT_TRUE(a->ComponentState().Contains(csDesigning));
+  TProbe* later = Probe(&root, "Later");  // joins a designed owner
+  EXPECT_TRUE(later->ComponentState().Contains(csDesigning));
   root.Destroying();
   EXPECT_TRUE(a->ComponentState().Contains(csDestroying));
   EXPECT_FALSE(a->ComponentState().Contains(csLoading));
