@@ -326,6 +326,133 @@ std::string DicoDateToStr(TDateTime Value);
 TDateTime DicoStrToDate(std::string_view S);
 
 // ---- files, folders and system services -----------------------------------
+// Linux stand-ins behind the routines' names: paths use "/" (a "\" in a
+// given path counts as a separator too); the Windows, system and
+// printer-driver folders are the user's and the system's configuration
+// folders; the registry is the registry stand-in of the platform layer;
+// named mutexes are the platform's named locks.
+#include <initializer_list>
+#include <memory>
+
+class TStrings;
+class TStringList;
+
+std::string GetApplicationDir(bool WithSlash);
+// The user's configuration folder of the suite ($XDG_CONFIG_HOME/tavrix)
+// and the system's (/etc/tavrix): where the Windows and system folders
+// served.
+std::string GetWindowsDir(bool WithSlash);
+std::string GetSystemDir(bool WithSlash);
+std::string GetPrinterDriverDir(bool WithSlash);  // /usr/share/ppd
+std::string GetWindowsTemp(bool WithSlash);       // the temporary-files folder
+// The XDG desktop and documents folders and the user's applications menu
+// folder, created when missing.
+std::string GetDesktopDir(bool WithSlash);
+std::string GetMyDocumentsDir(bool WithSlash);
+std::string GetStartMenuDir(bool WithSlash);
+// The first of the program's folder, the Windows folder and the system
+// folder (each with "/") that holds the file; the system folder when none.
+std::string GetIniPath(std::string_view FileName);
+std::string AddSlashDir(std::string_view Path);     // one trailing "/"; empty stays empty
+std::string RemoveSlashDir(std::string_view Path);  // without trailing separators
+std::string DoubleSlash(std::string_view S);        // every "\" doubled
+// The non-empty parts joined with single "/": a leading separator of a
+// part after the first and a trailing one before the next are dropped.
+std::string PathCombine(std::initializer_list<std::string_view> Parts);
+// The parts joined with "/", added only when the text so far does not end
+// with one; an empty part still adds its separator.
+std::string UrlCombine(std::initializer_list<std::string_view> Parts);
+bool CreateDirectories(std::string_view Path);
+// A new empty file Folder + Prefix + random hexadecimal part + Extension
+// (".tmp" when empty or "."); an empty folder is the temporary folder. A
+// taken name draws again, at most 100 times; then, or when the folder
+// cannot hold the file, EFCreateError.
+std::string TempFileName(std::string_view Folder, std::string_view Prefix, std::string_view Extension);
+
+bool CopyFileTo(std::string_view Source, std::string_view Target, bool FailIfExists);
+// Copies the tree (target created when missing, files overwritten); true
+// only when every file and folder was copied.
+bool CopieDossiers(std::string_view Source, std::string_view Target);
+// The folder-clearing routines refuse (answer false, touch nothing) an
+// empty, relative or root path.
+// Deletes every file of the tree and its sub-folders; the folder stays.
+// True when nothing remains below it.
+bool DeleteDossiers(std::string_view Folder);
+// Deletes the tree and the folder; names starting with "." stay (and so
+// does their folder). True when the folder is gone.
+bool KillDirectory(std::string_view Folder);
+// Deletes the files of one folder matching the mask ("*.*" when none).
+// True when every matching file was deleted.
+bool DeleteFiles(std::string_view PathAndMask);
+// Files found by a search specification: "+[=]mask" and "-[=]mask"
+// (quoted or up to the next space), "/S" sub-folders, "/T" total size as
+// first line, "/I" "|size|date" after each name, "/R[=]folder" root (the
+// current folder by default), "/D1[=]date" and "/D2[=]date" range of
+// modification days (dd/mm/yyyy; a bad date raises EConvertError).
+std::unique_ptr<TStringList> SearchFiles(std::string_view Spec);
+// Text file into / out of a list (CR LF after each line); false on any error.
+bool LoadHvFile(std::string_view FileName, TStrings& List);
+bool SaveHvFile(std::string_view FileName, const TStrings& List);
+// Linux replaces a file in use at once (programs keep the old one open):
+// Source is moved over Target now, or deleted when Target is empty.
+bool BootReplaceFile(std::string_view Target, std::string_view Source);
+
+// True when a named mutex of the comma-separated list exists.
+bool CheckForMutexes(std::string_view Names);
+// Creates the named mutex, held until the process ends; true only when it
+// did not exist before.
+bool CreateMutex(std::string_view Name);
+// Single-instance guard: false, with the message "L'application %s est
+// déjà en cours d'utilisation !" (unless Silent) and the application asked
+// to terminate, when the mutex Name exists already.
+bool MonoInstance(std::string_view Name, bool Silent);
+// The text value at "ROOT\key path"; Default only when the key is missing.
+std::string RegReadDef(std::string_view KeyPath, std::string_view ValueName, std::string_view Default);
+// Short texts shared by the processes of the user.
+void WriteMemFile(std::string_view Name, std::string_view Text);
+std::string ReadMemFile(std::string_view Name);
+void ReleaseMemFile();
+// Start-up entries: an XDG autostart entry running Command through the
+// shell at the next session starts (Once: at the next only).
+bool RunOnStartup(std::string_view Name, std::string_view Command, bool Once);
+bool AutoRun(std::string_view Name, std::string_view Command);
+// Opens FileName with the desktop's handler (verb "open" or empty, no
+// parameters), prints it (verb "print"), or runs it as a program with the
+// "~"-separated parameters as its arguments. No shell; not waited for.
+void Run(std::string_view FileName, std::string_view Parameters, std::string_view Verb, int ShowMode);
+// Token privileges do not exist here: true, nothing done.
+bool SetPrivilege(std::string_view Name, bool Enable);
+// Through systemd's login manager; true when it accepted the request.
+bool WinLogOff();
+bool WinShutDown();
+bool WinReboot();
+// "name,driver,port" of the default printer (CUPS); empty when none.
+std::string GetDefaultPrinter();
+bool SetDefaultPrinter(std::string_view Name, bool IsDeviceEntry);
+
+enum TWindowOS {
+  Windows_XX, Windows_95, Windows_95_OSR2, Windows_98, Windows_98_SE, Windows_ME,
+  Windows_NT, Windows_2000, Windows_XP, Windows_Server_2003
+};
+TWindowOS WindowOS();  // Windows_XX here
+bool IsWin95Family();
+// True when a default route leaves the computer.
+bool NetConnected();
+std::string CreateGUID();  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+int GetCPUSpeed();         // MHz of the time-stamp counter, measured over 500 ms
+uint64_t GetCpuClockCycleCount();
+// Parameter hand-over of a library: saves PAR_GLOBAL, applies the
+// ";"-separated Name=Value items, answers the handle (1, 2 ...);
+// DLLfinalize restores that snapshot. A bad handle raises EArgumentException.
+int DLLinitialize(std::string_view Parameters);
+void DLLfinalize(int Handle);
+
+TDateTime GetSystemTime();  // UTC
+TDateTime GetLocalTime();
+// Need the right to set the clock; false without it.
+bool SetSystemTime(TDateTime Value);
+bool SetLocalTime(TDateTime Value);
+
 
 // ---- encodings ----------------------------------------------------------------
 #include "platform/rtl/Classes.h"
@@ -412,5 +539,83 @@ std::string BlobTypeFromInfo(int Info);
 
 
 // ---- translation, choice, message and SQL text helpers --------------------
+#include <functional>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Variants.h"
+
+class TComponent;
+class TGraphic;
+class TObject;
+
+// Translation hook of the application: text in, translated text out.
+extern std::function<std::string(const std::string&)> TdHook;
+// Caption translation: after DO_NOT_LOCALIZE (cleared again) the text as
+// it stands; blank text unchanged; else the hook's answer; without hook a
+// keyed text "@key:text" gives what follows the first ":" ("@text": text).
+std::string Td(const std::string& Text);
+// Td of "@Key:Text" (Text alone for an empty key; empty for empty Text).
+std::string Td(const std::string& Text, const std::string& Key);
+
+inline std::string iif(bool Cond, const std::string& A, const std::string& B) { return Cond ? A : B; }
+inline std::string iif(bool Cond, const char* A, const char* B) { return Cond ? A : B; }
+inline int iif(bool Cond, int A, int B) { return Cond ? A : B; }
+inline int64_t iif(bool Cond, int64_t A, int64_t B) { return Cond ? A : B; }
+inline double iif(bool Cond, double A, double B) { return Cond ? A : B; }
+inline bool iif(bool Cond, bool A, bool B) { return Cond ? A : B; }
+inline TObject* iif(bool Cond, TObject* A, TObject* B) { return Cond ? A : B; }
+
+// Plain information box (nothing without GUI or with the boxes off).
+void Msg(const std::string& Text);
+inline void Msg(const char* Text) { Msg(std::string(Text)); }
+void Msg(const Variant& Value);
+void Msg(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+
+// A line for the report variables (a name starting with "RPF": mode "N"
+// clears RpfParams; "var=NAME,value" becomes "[NAME]=value", dropped when
+// the value is empty) or for a text file (mode "N"/"n" starts it afresh,
+// any other appends). Files stay in the temporary folder: a path outside
+// it keeps only its file name there (".tmp" added when it has no "."). I/O
+// errors are ignored.
+void LogTxt(const std::string& FileName, const std::string& Mode, const std::string& Line);
+// Appends the line and an empty line to TavTrace.txt in the temporary
+// folder; never raises.
+void TraceTxt_(const std::string& Line);
+
+// Parts of the last statement split by SqlScan.
+extern std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
+// Splits a SELECT statement at its top-level " LIMIT ", " ORDER BY ",
+// " GROUP BY ", " WHERE ", first LEFT/RIGHT/INNER JOIN (kept in ScanJoin),
+// " FROM " and "SELECT ", cut from the end; keywords inside parentheses,
+// quotes and comments are not seen, any blank run counts as a space.
+void SqlScan(const std::string& Sql);
+// Text for a MySQL double-quoted literal: trailing blanks go, "\" and '"'
+// doubled. Not for SQL Server: values enter SQL through SqlLiteral
+// (KwSqlText.h).
+std::string SqlCheck(const std::string& Text);
+
+// Half away from zero; 9 decimals or more: unchanged; negative decimals
+// round to tens, hundreds ...
+double RoundNum(double Value, int Decimals);
+double NRound(double Value, int Decimals);  // whole part of (Value * 10^d + 0.5)
+double LRound(double Value, int Decimals);  // truncated towards zero
+double HRound(double Value, int Decimals);  // raised unless the excess is below 1e-10
+// 2^N (bit N set), N from 0 to 63; EArgumentOutOfRangeException otherwise.
+int64_t Power2(int N);
+// Unassigned, null, zero, False, empty text, and every other kind.
+bool IsEmpty(const Variant& Value);
+// Kept for callers; they do nothing.
+void PushCursor(int Cursor);
+void PopCursor();
+
+// The colour and picture-matrix dialogs (see KwDlgColor, KwDlgVignet).
+bool SelectColor(uint32_t& Color);
+bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
+// Names Component Prefix1, Prefix2 ...: the first name Owner does not hold
+// and the component accepts.
+void GetNewName(TComponent* Component, TComponent* Owner, const std::string& Prefix);
+// True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
+void Chrono(bool Start);
+
 
 // ---- idle work and process launching ----------------------------------------
