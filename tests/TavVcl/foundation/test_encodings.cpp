@@ -89,6 +89,23 @@ TEST(Encodings, HexAndCsv) {
   for (const Case& c : cases) EXPECT_EQ(StrToCsv(c.text, c.force), c.csv) << c.text;
 }
 
+TEST(Encodings, HexStreams) {
+  TMemoryStream m;
+  m.WriteBuffer("\x00\xAB\x7F", 3);
+  EXPECT_EQ(StreamToString(m), "00AB7F");
+  EXPECT_EQ(m.Position(), 0);
+  TMemoryStream r;
+  r.WriteBuffer("old content", 11);
+  StringToStream("00ab7F1", r);  // the odd last digit is ignored
+  EXPECT_EQ(r.Size(), 3);
+  EXPECT_EQ(r.Position(), 0);
+  EXPECT_EQ(std::string(r.Memory(), 3), std::string("\x00\xAB\x7F", 3));
+  EXPECT_THROW(StringToStream("00GG", r), EConvertError);
+  EXPECT_EQ(r.Size(), 3);
+  StringToStream("", r);
+  EXPECT_EQ(r.Size(), 0);
+}
+
 TEST(Encodings, Crc64) {
   EXPECT_EQ(CRC64("", 0), ~0ULL);
   EXPECT_EQ(CRC64("abc", -1), ~0ULL);
