@@ -188,6 +188,7 @@ std::string TUserInfo::GetValue(std::string_view Name) const { return FList->Val
 void TUserInfo::SetValue(std::string_view Name, std::string_view Value) { FList->SetValue(Name, Value); }
 
 // ---- text and number helpers ----------------------------------------------
+#include "TavVcl/foundation/KwSqlText.h"
 
 namespace {
 
@@ -570,24 +571,7 @@ std::string ChangePARSql(std::string_view S, TKwDbEngine Engine) {
   return ExpandSqlMacros(S, FindChangeParMacro, Engine);
 }
 
-std::string SqlEscape(std::string_view S, TKwDbEngine Engine) {
-  std::string r;
-  r.reserve(S.size() + 8);
-  for (char c : S) {
-    if (c == '\'') {
-      r += "''";
-    } else if (Engine == deMySql && c == '\\') {
-      r += "\\\\";
-    } else if (Engine == deMySql && c == '\0') {
-      r += "\\0";
-    } else if (Engine == deMySql && c == '\x1a') {
-      r += "\\Z";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
+std::string SqlEscape(std::string_view S, TKwDbEngine Engine) { return SqlEscapeText(S, Engine); }
 
 bool IsInteger(std::string_view S) {
   const std::string t = WithoutSpaces(S);
