@@ -2021,3 +2021,108 @@ void Chrono(bool Start) {
 
 
 // ---- idle work and process launching ----------------------------------------
+#include <sched.h>
+
+#include <cerrno>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "platform/os/Process.h"
+
+namespace {
+void IdleVerbose(const char* Text) {
+  ILoggerPtr log = Logger();
+  if (log->VerboseEnabled()) log->Verbose("System", Text);
+}
+}  // namespace
+
+TIdleThread::TIdleThread() {
+  IdleVerbose("TIdleThread.CreateIdle()");
+  SetPriority(tpIdle);
+}
+
+TIdleThread::~TIdleThread() {
+  Terminate();
+  if (Started()) WaitFor();
+  IdleVerbose("TIdleThread.Destroy()");
+}
+
+void TIdleThread::AddRef(TObject* Obj) {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  FRefs.push_back(Obj);
+  ++FRefCount;
+  FWake.notify_all();
+}
+
+bool TIdleThread::ReleaseRef(TObject* Obj) {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  auto it = std::find(FRefs.begin(), FRefs.end(), Obj);
+  if (it != FRefs.end()) {
+    FRefs.erase(it);
+    --FRefCount;
+  }
+  return FRefCount == 0;
+}
+
+int TIdleThread::RefCount() {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  return FRefCount;
+}
+
+void TIdleThread::TerminatedSet() {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  FWake.notify_all();
+}
+
+void TIdleThread::Execute() {
+  IdleVerbose(">>> TIdleThread.Execute()");
+  while (!Terminated()) {
+    {
+      std::unique_lock<std::recursive_mutex> l(FLock);
+      if (FRefs.empty()) {
+        IdleVerbose("=== TIdleThread.Execute(): Suspend");
+        FWake.wait(l, [this] { return !FRefs.empty() || Terminated(); });
+        continue;
+      }
+    }
+    IdleVerbose("=== TIdleThread.Execute(): Synchronize(IdleProc)");
+    Synchronize([this] { IdleProc(); });
+  }
+  IdleVerbose("<<< TIdleThread.Execute()");
+}
+
+int StartProcessID = 0;
+
+int StartProcess(const std::vector<std::string>& CommandLine, const std::string& Directory,
+                 const std::string& OutputFile, bool Hidden, TWaitFlag Wait) {
+  (void)Hidden;
+  if (CommandLine.empty() || CommandLine[0].empty()) return 0;
+  TProcess p;
+  p.Program = CommandLine[0];
+  p.Arguments.assign(CommandLine.begin() + 1, CommandLine.end());
+  p.Directory = Directory;
+  if (!OutputFile.empty()) {
+    p.OutputFile = OutputFile;
+    p.AppendOutput = AppendToLogFile;
+    AppendToLogFile = false;
+  }
+  try {
+    p.Start();
+  } catch (const std::exception&) {
+    return 0;
+  }
+  StartProcessID = p.ProcessId();
+  if (Wait == wfTerminated) p.WaitFor(INFINITE);
+  return StartProcessID;
+}
+
+bool CloseProcess(int Process, int ExitCode, TThreadID ThreadId) {
+  (void)ExitCode;
+  (void)ThreadId;
+  if (!ProcessExists(Process) || !TerminateProcessById(Process, false)) {
+    errno = ESRCH;
+    return false;
+  }
+  WaitForProcessExit(Process, INFINITE);
+  sched_yield();
+  return true;
+}
