@@ -196,6 +196,20 @@ TEST(SystemServices, MutexesRegistryAndMemFiles) {
   EXPECT_NEAR(GetLocalTime(), Now(), 1.0 / 86400 * 5);
 }
 
+TEST(SystemServices, StartupEntriesQuoteTheCommand) {
+  const std::string dir = GetConfigHome() + "/autostart";
+  ASSERT_TRUE(RunOnStartup("Tav/Sync\nExec=x", "echo \"a\" $HOME\\x 100%", false));
+  const std::string every = ReadAll(dir + "/Tav_Sync_Exec=x.desktop");
+  EXPECT_NE(every.find("\nName=Tav/Sync\\nExec=x\n"), std::string::npos) << every;
+  EXPECT_NE(every.find("\nExec=/bin/sh -c \"echo \\\\\"a\\\\\" \\\\$HOME\\\\\\\\x 100%%\"\n"), std::string::npos)
+      << every;
+  ASSERT_TRUE(RunOnStartup("once", "true", true));
+  const std::string once = ReadAll(dir + "/once.desktop");
+  EXPECT_NE(once.find("rm -f -- '" + dir + "/once.desktop'"), std::string::npos) << once;
+  ASSERT_TRUE(AutoRun("..hidden", "true"));
+  EXPECT_TRUE(FileExists(dir + "/hidden.desktop"));
+}
+
 TEST(SystemServices, MonoInstanceInOneProcess) {
   std::vector<std::string> shown;
   int terminations = 0;
