@@ -1349,7 +1349,10 @@ TSearchSpec ParseSearchSpec(std::string_view S) {
     }
   }
   if (spec.Include.empty()) spec.Include.push_back("*.*");
-  if (spec.Root.empty()) spec.Root = fs::current_path().string();
+  if (spec.Root.empty()) {
+    std::error_code ec;
+    spec.Root = fs::current_path(ec).string();
+  }
   spec.Root = AddSlashDir(Native(spec.Root));
   if (d1 != 0 || d2 != 0) {
     spec.HasDates = true;

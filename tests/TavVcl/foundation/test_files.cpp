@@ -57,6 +57,19 @@ TEST(Paths, SlashesAndCombination) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+TEST(Paths, IniFileSearch) {
+  const std::string name = "tavtest_" + std::to_string(GetCurrentProcessId()) + ".ini";
+  EXPECT_EQ(GetIniPath(name), GetSystemDir(true));
+  ASSERT_TRUE(ForceDirectories(GetWindowsDir(false)));
+  Write(GetWindowsDir(true) + name, "[x]\n");
+  EXPECT_EQ(GetIniPath(name), GetWindowsDir(true));
+  Write(GetApplicationDir(true) + name, "[x]\n");
+  EXPECT_EQ(GetIniPath(name), GetApplicationDir(true));
+  DeleteFile(GetApplicationDir(true) + name);
+  DeleteFile(GetWindowsDir(true) + name);
+  EXPECT_EQ(GetApplicationDir(false) + "/", GetApplicationDir(true));
+}
+
 TEST(Paths, TempFileNameMakesANewEmptyFile) {
   struct Case {
     std::string prefix, extension, pattern;
