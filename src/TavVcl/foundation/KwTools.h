@@ -235,8 +235,8 @@ std::string ChangePAR(std::string_view S);
 // a quoted literal.
 std::string ParTranSql(std::string_view S, TKwDbEngine Engine);
 std::string ChangePARSql(std::string_view S, TKwDbEngine Engine);
-// S as the contents of a quoted SQL literal of Engine (quotes doubled, and
-// backslashes for MySQL), without the quotes.
+// S as the contents of a quoted SQL literal of Engine, without the quotes:
+// SqlEscapeText of KwSqlText.h (EConvertError for a NUL on SQL Server).
 std::string SqlEscape(std::string_view S, TKwDbEngine Engine);
 
 // Spaces (code 32) are ignored by the three tests.

@@ -25,6 +25,18 @@ TEST(Encodings, LineEscaping) {
     EXPECT_EQ(e.find_first_of(";\r\n"), std::string::npos);
     EXPECT_EQ(Decode(e), t);
   }
+  // Random texts over the special characters and a few others.
+  std::mt19937 rng(9);
+  const char alphabet[] = "&;\r\napd";
+  for (int i = 0; i < 200; ++i) {
+    std::string t(rng() % 12, ' ');
+    for (char& c : t) c = alphabet[rng() % 8];
+    ASSERT_EQ(Decode(Encode(t)), t) << t;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const std::string t = RandomBytes(rng, 40);
+    ASSERT_EQ(Decode(Encode(t)), t);
+  }
   EXPECT_EQ(Encode("a&b;c\r\n"), "a&&b&pc&d&a");
   EXPECT_EQ(Decode("a&x&"), "a&x&");  // a lone "&" stays
 }
