@@ -235,8 +235,8 @@ std::string ChangePAR(std::string_view S);
 // a quoted literal.
 std::string ParTranSql(std::string_view S, TKwDbEngine Engine);
 std::string ChangePARSql(std::string_view S, TKwDbEngine Engine);
-// S as the contents of a quoted SQL literal of Engine (quotes doubled, and
-// backslashes for MySQL), without the quotes.
+// S as the contents of a quoted SQL literal of Engine, without the quotes:
+// SqlEscapeText of KwSqlText.h (EConvertError for a NUL on SQL Server).
 std::string SqlEscape(std::string_view S, TKwDbEngine Engine);
 
 // Spaces (code 32) are ignored by the three tests.
@@ -261,6 +261,7 @@ bool TextToFloatEx(std::string_view Text, long double& Value, TFloatValue ValueK
 #include <string_view>
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Types.h"
 
 // Column type of the dictionary, the data session and the SQL conversions.
 enum TKwFieldType : uint8_t {
@@ -270,9 +271,192 @@ enum TKwFieldType : uint8_t {
 // Database engine of a conversion or schema text.
 enum TKwDbEngine : uint8_t { deMySql, deSqlServer };
 
+// Date-time values are TDateTime day numbers; 0 stands for "no date" and
+// converts to and from empty text.
+
+// Reads S by position against Picture (Y M D H N S Z runs; other picture
+// characters are placeholders). A field that is not a number is matched
+// against the month names (French, then English). Without "Y" the date is
+// today's, without "H" the time is the current time of day. Empty text and
+// "0" give 0. Text that does not give a valid date-time gives 0 and sets
+// the calling thread's DateError.
+TDateTime StrToDateTimeEx(std::string_view S, std::string_view Picture);
+// The result of the calling thread's last StrToDateTimeEx: true on failure.
+bool DateError();
+TDateTime TextToDateTime(std::string_view Picture, std::string_view S);
+// Empty text for exactly 0, else FormatDateTime(Format, Value).
+std::string DateTimeToText(std::string_view Format, TDateTime Value);
+// Empty text when Value rounds to day 0, else the short date form.
+std::string DateToText(TDateTime Value);
+// S read with "YYYYMMDDHHNNSS" and written with Format
+// ("DD/MM/YYYY HH:NN:SS" when empty); empty text when S gives no date.
+std::string FormatDate(std::string_view Format, std::string_view S);
+// Hour (X) and minute (Y) of the time of day.
+TPoint HourMinute(TDateTime Value);
+TPoint HourMinuteSpan(TDateTime First, TDateTime Second);
+
+// A date typed by a user: "*" today, "*[+|-]n" n days from today, followed
+// by an optional code DA/FA (start/end of that year), DM/FM (of that month),
+// DS/FS (Monday/Sunday of ISO week n of this year, or of this week when n is
+// 0); otherwise day, month (digits or a short month name) and year, with or
+// without "/". 0 for empty text, -1 for an impossible date. A week the year
+// does not have raises EConvertError.
+TDateTime StrToDateEx(std::string_view S);
+// Checks a typed date and rewrites it in Format (LOC_DATE_FORMAT when
+// empty). Empty text answers AllowEmpty. An impossible date answers false
+// and keeps the text as typed.
+bool IsValidDate(std::string& S, bool AllowEmpty, std::string_view Format);
+// Checks a typed time ("*" is now; hours, minutes and seconds as digit
+// groups with optional ":"; overflows carried upwards, hours modulo 24) and
+// rewrites it in Format ("hh:nn" when empty). Midnight becomes empty text.
+bool IsValidTime(std::string& S, bool AllowEmpty, std::string_view Format);
+// The value of a text typed in the local form: ftDateTime
+// "DD/MM/YYYY HH:NN:SS:ZZZ", ftDate as StrToDateEx, ftTime as IsValidTime.
+// Other field types raise ETavrixException "KwSession: LocalToDateTime".
+TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S);
+// Stored forms, the same on both engines: ftDateTime "YYYY-MM-DD HH-NN-SS",
+// ftDate "YYYYMMDD" (read back at midnight), ftTime "HHNNSSZZZ" (read back
+// on today's date). 0 is empty text and empty text 0. Other field types
+// raise ETavrixException "KwSession: DateTimeToSql" / "...SqlToDateTime".
+std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
+TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S);
+// The dictionary's 14 digits "yyyymmddhhnnss"; DicoStrToDate raises
+// EConvertError for a text that is not a valid date and time.
+std::string DicoDateToStr(TDateTime Value);
+TDateTime DicoStrToDate(std::string_view S);
+
 // ---- files, folders and system services -----------------------------------
+// Linux stand-ins behind the routines' names: paths use "/" (a "\" in a
+// given path counts as a separator too); the Windows, system and
+// printer-driver folders are the user's and the system's configuration
+// folders; the registry is the registry stand-in of the platform layer;
+// named mutexes are the platform's named locks.
+#include <initializer_list>
+#include <memory>
+
+class TStrings;
+class TStringList;
+
+std::string GetApplicationDir(bool WithSlash);
+// The user's configuration folder of the suite ($XDG_CONFIG_HOME/tavrix)
+// and the system's (/etc/tavrix): where the Windows and system folders
+// served.
+std::string GetWindowsDir(bool WithSlash);
+std::string GetSystemDir(bool WithSlash);
+std::string GetPrinterDriverDir(bool WithSlash);  // /usr/share/ppd
+std::string GetWindowsTemp(bool WithSlash);       // the temporary-files folder
+// The XDG desktop and documents folders and the user's applications menu
+// folder, created when missing.
+std::string GetDesktopDir(bool WithSlash);
+std::string GetMyDocumentsDir(bool WithSlash);
+std::string GetStartMenuDir(bool WithSlash);
+// The first of the program's folder, the Windows folder and the system
+// folder (each with "/") that holds the file; the system folder when none.
+std::string GetIniPath(std::string_view FileName);
+std::string AddSlashDir(std::string_view Path);     // one trailing "/"; empty stays empty
+std::string RemoveSlashDir(std::string_view Path);  // without trailing separators
+std::string DoubleSlash(std::string_view S);        // every "\" doubled
+// The non-empty parts joined with single "/": a leading separator of a
+// part after the first and a trailing one before the next are dropped.
+std::string PathCombine(std::initializer_list<std::string_view> Parts);
+// The parts joined with "/", added only when the text so far does not end
+// with one; an empty part still adds its separator.
+std::string UrlCombine(std::initializer_list<std::string_view> Parts);
+bool CreateDirectories(std::string_view Path);
+// A new empty file Folder + Prefix + random hexadecimal part + Extension
+// (".tmp" when empty or "."); an empty folder is the temporary folder. A
+// taken name draws again, at most 100 times; then, or when the folder
+// cannot hold the file, EFCreateError.
+std::string TempFileName(std::string_view Folder, std::string_view Prefix, std::string_view Extension);
+
+bool CopyFileTo(std::string_view Source, std::string_view Target, bool FailIfExists);
+// Copies the tree (target created when missing, files overwritten); true
+// only when every file and folder was copied.
+bool CopieDossiers(std::string_view Source, std::string_view Target);
+// The folder-clearing routines refuse (answer false, touch nothing) an
+// empty, relative or root path.
+// Deletes every file of the tree and its sub-folders; the folder stays.
+// True when nothing remains below it.
+bool DeleteDossiers(std::string_view Folder);
+// Deletes the tree and the folder; names starting with "." stay (and so
+// does their folder). True when the folder is gone.
+bool KillDirectory(std::string_view Folder);
+// Deletes the files of one folder matching the mask ("*.*" when none).
+// True when every matching file was deleted.
+bool DeleteFiles(std::string_view PathAndMask);
+// Files found by a search specification: "+[=]mask" and "-[=]mask"
+// (quoted or up to the next space), "/S" sub-folders, "/T" total size as
+// first line, "/I" "|size|date" after each name, "/R[=]folder" root (the
+// current folder by default), "/D1[=]date" and "/D2[=]date" range of
+// modification days (dd/mm/yyyy; a bad date raises EConvertError).
+std::unique_ptr<TStringList> SearchFiles(std::string_view Spec);
+// Text file into / out of a list (CR LF after each line); false on any error.
+bool LoadHvFile(std::string_view FileName, TStrings& List);
+bool SaveHvFile(std::string_view FileName, const TStrings& List);
+// Linux replaces a file in use at once (programs keep the old one open):
+// Source is moved over Target now, or deleted when Target is empty.
+bool BootReplaceFile(std::string_view Target, std::string_view Source);
+
+// True when a named mutex of the comma-separated list exists.
+bool CheckForMutexes(std::string_view Names);
+// Creates the named mutex, held until the process ends; true only when it
+// did not exist before.
+bool CreateMutex(std::string_view Name);
+// Single-instance guard: false, with the message "L'application %s est
+// déjà en cours d'utilisation !" (unless Silent) and the application asked
+// to terminate, when the mutex Name exists already.
+bool MonoInstance(std::string_view Name, bool Silent);
+// The text value at "ROOT\key path"; Default only when the key is missing.
+std::string RegReadDef(std::string_view KeyPath, std::string_view ValueName, std::string_view Default);
+// Short texts shared by the processes of the user.
+void WriteMemFile(std::string_view Name, std::string_view Text);
+std::string ReadMemFile(std::string_view Name);
+void ReleaseMemFile();
+// Start-up entries: an XDG autostart entry running Command through the
+// shell at the next session starts (Once: at the next only).
+bool RunOnStartup(std::string_view Name, std::string_view Command, bool Once);
+bool AutoRun(std::string_view Name, std::string_view Command);
+// Opens FileName with the desktop's handler (verb "open" or empty, no
+// parameters), prints it (verb "print"), or runs it as a program with the
+// "~"-separated parameters as its arguments. No shell; not waited for.
+void Run(std::string_view FileName, std::string_view Parameters, std::string_view Verb, int ShowMode);
+// Token privileges do not exist here: true, nothing done.
+bool SetPrivilege(std::string_view Name, bool Enable);
+// Through systemd's login manager; true when it accepted the request.
+bool WinLogOff();
+bool WinShutDown();
+bool WinReboot();
+// "name,driver,port" of the default printer (CUPS); empty when none.
+std::string GetDefaultPrinter();
+bool SetDefaultPrinter(std::string_view Name, bool IsDeviceEntry);
+
+enum TWindowOS {
+  Windows_XX, Windows_95, Windows_95_OSR2, Windows_98, Windows_98_SE, Windows_ME,
+  Windows_NT, Windows_2000, Windows_XP, Windows_Server_2003
+};
+TWindowOS WindowOS();  // Windows_XX here
+bool IsWin95Family();
+// True when a default route leaves the computer.
+bool NetConnected();
+std::string CreateGUID();  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+int GetCPUSpeed();         // MHz of the time-stamp counter, measured over 500 ms
+uint64_t GetCpuClockCycleCount();
+// Parameter hand-over of a library: saves PAR_GLOBAL, applies the
+// ";"-separated Name=Value items, answers the handle (1, 2 ...);
+// DLLfinalize restores that snapshot. A bad handle raises EArgumentException.
+int DLLinitialize(std::string_view Parameters);
+void DLLfinalize(int Handle);
+
+TDateTime GetSystemTime();  // UTC
+TDateTime GetLocalTime();
+// Need the right to set the clock; false without it.
+bool SetSystemTime(TDateTime Value);
+bool SetLocalTime(TDateTime Value);
+
 
 // ---- encodings ----------------------------------------------------------------
+#include "platform/rtl/Classes.h"
+
 // Byte-level routines: texts are taken as their bytes unless a routine says
 // it counts characters.
 
@@ -295,6 +479,12 @@ std::string HTTPDecode(std::string_view S);
 // value is written in 64-bit two's complement); of a text, two digits a byte.
 std::string Hex(int64_t Value, int Digits);
 std::string Hex(std::string_view S);
+// Two upper-case digits per byte of the whole stream; position left at 0.
+std::string StreamToString(TMemoryStream& Stream);
+// Fills Stream with the bytes of the digit pairs of S (an odd last digit is
+// ignored), position 0. A pair that is not hexadecimal raises EConvertError
+// and leaves the stream as it was.
+void StringToStream(std::string_view S, TMemoryStream& Stream);
 // CRC-64 of the Jones polynomial, reflected, starting with all bits set,
 // without final XOR. Count <= 0 gives all ones. Safe from any thread.
 uint64_t CRC64(const void* Data, int Count);
@@ -380,5 +570,134 @@ std::unique_ptr<TStringList> SendSMS(std::string_view ClientCode, std::string_vi
 
 
 // ---- translation, choice, message and SQL text helpers --------------------
+#include <functional>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Variants.h"
+
+class TComponent;
+class TGraphic;
+class TObject;
+
+// Translation hook of the application: text in, translated text out.
+extern std::function<std::string(const std::string&)> TdHook;
+// Caption translation: after DO_NOT_LOCALIZE (cleared again) the text as
+// it stands; blank text unchanged; else the hook's answer; without hook a
+// keyed text "@key:text" gives what follows the first ":" ("@text": text).
+std::string Td(const std::string& Text);
+// Td of "@Key:Text" (Text alone for an empty key; empty for empty Text).
+std::string Td(const std::string& Text, const std::string& Key);
+
+inline std::string iif(bool Cond, const std::string& A, const std::string& B) { return Cond ? A : B; }
+inline std::string iif(bool Cond, const char* A, const char* B) { return Cond ? A : B; }
+inline int iif(bool Cond, int A, int B) { return Cond ? A : B; }
+inline int64_t iif(bool Cond, int64_t A, int64_t B) { return Cond ? A : B; }
+inline double iif(bool Cond, double A, double B) { return Cond ? A : B; }
+inline bool iif(bool Cond, bool A, bool B) { return Cond ? A : B; }
+inline TObject* iif(bool Cond, TObject* A, TObject* B) { return Cond ? A : B; }
+
+// Plain information box (nothing without GUI or with the boxes off).
+void Msg(const std::string& Text);
+inline void Msg(const char* Text) { Msg(std::string(Text)); }
+void Msg(const Variant& Value);
+void Msg(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+
+// A line for the report variables (a name starting with "RPF": mode "N"
+// clears RpfParams; "var=NAME,value" becomes "[NAME]=value", dropped when
+// the value is empty) or for a text file (mode "N"/"n" starts it afresh,
+// any other appends). Files stay in the temporary folder: a path outside
+// it keeps only its file name there (".tmp" added when it has no "."). I/O
+// errors are ignored.
+void LogTxt(const std::string& FileName, const std::string& Mode, const std::string& Line);
+// Appends the line and an empty line to TavTrace.txt in the temporary
+// folder; never raises.
+void TraceTxt_(const std::string& Line);
+
+// Parts of the last statement split by SqlScan.
+extern std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
+// Splits a SELECT statement at its top-level " LIMIT ", " ORDER BY ",
+// " GROUP BY ", " WHERE ", first LEFT/RIGHT/INNER JOIN (kept in ScanJoin),
+// " FROM " and "SELECT ", cut from the end; keywords inside parentheses,
+// quotes and comments are not seen, any blank run counts as a space.
+void SqlScan(const std::string& Sql);
+// Text for a MySQL double-quoted literal: trailing blanks go, "\" and '"'
+// doubled. Not for SQL Server: values enter SQL through SqlLiteral
+// (KwSqlText.h).
+std::string SqlCheck(const std::string& Text);
+
+// Half away from zero; 9 decimals or more: unchanged; negative decimals
+// round to tens, hundreds ...
+double RoundNum(double Value, int Decimals);
+double NRound(double Value, int Decimals);  // whole part of (Value * 10^d + 0.5)
+double LRound(double Value, int Decimals);  // truncated towards zero
+double HRound(double Value, int Decimals);  // raised unless the excess is below 1e-10
+// 2^N (bit N set), N from 0 to 63; EArgumentOutOfRangeException otherwise.
+int64_t Power2(int N);
+// Unassigned, null, zero, False, empty text, and every other kind.
+bool IsEmpty(const Variant& Value);
+// Kept for callers; they do nothing.
+void PushCursor(int Cursor);
+void PopCursor();
+
+// The colour and picture-matrix dialogs (see KwDlgColor, KwDlgVignet).
+bool SelectColor(uint32_t& Color);
+bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
+// Names Component Prefix1, Prefix2 ...: the first name Owner does not hold
+// and the component accepts.
+void GetNewName(TComponent* Component, TComponent* Owner, const std::string& Prefix);
+// True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
+void Chrono(bool Start);
+
 
 // ---- idle work and process launching ----------------------------------------
+#include <vector>
+
+#include "platform/rtl/Threads.h"
+
+// Runs IdleProc on the main thread, round after round, while at least one
+// object holds a reference; sleeps while none does. Users add under
+// Lock and then start the thread when it is still suspended:
+//   Lock(); AddRef(this); if (Suspended()) Resume(); Unlock();
+// and withdraw with Lock(); ReleaseRef(this); Unlock(). A reference added
+// while the thread goes to sleep still wakes it (it sleeps on a condition
+// under the same lock). A derived class stops the thread in its own
+// destructor (Terminate(); WaitFor();) before its members go.
+class TIdleThread : public TThread {
+public:
+  TIdleThread();
+  ~TIdleThread() override;
+  void Lock();
+  void Unlock();
+  void AddRef(TObject* Obj);
+  // Removes the first occurrence of Obj; true when no reference is left.
+  bool ReleaseRef(TObject* Obj);
+  int RefCount();
+
+protected:
+  void Execute() override;
+  void TerminatedSet() override;
+  // The idle work; runs on the main thread.
+  virtual void IdleProc() = 0;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
+};
+
+enum TWaitFlag { wfNone, wfIdle, wfTerminated };
+// Process identifier of the last child StartProcess started.
+extern int StartProcessID;
+
+// Starts CommandLine (the program, then its arguments; no shell) in
+// Directory (the caller's when empty). With OutputFile, the child's
+// standard output goes to that file: created anew, or appended to when
+// AppendToLogFile is set (which is then cleared). wfTerminated waits for
+// the child's end; wfIdle and wfNone do not wait (a child has no
+// input-idle state here). The child's process id, 0 when it could not be
+// started. Hidden is kept for callers.
+int StartProcess(const std::vector<std::string>& CommandLine, const std::string& Directory,
+                 const std::string& OutputFile, bool Hidden, TWaitFlag Wait);
+// Asks a process to end (SIGTERM) and waits for its end. False with errno
+// ESRCH when the process has already ended. ExitCode and ThreadId are kept
+// for callers: the process chooses its own exit code.
+bool CloseProcess(int Process, int ExitCode, TThreadID ThreadId);
