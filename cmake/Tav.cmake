@@ -34,6 +34,7 @@ endfunction()
 # Compiles the files into <target> as resources found by name at run time
 # (platform/gui/Resources.h): the name of each is its file name without the
 # last extension. The generated source is rebuilt when a file changes.
+# Call it in the folder that defines <target>.
 set(TAV_CMAKE_HELPERS "${CMAKE_CURRENT_LIST_FILE}" CACHE INTERNAL "")
 function(tav_add_resources target)
   cmake_parse_arguments(R "" "" "FILES" ${ARGN})

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   zlib1g-dev
   libmariadb-dev libmariadbd-dev mariadb-server mariadb-client
   unixodbc-dev odbc-mariadb tdsodbc

@@ -28,7 +28,9 @@ public:
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
     if (op == opRemove && c == FBuddy) FBuddy = nullptr;
+    if (op == opRemove && c == Plain) Plain = nullptr;
   }
+  TComponent* Plain = nullptr;  // held without asking for free notification
   int Width = 0;
   bool Visible = true;
   int Align = 0;
@@ -128,9 +130,9 @@ TEST(GuiComponent, SiblingsHearOfARemovedComponent) {
   TProbe root(nullptr);
   TProbe* a = Probe(&root, "A");
   TProbe* b = Probe(&root, "B");
-  a->SetBuddy(b);
+  a->Plain = b;  // the owner passes the removal on to what it owns
   delete b;
-  EXPECT_EQ(a->Buddy(), nullptr);
+  EXPECT_EQ(a->Plain, nullptr);
 }
 
 TEST(GuiComponent, NamesAreValidatedAndUniqueInTheOwner) {
@@ -188,6 +190,8 @@ TEST(GuiComponent, StatesAndDestroyingReachOwnedComponents) {
   TProbe* a = Probe(&root, "A");
   root.SetDesigning(true);
   EXPECT_TRUE(a->ComponentState().Contains(csDesigning));
+  TProbe* later = Probe(&root, "Later");  // joins a designed owner
+  EXPECT_TRUE(later->ComponentState().Contains(csDesigning));
   root.Destroying();
   EXPECT_TRUE(a->ComponentState().Contains(csDestroying));
   EXPECT_FALSE(a->ComponentState().Contains(csLoading));

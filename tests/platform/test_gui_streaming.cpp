@@ -198,6 +198,34 @@ private:
   TStTable* FDataSource = nullptr;
 };
 
+// Owns what it holds, as a scroll box owns its page.
+class TStBox : public TStControl {
+  TAV_PERSISTENT(TStBox)
+public:
+  explicit TStBox(TComponent* owner) : TStControl(owner) {}
+  TComponent* GetChildOwner() override { return this; }
+  void GetChildren(const TGetChildProc& proc, TComponent*) override {
+    for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
+  }
+};
+
+// Values of the remaining kinds, and raw bytes stored by DefineProperties.
+class TStMisc : public TComponent {
+  TAV_PERSISTENT(TStMisc)
+public:
+  explicit TStMisc(TComponent* owner) : TComponent(owner) {}
+  void DefineProperties(TFiler& filer) override {
+    filer.DefineBinaryProperty(
+        "Picture", [this](std::string_view bytes) { Picture = std::string(bytes); },
+        [this] { return Picture; }, !Picture.empty());
+  }
+  char32_t Check = U'X';
+  int64_t Big = 0;
+  double When = 0;
+  std::string Picture;
+  TStEdit* Target = nullptr;
+};
+
 // The root of a description: writes its owned components without parent.
 class TStForm : public TComponent {
   TAV_PERSISTENT(TStForm)
@@ -290,6 +318,15 @@ TAV_DEFINE_COMPONENT(TStEdit, TStControl, m) {
   m.Event("OnChange", &TStEdit::OnChange);
 }
 
+TAV_DEFINE_COMPONENT(TStBox, TStControl, m) {}
+TAV_DEFINE_COMPONENT(TStMisc, TComponent, m) {
+  m.Char("Check", &TStMisc::Check).Default('X');
+  m.Int64("Big", &TStMisc::Big).Default(0);
+  m.Float("When", &TStMisc::When, nullptr, "TDateTime");
+  m.Component("Target", TStEdit::StaticClass(), [](const TStMisc* x) { return x->Target; },
+              [](TStMisc* x, TStEdit* e) { x->Target = e; });
+}
+
 TAV_DEFINE_COMPONENT(TStForm, TComponent, m) {
   m.String("Caption", &TStForm::Caption);
   m.Enum("FormBorder", BorderNames, &TStForm::FormBorder).Default(1);
@@ -306,6 +343,7 @@ class GuiStreaming : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClasses({&TStTable::StaticClass(), &TStPanel::StaticClass(), &TStEdit::StaticClass(),
+                     &TStBox::StaticClass(), &TStMisc::StaticClass(),
                      &TStForm::StaticClass(), &TStDerivedForm::StaticClass()});
     gLoaded.clear();
   }
@@ -412,6 +450,22 @@ TEST_F(GuiStreaming, DescriptionReadsAndWritesBackToTheSameText) {
   EXPECT_EQ(WriteComponentToBinary(&fromBinary), binary);
 }
 
+TEST_F(GuiStreaming, SecondInstanceOfARootGetsAFreeName) {
+  TComponent app(nullptr);
+  const char* text = "object FRMtest: TStForm\nend\n";
+  auto* first = new TStForm(&app);
+  ReadComponentFromText(first, text);
+  auto* second = new TStForm(&app);
+  ReadComponentFromText(second, text);
+  auto* third = new TStForm(&app);
+  ReadComponentFromText(third, text);
+  EXPECT_EQ(first->Name(), "FRMtest");
+  EXPECT_EQ(second->Name(), "FRMtest_1");
+  EXPECT_EQ(third->Name(), "FRMtest_2");
+  ReadComponentFromText(first, text);  // its own name is kept
+  EXPECT_EQ(first->Name(), "FRMtest");
+}
+
 TEST_F(GuiStreaming, StringListPropertiesReplaceTheirLines) {
   TStForm form(nullptr);
   auto* t = new TStTable(&form);
@@ -438,6 +492,44 @@ TEST_F(GuiStreaming, SubObjectsAreCreatedByTheirClassAndAssigned) {
   EXPECT_EQ(t.Font.FontName, "Courier");
   EXPECT_EQ(GetObjectProp(&t, "Font"), &t.Font);
   EXPECT_THROW(TStTable::StaticClass().CreateObject(), EComponentError);
+}
+
+TEST_F(GuiStreaming, ChildOwnersAndTheRemainingKindsRoundTrip) {
+  const char* text = R"(object F: TStForm
+  DesignInfo = (
+    106
+    ''
+    False)
+  object BOX: TStBox
+    object EDT: TStEdit
+      Text = 'in the box'
+    end
+  end
+  object M: TStMisc
+    Check = 'é'
+    Big = 6000000000
+    When = 45292.5d
+    Target = BOX.EDT
+    Picture = {
+      89504E47}
+  end
+end
+)";
+  TStForm form(nullptr);
+  ReadComponentFromText(&form, text);
+  auto* box = static_cast<TStBox*>(form.FindComponent("BOX"));
+  auto* m = static_cast<TStMisc*>(form.FindComponent("M"));
+  ASSERT_TRUE(box && m);
+  EXPECT_EQ(form.FindComponent("EDT"), nullptr);  // owned by the box
+  auto* edt = static_cast<TStEdit*>(box->FindComponent("EDT"));
+  ASSERT_NE(edt, nullptr);
+  EXPECT_EQ(edt->GetParentComponent(), box);
+  EXPECT_EQ(m->Target, edt);
+  EXPECT_EQ(m->Check, U'é');
+  EXPECT_EQ(m->Big, 6000000000);
+  EXPECT_EQ(m->When, 45292.5);
+  EXPECT_EQ(m->Picture, "\x89PNG");
+  EXPECT_EQ(WriteComponentToText(&form), text);
 }
 
 TEST_F(GuiStreaming, OlderDesignInfoVersionsReadTheirItemsOnly) {
@@ -775,6 +867,21 @@ TEST(GuiBinaryValues, EveryValueKindRoundTrips) {
   r.ReadListBegin();
   EXPECT_EQ(r.ReadStr(), "Width");
   EXPECT_EQ(r.ReadInteger(), 5);
+}
+
+TEST(GuiBinaryValues, DeepNestingIsAnErrorNotACrash) {
+  std::string lists(100000, '\x01');  // lists opened without end
+  TReader r(lists);
+  EXPECT_THROW(r.SkipValue(), EReadError);
+  std::string text = "object X: TAny\n  A = " + std::string(100000, '(') + "\nend\n";
+  try {
+    ObjectTextToBinary(text);
+    FAIL();
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), "Line 2: Nesting too deep");
+  }
+  std::string binary = std::string("TPF0\x01X\x00\x01" "A", 9) + lists;
+  EXPECT_THROW(ObjectBinaryToText(binary), EReadError);
 }
 
 TEST(GuiBinaryValues, EncodingIsTheStandardOne) {

@@ -15,7 +15,7 @@ void CheckListIndex(const std::vector<T>& items, int Index) {
 }
 
 template <class T>
-int IndexOfValue(const std::vector<T>& items, T value) {
+int IndexOfValue(const std::vector<T>& items, const T& value) {
   auto it = std::find(items.begin(), items.end(), value);
   return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
@@ -210,6 +210,40 @@ void TArray::SetAsString(int Index, std::string Value) {
   FStrings[Index] = std::move(Value);
 }
 
+Variant TArray::GetAsVariant(int Index) const {
+  switch (FKind) {
+    case 0: return Variant(GetAsString(Index));
+    case 1: return Variant(GetAsBoolean(Index));
+    case 2: return Variant(GetAsID(Index));
+    case 4: return Variant(static_cast<long long>(GetAsInt64(Index)));
+    case 5: return Variant(GetAsDouble(Index));
+    default: return Variant(GetAsInteger(Index));
+  }
+}
+
+void TArray::SetAsVariant(int Index, const Variant& Value) {
+  switch (FKind) {
+    case 0: SetAsString(Index, VarToStr(Value)); break;
+    case 1: SetAsBoolean(Index, Value.AsBoolean()); break;
+    case 2: SetAsID(Index, static_cast<uint32_t>(Value.AsInt64())); break;
+    case 4: SetAsInt64(Index, Value.AsInt64()); break;
+    case 5: SetAsDouble(Index, Value.AsDouble()); break;
+    default: SetAsInteger(Index, Value.AsInteger()); break;
+  }
+}
+
+// ---- value stack ------------------------------------------------------------------
+
+void TKwStack::Push(const Variant& Value) {
+  if (FCount == Capacity()) FItems.resize(FItems.size() + 10);
+  FItems[FCount++] = Value;
+}
+
+Variant TKwStack::Pop() {
+  if (FCount == 0) return Variant(std::string());
+  return FItems[--FCount];
+}
+
 // ---- lock lists ------------------------------------------------------------------
 
 TCustomLockList::TCustomLockList(bool UseLock) : FUseLock(UseLock) { FItems.reserve(256); }
@@ -308,4 +342,53 @@ void TLockList::UnlockAll(void* Owner) {
   TListGuard guard(*this);
   for (int i = Count() - 1; i >= 0; --i)
     if (GetObject(i) == Owner) InternalDeleteEx(i);
+}
+
+// ---- enumerator over interfaces ------------------------------------------------
+
+int TInterfacedEnumerator::Add(IInterfacePtr Item) {
+  std::lock_guard guard(FLock);
+  FItems.push_back(std::move(Item));
+  return static_cast<int>(FItems.size()) - 1;
+}
+
+int TInterfacedEnumerator::Count() const {
+  std::lock_guard guard(FLock);
+  return static_cast<int>(FItems.size());
+}
+
+IInterfacePtr TInterfacedEnumerator::Get(int Index) const {
+  std::lock_guard guard(FLock);
+  CheckListIndex(FItems, Index);
+  return FItems[Index];
+}
+
+void TInterfacedEnumerator::Delete(int Index) {
+  std::lock_guard guard(FLock);
+  CheckListIndex(FItems, Index);
+  FItems.erase(FItems.begin() + Index);
+}
+
+void TInterfacedEnumerator::Clear() {
+  std::lock_guard guard(FLock);
+  FItems.clear();
+}
+
+int TInterfacedEnumerator::IndexOf(const IInterfacePtr& Item) const {
+  std::lock_guard guard(FLock);
+  return IndexOfValue(FItems, Item);
+}
+
+void TInterfacedEnumerator::Reset() { FPosition = -1; }
+
+bool TInterfacedEnumerator::MoveNext() {
+  ++FPosition;
+  return FPosition < Count();
+}
+
+IInterfacePtr TInterfacedEnumerator::Current() {
+  if (FPosition == -1 && !MoveNext()) return nullptr;
+  std::lock_guard guard(FLock);
+  if (FPosition < 0 || FPosition >= static_cast<int>(FItems.size())) return nullptr;
+  return FItems[FPosition];
 }

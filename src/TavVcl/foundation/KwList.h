@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variants.h"
 
 // Base of the suite's own exceptions.
 TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
@@ -87,6 +90,11 @@ public:
   void SetAsInt64(int Index, int64_t Value);
   void SetAsDouble(int Index, double Value);
   void SetAsString(int Index, std::string Value);
+  // The element as a variant of the array's type: text, Boolean, unsigned
+  // or signed 32-bit, 64-bit integer, double. Writing converts the variant
+  // to that type (EVariantTypeCastError when it does not convert).
+  virtual Variant GetAsVariant(int Index) const;
+  virtual void SetAsVariant(int Index, const Variant& Value);
 
 protected:
   TArray(uint8_t Kind, int ElementSize);
@@ -135,6 +143,21 @@ public:
 class TBlobArray : public TArray {
 public:
   TBlobArray() : TArray(7, 4) {}
+};
+
+// ---- value stack ------------------------------------------------------------
+
+class TKwStack : public TObject {
+public:
+  void Push(const Variant& Value);
+  // The value pushed last; empty text on an empty stack.
+  Variant Pop();
+  int Count() const { return FCount; }
+  int Capacity() const { return static_cast<int>(FItems.size()); }
+
+private:
+  std::vector<Variant> FItems;
+  int FCount = 0;
 };
 
 // ---- lock lists ------------------------------------------------------------
@@ -194,3 +217,45 @@ public:
   // Releases every key Owner holds.
   void UnlockAll(void* Owner);
 };
+
+// ---- enumerator over interfaces ------------------------------------------
+
+// Base of reference-counted interfaces, held by std::shared_ptr.
+class IInterface {
+public:
+  virtual ~IInterface() = default;
+};
+using IInterfacePtr = std::shared_ptr<IInterface>;
+
+// {C68574BE-C2A7-4374-9831-5CD270572F4F}
+class IEnumerator : public virtual IInterface {
+public:
+  virtual IInterfacePtr Current() = 0;
+  virtual bool MoveNext() = 0;
+  virtual void Reset() = 0;
+};
+
+// A thread-safe list of interfaces that enumerates itself.
+class TInterfacedEnumerator : public IEnumerator {
+public:
+  TInterfacedEnumerator() = default;
+  int Add(IInterfacePtr Item);
+  int Count() const;
+  IInterfacePtr Get(int Index) const;
+  void Delete(int Index);
+  void Clear();
+  int IndexOf(const IInterfacePtr& Item) const;
+
+  // Moves to the first element when the position is still before it;
+  // nullptr when there is none.
+  IInterfacePtr Current() override;
+  bool MoveNext() override;
+  void Reset() override;
+
+private:
+  mutable std::mutex FLock;
+  std::vector<IInterfacePtr> FItems;
+  int FPosition = -1;
+};
+
+class TKwMemoryStream : public TMemoryStream {};

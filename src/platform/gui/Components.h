@@ -98,6 +98,8 @@ public:
   TComponent* Components(int index) const;
   int ComponentIndex() const;
   void SetComponentIndex(int index);
+  // Takes component over (from its previous owner); it joins the design
+  // state of this owner.
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
   // Frees the owned components, last first.

@@ -322,7 +322,13 @@ void TReader::SkipSet() {
   }
 }
 
+void TReader::CheckDepth(const guitext::DepthGuard& guard) {
+  if (guard.TooDeep()) throw EReadError("Nesting too deep");
+}
+
 void TReader::SkipValue() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   TValueType t = ReadValue();
   switch (t) {
     case vaNull: case vaFalse: case vaTrue: case vaNil: return;
@@ -373,6 +379,21 @@ void TReader::ReadPrefix(uint8_t& flags, int& childPos) {
   }
 }
 
+namespace {
+// The stored name, or Name_1, Name_2 ... when another component of the
+// root's owner already has it (several instances of one form).
+std::string UniqueRootName(TComponent* root, const std::string& name) {
+  TComponent* owner = root->Owner();
+  std::string candidate = name;
+  for (int i = 1; owner; ++i) {
+    TComponent* taken = owner->FindComponent(candidate);
+    if (!taken || taken == root) break;
+    candidate = name + "_" + std::to_string(i);
+  }
+  return candidate;
+}
+}  // namespace
+
 void TReader::BeginLoading(TComponent* root) {
   FRoot = root;
   FLoaded.clear();
@@ -386,7 +407,7 @@ void TReader::ReadRootBlock(TComponent* root) {
   ReadPrefix(flags, childPos);
   ReadStr();  // class name: the root is given
   std::string name = ReadStr();
-  if (!name.empty() && name != root->Name()) root->SetName(name);
+  if (!name.empty() && name != root->Name()) root->SetName(UniqueRootName(root, name));
   root->FComponentState.Include(csLoading);
   root->FComponentState.Include(csReading);
   if (std::find(FLoaded.begin(), FLoaded.end(), root) == FLoaded.end()) FLoaded.insert(FLoaded.begin(), root);
@@ -435,6 +456,8 @@ void TReader::ReadData(TComponent* instance) {
 }
 
 void TReader::SkipComponentRest() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   while (!EndOfList()) {
     ReadStr();
     SkipValue();
@@ -452,6 +475,8 @@ void TReader::SkipComponentRest() {
 }
 
 TComponent* TReader::ReadComponent() {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   uint8_t flags;
   int childPos;
   ReadPrefix(flags, childPos);
@@ -693,6 +718,8 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
 }
 
 void TReader::ReadCollection(TCollection* collection) {
+  guitext::DepthGuard guard(FDepth);
+  CheckDepth(guard);
   CheckValue(vaCollection);
   collection->Clear();
   std::string base = FCurrentName;

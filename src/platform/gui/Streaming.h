@@ -15,6 +15,10 @@
 
 TAV_DECLARE_EXCEPTION(EParserError, EStreamError)
 
+namespace guitext {
+class DepthGuard;
+}
+
 // Type byte in front of every value of a binary stream.
 enum TValueType : uint8_t {
   vaNull = 0,        // end of a list
@@ -145,6 +149,7 @@ private:
   const char* Take(size_t n);
   void SkipSet();
   void SkipBytes(size_t n);
+  void CheckDepth(const guitext::DepthGuard& guard);
   bool HandleError(const std::string& message);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadCollection(TCollection* collection);
@@ -162,7 +167,7 @@ private:
   bool FCanHandleExcepts = false;
   bool FPropHandled = false;
   std::string FCurrentName;  // component being read, for messages
-  int FLoading = 0;
+  int FDepth = 0;  // nesting of lists, collections and components
 };
 
 class TWriter : public TFiler {

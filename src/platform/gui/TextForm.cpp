@@ -188,6 +188,8 @@ private:
   }
 
   void ConvertObject() {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) Error("Nesting too deep");
     uint8_t flags = 0;
     if (IsKeyword("inherited"))
       flags |= ffInherited;
@@ -239,6 +241,8 @@ private:
   }
 
   void ConvertValue() {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) Error("Nesting too deep");
     switch (Tok) {
       case tString: {
         std::string value = Text;
@@ -357,6 +361,7 @@ private:
   std::string Text;
   char Sym = 0;
   char Suffix = 0;
+  int Depth = 0;
 };
 
 // ---- binary to text -----------------------------------------------------
@@ -416,6 +421,8 @@ public:
   TextWriter(TReader& r, std::string& out) : R(r), Out(out) {}
 
   void Object(int indent) {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) throw EReadError("Nesting too deep");
     uint8_t flags = 0;
     int64_t childPos = 0;
     if ((R.NextValue() & 0xF0) == 0xF0) {
@@ -444,6 +451,8 @@ private:
   }
 
   void Value(int indent) {
+    guitext::DepthGuard guard(Depth);
+    if (guard.TooDeep()) throw EReadError("Nesting too deep");
     TValueType t = R.NextValue();
     switch (t) {
       case vaList:
@@ -514,6 +523,7 @@ private:
 
   TReader& R;
   std::string& Out;
+  int Depth = 0;
 };
 
 }  // namespace

@@ -7,6 +7,21 @@
 
 namespace guitext {
 
+// Counts the nesting of a recursive reader for the time of one level, so
+// that deeply nested bad input gets an error instead of a stack overflow.
+class DepthGuard {
+public:
+  static constexpr int kMaxDepth = 500;
+  explicit DepthGuard(int& depth) : FDepth(depth) { ++FDepth; }
+  ~DepthGuard() { --FDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  bool TooDeep() const { return FDepth > kMaxDepth; }
+
+private:
+  int& FDepth;
+};
+
 inline std::vector<std::string_view> Split(std::string_view s, char sep) {
   std::vector<std::string_view> parts;
   size_t start = 0;

@@ -102,6 +102,10 @@ public:
   const std::string& StringRef() const noexcept { return FStr; }
   // The currency value in ten-thousandths; only for a varCurrency value.
   int64_t CurrencyScaled() const noexcept { return FInt; }
+  // The stored number without conversion: IntRef for an integer kind,
+  // DoubleRef for varDouble or varDate (fast paths of evaluators).
+  int64_t IntRef() const noexcept { return FInt; }
+  double DoubleRef() const noexcept { return FDouble; }
 
   // Conversions by the rules of VarAsType; they raise EVariantTypeCastError
   // (Null, a text that does not convert) or EVariantOverflowError.

@@ -234,3 +234,70 @@ TEST(LockList, EightThreadsNeverShareAKeyAndLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueStack, GrowsByTenAndPopsEmptyText) {
+  TKwStack s;
+  EXPECT_EQ(s.Pop().AsString(), "");
+  EXPECT_EQ(s.Pop().VarType(), varString);
+  for (int i = 0; i < 10; ++i) s.Push(i);
+  EXPECT_EQ(s.Capacity(), 10);
+  s.Push("eleven");
+  EXPECT_EQ(s.Capacity(), 20);
+  EXPECT_EQ(s.Pop().AsString(), "eleven");
+  EXPECT_EQ(s.Pop().AsInteger(), 9);
+  EXPECT_EQ(s.Count(), 9);
+}
+
+TEST(TypedArray, VariantAccessFollowsTheKind) {
+  TStringArray s;
+  TBooleanArray b;
+  TIDArray id;
+  TInt64Array big;
+  TDoubleArray d;
+  TBlobArray blob;
+  for (TArray* a : std::initializer_list<TArray*>{&s, &b, &id, &big, &d, &blob}) a->SetCount(1);
+  s.SetAsVariant(0, 12.5);
+  EXPECT_EQ(s.GetAsString(0), "12.5");
+  b.SetAsVariant(0, 1);
+  EXPECT_EQ(b.GetAsVariant(0).VarType(), varBoolean);
+  id.SetAsVariant(0, 4000000000LL);
+  EXPECT_EQ(id.GetAsVariant(0).AsInt64(), 4000000000LL);
+  big.SetAsVariant(0, "123456789012");
+  EXPECT_EQ(big.GetAsVariant(0).VarType(), varInt64);
+  EXPECT_EQ(big.GetAsInt64(0), 123456789012LL);
+  d.SetAsVariant(0, "2.25");
+  EXPECT_EQ(d.GetAsVariant(0).AsDouble(), 2.25);
+  blob.SetAsVariant(0, -7);
+  EXPECT_EQ(blob.GetAsVariant(0).VarType(), varInteger);
+  EXPECT_EQ(blob.GetAsInteger(0), -7);
+  EXPECT_THROW(d.SetAsVariant(0, "abc"), EVariantError);
+  EXPECT_THROW(s.GetAsVariant(1), EListError);
+}
+
+struct TItem : IInterface {
+  explicit TItem(int n) : N(n) {}
+  int N;
+};
+
+TEST(InterfacedEnumerator, CurrentStartsAtTheFirstElement) {
+  TInterfacedEnumerator e;
+  EXPECT_EQ(e.Current(), nullptr);
+  e.Reset();
+  auto first = std::make_shared<TItem>(1), second = std::make_shared<TItem>(2);
+  e.Add(first);
+  e.Add(second);
+  EXPECT_EQ(e.Current(), first);
+  EXPECT_TRUE(e.MoveNext());
+  EXPECT_EQ(e.Current(), second);
+  EXPECT_FALSE(e.MoveNext());
+  EXPECT_EQ(e.Current(), nullptr);
+  e.Reset();
+  EXPECT_TRUE(e.MoveNext());
+  EXPECT_EQ(e.Current(), first);
+  EXPECT_EQ(e.IndexOf(second), 1);
+  EXPECT_EQ(e.Count(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,1854 @@
+#include "TavVcl/expression/KwXPress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "TavVcl/foundation/KwTools.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+// ---- value types -----------------------------------------------------------
+
+TKwType FBooleanType = nullptr;
+TKwType FExtendedType = nullptr;
+TKwType FInt64Type = nullptr;
+TKwType FIntegerType = nullptr;
+TKwType FStringType = nullptr;
+TKwType FVariantType = nullptr;
+
+void CreateStdTypes() {
+  if (FBooleanType) return;
+  static const TKwTypeInfo types[] = {
+      {"Boolean", dtBoolean, nullptr}, {"Extended", dtExtended, nullptr}, {"Int64", dtInt64, nullptr},
+      {"Integer", dtInteger, nullptr}, {"String", dtString, nullptr},     {"Variant", dtVariant, nullptr},
+  };
+  FExtendedType = &types[1];
+  FInt64Type = &types[2];
+  FIntegerType = &types[3];
+  FStringType = &types[4];
+  FVariantType = &types[5];
+  FBooleanType = &types[0];
+}
+
+// ---- tokenizer -----------------------------------------------------------------
+
+namespace {
+
+constexpr char chEof = 26;
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDecDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// The text of one byte for an error message; empty at the end of the text.
+std::string CharText(char c) { return c == 0 ? std::string() : std::string(1, c); }
+
+// A one-byte character code as UTF-8 text (codes 128-255 are Windows-1252).
+std::string CharOfCode(unsigned code) {
+  const char c = static_cast<char>(code & 0xFF);
+  return Win1252ToUtf8(std::string_view(&c, 1));
+}
+
+const char* const kRangeError = "l'expression constante dépasse les limites de sous-étendue : '%s'";
+
+struct Keyword {
+  const char* Word;
+  TKwOperator Kind;
+};
+
+const Keyword kKeywords[] = {
+    {"PROCEDURE", opProcedure}, {"FUNCTION", opFunction},   {"USES", opReserved},      {"CONST", opReserved},
+    {"TYPE", opReserved},       {"VAR", opReserved},        {"PACKED", opReserved},    {"ARRAY", opReserved},
+    {"RECORD", opReserved},     {"CLASS", opReserved},      {"SET", opReserved},       {"FILE", opReserved},
+    {"INTERFACE", opReserved},  {"BEGIN", opReserved},      {"END", opReserved},       {"CASE", opReserved},
+    {"OUT", opReserved},        {"OF", opReserved},         {"OBJECT", opReserved},    {"INDEX", opReserved},
+    {"READ", opReserved},       {"WRITE", opReserved},      {"PRIVATE", opReserved},   {"PROTECTED", opReserved},
+    {"PUBLIC", opReserved},     {"PUBLISHED", opReserved},  {"CONSTRUCTOR", opReserved}, {"DESTRUCTOR", opReserved},
+    {"PROPERTY", opReserved},   {"DEFAULT", opReserved},    {"STORED", opReserved},    {"LOW", opReserved},
+    {"HIGH", opReserved},       {"ORD", opReserved},        {"VIRTUAL", opReserved},   {"DYNAMIC", opReserved},
+    {"ABSTRACT", opReserved},   {"OVERRIDE", opReserved},   {"REGISTER", opReserved},  {"PASCAL", opReserved},
+    {"CDECL", opReserved},      {"STDCALL", opReserved},    {"SAFECALL", opReserved},  {"ASSEMBLER", opReserved},
+    {"OVERLOAD", opReserved},   {"NOT", opNot},             {"DIV", opIDiv},           {"MOD", opMod},
+    {"AND", opAnd},             {"SHL", opShl},             {"SHR", opShr},            {"AS", opAs},
+    {"OR", opOr},               {"XOR", opXor},             {"IS", opIs},              {"IN", opIn},
+};
+
+}  // namespace
+
+void TKwTokenList::Add(std::string_view word, TKwOperator kind) { FItems.push_back({std::string(word), kind}); }
+
+void TKwTokenList::Sort() {
+  std::sort(FItems.begin(), FItems.end(),
+            [](const Item& a, const Item& b) { return CompareText(a.Word, b.Word) < 0; });
+}
+
+bool TKwTokenList::Find(std::string_view word, int& index) const {
+  int lo = 0;
+  int hi = Count() - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = CompareText(FItems[static_cast<size_t>(mid)].Word, word);
+    if (c == 0) {
+      index = mid;
+      return true;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  index = lo;
+  return false;
+}
+
+int TKwTokenList::IndexOf(std::string_view word) const {
+  int index = -1;
+  return Find(word, index) ? index : -1;
+}
+
+TAV_DEFINE_COMPONENT(TKwTokenizer, TComponent, m) {}
+
+TKwTokenizer::TKwTokenizer(TComponent* AOwner) : TComponent(AOwner) {
+  CreateStdTypes();
+  for (const Keyword& k : kKeywords) FKeywords.Add(k.Word, k.Kind);
+  FKeywords.Sort();
+  FHead = new TTokenItem;
+  FHead->Line = 1;
+  FHead->EndMarker = true;
+  FCurrent = FLast = FHead;
+}
+
+TKwTokenizer::~TKwTokenizer() {
+  Clear();
+  delete FHead;
+}
+
+void TKwTokenizer::Clear() {
+  TTokenItem* t = FHead;
+  while (t) {
+    TTokenItem* next = t->Next;
+    delete t;
+    t = next;
+  }
+  FHead = new TTokenItem;
+  FHead->Line = 1;
+  FHead->EndMarker = true;
+  FCurrent = FLast = FHead;
+}
+
+void TKwTokenizer::SetText(const std::string& s) {
+  FSource = s;
+  FPos = 0;
+  FAtEnd = Cur() == 0 || Cur() == chEof;
+  FNext = FAtEnd ? FPos : FPos + 1;
+  Clear();
+  Tokenize();
+}
+
+char TKwTokenizer::Cur() const { return FPos < FSource.size() ? FSource[FPos] : '\0'; }
+
+char TKwTokenizer::NextChar() const { return FNext < FSource.size() && FNext != FPos ? FSource[FNext] : '\0'; }
+
+void TKwTokenizer::Advance() {
+  if (Cur() == '\r') {
+    while (Cur() == '\r') {
+      FLast->Line++;
+      FPos++;
+      if (Cur() == '\n') FPos++;
+    }
+  } else if (Cur() == '\n') {
+    while (Cur() == '\n') {
+      FLast->Line++;
+      FPos++;
+    }
+  } else if (Cur() != 0 && Cur() != chEof) {
+    FPos++;
+  }
+  FAtEnd = Cur() == 0 || Cur() == chEof;
+  FNext = FAtEnd ? FPos : FPos + 1;
+}
+
+void TKwTokenizer::Take() {
+  FCurrent->Text += Cur();
+  Advance();
+}
+
+TTokenItem* TKwTokenizer::Last() const { return FLast; }
+
+TTokenItem* TKwTokenizer::NewToken() {
+  auto* t = new TTokenItem;
+  t->Previous = FLast;
+  t->Line = FLast->Line;
+  FLast->Next = t;
+  FLast = t;
+  FCurrent = t;
+  return t;
+}
+
+void TKwTokenizer::Error(const std::string& msg) const { throw EKwXPressError(msg); }
+
+void TKwTokenizer::Error(std::string_view fmt, std::initializer_list<TVarRec> args) const {
+  Error(Format(fmt, args));
+}
+
+void TKwTokenizer::Tokenize() {
+  for (;;) {
+    while (Cur() == '\t' || Cur() == '\n' || Cur() == '\r' || Cur() == ' ') Advance();
+    if (FAtEnd) {
+      TTokenItem* t = NewToken();
+      t->Kind = opUndef;
+      t->EndMarker = true;
+      Rewind();
+      return;
+    }
+    const char c = Cur();
+    if (c == '{') {
+      while (Cur() != '}') {
+        if (FAtEnd) Error("%s attendu(e)", {"'}'"});
+        Advance();
+      }
+      Advance();
+    } else if (c == '(' && NextChar() == '*') {
+      Advance();
+      for (;;) {
+        if (Cur() == '*' && NextChar() == ')') break;
+        if (FAtEnd) Error("%s attendu(e)", {"'*)'"});
+        Advance();
+      }
+      Advance();
+      Advance();
+    } else if (c == '/' && NextChar() == '/') {
+      while (Cur() != 0 && Cur() != '\n' && Cur() != '\r' && Cur() != chEof) Advance();
+    } else {
+      NewToken();
+      if (IsIdentStart(c))
+        ReadIdent();
+      else if (c == '$')
+        ReadHex();
+      else if (IsDecDigit(c))
+        ReadNumber();
+      else if (c == '\'' || c == '#')
+        ReadString();
+      else
+        ReadSymbol();
+    }
+  }
+}
+
+void TKwTokenizer::ReadIdent() {
+  while (IsIdentChar(Cur())) Take();
+  TTokenItem* t = FCurrent;
+  const std::string upper = UpperCase(t->Text);
+  int index = -1;
+  t->Kind = FKeywords.Find(upper, index) ? FKeywords.Kind(index) : opIdent;
+  if (t->Kind != opIdent) return;
+  if (upper == "TRUE" || upper == "FALSE") {
+    t->Kind = opImmediat;
+    t->Value.Type = FBooleanType;
+    t->Value.VBoolean = upper == "TRUE";
+  } else if (upper == "NULL") {
+    t->Kind = opImmediat;
+    t->Value.Type = FVariantType;
+    t->Value.VVariant = Null();
+  }
+}
+
+namespace {
+// Sets the literal to an integer value: Integer when it fits 32 bits.
+void SetIntegerValue(TTokenValue& v, int64_t value) {
+  v.VInt64 = value;
+  if (value >= INT32_MIN && value <= INT32_MAX) {
+    v.Type = FIntegerType;
+    v.VInteger = static_cast<int32_t>(value);
+  } else {
+    v.Type = FInt64Type;
+  }
+}
+}  // namespace
+
+void TKwTokenizer::ReadHex() {
+  TTokenItem* t = FCurrent;
+  t->Kind = opImmediat;
+  Take();
+  if (!IsHexDigit(Cur())) Error("caractère hexadécimal attendu mais %s trouvé", {CharText(Cur())});
+  while (IsHexDigit(Cur())) Take();
+  uint64_t value = 0;
+  for (size_t i = 1; i < t->Text.size(); i++) {
+    if (value >> 60) Error(kRangeError, {t->Text});
+    value = (value << 4) | static_cast<uint64_t>(HexValue(t->Text[i]));
+  }
+  SetIntegerValue(t->Value, static_cast<int64_t>(value));
+}
+
+void TKwTokenizer::ReadNumber() {
+  TTokenItem* t = FCurrent;
+  t->Kind = opImmediat;
+  bool integral = true;
+  while (IsDecDigit(Cur())) Take();
+  if (Cur() == '.' && NextChar() != '.') {
+    integral = false;
+    Take();
+    if (!IsDecDigit(Cur())) Error("erreur de syntaxe dans le nombre réel");
+    while (IsDecDigit(Cur())) Take();
+  }
+  if (Cur() == 'E' || Cur() == 'e') {
+    integral = false;
+    Take();
+    if (Cur() == '+' || Cur() == '-') Take();
+    if (!IsDecDigit(Cur())) Error("erreur de syntaxe dans le nombre réel");
+    while (IsDecDigit(Cur())) Take();
+  }
+  // The text is already checked to be a plain number: convert it exactly,
+  // exponent letter in either case, and refuse what does not fit.
+  long double value = 0;
+  if (!TryStrToFloat(t->Text, value) || !std::isfinite(value)) Error(kRangeError, {t->Text});
+  t->Value.Type = FExtendedType;
+  t->Value.VExtended = value;
+  if (integral && value >= -9223372036854775808.0L && value < 9223372036854775808.0L) {
+    const auto i = static_cast<int64_t>(value);
+    if (static_cast<long double>(i) == value) SetIntegerValue(t->Value, i);
+  }
+}
+
+void TKwTokenizer::ReadString() {
+  TTokenItem* t = FCurrent;
+  t->Kind = opImmediat;
+  t->Value.Type = FStringType;
+  while (Cur() == '\'' || Cur() == '#') {
+    if (Cur() == '\'') {
+      Advance();
+      for (;;) {
+        const char c = Cur();
+        if (c == '\'') {
+          Advance();
+          if (Cur() != '\'') break;
+          Take();
+        } else if (c == 0 || c == '\n' || c == '\r' || c == chEof) {
+          Error("la constante chaîne dépasse la ligne");
+        } else {
+          Take();
+        }
+      }
+    } else {
+      Advance();
+      std::string digits;
+      const bool hex = Cur() == '$';
+      if (hex) {
+        digits += '$';
+        Advance();
+      }
+      if (hex ? !IsHexDigit(Cur()) : !IsDecDigit(Cur()))
+        Error(hex ? "caractère hexadécimal attendu mais %s trouvé" : "caractère décimal attendu mais %s trouvé",
+              {CharText(Cur())});
+      while (hex ? IsHexDigit(Cur()) : IsDecDigit(Cur())) {
+        digits += Cur();
+        Advance();
+      }
+      int64_t code = 0;
+      for (size_t i = hex ? 1 : 0; i < digits.size(); i++) {
+        code = hex ? code * 16 + HexValue(digits[i]) : code * 10 + (digits[i] - '0');
+        if (code > (hex ? int64_t{UINT32_MAX} : int64_t{INT32_MAX})) Error(kRangeError, {digits});
+      }
+      t->Text += CharOfCode(static_cast<unsigned>(code));
+    }
+  }
+  t->Value.VString = t->Text;
+}
+
+void TKwTokenizer::ReadSymbol() {
+  TTokenItem* t = FCurrent;
+  const char c = Cur();
+  const char n = NextChar();
+  switch (c) {
+    case '+': t->Kind = opAdd; Take(); return;
+    case '-': t->Kind = opSub; Take(); return;
+    case '*': t->Kind = opMul; Take(); return;
+    case '/': t->Kind = opRDiv; Take(); return;
+    case '<':
+      Take();
+      if (n == '=') {
+        t->Kind = opLte;
+        Take();
+      } else if (n == '>') {
+        t->Kind = opUnequal;
+        Take();
+      } else {
+        t->Kind = opLt;
+      }
+      return;
+    case '>':
+      Take();
+      if (n == '=') {
+        t->Kind = opGte;
+        Take();
+      } else {
+        t->Kind = opGt;
+      }
+      return;
+    case '=': t->Kind = opEqual; Take(); return;
+    case '@': t->Kind = opAddress; Take(); return;
+    case '(': case ')': case ',': case ';': case '[': case ']': case '^':
+      t->Kind = opSymbol;
+      Take();
+      return;
+    case '.': case ':':
+      t->Kind = opSymbol;
+      Take();
+      if ((c == '.' && n == '.') || (c == ':' && n == '=')) Take();
+      return;
+    default:
+      break;
+  }
+  // Show the whole character, a multi-byte one included, with its code.
+  const auto lead = static_cast<unsigned char>(c);
+  const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  const std::string ch = FSource.substr(FPos, len);
+  const std::u32string cp = Utf8ToU32(ch);
+  const uint32_t code = IsValidUtf8(ch) && !cp.empty() ? static_cast<uint32_t>(cp[0]) : lead;
+  Error("caractère incorrecte : '%s' (%s)", {IsValidUtf8(ch) ? ch : CharText(c), "$" + IntToHex(code, 2)});
+}
+
+void TKwTokenizer::Rewind() {
+  FCurrent = FHead;
+  NextToken();
+}
+
+void TKwTokenizer::NextToken() {
+  if (FCurrent->Next) FCurrent = FCurrent->Next;
+}
+
+void TKwTokenizer::PreviousToken() {
+  if (FCurrent != FHead && FCurrent->Previous) FCurrent = FCurrent->Previous;
+}
+
+// ---- code buffer ------------------------------------------------------------------
+
+namespace {
+// Zero bytes kept after the capacity, so that reading the operand of a last
+// instruction never leaves the allocation.
+constexpr int kCodeGuard = 16;
+}  // namespace
+
+TCode::~TCode() { std::free(FBuffer); }
+
+void TCode::Reallocate(int capacity) {
+  auto* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(capacity) + kCodeGuard, 1));
+  if (!buffer) throw EOutOfResources("TCode: mémoire insuffisante");
+  if (FBuffer) std::memcpy(buffer, FBuffer, static_cast<size_t>(std::min(FCapacity, capacity)));
+  std::free(FBuffer);
+  FBuffer = buffer;
+  FCapacity = capacity;
+}
+
+void TCode::Clear() {
+  if (FCapacity != 128 || !FBuffer) {
+    FPosition = 0;
+    Reallocate(128);
+  }
+  FPosition = 0;
+  FBuffer[0] = 0;
+}
+
+void TCode::CheckSize(int n) {
+  if (n < 0) return;
+  if (!FBuffer) Clear();
+  if (static_cast<int64_t>(FPosition) + n > FCapacity) Reallocate(FCapacity + (n / 512 + 1) * 512);
+}
+
+void TCode::Write(const void* data, int n) {
+  CheckSize(n);
+  std::memcpy(FBuffer + FPosition, data, static_cast<size_t>(n));
+  FPosition += n;
+}
+
+// ---- virtual machine ----------------------------------------------------------------
+
+namespace {
+
+// Variant operations as the machine uses them.
+unsigned VType(const Variant& v) { return v.VarType(); }
+double VToDouble(const Variant& v) { return v.AsDouble(); }
+int32_t VToInt(const Variant& v) { return v.AsInteger(); }
+bool VToBool(const Variant& v) { return v.AsBoolean(); }
+std::string VToStr(const Variant& v) { return v.AsString(); }
+Variant VCurrency(int64_t v) { return Variant::FromCurrencyScaled(v * 10000); }
+Variant VByte(uint8_t v) { return Variant(static_cast<unsigned char>(v)); }
+Variant VWord(uint16_t v) { return Variant(static_cast<unsigned short>(v)); }
+Variant VDate(double v) { return Variant::FromDate(v); }
+bool VIsEmptyText(const Variant& v) {
+  static const Variant empty{std::string()};
+  return v == empty;
+}
+
+// The 16-byte record of a variant literal in code: the type code in the
+// first two bytes, the value from byte 8 (Booleans as -1 or 0).
+bool VariantToRecord(const Variant& v, uint8_t* record) {
+  std::memset(record, 0, 16);
+  const TVarType t = v.VarType();
+  switch (t) {
+    case varEmpty: case varNull: break;
+    case varBoolean: {
+      const int16_t b = v.IntRef() ? -1 : 0;
+      std::memcpy(record + 8, &b, 2);
+      break;
+    }
+    case varSmallint: case varInteger: case varCurrency: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64: case varUInt64: {
+      const int64_t i = v.IntRef();
+      std::memcpy(record + 8, &i, 8);
+      break;
+    }
+    case varSingle: case varDouble: case varDate: {
+      const double d = v.DoubleRef();
+      std::memcpy(record + 8, &d, 8);
+      break;
+    }
+    default: return false;
+  }
+  std::memcpy(record, &t, 2);
+  return true;
+}
+
+bool VariantFromRecord(const uint8_t* record, Variant& v) {
+  TVarType t;
+  int64_t i;
+  double d;
+  std::memcpy(&t, record, 2);
+  std::memcpy(&i, record + 8, 8);
+  std::memcpy(&d, record + 8, 8);
+  switch (t) {
+    case varEmpty: v = Variant(); break;
+    case varNull: v = Null(); break;
+    case varBoolean: v = Variant(static_cast<int16_t>(i) != 0); break;
+    case varSmallint: v = Variant(static_cast<short>(i)); break;
+    case varInteger: v = Variant(static_cast<int>(i)); break;
+    case varShortInt: v = Variant(static_cast<signed char>(i)); break;
+    case varByte: v = Variant(static_cast<unsigned char>(i)); break;
+    case varWord: v = Variant(static_cast<unsigned short>(i)); break;
+    case varLongWord: v = Variant(static_cast<unsigned>(i)); break;
+    case varInt64: v = Variant(static_cast<long long>(i)); break;
+    case varUInt64: v = Variant(static_cast<unsigned long long>(i)); break;
+    case varCurrency: v = Variant::FromCurrencyScaled(i); break;
+    case varSingle: v = Variant(static_cast<float>(d)); break;
+    case varDouble: v = Variant(d); break;
+    case varDate: v = Variant::FromDate(d); break;
+    default: return false;
+  }
+  return true;
+}
+
+template <typename T>
+T ReadAt(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// An 80-bit extended value of the code as a double, rounded to nearest even.
+// Normal values are converted on their bits (no round trip through the
+// floating-point stack); zeros, values that become subnormal or overflow,
+// and special values take the platform's conversion.
+double ReadExtended(const uint8_t* p) {
+  const auto m = ReadAt<uint64_t>(p);
+  const auto se = ReadAt<uint16_t>(p + 8);
+  const int e = se & 0x7FFF;
+  int de = e - 16383 + 1023;
+  if ((m >> 63) && de > 0 && de < 0x7FF) {
+    uint64_t mant = (m >> 11) & ((uint64_t{1} << 52) - 1);
+    const uint64_t rest = m & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (mant & 1))) {
+      if (++mant == (uint64_t{1} << 52)) {
+        mant = 0;
+        de++;
+      }
+    }
+    if (de < 0x7FF) {
+      const uint64_t bits = (static_cast<uint64_t>(se >> 15) << 63) | (static_cast<uint64_t>(de) << 52) | mant;
+      double d;
+      std::memcpy(&d, &bits, 8);
+      return d;
+    }
+  }
+  long double x = 0;
+  std::memcpy(&x, p, 10);
+  return static_cast<double>(x);
+}
+
+const char* const kErrDiv = "#ERRDIV#";
+
+// Both operands of a binary operator are brought to a common kind first.
+void CoerceOperands(Variant& a, Variant& b) {
+  const unsigned ta = VType(a);
+  const unsigned tb = VType(b);
+  if (ta == tb) return;
+  if ((ta & 0xFF & 0x17) != 0) {
+    if ((tb & 0xFF & 7) != 0)
+      a = Variant(VToDouble(a));
+    else if (VIsEmptyText(b))
+      b = Variant(int32_t{0});
+  } else if ((tb & 0xFF & 0x17) != 0) {
+    if (VIsEmptyText(a)) a = Variant(int32_t{0});
+  } else if (ta == varString) {
+    b = Variant(VToStr(b));
+  } else if (tb == varString) {
+    a = Variant(VToStr(a));
+  }
+}
+
+Variant GenericBinary(TKwOperator op, const Variant& a, const Variant& b) {
+  switch (op) {
+    case opMul: return a * b;
+    case opRDiv: return a / b;
+    case opIDiv: return VarIntDiv(a, b);
+    case opMod: return a % b;
+    case opAnd: return a & b;
+    case opShl: return a << b;
+    case opShr: return a >> b;
+    case opAdd: return a + b;
+    case opSub: return a - b;
+    case opOr: return a | b;
+    case opXor: return a ^ b;
+    case opLt: return Variant(a < b);
+    case opGte: return Variant(a >= b);
+    case opEqual: return Variant(a == b);
+    case opUnequal: return Variant(a != b);
+    case opLte: return Variant(a <= b);
+    case opGt: return Variant(a > b);
+    default: return Variant();
+  }
+}
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TKwVm, TComponent, m) {}
+
+TKwVm::TKwVm(TComponent* AOwner) : TComponent(AOwner), FStack(StackSize) { FCode.Clear(); }
+
+TKwVm::~TKwVm() = default;
+
+void TKwVm::AssignCode(const void* buffer, int size) {
+  FCode.Clear();
+  FCode.CheckSize(size);
+  if (size > 0) std::memcpy(FCode.Start(), buffer, static_cast<size_t>(size));
+}
+
+void TKwVm::Execute() {
+  FArgs.clear();
+  FSP = -1;
+  InternalExecute(0);
+}
+
+void TKwVm::Execute(const std::vector<Variant>& args) {
+  FArgs = args;
+  FSP = -1;
+  InternalExecute(0);
+}
+
+void TKwVm::Overflow() const { throw EKwXPressError("dépassement de la pile de la machine virtuelle"); }
+
+void TKwVm::Push(const Variant& v) {
+  if (FSP + 1 >= StackSize) Overflow();
+  FStack[static_cast<size_t>(++FSP)] = v;
+}
+
+void TKwVm::Push(Variant&& v) {
+  if (FSP + 1 >= StackSize) Overflow();
+  FStack[static_cast<size_t>(++FSP)] = std::move(v);
+}
+
+Variant TKwVm::Pop() {
+  if (FSP < 0) throw EKwXPressError("pile de la machine virtuelle vide");
+  return std::move(FStack[static_cast<size_t>(FSP--)]);
+}
+
+void TKwVm::CodeError() const { throw EKwXPressError("erreur interne: TKwVm.Execute"); }
+
+Variant& TKwVm::IndexToVar(int32_t offset) {
+  if (offset < 0 || offset + 4 > FCode.Capacity()) CodeError();
+  const auto index = ReadAt<uint32_t>(FCode.Start() + offset);
+  if (index >= FVars.size()) CodeError();
+  return FVars[index];
+}
+
+void TKwVm::Binary(TKwOperator op) {
+  if (FSP < 1) throw EKwXPressError("pile de la machine virtuelle vide");
+  Variant& a = FStack[static_cast<size_t>(FSP - 1)];
+  Variant& b = FStack[static_cast<size_t>(FSP)];
+  FSP--;
+  CoerceOperands(a, b);
+  a = GenericBinary(op, a, b);
+}
+
+void TKwVm::Divide(TKwOperator op) {
+  if (FSP < 1) throw EKwXPressError("pile de la machine virtuelle vide");
+  Variant& a = FStack[static_cast<size_t>(FSP - 1)];
+  Variant& b = FStack[static_cast<size_t>(FSP)];
+  FSP--;
+  CoerceOperands(a, b);
+  const auto failed = [&](bool zeroDivisor) {
+    if (DivZeroText)
+      a = Variant(std::string(kErrDiv));
+    else if (op == opRDiv || zeroDivisor)
+      a = VCurrency(0);
+    else
+      a = VByte(0);
+  };
+  // A failed conversion of an operand is not a division error: it raises.
+  if (b == Variant(0)) {
+    failed(true);
+    return;
+  }
+  try {
+    a = op == opRDiv ? a / b : VarIntDiv(a, b);
+  } catch (const EMathError&) {
+    failed(false);
+  } catch (const EIntError&) {
+    failed(false);
+  } catch (const EVariantOverflowError&) {
+    failed(false);
+  }
+}
+
+namespace {
+// Replaces a stack entry by a plain value without the generic assignment.
+template <typename T>
+inline void SetEntry(Variant& entry, T value) noexcept {
+  entry.~Variant();
+  new (&entry) Variant(value);
+}
+}  // namespace
+
+// Threaded dispatch: every handler ends with its own jump to the next one.
+#define TAV_NEXT()                                 \
+  do {                                             \
+    if (ip < 0 || ip >= end) goto lStop;           \
+    op = static_cast<TKwOperator>(code[ip++]);     \
+    if (op > opIn) goto lStop;                     \
+    goto* kOps[op];                                \
+  } while (0)
+
+#define TAV_PUSH(value)                  \
+  do {                                   \
+    if (sp + 1 >= StackSize) Overflow(); \
+    SetEntry(stack[++sp], value);        \
+  } while (0)
+
+// The stack pointer lives in a local while handlers run; calls out of the
+// loop see and update the member.
+#define TAV_CALL(call) \
+  do {                 \
+    FSP = sp;          \
+    call;              \
+    sp = FSP;          \
+  } while (0)
+
+// Two 32-bit integers, or a mixture with doubles (which the coercion makes
+// double arithmetic), are computed here; anything else, an integer overflow
+// or a double result that is not finite takes the generic path.
+#define TAV_ARITH(label, builtin, dblop)                                                        \
+  label : {                                                                                     \
+    if (sp >= 1) {                                                                              \
+      Variant& a = stack[sp - 1];                                                               \
+      const Variant& b = stack[sp];                                                             \
+      const unsigned ta = a.VarType(), tb = b.VarType();                                        \
+      if (ta == varInteger && tb == varInteger) {                                               \
+        int32_t r;                                                                              \
+        if (!builtin(static_cast<int32_t>(a.IntRef()), static_cast<int32_t>(b.IntRef()), &r)) { \
+          sp--;                                                                                 \
+          SetEntry(a, r);                                                                       \
+          TAV_NEXT();                                                                           \
+        }                                                                                       \
+      } else if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) { \
+        const double x = ta == varDouble ? a.DoubleRef() : static_cast<double>(a.IntRef());    \
+        const double y = tb == varDouble ? b.DoubleRef() : static_cast<double>(b.IntRef());    \
+        const double r = x dblop y;                                                             \
+        if (std::isfinite(r)) {                                                                 \
+          sp--;                                                                                 \
+          SetEntry(a, r);                                                                       \
+          TAV_NEXT();                                                                           \
+        }                                                                                       \
+      }                                                                                         \
+    }                                                                                           \
+    TAV_CALL(Binary(op));                                                                       \
+    TAV_NEXT();                                                                                 \
+  }
+
+#define TAV_COMPARE(label, cmp)                                                                 \
+  label : {                                                                                     \
+    if (sp >= 1) {                                                                              \
+      Variant& a = stack[sp - 1];                                                               \
+      const Variant& b = stack[sp];                                                             \
+      const unsigned ta = a.VarType(), tb = b.VarType();                                        \
+      if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) {     \
+        bool r;                                                                                 \
+        if (ta == varInteger && tb == varInteger)                                               \
+          r = a.IntRef() cmp b.IntRef();                                                        \
+        else                                                                                    \
+          r = (ta == varDouble ? a.DoubleRef() : static_cast<double>(a.IntRef()))               \
+              cmp(tb == varDouble ? b.DoubleRef() : static_cast<double>(b.IntRef()));           \
+        sp--;                                                                                   \
+        SetEntry(a, r);                                                                         \
+        TAV_NEXT();                                                                             \
+      }                                                                                         \
+    }                                                                                           \
+    TAV_CALL(Binary(op));                                                                       \
+    TAV_NEXT();                                                                                 \
+  }
+
+void TKwVm::InternalExecute(int ip) {
+  static const void* const kOps[opIn + 1] = {
+      &&lUndef,  &&lStop,   &&lImm,     &&lLoadVar, &&lAssign, &&lInitVar, &&lIncFor, &&lJump,
+      &&lJumpF,  &&lPop,    &&lExtFunc, &&lFunction, &&lStop,  &&lStop,    &&lStop,   &&lNeg,
+      &&lNot,    &&lStop,   &&lMul,     &&lRDiv,    &&lIDiv,    &&lBinary,  &&lBinary, &&lBinary,
+      &&lBinary, &&lStop,   &&lAdd,     &&lSub,     &&lBinary, &&lBinary,  &&lLt,     &&lGte,
+      &&lEqual,  &&lUnequal, &&lLte,    &&lGt,      &&lStop,   &&lStop,
+  };
+  const uint8_t* code = FCode.Start();
+  const int end = FCode.Capacity();
+  Variant* const stack = FStack.data();
+  int sp = FSP;
+  TKwOperator op = opUndef;
+  TAV_NEXT();
+
+lUndef:
+lStop:
+  FSP = sp;
+  return;
+
+lImm : {
+  const char letter = static_cast<char>(code[ip++]);
+  switch (letter) {
+    case 'I': TAV_PUSH(ReadAt<int32_t>(code + ip)); ip += 4; break;
+    case 'E': TAV_PUSH(ReadExtended(code + ip)); ip += 10; break;
+    case 'S': {
+      const auto len = ReadAt<int32_t>(code + ip);
+      if (len < 0 || ip + 4 + len > end) CodeError();
+      TAV_CALL(Push(Variant(std::string(reinterpret_cast<const char*>(code + ip + 4), static_cast<size_t>(len)))));
+      ip += 4 + len;
+      break;
+    }
+    case 'B': TAV_PUSH(code[ip] != 0); ip += 1; break;
+    case 'G': TAV_PUSH(static_cast<long long>(ReadAt<int64_t>(code + ip))); ip += 8; break;
+    case 'V': {
+      Variant v;
+      if (!VariantFromRecord(code + ip, v)) CodeError();
+      TAV_CALL(Push(std::move(v)));
+      ip += 16;
+      break;
+    }
+    default: CodeError();
+  }
+  TAV_NEXT();
+}
+
+lLoadVar:
+  TAV_CALL(Push(IndexToVar(ReadAt<int32_t>(code + ip))));
+  ip += 4;
+  TAV_NEXT();
+
+lAssign : {
+  Variant v;
+  TAV_CALL(v = Pop());
+  IndexToVar(ReadAt<int32_t>(code + ip)) = std::move(v);
+  ip += 4;
+  TAV_NEXT();
+}
+
+lInitVar : {
+  const auto n = ReadAt<int32_t>(code + ip);
+  ip += 4;
+  if (n < 0 || ip + 4 * static_cast<int64_t>(n) > end) CodeError();
+  // Slots keep what they held before, so that a nested run of the same
+  // code finds its caller's variables again afterwards.
+  const size_t base = FVars.size();
+  std::vector<uint32_t> saved(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) {
+    uint8_t* slot = FCode.Start() + ip + 4 * i;
+    saved[static_cast<size_t>(i)] = ReadAt<uint32_t>(slot);
+    FVars.push_back(static_cast<size_t>(i) < FArgs.size() ? FArgs[static_cast<size_t>(i)] : Variant());
+    const auto index = static_cast<uint32_t>(base + static_cast<size_t>(i));
+    std::memcpy(slot, &index, 4);
+  }
+  const auto restore = [&] {
+    FVars.resize(base);
+    for (int i = 0; i < n; i++) std::memcpy(FCode.Start() + ip + 4 * i, &saved[static_cast<size_t>(i)], 4);
+  };
+  FSP = sp;
+  try {
+    InternalExecute(ip + 4 * n);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return;
+}
+
+lIncFor : {
+  Variant& v = IndexToVar(ReadAt<int32_t>(code + ip));
+  v = code[ip + 4] != 0 ? v + VByte(1) : v - VByte(1);
+  ip += 5;
+  TAV_NEXT();
+}
+
+lJump:
+  ip = ReadAt<int32_t>(code + ip);
+  TAV_NEXT();
+
+lJumpF : {
+  Variant cond;
+  TAV_CALL(cond = Pop());
+  if (VToBool(VarNot(cond)))
+    ip = ReadAt<int32_t>(code + ip);
+  else
+    ip += 4;
+  TAV_NEXT();
+}
+
+lPop:
+  TAV_CALL(Pop());
+  TAV_NEXT();
+
+lExtFunc : {
+  const auto id = ReadAt<int32_t>(code + ip);
+  ip += 4;
+  if (!OnExternalFunc) throw EKwXPressError(Format("fonction externe non définie : %d", {id}));
+  TAV_CALL(OnExternalFunc(this, *this, id));
+  TAV_NEXT();
+}
+
+lFunction : {
+  const uint8_t fn = code[ip++];
+  if (fn == bfExternal) {
+    FSP = sp;
+    return;
+  }
+  TAV_CALL(CallBuiltIn(fn));
+  TAV_NEXT();
+}
+
+lNeg:
+lNot : {
+  if (sp < 0) throw EKwXPressError("pile de la machine virtuelle vide");
+  Variant& v = stack[sp];
+  v = op == opNeg ? -v : VarNot(v);
+  TAV_NEXT();
+}
+
+lRDiv:
+  if (sp >= 1) {
+    Variant& a = stack[sp - 1];
+    const Variant& b = stack[sp];
+    const unsigned ta = a.VarType(), tb = b.VarType();
+    if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) {
+      const double x = ta == varDouble ? a.DoubleRef() : static_cast<double>(a.IntRef());
+      const double y = tb == varDouble ? b.DoubleRef() : static_cast<double>(b.IntRef());
+      const double r = x / y;
+      if (y != 0 && std::isfinite(r)) {
+        sp--;
+        SetEntry(a, r);
+        TAV_NEXT();
+      }
+    }
+  }
+  TAV_CALL(Divide(op));
+  TAV_NEXT();
+
+lIDiv:
+  if (sp >= 1) {
+    Variant& a = stack[sp - 1];
+    const Variant& b = stack[sp];
+    if (a.VarType() == varInteger && b.VarType() == varInteger) {
+      const auto x = static_cast<int32_t>(a.IntRef());
+      const auto y = static_cast<int32_t>(b.IntRef());
+      if (y != 0 && !(x == INT32_MIN && y == -1)) {
+        sp--;
+        SetEntry(a, static_cast<int32_t>(x / y));
+        TAV_NEXT();
+      }
+    }
+  }
+  TAV_CALL(Divide(op));
+  TAV_NEXT();
+
+lBinary:
+  TAV_CALL(Binary(op));
+  TAV_NEXT();
+
+  TAV_ARITH(lAdd, __builtin_add_overflow, +)
+  TAV_ARITH(lSub, __builtin_sub_overflow, -)
+  TAV_ARITH(lMul, __builtin_mul_overflow, *)
+  TAV_COMPARE(lLt, <)
+  TAV_COMPARE(lGte, >=)
+  TAV_COMPARE(lEqual, ==)
+  TAV_COMPARE(lUnequal, !=)
+  TAV_COMPARE(lLte, <=)
+  TAV_COMPARE(lGt, >)
+}
+
+#undef TAV_NEXT
+#undef TAV_CALL
+#undef TAV_PUSH
+#undef TAV_ARITH
+#undef TAV_COMPARE
+
+// ---- built-in functions -------------------------------------------------------------
+
+std::function<void(const std::string& Text)> KwShowMessageProc;
+
+namespace {
+
+// One built-in: its name, code, argument kinds ('b' bool, 'i' int, 'n' num,
+// 't' text, 'a' any; MinArgs of them are required), declared type ('B', 'I',
+// 'E', 'S', '1' for the first argument's, '?' for IIF) and whether it is
+// written without parentheses.
+struct BuiltInDef {
+  const char* Name;
+  BUILT_IN Code;
+  const char* Args;
+  int MinArgs;
+  char Declared;
+  bool NoParens;
+};
+
+const BuiltInDef kBuiltIns[] = {
+    {"IIF", bfIif, "baa", 3, '?', false},
+    {"SUBSTR", bfSubStr, "tii", 2, '1', false},
+    {"STRTRAN", bfStrTran, "ttt", 3, '1', false},
+    {"STRLEFT", bfLeft, "ti", 2, '1', false},
+    {"STRRIGHT", bfRight, "ti", 2, '1', false},
+    {"REPL", bfRepl, "ti", 2, '1', false},
+    {"PAD", bfPad, "ti", 2, '1', false},
+    {"PADL", bfPadL, "ti", 2, '1', false},
+    {"PADC", bfPadC, "ti", 2, '1', false},
+    {"RTRUNC", bfRTrunc, "ti", 2, '1', false},
+    {"LTRUNC", bfLTrunc, "ti", 2, '1', false},
+    {"SAMETEXT", bfSameText, "tt", 2, 'B', false},
+    {"ZG", bfZG, "ii", 2, 'S', false},
+    {"STRTOINT", bfS2I, "t", 1, 'I', false},
+    {"INTTOSTR", bfI2S, "i", 1, 'S', false},
+    {"GETTICKCOUNT", bfTick, "", 0, 'I', true},
+    {"SPACE", bfSpace, "i", 1, 'S', false},
+    {"LENGTH", bfLength, "t", 1, 'I', false},
+    {"RTRIM", bfRTrim, "t", 1, '1', false},
+    {"LTRIM", bfLTrim, "t", 1, '1', false},
+    {"ALLTRIM", bfAllTrim, "t", 1, '1', false},
+    {"PROPERCASE", bfProperCase, "t", 1, '1', false},
+    {"UPPERCASE", bfUpperCase, "t", 1, '1', false},
+    {"LOWERCASE", bfLowerCase, "t", 1, '1', false},
+    {"POS", bfPos, "tt", 2, 'I', false},
+    {"ABS", bfAbs, "n", 1, '1', false},
+    {"DATETOSTR", bfDateToStr, "n", 1, 'S', false},
+    {"FLOATTOSTR", bfF2S, "n", 1, 'S', false},
+    {"STRTOFLOAT", bfS2F, "t", 1, 'E', false},
+    {"TRUNC", bfTrunc, "n", 1, 'I', false},
+    {"HTRUNC", bfHTrunc, "n", 1, 'I', false},
+    {"ROUND", bfRound, "n", 1, 'I', false},
+    {"EMPTY", bfEmpty, "a", 1, 'B', false},
+    {"FORMATFLOAT", bfFmtFloat, "tn", 2, 'S', false},
+    {"FORMATDATETIME", bfFmtDate, "tn", 2, 'S', false},
+    {"DATETOTEXT", bfDate2Text, "tn", 2, 'S', false},
+    {"TEXTTODATE", bfText2Date, "tt", 2, 'E', false},
+    {"CHR", bfChr, "i", 1, 'S', false},
+    {"RANDOM", bfRandom, "i", 1, '1', false},
+    {"WEEKOFYEAR", bfWeekOfYear, "n", 1, 'I', false},
+    {"NOW", bfNow, "", 0, 'E', true},
+    {"NROUND", bfNRound, "ni", 2, 'E', false},
+    {"HROUND", bfHRound, "ni", 2, 'E', false},
+    {"LROUND", bfLRound, "ni", 2, 'E', false},
+    {"SIN", bfSin, "n", 1, 'E', false},
+    {"COS", bfCos, "n", 1, 'E', false},
+    {"TAN", bfTan, "n", 1, 'E', false},
+    {"COT", bfCot, "n", 1, 'E', false},
+    {"SEC", bfSec, "n", 1, 'E', false},
+    {"ARCSIN", bfArcSin, "n", 1, 'E', false},
+    {"ARCCOS", bfArcCos, "n", 1, 'E', false},
+    {"ARCTAN", bfArcTan, "n", 1, 'E', false},
+    {"ARCCOT", bfArcCot, "n", 1, 'E', false},
+    {"ARCSEC", bfArcSec, "n", 1, 'E', false},
+    {"HYPOT", bfHypot, "nn", 2, 'E', false},
+    {"SQR", bfSqr, "n", 1, 'E', false},
+    {"SQRT", bfSqrt, "n", 1, 'E', false},
+};
+
+// Number of values each code pops, indexed by code.
+struct ArityTable {
+  uint8_t Count[bfShowMessage + 1] = {};
+  ArityTable() {
+    for (const BuiltInDef& d : kBuiltIns) Count[d.Code] = static_cast<uint8_t>(std::strlen(d.Args));
+    Count[bfShowMessage] = 1;
+  }
+};
+const ArityTable kArity;
+
+int FindBuiltIn(std::string_view upperName) {
+  for (size_t i = 0; i < std::size(kBuiltIns); i++)
+    if (upperName == kBuiltIns[i].Name) return static_cast<int>(i);
+  return -1;
+}
+
+// A floating-point result that left the finite numbers is the error the
+// platform's unmasked floating-point exceptions give.
+double CheckFloat(double x) {
+  if (std::isnan(x)) throw EInvalidOp("Invalid floating point operation");
+  if (std::isinf(x)) throw EOverflow("Floating point overflow");
+  return x;
+}
+
+double Reciprocal(double x) {
+  if (x == 0) throw EZeroDivide("Floating point division by zero");
+  return 1 / x;
+}
+
+int64_t TruncToInt64(double x) {
+  if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) throw EInvalidOp("Invalid floating point operation");
+  return static_cast<int64_t>(x);
+}
+
+// Decimal rounding: Y is the value scaled by 10^decimals; the result is the
+// whole part of Y (with one half added, cut, or raised past 1e-10) scaled back.
+double NRoundValue(double value, int decimals) {
+  return std::trunc(value / std::pow(10.0, -decimals) + 0.5) / std::pow(10.0, decimals);
+}
+double LRoundValue(double value, int decimals) {
+  const double p = std::pow(10.0, decimals);
+  return std::trunc(value * p) / p;
+}
+double HRoundValue(double value, int decimals) {
+  const double p = std::pow(10.0, decimals);
+  const double y = value * p;
+  auto whole = TruncToInt64(y);
+  if (y - static_cast<double>(whole) > 1e-10) whole++;
+  return static_cast<double>(whole) / p;
+}
+
+// Unassigned, null, a zero number or date, False and an empty text are
+// empty; so is any kind that holds no plain value.
+bool IsEmptyValue(const Variant& v) {
+  switch (v.VarType()) {
+    case varBoolean: case varSmallint: case varInteger: case varCurrency: case varShortInt: case varByte:
+    case varWord: case varLongWord: case varInt64: case varUInt64:
+      return v.IntRef() == 0;
+    case varSingle: case varDouble: case varDate:
+      return v.DoubleRef() == 0;
+    case varString:
+      return v.StringRef().empty();
+    default:
+      return true;
+  }
+}
+
+// Date texts: 0 (or a value that rounds to day 0) is no date and empty text.
+std::string DateText(double value) { return std::llround(value) == 0 ? std::string() : DateToStr(value); }
+std::string DateTimeText(std::string_view format, double value) {
+  return value == 0 ? std::string() : FormatDateTime(format, value);
+}
+
+// Reads text by position under picture (letters Y M D H N S Z, any case):
+// a field is the run of its letter; a field that is no number may be a
+// short month name (French, then English). A missing date or time part is
+// taken from now; an unreadable field or an impossible date gives now.
+double PictureToDateTime(std::string_view picture, std::string_view text) {
+  if (text.empty() || text == "0") return 0;
+  const std::string pic = UpperCase(picture);
+  const auto field = [&](char letter) {
+    const size_t p = pic.find(letter);
+    if (p == std::string::npos) return 0;
+    size_t width = 0;
+    while (p + width < pic.size() && pic[p + width] == letter) width++;
+    const std::string part(p < text.size() ? text.substr(p, width) : std::string_view());
+    int value = 0;
+    if (!part.empty() && IsDecDigit(part[0]) && TryStrToInt(part, value)) return value;
+    const auto& fr = DateFormatSettings().ShortMonthNames;
+    for (int i = 0; i < 12; i++)
+      if (SameText(part, fr[static_cast<size_t>(i)])) return i + 1;
+    for (int i = 0; i < 12; i++)
+      if (SameText(part, UsShortMonthNames[static_cast<size_t>(i)])) return i + 1;
+    return 9999;
+  };
+  const TDateTime now = Now();
+  int y, m, d, h, n, sec, z;
+  DecodeDateTime(now, y, m, d, h, n, sec, z);
+  if (pic.find('Y') != std::string::npos) {
+    const int current = y;
+    y = field('Y');
+    m = field('M');
+    d = field('D');
+    if (y < 100) {
+      const int window = DateFormatSettings().TwoDigitYearCenturyWindow;
+      y += ((current - window) / 100) * 100;
+      if (window != 0 && y < current - window) y += 100;
+    }
+  }
+  if (pic.find('H') != std::string::npos) {
+    h = field('H');
+    n = field('N');
+    sec = field('S');
+    z = field('Z');
+  }
+  for (int part : {y, m, d, h, n, sec, z})
+    if (part == 9999) return now;
+  TDateTime value = 0;
+  return TryEncodeDateTime(y, m, d, h, n, sec, z, value) ? value : now;
+}
+
+uint32_t RandomBelow(uint32_t n) {
+  static std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<uint32_t>(0, n - 1)(generator);
+}
+
+}  // namespace
+
+void TKwVm::CallBuiltIn(uint8_t fn) {
+  const int n = fn <= bfShowMessage ? kArity.Count[fn] : -1;
+  if (n < 0 || (n == 0 && fn != bfTick && fn != bfNow)) CodeError();
+  if (FSP + 1 < n) throw EKwXPressError("pile de la machine virtuelle vide");
+  if (n == 0) {
+    Push(fn == bfNow ? VDate(Now()) : Variant(static_cast<uint32_t>(GetTickCount())));
+    return;
+  }
+  Variant* arg = &FStack[static_cast<size_t>(FSP - n + 1)];
+  FSP -= n - 1;
+  Variant& r = arg[0];
+  const auto text = [&](int i) { return VToStr(arg[i]); };
+  const auto integer = [&](int i) { return VToInt(arg[i]); };
+  const auto number = [&](int i) {
+    const Variant& v = arg[i];
+    const TVarType t = v.VarType();
+    return t == varDouble ? v.DoubleRef() : t == varInteger ? static_cast<double>(v.IntRef()) : v.AsDouble();
+  };
+  switch (fn) {
+    case bfIif: r = VToBool(arg[0]) ? arg[1] : arg[2]; break;
+    case bfSubStr: r = Variant(SubStr(text(0), integer(1), integer(2))); break;
+    case bfStrTran: r = Variant(StrTran(text(0), text(1), text(2))); break;
+    case bfLeft: r = Variant(StrLeft(text(0), integer(1))); break;
+    case bfRight: r = Variant(StrRight(text(0), integer(1))); break;
+    case bfRepl: r = Variant(StrRepl(text(0), integer(1))); break;
+    case bfPad: r = Variant(Pad(text(0), integer(1))); break;
+    case bfPadL: r = Variant(PadL(text(0), integer(1))); break;
+    case bfPadC: r = Variant(PadC(text(0), integer(1))); break;
+    case bfRTrunc: r = Variant(RTrunc(text(0), integer(1))); break;
+    case bfLTrunc: r = Variant(LTrunc(text(0), integer(1))); break;
+    case bfSameText: r = Variant(SameText(text(0), text(1))); break;
+    case bfZG: r = Variant(ZG(integer(0), integer(1), '0')); break;
+    case bfS2I: r = Variant(static_cast<int32_t>(StrToInt(text(0)))); break;
+    case bfI2S: r = Variant(IntToStr(integer(0))); break;
+    case bfSpace: r = Variant(Space(integer(0))); break;
+    case bfLength: r = Variant(static_cast<int32_t>(Length(text(0)))); break;
+    case bfRTrim: r = Variant(RTrim(text(0))); break;
+    case bfLTrim: r = Variant(LTrim(text(0))); break;
+    case bfAllTrim: r = Variant(AllTrim(text(0))); break;
+    case bfProperCase: r = Variant(ProperCase(text(0))); break;
+    case bfUpperCase: r = Variant(UpperCase(text(0))); break;
+    case bfLowerCase: r = Variant(LowerCase(text(0))); break;
+    case bfPos: r = Variant(static_cast<int32_t>(Pos(text(0), text(1)))); break;
+    case bfAbs: r = Variant(std::fabs(number(0))); break;
+    case bfDateToStr: r = Variant(DateText(number(0))); break;
+    case bfF2S: r = Variant(FloatToStrEx(number(0))); break;
+    case bfS2F:
+      try {
+        r = Variant(static_cast<double>(StrToFloatEx(text(0))));
+      } catch (const Exception&) {
+        r = VByte(0);
+      }
+      break;
+    case bfTrunc: r = Variant(TruncToInt64(number(0))); break;
+    case bfHTrunc: {
+      const double x = number(0);
+      double y = x;
+      if (x - std::trunc(x) > 1e-10) y = x + 1;
+      r = Variant(TruncToInt64(y));
+      break;
+    }
+    case bfNRound: r = Variant(CheckFloat(NRoundValue(number(0), integer(1)))); break;
+    case bfHRound: r = Variant(CheckFloat(HRoundValue(number(0), integer(1)))); break;
+    case bfLRound: r = Variant(CheckFloat(LRoundValue(number(0), integer(1)))); break;
+    case bfRound: r = Variant(TruncToInt64(std::nearbyint(number(0)))); break;
+    case bfEmpty: r = Variant(IsEmptyValue(arg[0])); break;
+    case bfFmtFloat: r = Variant(FormatFloatEx(text(0), number(1))); break;
+    case bfFmtDate: r = Variant(FormatDateTime(text(0), number(1))); break;
+    case bfDate2Text: r = Variant(DateTimeText(text(0), number(1))); break;
+    case bfText2Date: r = VDate(PictureToDateTime(text(0), text(1))); break;
+    case bfChr: r = Variant(CharOfCode(static_cast<unsigned>(integer(0)))); break;
+    case bfRandom: {
+      const int32_t limit = integer(0);
+      r = Variant(static_cast<int32_t>(limit > 0 ? RandomBelow(static_cast<uint32_t>(limit)) : 0));
+      break;
+    }
+    case bfWeekOfYear: r = VWord(static_cast<uint16_t>(WeekOfTheYear(number(0)))); break;
+    case bfSin: r = Variant(CheckFloat(std::sin(number(0)))); break;
+    case bfCos: r = Variant(CheckFloat(std::cos(number(0)))); break;
+    case bfTan: r = Variant(CheckFloat(std::tan(number(0)))); break;
+    case bfCot: r = Variant(CheckFloat(Reciprocal(std::tan(number(0))))); break;
+    case bfSec: r = Variant(CheckFloat(Reciprocal(std::cos(number(0))))); break;
+    case bfArcSin: r = Variant(CheckFloat(std::asin(number(0)))); break;
+    case bfArcCos: r = Variant(CheckFloat(std::acos(number(0)))); break;
+    case bfArcTan: r = Variant(CheckFloat(std::atan(number(0)))); break;
+    case bfArcCot: r = Variant(CheckFloat(std::atan(Reciprocal(number(0))))); break;
+    case bfArcSec: r = Variant(CheckFloat(std::acos(Reciprocal(number(0))))); break;
+    case bfHypot: r = Variant(CheckFloat(std::hypot(number(0), number(1)))); break;
+    case bfSqr: {
+      const double x = number(0);
+      r = Variant(CheckFloat(x * x));
+      break;
+    }
+    case bfSqrt: r = Variant(CheckFloat(std::sqrt(number(0)))); break;
+    case bfShowMessage: {
+      const std::string s = text(0);
+      FSP--;
+      if (KwShowMessageProc) KwShowMessageProc(s);
+      break;
+    }
+    default:
+      CodeError();
+  }
+}
+
+// ---- expression compiler ------------------------------------------------------------
+
+namespace {
+
+constexpr TKwValueTypes kNumeric = TypeSet(dtInteger, dtInt64, dtExtended, dtVariant);
+constexpr TKwValueTypes kIntegral = TypeSet(dtInteger, dtInt64, dtVariant);
+constexpr TKwValueTypes kText = TypeSet(dtString, dtVariant);
+constexpr TKwValueTypes kLogical = TypeSet(dtBoolean, dtVariant);
+constexpr TKwValueTypes kAny = TypeSet(dtBoolean, dtInteger, dtInt64, dtExtended, dtString, dtVariant);
+
+using NodePtr = std::unique_ptr<TNode>;
+
+TKwValueTypes ArgKinds(char kind) {
+  switch (kind) {
+    case 'b': return kLogical;
+    case 'i': return kIntegral;
+    case 'n': return kNumeric;
+    case 't': return kText;
+    default: return kAny;
+  }
+}
+
+PNode MakeNode(TKwOperator kind, TKwType type, PNode left = nullptr, PNode right = nullptr) {
+  PNode n = TKwCustomXPress::NewNode();
+  n->Kind = kind;
+  n->Type = type;
+  n->Left = left;
+  n->Right = right;
+  return n;
+}
+
+bool IsRelation(TKwOperator op) { return op >= opLt && op <= opGt; }
+
+struct NamedConst {
+  const char* Name;
+  uint32_t Value;
+};
+
+const NamedConst kColorConsts[] = {
+    {"clScrollBar", 0x80000000},
+    {"clBackground", 0x80000001},
+    {"clActiveCaption", 0x80000002},
+    {"clInactiveCaption", 0x80000003},
+    {"clMenu", 0x80000004},
+    {"clWindow", 0x80000005},
+    {"clWindowFrame", 0x80000006},
+    {"clMenuText", 0x80000007},
+    {"clWindowText", 0x80000008},
+    {"clCaptionText", 0x80000009},
+    {"clActiveBorder", 0x8000000A},
+    {"clInactiveBorder", 0x8000000B},
+    {"clAppWorkSpace", 0x8000000C},
+    {"clHighlight", 0x8000000D},
+    {"clHighlightText", 0x8000000E},
+    {"clBtnFace", 0x8000000F},
+    {"clBtnShadow", 0x80000010},
+    {"clGrayText", 0x80000011},
+    {"clBtnText", 0x80000012},
+    {"clInactiveCaptionText", 0x80000013},
+    {"clBtnHighlight", 0x80000014},
+    {"cl3DDkShadow", 0x80000015},
+    {"cl3DLight", 0x80000016},
+    {"clInfoText", 0x80000017},
+    {"clInfoBk", 0x80000018},
+    {"clGradientActiveCaption", 0x8000001B},
+    {"clGradientInactiveCaption", 0x8000001C},
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clLtGray", 0xC0C0C0},
+    {"clDkGray", 0x808080},
+    {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},
+    {"clMedGray", 0xA4A0A0},
+    {"clNone", 0x1FFFFFFF},
+    {"clDefault", 0x20000000},
+    {"fsBold", 1},
+    {"fsItalic", 2},
+    {"fsUnderline", 4},
+    {"fsStrikeOut", 8},
+    {"CPUSpeed", 0},
+};
+
+}  // namespace
+
+TKwVar* TKwVarList::Add() {
+  FItems.push_back(std::make_unique<TKwVar>());
+  return FItems.back().get();
+}
+
+TKwVar* TKwVarList::FindVar(std::string_view name) const {
+  for (const auto& v : FItems)
+    if (SameText(v->Name, name)) return v.get();
+  return nullptr;
+}
+
+TAV_DEFINE_ABSTRACT(TKwCustomXPress, TComponent, m) {}
+
+TKwCustomXPress::TKwCustomXPress(TComponent* AOwner) : TComponent(AOwner), FTokenizer(new TKwTokenizer(this)) {
+  CreateStdTypes();
+  RegisterDefaultVar();
+}
+
+TKwCustomXPress::~TKwCustomXPress() = default;
+
+void TKwCustomXPress::RegisterDefaultVar() {
+  RegisterVar("PI", 3.141592653589793238462643383279502884L);
+  for (const NamedConst& c : kColorConsts) RegisterVar(c.Name, static_cast<int32_t>(c.Value));
+}
+
+std::string TKwCustomXPress::UToken() const { return UpperCase(SToken()); }
+
+TKwVar& TKwCustomXPress::ResetVar(const std::string& name, TKwType type) {
+  TKwVar* v = FVariables.FindVar(name);
+  if (!v) v = FVariables.Add();
+  *v = TKwVar{};
+  v->Name = name;
+  v->Type = type;
+  return *v;
+}
+
+void TKwCustomXPress::RegisterVar(const std::string& name, bool value) { ResetVar(name, FBooleanType).VBoolean = value; }
+void TKwCustomXPress::RegisterVar(const std::string& name, int32_t value) {
+  ResetVar(name, FIntegerType).VInteger = value;
+}
+void TKwCustomXPress::RegisterVar(const std::string& name, int64_t value) {
+  ResetVar(name, FInt64Type).VInt64 = value;
+}
+void TKwCustomXPress::RegisterVar(const std::string& name, long double value) {
+  ResetVar(name, FExtendedType).VExtended = value;
+}
+void TKwCustomXPress::RegisterVar(const std::string& name, const std::string& value) {
+  ResetVar(name, FStringType).StrValue = value;
+}
+void TKwCustomXPress::RegisterVar(const std::string& name, const Variant& value) {
+  ResetVar(name, FVariantType).VarValue = value;
+}
+
+Variant TKwCustomXPress::VarValue(std::string_view name) const {
+  const TKwVar* v = FVariables.FindVar(name);
+  if (!v) return VByte(0);
+  if (v->Type == FBooleanType) return Variant(v->VBoolean);
+  if (v->Type == FExtendedType) return Variant(static_cast<double>(v->VExtended));
+  if (v->Type == FInt64Type) return Variant(v->VInt64);
+  if (v->Type == FIntegerType) return Variant(v->VInteger);
+  if (v->Type == FStringType) return Variant(v->StrValue);
+  return v->VarValue;
+}
+
+PNode TKwCustomXPress::GetExternalVar() {
+  const TKwVar* v = FVariables.FindVar(SToken());
+  if (!v) return nullptr;
+  PNode n = MakeNode(opImmediat, v->Type);
+  n->Value.Type = v->Type;
+  n->Value.VBoolean = v->VBoolean;
+  n->Value.VInteger = v->VInteger;
+  n->Value.VInt64 = v->VInt64;
+  n->Value.VExtended = v->VExtended;
+  n->Value.VString = v->StrValue;
+  n->Value.VVariant = v->VarValue;
+  return n;
+}
+
+PNode TKwCustomXPress::SimpleExpr() {
+  if (SToken().empty() && !(OToken() == opImmediat && ImmType() == FStringType)) return nullptr;
+  return Relation();
+}
+
+namespace {
+PNode CheckedParam(TKwCustomXPress& x, TKwValueTypes kinds) {
+  NodePtr n(x.SimpleExpr());
+  if (!n) x.Error("fin de fichier rencontée");
+  x.CheckTypes(n->Type, n->Type, kinds);
+  return n.release();
+}
+}  // namespace
+
+PNode TKwCustomXPress::GetIntParam() { return CheckedParam(*this, kIntegral); }
+PNode TKwCustomXPress::GetDblParam() { return CheckedParam(*this, kNumeric); }
+PNode TKwCustomXPress::GetStrParam() { return CheckedParam(*this, kText); }
+
+void TKwCustomXPress::CheckSToken(std::string_view s) {
+  if (OToken() != opImmediat && SameText(SToken(), s)) return;
+  Error("%s attendu(e) mais %s trouvé(e)", {"'" + std::string(s) + "'", "'" + SToken() + "'"});
+}
+
+void TKwCustomXPress::CheckValidIdent(std::string_view s) {
+  bool ok = !s.empty() && IsIdentStart(s[0]);
+  for (char c : s) ok = ok && IsIdentChar(c);
+  if (!ok) Error("identificateur incorrect : '%s'", {std::string(s)});
+}
+
+bool TKwCustomXPress::IsReserved(std::string_view s) const {
+  return FTokenizer->Keywords().IndexOf(UpperCase(s)) >= 0;
+}
+
+TKwValueType TKwCustomXPress::GetValueType(TKwType t) const {
+  if (t && t->Kind >= 0) return static_cast<TKwValueType>(t->Kind);
+  if (t && t->BaseType == FBooleanType) return dtBoolean;
+  Error("erreur interne: %s", {"GetValueType"});
+}
+
+TKwType TKwCustomXPress::MatchTypes(TKwType t1, TKwType t2, TKwValueTypes s) const {
+  const TKwValueType k1 = GetValueType(t1);
+  if (s == 0) s = TypeSet(k1, dtVariant);
+  if (!(s & TypeSet(k1))) return nullptr;
+  if (k1 == dtVariant || t1 == t2) return t1;
+  const TKwValueType k2 = GetValueType(t2);
+  if (k2 == dtVariant) return t2;
+  if (!(s & TypeSet(k2))) return nullptr;
+  if ((k1 == dtInteger || k1 == dtInt64) && (k2 == dtExtended || k2 == dtInt64)) return t2;
+  return t1;
+}
+
+TKwType TKwCustomXPress::CheckTypes(TKwType t1, TKwType t2, TKwValueTypes s) const {
+  TKwType t = MatchTypes(t1, t2, s);
+  if (!t) Error("CheckTypes");
+  return t;
+}
+
+PNode TKwCustomXPress::Relation() {
+  NodePtr left(Sum());
+  while (IsRelation(OToken())) {
+    const TKwOperator op = OToken();
+    NextToken();
+    NodePtr right(Sum());
+    const TKwValueType k = GetValueType(left->Type);
+    CheckTypes(left->Type, right->Type, k == dtString ? kText : k == dtBoolean ? kLogical : kNumeric);
+    left.reset(MakeNode(op, FBooleanType, left.release(), right.release()));
+  }
+  return left.release();
+}
+
+PNode TKwCustomXPress::Sum() {
+  NodePtr left(Term());
+  for (;;) {
+    const TKwOperator op = OToken();
+    if (op != opAdd && op != opSub && op != opOr && op != opXor) break;
+    NextToken();
+    NodePtr right(Term());
+    const TKwValueType k = GetValueType(left->Type);
+    TKwValueTypes s = kNumeric;
+    if (op == opAdd && k == dtString) s = kText;
+    if (op == opOr || op == opXor) s = k == dtBoolean ? kLogical : kIntegral;
+    TKwType t = CheckTypes(left->Type, right->Type, s);
+    left.reset(MakeNode(op, t, left.release(), right.release()));
+  }
+  return left.release();
+}
+
+PNode TKwCustomXPress::Term() {
+  NodePtr left(Prefix());
+  for (;;) {
+    const TKwOperator op = OToken();
+    if (op != opMul && op != opRDiv && op != opIDiv && op != opMod && op != opAnd && op != opShl && op != opShr) break;
+    NextToken();
+    NodePtr right(Prefix());
+    TKwValueTypes s = kIntegral;
+    if (op == opMul || op == opRDiv) s = kNumeric;
+    if (op == opAnd) s = GetValueType(left->Type) == dtBoolean ? kLogical : kIntegral;
+    TKwType t = CheckTypes(left->Type, right->Type, s);
+    if (op == opRDiv) t = FExtendedType;
+    left.reset(MakeNode(op, t, left.release(), right.release()));
+  }
+  return left.release();
+}
+
+PNode TKwCustomXPress::Prefix() {
+  if (OToken() == opAdd || OToken() == opSub) {
+    int minus = 0;
+    while (OToken() == opAdd || OToken() == opSub) {
+      if (OToken() == opSub) minus++;
+      NextToken();
+    }
+    NodePtr operand(Prefix());
+    if (minus % 2 == 0) return operand.release();
+    CheckTypes(operand->Type, operand->Type, kNumeric);
+    TKwType t = operand->Type;
+    return MakeNode(opNeg, t, operand.release());
+  }
+  if (OToken() == opNot) {
+    int count = 0;
+    while (OToken() == opNot) {
+      count++;
+      NextToken();
+    }
+    NodePtr operand(Prefix());
+    if (count % 2 == 0) return operand.release();
+    CheckTypes(operand->Type, operand->Type, TypeSet(dtBoolean, dtInteger, dtInt64, dtVariant));
+    TKwType t = operand->Type;
+    return MakeNode(opNot, t, operand.release());
+  }
+  return Factor();
+}
+
+PNode TKwCustomXPress::Factor() {
+  if (Eof()) Error("fin de fichier rencontée");
+  if (OToken() == opSymbol && SToken() == "(") {
+    NextToken();
+    NodePtr n(Relation());
+    CheckSToken(")");
+    NextToken();
+    return n.release();
+  }
+  if (OToken() == opImmediat) {
+    NodePtr n(GetConst());
+    NextToken();
+    return n.release();
+  }
+  if (OToken() == opIdent) {
+    const int index = FindBuiltIn(UToken());
+    NodePtr n(index >= 0 ? BuiltInCall(index) : GetExternalSym());
+    if (!n) Error("identificateur incorrect : '%s'", {SToken()});
+    NextToken();
+    return n.release();
+  }
+  Error("identificateur incorrect : '%s'", {SToken()});
+}
+
+PNode TKwCustomXPress::GetConst() {
+  const TKwType t = ImmType();
+  if (t != FBooleanType && t != FIntegerType && t != FInt64Type && t != FExtendedType && t != FStringType &&
+      t != FVariantType)
+    Error("erreur interne: %s", {"GetConst"});
+  PNode n = MakeNode(opImmediat, t);
+  n->Value = VToken();
+  if (t == FStringType) n->Value.VString = SToken();
+  return n;
+}
+
+PNode TKwCustomXPress::BuiltInCall(int index) {
+  const BuiltInDef& def = kBuiltIns[index];
+  const int maxArgs = static_cast<int>(std::strlen(def.Args));
+  NodePtr call(MakeNode(opFunction, nullptr));
+  call->BuiltIn = def.Code;
+  std::vector<NodePtr> args;
+  if (!def.NoParens) {
+    NextToken();
+    CheckSToken("(");
+    NextToken();
+    for (int k = 1;; k++) {
+      NodePtr arg(Relation());
+      CheckTypes(arg->Type, arg->Type, ArgKinds(def.Args[k - 1]));
+      args.push_back(std::move(arg));
+      if (k >= def.MinArgs && OToken() == opSymbol && SToken() == ")") break;
+      CheckSToken(",");
+      if (k == maxArgs) CheckSToken(")");
+      NextToken();
+    }
+  }
+  if (def.Code == bfSubStr && args.size() == 2) {
+    NodePtr count(MakeNode(opImmediat, FIntegerType));
+    count->Value.Type = FIntegerType;
+    count->Value.VInteger = INT32_MAX;
+    args.push_back(std::move(count));
+  }
+  switch (def.Declared) {
+    case 'B': call->Type = FBooleanType; break;
+    case 'I': call->Type = FIntegerType; break;
+    case 'E': call->Type = FExtendedType; break;
+    case 'S': call->Type = FStringType; break;
+    case '1': call->Type = args[0]->Type; break;
+    default: {
+      TKwType t = MatchTypes(args[1]->Type, args[2]->Type, TypeSet(dtInteger, dtInt64, dtExtended));
+      call->Type = t ? t : CheckTypes(args[1]->Type, args[2]->Type, 0);
+    }
+  }
+  // Post-order emission must give the arguments left to right: a third
+  // argument makes the first two a pair under the left branch.
+  if (args.size() == 3) {
+    PNode pair = MakeNode(opSymbol, nullptr, args[0].release(), args[1].release());
+    call->Left = pair;
+    call->Right = args[2].release();
+  } else {
+    if (!args.empty()) call->Left = args[0].release();
+    if (args.size() > 1) call->Right = args[1].release();
+  }
+  return call.release();
+}
+
+void TKwCustomXPress::ClearCode() {
+  FCompiled = false;
+  FCode->Clear();
+}
+
+void TKwCustomXPress::AddCode(const void* buffer, int n) { FCode->Write(buffer, n); }
+
+void TKwCustomXPress::GenInteger(int32_t i) { AddCode(&i, 4); }
+
+void TKwCustomXPress::BuildCode(PNode node) {
+  if (!node) return;
+  BuildCode(node->Left);
+  BuildCode(node->Right);
+  const TKwOperator kind = node->Kind;
+  switch (kind) {
+    case opSymbol:  // argument pair of a built-in call: emits its branches only
+      return;
+    case opImmediat: {
+      const TTokenValue& v = node->Value;
+      const TKwType t = node->Type;
+      GenOperator(opImmediat);
+      if (t == FBooleanType) {
+        GenChar('B');
+        GenChar(v.VBoolean ? 1 : 0);
+      } else if (t == FIntegerType) {
+        GenChar('I');
+        GenInteger(v.VInteger);
+      } else if (t == FInt64Type) {
+        GenChar('G');
+        AddCode(&v.VInt64, 8);
+      } else if (t == FExtendedType) {
+        GenChar('E');
+        AddCode(&v.VExtended, 10);
+      } else if (t == FStringType || (t == FVariantType && VType(v.VVariant) == varString)) {
+        // A text inside a variant is emitted as a text literal: code holds
+        // no reference to memory of the compiler.
+        const std::string s = t == FStringType ? v.VString : VToStr(v.VVariant);
+        GenChar('S');
+        GenInteger(static_cast<int32_t>(s.size()));
+        AddCode(s.data(), static_cast<int>(s.size()));
+      } else if (t == FVariantType) {
+        uint8_t record[16];
+        if (!VariantToRecord(v.VVariant, record)) Error("erreur interne: %s", {"TKwXPress.BuildCode"});
+        GenChar('V');
+        AddCode(record, 16);
+      } else {
+        Error("erreur interne: %s", {"TKwXPress.BuildCode"});
+      }
+      return;
+    }
+    case opLoadVar: case opAssign: case opInitVar: case opExtFunc:
+      GenOperator(kind);
+      GenInteger(node->Value.VInteger);
+      return;
+    case opIncFor:
+      GenOperator(kind);
+      GenInteger(node->Value.VInteger);
+      GenChar(node->Value.VBoolean ? 1 : 0);
+      return;
+    case opJump: case opJumpF:
+      GenOperator(kind);
+      node->CodePos = FCode->Position();
+      AddJumpRef(node->CodePos);
+      GenInteger(node->Value.VInteger);
+      return;
+    case opFunction:
+      GenOperator(kind);
+      GenChar(static_cast<char>(node->BuiltIn));
+      return;
+    case opPop: case opNeg: case opNot: case opMul: case opRDiv: case opIDiv: case opMod: case opAnd:
+    case opShl: case opShr: case opAdd: case opSub: case opOr: case opXor: case opLt: case opGte:
+    case opEqual: case opUnequal: case opLte: case opGt:
+      GenOperator(kind);
+      return;
+    default:
+      Error("erreur interne: %s", {"TKwXPress.BuildCode"});
+  }
+}
+
+// ---- expression object ----------------------------------------------------------------
+
+TAV_DEFINE_COMPONENT(TKwXPress, TKwCustomXPress, m) {}
+
+TKwXPress::TKwXPress(TComponent* AOwner) : TKwCustomXPress(AOwner), FVm(new TKwVm(this)) {
+  SetCodeBuffer(&FVm->Code());
+}
+
+TKwXPress::~TKwXPress() = default;
+
+PNode TKwXPress::GetExternalSym() {
+  PNode n = GetExternalVar();
+  if (!n && OnResolve) OnResolve(this, *this, n);
+  return n;
+}
+
+void TKwXPress::SetExpression(const std::string& text) {
+  FValid = false;
+  Clear();
+  FTokenizer->SetText(text);
+  FValid = true;
+}
+
+void TKwXPress::Clear() {
+  FValue = Variant();
+  FResultType = nullptr;
+  ClearCode();
+}
+
+void TKwXPress::Compile() {
+  Clear();
+  if (!FValid) Error("erreur dans l'expression");
+  FTokenizer->Rewind();
+  if (Eof()) Error("Pas de code à executer");
+  NodePtr tree(SimpleExpr());
+  if (!tree) Error("Pas de code à executer");
+  BuildCode(tree.get());
+  GenChar(0);
+  if (FCode->Start()[0] == 0) Error("Pas de code à executer");
+  FResultType = tree->Type;
+  FCompiled = true;
+}
+
+void TKwXPress::Execute() {
+  FValue = Variant();
+  if (!FCompiled) Error("Pas de code à executer");
+  FVm->Execute();
+  if (FVm->StackCount() > 0) FValue = FVm->StackEntry(0);
+}
+
+int TKwXPress::GetCode(void* buffer) const {
+  const int size = FVm->Code().Capacity();
+  if (buffer) std::memcpy(buffer, FVm->Code().Start(), static_cast<size_t>(size));
+  return size;
+}
+
+void TKwXPress::SetCode(const void* buffer, int size) {
+  FVm->AssignCode(buffer, size);
+  FCompiled = true;
+}
+
+Variant EvalExpr(const std::string& expression) {
+  static std::unique_ptr<TKwXPress> xpress;
+  if (!xpress) xpress = std::make_unique<TKwXPress>();
+  xpress->SetExpression(expression);
+  xpress->Compile();
+  xpress->Execute();
+  return xpress->Value();
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TestDb.h"
+
+namespace {
+
+const std::string Hostile = "O'Brien \\' OR 1=1; -- \"x\"\r\n\\\x1a" + std::string(1, '\0') + "end";
+
+TEST(SqlText, LiteralsEscapeForTheirEngine) {
+  EXPECT_EQ(SqlLiteral("O'Brien", deMySql).Str(), "'O''Brien'");
+  EXPECT_EQ(SqlLiteral("O'Brien", deSqlServer).Str(), "N'O''Brien'");
+  EXPECT_EQ(SqlLiteral("a\\b\"c\nd", deMySql).Str(), "'a\\\\b\\\"c\\nd'");
+  EXPECT_EQ(SqlLiteral("a\\b\"c\nd", deSqlServer).Str(), "N'a\\b\"c\nd'");
+  EXPECT_EQ(SqlLiteral("", deSqlServer).Str(), "N''");
+  EXPECT_EQ(SqlLiteral("été", deMySql).Str(), "'été'");
+  EXPECT_THROW(SqlLiteral(std::string("a\0b", 3), deSqlServer), EConvertError);
+  // Whatever the value, an SQL Server literal holds no lone apostrophe.
+  const std::string body = SqlEscapeText("'';'--", deSqlServer);
+  EXPECT_EQ(body, "'''';''--");
+}
+
+TEST(SqlText, NumbersAndNames) {
+  EXPECT_EQ(SqlNumber(int64_t{-42}).Str(), "-42");
+  EXPECT_EQ(SqlNumber(0.1).Str(), "0.1");
+  EXPECT_EQ(SqlNumber(1234.5).Str(), "1234.5");
+  EXPECT_THROW(SqlNumber(std::numeric_limits<double>::quiet_NaN()), EConvertError);
+  EXPECT_THROW(SqlNumber(std::numeric_limits<double>::infinity()), EConvertError);
+  for (const char* ok : {"12", " -3.5 ", "+1e10", "0.25E-3"}) EXPECT_NO_THROW(SqlNumberText(ok)) << ok;
+  for (const char* bad : {"", "1,5", "1 OR 1=1", "0x10", "1.", ".5", "1e", "--1", "1;"})
+    EXPECT_THROW(SqlNumberText(bad), EConvertError) << bad;
+  EXPECT_EQ(SqlNumberText(" -3.5 ").Str(), "-3.5");
+  for (const char* ok : {"ART_ID", "T.ART_ID", "_x1"}) EXPECT_EQ(SqlIdent(ok).Str(), ok);
+  for (const char* bad : {"", "1A", "A B", "A;DROP", "A.", ".A", "A..B", "`A`", "A-B"})
+    EXPECT_THROW(SqlIdent(bad), EConvertError) << bad;
+  EXPECT_THROW(SqlIdent(std::string(65, 'A')), EConvertError);
+}
+
+TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
+  TSqlText sql("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=");
+  sql += SqlLiteral("A'1", deMySql);
+  sql = sql + " AND ART_QTE>" + SqlNumber(int64_t{5});
+  EXPECT_EQ(sql.Str(), "SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A''1' AND ART_QTE>5");
+  EXPECT_EQ(SqlJoin({SqlIdent("A"), SqlIdent("B")}, ", ").Str(), "A, B");
+}
+
+class SqlTextDb : public tavtest::EmbeddedDbTest {};
+
+TEST_F(SqlTextDb, HostileValueComesBackAsOneLiteral) {
+  Exec("CREATE TABLE T (ID INT, V TEXT)");
+  for (const std::string& v : {Hostile, std::string("\\"), std::string("'"), std::string("é\"\n")}) {
+    Exec("DELETE FROM T");
+    Exec(("INSERT INTO T VALUES (1, " + SqlLiteral(v, deMySql) + ")").Str());
+    const auto rows = Query(("SELECT COUNT(*) FROM T WHERE V=" + SqlLiteral(v, deMySql)).Str());
+    EXPECT_EQ(rows[0][0], "1");
+    const auto back = Query("SELECT V, LENGTH(V) FROM T");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0][1], std::to_string(v.size()));
+  }
+}
+
+TEST(SqlCheck, EscapesForADoubleQuotedLiteral) {
+  EXPECT_EQ(SqlCheck("a\\b \"c\"   "), "a\\\\b \"\"c\"\"");
+  EXPECT_EQ(SqlCheck("   "), "");
+  EXPECT_EQ(SqlCheck("it's"), "it's");
+}
+
+struct ScanCase {
+  const char* sql;
+  const char* select;
+  const char* from;
+  const char* join;
+  const char* where;
+  const char* group;
+  const char* order;
+  const char* limit;
+};
+
+TEST(SqlScan, SplitsTopLevelClauses) {
+  const ScanCase cases[] = {
+      {"SELECT A, B FROM T1 INNER JOIN T2 ON T2.ID=T1.ID WHERE A=1 ORDER BY B LIMIT 10", "A, B", "T1",
+       "INNER JOIN T2 ON T2.ID=T1.ID", "A=1", "", "B", "10"},
+      {"SELECT * FROM T1 RIGHT JOIN T2 ON X=Y LEFT JOIN T3 ON Z=W", "*", "T1",
+       "RIGHT JOIN T2 ON X=Y LEFT JOIN T3 ON Z=W", "", "", "", ""},
+      {"select a from t group by a order by a", "a", "t", "", "", "a", "a", ""},
+      // Subqueries and literals hide their keywords.
+      {"SELECT A FROM T WHERE A IN (SELECT B FROM U WHERE C=1 ORDER BY B) AND D=' WHERE x ' ORDER BY A", "A", "T", "",
+       "A IN (SELECT B FROM U WHERE C=1 ORDER BY B) AND D=' WHERE x '", "", "A", ""},
+      {"SELECT (SELECT MAX(X) FROM U) AS M FROM T", "(SELECT MAX(X) FROM U) AS M", "T", "", "", "", "", ""},
+      {"SELECT A\nFROM T\r\nWHERE B=\"it's ( FROM\"", "A", "T", "", "B=\"it's ( FROM\"", "", "", ""},
+  };
+  for (const ScanCase& c : cases) {
+    SqlScan(c.sql);
+    EXPECT_EQ(ScanSelect, c.select) << c.sql;
+    EXPECT_EQ(ScanFrom, c.from) << c.sql;
+    EXPECT_EQ(ScanJoin, c.join) << c.sql;
+    EXPECT_EQ(ScanWhere, c.where) << c.sql;
+    EXPECT_EQ(ScanGroup, c.group) << c.sql;
+    EXPECT_EQ(ScanOrder, c.order) << c.sql;
+    EXPECT_EQ(ScanLimit, c.limit) << c.sql;
+  }
+  SqlScan("SELECT A FROM T WHERE B=1");
+  SqlScan("SELECT A FROM T");
+  EXPECT_EQ(ScanWhere, "");  // cleared by the next call
+}
+
+}  // namespace
