@@ -2338,6 +2338,8 @@ void Chrono(bool Start) {
 #include <sched.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "platform/os/Process.h"
@@ -2349,7 +2351,14 @@ void IdleVerbose(const char* Text) {
 }
 }  // namespace
 
-TIdleThread::TIdleThread() {
+struct TIdleThread::Impl {
+  std::vector<TObject*> Refs;
+  std::recursive_mutex Lock;  // the users' lock
+  std::condition_variable_any Wake;
+  int RefCount = 0;
+};
+
+TIdleThread::TIdleThread() : FImpl(std::make_unique<Impl>()) {
   IdleVerbose("TIdleThread.CreateIdle()");
   SetPriority(tpIdle);
 }
@@ -2360,41 +2369,45 @@ TIdleThread::~TIdleThread() {
   IdleVerbose("TIdleThread.Destroy()");
 }
 
+void TIdleThread::Lock() { FImpl->Lock.lock(); }
+void TIdleThread::Unlock() { FImpl->Lock.unlock(); }
+
 void TIdleThread::AddRef(TObject* Obj) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  FRefs.push_back(Obj);
-  ++FRefCount;
-  FWake.notify_all();
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  FImpl->Refs.push_back(Obj);
+  ++FImpl->RefCount;
+  FImpl->Wake.notify_all();
 }
 
 bool TIdleThread::ReleaseRef(TObject* Obj) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  auto it = std::find(FRefs.begin(), FRefs.end(), Obj);
-  if (it != FRefs.end()) {
-    FRefs.erase(it);
-    --FRefCount;
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  auto& refs = FImpl->Refs;
+  auto it = std::find(refs.begin(), refs.end(), Obj);
+  if (it != refs.end()) {
+    refs.erase(it);
+    --FImpl->RefCount;
   }
-  return FRefCount == 0;
+  return FImpl->RefCount == 0;
 }
 
 int TIdleThread::RefCount() {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  return FRefCount;
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  return FImpl->RefCount;
 }
 
 void TIdleThread::TerminatedSet() {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  FWake.notify_all();
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  FImpl->Wake.notify_all();
 }
 
 void TIdleThread::Execute() {
   IdleVerbose(">>> TIdleThread.Execute()");
   while (!Terminated()) {
     {
-      std::unique_lock<std::recursive_mutex> l(FLock);
-      if (FRefs.empty()) {
+      std::unique_lock<std::recursive_mutex> l(FImpl->Lock);
+      if (FImpl->Refs.empty()) {
         IdleVerbose("=== TIdleThread.Execute(): Suspend");
-        FWake.wait(l, [this] { return !FRefs.empty() || Terminated(); });
+        FImpl->Wake.wait(l, [this] { return !FImpl->Refs.empty() || Terminated(); });
         continue;
       }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -322,6 +323,14 @@ TEST_F(LoggerSingleton, EditingTheIniReloadsTheRunningLogger) {
   while (!log->VerboseEnabled() && GetTickCount64() - start < 5000) Sleep(10);
   EXPECT_TRUE(log->VerboseEnabled());
   EXPECT_EQ(Logger(), log);  // same logger, reloaded in place
+
+  // Replaced by renaming a new file onto it, as editors do.
+  WriteAll(FDir.File("app.ini.new"), "[Logger]\r\nEnabled=X\r\nLevel=Error\r\nFileName=" + Log() + "\r\n");
+  ASSERT_EQ(std::rename(FDir.File("app.ini.new").c_str(), Ini().c_str()), 0);
+  start = GetTickCount64();
+  while (log->WarningEnabled() && GetTickCount64() - start < 5000) Sleep(10);
+  EXPECT_FALSE(log->WarningEnabled());
+  EXPECT_TRUE(log->ErrorEnabled());
 
   // A new Type gives a new logger at the next call.
   WriteIni("Type=OutputDebugWriter\r\nEnabled=X\r\nLevel=Error\r\n");
