@@ -267,6 +267,27 @@ TEST(LoggerFile, RollKeepsTheStatedNumberOfFiles) {
   EXPECT_EQ(Lines(ReadAll(one)).size(), 1u);
 }
 
+TEST(LoggerFile, WriteAndOpenFailuresOnlyReachTheDebuggerOutput) {
+  // A device that refuses every write: the kept-open file falls back to a
+  // file per line, and the second failure disables the logger.
+  DebugCapture dbg;
+  auto full = TFileLogger::Create("", Values({"FileName=/dev/full", "Enabled=X"}));
+  full->Error("Disk", "first");
+  EXPECT_TRUE(dbg.Contains("TFileLogger.Log(\"Disk\", \"first\"): failed to write in \"/dev/full\": "));
+  EXPECT_FALSE(full->KeepFileOpen());
+  EXPECT_TRUE(full->ErrorEnabled());
+  full->Error("Disk", "second");
+  EXPECT_FALSE(full->ErrorEnabled());
+
+  // A name that cannot be opened for writing (a folder).
+  tavtest::TempDir dir;
+  ASSERT_TRUE(CreateDir(dir.File("sub")));
+  auto folder = TFileLogger::Create("", Values({("FileName=" + dir.File("sub")).c_str(), "Enabled=X"}));
+  EXPECT_TRUE(folder->Log("Disk", "lost", lvlError));
+  EXPECT_TRUE(dbg.Contains("TFileLogger.Log(\"Disk\", \"lost\"): failed to open \"" + dir.File("sub") + "\""));
+  EXPECT_TRUE(folder->ErrorEnabled());
+}
+
 // The singleton, made from an .ini in a private folder.
 class LoggerSingleton : public ::testing::Test {
 protected:
