@@ -170,13 +170,10 @@ double TKwPar_N::GetItem(std::string_view Name) const { return StrToFloatEx(List
 void TKwPar_N::PutItem(std::string_view Name, double Value) { List().SetValue(Name, FloatToStrEx(Value)); }
 
 double TKwPar_D::GetItem(std::string_view Name) const {
-  TDateFormatSettings fs = DateFormatSettings();
-  fs.ShortDateFormat = LOC_DATE_FORMAT;
-  TDateTime value = 0;
-  return TryStrToDate(List().Values(Name), value, fs) ? value : 0;
+  return TextToDateTime(LOC_DATE_FORMAT, List().Values(Name));
 }
 void TKwPar_D::PutItem(std::string_view Name, double Value) {
-  List().SetValue(Name, Value == 0 ? std::string() : FormatDateTime(LOC_DATE_FORMAT, Value));
+  List().SetValue(Name, DateTimeToText(LOC_DATE_FORMAT, Value));
 }
 
 bool TKwPar_B::GetItem(std::string_view Name) const { return !Trim(List().Values(Name)).empty(); }
