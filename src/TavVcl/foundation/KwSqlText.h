@@ -45,8 +45,9 @@ private:
 TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep);
 
 // The contents of a quoted text literal of Engine, without the quotes.
-// MySQL: backslash, quotes, NUL, CR, LF and Ctrl-Z escaped as the client
-// library does. SQL Server: the apostrophe doubled. A NUL cannot enter an
+// MySQL: the apostrophe doubled; backslash, double quote, NUL, CR, LF and
+// Ctrl-Z escaped with a backslash as the client library does. SQL Server:
+// the apostrophe doubled. A NUL cannot enter an
 // SQL Server literal: EConvertError.
 std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine);
 // Value as one quoted text literal: '...' for MySQL, N'...' for SQL Server

@@ -235,8 +235,8 @@ std::string ChangePAR(std::string_view S);
 // a quoted literal.
 std::string ParTranSql(std::string_view S, TKwDbEngine Engine);
 std::string ChangePARSql(std::string_view S, TKwDbEngine Engine);
-// S as the contents of a quoted SQL literal of Engine (quotes doubled, and
-// backslashes for MySQL), without the quotes.
+// S as the contents of a quoted SQL literal of Engine, without the quotes:
+// SqlEscapeText of KwSqlText.h (EConvertError for a NUL on SQL Server).
 std::string SqlEscape(std::string_view S, TKwDbEngine Engine);
 
 // Spaces (code 32) are ignored by the three tests.
@@ -261,6 +261,7 @@ bool TextToFloatEx(std::string_view Text, long double& Value, TFloatValue ValueK
 #include <string_view>
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Types.h"
 
 // Column type of the dictionary, the data session and the SQL conversions.
 enum TKwFieldType : uint8_t {
@@ -269,6 +270,60 @@ enum TKwFieldType : uint8_t {
 };
 // Database engine of a conversion or schema text.
 enum TKwDbEngine : uint8_t { deMySql, deSqlServer };
+
+// Date-time values are TDateTime day numbers; 0 stands for "no date" and
+// converts to and from empty text.
+
+// Reads S by position against Picture (Y M D H N S Z runs; other picture
+// characters are placeholders). A field that is not a number is matched
+// against the month names (French, then English). Without "Y" the date is
+// today's, without "H" the time is the current time of day. Empty text and
+// "0" give 0. Text that does not give a valid date-time gives 0 and sets
+// the calling thread's DateError.
+TDateTime StrToDateTimeEx(std::string_view S, std::string_view Picture);
+// The result of the calling thread's last StrToDateTimeEx: true on failure.
+bool DateError();
+TDateTime TextToDateTime(std::string_view Picture, std::string_view S);
+// Empty text for exactly 0, else FormatDateTime(Format, Value).
+std::string DateTimeToText(std::string_view Format, TDateTime Value);
+// Empty text when Value rounds to day 0, else the short date form.
+std::string DateToText(TDateTime Value);
+// S read with "YYYYMMDDHHNNSS" and written with Format
+// ("DD/MM/YYYY HH:NN:SS" when empty); empty text when S gives no date.
+std::string FormatDate(std::string_view Format, std::string_view S);
+// Hour (X) and minute (Y) of the time of day.
+TPoint HourMinute(TDateTime Value);
+TPoint HourMinuteSpan(TDateTime First, TDateTime Second);
+
+// A date typed by a user: "*" today, "*[+|-]n" n days from today, followed
+// by an optional code DA/FA (start/end of that year), DM/FM (of that month),
+// DS/FS (Monday/Sunday of ISO week n of this year, or of this week when n is
+// 0); otherwise day, month (digits or a short month name) and year, with or
+// without "/". 0 for empty text, -1 for an impossible date. A week the year
+// does not have raises EConvertError.
+TDateTime StrToDateEx(std::string_view S);
+// Checks a typed date and rewrites it in Format (LOC_DATE_FORMAT when
+// empty). Empty text answers AllowEmpty. An impossible date answers false
+// and keeps the text as typed.
+bool IsValidDate(std::string& S, bool AllowEmpty, std::string_view Format);
+// Checks a typed time ("*" is now; hours, minutes and seconds as digit
+// groups with optional ":"; overflows carried upwards, hours modulo 24) and
+// rewrites it in Format ("hh:nn" when empty). Midnight becomes empty text.
+bool IsValidTime(std::string& S, bool AllowEmpty, std::string_view Format);
+// The value of a text typed in the local form: ftDateTime
+// "DD/MM/YYYY HH:NN:SS:ZZZ", ftDate as StrToDateEx, ftTime as IsValidTime.
+// Other field types raise ETavrixException "KwSession: LocalToDateTime".
+TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S);
+// Stored forms, the same on both engines: ftDateTime "YYYY-MM-DD HH-NN-SS",
+// ftDate "YYYYMMDD" (read back at midnight), ftTime "HHNNSSZZZ" (read back
+// on today's date). 0 is empty text and empty text 0. Other field types
+// raise ETavrixException "KwSession: DateTimeToSql" / "...SqlToDateTime".
+std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
+TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S);
+// The dictionary's 14 digits "yyyymmddhhnnss"; DicoStrToDate raises
+// EConvertError for a text that is not a valid date and time.
+std::string DicoDateToStr(TDateTime Value);
+TDateTime DicoStrToDate(std::string_view S);
 
 // ---- files, folders and system services -----------------------------------
 // Linux stand-ins behind the routines' names: paths use "/" (a "\" in a
@@ -400,6 +455,8 @@ bool SetLocalTime(TDateTime Value);
 
 
 // ---- encodings ----------------------------------------------------------------
+#include "platform/rtl/Classes.h"
+
 // Byte-level routines: texts are taken as their bytes unless a routine says
 // it counts characters.
 
@@ -422,6 +479,12 @@ std::string HTTPDecode(std::string_view S);
 // value is written in 64-bit two's complement); of a text, two digits a byte.
 std::string Hex(int64_t Value, int Digits);
 std::string Hex(std::string_view S);
+// Two upper-case digits per byte of the whole stream; position left at 0.
+std::string StreamToString(TMemoryStream& Stream);
+// Fills Stream with the bytes of the digit pairs of S (an odd last digit is
+// ignored), position 0. A pair that is not hexadecimal raises EConvertError
+// and leaves the stream as it was.
+void StringToStream(std::string_view S, TMemoryStream& Stream);
 // CRC-64 of the Jones polynomial, reflected, starting with all bits set,
 // without final XOR. Count <= 0 gives all ones. Safe from any thread.
 uint64_t CRC64(const void* Data, int Count);
@@ -556,3 +619,54 @@ void Chrono(bool Start);
 
 
 // ---- idle work and process launching ----------------------------------------
+#include <vector>
+
+#include "platform/rtl/Threads.h"
+
+// Runs IdleProc on the main thread, round after round, while at least one
+// object holds a reference; sleeps while none does. Users add under
+// Lock and then start the thread when it is still suspended:
+//   Lock(); AddRef(this); if (Suspended()) Resume(); Unlock();
+// and withdraw with Lock(); ReleaseRef(this); Unlock(). A reference added
+// while the thread goes to sleep still wakes it (it sleeps on a condition
+// under the same lock). A derived class stops the thread in its own
+// destructor (Terminate(); WaitFor();) before its members go.
+class TIdleThread : public TThread {
+public:
+  TIdleThread();
+  ~TIdleThread() override;
+  void Lock();
+  void Unlock();
+  void AddRef(TObject* Obj);
+  // Removes the first occurrence of Obj; true when no reference is left.
+  bool ReleaseRef(TObject* Obj);
+  int RefCount();
+
+protected:
+  void Execute() override;
+  void TerminatedSet() override;
+  // The idle work; runs on the main thread.
+  virtual void IdleProc() = 0;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
+};
+
+enum TWaitFlag { wfNone, wfIdle, wfTerminated };
+// Process identifier of the last child StartProcess started.
+extern int StartProcessID;
+
+// Starts CommandLine (the program, then its arguments; no shell) in
+// Directory (the caller's when empty). With OutputFile, the child's
+// standard output goes to that file: created anew, or appended to when
+// AppendToLogFile is set (which is then cleared). wfTerminated waits for
+// the child's end; wfIdle and wfNone do not wait (a child has no
+// input-idle state here). The child's process id, 0 when it could not be
+// started. Hidden is kept for callers.
+int StartProcess(const std::vector<std::string>& CommandLine, const std::string& Directory,
+                 const std::string& OutputFile, bool Hidden, TWaitFlag Wait);
+// Asks a process to end (SIGTERM) and waits for its end. False with errno
+// ESRCH when the process has already ended. ExitCode and ThreadId are kept
+// for callers: the process chooses its own exit code.
+bool CloseProcess(int Process, int ExitCode, TThreadID ThreadId);

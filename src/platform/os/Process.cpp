@@ -206,7 +206,11 @@ bool TProcess::WaitFor(uint32_t timeoutMs) {
     int slice = -1;
     if (timeoutMs != INFINITE) {
       uint64_t now = NowMs();
-      if (now >= deadline) return false;
+      if (now >= deadline) {
+        DrainFd(p.OutFd, p.Out);  // a zero time-out drains too
+        DrainFd(p.ErrFd, p.Err);
+        return false;
+      }
       slice = static_cast<int>(deadline - now);
     }
     if (p.Pidfd < 0 && (slice < 0 || slice > 20)) slice = 20;  // no pidfd: poll the exit

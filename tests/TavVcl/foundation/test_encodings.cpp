@@ -25,6 +25,18 @@ TEST(Encodings, LineEscaping) {
     EXPECT_EQ(e.find_first_of(";\r\n"), std::string::npos);
     EXPECT_EQ(Decode(e), t);
   }
+  // Random texts over the special characters and a few others.
+  std::mt19937 rng(9);
+  const char alphabet[] = "&;\r\napd";
+  for (int i = 0; i < 200; ++i) {
+    std::string t(rng() % 12, ' ');
+    for (char& c : t) c = alphabet[rng() % 8];
+    ASSERT_EQ(Decode(Encode(t)), t) << t;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const std::string t = RandomBytes(rng, 40);
+    ASSERT_EQ(Decode(Encode(t)), t);
+  }
   EXPECT_EQ(Encode("a&b;c\r\n"), "a&&b&pc&d&a");
   EXPECT_EQ(Decode("a&x&"), "a&x&");  // a lone "&" stays
 }
@@ -87,6 +99,23 @@ TEST(Encodings, HexAndCsv) {
       {"say \"hi\"", false, "say \"hi\""},
   };
   for (const Case& c : cases) EXPECT_EQ(StrToCsv(c.text, c.force), c.csv) << c.text;
+}
+
+TEST(Encodings, HexStreams) {
+  TMemoryStream m;
+  m.WriteBuffer("\x00\xAB\x7F", 3);
+  EXPECT_EQ(StreamToString(m), "00AB7F");
+  EXPECT_EQ(m.Position(), 0);
+  TMemoryStream r;
+  r.WriteBuffer("old content", 11);
+  StringToStream("00ab7F1", r);  // the odd last digit is ignored
+  EXPECT_EQ(r.Size(), 3);
+  EXPECT_EQ(r.Position(), 0);
+  EXPECT_EQ(std::string(r.Memory(), 3), std::string("\x00\xAB\x7F", 3));
+  EXPECT_THROW(StringToStream("00GG", r), EConvertError);
+  EXPECT_EQ(r.Size(), 3);
+  StringToStream("", r);
+  EXPECT_EQ(r.Size(), 0);
 }
 
 TEST(Encodings, Crc64) {
