@@ -716,6 +716,24 @@ void TKwVm::Divide(TKwOperator op) {
 }
 
 namespace {
+// Built-ins of one number with a double result, shared by the fast path of
+// the machine and by CallBuiltIn; nullptr for the others.
+using TMathFunc = double (*)(double);
+TMathFunc MathFunc(uint8_t fn) {
+  switch (fn) {
+    case bfAbs: return [](double x) { return std::fabs(x); };
+    case bfSin: return [](double x) { return std::sin(x); };
+    case bfCos: return [](double x) { return std::cos(x); };
+    case bfTan: return [](double x) { return std::tan(x); };
+    case bfArcSin: return [](double x) { return std::asin(x); };
+    case bfArcCos: return [](double x) { return std::acos(x); };
+    case bfArcTan: return [](double x) { return std::atan(x); };
+    case bfSqr: return [](double x) { return x * x; };
+    case bfSqrt: return [](double x) { return std::sqrt(x); };
+    default: return nullptr;
+  }
+}
+
 // Replaces a stack entry by a plain value without the generic assignment.
 template <typename T>
 inline void SetEntry(Variant& entry, T value) noexcept {
@@ -929,6 +947,23 @@ lFunction : {
     FSP = sp;
     return;
   }
+  if (fn == bfIif && sp >= 2 && stack[sp - 2].VarType() == varBoolean) {
+    Variant& r = stack[sp - 2];
+    r = std::move(stack[r.IntRef() != 0 ? sp - 1 : sp]);
+    sp -= 2;
+    TAV_NEXT();
+  }
+  if (const TMathFunc f = MathFunc(fn); f && sp >= 0) {
+    Variant& v = stack[sp];
+    const TVarType t = v.VarType();
+    if (t == varDouble || t == varInteger) {
+      const double r = f(t == varDouble ? v.DoubleRef() : static_cast<double>(v.IntRef()));
+      if (std::isfinite(r)) {
+        SetEntry(v, r);
+        TAV_NEXT();
+      }
+    }
+  }
   TAV_CALL(CallBuiltIn(fn));
   TAV_NEXT();
 }
@@ -937,7 +972,12 @@ lNeg:
 lNot : {
   if (sp < 0) throw EKwXPressError("pile de la machine virtuelle vide");
   Variant& v = stack[sp];
-  v = op == opNeg ? -v : VarNot(v);
+  if (op == opNeg && v.VarType() == varDouble)
+    SetEntry(v, -v.DoubleRef());
+  else if (op == opNeg && v.VarType() == varInteger && v.IntRef() != INT32_MIN)
+    SetEntry(v, static_cast<int32_t>(-v.IntRef()));
+  else
+    v = op == opNeg ? -v : VarNot(v);
   TAV_NEXT();
 }
 
@@ -1223,8 +1263,16 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     const TVarType t = v.VarType();
     return t == varDouble ? v.DoubleRef() : t == varInteger ? static_cast<double>(v.IntRef()) : v.AsDouble();
   };
+  if (const TMathFunc f = MathFunc(fn)) {
+    r = Variant(CheckFloat(f(number(0))));
+    return;
+  }
   switch (fn) {
-    case bfIif: r = VToBool(arg[0]) ? arg[1] : arg[2]; break;
+    case bfIif: {
+      const bool cond = arg[0].VarType() == varBoolean ? arg[0].IntRef() != 0 : VToBool(arg[0]);
+      r = std::move(arg[cond ? 1 : 2]);
+      break;
+    }
     case bfSubStr: r = Variant(SubStr(text(0), integer(1), integer(2))); break;
     case bfStrTran: r = Variant(StrTran(text(0), text(1), text(2))); break;
     case bfLeft: r = Variant(StrLeft(text(0), integer(1))); break;
@@ -1248,7 +1296,6 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     case bfUpperCase: r = Variant(UpperCase(text(0))); break;
     case bfLowerCase: r = Variant(LowerCase(text(0))); break;
     case bfPos: r = Variant(static_cast<int32_t>(Pos(text(0), text(1)))); break;
-    case bfAbs: r = Variant(std::fabs(number(0))); break;
     case bfDateToStr: r = Variant(DateText(number(0))); break;
     case bfF2S: r = Variant(FloatToStrEx(number(0))); break;
     case bfS2F:
@@ -1282,23 +1329,11 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
       break;
     }
     case bfWeekOfYear: r = VWord(static_cast<uint16_t>(WeekOfTheYear(number(0)))); break;
-    case bfSin: r = Variant(CheckFloat(std::sin(number(0)))); break;
-    case bfCos: r = Variant(CheckFloat(std::cos(number(0)))); break;
-    case bfTan: r = Variant(CheckFloat(std::tan(number(0)))); break;
     case bfCot: r = Variant(CheckFloat(Reciprocal(std::tan(number(0))))); break;
     case bfSec: r = Variant(CheckFloat(Reciprocal(std::cos(number(0))))); break;
-    case bfArcSin: r = Variant(CheckFloat(std::asin(number(0)))); break;
-    case bfArcCos: r = Variant(CheckFloat(std::acos(number(0)))); break;
-    case bfArcTan: r = Variant(CheckFloat(std::atan(number(0)))); break;
     case bfArcCot: r = Variant(CheckFloat(std::atan(Reciprocal(number(0))))); break;
     case bfArcSec: r = Variant(CheckFloat(std::acos(Reciprocal(number(0))))); break;
     case bfHypot: r = Variant(CheckFloat(std::hypot(number(0), number(1)))); break;
-    case bfSqr: {
-      const double x = number(0);
-      r = Variant(CheckFloat(x * x));
-      break;
-    }
-    case bfSqrt: r = Variant(CheckFloat(std::sqrt(number(0)))); break;
     case bfShowMessage: {
       const std::string s = text(0);
       FSP--;
