@@ -393,7 +393,17 @@ private:
   TKwServerSocket* FServer;
 };
 
-TAV_DEFINE_COMPONENT(TKwServerSocket, TComponent, m) {}
+TAV_DEFINE_COMPONENT(TKwServerSocket, TComponent, m) {
+  m.Integer("Port", &TKwServerSocket::GetPort, &TKwServerSocket::SetPort).Default(KW_DEFAULT_PORT);
+}
+
+namespace {
+// Forms that hold the sockets find their classes by name.
+const bool kClassesRegistered = [] {
+  RegisterClasses({&TKwClientSocket::StaticClass(), &TKwServerSocket::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner) {}
 
