@@ -1151,93 +1151,6 @@ int64_t TruncToInt64(double x) {
   return static_cast<int64_t>(x);
 }
 
-// Decimal rounding: Y is the value scaled by 10^decimals; the result is the
-// whole part of Y (with one half added, cut, or raised past 1e-10) scaled back.
-double NRoundValue(double value, int decimals) {
-  return std::trunc(value / std::pow(10.0, -decimals) + 0.5) / std::pow(10.0, decimals);
-}
-double LRoundValue(double value, int decimals) {
-  const double p = std::pow(10.0, decimals);
-  return std::trunc(value * p) / p;
-}
-double HRoundValue(double value, int decimals) {
-  const double p = std::pow(10.0, decimals);
-  const double y = value * p;
-  auto whole = TruncToInt64(y);
-  if (y - static_cast<double>(whole) > 1e-10) whole++;
-  return static_cast<double>(whole) / p;
-}
-
-// Unassigned, null, a zero number or date, False and an empty text are
-// empty; so is any kind that holds no plain value.
-bool IsEmptyValue(const Variant& v) {
-  switch (v.VarType()) {
-    case varBoolean: case varSmallint: case varInteger: case varCurrency: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varUInt64:
-      return v.IntRef() == 0;
-    case varSingle: case varDouble: case varDate:
-      return v.DoubleRef() == 0;
-    case varString:
-      return v.StringRef().empty();
-    default:
-      return true;
-  }
-}
-
-// Date texts: 0 (or a value that rounds to day 0) is no date and empty text.
-std::string DateText(double value) { return std::llround(value) == 0 ? std::string() : DateToStr(value); }
-std::string DateTimeText(std::string_view format, double value) {
-  return value == 0 ? std::string() : FormatDateTime(format, value);
-}
-
-// Reads text by position under picture (letters Y M D H N S Z, any case):
-// a field is the run of its letter; a field that is no number may be a
-// short month name (French, then English). A missing date or time part is
-// taken from now; an unreadable field or an impossible date gives now.
-double PictureToDateTime(std::string_view picture, std::string_view text) {
-  if (text.empty() || text == "0") return 0;
-  const std::string pic = UpperCase(picture);
-  const auto field = [&](char letter) {
-    const size_t p = pic.find(letter);
-    if (p == std::string::npos) return 0;
-    size_t width = 0;
-    while (p + width < pic.size() && pic[p + width] == letter) width++;
-    const std::string part(p < text.size() ? text.substr(p, width) : std::string_view());
-    int value = 0;
-    if (!part.empty() && IsDecDigit(part[0]) && TryStrToInt(part, value)) return value;
-    const auto& fr = DateFormatSettings().ShortMonthNames;
-    for (int i = 0; i < 12; i++)
-      if (SameText(part, fr[static_cast<size_t>(i)])) return i + 1;
-    for (int i = 0; i < 12; i++)
-      if (SameText(part, UsShortMonthNames[static_cast<size_t>(i)])) return i + 1;
-    return 9999;
-  };
-  const TDateTime now = Now();
-  int y, m, d, h, n, sec, z;
-  DecodeDateTime(now, y, m, d, h, n, sec, z);
-  if (pic.find('Y') != std::string::npos) {
-    const int current = y;
-    y = field('Y');
-    m = field('M');
-    d = field('D');
-    if (y < 100) {
-      const int window = DateFormatSettings().TwoDigitYearCenturyWindow;
-      y += ((current - window) / 100) * 100;
-      if (window != 0 && y < current - window) y += 100;
-    }
-  }
-  if (pic.find('H') != std::string::npos) {
-    h = field('H');
-    n = field('N');
-    sec = field('S');
-    z = field('Z');
-  }
-  for (int part : {y, m, d, h, n, sec, z})
-    if (part == 9999) return now;
-  TDateTime value = 0;
-  return TryEncodeDateTime(y, m, d, h, n, sec, z, value) ? value : now;
-}
-
 uint32_t RandomBelow(uint32_t n) {
   static std::mt19937 generator{std::random_device{}()};
   return std::uniform_int_distribution<uint32_t>(0, n - 1)(generator);
@@ -1296,7 +1209,7 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     case bfUpperCase: r = Variant(UpperCase(text(0))); break;
     case bfLowerCase: r = Variant(LowerCase(text(0))); break;
     case bfPos: r = Variant(static_cast<int32_t>(Pos(text(0), text(1)))); break;
-    case bfDateToStr: r = Variant(DateText(number(0))); break;
+    case bfDateToStr: r = Variant(DateToText(number(0))); break;
     case bfF2S: r = Variant(FloatToStrEx(number(0))); break;
     case bfS2F:
       try {
@@ -1313,15 +1226,15 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
       r = Variant(TruncToInt64(y));
       break;
     }
-    case bfNRound: r = Variant(CheckFloat(NRoundValue(number(0), integer(1)))); break;
-    case bfHRound: r = Variant(CheckFloat(HRoundValue(number(0), integer(1)))); break;
-    case bfLRound: r = Variant(CheckFloat(LRoundValue(number(0), integer(1)))); break;
+    case bfNRound: r = Variant(CheckFloat(NRound(number(0), integer(1)))); break;
+    case bfHRound: r = Variant(CheckFloat(HRound(number(0), integer(1)))); break;
+    case bfLRound: r = Variant(CheckFloat(LRound(number(0), integer(1)))); break;
     case bfRound: r = Variant(TruncToInt64(std::nearbyint(number(0)))); break;
-    case bfEmpty: r = Variant(IsEmptyValue(arg[0])); break;
+    case bfEmpty: r = Variant(IsEmpty(arg[0])); break;
     case bfFmtFloat: r = Variant(FormatFloatEx(text(0), number(1))); break;
     case bfFmtDate: r = Variant(FormatDateTime(text(0), number(1))); break;
-    case bfDate2Text: r = Variant(DateTimeText(text(0), number(1))); break;
-    case bfText2Date: r = VDate(PictureToDateTime(text(0), text(1))); break;
+    case bfDate2Text: r = Variant(DateTimeToText(text(0), number(1))); break;
+    case bfText2Date: r = VDate(TextToDateTime(text(0), text(1))); break;
     case bfChr: r = Variant(CharOfCode(static_cast<unsigned>(integer(0)))); break;
     case bfRandom: {
       const int32_t limit = integer(0);
