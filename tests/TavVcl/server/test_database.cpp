@@ -11,6 +11,7 @@
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMsSql.h"
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwSrvLogin.h"
@@ -226,6 +227,34 @@ TEST_F(LoopbackDatabaseTest, LoginCreatesTheDatabaseAndServesTheMessages) {
   MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
 }
 
+TEST(MySqlLibrary, TheLibrarySettingSwitchesAtRunTime) {
+  tavtest::EmbeddedServer::Instance().Start();
+  MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+  tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
+  struct {
+    const char* Library;
+    bool Embedded;
+  } cases[] = {{MYSQL_EMBEDDED_LIBRARY, true}, {MYSQL_CLIENT_LIBRARY, false}, {MYSQL_EMBEDDED_LIBRARY, true}};
+  for (const auto& c : cases) {
+    if (!c.Embedded && !env.Present()) continue;
+    MySqlFileName = c.Library;
+    TKwMySqlBackend db;
+    TKwDbSettings s;
+    s.Host = env.Host;
+    s.Port = static_cast<int>(env.Port);
+    s.User = env.User;
+    s.Password = env.Password;
+    db.Connect(s);
+    EXPECT_EQ(db.Embedded(), c.Embedded) << c.Library;
+    EXPECT_EQ(db.Execute("SELECT 6*7").Rows.at(0).at(0), "42");
+  }
+  MySqlFileName = "libnosuchmysql.so";
+  TKwMySqlBackend db;
+  EXPECT_THROW(db.Connect(TKwDbSettings()), EDatabaseError);
+  EXPECT_NE(db.LastError().find("libnosuchmysql.so"), std::string::npos);
+  MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+}
+
 TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
   struct {
     std::string Text, Joined;
@@ -237,6 +266,57 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
       {std::string("A\x01  \x01") + "B", "A;B"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(c.Text), c.Joined) << c.Text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
+  TKwDbSettings s;
+  s.Engine = deSqlServer;
+  s.Host = "srv";
+  s.Port = 1433;
+  s.Database = "mvprod";
+  s.User = "sa";
+  s.Password = "p;w";
+  EXPECT_EQ(MsSqlConnectionString(s),
+            "Provider=SQLNCLI11.1;Data Source=srv,1433;Initial Catalog=mvprod;User ID=sa;Password={p;w}");
+  s.Provider = "SQLNCLI10.1";
+  s.Port = 0;
+  s.Database.clear();
+  EXPECT_EQ(MsSqlConnectionString(s), "Provider=SQLNCLI10.1;Data Source=srv;User ID=sa;Password={p;w}");
+
+  EXPECT_EQ(MsSqlEnumTablesSql(), "SELECT name FROM sys.Tables ORDER BY name");
+  EXPECT_EQ(MsSqlEnumFieldsSql("TBLarticle"),
+            "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
+            " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name");
+  EXPECT_NE(MsSqlEnumIndexesSql("TBLarticle").find("'PRIMARY'"), std::string::npos);
+  EXPECT_THROW(MsSqlEnumFieldsSql("x') DROP TABLE y --"), EConvertError);
+}
+
+TEST(SqlServerTexts, FieldAndIndexLines) {
+  struct {
+    std::string Name, Type;
+    int MaxLength;
+    std::string Line;
+  } fields[] = {
+      {"ART_CODE", "nvarchar", 30, "ART_CODE~nvarchar(15)~"},
+      {"ART_NOTE", "nvarchar", -1, "ART_NOTE~nvarchar(max)~"},
+      {"ART_ID", "int", 4, "ART_ID~int~"},
+      {"ART_PRIX", "float", 8, "ART_PRIX~float~"},
+      {"ART_REF", "char", 8, "ART_REF~char(8)~"},
+  };
+  for (const auto& f : fields) EXPECT_EQ(MsSqlFieldLine(f.Name, f.Type, f.MaxLength), f.Line);
+  EXPECT_EQ(MsSqlIndexLine("TBLarticle", true, "PRIMARY", 1, "ART_ID"), "TBLarticle~Vrai~PRIMARY~1~ART_ID");
+  EXPECT_EQ(MsSqlIndexLine("TBLarticle", false, "Index2", 2, "ART_LIB"), "TBLarticle~Faux~Index2~2~ART_LIB");
+}
+
+TEST(DbEngine, FromTheDatabaseObjectsText) {
+  EXPECT_EQ(DbEngineFromText("SqlServer"), deSqlServer);
+  EXPECT_EQ(DbEngineFromText(" SQLSERVER "), deSqlServer);
+  EXPECT_EQ(DbEngineFromText("MySql"), deMySql);
+  EXPECT_EQ(DbEngineFromText("Oracle"), deMySql);
 }
 
 }  // namespace
