@@ -21,6 +21,18 @@ int IndexOfValue(const std::vector<T>& items, const T& value) {
 }
 
 template <class T>
+void ResizeList(std::vector<T>& items, int N) {
+  if (N < 0) ListIndexError(N);
+  items.resize(N, T(0));
+}
+
+template <class T>
+void ReserveList(std::vector<T>& items, int N) {
+  if (N < static_cast<int>(items.size())) ListIndexError(N);
+  items.reserve(N);
+}
+
+template <class T>
 void InsertValue(std::vector<T>& items, int Index, T value) {
   if (Index < 0 || Index > static_cast<int>(items.size())) ListIndexError(Index);
   items.insert(items.begin() + Index, value);
@@ -44,6 +56,9 @@ private:
 };
 
 }  // namespace
+
+ETavrixException::ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args)
+    : Exception(Format(Fmt, Args)) {}
 
 // ---- TIntList / TIDList -------------------------------------------------------
 
@@ -71,6 +86,8 @@ int32_t TIntList::Pop() {
   return v;
 }
 int TIntList::IndexOf(int32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIntList::SetCount(int N) { ResizeList(FItems, N); }
+void TIntList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 uint32_t TIDList::Get(int Index) const {
   CheckListIndex(FItems, Index);
@@ -90,6 +107,8 @@ void TIDList::Delete(int Index) {
   FItems.erase(FItems.begin() + Index);
 }
 int TIDList::IndexOf(uint32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIDList::SetCount(int N) { ResizeList(FItems, N); }
+void TIDList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 // ---- TArray ------------------------------------------------------------------
 
@@ -246,11 +265,26 @@ Variant TKwStack::Pop() {
 
 // ---- lock lists ------------------------------------------------------------------
 
-TCustomLockList::TCustomLockList(bool UseLock) : FUseLock(UseLock) { FItems.reserve(256); }
+void TXStringList::InsertEntry(int Index, std::string Key, TObject* Owner) {
+  if (Index < 0 || Index > Count()) ListIndexError(Index);
+  FList.insert(FList.begin() + Index, TStringItem{std::move(Key), Owner});
+}
+
+void TXStringList::DeleteEntry(int Index) {
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
+  FList.erase(FList.begin() + Index);
+}
+
+TCustomLockList::TCustomLockList(bool UseLock) : FList(std::make_unique<TXStringList>()), FUseLock(UseLock) {
+  FList->SetCaseSensitive(true);
+  FList->SetDuplicates(dupIgnore);
+  FList->SetSorted(true);
+  FList->Reserve(256);
+}
 
 TCustomLockList::~TCustomLockList() {
   Lock();
-  FItems.clear();
+  FList.reset();
   Unlock();
 }
 
@@ -262,43 +296,28 @@ void TCustomLockList::Unlock() {
   if (FUseLock) FLock.unlock();
 }
 
-void* TCustomLockList::GetObject(int Index) const {
-  CheckListIndex(FItems, Index);
-  return FItems[Index].Owner;
-}
-
-void TCustomLockList::PutObject(int Index, void* Owner) {
-  CheckListIndex(FItems, Index);
-  FItems[Index].Owner = Owner;
-}
-
-std::string TCustomLockList::GetString(int Index) const {
-  CheckListIndex(FItems, Index);
-  return FItems[Index].Key;
-}
-
-void TCustomLockList::SetSorted(bool Value) {
-  if (Value && !FSorted)
-    std::stable_sort(FItems.begin(), FItems.end(), [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
-  FSorted = Value;
-}
-
 bool TCustomLockList::InternalFindEx(std::string_view UpperKey, int& Index) const {
-  auto it = std::lower_bound(FItems.begin(), FItems.end(), UpperKey,
-                             [](const TEntry& e, std::string_view k) { return std::string_view(e.Key) < k; });
-  Index = static_cast<int>(it - FItems.begin());
-  return it != FItems.end() && it->Key == UpperKey;
+  int lo = 0, hi = FList->Count();
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (std::string_view(FList->KeyRef(mid)) < UpperKey)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  Index = lo;
+  return lo < FList->Count() && FList->KeyRef(lo) == UpperKey;
 }
 
 bool TCustomLockList::InternalFind(std::string_view Key, int& Index) const {
   return InternalFindEx(AsciiUpper(Key), Index);
 }
 
-int TCustomLockList::InternalAdd(std::string_view Key, void* Owner, bool& Exists) {
+int TCustomLockList::InternalAdd(std::string_view Key, TObject* Owner, bool& Exists) {
   std::string upper = AsciiUpper(Key);
   int index;
   Exists = InternalFindEx(upper, index);
-  if (!Exists) FItems.insert(FItems.begin() + index, TEntry{std::move(upper), Owner});
+  if (!Exists) FList->InsertEntry(index, std::move(upper), Owner);
   return index;
 }
 
@@ -310,35 +329,34 @@ int TCustomLockList::InternalDelete(std::string_view Key) {
 }
 
 void TCustomLockList::InternalDeleteEx(int Index) {
-  CheckListIndex(FItems, Index);
-  FLastDeleted = FItems[Index].Owner;
-  FItems.erase(FItems.begin() + Index);
+  FLastDeleted = FList->GetObject(Index);
+  FList->DeleteEntry(Index);
 }
 
-void* TLockList::AddUnique(std::string_view Key, void* Owner) {
+TObject* TLockList::AddUnique(std::string_view Key, TObject* Owner) {
   TListGuard guard(*this);
   bool exists;
   int index = InternalAdd(Key, Owner, exists);
   return exists ? GetObject(index) : nullptr;
 }
 
-void* TLockList::DeleteUnique(std::string_view Key, void* Owner) {
+TObject* TLockList::DeleteUnique(std::string_view Key, TObject* Owner) {
   TListGuard guard(*this);
   int index;
   if (!InternalFind(Key, index)) return nullptr;
-  void* holder = GetObject(index);
+  TObject* holder = GetObject(index);
   if (holder != Owner) return holder;
   InternalDeleteEx(index);
   return nullptr;
 }
 
-void* TLockList::TestUnique(std::string_view Key, void* Owner) {
+TObject* TLockList::TestUnique(std::string_view Key, TObject* Owner) {
   TListGuard guard(*this);
   int index;
   return InternalFind(Key, index) ? GetObject(index) : nullptr;
 }
 
-void TLockList::UnlockAll(void* Owner) {
+void TLockList::UnlockAll(TObject* Owner) {
   TListGuard guard(*this);
   for (int i = Count() - 1; i >= 0; --i)
     if (GetObject(i) == Owner) InternalDeleteEx(i);

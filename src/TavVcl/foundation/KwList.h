@@ -12,10 +12,17 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
 
 // Base of the suite's own exceptions.
-TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
+class ETavrixException : public Exception {
+public:
+  using Exception::Exception;
+  // The message formatted from Fmt and Args.
+  ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+  const char* ClassName() const override { return "ETavrixException"; }
+};
 
 // ---- integer and identifier lists ---------------------------------------
 // An index outside the list raises EListError.
@@ -23,6 +30,9 @@ TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
 class TIntList {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
+  // New entries are 0.
+  void SetCount(int N);
+  void SetCapacity(int N);
   int32_t Get(int Index) const;
   void Put(int Index, int32_t Value);
   int Add(int32_t Value);
@@ -41,6 +51,9 @@ private:
 class TIDList {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
+  // New entries are 0.
+  void SetCount(int N);
+  void SetCapacity(int N);
   uint32_t Get(int Index) const;
   void Put(int Index, uint32_t Value);
   int Add(uint32_t Value);
@@ -162,7 +175,18 @@ private:
 
 // ---- lock lists ------------------------------------------------------------
 // Named locks and their holders. Keys are stored upper-cased (ASCII) in a
-// sorted list; owners compare by identity.
+// sorted, case-sensitive key list with the holder as each line's object;
+// owners compare by identity.
+
+// The key list: a string list whose lines the lock list inserts and removes
+// in place, without change notifications.
+class TXStringList : public TStringList {
+public:
+  const std::string& KeyRef(int Index) const { return FList[Index].FString; }
+  void InsertEntry(int Index, std::string Key, TObject* Owner);
+  void DeleteEntry(int Index);
+  void Reserve(int Capacity) { FList.reserve(Capacity); }
+};
 
 class TCustomLockList {
 public:
@@ -171,20 +195,22 @@ public:
   TCustomLockList(const TCustomLockList&) = delete;
   TCustomLockList& operator=(const TCustomLockList&) = delete;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FList->Count(); }
   // Enter and leave the list's critical section (no-op without UseLock).
   void Lock();
   void Unlock();
-  void* GetObject(int Index) const;
-  void PutObject(int Index, void* Owner);
-  std::string GetString(int Index) const;
-  bool GetSorted() const { return FSorted; }
-  void SetSorted(bool Value);
+  TObject* GetObject(int Index) const { return FList->GetObject(Index); }
+  void PutObject(int Index, TObject* Owner) { FList->PutObject(Index, Owner); }
+  std::string GetString(int Index) const { return FList->Get(Index); }
+  // The key list itself, for use as a plain list under the lock.
+  TXStringList& GetList() { return *FList; }
+  bool GetSorted() const { return FList->Sorted(); }
+  void SetSorted(bool Value) { FList->SetSorted(Value); }
   // The owner of the entry removed last.
-  void* LastDeletedOwner() const { return FLastDeleted; }
+  TObject* LastDeletedOwner() const { return FLastDeleted; }
 
   // Primitives without locking: call them with the lock held.
-  int InternalAdd(std::string_view Key, void* Owner, bool& Exists);
+  int InternalAdd(std::string_view Key, TObject* Owner, bool& Exists);
   int InternalDelete(std::string_view Key);
   void InternalDeleteEx(int Index);
   bool InternalFind(std::string_view Key, int& Index) const;
@@ -193,29 +219,24 @@ public:
   bool InternalFindEx(std::string_view UpperKey, int& Index) const;
 
 private:
-  struct TEntry {
-    std::string Key;
-    void* Owner;
-  };
-  std::vector<TEntry> FItems;
+  std::unique_ptr<TXStringList> FList;
   std::recursive_mutex FLock;  // re-entrant, like a critical section
   bool FUseLock;
-  bool FSorted = true;
-  void* FLastDeleted = nullptr;
+  TObject* FLastDeleted = nullptr;
 };
 
 class TLockList : public TCustomLockList {
 public:
   explicit TLockList(bool UseLock = true) : TCustomLockList(UseLock) {}
   // nullptr when Key was free and is now held by Owner; else its holder.
-  void* AddUnique(std::string_view Key, void* Owner);
+  TObject* AddUnique(std::string_view Key, TObject* Owner);
   // Releases Key when Owner holds it (nullptr); returns the other holder
   // otherwise, or nullptr when nobody held it.
-  void* DeleteUnique(std::string_view Key, void* Owner);
+  TObject* DeleteUnique(std::string_view Key, TObject* Owner);
   // The holder of Key, nullptr when free.
-  void* TestUnique(std::string_view Key, void* Owner);
+  TObject* TestUnique(std::string_view Key, TObject* Owner);
   // Releases every key Owner holds.
-  void UnlockAll(void* Owner);
+  void UnlockAll(TObject* Owner);
 };
 
 // ---- enumerator over interfaces ------------------------------------------
