@@ -554,12 +554,6 @@ void SetLogConfigFile(const std::string& Path) {
   if (unit.Singleton) unit.ReinitRequested = true;
 }
 
-std::string GetLogConfigFile() {
-  TLock g;
-  TLoggerUnit& unit = Unit();
-  return unit.LogConfigFile;
-}
-
 void StressLogger(int Count) {
   Logger()->Verbose("Stopwatch", "Start" + IntToStr(Count));
   uint64_t start = GetTickCount64();
