@@ -265,26 +265,11 @@ Variant TKwStack::Pop() {
 
 // ---- lock lists ------------------------------------------------------------------
 
-void TXStringList::InsertEntry(int Index, std::string Key, TObject* Owner) {
-  if (Index < 0 || Index > Count()) ListIndexError(Index);
-  FList.insert(FList.begin() + Index, TStringItem{std::move(Key), Owner});
-}
-
-void TXStringList::DeleteEntry(int Index) {
-  if (Index < 0 || Index >= Count()) ListIndexError(Index);
-  FList.erase(FList.begin() + Index);
-}
-
-TCustomLockList::TCustomLockList(bool UseLock) : FList(std::make_unique<TXStringList>()), FUseLock(UseLock) {
-  FList->SetCaseSensitive(true);
-  FList->SetDuplicates(dupIgnore);
-  FList->SetSorted(true);
-  FList->Reserve(256);
-}
+TCustomLockList::TCustomLockList(bool UseLock) : FUseLock(UseLock) { FItems.reserve(256); }
 
 TCustomLockList::~TCustomLockList() {
   Lock();
-  FList.reset();
+  FItems.clear();
   Unlock();
 }
 
@@ -296,28 +281,43 @@ void TCustomLockList::Unlock() {
   if (FUseLock) FLock.unlock();
 }
 
+void* TCustomLockList::GetObject(int Index) const {
+  CheckListIndex(FItems, Index);
+  return FItems[Index].Owner;
+}
+
+void TCustomLockList::PutObject(int Index, void* Owner) {
+  CheckListIndex(FItems, Index);
+  FItems[Index].Owner = Owner;
+}
+
+std::string TCustomLockList::GetString(int Index) const {
+  CheckListIndex(FItems, Index);
+  return FItems[Index].Key;
+}
+
+void TCustomLockList::SetSorted(bool Value) {
+  if (Value && !FSorted)
+    std::stable_sort(FItems.begin(), FItems.end(), [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+  FSorted = Value;
+}
+
 bool TCustomLockList::InternalFindEx(std::string_view UpperKey, int& Index) const {
-  int lo = 0, hi = FList->Count();
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (std::string_view(FList->KeyRef(mid)) < UpperKey)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  Index = lo;
-  return lo < FList->Count() && FList->KeyRef(lo) == UpperKey;
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), UpperKey,
+                             [](const TEntry& e, std::string_view k) { return std::string_view(e.Key) < k; });
+  Index = static_cast<int>(it - FItems.begin());
+  return it != FItems.end() && it->Key == UpperKey;
 }
 
 bool TCustomLockList::InternalFind(std::string_view Key, int& Index) const {
   return InternalFindEx(AsciiUpper(Key), Index);
 }
 
-int TCustomLockList::InternalAdd(std::string_view Key, TObject* Owner, bool& Exists) {
+int TCustomLockList::InternalAdd(std::string_view Key, void* Owner, bool& Exists) {
   std::string upper = AsciiUpper(Key);
   int index;
   Exists = InternalFindEx(upper, index);
-  if (!Exists) FList->InsertEntry(index, std::move(upper), Owner);
+  if (!Exists) FItems.insert(FItems.begin() + index, TEntry{std::move(upper), Owner});
   return index;
 }
 
@@ -329,34 +329,35 @@ int TCustomLockList::InternalDelete(std::string_view Key) {
 }
 
 void TCustomLockList::InternalDeleteEx(int Index) {
-  FLastDeleted = FList->GetObject(Index);
-  FList->DeleteEntry(Index);
+  CheckListIndex(FItems, Index);
+  FLastDeleted = FItems[Index].Owner;
+  FItems.erase(FItems.begin() + Index);
 }
 
-TObject* TLockList::AddUnique(std::string_view Key, TObject* Owner) {
+void* TLockList::AddUnique(std::string_view Key, void* Owner) {
   TListGuard guard(*this);
   bool exists;
   int index = InternalAdd(Key, Owner, exists);
   return exists ? GetObject(index) : nullptr;
 }
 
-TObject* TLockList::DeleteUnique(std::string_view Key, TObject* Owner) {
+void* TLockList::DeleteUnique(std::string_view Key, void* Owner) {
   TListGuard guard(*this);
   int index;
   if (!InternalFind(Key, index)) return nullptr;
-  TObject* holder = GetObject(index);
+  void* holder = GetObject(index);
   if (holder != Owner) return holder;
   InternalDeleteEx(index);
   return nullptr;
 }
 
-TObject* TLockList::TestUnique(std::string_view Key, TObject* Owner) {
+void* TLockList::TestUnique(std::string_view Key, void* Owner) {
   TListGuard guard(*this);
   int index;
   return InternalFind(Key, index) ? GetObject(index) : nullptr;
 }
 
-void TLockList::UnlockAll(TObject* Owner) {
+void TLockList::UnlockAll(void* Owner) {
   TListGuard guard(*this);
   for (int i = Count() - 1; i >= 0; --i)
     if (GetObject(i) == Owner) InternalDeleteEx(i);

@@ -175,18 +175,8 @@ private:
 
 // ---- lock lists ------------------------------------------------------------
 // Named locks and their holders. Keys are stored upper-cased (ASCII) in a
-// sorted, case-sensitive key list with the holder as each line's object;
-// owners compare by identity.
-
-// The key list: a string list whose lines the lock list inserts and removes
-// in place, without change notifications.
-class TXStringList : public TStringList {
-public:
-  const std::string& KeyRef(int Index) const { return FList[Index].FString; }
-  void InsertEntry(int Index, std::string Key, TObject* Owner);
-  void DeleteEntry(int Index);
-  void Reserve(int Capacity) { FList.reserve(Capacity); }
-};
+// sorted list; owners (connection threads or any object) compare by
+// identity. Count, GetString and GetObject under Lock read the list as a whole.
 
 class TCustomLockList {
 public:
@@ -195,22 +185,20 @@ public:
   TCustomLockList(const TCustomLockList&) = delete;
   TCustomLockList& operator=(const TCustomLockList&) = delete;
 
-  int Count() const { return FList->Count(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
   // Enter and leave the list's critical section (no-op without UseLock).
   void Lock();
   void Unlock();
-  TObject* GetObject(int Index) const { return FList->GetObject(Index); }
-  void PutObject(int Index, TObject* Owner) { FList->PutObject(Index, Owner); }
-  std::string GetString(int Index) const { return FList->Get(Index); }
-  // The key list itself, for use as a plain list under the lock.
-  TXStringList& GetList() { return *FList; }
-  bool GetSorted() const { return FList->Sorted(); }
-  void SetSorted(bool Value) { FList->SetSorted(Value); }
+  void* GetObject(int Index) const;
+  void PutObject(int Index, void* Owner);
+  std::string GetString(int Index) const;
+  bool GetSorted() const { return FSorted; }
+  void SetSorted(bool Value);
   // The owner of the entry removed last.
-  TObject* LastDeletedOwner() const { return FLastDeleted; }
+  void* LastDeletedOwner() const { return FLastDeleted; }
 
   // Primitives without locking: call them with the lock held.
-  int InternalAdd(std::string_view Key, TObject* Owner, bool& Exists);
+  int InternalAdd(std::string_view Key, void* Owner, bool& Exists);
   int InternalDelete(std::string_view Key);
   void InternalDeleteEx(int Index);
   bool InternalFind(std::string_view Key, int& Index) const;
@@ -219,24 +207,29 @@ public:
   bool InternalFindEx(std::string_view UpperKey, int& Index) const;
 
 private:
-  std::unique_ptr<TXStringList> FList;
+  struct TEntry {
+    std::string Key;
+    void* Owner;
+  };
+  std::vector<TEntry> FItems;
   std::recursive_mutex FLock;  // re-entrant, like a critical section
   bool FUseLock;
-  TObject* FLastDeleted = nullptr;
+  bool FSorted = true;
+  void* FLastDeleted = nullptr;
 };
 
 class TLockList : public TCustomLockList {
 public:
   explicit TLockList(bool UseLock = true) : TCustomLockList(UseLock) {}
   // nullptr when Key was free and is now held by Owner; else its holder.
-  TObject* AddUnique(std::string_view Key, TObject* Owner);
+  void* AddUnique(std::string_view Key, void* Owner);
   // Releases Key when Owner holds it (nullptr); returns the other holder
   // otherwise, or nullptr when nobody held it.
-  TObject* DeleteUnique(std::string_view Key, TObject* Owner);
+  void* DeleteUnique(std::string_view Key, void* Owner);
   // The holder of Key, nullptr when free.
-  TObject* TestUnique(std::string_view Key, TObject* Owner);
+  void* TestUnique(std::string_view Key, void* Owner);
   // Releases every key Owner holds.
-  void UnlockAll(TObject* Owner);
+  void UnlockAll(void* Owner);
 };
 
 // ---- enumerator over interfaces ------------------------------------------

@@ -186,10 +186,7 @@ TEST(LockList, HoldersAndRelease) {
   l.AddUnique("k0", &b);
   EXPECT_EQ(l.GetString(0), "K0");
   EXPECT_EQ(l.GetString(3), "K3");
-  TXStringList& keys = l.GetList();
-  EXPECT_EQ(keys.Count(), 4);
-  EXPECT_EQ(keys.Get(1), "K1");
-  EXPECT_EQ(keys.GetObject(0), &b);
+  EXPECT_EQ(l.GetObject(0), &b);
   EXPECT_TRUE(l.GetSorted());
   l.UnlockAll(&a);
   EXPECT_EQ(l.Count(), 1);
