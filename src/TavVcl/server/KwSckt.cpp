@@ -271,7 +271,8 @@ TDateTime TKwServerThread::LastActivity() const {
 }
 
 void TKwServerThread::Disconnect() {
-  std::lock_guard<std::mutex> g(FLock);
+  // No lock: a send blocked on a client that does not read must not hold
+  // this up. The descriptor stays valid until the destructor.
   Sockets::Shutdown(FSocket);
 }
 
