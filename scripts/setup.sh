@@ -13,6 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev libcurl4-openssl-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libpoppler-qt6-dev
   libsodium-dev
+  clang
 )
 
 missing=()

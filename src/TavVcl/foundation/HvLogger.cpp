@@ -136,6 +136,12 @@ void TBaseLogger::Setup(const TStrings& Values) {
     FDirMonitor = std::make_unique<TDirMonitor>(folder);
     FDirMonitor->AddFileToWatch(FConfigFile);
     FDirMonitor->SetOnFileModified([this](const std::string& FileName, bool&) { OnConfigChanged(FileName); });
+    // Editors and tools here often replace a file by renaming a new one
+    // onto it: that is a change of the .ini too.
+    FDirMonitor->SetFilterNotification((1u << dmfFileName) | (1u << dmfLastWrite));
+    FDirMonitor->SetOnFileCreated([this](const std::string& FileName, bool&) { OnConfigChanged(FileName); });
+    FDirMonitor->SetOnFileRenamed(
+        [this](const std::string&, const std::string& NewName, bool&) { OnConfigChanged(NewName); });
     FDirMonitor->Start(false);
     if (FVerboseEnabled)
       Log("System", Format("%0:s.Create: Start watching directory \"%1:s\"", {ClassName(), folder}), lvlVerbose);
@@ -546,12 +552,6 @@ void SetLogConfigFile(const std::string& Path) {
   TLoggerUnit& unit = Unit();
   unit.LogConfigFile = Path;
   if (unit.Singleton) unit.ReinitRequested = true;
-}
-
-std::string GetLogConfigFile() {
-  TLock g;
-  TLoggerUnit& unit = Unit();
-  return unit.LogConfigFile;
 }
 
 void StressLogger(int Count) {

@@ -51,7 +51,6 @@ using ILoggerPtr = std::shared_ptr<ILogger>;
 ILoggerPtr Logger();
 // Sets the .ini; the next Logger() call builds a new logger from it.
 void SetLogConfigFile(const std::string& Path);
-std::string GetLogConfigFile();
 // Load test: Count verbose lines of random text between "Start" and "Stop" lines.
 void StressLogger(int Count);
 // Set by the start code of a companion library: its log file names gain
@@ -83,9 +82,6 @@ public:
   TLoggerType LoggerType() const { return FLoggerType; }
   TLogLevel Level() const { return FLevel; }
   bool Enabled() const { return FEnabled; }
-  const std::string& ConfigFile() const { return FConfigFile; }
-  const TStrings& ConfigValues() const { return FConfigValues; }
-  bool Watching() const { return FDirMonitor != nullptr; }
 
   // A Boolean value: "X" (either case), else the platform's text-to-Boolean
   // rule; a missing or empty value gives Default, unreadable text Default

@@ -51,7 +51,7 @@ std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine) {
       case '\r': r += "\\r"; break;
       case '\x1a': r += "\\Z"; break;
       case '\\': r += "\\\\"; break;
-      case '\'': r += "\\'"; break;
+      case '\'': r += "''"; break;
       case '"': r += "\\\""; break;
       default: r += c;
     }

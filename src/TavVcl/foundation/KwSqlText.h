@@ -45,8 +45,9 @@ private:
 TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep);
 
 // The contents of a quoted text literal of Engine, without the quotes.
-// MySQL: backslash, quotes, NUL, CR, LF and Ctrl-Z escaped as the client
-// library does. SQL Server: the apostrophe doubled. A NUL cannot enter an
+// MySQL: the apostrophe doubled; backslash, double quote, NUL, CR, LF and
+// Ctrl-Z escaped with a backslash as the client library does. SQL Server:
+// the apostrophe doubled. A NUL cannot enter an
 // SQL Server literal: EConvertError.
 std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine);
 // Value as one quoted text literal: '...' for MySQL, N'...' for SQL Server
@@ -57,6 +58,7 @@ TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine);
 // the shortest text that reads back as the same value. NaN and infinities
 // raise EConvertError.
 TSqlText SqlNumber(int64_t Value);
+inline TSqlText SqlNumber(int Value) { return SqlNumber(int64_t{Value}); }
 TSqlText SqlNumber(double Value);
 // A number given as text: [+-]digits[.digits][E[+-]digits], blanks around
 // allowed; anything else raises EConvertError.

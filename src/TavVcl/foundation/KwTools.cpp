@@ -170,13 +170,10 @@ double TKwPar_N::GetItem(std::string_view Name) const { return StrToFloatEx(List
 void TKwPar_N::PutItem(std::string_view Name, double Value) { List().SetValue(Name, FloatToStrEx(Value)); }
 
 double TKwPar_D::GetItem(std::string_view Name) const {
-  TDateFormatSettings fs = DateFormatSettings();
-  fs.ShortDateFormat = LOC_DATE_FORMAT;
-  TDateTime value = 0;
-  return TryStrToDate(List().Values(Name), value, fs) ? value : 0;
+  return TextToDateTime(LOC_DATE_FORMAT, List().Values(Name));
 }
 void TKwPar_D::PutItem(std::string_view Name, double Value) {
-  List().SetValue(Name, Value == 0 ? std::string() : FormatDateTime(LOC_DATE_FORMAT, Value));
+  List().SetValue(Name, DateTimeToText(LOC_DATE_FORMAT, Value));
 }
 
 bool TKwPar_B::GetItem(std::string_view Name) const { return !Trim(List().Values(Name)).empty(); }
@@ -188,6 +185,7 @@ std::string TUserInfo::GetValue(std::string_view Name) const { return FList->Val
 void TUserInfo::SetValue(std::string_view Name, std::string_view Value) { FList->SetValue(Name, Value); }
 
 // ---- text and number helpers ----------------------------------------------
+#include "TavVcl/foundation/KwSqlText.h"
 
 namespace {
 
@@ -570,24 +568,7 @@ std::string ChangePARSql(std::string_view S, TKwDbEngine Engine) {
   return ExpandSqlMacros(S, FindChangeParMacro, Engine);
 }
 
-std::string SqlEscape(std::string_view S, TKwDbEngine Engine) {
-  std::string r;
-  r.reserve(S.size() + 8);
-  for (char c : S) {
-    if (c == '\'') {
-      r += "''";
-    } else if (Engine == deMySql && c == '\\') {
-      r += "\\\\";
-    } else if (Engine == deMySql && c == '\0') {
-      r += "\\0";
-    } else if (Engine == deMySql && c == '\x1a') {
-      r += "\\Z";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
+std::string SqlEscape(std::string_view S, TKwDbEngine Engine) { return SqlEscapeText(S, Engine); }
 
 bool IsInteger(std::string_view S) {
   const std::string t = WithoutSpaces(S);
@@ -975,6 +956,7 @@ TDateTime DicoStrToDate(std::string_view S) {
 }
 
 // ---- files, folders and system services -----------------------------------
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <x86intrin.h>
@@ -1135,10 +1117,26 @@ std::string DesktopExecArg(std::string_view Arg) {
   return r + "\"";
 }
 
-// A file name that stays inside its folder: separators and leading dots go.
+// A desktop entry's string value: backslashes and control characters escaped.
+std::string DesktopString(std::string_view S) {
+  std::string r;
+  for (char c : S) {
+    switch (c) {
+      case '\\': r += "\\\\"; break;
+      case '\n': r += "\\n"; break;
+      case '\r': r += "\\r"; break;
+      case '\t': r += "\\t"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+// A file name that stays inside its folder: separators and control
+// characters become "_", leading dots go.
 std::string SafeFileName(std::string_view Name) {
   std::string r;
-  for (char c : Name) r += (IsPathDelim(c) || c == '\0') ? '_' : c;
+  for (char c : Name) r += (IsPathDelim(c) || static_cast<unsigned char>(c) < 32) ? '_' : c;
   while (!r.empty() && r[0] == '.') r.erase(0, 1);
   return r.empty() ? "entry" : r;
 }
@@ -1150,8 +1148,8 @@ bool WriteDesktopEntry(std::string_view Name, std::string_view Command, bool Onc
   std::string script(Command);
   if (Once) script += "; rm -f -- '" + StringReplace(file, "'", "'\\''", true) + "'";
   std::ofstream out(file, std::ios::trunc);
-  out << "[Desktop Entry]\nType=Application\nName=" << std::string(Name) << "\nExec=/bin/sh -c "
-      << DesktopExecArg(script) << "\nX-GNOME-Autostart-enabled=true\n";
+  out << "[Desktop Entry]\nType=Application\nName=" << DesktopString(Name)
+      << "\nExec=/bin/sh -c " << DesktopString(DesktopExecArg(script)) << "\nX-GNOME-Autostart-enabled=true\n";
   out.close();
   return static_cast<bool>(out);
 }
@@ -1348,7 +1346,10 @@ TSearchSpec ParseSearchSpec(std::string_view S) {
     }
   }
   if (spec.Include.empty()) spec.Include.push_back("*.*");
-  if (spec.Root.empty()) spec.Root = fs::current_path().string();
+  if (spec.Root.empty()) {
+    std::error_code ec;
+    spec.Root = fs::current_path(ec).string();
+  }
   spec.Root = AddSlashDir(Native(spec.Root));
   if (d1 != 0 || d2 != 0) {
     spec.HasDates = true;
@@ -2072,10 +2073,20 @@ std::string LogFilePath(const std::string& Name) {
   return temp + file;
 }
 
+// Writes Text at the end of the file (or as its new content); a link in
+// the shared temporary folder is not followed.
 void AppendLines(const std::string& Path, const std::string& Text, bool Fresh) {
   if (Path.empty()) return;
-  std::ofstream out(Path, std::ios::binary | (Fresh ? std::ios::trunc : std::ios::app));
-  if (out) out << Text << std::flush;
+  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (Fresh ? O_TRUNC : O_APPEND),
+                        0644);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < Text.size()) {
+    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 // The statement with everything SqlScan must not see (quoted texts and
@@ -2324,6 +2335,8 @@ void Chrono(bool Start) {
 #include <sched.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "platform/os/Process.h"
@@ -2335,7 +2348,14 @@ void IdleVerbose(const char* Text) {
 }
 }  // namespace
 
-TIdleThread::TIdleThread() {
+struct TIdleThread::Impl {
+  std::vector<TObject*> Refs;
+  std::recursive_mutex Lock;  // the users' lock
+  std::condition_variable_any Wake;
+  int RefCount = 0;
+};
+
+TIdleThread::TIdleThread() : FImpl(std::make_unique<Impl>()) {
   IdleVerbose("TIdleThread.CreateIdle()");
   SetPriority(tpIdle);
 }
@@ -2346,41 +2366,45 @@ TIdleThread::~TIdleThread() {
   IdleVerbose("TIdleThread.Destroy()");
 }
 
+void TIdleThread::Lock() { FImpl->Lock.lock(); }
+void TIdleThread::Unlock() { FImpl->Lock.unlock(); }
+
 void TIdleThread::AddRef(TObject* Obj) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  FRefs.push_back(Obj);
-  ++FRefCount;
-  FWake.notify_all();
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  FImpl->Refs.push_back(Obj);
+  ++FImpl->RefCount;
+  FImpl->Wake.notify_all();
 }
 
 bool TIdleThread::ReleaseRef(TObject* Obj) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  auto it = std::find(FRefs.begin(), FRefs.end(), Obj);
-  if (it != FRefs.end()) {
-    FRefs.erase(it);
-    --FRefCount;
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  auto& refs = FImpl->Refs;
+  auto it = std::find(refs.begin(), refs.end(), Obj);
+  if (it != refs.end()) {
+    refs.erase(it);
+    --FImpl->RefCount;
   }
-  return FRefCount == 0;
+  return FImpl->RefCount == 0;
 }
 
 int TIdleThread::RefCount() {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  return FRefCount;
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  return FImpl->RefCount;
 }
 
 void TIdleThread::TerminatedSet() {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  FWake.notify_all();
+  std::lock_guard<std::recursive_mutex> g(FImpl->Lock);
+  FImpl->Wake.notify_all();
 }
 
 void TIdleThread::Execute() {
   IdleVerbose(">>> TIdleThread.Execute()");
   while (!Terminated()) {
     {
-      std::unique_lock<std::recursive_mutex> l(FLock);
-      if (FRefs.empty()) {
+      std::unique_lock<std::recursive_mutex> l(FImpl->Lock);
+      if (FImpl->Refs.empty()) {
         IdleVerbose("=== TIdleThread.Execute(): Suspend");
-        FWake.wait(l, [this] { return !FRefs.empty() || Terminated(); });
+        FImpl->Wake.wait(l, [this] { return !FImpl->Refs.empty() || Terminated(); });
         continue;
       }
     }

@@ -235,8 +235,8 @@ std::string ChangePAR(std::string_view S);
 // a quoted literal.
 std::string ParTranSql(std::string_view S, TKwDbEngine Engine);
 std::string ChangePARSql(std::string_view S, TKwDbEngine Engine);
-// S as the contents of a quoted SQL literal of Engine (quotes doubled, and
-// backslashes for MySQL), without the quotes.
+// S as the contents of a quoted SQL literal of Engine, without the quotes:
+// SqlEscapeText of KwSqlText.h (EConvertError for a NUL on SQL Server).
 std::string SqlEscape(std::string_view S, TKwDbEngine Engine);
 
 // Spaces (code 32) are ignored by the three tests.
@@ -619,8 +619,6 @@ void Chrono(bool Start);
 
 
 // ---- idle work and process launching ----------------------------------------
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "platform/rtl/Threads.h"
@@ -637,8 +635,8 @@ class TIdleThread : public TThread {
 public:
   TIdleThread();
   ~TIdleThread() override;
-  void Lock() { FLock.lock(); }
-  void Unlock() { FLock.unlock(); }
+  void Lock();
+  void Unlock();
   void AddRef(TObject* Obj);
   // Removes the first occurrence of Obj; true when no reference is left.
   bool ReleaseRef(TObject* Obj);
@@ -651,10 +649,8 @@ protected:
   virtual void IdleProc() = 0;
 
 private:
-  std::vector<TObject*> FRefs;
-  std::recursive_mutex FLock;
-  std::condition_variable_any FWake;
-  int FRefCount = 0;
+  struct Impl;
+  std::unique_ptr<Impl> FImpl;
 };
 
 enum TWaitFlag { wfNone, wfIdle, wfTerminated };

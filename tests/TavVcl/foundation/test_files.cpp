@@ -57,6 +57,19 @@ TEST(Paths, SlashesAndCombination) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+TEST(Paths, IniFileSearch) {
+  const std::string name = "tavtest_" + std::to_string(GetCurrentProcessId()) + ".ini";
+  EXPECT_EQ(GetIniPath(name), GetSystemDir(true));
+  ASSERT_TRUE(ForceDirectories(GetWindowsDir(false)));
+  Write(GetWindowsDir(true) + name, "[x]\n");
+  EXPECT_EQ(GetIniPath(name), GetWindowsDir(true));
+  Write(GetApplicationDir(true) + name, "[x]\n");
+  EXPECT_EQ(GetIniPath(name), GetApplicationDir(true));
+  DeleteFile(GetApplicationDir(true) + name);
+  DeleteFile(GetWindowsDir(true) + name);
+  EXPECT_EQ(GetApplicationDir(false) + "/", GetApplicationDir(true));
+}
+
 TEST(Paths, TempFileNameMakesANewEmptyFile) {
   struct Case {
     std::string prefix, extension, pattern;
@@ -194,6 +207,20 @@ TEST(SystemServices, MutexesRegistryAndMemFiles) {
   EXPECT_EQ(WindowOS(), Windows_XX);
   EXPECT_TRUE(SetPrivilege("SeShutdownPrivilege", true));
   EXPECT_NEAR(GetLocalTime(), Now(), 1.0 / 86400 * 5);
+}
+
+TEST(SystemServices, StartupEntriesQuoteTheCommand) {
+  const std::string dir = GetConfigHome() + "/autostart";
+  ASSERT_TRUE(RunOnStartup("Tav/Sync\nExec=x", "echo \"a\" $HOME\\x 100%", false));
+  const std::string every = ReadAll(dir + "/Tav_Sync_Exec=x.desktop");
+  EXPECT_NE(every.find("\nName=Tav/Sync\\nExec=x\n"), std::string::npos) << every;
+  EXPECT_NE(every.find("\nExec=/bin/sh -c \"echo \\\\\"a\\\\\" \\\\$HOME\\\\\\\\x 100%%\"\n"), std::string::npos)
+      << every;
+  ASSERT_TRUE(RunOnStartup("once", "true", true));
+  const std::string once = ReadAll(dir + "/once.desktop");
+  EXPECT_NE(once.find("rm -f -- '" + dir + "/once.desktop'"), std::string::npos) << once;
+  ASSERT_TRUE(AutoRun("..hidden", "true"));
+  EXPECT_TRUE(FileExists(dir + "/hidden.desktop"));
 }
 
 TEST(SystemServices, MonoInstanceInOneProcess) {

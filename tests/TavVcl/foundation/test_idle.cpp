@@ -88,8 +88,11 @@ TEST(IdleThread, NoWakeUpIsLost) {
     Add(t, &a);
     ASSERT_TRUE(PumpUntil([&] { return t.Runs > before; })) << "round " << i;
     Release(t, &a);
-    // Let the thread find the list empty now and then.
-    if (i % 3 == 0) CheckSynchronize(0);
+    // Add again after a varying pause, so that the add meets the thread
+    // at every point of its way to sleep.
+    const uint64_t spin = static_cast<uint64_t>(i % 64) * 500;
+    for (volatile uint64_t k = 0; k < spin; k = k + 1) {
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -266,6 +267,27 @@ TEST(LoggerFile, RollKeepsTheStatedNumberOfFiles) {
   EXPECT_EQ(Lines(ReadAll(one)).size(), 1u);
 }
 
+TEST(LoggerFile, WriteAndOpenFailuresOnlyReachTheDebuggerOutput) {
+  // A device that refuses every write: the kept-open file falls back to a
+  // file per line, and the second failure disables the logger.
+  DebugCapture dbg;
+  auto full = TFileLogger::Create("", Values({"FileName=/dev/full", "Enabled=X"}));
+  full->Error("Disk", "first");
+  EXPECT_TRUE(dbg.Contains("TFileLogger.Log(\"Disk\", \"first\"): failed to write in \"/dev/full\": "));
+  EXPECT_FALSE(full->KeepFileOpen());
+  EXPECT_TRUE(full->ErrorEnabled());
+  full->Error("Disk", "second");
+  EXPECT_FALSE(full->ErrorEnabled());
+
+  // A name that cannot be opened for writing (a folder).
+  tavtest::TempDir dir;
+  ASSERT_TRUE(CreateDir(dir.File("sub")));
+  auto folder = TFileLogger::Create("", Values({("FileName=" + dir.File("sub")).c_str(), "Enabled=X"}));
+  EXPECT_TRUE(folder->Log("Disk", "lost", lvlError));
+  EXPECT_TRUE(dbg.Contains("TFileLogger.Log(\"Disk\", \"lost\"): failed to open \"" + dir.File("sub") + "\""));
+  EXPECT_TRUE(folder->ErrorEnabled());
+}
+
 // The singleton, made from an .ini in a private folder.
 class LoggerSingleton : public ::testing::Test {
 protected:
@@ -322,6 +344,14 @@ TEST_F(LoggerSingleton, EditingTheIniReloadsTheRunningLogger) {
   while (!log->VerboseEnabled() && GetTickCount64() - start < 5000) Sleep(10);
   EXPECT_TRUE(log->VerboseEnabled());
   EXPECT_EQ(Logger(), log);  // same logger, reloaded in place
+
+  // Replaced by renaming a new file onto it, as editors do.
+  WriteAll(FDir.File("app.ini.new"), "[Logger]\r\nEnabled=X\r\nLevel=Error\r\nFileName=" + Log() + "\r\n");
+  ASSERT_EQ(std::rename(FDir.File("app.ini.new").c_str(), Ini().c_str()), 0);
+  start = GetTickCount64();
+  while (log->WarningEnabled() && GetTickCount64() - start < 5000) Sleep(10);
+  EXPECT_FALSE(log->WarningEnabled());
+  EXPECT_TRUE(log->ErrorEnabled());
 
   // A new Type gives a new logger at the next call.
   WriteIni("Type=OutputDebugWriter\r\nEnabled=X\r\nLevel=Error\r\n");

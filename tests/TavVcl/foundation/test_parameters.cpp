@@ -86,6 +86,7 @@ TEST_F(ParameterViews, NamesMatchWithoutCaseAndFirstLineWins) {
   EXPECT_EQ(PAR_S["FOO"], "1");
   PAR_S.PutItem("FOO", "2");
   EXPECT_EQ(PAR_GLOBAL->Count(), 2);
+  EXPECT_EQ(PAR_GLOBAL->Get(1), "FOO=2");
   EXPECT_EQ(PAR_S["foo"], "2");
   PAR_GLOBAL->Add("foo=3");
   EXPECT_EQ(PAR_S["Foo"], "2");

@@ -9,6 +9,7 @@
 #include "TestDb.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
+#include "platform/rtl/Threads.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ TEST(HvProcess, DirectoryShellCommandAndRunProcess) {
 
   EXPECT_EQ(RunProcess("/bin/sh", dir.Path(), {"-c", "test \"$(pwd)\" = '" + dir.Path() + "' && exit 7"}), 7);
   EXPECT_EQ(RunProcess("/nonexistent/program", "", {}), -1);
+}
+
+TEST(HvProcess, ShellExecuteStartsProgramsWithoutWaiting) {
+  tavtest::TempDir dir;
+  const std::string mark = dir.File("mark");
+  EXPECT_GT(ShellExecute64(0, "open", "/bin/sh", {"-c", "echo x > '" + mark + "'"}, dir.Path(), 1), 32);
+  uint64_t start = GetTickCount64();
+  while (!FileExists(mark) && GetTickCount64() - start < 5000) Sleep(10);
+  EXPECT_TRUE(FileExists(mark));
+  EXPECT_EQ(ShellExecute64(0, "open", "/nonexistent/program", {"a"}, "", 1), 2);
 }
 
 std::string ReadAll(const std::string& path) {

@@ -9,7 +9,7 @@ namespace {
 const std::string Hostile = "O'Brien \\' OR 1=1; -- \"x\"\r\n\\\x1a" + std::string(1, '\0') + "end";
 
 TEST(SqlText, LiteralsEscapeForTheirEngine) {
-  EXPECT_EQ(SqlLiteral("O'Brien", deMySql).Str(), "'O\\'Brien'");
+  EXPECT_EQ(SqlLiteral("O'Brien", deMySql).Str(), "'O''Brien'");
   EXPECT_EQ(SqlLiteral("O'Brien", deSqlServer).Str(), "N'O''Brien'");
   EXPECT_EQ(SqlLiteral("a\\b\"c\nd", deMySql).Str(), "'a\\\\b\\\"c\\nd'");
   EXPECT_EQ(SqlLiteral("a\\b\"c\nd", deSqlServer).Str(), "N'a\\b\"c\nd'");
@@ -23,6 +23,7 @@ TEST(SqlText, LiteralsEscapeForTheirEngine) {
 
 TEST(SqlText, NumbersAndNames) {
   EXPECT_EQ(SqlNumber(int64_t{-42}).Str(), "-42");
+  EXPECT_EQ(SqlNumber(7).Str(), "7");
   EXPECT_EQ(SqlNumber(0.1).Str(), "0.1");
   EXPECT_EQ(SqlNumber(1234.5).Str(), "1234.5");
   EXPECT_THROW(SqlNumber(std::numeric_limits<double>::quiet_NaN()), EConvertError);
@@ -41,7 +42,7 @@ TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
   TSqlText sql("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=");
   sql += SqlLiteral("A'1", deMySql);
   sql = sql + " AND ART_QTE>" + SqlNumber(int64_t{5});
-  EXPECT_EQ(sql.Str(), "SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A\\'1' AND ART_QTE>5");
+  EXPECT_EQ(sql.Str(), "SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A''1' AND ART_QTE>5");
   EXPECT_EQ(SqlJoin({SqlIdent("A"), SqlIdent("B")}, ", ").Str(), "A, B");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +74,13 @@ TEST(LogTxt, FilesStayInTheTemporaryFolder) {
     DeleteFile(temp + c.file);
   }
   EXPECT_FALSE(FileExists("/etc/" + name + ".log"));
+  // A link planted in the temporary folder is not followed.
+  tavtest::TempDir dir;
+  const std::string link = temp + name + ".lnk";
+  ASSERT_EQ(::symlink(dir.File("target").c_str(), link.c_str()), 0);
+  LogTxt(link, "A", "detourné");
+  EXPECT_FALSE(FileExists(dir.File("target")));
+  ::unlink(link.c_str());
   EXPECT_NO_THROW(LogTxt(temp + "no/such/dir/x.txt", "A", "ignored"));
   EXPECT_NO_THROW(TraceTxt_("trace"));
 }

@@ -1,0 +1,278 @@
+#include "TavVcl/server/KwFrame.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "TavVcl/foundation/KwZlib.h"
+#include "platform/rtl/Classes.h"
+
+namespace {
+
+void PutU32(std::string& S, uint32_t V) {
+  char b[4] = {char(V), char(V >> 8), char(V >> 16), char(V >> 24)};
+  S.append(b, 4);
+}
+
+uint32_t GetU32(const void* P) {
+  const auto* b = static_cast<const unsigned char*>(P);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+const char* TagName(char Tag) {
+  switch (Tag) {
+    case kwtInteger: return "Integer";
+    case kwtInt64: return "Int64";
+    case kwtID: return "ID";
+    case kwtBoolean: return "Boolean";
+    case kwtDouble: return "Double";
+    case kwtString: return "String";
+    case kwtStream: return "Stream";
+    default: return "inconnu";
+  }
+}
+
+constexpr uint32_t kNilStream = 0xFFFFFFFFu;
+// Bytes read from a peer at a time while a large frame arrives.
+constexpr size_t kReadChunk = 1u << 20;
+
+}  // namespace
+
+// ---- writing -----------------------------------------------------------------
+
+void TKwMessage::Prepare(int32_t Code) {
+  FData.clear();
+  PutU32(FData, static_cast<uint32_t>(Code));
+  FPos = 4;
+}
+
+void TKwMessage::Put(char Tag, const void* Value, size_t Size) {
+  FData.push_back(Tag);
+  FData.append(static_cast<const char*>(Value), Size);
+}
+
+void TKwMessage::WriteInteger(int32_t Value) {
+  std::string b;
+  PutU32(b, static_cast<uint32_t>(Value));
+  Put(kwtInteger, b.data(), 4);
+}
+
+void TKwMessage::WriteInt64(int64_t Value) {
+  std::string b;
+  PutU32(b, static_cast<uint32_t>(uint64_t(Value)));
+  PutU32(b, static_cast<uint32_t>(uint64_t(Value) >> 32));
+  Put(kwtInt64, b.data(), 8);
+}
+
+void TKwMessage::WriteID(uint32_t Value) {
+  std::string b;
+  PutU32(b, Value);
+  Put(kwtID, b.data(), 4);
+}
+
+void TKwMessage::WriteBoolean(bool Value) {
+  char b = Value ? 1 : 0;
+  Put(kwtBoolean, &b, 1);
+}
+
+void TKwMessage::WriteDouble(double Value) {
+  uint64_t bits;
+  std::memcpy(&bits, &Value, 8);
+  std::string b;
+  PutU32(b, static_cast<uint32_t>(bits));
+  PutU32(b, static_cast<uint32_t>(bits >> 32));
+  Put(kwtDouble, b.data(), 8);
+}
+
+void TKwMessage::WriteString(std::string_view Value) {
+  if (Value.size() >= kNilStream) throw EKwProtocolError("Texte trop long pour un message");
+  FData.push_back(kwtString);
+  PutU32(FData, static_cast<uint32_t>(Value.size()));
+  FData.append(Value);
+}
+
+void TKwMessage::WriteStream(TMemoryStream* Stream) {
+  FData.push_back(kwtStream);
+  if (!Stream) {
+    PutU32(FData, kNilStream);
+    return;
+  }
+  int64_t n = Stream->Size();
+  if (n >= int64_t(kNilStream)) throw EKwProtocolError("Flux trop long pour un message");
+  PutU32(FData, static_cast<uint32_t>(n));
+  FData.append(Stream->Memory(), static_cast<size_t>(n));
+}
+
+// ---- reading -----------------------------------------------------------------
+
+int32_t TKwMessage::Code() const {
+  if (FData.size() < 4) throw EKwProtocolError("Message vide");
+  return static_cast<int32_t>(GetU32(FData.data()));
+}
+
+void TKwMessage::Assign(std::string Body) {
+  if (Body.size() < 4) throw EKwProtocolError("Message sans code (" + std::to_string(Body.size()) + " octets)");
+  FData = std::move(Body);
+  FPos = 4;
+}
+
+char TKwMessage::PeekTag() const { return Eof() ? 0 : FData[FPos]; }
+
+const char* TKwMessage::Take(char Tag, size_t Size) {
+  if (Eof())
+    throw EKwProtocolError(std::string("Lecture d'un champ ") + TagName(Tag) + " après la fin du message");
+  char found = FData[FPos];
+  if (found != Tag)
+    throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " attendu, " + TagName(found) +
+                           " trouvé (octet " + std::to_string(FPos) + ")");
+  if (FData.size() - FPos - 1 < Size)
+    throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " tronqué (octet " + std::to_string(FPos) + ")");
+  const char* p = FData.data() + FPos + 1;
+  FPos += 1 + Size;
+  return p;
+}
+
+uint32_t TKwMessage::TakeLength(char Tag) {
+  size_t start = FPos;
+  uint32_t n = GetU32(Take(Tag, 4));
+  if (Tag == kwtStream && n == kNilStream) return n;
+  if (FData.size() - FPos < n) {
+    FPos = start;
+    throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " de " + std::to_string(n) +
+                           " octets au-delà de la fin du message (octet " + std::to_string(start) + ")");
+  }
+  return n;
+}
+
+int32_t TKwMessage::ReadInteger() { return static_cast<int32_t>(GetU32(Take(kwtInteger, 4))); }
+
+int64_t TKwMessage::ReadInt64() {
+  const char* p = Take(kwtInt64, 8);
+  return static_cast<int64_t>(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
+}
+
+uint32_t TKwMessage::ReadID() { return GetU32(Take(kwtID, 4)); }
+
+bool TKwMessage::ReadBoolean() {
+  const char* p = Take(kwtBoolean, 1);
+  if (*p != 0 && *p != 1) {
+    FPos -= 2;
+    throw EKwProtocolError("Booléen invalide (octet " + std::to_string(FPos) + ")");
+  }
+  return *p == 1;
+}
+
+double TKwMessage::ReadDouble() {
+  const char* p = Take(kwtDouble, 8);
+  uint64_t bits = uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+std::string TKwMessage::ReadString() {
+  uint32_t n = TakeLength(kwtString);
+  std::string s(FData, FPos, n);
+  FPos += n;
+  return s;
+}
+
+std::unique_ptr<TMemoryStream> TKwMessage::ReadStream() {
+  uint32_t n = TakeLength(kwtStream);
+  if (n == kNilStream) return nullptr;
+  auto s = std::make_unique<TMemoryStream>();
+  s->WriteBuffer(FData.data() + FPos, n);
+  s->SetPosition(0);
+  FPos += n;
+  return s;
+}
+
+void TKwMessage::SkipField() {
+  switch (PeekTag()) {
+    case kwtInteger: Take(kwtInteger, 4); break;
+    case kwtID: Take(kwtID, 4); break;
+    case kwtInt64: Take(kwtInt64, 8); break;
+    case kwtDouble: Take(kwtDouble, 8); break;
+    case kwtBoolean: ReadBoolean(); break;
+    case kwtString:
+    case kwtStream: {
+      uint32_t n = TakeLength(PeekTag());
+      if (n != kNilStream) FPos += n;
+      break;
+    }
+    case 0: throw EKwProtocolError("Lecture après la fin du message");
+    default:
+      throw EKwProtocolError("Type de champ inconnu " + std::to_string(static_cast<unsigned char>(PeekTag())) +
+                             " (octet " + std::to_string(FPos) + ")");
+  }
+}
+
+// ---- frames ------------------------------------------------------------------
+
+std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags) {
+  Flags &= ~kfCompressed;
+  std::string payload;
+  bool packed = Compress && Body.size() >= KW_COMPRESS_THRESHOLD;
+  if (packed) {
+    payload = KwZlib::TKwCompress().ZipStr(Body);
+    Flags |= kfCompressed;
+  }
+  std::string_view data = packed ? std::string_view(payload) : Body;
+  size_t length = 1 + (packed ? 4 : 0) + data.size();
+  if (length > 0xFFFFFFFFu - 4) throw EKwProtocolError("Message trop long");
+  std::string frame;
+  frame.reserve(4 + length);
+  PutU32(frame, static_cast<uint32_t>(length));
+  frame.push_back(static_cast<char>(Flags));
+  if (packed) PutU32(frame, static_cast<uint32_t>(Body.size()));
+  frame.append(data);
+  return frame;
+}
+
+bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags) {
+  unsigned char head[5];
+  if (!Read(head, 4)) return false;
+  uint32_t length = GetU32(head);
+  if (length < 1) throw EKwProtocolError("Trame vide");
+  // The flag byte and the raw size come on top of a body of MaxSize.
+  if (length > uint64_t(MaxSize) + 5)
+    throw EKwProtocolError("Trame de " + std::to_string(length) + " octets, limite " + std::to_string(MaxSize));
+  if (!Read(head + 4, 1)) throw EKwProtocolError("Trame tronquée");
+  Flags = head[4];
+  if (Flags & ~(kfCompressed | kfPush)) throw EKwProtocolError("Indicateurs de trame inconnus " + std::to_string(Flags));
+  uint32_t rest = length - 1;
+  uint32_t rawSize = 0;
+  bool packed = Flags & kfCompressed;
+  if (packed) {
+    unsigned char raw[4];
+    if (rest < 4) throw EKwProtocolError("Trame compressée sans taille");
+    if (!Read(raw, 4)) throw EKwProtocolError("Trame tronquée");
+    rest -= 4;
+    rawSize = GetU32(raw);
+    if (rawSize > MaxSize || rawSize > uint32_t(INT32_MAX))
+      throw EKwProtocolError("Message compressé de " + std::to_string(rawSize) + " octets, limite " +
+                             std::to_string(MaxSize));
+  } else if (rest > MaxSize) {
+    throw EKwProtocolError("Trame de " + std::to_string(length) + " octets, limite " + std::to_string(MaxSize));
+  }
+  std::string data;
+  while (data.size() < rest) {
+    size_t at = data.size();
+    size_t n = std::min<size_t>(rest - at, kReadChunk);
+    data.resize(at + n);
+    if (!Read(data.data() + at, n)) throw EKwProtocolError("Trame tronquée");
+  }
+  if (packed) {
+    try {
+      Body = KwZlib::TKwCompress().UnzipStr(data, static_cast<int>(rawSize));
+    } catch (const KwZlib::EZLibError& e) {
+      throw EKwProtocolError("Message compressé illisible : " + e.Message());
+    }
+    if (Body.size() != rawSize)
+      throw EKwProtocolError("Message compressé de " + std::to_string(Body.size()) + " octets au lieu de " +
+                             std::to_string(rawSize));
+  } else {
+    Body = std::move(data);
+  }
+  return true;
+}

@@ -1,0 +1,105 @@
+// The frames of the client/server protocol (docs/protocol.md).
+//
+// On the wire a frame is a little-endian u32 length of what follows, a flag
+// byte, the body's raw size (u32) when the body is compressed, and the body.
+// A body is a 32-bit code (a request's message code, an answer's result)
+// followed by typed fields, each a tag byte and its value. Everything a peer
+// sends is checked against the limits before anything is allocated for it:
+// a frame, or a body once inflated, larger than the receiver's maximum, a
+// field read past the end or of another type raises EKwProtocolError.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "TavVcl/foundation/KwList.h"
+
+class TMemoryStream;
+
+TAV_DECLARE_EXCEPTION(EKwProtocolError, ETavrixException)
+
+// Largest frame and largest inflated body a peer may send by default.
+inline constexpr uint32_t KW_MAX_FRAME_SIZE = 256u * 1024 * 1024;
+// A body of this many bytes or more is compressed when compression is on.
+inline constexpr size_t KW_COMPRESS_THRESHOLD = 1025;
+
+// Flag byte of a frame.
+enum : uint8_t {
+  kfCompressed = 0x01,  // body deflated (zlib, level 1), raw size before it
+  kfPush = 0x02,        // sent by the server unasked, not an answer
+};
+
+// Field tags.
+enum : char {
+  kwtInteger = 'I',
+  kwtInt64 = 'L',
+  kwtID = 'D',
+  kwtBoolean = 'B',
+  kwtDouble = 'F',
+  kwtString = 'S',
+  kwtStream = 'M',
+};
+
+// One message body, written field by field or read back in order.
+class TKwMessage {
+public:
+  // Drops the content and starts a body with Code.
+  void Prepare(int32_t Code);
+  void WriteInteger(int32_t Value);
+  void WriteInt64(int64_t Value);
+  void WriteID(uint32_t Value);
+  void WriteBoolean(bool Value);
+  void WriteDouble(double Value);
+  void WriteString(std::string_view Value);
+  // The whole content of Stream; nullptr travels as a nil stream.
+  void WriteStream(TMemoryStream* Stream);
+
+  // Reads the next field, which must have the named type.
+  int32_t ReadInteger();
+  int64_t ReadInt64();
+  uint32_t ReadID();
+  bool ReadBoolean();
+  double ReadDouble();
+  std::string ReadString();
+  // A new stream at position 0, or nullptr for a nil stream.
+  std::unique_ptr<TMemoryStream> ReadStream();
+  // The tag of the next field, 0 at the end.
+  char PeekTag() const;
+  void SkipField();
+  bool Eof() const { return FPos >= FData.size(); }
+
+  // The code (request) or result (answer) that starts the body.
+  int32_t Code() const;
+  // Replaces the body by one received; raises when it holds no code.
+  void Assign(std::string Body);
+  // Reading starts again after the code.
+  void Rewind() { FPos = 4; }
+  const std::string& Data() const { return FData; }
+  size_t Size() const { return FData.size(); }
+
+private:
+  void Put(char Tag, const void* Value, size_t Size);
+  const char* Take(char Tag, size_t Size);
+  uint32_t TakeLength(char Tag);
+
+  std::string FData;
+  size_t FPos = 0;
+};
+
+// The bytes of one frame for Body; compressed when Compress is on and the
+// body reaches KW_COMPRESS_THRESHOLD.
+std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags = 0);
+
+// Reads exactly Size bytes into Buffer; false when no more data comes.
+using TKwReadFn = std::function<bool(void* Buffer, size_t Size)>;
+
+// Reads one frame through Read: false when the data ended before the frame
+// began; the body (inflated) and the flags otherwise. A frame or a body over
+// MaxSize, unknown flags, a frame cut short or a body that does not inflate
+// to its announced size raise EKwProtocolError. Memory grows with the bytes
+// actually received, not with the length a peer announces.
+bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags);

@@ -1,0 +1,546 @@
+#include "TavVcl/server/KwSckt.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "platform/os/Sockets.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+void KwServerLog(char Level, const std::string& Category, const std::string& Text) {
+  ILoggerPtr log = Logger();
+  switch (Level) {
+    case 'E': log->Error(Category, Text); break;
+    case 'W': log->Warning(Category, Text); break;
+    case 'I': log->Information(Category, Text); break;
+    default: log->Verbose(Category, Text);
+  }
+}
+
+namespace {
+
+// Wait between two looks at Terminated while a thread blocks on a socket.
+constexpr int kPollMs = 200;
+
+// Reads exactly Size bytes from Socket, polling so that Stop can end the
+// wait; Status tells why it failed.
+bool ReadExact(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop,
+               Sockets::TRecvStatus& Status) {
+  char* p = static_cast<char*>(Buffer);
+  while (Size > 0) {
+    size_t got = 0;
+    Status = Sockets::Recv(Socket, p, Size, kPollMs, got);
+    if (Status == Sockets::rsTimeout) {
+      if (Stop()) return false;
+      continue;
+    }
+    if (Status != Sockets::rsData) return false;
+    p += got;
+    Size -= got;
+  }
+  Status = Sockets::rsData;
+  return true;
+}
+
+}  // namespace
+
+// ---- TKwClientThread ----------------------------------------------------------
+
+TKwClientThread::TKwClientThread(TKwClientSocket* Socket) : FSocket(Socket) {}
+
+TKwClientThread::~TKwClientThread() {
+  Terminate();
+  if (Started()) WaitFor();
+}
+
+void TKwClientThread::Execute() {
+  int s;
+  uint32_t maxSize;
+  {
+    std::lock_guard<std::mutex> g(FSocket->FStateLock);
+    s = FSocket->FSocket;
+    maxSize = FSocket->MaxFrameSize;
+  }
+  Sockets::TRecvStatus status = Sockets::rsData;
+  auto stop = [this] { return Terminated(); };
+  auto read = [&](void* b, size_t n) { return ReadExact(s, b, n, stop, status); };
+  std::string why = "connexion fermée par le serveur";
+  while (!Terminated()) {
+    std::string body;
+    uint8_t flags = 0;
+    try {
+      if (!KwReadFrame(read, maxSize, body, flags)) break;
+    } catch (const EKwProtocolError& e) {
+      if (status == Sockets::rsData) why = "trame du serveur refusée : " + e.Message();
+      break;
+    }
+    if (flags & kfPush) {
+      TKwMessage msg;
+      try {
+        msg.Assign(std::move(body));
+        DispatchMsg(msg);
+      } catch (const std::exception& e) {
+        KwServerLog('E', "Exception", std::string("Message du serveur : ") + e.what());
+      }
+      continue;
+    }
+    FSocket->Deliver(std::move(body), flags);
+  }
+  if (Terminated()) return;
+  FSocket->ConnectionBroken(why);
+}
+
+// ---- TKwClientSocket ----------------------------------------------------------
+
+TAV_DEFINE_COMPONENT(TKwClientSocket, TComponent, m) {}
+
+TKwClientSocket::TKwClientSocket(TComponent* AOwner) : TComponent(AOwner) {}
+
+TKwClientSocket::~TKwClientSocket() { Close(); }
+
+bool TKwClientSocket::Connected() const {
+  std::lock_guard<std::mutex> g(FStateLock);
+  return FSocket >= 0 && !FLost;
+}
+
+void TKwClientSocket::Open() {
+  Close();
+  int s;
+  try {
+    s = Sockets::Connect(Host, Port, ConnectTimeout);
+  } catch (const ESocketError& e) {
+    throw EKwSocketError(e.Message(), KW_ERR_NOTCONNECTED);
+  }
+  {
+    std::lock_guard<std::mutex> g(FStateLock);
+    FSocket = s;
+    FLost = false;
+    FClosing = false;
+    FAnswerReady = false;
+  }
+  FConnectedHost = Host;
+  FConnectionId.clear();
+  FCompressed = false;
+  FThread = ThreadClass ? ThreadClass(this) : std::make_unique<TKwClientThread>(this);
+  FThread->Start();
+}
+
+void TKwClientSocket::StopThread() {
+  if (!FThread) return;
+  FThread->Terminate();
+  if (TThread::CurrentThread() != FThread.get()) {
+    FThread->WaitFor();
+    FThread.reset();
+  }
+}
+
+void TKwClientSocket::Close() {
+  int s;
+  {
+    std::lock_guard<std::mutex> g(FStateLock);
+    FClosing = true;
+    s = FSocket;
+    Sockets::Shutdown(s);
+    FStateChanged.notify_all();
+  }
+  StopThread();
+  std::lock_guard<std::mutex> g(FStateLock);
+  if (FSocket >= 0) Sockets::Close(FSocket);
+  FSocket = -1;
+  FLost = false;
+  FClosing = false;
+}
+
+void TKwClientSocket::Deliver(std::string Body, uint8_t Flags) {
+  std::lock_guard<std::mutex> g(FStateLock);
+  if (!FWaiting) {
+    KwServerLog('W', "Server", "Réponse du serveur sans requête ignorée");
+    return;
+  }
+  FAnswerBody = std::move(Body);
+  FAnswerFlags = Flags;
+  FAnswerReady = true;
+  FStateChanged.notify_all();
+}
+
+void TKwClientSocket::ConnectionBroken(const std::string& Why) {
+  {
+    std::lock_guard<std::mutex> g(FStateLock);
+    if (FLost || FClosing || FSocket < 0) return;
+    FLost = true;
+    Sockets::Shutdown(FSocket);
+    FStateChanged.notify_all();
+  }
+  KwServerLog('E', "Server", "Connexion au serveur " + FConnectedHost + " perdue : " + Why);
+  if (OnConnectionLost) OnConnectionLost(this);
+}
+
+int TKwClientSocket::SendMessage(const std::string& WaitText) { return Exchange(FRequest, FAnswer); }
+
+int TKwClientSocket::Exchange(const TKwMessage& Request, TKwMessage& Answer) {
+  std::lock_guard<std::mutex> g(FExchangeLock);
+  return DoExchange(Request, Answer);
+}
+
+bool TKwClientSocket::TryExchange(const TKwMessage& Request, TKwMessage& Answer, int& Result) {
+  std::unique_lock<std::mutex> g(FExchangeLock, std::try_to_lock);
+  if (!g.owns_lock()) return false;
+  Result = DoExchange(Request, Answer);
+  return true;
+}
+
+int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
+  int s;
+  {
+    std::lock_guard<std::mutex> g(FStateLock);
+    if (FLost) return KW_ERR_CONNECTIONLOST;
+    if (FSocket < 0) return KW_ERR_NOTCONNECTED;
+    s = FSocket;
+    FAnswerReady = false;
+    FWaiting = true;
+  }
+  auto done = [this](int Result) {
+    std::lock_guard<std::mutex> g(FStateLock);
+    FWaiting = false;
+    FAnswerReady = false;
+    return Result;
+  };
+  if (Request.Size() < 4) return done(KW_ERR_SENDFAILED);
+  if (Request.Size() > MaxFrameSize) {
+    KwServerLog('E', "Server", "Message " + std::to_string(Request.Code()) + " de " + std::to_string(Request.Size()) +
+                                   " octets non envoyé : limite " + std::to_string(MaxFrameSize));
+    return done(KW_ERR_SENDFAILED);
+  }
+  std::string frame = KwEncodeFrame(Request.Data(), FCompressed);
+  FLastSentCompressed = static_cast<uint8_t>(frame[4]) & kfCompressed;
+  if (!Sockets::SendAll(s, frame.data(), frame.size())) {
+    done(0);
+    ConnectionBroken("envoi impossible");
+    return KW_ERR_CONNECTIONLOST;
+  }
+  std::unique_lock<std::mutex> l(FStateLock);
+  auto ready = [this] { return FAnswerReady || FLost || FClosing; };
+  if (ReadTimeout > 0) {
+    if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), ready)) {
+      FWaiting = false;
+      l.unlock();
+      KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Request.Code()) + " en " +
+                                     std::to_string(ReadTimeout) + " ms : connexion fermée");
+      // A late answer would be taken for the next one's.
+      Close();
+      return KW_ERR_TIMEOUT;
+    }
+  } else {
+    FStateChanged.wait(l, ready);
+  }
+  FWaiting = false;
+  if (!FAnswerReady) return FLost ? KW_ERR_CONNECTIONLOST : KW_ERR_NOTCONNECTED;
+  FAnswerReady = false;
+  std::string body = std::move(FAnswerBody);
+  FLastAnswerCompressed = FAnswerFlags & kfCompressed;
+  l.unlock();
+  try {
+    Answer.Assign(std::move(body));
+  } catch (const EKwProtocolError& e) {
+    ConnectionBroken("réponse illisible : " + e.Message());
+    return KW_ERR_CONNECTIONLOST;
+  }
+  return Answer.Code();
+}
+
+// ---- TKwServerThread ----------------------------------------------------------
+
+TKwServerThread::TKwServerThread(TKwServerSocket* Server, int Socket, std::string PeerIp)
+    : FServer(Server), FSocket(Socket), FPeerIp(std::move(PeerIp)) {
+  FConnectionId = Server->NextConnectionId();
+  FConnectedSince = Now();
+  FLastActivity = FConnectedSince;
+}
+
+TKwServerThread::~TKwServerThread() {
+  Terminate();
+  if (Started()) WaitFor();
+  Sockets::Close(FSocket);
+}
+
+TDateTime TKwServerThread::LastActivity() const {
+  std::lock_guard<std::mutex> g(FLock);
+  return FLastActivity;
+}
+
+void TKwServerThread::Disconnect() {
+  // No lock: a send blocked on a client that does not read must not hold
+  // this up. The descriptor stays valid until the destructor.
+  Sockets::Shutdown(FSocket);
+}
+
+bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
+  std::string frame = KwEncodeFrame(Body, FCompressed, Flags);
+  std::lock_guard<std::mutex> g(FLock);
+  return Sockets::SendAll(FSocket, frame.data(), frame.size());
+}
+
+bool TKwServerThread::Push(const TKwMessage& Msg) { return SendFrame(Msg.Data(), kfPush); }
+
+void TKwServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
+  throw EKwRefused(KW_ERR_UNKNOWNMSG, Format("Message %d non géré", {Request.Code()}));
+}
+
+void TKwServerThread::Answer(TKwMessage& Request) {
+  const int32_t code = Request.Code();
+  TKwMessage answer;
+  answer.Prepare(0);
+  auto refuse = [&](int Result, const std::string& Text) {
+    answer.Prepare(Result);
+    answer.WriteString(Text);
+  };
+  try {
+    ProcessMessage(Request, answer);
+  } catch (const EKwRefused& e) {
+    if (e.Result == KW_ERR_UNKNOWNMSG)
+      KwServerLog('E', "Server", "Connexion " + FConnectionId + " : " + e.Message());
+    refuse(e.Result, e.Message());
+  } catch (const EKwProtocolError& e) {
+    KwServerLog('E', "Server", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " mal formé : " + e.Message());
+    refuse(KW_ERR_BADMSG, Format("Message %d mal formé : %s", {code, e.Message()}));
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " : " + e.what());
+    refuse(KW_ERR_SERVER, Format("Erreur du serveur sur le message %d : %s", {code, std::string(e.what())}));
+  }
+  if (answer.Size() > FServer->MaxFrameSize) {
+    KwServerLog('E', "Server", "Connexion " + FConnectionId + " : réponse au message " + std::to_string(code) + " de " +
+                                   std::to_string(answer.Size()) + " octets refusée");
+    refuse(KW_ERR_SERVER, Format("Réponse au message %d trop grande (%d octets)", {code, int64_t(answer.Size())}));
+  }
+  if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) Disconnect();
+}
+
+void TKwServerThread::Execute() {
+  ConnectionStarted();
+  Sockets::TRecvStatus status = Sockets::rsData;
+  auto stop = [this] { return Terminated(); };
+  auto read = [&](void* b, size_t n) { return ReadExact(FSocket, b, n, stop, status); };
+  while (!Terminated()) {
+    std::string body;
+    uint8_t flags = 0;
+    TKwMessage request;
+    try {
+      if (!KwReadFrame(read, FServer->MaxFrameSize, body, flags)) break;
+      if (flags & kfPush) throw EKwProtocolError("trame de client marquée comme envoi du serveur");
+      request.Assign(std::move(body));
+    } catch (const EKwProtocolError& e) {
+      if (status == Sockets::rsData)
+        KwServerLog('E', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + e.Message());
+      break;
+    }
+    FLastRequestCompressed = flags & kfCompressed;
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FLastActivity = Now();
+    }
+    Answer(request);
+  }
+  try {
+    ConnectionEnded();
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : " + e.what());
+  }
+  Disconnect();
+  FServer->ThreadEnded(this);
+}
+
+// ---- TKwServerThreadList ------------------------------------------------------
+
+int TKwServerThreadList::Count() const {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  return static_cast<int>(FItems.size());
+}
+
+TKwServerThread* TKwServerThreadList::Get(int Index) const {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  if (Index < 0 || Index >= static_cast<int>(FItems.size()))
+    throw EListError(Format("Indice de liste hors limites (%d)", {Index}));
+  return FItems[static_cast<size_t>(Index)];
+}
+
+void TKwServerThreadList::ForEach(const std::function<void(TKwServerThread*)>& Proc) const {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  for (TKwServerThread* t : FItems) Proc(t);
+}
+
+// ---- TKwServerSocket ----------------------------------------------------------
+
+class TKwServerSocket::TAcceptThread : public TThread {
+public:
+  explicit TAcceptThread(TKwServerSocket* Server) : FServer(Server) {}
+  ~TAcceptThread() override {
+    Terminate();
+    if (Started()) WaitFor();
+  }
+
+protected:
+  void Execute() override {
+    while (!Terminated()) {
+      std::string ip;
+      int s = Sockets::Accept(FServer->FListen, kPollMs, ip);
+      FServer->Reap(false);
+      if (s >= 0) FServer->AcceptOne(s, ip);
+    }
+  }
+
+private:
+  TKwServerSocket* FServer;
+};
+
+TAV_DEFINE_COMPONENT(TKwServerSocket, TComponent, m) {
+  m.Integer("Port", &TKwServerSocket::GetPort, &TKwServerSocket::SetPort).Default(KW_DEFAULT_PORT);
+}
+
+namespace {
+// Forms that hold the sockets find their classes by name.
+const bool kClassesRegistered = [] {
+  RegisterClasses({&TKwClientSocket::StaticClass(), &TKwServerSocket::StaticClass()});
+  return true;
+}();
+}  // namespace
+
+TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner) {}
+
+TKwServerSocket::~TKwServerSocket() {
+  FDestroying = true;
+  SetActive(false);
+}
+
+void TKwServerSocket::SetPort(int Port) {
+  if (Active()) throw EKwSocketError("Le port ne peut pas changer pendant que le serveur écoute", KW_ERR_PORTACTIVE);
+  if (Port < 0 || Port > 32768) throw EKwSocketError(Format("Port %d hors des limites 0 à 32768", {Port}), KW_ERR_PORTRANGE);
+  FPort = Port;
+}
+
+void TKwServerSocket::SetActive(bool Value) {
+  if (Value == Active()) return;
+  if (Value) {
+    FListen = Sockets::Listen(FPort);
+    FBoundPort = Sockets::LocalPort(FListen);
+    FAcceptThread = std::make_unique<TAcceptThread>(this);
+    FAcceptThread->Start();
+    KwServerLog('I', "Server", Format("Serveur à l'écoute sur le port %d", {FBoundPort}));
+    return;
+  }
+  FAcceptThread.reset();
+  Sockets::Close(FListen);
+  FListen = -1;
+  FBoundPort = 0;
+  Reap(true);
+  KwServerLog('I', "Server", "Serveur arrêté");
+}
+
+std::string TKwServerSocket::NextConnectionId() {
+  std::lock_guard<std::mutex> g(FIdLock);
+  return IntToHex(++FNextId, 8);
+}
+
+void TKwServerSocket::AcceptOne(int Socket, const std::string& PeerIp) {
+  std::unique_ptr<TKwServerThread> owned;
+  try {
+    owned = ThreadClass ? ThreadClass(this, Socket, PeerIp) : std::make_unique<TKwServerThread>(this, Socket, PeerIp);
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", std::string("Connexion de ") + PeerIp + " : " + e.what());
+    Sockets::Close(Socket);
+    return;
+  }
+  TKwServerThread* t = owned.get();
+  {
+    std::lock_guard<std::mutex> g(FDoneLock);
+    FAll.push_back(std::move(owned));
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(FThreads.FLock);
+    FThreads.FItems.push_back(t);
+  }
+  bool accept = true;
+  if (OnConnect) {
+    try {
+      OnConnect(t, accept);
+    } catch (const std::exception& e) {
+      KwServerLog('E', "Exception", std::string("OnConnect : ") + e.what());
+      accept = false;
+    }
+  }
+  if (!accept) {
+    KwServerLog('I', "Server", "Connexion de " + PeerIp + " refusée");
+    t->Terminate();
+  }
+  KwServerLog('V', "Server", "Connexion " + t->ConnectionId() + " de " + PeerIp);
+  // A refused thread starts only to leave the list the ordinary way.
+  t->Start();
+}
+
+void TKwServerSocket::ThreadEnded(TKwServerThread* Thread) {
+  {
+    std::lock_guard<std::recursive_mutex> g(FThreads.FLock);
+    auto& v = FThreads.FItems;
+    v.erase(std::remove(v.begin(), v.end(), Thread), v.end());
+  }
+  KwServerLog('V', "Server", "Fin de la connexion " + Thread->ConnectionId());
+  if (OnDisconnect && !FDestroying) {
+    try {
+      OnDisconnect(Thread);
+    } catch (const std::exception& e) {
+      KwServerLog('E', "Exception", std::string("OnDisconnect : ") + e.what());
+    }
+  }
+  std::lock_guard<std::mutex> g(FDoneLock);
+  FDone.push_back(Thread);
+}
+
+void TKwServerSocket::Reap(bool All) {
+  if (All) {
+    std::vector<TKwServerThread*> running;
+    {
+      std::lock_guard<std::recursive_mutex> g(FThreads.FLock);
+      running = FThreads.FItems;
+    }
+    for (auto it = running.rbegin(); it != running.rend(); ++it) (*it)->Terminate();
+  }
+  std::vector<std::unique_ptr<TKwServerThread>> dead;
+  {
+    std::lock_guard<std::mutex> g(FDoneLock);
+    for (auto it = FAll.begin(); it != FAll.end();) {
+      bool done = All || std::find(FDone.begin(), FDone.end(), it->get()) != FDone.end();
+      if (done) {
+        dead.push_back(std::move(*it));
+        it = FAll.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (All) FDone.clear();
+    else
+      for (auto& d : dead) FDone.erase(std::remove(FDone.begin(), FDone.end(), d.get()), FDone.end());
+  }
+  // Last first: their destructors wait for the threads to end.
+  while (!dead.empty()) dead.pop_back();
+  if (All) {
+    std::lock_guard<std::mutex> g(FDoneLock);
+    FDone.clear();
+  }
+}
+
+void TKwServerSocket::UpdateProjectList() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!ProjectsPath.empty())
+    for (const auto& e : std::filesystem::directory_iterator(ProjectsPath, ec))
+      if (e.is_directory(ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  std::lock_guard<std::mutex> g(FProjectLock);
+  FProjects = std::move(names);
+}
+
+std::vector<std::string> TKwServerSocket::ProjectList() const {
+  std::lock_guard<std::mutex> g(FProjectLock);
+  return FProjects;
+}

@@ -1,0 +1,315 @@
+// The transport between the clients and the application server: the client
+// socket with its listener thread, and the listening socket with one thread
+// per connection. Frames and fields are KwFrame's (docs/protocol.md).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TavVcl/server/KwFrame.h"
+#include "platform/gui/Components.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Threads.h"
+
+inline constexpr int KW_DEFAULT_PORT = 3132;
+
+// What SendMessage answers when no answer came.
+enum : int {
+  KW_ERR_NOTCONNECTED = 103,     // the socket is not connected
+  KW_ERR_SENDFAILED = 109,       // the request could not be sent (too large)
+  KW_ERR_TIMEOUT = 110,          // no answer within ReadTimeout; the connection is closed
+  KW_ERR_CONNECTIONLOST = 116,   // the connection broke or the answer was malformed
+};
+// Errors of the listening socket.
+enum : int {
+  KW_ERR_PORTACTIVE = 102,  // SetPort while active
+  KW_ERR_PORTRANGE = 104,   // SetPort outside 0 to 32768
+};
+// Results the server answers for a request it cannot serve (a text follows).
+enum : int {
+  KW_ERR_UNKNOWNMSG = 901,   // no handler for the code
+  KW_ERR_BADMSG = 902,       // a field missing or of another type
+  KW_ERR_SERVER = 903,       // the handler failed
+  KW_ERR_NOTLOGGED = 904,    // the message needs a logged-in connection
+  KW_ERR_REFUSED = 905,      // the server accepts no new connection
+  KW_ERR_NOTFOUND = 906,     // no connection with that identifier
+};
+
+class EKwSocketError : public ETavrixException {
+public:
+  EKwSocketError(std::string Message, int Code) : ETavrixException(std::move(Message)), ErrorCode(Code) {}
+  const char* ClassName() const override { return "EKwSocketError"; }
+  int ErrorCode;
+};
+
+// Raised by a server handler to answer Result (not 0) and Text instead of
+// its normal answer.
+class EKwRefused : public ETavrixException {
+public:
+  EKwRefused(int Result, std::string Text) : ETavrixException(std::move(Text)), Result(Result) {}
+  const char* ClassName() const override { return "EKwRefused"; }
+  int Result;
+};
+
+// Log line of the transport and the server ('E', 'W', 'I' or 'V').
+void KwServerLog(char Level, const std::string& Category, const std::string& Text);
+
+class TKwClientSocket;
+
+// ---- client -------------------------------------------------------------------
+
+// Listener of a client socket: reads every frame the server sends, hands
+// answers to the waiting request and pushed messages to DispatchMsg.
+class TKwClientThread : public TThread {
+public:
+  explicit TKwClientThread(TKwClientSocket* Socket);
+  ~TKwClientThread() override;
+  TKwClientSocket* Socket() const { return FSocket; }
+  // A message the server sent unasked; it gets no answer. Runs on this thread.
+  virtual void DispatchMsg(TKwMessage& Msg) {}
+
+protected:
+  void Execute() override;
+
+private:
+  TKwClientSocket* FSocket;
+};
+
+using TKwClientThreadClass = std::function<std::unique_ptr<TKwClientThread>(TKwClientSocket*)>;
+
+class TKwClientSocket : public TComponent {
+  TAV_PERSISTENT(TKwClientSocket)
+public:
+  explicit TKwClientSocket(TComponent* AOwner = nullptr);
+  ~TKwClientSocket() override;
+
+  // Where to connect and how.
+  std::string Host = "LocalHost";
+  int Port = KW_DEFAULT_PORT;
+  bool Compression = false;       // asked for at the handshake
+  int ConnectTimeout = 10000;     // ms
+  int ReadTimeout = 120000;       // ms to wait for an answer, <= 0 for ever
+  uint32_t MaxFrameSize = KW_MAX_FRAME_SIZE;
+  // The listener's class; TKwClientThread when not set.
+  TKwClientThreadClass ThreadClass;
+  // Called once when an open connection breaks (on the thread that saw it).
+  // It must not free the socket.
+  std::function<void(TKwClientSocket*)> OnConnectionLost;
+
+  // Opens the connection and starts the listener; raises EKwSocketError
+  // (KW_ERR_NOTCONNECTED) with the reason.
+  void Open();
+  void Close();
+  bool Connected() const;
+  TKwClientThread* Thread() const { return FThread.get(); }
+
+  // Set by the handshake (ConnectToRereviru).
+  const std::string& ConnectionId() const { return FConnectionId; }
+  void SetConnectionId(const std::string& Id) { FConnectionId = Id; }
+  const std::string& ConnectedHost() const { return FConnectedHost; }
+  bool Compressed() const { return FCompressed; }
+  void SetCompressed(bool Value) { FCompressed = Value; }
+  // Server time minus local time (days), measured at the handshake.
+  double ServerTimeOffset = 0;
+
+  // The request under construction and the last answer, for one caller at
+  // a time (the owner's thread).
+  void PrepareMessage(int32_t Code) { FRequest.Prepare(Code); }
+  void WriteInteger(int32_t V) { FRequest.WriteInteger(V); }
+  void WriteInt64(int64_t V) { FRequest.WriteInt64(V); }
+  void WriteID(uint32_t V) { FRequest.WriteID(V); }
+  void WriteBoolean(bool V) { FRequest.WriteBoolean(V); }
+  void WriteDouble(double V) { FRequest.WriteDouble(V); }
+  void WriteString(std::string_view V) { FRequest.WriteString(V); }
+  void WriteStream(TMemoryStream* V) { FRequest.WriteStream(V); }
+  // Sends the prepared request and waits for its answer: the server's
+  // result (0 success; otherwise the answer holds an error text), or one of
+  // the KW_ERR_ numbers above. WaitText is what a wait window would show.
+  int SendMessage(const std::string& WaitText = std::string());
+  int32_t ReadInteger() { return FAnswer.ReadInteger(); }
+  int64_t ReadInt64() { return FAnswer.ReadInt64(); }
+  uint32_t ReadID() { return FAnswer.ReadID(); }
+  bool ReadBoolean() { return FAnswer.ReadBoolean(); }
+  double ReadDouble() { return FAnswer.ReadDouble(); }
+  std::string ReadString() { return FAnswer.ReadString(); }
+  std::unique_ptr<TMemoryStream> ReadStream() { return FAnswer.ReadStream(); }
+  TKwMessage& Request() { return FRequest; }
+  TKwMessage& Answer() { return FAnswer; }
+
+  // One request and its answer with messages of the caller's own; the
+  // exchanges of all threads are serialised. TryExchange gives up (false)
+  // when another exchange is under way.
+  int Exchange(const TKwMessage& Request, TKwMessage& Answer);
+  bool TryExchange(const TKwMessage& Request, TKwMessage& Answer, int& Result);
+
+  // Whether the last request sent, and the last answer received, travelled
+  // compressed.
+  bool LastSentCompressed() const { return FLastSentCompressed; }
+  bool LastAnswerCompressed() const { return FLastAnswerCompressed; }
+
+private:
+  friend class TKwClientThread;
+  int DoExchange(const TKwMessage& Request, TKwMessage& Answer);
+  // From the listener: an answer frame, or the end of the connection.
+  void Deliver(std::string Body, uint8_t Flags);
+  void ConnectionBroken(const std::string& Why);
+  void StopThread();
+
+  TKwMessage FRequest, FAnswer;
+  std::unique_ptr<TKwClientThread> FThread;
+  std::string FConnectionId, FConnectedHost;
+  bool FCompressed = false;
+  bool FLastSentCompressed = false, FLastAnswerCompressed = false;
+
+  std::mutex FExchangeLock;  // one exchange at a time
+  mutable std::mutex FStateLock;
+  std::condition_variable FStateChanged;
+  int FSocket = -1;
+  bool FLost = false;         // broke since Open
+  bool FClosing = false;
+  bool FWaiting = false;
+  bool FAnswerReady = false;
+  std::string FAnswerBody;
+  uint8_t FAnswerFlags = 0;
+};
+
+// ---- server -------------------------------------------------------------------
+
+class TKwServerSocket;
+
+// One connection's thread: reads requests and answers each one.
+class TKwServerThread : public TThread {
+public:
+  TKwServerThread(TKwServerSocket* Server, int Socket, std::string PeerIp);
+  ~TKwServerThread() override;
+  TKwServerSocket* Server() const { return FServer; }
+  const std::string& ConnectionId() const { return FConnectionId; }
+  const std::string& PeerAddress() const { return FPeerIp; }
+  TDateTime ConnectedSince() const { return FConnectedSince; }
+  TDateTime LastActivity() const;
+  bool Compressed() const { return FCompressed; }
+  void SetCompressed(bool Value) { FCompressed = Value; }
+  // Whether the last request came compressed.
+  bool LastRequestCompressed() const { return FLastRequestCompressed; }
+  // Sends a message the client did not ask for (a push); false when the
+  // connection is gone.
+  bool Push(const TKwMessage& Msg);
+  // Closes the connection from any thread; the thread then ends.
+  void Disconnect();
+  // Closes the connection once the answer being built is sent.
+  void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
+
+protected:
+  void Execute() override;
+  void TerminatedSet() override { Disconnect(); }
+  // Fills Answer (already started with result 0) for Request. The base
+  // answers KW_ERR_UNKNOWNMSG. Raising EKwRefused answers its result and
+  // text; EKwProtocolError (a field read wrong) answers KW_ERR_BADMSG; any
+  // other exception is logged and answers KW_ERR_SERVER.
+  virtual void ProcessMessage(TKwMessage& Request, TKwMessage& Answer);
+  // Before the first request, and after the last one (on this thread).
+  virtual void ConnectionStarted() {}
+  virtual void ConnectionEnded() {}
+
+private:
+  void Answer(TKwMessage& Request);
+  bool SendFrame(const std::string& Body, uint8_t Flags);
+
+  TKwServerSocket* FServer;
+  int FSocket;
+  std::string FPeerIp, FConnectionId;
+  TDateTime FConnectedSince;
+  TDateTime FLastActivity;
+  std::atomic<bool> FCompressed{false};
+  std::atomic<bool> FLastRequestCompressed{false};
+  bool FCloseAfterAnswer = false;
+  mutable std::mutex FLock;  // the socket's writes and LastActivity
+};
+
+// The class of the connection threads a server socket creates.
+using TKwServerThreadClass = std::function<std::unique_ptr<TKwServerThread>(TKwServerSocket*, int Socket, const std::string& PeerIp)>;
+
+// The running connection threads. Get's result stays valid while the list
+// is locked.
+class TKwServerThreadList {
+public:
+  int Count() const;
+  TKwServerThread* Get(int Index) const;
+  void Lock() const { FLock.lock(); }
+  void Unlock() const { FLock.unlock(); }
+  // Calls Proc for each thread with the list locked.
+  void ForEach(const std::function<void(TKwServerThread*)>& Proc) const;
+
+private:
+  friend class TKwServerSocket;
+  mutable std::recursive_mutex FLock;
+  std::vector<TKwServerThread*> FItems;
+};
+
+class TKwServerSocket : public TComponent {
+  TAV_PERSISTENT(TKwServerSocket)
+public:
+  explicit TKwServerSocket(TComponent* AOwner = nullptr);
+  ~TKwServerSocket() override;
+
+  int GetPort() const { return FPort; }
+  // Raises EKwSocketError 102 while active, 104 outside 0 to 32768
+  // (0: a free port, see BoundPort).
+  void SetPort(int Port);
+  // The port listened on while active.
+  int BoundPort() const { return FBoundPort; }
+  bool Active() const { return FListen >= 0; }
+  // Opens (raises ESocketError when the port cannot be had) or closes; closing
+  // ends every connection, the last one first.
+  void SetActive(bool Value);
+
+  // The class of the connection threads; TKwServerThread when not set.
+  TKwServerThreadClass ThreadClass;
+  TKwServerThreadList& Threads() { return FThreads; }
+  // Offered at the handshake to clients that ask for it.
+  bool Compression = true;
+  uint32_t MaxFrameSize = KW_MAX_FRAME_SIZE;
+
+  // Folder of the projects (one sub-folder each) and the list of their names
+  // that UpdateProjectList rebuilds.
+  std::string ProjectsPath;
+  void UpdateProjectList();
+  std::vector<std::string> ProjectList() const;
+
+  // A new connection, already in the list and not yet running: Accept false
+  // closes it. Called on the accepting thread.
+  std::function<void(TKwServerThread* Socket, bool& Accept)> OnConnect;
+  // A connection ended and left the list; not while the socket is destroyed.
+  // Called on the ending thread.
+  std::function<void(TKwServerThread* Socket)> OnDisconnect;
+
+  // Identifier for a new connection.
+  std::string NextConnectionId();
+
+private:
+  friend class TKwServerThread;
+  class TAcceptThread;
+  void AcceptOne(int Socket, const std::string& PeerIp);
+  void ThreadEnded(TKwServerThread* Thread);
+  void Reap(bool All);
+
+  int FPort = KW_DEFAULT_PORT;
+  int FBoundPort = 0;
+  int FListen = -1;
+  bool FDestroying = false;
+  std::unique_ptr<TAcceptThread> FAcceptThread;
+  TKwServerThreadList FThreads;
+  std::mutex FDoneLock;
+  std::vector<std::unique_ptr<TKwServerThread>> FAll;  // owned, running or ended
+  std::vector<TKwServerThread*> FDone;                  // ended, to free
+  mutable std::mutex FProjectLock;
+  std::vector<std::string> FProjects;
+  std::mutex FIdLock;
+  uint32_t FNextId = 0;
+};
