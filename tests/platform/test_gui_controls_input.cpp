@@ -337,6 +337,59 @@ TEST_F(ControlsInput, KeysGoToTheFocusedControl) {
   EXPECT_EQ(b->Keys, (std::vector<std::string>{"up 13"}));
 }
 
+TEST_F(ControlsInput, AcceleratorsComeAsDialogChars) {
+  struct TButtonLike : TBox {
+    using TBox::TBox;
+    bool CMDialogChar(char32_t ch, TShiftState s) override {
+      if (IsAccel(ch, Caption()) && s.Contains(ssAlt)) return Log("accel"), true;
+      return TBox::CMDialogChar(ch, s);
+    }
+  };
+  TBox* a = Add<TBox>("A", 10, 10);
+  auto* ok = Add<TButtonLike>("OK", 100, 10);
+  ok->SetCaption("&Valider");
+  a->SetFocus();
+  gLog.clear();
+  SimulateKey('V', {ssAlt}, U'v');
+  SimulateKey('V', {}, U'v');
+  EXPECT_EQ(gLog, (Log{"OK:accel"}));
+  EXPECT_EQ(a->Keys, (std::vector<std::string>{"down 86", "up 86", "down 86", "press 118", "up 86"}));
+  // A control that wants the characters keeps them.
+  a->DlgCode = DLGC_WANTCHARS;
+  a->Keys.clear();
+  SimulateKey('V', {ssAlt}, U'v');
+  EXPECT_EQ(a->Keys, (std::vector<std::string>{"down 86", "press 118", "up 86"}));
+}
+
+TEST(ControlsAccel, HotkeyOfACaption) {
+  struct Case {
+    const char* text;
+    const char* hot;
+  } cases[] = {
+      {"&Fichier", "F"}, {"Enregistrer && &quitter", "q"}, {"a&&b", ""}, {"&\xc3\xa9" "diter", "\xc3\xa9"}, {"fin&", ""}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetHotkey(c.text), c.hot) << c.text;
+  EXPECT_TRUE(IsAccel(U'f', "&Fichier"));
+  EXPECT_TRUE(IsAccel(U'\u00C9', "&\xc3\xa9" "diter"));
+  EXPECT_FALSE(IsAccel(U'E', "&\xc3\xa9" "diter"));
+  EXPECT_FALSE(IsAccel(U'a', "a&&b"));
+}
+
+TEST_F(ControlsInput, HandlersMayFreeTheirControl) {
+  TBox* a = Add<TBox>("A", 10, 10);
+  a->OnClick = [a](TObject*) { delete a; };
+  gLog.clear();
+  SimulateClick(a, 5, 5);
+  EXPECT_EQ(gLog, (Log{"A:setfocus", "A:cmenter", "A:down 0", "A:click"}));
+  EXPECT_EQ(FocusedControl(), nullptr);
+  TBox* b = Add<TBox>("B", 10, 10);
+  b->SetFocus();
+  b->OnKeyDown = [b](TObject*, Word&, TShiftState) { delete b; };
+  SimulateKey(VK_ESCAPE, {}, U'\x1b');
+  EXPECT_EQ(Root->ControlCount(), 0);
+  Application->ProcessMessages();  // the windows go on the next turn of the loop
+}
+
 TEST_F(ControlsInput, WheelDeltaAndBubbling) {
   TBox* outer = Add<TBox>("O", 10, 10, 200, 200);
   TBox* inner = Add<TBox>("I", 10, 10, 50, 50, outer);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
@@ -22,6 +23,8 @@ TControl* gCapture = nullptr;
 TControl* gMouseControl = nullptr;
 std::vector<TWinControl*> gTopLevels;
 std::array<bool, 256> gKeys{};
+// Controls not yet freed: a handler may free the control its event is for.
+std::unordered_set<const TControl*> gLive;
 TPoint gCursorPos;
 
 // Runs an input or paint handler; nothing it raises goes on into Qt.
@@ -180,7 +183,8 @@ void ChangeFocus(TWinControl* c) {
 void Forget(TControl* c, bool notify) {
   if (gCapture && (gCapture == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gCapture))))
     gCapture = nullptr;
-  if (gMouseControl && (gMouseControl == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gMouseControl))))
+  // A hidden control under the mouse hears of the leave at the next move.
+  if (!notify && gMouseControl && (gMouseControl == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gMouseControl))))
     gMouseControl = nullptr;
   if (gFocused && c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gFocused)) {
     if (notify)
@@ -257,9 +261,11 @@ TAV_DEFINE_COMPONENT(TCustomControl, TWinControl, m) {}
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject*) { FontChanged(nullptr); };
+  gLive.insert(this);
 }
 
 TControl::~TControl() {
+  gLive.erase(this);
   Destroying();
   Forget(this, false);
   if (FParent) FParent->RemoveControl(this);
@@ -646,7 +652,11 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
-  if (AControl->IsWindowed()) std::erase(gTopLevels, static_cast<TWinControl*>(AControl));
+  if (AControl->IsWindowed()) {
+    // A top-level window becomes a child: its window is made again inside.
+    std::erase(gTopLevels, static_cast<TWinControl*>(AControl));
+    static_cast<TWinControl*>(AControl)->DestroyHandle();
+  }
   FControls.push_back(AControl);
   if (AControl->IsWindowed()) FTabList.push_back(static_cast<TWinControl*>(AControl));
   AControl->FParent = this;
@@ -1149,6 +1159,11 @@ void TWinControl::CMCursorChanged() {
 
 void TWinControl::CMControlChange(TControl*, bool) {}
 
+void TWinControl::CMTextChanged() {
+  TControl::CMTextChanged();
+  if (!Parent() && HandleAllocated()) FImpl->Widget->setWindowTitle(QString::fromStdString(GetText()));
+}
+
 bool TWinControl::WMEraseBkgnd(TCanvas& Canvas) {
   Canvas.SetBrushColor(Color());
   Canvas.FillRect(ClientRect());
@@ -1329,7 +1344,7 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
   switch (e->type()) {
     case QEvent::MouseMove:
       SetMouseControl(HoverAt(screen));
-      if (hit == HTCLIENT) target->MouseMove(shift, p.X, p.Y);
+      if (hit == HTCLIENT && gLive.count(target)) target->MouseMove(shift, p.X, p.Y);
       break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -1342,8 +1357,10 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
       // The focused control of the same window tree hears first that another
       // control takes the mouse; raising cancels the click.
       if (gFocused && RootOf(gFocused) == RootOf(target)) gFocused->Perform(CM_CANCELMODE, 0, reinterpret_cast<intptr_t>(target));
+      if (!gLive.count(window) || !gLive.count(target)) return;
       if (activate != MA_NOACTIVATE && window->TakesFocusOnClick() && window->CanFocus() && !window->Focused())
         window->SetFocus();
+      if (!gLive.count(window) || !gLive.count(target)) return;
       if (hit != HTCLIENT) {
         window->WMNCButtonDown(button, hit, screen);
         return;
@@ -1354,6 +1371,7 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
         if (!dbl && target->ControlStyle().Contains(csClickEvents)) target->FControlState.Include(csClicked);
         target->FControlState.Include(csLButtonDown);
         if (dbl) target->DblClick();
+        if (!gLive.count(target)) return;
       }
       if (dbl) shift.Include(ssDouble);
       target->MouseDown(button, shift, p.X, p.Y);
@@ -1366,6 +1384,7 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
         if (target->FControlState.Contains(csClicked)) {
           target->FControlState.Exclude(csClicked);
           if (target->ClientRect().Contains(p)) target->Click();
+          if (!gLive.count(target)) return;
         }
       }
       if (hit == HTCLIENT) target->MouseUp(button, shift, p.X, p.Y);
@@ -1385,7 +1404,7 @@ void TControlAccess::DispatchWheel(TWinControl* w, QWheelEvent* e) {
   TControl* c = gCapture ? gCapture : w->ControlAtPos(w->ScreenToClient(screen), false);
   if (!c) c = w;
   for (; c; c = c->Parent())
-    if (c->DoMouseWheel(shift, delta, screen)) return;
+    if (c->DoMouseWheel(shift, delta, screen) || !gLive.count(c)) return;
 }
 
 void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e) {
@@ -1412,16 +1431,18 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e) {
       return;
     Word key = vk;
     target->KeyDown(key, shift);
+    if (!gLive.count(target)) return;
   }
   // The character follows the key as the platform posts it, to the control
   // that had the key.
   QString text = e->text();
   if (text.isEmpty()) return;
   char32_t ch = text.toUcs4().value(0);
+  if (!gLive.count(root)) root = RootOf(target);
   if (!(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) &&
       root->Perform(CM_DIALOGCHAR, static_cast<intptr_t>(ch), static_cast<intptr_t>(ShiftBits(shift))) != 0)
     return;
-  target->KeyPress(ch);
+  if (gLive.count(target)) target->KeyPress(ch);
 }
 
 // ---- layer functions ------------------------------------------------------------
@@ -1562,4 +1583,26 @@ void SimulateText(const std::string& Text) {
     if (ch >= 'A' && ch <= 'Z') shift.Include(ssShift);
     SimulateKey(vk, shift, ch);
   }
+}
+
+// ---- accelerators -------------------------------------------------------------
+
+std::string GetHotkey(const std::string& Text) {
+  QList<uint> chars = QString::fromStdString(Text).toUcs4();
+  for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+    if (chars[i] != '&') continue;
+    if (chars[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    char32_t c = chars[i + 1];
+    return QString::fromUcs4(&c, 1).toStdString();
+  }
+  return {};
+}
+
+bool IsAccel(char32_t Key, const std::string& Text) {
+  std::string hot = GetHotkey(Text);
+  if (hot.empty() || Key == 0) return false;
+  return QString::fromUcs4(&Key, 1).toUpper() == QString::fromStdString(hot).toUpper();
 }

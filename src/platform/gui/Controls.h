@@ -453,6 +453,7 @@ public:
   void CMColorChanged() override;
   void CMFontChanged() override;
   void CMCursorChanged() override;
+  void CMTextChanged() override;
   // A child was inserted (Inserting) or removed.
   virtual void CMControlChange(TControl* Control, bool Inserting);
   // Fills the background; true when done (the default fills with Color).
@@ -576,3 +577,9 @@ void SimulateKeyDown(Word Key, TShiftState Shift = {});
 void SimulateKeyUp(Word Key, TShiftState Shift = {});
 // Types text into the focused control, one character at a time.
 void SimulateText(const std::string& Text);
+
+// The accelerator of a caption: the character after a single "&" ("&&"
+// stands for "&" itself), as UTF-8; empty when there is none.
+std::string GetHotkey(const std::string& Text);
+// True when Key (a character) is the accelerator of Text, case ignored.
+bool IsAccel(char32_t Key, const std::string& Text);
