@@ -1793,8 +1793,9 @@ void TKwXPress::SetCode(const void* buffer, int size) {
 }
 
 Variant EvalExpr(const std::string& expression) {
-  static std::unique_ptr<TKwXPress> xpress;
-  if (!xpress) xpress = std::make_unique<TKwXPress>();
+  // Made inside the initializer, so that the class information it creates
+  // outlives it at exit.
+  static const std::unique_ptr<TKwXPress> xpress = std::make_unique<TKwXPress>();
   xpress->SetExpression(expression);
   xpress->Compile();
   xpress->Execute();
