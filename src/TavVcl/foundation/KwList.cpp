@@ -21,6 +21,18 @@ int IndexOfValue(const std::vector<T>& items, const T& value) {
 }
 
 template <class T>
+void ResizeList(std::vector<T>& items, int N) {
+  if (N < 0) ListIndexError(N);
+  items.resize(N, T(0));
+}
+
+template <class T>
+void ReserveList(std::vector<T>& items, int N) {
+  if (N < static_cast<int>(items.size())) ListIndexError(N);
+  items.reserve(N);
+}
+
+template <class T>
 void InsertValue(std::vector<T>& items, int Index, T value) {
   if (Index < 0 || Index > static_cast<int>(items.size())) ListIndexError(Index);
   items.insert(items.begin() + Index, value);
@@ -44,6 +56,9 @@ private:
 };
 
 }  // namespace
+
+ETavrixException::ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args)
+    : Exception(Format(Fmt, Args)) {}
 
 // ---- TIntList / TIDList -------------------------------------------------------
 
@@ -71,6 +86,8 @@ int32_t TIntList::Pop() {
   return v;
 }
 int TIntList::IndexOf(int32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIntList::SetCount(int N) { ResizeList(FItems, N); }
+void TIntList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 uint32_t TIDList::Get(int Index) const {
   CheckListIndex(FItems, Index);
@@ -90,6 +107,8 @@ void TIDList::Delete(int Index) {
   FItems.erase(FItems.begin() + Index);
 }
 int TIDList::IndexOf(uint32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIDList::SetCount(int N) { ResizeList(FItems, N); }
+void TIDList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 // ---- TArray ------------------------------------------------------------------
 

@@ -156,8 +156,9 @@ int REREVIRU_CNXPORT = 0, REREVIRU_FAXTRYC = 0, REREVIRU_FAXTRYD = 0, REREVIRU_F
 bool REREVIRU_MELNEW2 = false;
 
 TStringList& TKwParView::List() const {
-  if (!FList) KwToolsInitialize();
-  return *FList;
+  if (FList) return *FList;
+  if (!PAR_GLOBAL) KwToolsInitialize();
+  return *PAR_GLOBAL;
 }
 
 std::string TKwPar_S::GetItem(std::string_view Name) const { return List().Values(Name); }

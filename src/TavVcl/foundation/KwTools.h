@@ -43,11 +43,14 @@ Variant Pop();
 
 extern TStringList* PAR_GLOBAL;
 
-// Base of the views: the list viewed (PAR_GLOBAL once the unit is started).
+// Base of the views. A view reads and writes PAR_GLOBAL unless it is given
+// another list (a query's filter parameters, for instance).
 class TKwParView : public TObject {
 public:
   constexpr TKwParView() = default;
+  constexpr explicit TKwParView(TStringList* AList) : FList(AList) {}
   TStringList& List() const;
+  void SetList(TStringList* AList) { FList = AList; }
 
 protected:
   friend void KwToolsInitialize();
@@ -57,7 +60,7 @@ protected:
 
 class TKwPar_S : public TKwParView {
 public:
-  constexpr TKwPar_S() = default;
+  using TKwParView::TKwParView;
   std::string GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, std::string_view Value);
   std::string operator[](std::string_view Name) const { return GetItem(Name); }
@@ -66,7 +69,7 @@ public:
 // Any text that is not a whole decimal or "$"-hexadecimal number reads as 0.
 class TKwPar_I : public TKwParView {
 public:
-  constexpr TKwPar_I() = default;
+  using TKwParView::TKwParView;
   int64_t GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, int64_t Value);
   int64_t operator[](std::string_view Name) const { return GetItem(Name); }
@@ -75,7 +78,7 @@ public:
 // Locale-free: "." is written, StrToFloatEx reads.
 class TKwPar_N : public TKwParView {
 public:
-  constexpr TKwPar_N() = default;
+  using TKwParView::TKwParView;
   double GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, double Value);
   double operator[](std::string_view Name) const { return GetItem(Name); }
@@ -84,7 +87,7 @@ public:
 // Dates in the form LOC_DATE_FORMAT.
 class TKwPar_D : public TKwParView {
 public:
-  constexpr TKwPar_D() = default;
+  using TKwParView::TKwParView;
   double GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, double Value);
   double operator[](std::string_view Name) const { return GetItem(Name); }
@@ -93,7 +96,7 @@ public:
 // True for any non-blank text; True writes "X", False deletes the line.
 class TKwPar_B : public TKwParView {
 public:
-  constexpr TKwPar_B() = default;
+  using TKwParView::TKwParView;
   bool GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, bool Value);
   bool operator[](std::string_view Name) const { return GetItem(Name); }
