@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 [[noreturn]] void ListIndexError(int Index) {
@@ -36,13 +38,6 @@ template <class T>
 void InsertValue(std::vector<T>& items, int Index, T value) {
   if (Index < 0 || Index > static_cast<int>(items.size())) ListIndexError(Index);
   items.insert(items.begin() + Index, value);
-}
-
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
 }
 
 // Holds a lock list's critical section for a scope.
@@ -310,11 +305,11 @@ bool TCustomLockList::InternalFindEx(std::string_view UpperKey, int& Index) cons
 }
 
 bool TCustomLockList::InternalFind(std::string_view Key, int& Index) const {
-  return InternalFindEx(AsciiUpper(Key), Index);
+  return InternalFindEx(UpperCase(Key), Index);
 }
 
 int TCustomLockList::InternalAdd(std::string_view Key, void* Owner, bool& Exists) {
-  std::string upper = AsciiUpper(Key);
+  std::string upper = UpperCase(Key);
   int index;
   Exists = InternalFindEx(upper, index);
   if (!Exists) FItems.insert(FItems.begin() + index, TEntry{std::move(upper), Owner});
