@@ -716,6 +716,24 @@ void TKwVm::Divide(TKwOperator op) {
 }
 
 namespace {
+// Built-ins of one number with a double result, shared by the fast path of
+// the machine and by CallBuiltIn; nullptr for the others.
+using TMathFunc = double (*)(double);
+TMathFunc MathFunc(uint8_t fn) {
+  switch (fn) {
+    case bfAbs: return [](double x) { return std::fabs(x); };
+    case bfSin: return [](double x) { return std::sin(x); };
+    case bfCos: return [](double x) { return std::cos(x); };
+    case bfTan: return [](double x) { return std::tan(x); };
+    case bfArcSin: return [](double x) { return std::asin(x); };
+    case bfArcCos: return [](double x) { return std::acos(x); };
+    case bfArcTan: return [](double x) { return std::atan(x); };
+    case bfSqr: return [](double x) { return x * x; };
+    case bfSqrt: return [](double x) { return std::sqrt(x); };
+    default: return nullptr;
+  }
+}
+
 // Replaces a stack entry by a plain value without the generic assignment.
 template <typename T>
 inline void SetEntry(Variant& entry, T value) noexcept {
@@ -929,6 +947,23 @@ lFunction : {
     FSP = sp;
     return;
   }
+  if (fn == bfIif && sp >= 2 && stack[sp - 2].VarType() == varBoolean) {
+    Variant& r = stack[sp - 2];
+    r = std::move(stack[r.IntRef() != 0 ? sp - 1 : sp]);
+    sp -= 2;
+    TAV_NEXT();
+  }
+  if (const TMathFunc f = MathFunc(fn); f && sp >= 0) {
+    Variant& v = stack[sp];
+    const TVarType t = v.VarType();
+    if (t == varDouble || t == varInteger) {
+      const double r = f(t == varDouble ? v.DoubleRef() : static_cast<double>(v.IntRef()));
+      if (std::isfinite(r)) {
+        SetEntry(v, r);
+        TAV_NEXT();
+      }
+    }
+  }
   TAV_CALL(CallBuiltIn(fn));
   TAV_NEXT();
 }
@@ -937,7 +972,12 @@ lNeg:
 lNot : {
   if (sp < 0) throw EKwXPressError("pile de la machine virtuelle vide");
   Variant& v = stack[sp];
-  v = op == opNeg ? -v : VarNot(v);
+  if (op == opNeg && v.VarType() == varDouble)
+    SetEntry(v, -v.DoubleRef());
+  else if (op == opNeg && v.VarType() == varInteger && v.IntRef() != INT32_MIN)
+    SetEntry(v, static_cast<int32_t>(-v.IntRef()));
+  else
+    v = op == opNeg ? -v : VarNot(v);
   TAV_NEXT();
 }
 
@@ -1111,93 +1151,6 @@ int64_t TruncToInt64(double x) {
   return static_cast<int64_t>(x);
 }
 
-// Decimal rounding: Y is the value scaled by 10^decimals; the result is the
-// whole part of Y (with one half added, cut, or raised past 1e-10) scaled back.
-double NRoundValue(double value, int decimals) {
-  return std::trunc(value / std::pow(10.0, -decimals) + 0.5) / std::pow(10.0, decimals);
-}
-double LRoundValue(double value, int decimals) {
-  const double p = std::pow(10.0, decimals);
-  return std::trunc(value * p) / p;
-}
-double HRoundValue(double value, int decimals) {
-  const double p = std::pow(10.0, decimals);
-  const double y = value * p;
-  auto whole = TruncToInt64(y);
-  if (y - static_cast<double>(whole) > 1e-10) whole++;
-  return static_cast<double>(whole) / p;
-}
-
-// Unassigned, null, a zero number or date, False and an empty text are
-// empty; so is any kind that holds no plain value.
-bool IsEmptyValue(const Variant& v) {
-  switch (v.VarType()) {
-    case varBoolean: case varSmallint: case varInteger: case varCurrency: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varUInt64:
-      return v.IntRef() == 0;
-    case varSingle: case varDouble: case varDate:
-      return v.DoubleRef() == 0;
-    case varString:
-      return v.StringRef().empty();
-    default:
-      return true;
-  }
-}
-
-// Date texts: 0 (or a value that rounds to day 0) is no date and empty text.
-std::string DateText(double value) { return std::llround(value) == 0 ? std::string() : DateToStr(value); }
-std::string DateTimeText(std::string_view format, double value) {
-  return value == 0 ? std::string() : FormatDateTime(format, value);
-}
-
-// Reads text by position under picture (letters Y M D H N S Z, any case):
-// a field is the run of its letter; a field that is no number may be a
-// short month name (French, then English). A missing date or time part is
-// taken from now; an unreadable field or an impossible date gives now.
-double PictureToDateTime(std::string_view picture, std::string_view text) {
-  if (text.empty() || text == "0") return 0;
-  const std::string pic = UpperCase(picture);
-  const auto field = [&](char letter) {
-    const size_t p = pic.find(letter);
-    if (p == std::string::npos) return 0;
-    size_t width = 0;
-    while (p + width < pic.size() && pic[p + width] == letter) width++;
-    const std::string part(p < text.size() ? text.substr(p, width) : std::string_view());
-    int value = 0;
-    if (!part.empty() && IsDecDigit(part[0]) && TryStrToInt(part, value)) return value;
-    const auto& fr = DateFormatSettings().ShortMonthNames;
-    for (int i = 0; i < 12; i++)
-      if (SameText(part, fr[static_cast<size_t>(i)])) return i + 1;
-    for (int i = 0; i < 12; i++)
-      if (SameText(part, UsShortMonthNames[static_cast<size_t>(i)])) return i + 1;
-    return 9999;
-  };
-  const TDateTime now = Now();
-  int y, m, d, h, n, sec, z;
-  DecodeDateTime(now, y, m, d, h, n, sec, z);
-  if (pic.find('Y') != std::string::npos) {
-    const int current = y;
-    y = field('Y');
-    m = field('M');
-    d = field('D');
-    if (y < 100) {
-      const int window = DateFormatSettings().TwoDigitYearCenturyWindow;
-      y += ((current - window) / 100) * 100;
-      if (window != 0 && y < current - window) y += 100;
-    }
-  }
-  if (pic.find('H') != std::string::npos) {
-    h = field('H');
-    n = field('N');
-    sec = field('S');
-    z = field('Z');
-  }
-  for (int part : {y, m, d, h, n, sec, z})
-    if (part == 9999) return now;
-  TDateTime value = 0;
-  return TryEncodeDateTime(y, m, d, h, n, sec, z, value) ? value : now;
-}
-
 uint32_t RandomBelow(uint32_t n) {
   static std::mt19937 generator{std::random_device{}()};
   return std::uniform_int_distribution<uint32_t>(0, n - 1)(generator);
@@ -1223,8 +1176,16 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     const TVarType t = v.VarType();
     return t == varDouble ? v.DoubleRef() : t == varInteger ? static_cast<double>(v.IntRef()) : v.AsDouble();
   };
+  if (const TMathFunc f = MathFunc(fn)) {
+    r = Variant(CheckFloat(f(number(0))));
+    return;
+  }
   switch (fn) {
-    case bfIif: r = VToBool(arg[0]) ? arg[1] : arg[2]; break;
+    case bfIif: {
+      const bool cond = arg[0].VarType() == varBoolean ? arg[0].IntRef() != 0 : VToBool(arg[0]);
+      r = std::move(arg[cond ? 1 : 2]);
+      break;
+    }
     case bfSubStr: r = Variant(SubStr(text(0), integer(1), integer(2))); break;
     case bfStrTran: r = Variant(StrTran(text(0), text(1), text(2))); break;
     case bfLeft: r = Variant(StrLeft(text(0), integer(1))); break;
@@ -1248,8 +1209,7 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
     case bfUpperCase: r = Variant(UpperCase(text(0))); break;
     case bfLowerCase: r = Variant(LowerCase(text(0))); break;
     case bfPos: r = Variant(static_cast<int32_t>(Pos(text(0), text(1)))); break;
-    case bfAbs: r = Variant(std::fabs(number(0))); break;
-    case bfDateToStr: r = Variant(DateText(number(0))); break;
+    case bfDateToStr: r = Variant(DateToText(number(0))); break;
     case bfF2S: r = Variant(FloatToStrEx(number(0))); break;
     case bfS2F:
       try {
@@ -1266,15 +1226,15 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
       r = Variant(TruncToInt64(y));
       break;
     }
-    case bfNRound: r = Variant(CheckFloat(NRoundValue(number(0), integer(1)))); break;
-    case bfHRound: r = Variant(CheckFloat(HRoundValue(number(0), integer(1)))); break;
-    case bfLRound: r = Variant(CheckFloat(LRoundValue(number(0), integer(1)))); break;
+    case bfNRound: r = Variant(CheckFloat(NRound(number(0), integer(1)))); break;
+    case bfHRound: r = Variant(CheckFloat(HRound(number(0), integer(1)))); break;
+    case bfLRound: r = Variant(CheckFloat(LRound(number(0), integer(1)))); break;
     case bfRound: r = Variant(TruncToInt64(std::nearbyint(number(0)))); break;
-    case bfEmpty: r = Variant(IsEmptyValue(arg[0])); break;
+    case bfEmpty: r = Variant(IsEmpty(arg[0])); break;
     case bfFmtFloat: r = Variant(FormatFloatEx(text(0), number(1))); break;
     case bfFmtDate: r = Variant(FormatDateTime(text(0), number(1))); break;
-    case bfDate2Text: r = Variant(DateTimeText(text(0), number(1))); break;
-    case bfText2Date: r = VDate(PictureToDateTime(text(0), text(1))); break;
+    case bfDate2Text: r = Variant(DateTimeToText(text(0), number(1))); break;
+    case bfText2Date: r = VDate(TextToDateTime(text(0), text(1))); break;
     case bfChr: r = Variant(CharOfCode(static_cast<unsigned>(integer(0)))); break;
     case bfRandom: {
       const int32_t limit = integer(0);
@@ -1282,23 +1242,11 @@ void TKwVm::CallBuiltIn(uint8_t fn) {
       break;
     }
     case bfWeekOfYear: r = VWord(static_cast<uint16_t>(WeekOfTheYear(number(0)))); break;
-    case bfSin: r = Variant(CheckFloat(std::sin(number(0)))); break;
-    case bfCos: r = Variant(CheckFloat(std::cos(number(0)))); break;
-    case bfTan: r = Variant(CheckFloat(std::tan(number(0)))); break;
     case bfCot: r = Variant(CheckFloat(Reciprocal(std::tan(number(0))))); break;
     case bfSec: r = Variant(CheckFloat(Reciprocal(std::cos(number(0))))); break;
-    case bfArcSin: r = Variant(CheckFloat(std::asin(number(0)))); break;
-    case bfArcCos: r = Variant(CheckFloat(std::acos(number(0)))); break;
-    case bfArcTan: r = Variant(CheckFloat(std::atan(number(0)))); break;
     case bfArcCot: r = Variant(CheckFloat(std::atan(Reciprocal(number(0))))); break;
     case bfArcSec: r = Variant(CheckFloat(std::acos(Reciprocal(number(0))))); break;
     case bfHypot: r = Variant(CheckFloat(std::hypot(number(0), number(1)))); break;
-    case bfSqr: {
-      const double x = number(0);
-      r = Variant(CheckFloat(x * x));
-      break;
-    }
-    case bfSqrt: r = Variant(CheckFloat(std::sqrt(number(0)))); break;
     case bfShowMessage: {
       const std::string s = text(0);
       FSP--;
@@ -1845,8 +1793,9 @@ void TKwXPress::SetCode(const void* buffer, int size) {
 }
 
 Variant EvalExpr(const std::string& expression) {
-  static std::unique_ptr<TKwXPress> xpress;
-  if (!xpress) xpress = std::make_unique<TKwXPress>();
+  // Made inside the initializer, so that the class information it creates
+  // outlives it at exit.
+  static const std::unique_ptr<TKwXPress> xpress = std::make_unique<TKwXPress>();
   xpress->SetExpression(expression);
   xpress->Compile();
   xpress->Execute();

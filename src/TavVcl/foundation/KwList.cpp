@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 [[noreturn]] void ListIndexError(int Index) {
@@ -21,16 +23,21 @@ int IndexOfValue(const std::vector<T>& items, const T& value) {
 }
 
 template <class T>
+void ResizeList(std::vector<T>& items, int N) {
+  if (N < 0) ListIndexError(N);
+  items.resize(N, T(0));
+}
+
+template <class T>
+void ReserveList(std::vector<T>& items, int N) {
+  if (N < static_cast<int>(items.size())) ListIndexError(N);
+  items.reserve(N);
+}
+
+template <class T>
 void InsertValue(std::vector<T>& items, int Index, T value) {
   if (Index < 0 || Index > static_cast<int>(items.size())) ListIndexError(Index);
   items.insert(items.begin() + Index, value);
-}
-
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
 }
 
 // Holds a lock list's critical section for a scope.
@@ -44,6 +51,9 @@ private:
 };
 
 }  // namespace
+
+ETavrixException::ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args)
+    : Exception(Format(Fmt, Args)) {}
 
 // ---- TIntList / TIDList -------------------------------------------------------
 
@@ -71,6 +81,8 @@ int32_t TIntList::Pop() {
   return v;
 }
 int TIntList::IndexOf(int32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIntList::SetCount(int N) { ResizeList(FItems, N); }
+void TIntList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 uint32_t TIDList::Get(int Index) const {
   CheckListIndex(FItems, Index);
@@ -90,6 +102,8 @@ void TIDList::Delete(int Index) {
   FItems.erase(FItems.begin() + Index);
 }
 int TIDList::IndexOf(uint32_t Value) const { return IndexOfValue(FItems, Value); }
+void TIDList::SetCount(int N) { ResizeList(FItems, N); }
+void TIDList::SetCapacity(int N) { ReserveList(FItems, N); }
 
 // ---- TArray ------------------------------------------------------------------
 
@@ -291,11 +305,11 @@ bool TCustomLockList::InternalFindEx(std::string_view UpperKey, int& Index) cons
 }
 
 bool TCustomLockList::InternalFind(std::string_view Key, int& Index) const {
-  return InternalFindEx(AsciiUpper(Key), Index);
+  return InternalFindEx(UpperCase(Key), Index);
 }
 
 int TCustomLockList::InternalAdd(std::string_view Key, void* Owner, bool& Exists) {
-  std::string upper = AsciiUpper(Key);
+  std::string upper = UpperCase(Key);
   int index;
   Exists = InternalFindEx(upper, index);
   if (!Exists) FItems.insert(FItems.begin() + index, TEntry{std::move(upper), Owner});

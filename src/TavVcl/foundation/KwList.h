@@ -12,10 +12,17 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
 
 // Base of the suite's own exceptions.
-TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
+class ETavrixException : public Exception {
+public:
+  using Exception::Exception;
+  // The message formatted from Fmt and Args.
+  ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+  const char* ClassName() const override { return "ETavrixException"; }
+};
 
 // ---- integer and identifier lists ---------------------------------------
 // An index outside the list raises EListError.
@@ -23,6 +30,9 @@ TAV_DECLARE_EXCEPTION(ETavrixException, Exception)
 class TIntList {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
+  // New entries are 0.
+  void SetCount(int N);
+  void SetCapacity(int N);
   int32_t Get(int Index) const;
   void Put(int Index, int32_t Value);
   int Add(int32_t Value);
@@ -41,6 +51,9 @@ private:
 class TIDList {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
+  // New entries are 0.
+  void SetCount(int N);
+  void SetCapacity(int N);
   uint32_t Get(int Index) const;
   void Put(int Index, uint32_t Value);
   int Add(uint32_t Value);
@@ -162,7 +175,8 @@ private:
 
 // ---- lock lists ------------------------------------------------------------
 // Named locks and their holders. Keys are stored upper-cased (ASCII) in a
-// sorted list; owners compare by identity.
+// sorted list; owners (connection threads or any object) compare by
+// identity. Count, GetString and GetObject under Lock read the list as a whole.
 
 class TCustomLockList {
 public:

@@ -58,6 +58,7 @@ TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine);
 // the shortest text that reads back as the same value. NaN and infinities
 // raise EConvertError.
 TSqlText SqlNumber(int64_t Value);
+inline TSqlText SqlNumber(int Value) { return SqlNumber(int64_t{Value}); }
 TSqlText SqlNumber(double Value);
 // A number given as text: [+-]digits[.digits][E[+-]digits], blanks around
 // allowed; anything else raises EConvertError.

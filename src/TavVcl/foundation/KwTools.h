@@ -43,11 +43,14 @@ Variant Pop();
 
 extern TStringList* PAR_GLOBAL;
 
-// Base of the views: the list viewed (PAR_GLOBAL once the unit is started).
+// Base of the views. A view reads and writes PAR_GLOBAL unless it is given
+// another list (a query's filter parameters, for instance).
 class TKwParView : public TObject {
 public:
   constexpr TKwParView() = default;
+  constexpr explicit TKwParView(TStringList* AList) : FList(AList) {}
   TStringList& List() const;
+  void SetList(TStringList* AList) { FList = AList; }
 
 protected:
   friend void KwToolsInitialize();
@@ -57,7 +60,7 @@ protected:
 
 class TKwPar_S : public TKwParView {
 public:
-  constexpr TKwPar_S() = default;
+  using TKwParView::TKwParView;
   std::string GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, std::string_view Value);
   std::string operator[](std::string_view Name) const { return GetItem(Name); }
@@ -66,7 +69,7 @@ public:
 // Any text that is not a whole decimal or "$"-hexadecimal number reads as 0.
 class TKwPar_I : public TKwParView {
 public:
-  constexpr TKwPar_I() = default;
+  using TKwParView::TKwParView;
   int64_t GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, int64_t Value);
   int64_t operator[](std::string_view Name) const { return GetItem(Name); }
@@ -75,7 +78,7 @@ public:
 // Locale-free: "." is written, StrToFloatEx reads.
 class TKwPar_N : public TKwParView {
 public:
-  constexpr TKwPar_N() = default;
+  using TKwParView::TKwParView;
   double GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, double Value);
   double operator[](std::string_view Name) const { return GetItem(Name); }
@@ -84,7 +87,7 @@ public:
 // Dates in the form LOC_DATE_FORMAT.
 class TKwPar_D : public TKwParView {
 public:
-  constexpr TKwPar_D() = default;
+  using TKwParView::TKwParView;
   double GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, double Value);
   double operator[](std::string_view Name) const { return GetItem(Name); }
@@ -93,7 +96,7 @@ public:
 // True for any non-blank text; True writes "X", False deletes the line.
 class TKwPar_B : public TKwParView {
 public:
-  constexpr TKwPar_B() = default;
+  using TKwParView::TKwParView;
   bool GetItem(std::string_view Name) const;
   void PutItem(std::string_view Name, bool Value);
   bool operator[](std::string_view Name) const { return GetItem(Name); }
@@ -536,6 +539,37 @@ extern const char* const FieldTypeName[KwFieldTypeCount];
 std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType);
 // Kind letter of a blob: 1 "R", 2 "I", 3 "X", 4 "D", 5 "P", else "T" (low byte used).
 std::string BlobTypeFromInfo(int Info);
+
+// ---- exchange rates and SMS sending ------------------------------------------
+// Both block the calling thread while they talk to the network, keep no
+// shared state and may run on a worker thread. Addresses are settings
+// (PAR_S): "TAUXCHANGE_URL", the folder of the bank's daily series files
+// (default "https://" + "TAUXCHANGE_HOST" + "/fr/poli_mone/taux/telnomot/");
+// "SMS_URL", the gateway's send page (default "https://" + "SMS_HOST" +
+// "/smsmod/amsmodule.sendsms.v2.php"). Nothing of a request is logged.
+
+// The 35 currencies, each "CODE/series" in the bank's series order.
+extern const char* const TauxChangeCurrencies[35];
+// One line per currency, in table order: code, ";" and the last line of its
+// series file that is neither blank, nor marked ";ND", and reads as a date
+// and a rate ("15/01/2024;1,0945"). A file without such a line adds
+// nothing; a failed download (no answer, or an HTTP status other than 200)
+// ends the list there.
+std::unique_ptr<TStringList> GetTauxChange();
+
+// The text of a gateway status (100..118; any other code gives
+// "Erreur non répertoriée").
+std::string SMSStatusText(int Code);
+// Sends Message to the ";"-separated Phones (only digits and a leading "+"
+// are kept of each) at SendDate (0: at once) and answers "name=value" lines
+// that always hold Status and StatusText. Local checks give 110 (empty
+// message), 111 (over 640 characters), 113 (a "+" inside a number), 114 (no
+// number); 116 when the gateway cannot be reached, 117 when the request
+// could not be written, 999 when the answer holds no usable Status. The
+// pass code only travels over https (plain http is taken for a loopback
+// address only); values are escaped for the XML document and the form.
+std::unique_ptr<TStringList> SendSMS(std::string_view ClientCode, std::string_view PassCode,
+                                     std::string_view Message, std::string_view Phones, TDateTime SendDate);
 
 
 // ---- translation, choice, message and SQL text helpers --------------------

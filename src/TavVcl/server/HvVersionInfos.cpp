@@ -123,6 +123,13 @@ bool TVersionInfosHelper::TryGet(const std::string& FileName, TVersionInfos& V) 
   return TryParse(line, V);
 }
 
+bool TVersionInfosHelper::TryGet(TVersionInfos& V) {
+  const TApplicationVersionInfos& a = ApplicationVersionInfos();
+  if (!a.HasVersion()) return false;
+  V = a.Version();
+  return true;
+}
+
 std::unique_ptr<TStringList> TVersionInfosHelper::CreateRC(const TVersionInfos& Version, const std::string& CompanyName,
                                                            const std::string& ProductName, const std::string& FileName,
                                                            bool Flag, const std::string& Comments) {
@@ -163,7 +170,7 @@ std::unique_ptr<TStringList> TVersionInfosHelper::CreateRC(const TVersionInfos& 
 
 TApplicationVersionInfos::TApplicationVersionInfos() {
   FFileName = ExePath();
-  TVersionInfosHelper::TryGet(FFileName, FVersion);
+  FHasVersion = TVersionInfosHelper::TryGet(FFileName, FVersion);
   if (!FFileName.empty()) FileAge(FFileName, FFileDate);
 }
 

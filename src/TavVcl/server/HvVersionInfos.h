@@ -49,6 +49,8 @@ struct TVersionInfosHelper {
   static TVersionInfos Get();
   // The version of a program or library file, when it has one.
   static bool TryGet(const std::string& FileName, TVersionInfos& V);
+  // The running program's version, when it has one.
+  static bool TryGet(TVersionInfos& V);
   // The lines of a version resource script.
   static std::unique_ptr<TStringList> CreateRC(const TVersionInfos& Version, const std::string& CompanyName,
                                                const std::string& ProductName, const std::string& FileName, bool Flag,
@@ -62,9 +64,11 @@ public:
   const TVersionInfos& Version() const { return FVersion; }
   TDateTime FileDate() const { return FFileDate; }
   const std::string& FileName() const { return FFileName; }
+  bool HasVersion() const { return FHasVersion; }
 
 private:
   TVersionInfos FVersion;
+  bool FHasVersion = false;
   TDateTime FFileDate = 0;
   std::string FFileName;
 };

@@ -271,7 +271,8 @@ TDateTime TKwServerThread::LastActivity() const {
 }
 
 void TKwServerThread::Disconnect() {
-  std::lock_guard<std::mutex> g(FLock);
+  // No lock: a send blocked on a client that does not read must not hold
+  // this up. The descriptor stays valid until the destructor.
   Sockets::Shutdown(FSocket);
 }
 
@@ -393,7 +394,17 @@ private:
   TKwServerSocket* FServer;
 };
 
-TAV_DEFINE_COMPONENT(TKwServerSocket, TComponent, m) {}
+TAV_DEFINE_COMPONENT(TKwServerSocket, TComponent, m) {
+  m.Integer("Port", &TKwServerSocket::GetPort, &TKwServerSocket::SetPort).Default(KW_DEFAULT_PORT);
+}
+
+namespace {
+// Forms that hold the sockets find their classes by name.
+const bool kClassesRegistered = [] {
+  RegisterClasses({&TKwClientSocket::StaticClass(), &TKwServerSocket::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner) {}
 

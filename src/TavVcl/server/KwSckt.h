@@ -3,6 +3,7 @@
 // per connection. Frames and fields are KwFrame's (docs/protocol.md).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -225,10 +226,10 @@ private:
   std::string FPeerIp, FConnectionId;
   TDateTime FConnectedSince;
   TDateTime FLastActivity;
-  bool FCompressed = false;
-  bool FLastRequestCompressed = false;
+  std::atomic<bool> FCompressed{false};
+  std::atomic<bool> FLastRequestCompressed{false};
   bool FCloseAfterAnswer = false;
-  mutable std::mutex FLock;  // the socket's writes, shutdown and LastActivity
+  mutable std::mutex FLock;  // the socket's writes and LastActivity
 };
 
 // The class of the connection threads a server socket creates.

@@ -177,8 +177,8 @@ TEST(BuiltIns, Dates) {
       {"TEXTTODATE('DDMMMYY', '14DEC26') = 46370.4375", "11:True"},
       {"TEXTTODATE('DD MM YY', '14 12 26') = 46370.4375", "11:True"},
       {"FLOATTOSTR(TEXTTODATE('YYYY-MM-DD HH-NN-SS', '2026-01-01 06-00-00'))", "256:46023.25"},
-      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '20261301'))", "256:46096.4375"},
-      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', 'abcdefgh'))", "256:46096.4375"},
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '20261301'))", "256:0"},  // no valid date: none
+      {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', 'abcdefgh'))", "256:0"},
       {"FLOATTOSTR(TEXTTODATE('YYYYMMDD', '0'))", "256:0"},
   };
   Check(std::begin(cases), std::end(cases));

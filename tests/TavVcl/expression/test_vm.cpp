@@ -242,6 +242,19 @@ TEST(Machine, UnknownOpcodeEndsTheRun) {
   EXPECT_EQ(vm.StackCount(), 1);
 }
 
+TEST(Machine, ShowMessageStatement) {
+  std::vector<std::string> shown;
+  KwShowMessageProc = [&](const std::string& text) { shown.push_back(text); };
+  Asm a;
+  a.Int(42).Op(opFunction).Byte(bfShowMessage).Byte(0);
+  TKwVm vm;
+  Load(vm, a);
+  vm.Execute();
+  KwShowMessageProc = nullptr;
+  EXPECT_EQ(shown, std::vector<std::string>{"42"});
+  EXPECT_EQ(vm.StackCount(), 0);  // the statement leaves nothing
+}
+
 TEST(Machine, PushAndPop) {
   TKwVm vm;
   vm.Push(Variant(int32_t{5}));

@@ -113,6 +113,8 @@ TEST(DirMonitor, ActionFilterAndRepeatedWrites) {
   for (int i = 0; i < 3; ++i) Touch(f, "again");
   Touch(dir.File("end.txt"));
   EXPECT_TRUE(r.WaitFor("modified " + dir.File("end.txt")));
+  // A batch is reported newest first: the writes to w.txt may come after end.txt.
+  EXPECT_TRUE(r.WaitFor("modified " + f));
   m.Stop();
   const int writes = r.CountOf("modified " + f);
   EXPECT_GE(writes, 1);

@@ -42,6 +42,23 @@ TEST(IntList, ValuesAndIndexErrors) {
   EXPECT_EQ(ids.Get(0), 4000000000u);
   EXPECT_EQ(ids.IndexOf(4000000000u), 0);
   EXPECT_THROW(ids.Get(2), EListError);
+  ids.SetCount(3);
+  EXPECT_EQ(ids.Get(2), 0u);
+  ids.SetCapacity(100);
+  EXPECT_EQ(ids.Count(), 3);
+  l.SetCount(2);
+  EXPECT_EQ(l.Get(1), 0);
+  EXPECT_THROW(l.SetCount(-1), EListError);
+}
+
+TEST(TavrixException, FormatsItsMessage) {
+  try {
+    throw ETavrixException("%s: %d", {"Article", 12});
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Article: 12");
+    EXPECT_STREQ(e.ClassName(), "ETavrixException");
+  }
+  EXPECT_EQ(ETavrixException("plain %d").Message(), "plain %d");
 }
 
 TEST(TypedArray, SetCountZeroesNewElements) {
@@ -152,7 +169,7 @@ TEST(TypedArray, ElementsKeepTheirTypeAndMismatchesAreRefused) {
 
 TEST(LockList, HoldersAndRelease) {
   TLockList l;
-  int a = 0, b = 0;
+  TObject a, b;
   EXPECT_EQ(l.AddUnique("Article.12", &a), nullptr);
   EXPECT_EQ(l.AddUnique("ARTICLE.12", &b), &a);
   EXPECT_EQ(l.AddUnique("article.12", &a), &a);
@@ -169,6 +186,8 @@ TEST(LockList, HoldersAndRelease) {
   l.AddUnique("k0", &b);
   EXPECT_EQ(l.GetString(0), "K0");
   EXPECT_EQ(l.GetString(3), "K3");
+  EXPECT_EQ(l.GetObject(0), &b);
+  EXPECT_TRUE(l.GetSorted());
   l.UnlockAll(&a);
   EXPECT_EQ(l.Count(), 1);
   EXPECT_EQ(l.GetObject(0), &b);
@@ -179,7 +198,7 @@ TEST(LockList, HoldersAndRelease) {
 TEST(LockList, PrimitivesFindFirstMatchAndInsertionPoint) {
   TCustomLockList l(false);
   bool exists = true;
-  int x = 0;
+  TObject x;
   EXPECT_EQ(l.InternalAdd("b", &x, exists), 0);
   EXPECT_FALSE(exists);
   EXPECT_EQ(l.InternalAdd("d", &x, exists), 1);
@@ -199,14 +218,14 @@ TEST(LockList, PrimitivesFindFirstMatchAndInsertionPoint) {
 TEST(LockList, EightThreadsNeverShareAKeyAndLoseNothing) {
   constexpr int kThreads = 8, kOwnKeys = 500, kShared = 16, kRounds = 4000;
   TLockList list;
-  std::vector<int> owners(kThreads);
+  std::vector<TObject> owners(kThreads);
   std::atomic<int> holders[kShared];
   for (auto& h : holders) h = 0;
   std::atomic<int> violations{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      void* me = &owners[t];
+      TObject* me = &owners[t];
       std::mt19937 rng(t);
       for (int i = 0; i < kOwnKeys; ++i)
         if (list.AddUnique("own." + std::to_string(t) + "." + std::to_string(i), me) != nullptr) ++violations;

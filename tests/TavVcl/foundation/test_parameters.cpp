@@ -94,6 +94,17 @@ TEST_F(ParameterViews, NamesMatchWithoutCaseAndFirstLineWins) {
   EXPECT_EQ(PAR_S["Foo"], "3");
 }
 
+TEST_F(ParameterViews, ViewOverAnotherList) {
+  TStringList filter;
+  TKwPar_S view(&filter);
+  view.PutItem("CODE", "A1");
+  EXPECT_EQ(filter.Get(0), "CODE=A1");
+  EXPECT_EQ(PAR_S["CODE"], "");
+  TKwPar_B flags;
+  flags.PutItem("F", true);
+  EXPECT_EQ(PAR_S["F"], "X");
+}
+
 TEST_F(ParameterViews, DatesKeepFourDigitYears) {
   const TDateTime day = EncodeDate(2087, 3, 4);
   PAR_D.PutItem("D", day);

@@ -38,6 +38,8 @@ TEST(DecimalRound, ToleranceDecidesStoredHalves) {
   EXPECT_EQ(RoundDblTo(1.005, -2, drHalfUp, 0), 1.00L);
   EXPECT_EQ(RoundDblTo(1.005, -2, drHalfUp, 1), 1.01L);
   EXPECT_EQ(RoundDblTo(-1.005, -2, drHalfUp, 1), -1.01L);
+  EXPECT_EQ(RoundDblTo(-2.675, -2, drHalfEven, 0), -2.67L);
+  EXPECT_EQ(RoundDblTo(-2.675, -2, drHalfEven, 1), -2.68L);
   // Directed rules: a value stored just above an integer is that integer.
   EXPECT_EQ(RoundDblTo(0.1 * 3 * 10, 0, drRndUp, 0), 4);
   EXPECT_EQ(RoundDblTo(0.1 * 3 * 10, 0, drRndUp, 1), 3);

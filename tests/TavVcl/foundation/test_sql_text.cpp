@@ -23,6 +23,7 @@ TEST(SqlText, LiteralsEscapeForTheirEngine) {
 
 TEST(SqlText, NumbersAndNames) {
   EXPECT_EQ(SqlNumber(int64_t{-42}).Str(), "-42");
+  EXPECT_EQ(SqlNumber(7).Str(), "7");
   EXPECT_EQ(SqlNumber(0.1).Str(), "0.1");
   EXPECT_EQ(SqlNumber(1234.5).Str(), "1234.5");
   EXPECT_THROW(SqlNumber(std::numeric_limits<double>::quiet_NaN()), EConvertError);

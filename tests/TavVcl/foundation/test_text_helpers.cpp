@@ -56,8 +56,8 @@ TEST(LoadLig, ItemByPosition) {
   EXPECT_EQ(LoadLigPos("a; b ;c", ";", 2), " b ");
   EXPECT_EQ(LoadLigPos("", ";", 1), "");
   EXPECT_EQ(ItemOf("a; b ;c", ";", 1), "b");
-  EXPECT_THROW(ItemOf("a;b", ";", 2), Exception);
-  EXPECT_THROW(ItemOf("a;b", ";", -1), Exception);
+  EXPECT_THROW(ItemOf("a;b", ";", 2), EStringListError);
+  EXPECT_THROW(ItemOf("a;b", ";", -1), EStringListError);
 }
 
 TEST(LoadLig, NotTrimRingCutsComments) {
@@ -148,7 +148,7 @@ TEST(TextHelpers, ZeroFillAndIncrement) {
       {IncString("N18446744073709551616"), "N18446744073709551617"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
-  EXPECT_THROW(ZG(1.0, "", '0'), Exception);
+  EXPECT_THROW(ZG(1.0, "", '0'), EStringListError);
 }
 
 TEST(TextHelpers, ParameterMacros) {

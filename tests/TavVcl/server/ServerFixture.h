@@ -71,6 +71,7 @@ protected:
     return found;
   }
 
+public:
   // Waits up to a few seconds for Cond.
   template <class F>
   static bool WaitUntil(F Cond) {
@@ -81,6 +82,7 @@ protected:
     return Cond();
   }
 
+protected:
   std::unique_ptr<TKwServerSocket> Server;
 };
 

@@ -7,6 +7,9 @@
 #include "ServerFixture.h"
 #include "TavVcl/server/KwClientTasks.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TestDb.h"
+#include <filesystem>
+#include <fstream>
 
 using srvtest::ServerTest;
 
@@ -204,6 +207,19 @@ TEST_F(Housekeeping, DeleteLogFileAnswersWhatTheLoggerDid) {
     EXPECT_EQ(admin->SendMessage() == 0, k.Ok);
   }
   ServerDeleteLogFile = saved;
+}
+
+TEST_F(Housekeeping, UpdatePrjLstRereadsTheProjectsFolder) {
+  tavtest::TempDir dir;
+  Server->ProjectsPath = dir.Path();
+  std::filesystem::create_directory(dir.File("MVPROD"));
+  std::filesystem::create_directory(dir.File("demo"));
+  std::ofstream(dir.File("notes.txt")) << "not a project";
+  auto admin = Connect("ADMIN");
+  EXPECT_TRUE(Server->ProjectList().empty());
+  admin->PrepareMessage(CS_UPDATEPRJLST);
+  ASSERT_EQ(admin->SendMessage(), 0);
+  EXPECT_EQ(Server->ProjectList(), (std::vector<std::string>{"demo", "MVPROD"}));
 }
 
 TEST_F(Housekeeping, TimeSyncAndTheHandshakeGiveTheServersClock) {

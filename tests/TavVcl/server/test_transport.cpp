@@ -14,6 +14,7 @@
 #include "ServerFixture.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TestDb.h"
+#include "platform/os/Process.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/os/Sockets.h"
 #include "platform/rtl/Classes.h"
@@ -188,6 +189,32 @@ TEST_F(Transport, TheClientSeesItsLostConnectionNumberWhenTheServerDies) {
   EXPECT_EQ(c->SendMessage(), KW_ERR_CONNECTIONLOST);
   EXPECT_EQ(c->SendMessage(), KW_ERR_CONNECTIONLOST);
   EXPECT_EQ(lost.load(), 1);  // once per connection
+}
+
+TEST(TransportProcess, TheClientSeesItsLostConnectionNumberWhenTheServerProcessIsKilled) {
+  tavtest::TempDir dir;
+  const std::string portFile = dir.File("port");
+  TProcess server;
+  server.Program = tavtest::TestBinDir() + "/server_child";
+  server.Arguments = {portFile};
+  server.Start();
+  int port = 0;
+  for (int i = 0; i < 500 && port == 0; ++i) {
+    std::ifstream(portFile) >> port;
+    if (port == 0) Sleep(10);
+  }
+  ASSERT_GT(port, 0);
+  TKwClientSocket c;
+  c.Host = "127.0.0.1";
+  c.Port = port;
+  ASSERT_EQ(ConnectToRereviru(&c, "Project"), 0);
+  std::atomic<int> lost{0};
+  c.OnConnectionLost = [&](TKwClientSocket*) { ++lost; };
+  ASSERT_TRUE(server.Kill());
+  ASSERT_TRUE(server.WaitFor(5000));
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return lost.load() == 1; }));
+  c.PrepareMessage(CS_TESTMSG);
+  EXPECT_EQ(c.SendMessage(), KW_ERR_CONNECTIONLOST);
 }
 
 TEST_F(Transport, SetPortErrors) {

@@ -1,0 +1,43 @@
+// Private to the gui layer: the Qt side of controls and canvases.
+#pragma once
+
+#include <QPainter>
+#include <QWidget>
+
+#include <map>
+
+#include "platform/gui/Controls.h"
+
+struct TCanvasPainter {
+  QPainter* Painter = nullptr;
+};
+
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+
+// The widget behind a windowed control.
+class TControlWidget : public QWidget {
+public:
+  TControlWidget(TWinControl* control, QWidget* parent);
+  TWinControl* Control() const { return FControl; }
+  void Detach() { FControl = nullptr; }
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+private:
+  TWinControl* FControl;
+};
+
+struct TWinControlImpl {
+  TControlWidget* Widget = nullptr;
+  std::map<int, int> Timers;  // control's id -> Qt timer id
+};
+
+// The widget of a windowed control, created when needed.
+QWidget* WidgetOf(TWinControl* control);
+// Creates the Qt application when none exists.
+void EnsureQtApplication();
