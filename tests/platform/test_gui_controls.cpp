@@ -16,7 +16,10 @@ public:
   using TWinControl::TWinControl;
   int Aligns = 0, Creates = 0, Destroys = 0, Paints = 0, Sizes = 0;
   TMargins Frame;
-  TMargins NonClientMargins() const override { return Frame; }
+  TMargins NonClientMargins() const override {
+    if (Frame.Left || Frame.Top || Frame.Right || Frame.Bottom) return Frame;
+    return TWinControl::NonClientMargins();
+  }
 
 protected:
   void AlignControls(TControl* c, TRect& r) override {
@@ -121,8 +124,47 @@ TEST_F(ControlsLayout, BorderWidthAndConstraintsShapeTheAlignedArea) {
   TControl* top = Child(Root.get(), 0, 0, 10, 80, alTop);
   top->SetConstraints({0, 0, 0, 40});
   TControl* client = Child(Root.get(), 0, 0, 10, 10, alClient);
-  EXPECT_EQ(top->BoundsRect(), Bounds(5, 5, 390, 40));
-  EXPECT_EQ(client->BoundsRect(), Bounds(5, 45, 390, 250));
+  // The border is outside the client area.
+  EXPECT_EQ(Root->ClientRect(), Rect(0, 0, 390, 290));
+  EXPECT_EQ(top->BoundsRect(), Bounds(0, 0, 390, 40));
+  EXPECT_EQ(client->BoundsRect(), Bounds(0, 40, 390, 250));
+  EXPECT_EQ(client->ClientToScreen({0, 0}), (TPoint{105, 95}));
+}
+
+TEST_F(ControlsLayout, WindowStylesMakeTheFrame) {
+  struct TStyled : TWinControl {
+    using TWinControl::TWinControl;
+    uint32_t Style = 0, ExStyle = 0;
+    void CreateParams(TCreateParams& p) const override {
+      TWinControl::CreateParams(p);
+      p.Style |= Style;
+      p.ExStyle |= ExStyle;
+    }
+  };
+  struct Case {
+    uint32_t style, exStyle;
+    int borderWidth;
+    TRect client;
+  } cases[] = {
+      {0, 0, 0, Rect(0, 0, 100, 50)},
+      {WS_BORDER, 0, 0, Rect(0, 0, 98, 48)},
+      {0, WS_EX_CLIENTEDGE, 0, Rect(0, 0, 96, 46)},
+      {WS_BORDER, 0, 2, Rect(0, 0, 94, 44)},
+  };
+  Root->Show();
+  for (const Case& c : cases) {
+    auto* ctl = Child<TStyled>(Root.get(), 10, 10, 100, 50);
+    auto* inner = Child(ctl, 0, 0, 10, 10, alClient);
+    ctl->Style = c.style;
+    ctl->ExStyle = c.exStyle;
+    ctl->SetBorderWidth(c.borderWidth);
+    ctl->RecreateWnd();
+    EXPECT_EQ(ctl->ClientRect(), c.client) << c.style << " " << c.exStyle;
+    EXPECT_EQ(inner->BoundsRect(), c.client);
+    int m = (100 - c.client.Width()) / 2;
+    EXPECT_EQ(ctl->ClientOrigin(), (TPoint{100 + 10 + m, 50 + 10 + m}));
+    delete ctl;
+  }
 }
 
 TEST_F(ControlsLayout, AnchorsFollowTheParentsSize) {

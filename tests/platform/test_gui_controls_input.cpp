@@ -146,6 +146,21 @@ TEST_F(ControlsInput, MouseNotificationsInPlatformOrder) {
                        "S:up 0"}));
 }
 
+TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
+  struct TNoDbl : TBox {
+    using TBox::TBox;
+    void CreateParams(TCreateParams& p) const override {
+      TBox::CreateParams(p);
+      p.WindowClass.style &= ~CS_DBLCLKS;
+    }
+  };
+  auto* a = Add<TNoDbl>("A", 10, 10);
+  a->SetFocus();
+  gLog.clear();
+  SimulateDblClick(a, 1, 1);
+  EXPECT_EQ(gLog, (Log{"A:cancelmode A", "A:down 0", "A:click", "A:up 0", "A:cancelmode A", "A:down 0", "A:click", "A:up 0"}));
+}
+
 TEST_F(ControlsInput, PropertyChangeNotifications) {
   TBox* a = Add<TBox>("A", 10, 10);
   TShape* s = Add<TShape>("S", 100, 10);
@@ -414,6 +429,33 @@ TEST_F(ControlsInput, TransparentHitTestPassesTheClickToTheParent) {
   gLog.clear();
   SimulateClick(glass, 5, 5);
   EXPECT_EQ(gLog, (Log{"U:setfocus", "U:cmenter", "U:down 0", "U:click", "U:up 0"}));
+}
+
+TEST_F(ControlsInput, SelfPaintedTitleIsNonClient) {
+  struct TTitled : TBox {
+    using TBox::TBox;
+    std::vector<int> NcDowns;
+    TMargins NonClientMargins() const override { return {4, 30, 4, 4}; }
+    int WMNCHitTest(TPoint screen) override {
+      TPoint p = ScreenToClient(screen);
+      if (p.Y < 0 && p.Y >= -30 && p.X >= 0) return HTCAPTION;
+      return TBox::WMNCHitTest(screen);
+    }
+    void WMNCButtonDown(TMouseButton b, int hit, TPoint screen) override {
+      NcDowns.push_back(hit);
+      TBox::WMNCButtonDown(b, hit, screen);
+    }
+  };
+  TTitled window(nullptr);
+  window.SetName("W");
+  window.SetBounds(600, 100, 200, 150);
+  window.Show();
+  gLog.clear();
+  SimulateClick(&window, 10, -10);  // on the title
+  SimulateClick(&window, -2, 10);   // on the left border
+  SimulateClick(&window, 10, 10);   // in the client area
+  EXPECT_EQ(window.NcDowns, (std::vector<int>{HTCAPTION, HTBORDER}));
+  EXPECT_EQ(gLog, (Log{"W:setfocus", "W:cmenter", "W:cancelmode W", "W:cancelmode W", "W:down 0", "W:click", "W:up 0"}));
 }
 
 TEST_F(ControlsInput, MessagesReachTheVirtualNotifications) {

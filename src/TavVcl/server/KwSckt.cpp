@@ -137,14 +137,21 @@ void TKwClientSocket::StopThread() {
 }
 
 void TKwClientSocket::Close() {
-  int s;
-  {
-    std::lock_guard<std::mutex> g(FStateLock);
-    FClosing = true;
-    s = FSocket;
-    Sockets::Shutdown(s);
-    FStateChanged.notify_all();
-  }
+  BeginClose();
+  // An exchange of another thread wakes up with FClosing and leaves before
+  // the descriptor goes.
+  std::lock_guard<std::recursive_mutex> g(FExchangeLock);
+  FinishClose();
+}
+
+void TKwClientSocket::BeginClose() {
+  std::lock_guard<std::mutex> g(FStateLock);
+  FClosing = true;
+  Sockets::Shutdown(FSocket);
+  FStateChanged.notify_all();
+}
+
+void TKwClientSocket::FinishClose() {
   StopThread();
   std::lock_guard<std::mutex> g(FStateLock);
   if (FSocket >= 0) Sockets::Close(FSocket);
@@ -180,12 +187,12 @@ void TKwClientSocket::ConnectionBroken(const std::string& Why) {
 int TKwClientSocket::SendMessage(const std::string& WaitText) { return Exchange(FRequest, FAnswer); }
 
 int TKwClientSocket::Exchange(const TKwMessage& Request, TKwMessage& Answer) {
-  std::lock_guard<std::mutex> g(FExchangeLock);
+  std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   return DoExchange(Request, Answer);
 }
 
 bool TKwClientSocket::TryExchange(const TKwMessage& Request, TKwMessage& Answer, int& Result) {
-  std::unique_lock<std::mutex> g(FExchangeLock, std::try_to_lock);
+  std::unique_lock<std::recursive_mutex> g(FExchangeLock, std::try_to_lock);
   if (!g.owns_lock()) return false;
   Result = DoExchange(Request, Answer);
   return true;
@@ -229,7 +236,8 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
       KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Request.Code()) + " en " +
                                      std::to_string(ReadTimeout) + " ms : connexion fermée");
       // A late answer would be taken for the next one's.
-      Close();
+      BeginClose();
+      FinishClose();
       return KW_ERR_TIMEOUT;
     }
   } else {

@@ -160,6 +160,10 @@ private:
   void Deliver(std::string Body, uint8_t Flags);
   void ConnectionBroken(const std::string& Why);
   void StopThread();
+  // Close in two steps: wake everything up, then (with the exchange lock
+  // held) release the descriptor.
+  void BeginClose();
+  void FinishClose();
 
   TKwMessage FRequest, FAnswer;
   std::unique_ptr<TKwClientThread> FThread;
@@ -167,7 +171,7 @@ private:
   bool FCompressed = false;
   bool FLastSentCompressed = false, FLastAnswerCompressed = false;
 
-  std::mutex FExchangeLock;  // one exchange at a time
+  std::recursive_mutex FExchangeLock;  // one exchange at a time (the lost-connection hook may Close)
   mutable std::mutex FStateLock;
   std::condition_variable FStateChanged;
   int FSocket = -1;

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -147,7 +148,13 @@ void SetMouseControl(TControl* c) {
   TControl* old = gMouseControl;
   gMouseControl = c;
   if (old) old->Perform(CM_MOUSELEAVE);
-  if (c && gMouseControl == c) c->Perform(CM_MOUSEENTER);
+  if (c && gMouseControl == c) {
+    // A control painted on its window shows its own cursor over it.
+    TWinControl* w = WindowOf(c);
+    if (w && w->HandleAllocated())
+      WidgetOf(w)->setCursor(QtCursor(c->Cursor() != crDefault ? c->Cursor() : w->Cursor()));
+    c->Perform(CM_MOUSEENTER);
+  }
 }
 
 // The control a user's mouse is over at a screen point.
@@ -798,11 +805,49 @@ void TWinControl::AlignControl(TControl* AControl) {
   AdjustSize();
 }
 
-void TWinControl::AdjustClientRect(TRect& Rect) {
-  Rect.Left += FBorderWidth;
-  Rect.Top += FBorderWidth;
-  Rect.Right -= FBorderWidth;
-  Rect.Bottom -= FBorderWidth;
+void TWinControl::AdjustClientRect(TRect&) {}
+
+void TWinControl::CreateParams(TCreateParams& Params) const {
+  Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Parent() ? WS_CHILD : 0) | (FTabStop ? WS_TABSTOP : 0);
+  Params.ExStyle = 0;
+  Params.X = Left();
+  Params.Y = Top();
+  Params.Width = Width();
+  Params.Height = Height();
+  Params.WndParent = Parent();
+  Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+}
+
+TWinControl::TMargins TWinControl::NonClientMargins() const {
+  TCreateParams params;
+  CreateParams(params);
+  int b = FBorderWidth + ((params.Style & WS_BORDER) ? 1 : 0) + ((params.ExStyle & WS_EX_CLIENTEDGE) ? 2 : 0);
+  return {b, b, b, b};
+}
+
+void TWinControl::WMNCPaint(TCanvas& Canvas) {
+  TMargins m = NonClientMargins();
+  if (m.Left == 0 && m.Top == 0 && m.Right == 0 && m.Bottom == 0) return;
+  int w = Width(), h = Height();
+  auto frame = [&](int inset, TColor topLeft, TColor bottomRight) {
+    int l = inset, t = inset, r = w - inset, b = h - inset;
+    Canvas.SetBrushColor(topLeft);
+    Canvas.FillRect(Rect(l, t, r, t + 1));
+    Canvas.FillRect(Rect(l, t, l + 1, b));
+    Canvas.SetBrushColor(bottomRight);
+    Canvas.FillRect(Rect(l, b - 1, r, b));
+    Canvas.FillRect(Rect(r - 1, t, r, b));
+  };
+  Canvas.SetBrushColor(Color());
+  Canvas.FillRect(Rect(0, 0, w, h));
+  TCreateParams params;
+  CreateParams(params);
+  if (params.ExStyle & WS_EX_CLIENTEDGE) {
+    frame(0, clGray, clWhite);
+    frame(1, clBlack, clSilver);
+  } else if (params.Style & WS_BORDER) {
+    frame(0, clBlack, clBlack);
+  }
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
@@ -911,8 +956,8 @@ bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
   }
   if (!any) return false;
   TRect cr = ClientRect();
-  NewWidth = right + FBorderWidth + (Width() - cr.Width());
-  NewHeight = bottom + FBorderWidth + (Height() - cr.Height());
+  NewWidth = right + (Width() - cr.Width());
+  NewHeight = bottom + (Height() - cr.Height());
   return true;
 }
 
@@ -999,8 +1044,21 @@ void TWinControl::CreateHandle() {
 void TWinControl::CreateWnd() {
   EnsureQtApplication();
   QWidget* parent = Parent() ? WidgetOf(Parent()) : nullptr;
+  TCreateParams params;
+  CreateParams(params);
   auto* w = new TControlWidget(this, parent);
   FImpl->Widget = w;
+  if (!parent) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (params.Style & WS_POPUP) flags |= Qt::FramelessWindowHint;
+    if (params.ExStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+    if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if (params.ExStyle & WS_EX_NOACTIVATE) {
+      flags |= Qt::WindowDoesNotAcceptFocus;
+      w->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    w->setWindowFlags(flags);
+  }
   w->setMouseTracking(true);
   w->setFocusPolicy(Qt::NoFocus);
   w->setEnabled(Enabled());
@@ -1024,6 +1082,8 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::RecreateWnd() {
+  // New styles may change the frame, hence the client area.
+  Realign();
   if (!HandleAllocated()) return;
   DestroyHandle();
   UpdateShowing();
@@ -1180,6 +1240,26 @@ int TWinControl::WMNCHitTest(TPoint ScreenPos) {
 int TWinControl::WMMouseActivate(int HitTest) {
   if (Parent()) return static_cast<int>(Parent()->Perform(WM_MOUSEACTIVATE, 0, HitTest));
   return MA_ACTIVATE;
+}
+
+void TWinControl::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint) {
+  if (Button != mbLeft || Parent() || !HandleAllocated()) return;
+  QWindow* window = FImpl->Widget->windowHandle();
+  if (!window) return;
+  Qt::Edges edges;
+  switch (HitTest) {
+    case HTCAPTION: window->startSystemMove(); return;
+    case HTLEFT: edges = Qt::LeftEdge; break;
+    case HTRIGHT: edges = Qt::RightEdge; break;
+    case HTTOP: edges = Qt::TopEdge; break;
+    case HTBOTTOM: edges = Qt::BottomEdge; break;
+    case HTTOPLEFT: edges = Qt::TopEdge | Qt::LeftEdge; break;
+    case HTTOPRIGHT: edges = Qt::TopEdge | Qt::RightEdge; break;
+    case HTBOTTOMLEFT: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+    case HTBOTTOMRIGHT: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    default: return;
+  }
+  window->startSystemResize(edges);
 }
 
 void TWinControl::WMCancelMode() {
@@ -1365,7 +1445,10 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
         window->WMNCButtonDown(button, hit, screen);
         return;
       }
-      bool dbl = e->type() == QEvent::MouseButtonDblClick && target->ControlStyle().Contains(csDoubleClicks);
+      TCreateParams params;
+      window->CreateParams(params);
+      bool dbl = e->type() == QEvent::MouseButtonDblClick && (params.WindowClass.style & CS_DBLCLKS) &&
+                 target->ControlStyle().Contains(csDoubleClicks);
       if (button == mbLeft) {
         if (target->ControlStyle().Contains(csCaptureMouse)) SetCaptureControl(target);
         if (!dbl && target->ControlStyle().Contains(csClickEvents)) target->FControlState.Include(csClicked);

@@ -132,6 +132,27 @@ enum : uint32_t {
   CM_CONTROLCHANGE,
 };
 
+// Window styles of CreateParams; the layer maps them onto the Qt window.
+enum : uint32_t {
+  WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u, WS_CLIPSIBLINGS = 0x04000000u,
+  WS_CLIPCHILDREN = 0x02000000u, WS_BORDER = 0x00800000u, WS_TABSTOP = 0x00010000u
+};
+enum : uint32_t {
+  WS_EX_TOPMOST = 0x00000008u, WS_EX_TOOLWINDOW = 0x00000080u, WS_EX_CLIENTEDGE = 0x00000200u,
+  WS_EX_CONTROLPARENT = 0x00010000u, WS_EX_NOACTIVATE = 0x08000000u
+};
+enum : uint32_t { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_SAVEBITS = 0x0800 };
+
+struct TCreateParams {
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  TWinControl* WndParent = nullptr;
+  struct {
+    uint32_t style = 0;
+  } WindowClass;
+};
+
 // Answers of MouseActivate.
 enum : int { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
 // Bits of the dialog code.
@@ -409,11 +430,17 @@ public:
   void DestroyHandle();
   void RecreateWnd();
 
-  // Frame margins around the client area (the self-painted non-client area).
+  // The window's styles; the layer reads them whenever it needs them
+  // (frame, window kind, double clicks), so they are to depend only on the
+  // control's properties. RecreateWnd applies a change to a shown window.
+  virtual void CreateParams(TCreateParams& Params) const;
+  // Margins around the client area (the non-client area): by default
+  // BorderWidth plus 1 for WS_BORDER and 2 for WS_EX_CLIENTEDGE. A control
+  // painting its own frame or title overrides it (and WMNCPaint).
   struct TMargins {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
   };
-  virtual TMargins NonClientMargins() const { return {}; }
+  virtual TMargins NonClientMargins() const;
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
 
@@ -461,12 +488,15 @@ public:
   // Paints the client area (after the background, before the non-windowed
   // children).
   virtual void PaintWindow(TCanvas& Canvas);
-  // Paints the frame margins (canvas origin at the window's corner).
-  virtual void WMNCPaint(TCanvas&) {}
+  // Paints the non-client area (canvas origin at the window's corner): the
+  // default fills it with Color and draws the WS_BORDER or client edge.
+  virtual void WMNCPaint(TCanvas& Canvas);
   // Which part of the window a screen point is in.
   virtual int WMNCHitTest(TPoint ScreenPos);
-  // A mouse button pressed in a non-client part (HitTest).
-  virtual void WMNCButtonDown(TMouseButton, int /*HitTest*/, TPoint /*ScreenPos*/) {}
+  // A mouse button pressed in a non-client part (HitTest). The default lets
+  // the window system move a top-level window by HTCAPTION and size it by
+  // the HTLEFT ... HTBOTTOMRIGHT edges.
+  virtual void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos);
   // How a click activates: MA_ values; the default asks the parent.
   virtual int WMMouseActivate(int HitTest);
   // The keys the control handles itself (DLGC_ values).

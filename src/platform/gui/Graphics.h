@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gui/Components.h"
+#include "platform/rtl/Types.h"  // TPoint
 
 // Colours are 0x00BBGGRR; negative values below 0 name system colours.
 using TColor = int32_t;
@@ -29,11 +30,6 @@ inline constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
 // The colour as 0x00BBGGRR, system colours resolved.
 TColor ColorToRGB(TColor color);
 
-struct TPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
 
 struct TRect {
   int Left = 0;

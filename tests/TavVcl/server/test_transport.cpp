@@ -181,14 +181,22 @@ TEST_F(Transport, ClientErrorNumbersWhenNoAnswerComes) {
 
 TEST_F(Transport, TheClientSeesItsLostConnectionNumberWhenTheServerDies) {
   auto c = Connect();
-  std::atomic<int> lost{0};
+  auto closer = Connect();
+  std::atomic<int> lost{0}, closed{0};
   c->OnConnectionLost = [&](TKwClientSocket*) { ++lost; };
+  // A hook may close its socket (on the listener's thread).
+  closer->OnConnectionLost = [&](TKwClientSocket* S) {
+    S->Close();
+    ++closed;
+  };
   Server->SetActive(false);
-  ASSERT_TRUE(WaitUntil([&] { return lost.load() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return lost.load() == 1 && closed.load() == 1; }));
   c->PrepareMessage(CS_TESTMSG);
   EXPECT_EQ(c->SendMessage(), KW_ERR_CONNECTIONLOST);
   EXPECT_EQ(c->SendMessage(), KW_ERR_CONNECTIONLOST);
   EXPECT_EQ(lost.load(), 1);  // once per connection
+  closer->PrepareMessage(CS_TESTMSG);
+  EXPECT_EQ(closer->SendMessage(), KW_ERR_NOTCONNECTED);
 }
 
 TEST(TransportProcess, TheClientSeesItsLostConnectionNumberWhenTheServerProcessIsKilled) {
