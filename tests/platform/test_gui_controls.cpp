@@ -191,6 +191,28 @@ TEST_F(ControlsLayout, AnchorsFollowTheParentsSize) {
   }
 }
 
+TEST_F(ControlsLayout, AlignSetsAnchorsAndTurnsTheExtent) {
+  TControl* c = Child(Root.get(), 0, 0, 120, 30, alTop);
+  EXPECT_EQ(c->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+  c->SetAlign(alLeft);  // a top bar 30 high becomes a left bar 30 wide
+  EXPECT_EQ(c->BoundsRect(), Bounds(0, 0, 30, 300));
+  EXPECT_EQ(c->Anchors(), (TAnchors{akLeft, akTop, akBottom}));
+  c->SetAlign(alNone);
+  EXPECT_EQ(c->Anchors(), (TAnchors{akLeft, akTop}));
+  EXPECT_EQ(c->BoundsRect(), Bounds(0, 0, 30, 300));
+}
+
+TEST_F(ControlsLayout, AutoSizeFitsTheChildren) {
+  auto* panel = Child<TCountingPanel>(Root.get(), 10, 10, 200, 200);
+  panel->SetBorderWidth(3);
+  Child(panel, 5, 5, 20, 20);
+  Child(panel, 30, 10, 40, 15);
+  panel->SetAutoSize(true);
+  EXPECT_EQ(panel->BoundsRect(), Bounds(10, 10, 76, 31));
+  Child(panel, 0, 50, 10, 10);
+  EXPECT_EQ(panel->BoundsRect(), Bounds(10, 10, 76, 66));
+}
+
 TEST_F(ControlsLayout, DisableAlignBatchesRealignment) {
   int before = Root->Aligns;
   Root->DisableAlign();
@@ -353,6 +375,13 @@ TEST_F(ControlsLayout, TreeStreamsWithLayoutProperties) {
   auto* inner = Child<TCustomControl>(panel, 1, 2, 30, 10);
   inner->SetName("Inner");
   inner->SetTabStop(true);
+  // Tab order the reverse of the creation order.
+  TWinControl* tabs[3];
+  for (int i = 0; i < 3; ++i) {
+    tabs[i] = Child(Root.get(), 0, 200, 10, 10);
+    tabs[i]->SetName("Tab" + std::to_string(i));
+  }
+  for (int i = 0; i < 3; ++i) tabs[i]->SetTabOrder(2 - i);
   RegisterClasses({&TWinControl::StaticClass(), &TCustomControl::StaticClass()});
   Root->SetName("Root1");
   std::string text = WriteComponentToText(Root.get());
@@ -373,6 +402,11 @@ TEST_F(ControlsLayout, TreeStreamsWithLayoutProperties) {
   EXPECT_TRUE(in->TabStop());
   EXPECT_EQ(in->Font().Size(), 11);  // ParentFont
   EXPECT_EQ(dynamic_cast<TControl*>(copy.FindComponent("Top1"))->Width(), 400);
+  EXPECT_EQ(text.find("Anchors = [akLeft, akTop, akRight]\n", text.find("Top1")) ,
+            text.find("Anchors = [akLeft, akTop, akRight]\n", text.find("Panel1")));  // implied by alTop: not stored
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(dynamic_cast<TWinControl*>(copy.FindComponent("Tab" + std::to_string(i)))->TabOrder(),
+              tabs[i]->TabOrder());
   copy.SetBounds(0, 0, 500, 300);
   EXPECT_EQ(p->Width(), 200);
 }

@@ -216,6 +216,19 @@ struct TControlAccess {
 static const TEnumInfo AlignInfo{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 static const TEnumInfo AnchorInfo{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
 
+// The anchors an alignment implies.
+static TAnchors AnchorAlign(TAlign a) {
+  switch (a) {
+    case alTop: return {akLeft, akTop, akRight};
+    case alBottom: return {akLeft, akRight, akBottom};
+    case alLeft: return {akLeft, akTop, akBottom};
+    case alRight: return {akRight, akTop, akBottom};
+    case alClient: return {akLeft, akTop, akRight, akBottom};
+    default: return {akLeft, akTop};
+  }
+}
+
+
 TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
   m.Integer("Left", &TControl::Left, &TControl::SetLeft);
   m.Integer("Top", &TControl::Top, &TControl::SetTop);
@@ -224,7 +237,11 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
   m.Enum("Align", AlignInfo, &TControl::Align, &TControl::SetAlign).Default(alNone);
   m.Set("Anchors", AnchorInfo, [](const TControl* c) { return c->Anchors().Bits(); },
         [](TControl* c, uint32_t v) { c->SetAnchors(TAnchors::FromBits(v)); })
-      .Default(TAnchors{akLeft, akTop}.Bits());
+      .NoDefault()
+      .StoredIf([](const TPersistent* p) {
+        auto* c = static_cast<const TControl*>(p);
+        return c->Anchors() != AnchorAlign(c->Align());
+      });
   m.Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
   m.Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(1);
   m.Integer("Color", &TControl::Color, &TControl::SetColor).NoDefault().StoredIf([](const TPersistent* p) {
@@ -369,8 +386,17 @@ void TControl::SetAlign(TAlign value) {
   if (value == FAlign) return;
   TAlign old = FAlign;
   FAlign = value;
-  FAnchors = {akLeft, akTop};
-  if (old == alNone || value == alNone) UpdateAnchorRules();
+  FAnchors = AnchorAlign(value);
+  UpdateAnchorRules();
+  if (!ComponentState().Contains(csLoading) && old != alCustom && value != alCustom) {
+    // Turning between a horizontal and a vertical side swaps the extent.
+    bool wasVertical = old == alTop || old == alBottom;
+    bool isHorizontal = value == alLeft || value == alRight;
+    if (wasVertical == isHorizontal && old != alNone && old != alClient && value != alNone && value != alClient)
+      SetBounds(FLeft, FTop, FHeight, FWidth);
+    else
+      AdjustSize();
+  }
   RequestAlign();
 }
 
@@ -728,6 +754,11 @@ int TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    // Placed once the parent is loaded, when all siblings are there.
+    FTabOrderWanted = value;
+    return;
+  }
   if (!Parent()) return;
   auto& list = Parent()->FTabList;
   std::erase(list, this);
@@ -1013,6 +1044,11 @@ void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  std::stable_sort(FTabList.begin(), FTabList.end(), [](TWinControl* a, TWinControl* b) {
+    auto key = [](TWinControl* c) { return c->FTabOrderWanted < 0 ? INT32_MAX : c->FTabOrderWanted; };
+    return key(a) < key(b);
+  });
+  for (TWinControl* c : FTabList) c->FTabOrderWanted = -1;
   Realign();
   if (Parent()) UpdateShowing();
 }

@@ -531,6 +531,7 @@ private:
   std::vector<TWinControl*> FTabList;
   std::unique_ptr<TWinControlImpl> FImpl;
   bool FTabStop = false;
+  int FTabOrderWanted = -1;
   int FAlignLevel = 0;
   bool FDoubleBuffered = false;
   int FBorderWidth = 0;
