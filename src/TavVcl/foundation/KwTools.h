@@ -650,6 +650,11 @@ bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
 void GetNewName(TComponent* Component, TComponent* Owner, const std::string& Prefix);
 // True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
 void Chrono(bool Start);
+// Numbers in words: the default converter of KwNumConv and its number
+// format (defined there).
+class TNumConvert;
+TNumConvert* NumConverter();
+std::string FormateNombre(std::string_view Format, double Value);
 
 
 // ---- idle work and process launching ----------------------------------------
