@@ -4,6 +4,10 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Sockets.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "platform/os/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 int ConnectToRereviru(TKwClientSocket* Socket, const std::string& Service) {
   if (!Socket->Connected()) {
@@ -41,4 +45,111 @@ int ConnectToRereviru(TKwClientSocket* Socket, const std::string& Service) {
     return KW_ERR_CONNECTIONLOST;
   }
   return 0;
+}
+
+// ---- login ------------------------------------------------------------------
+
+std::string LOGIN_USER, LOGIN_PASSWORD, LOGIN_PROJECT, LOGIN_TAVUSER;
+bool LOGIN_ADMIN = false;
+std::string LOGIN_USERVARS;
+std::string LOGIN_MAILSENDERURL, LOGIN_MAILREMOTEURL, LOGIN_MAILLOGINUSERID, LOGIN_MAILLOGINPASSWORD,
+    LOGIN_MAILLOGINDOMAIN, LOGIN_MAILPRNOUT, LOGIN_MAILFAXUSER, LOGIN_FAXSTATIONID;
+std::string LOGIN_CAPTION;
+std::string TAVCLIENT_INI = "TavClient.ini";
+ILoginDialog* LoginDialog = nullptr;
+
+namespace {
+
+void ReadClientIni(TKwClientSocket* Socket) {
+  if (TAVCLIENT_INI.empty() || !FileExists(TAVCLIENT_INI)) return;
+  TIniFile ini(TAVCLIENT_INI);
+  Socket->Host = ini.ReadString("TavClient", "Host", Socket->Host);
+  Socket->Port = ini.ReadInteger("TavClient", "Port", Socket->Port);
+  Socket->Compression = ini.ReadBool("TavClient", "Compression", Socket->Compression);
+}
+
+int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::string& Password,
+              const std::string& Project, std::string& Error) {
+  TKwMessage request, answer;
+  request.Prepare(CS_LOGIN);
+  request.WriteString(Project);
+  request.WriteString(User);
+  request.WriteString(Password);
+  int r = Socket->Exchange(request, answer);
+  if (r != 0) {
+    Error = answer.PeekTag() == kwtString ? answer.ReadString() : std::string();
+    KwServerLog('W', "Login", "Login de " + User + " sur " + Project + " refusé (" + std::to_string(r) + ") : " + Error);
+    return r;
+  }
+  try {
+    std::string tavUser = answer.ReadString();
+    answer.ReadString();  // display name
+    std::string loginName = answer.ReadString();
+    bool admin = answer.ReadBoolean();
+    std::string vars = answer.ReadString();
+    answer.ReadInteger();  // engine
+    std::string project = answer.ReadString();
+    std::string* settings[] = {&LOGIN_MAILSENDERURL,   &LOGIN_MAILREMOTEURL, &LOGIN_MAILLOGINUSERID,
+                               &LOGIN_MAILLOGINPASSWORD, &LOGIN_MAILLOGINDOMAIN, &LOGIN_MAILPRNOUT,
+                               &LOGIN_MAILFAXUSER,     &LOGIN_FAXSTATIONID};
+    for (std::string* s : settings) *s = answer.ReadString();
+    answer.ReadString();  // project parameters
+    answer.ReadString();  // user parameters
+    answer.ReadDouble();  // server now
+    LOGIN_USER = loginName;
+    LOGIN_PASSWORD = Password;
+    LOGIN_PROJECT = project;
+    LOGIN_TAVUSER = tavUser;
+    LOGIN_ADMIN = admin;
+    LOGIN_USERVARS = vars;
+  } catch (const EKwProtocolError& e) {
+    Error = "Réponse de login illisible : " + e.Message();
+    KwServerLog('E', "Login", Error);
+    return KW_ERR_CONNECTIONLOST;
+  }
+  if (USERINFO) {
+    USERINFO->SetValue("USER", LOGIN_USER);
+    USERINFO->SetValue("PASSWORD", LOGIN_PASSWORD);
+    USERINFO->SetValue("PROJECT", LOGIN_PROJECT);
+    USERINFO->SetValue("TAVUSER", LOGIN_TAVUSER);
+    size_t start = 0;
+    while (start < LOGIN_USERVARS.size()) {
+      size_t end = LOGIN_USERVARS.find('\x06', start);
+      if (end == std::string::npos) end = LOGIN_USERVARS.size();
+      std::string pair = LOGIN_USERVARS.substr(start, end - start);
+      size_t eq = pair.find('=');
+      if (eq != std::string::npos && eq > 0) USERINFO->SetValue(pair.substr(0, eq), pair.substr(eq + 1));
+      start = end + 1;
+    }
+  }
+  return 0;
+}
+
+int Connected(TKwClientSocket* Socket, const std::string& Kind) {
+  if (Socket->Connected() && !Socket->ConnectionId().empty()) return 0;
+  ReadClientIni(Socket);
+  return ConnectToRereviru(Socket, Kind);
+}
+
+}  // namespace
+
+int TransparentLoginProject(TKwClientSocket* Socket, const std::string& User, const std::string& Password,
+                            const std::string& Kind, const std::string& Project) {
+  if (int r = Connected(Socket, Kind)) return r;
+  std::string error;
+  return SendLogin(Socket, User, Password, Project, error);
+}
+
+int LoginProject(TKwClientSocket* Socket, const std::string& Project) {
+  if (!LoginDialog) return KW_LOGIN_CANCELLED;
+  if (int r = Connected(Socket, "Project")) return r;
+  std::string project = Project, user = LOGIN_USER, password, error;
+  int r = KW_LOGIN_CANCELLED;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!LoginDialog->Execute(LOGIN_CAPTION, error, project, user, password)) return KW_LOGIN_CANCELLED;
+    r = SendLogin(Socket, user, password, project, error);
+    if (r == 0) return 0;
+    if (r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED || r == KW_ERR_TIMEOUT) return r;
+  }
+  return r;
 }

@@ -71,7 +71,6 @@ TColor GetNearestColor(TColor color);
 // The colour as 0x00BBGGRR, system colours resolved.
 TColor ColorToRGB(TColor color);
 
-
 struct TRect {
   int Left = 0;
   int Top = 0;
@@ -84,9 +83,15 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
-inline TPoint Point(int x, int y) { return {x, y}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+  return {left, top, right, bottom};
+}
+inline TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
+inline TPoint Point(int x, int y) {
+  return {x, y};
+}
 
 // Mouse cursors.
 using TCursor = int;
@@ -111,7 +116,7 @@ inline constexpr int ScreenPixelsPerInch = 96;
 // Height is the character height in pixels, negative (Height = -Size * 96 / 72).
 class TFont : public TPersistent {
   TAV_PERSISTENT(TFont)
-public:
+ public:
   TFont() = default;
   const std::string& Name() const { return FName; }
   void SetName(const std::string& value);
@@ -132,10 +137,10 @@ public:
 
   TNotifyEvent OnChange;
 
-protected:
+ protected:
   virtual void Changed();
 
-private:
+ private:
   std::string FName = "Sans Serif";
   int FSize = 8;
   TColor FColor = clWindowText;
@@ -233,7 +238,7 @@ struct TCanvasImpl;
 // The clip region is held in device co-ordinates and intersects the surface's
 // own clip.
 class TCanvas : public TObject {
-public:
+ public:
   TCanvas();
   ~TCanvas() override;
   TFont& Font() { return FFont; }
@@ -329,7 +334,7 @@ public:
   TBitmap* Bitmap() const { return FBitmap; }
   TCanvasImpl& Impl() const { return *FImpl; }
 
-private:
+ private:
   TFont FFont;
   TBrush FBrush;
   TPen FPen;

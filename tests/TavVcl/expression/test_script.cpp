@@ -146,6 +146,47 @@ TEST(Script, ShowMessage) {
   EXPECT_EQ(shown, (std::vector<std::string>{"10", "20", "fin"}));
 }
 
+TEST(Script, HostSymbols) {
+  TKwVm vm;
+  TKwXCode x;
+  x.SetVirtualMachine(&vm);
+  x.RegisterVar("TAUX", int32_t{5});
+  x.OnResolve = [](TObject*, TKwXCode& c, PNode& n) {
+    if (c.UToken() != "DIX") return;
+    n = TKwCustomXPress::NewNode();
+    n->Kind = opImmediat;
+    n->Type = n->Value.Type = FIntegerType;
+    n->Value.VInteger = 10;
+  };
+  // A parameter hides a host name; the routine's own name is no value.
+  x.SetCode("FUNCTION F(A: Integer): Integer; BEGIN Result := A + TAUX * DIX; END;");
+  x.Compile();
+  vm.Execute({Variant(1)});
+  EXPECT_EQ(Show(vm.StackEntry(0)), "3:51");
+  x.SetCode("FUNCTION F(TAUX: Integer): Integer; BEGIN Result := TAUX; END;");
+  x.Compile();
+  vm.Execute({Variant(7)});
+  EXPECT_EQ(Show(vm.StackEntry(0)), "3:7");
+  x.SetCode("FUNCTION F: Integer; BEGIN Result := F; END;");
+  try {
+    x.Compile();
+    ADD_FAILURE();
+  } catch (const EKwXPressError& e) {
+    EXPECT_EQ(e.Message(), "identificateur incorrect : 'F'");
+  }
+  // Code copied out of the machine and back runs the same.
+  x.SetCode("FUNCTION F(A: Integer): Integer; BEGIN Result := A * 3; END;");
+  x.Compile();
+  std::vector<uint8_t> saved(static_cast<size_t>(vm.Code().Capacity()));
+  x.GetVmCode(saved.data());
+  x.SetCode("PROCEDURE P; BEGIN SHOWMESSAGE('a') END;");
+  x.Compile();
+  x.SetVmCode(saved.data(), static_cast<int>(saved.size()));
+  EXPECT_TRUE(x.Compiled());
+  vm.Execute({Variant(4)});
+  EXPECT_EQ(Show(vm.StackEntry(0)), "3:12");
+}
+
 TEST(Script, CodeLayout) {
   TKwVm vm;
   TKwXCode x;

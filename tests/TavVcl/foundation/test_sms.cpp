@@ -53,6 +53,7 @@ TEST_F(SmsTest, RequestCarriesTheEscapedDocument) {
                            std::string("Content-type: application/x-www-form-urlencoded"),
                            "Content-Length: " + std::to_string(Body().size())})
     EXPECT_NE(Head.find("\r\n" + Line + "\r\n"), std::string::npos) << Line;
+  EXPECT_EQ(Head.find("Content-Type:"), std::string::npos) << Head;
 
   std::string B = Body();
   EXPECT_EQ(B.rfind("clientcode=ABC12&passcode=p@ss%26word%2B1&XMLFlow=%3CDATA%3E", 0), 0u) << B;

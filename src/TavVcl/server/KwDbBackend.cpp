@@ -1,0 +1,44 @@
+#include "TavVcl/server/KwDbBackend.h"
+
+#include "TavVcl/server/KwMsSql.h"
+#include "TavVcl/server/KwMySql.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwDbEngine DbEngineFromText(const std::string& Text) {
+  return SameText(Trim(Text), "SqlServer") ? deSqlServer : deMySql;
+}
+
+std::vector<std::string> SplitStatementBatch(const std::string& Text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find('\x01', start);
+    if (end == std::string::npos) end = Text.size();
+    std::string piece = Text.substr(start, end - start);
+    if (!Trim(piece).empty()) pieces.push_back(std::move(piece));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+std::string JoinStatementBatch(const std::string& Text) {
+  std::string sql;
+  for (const std::string& piece : SplitStatementBatch(Text)) {
+    if (!sql.empty()) sql += ";";
+    sql += piece;
+  }
+  return sql;
+}
+
+std::string TKwDbBackend::KnownTable(const std::string& Table) {
+  for (const std::string& t : ListTables())
+    if (SameText(t, Table)) return t;
+  FLastError = "Table inconnue : " + Table;
+  throw EDatabaseError(FLastError);
+}
+
+std::unique_ptr<TKwDbBackend> CreateDbBackend(TKwDbEngine Engine) {
+  if (Engine == deSqlServer) return std::make_unique<TKwMsSqlBackend>();
+  return std::make_unique<TKwMySqlBackend>();
+}

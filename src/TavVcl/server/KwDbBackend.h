@@ -1,0 +1,93 @@
+// The server's storage back-ends: one database connection per client
+// connection, behind one interface for MySQL and SQL Server.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavVcl/foundation/KwTools.h"
+
+// Where a database lives and how to reach it (a database object's infos,
+// or the settings of a connection test).
+struct TKwDbSettings {
+  TKwDbEngine Engine = deMySql;
+  std::string Database;  // empty: the engine only
+  std::string Host;
+  std::string User;
+  std::string Password;
+  int Port = 0;          // 0: the engine's default
+  std::string Provider;  // SQL Server: the OLE DB provider name
+};
+
+// "MySql" / "SqlServer" (any case) as stored in a database object; anything
+// else is MySQL.
+TKwDbEngine DbEngineFromText(const std::string& Text);
+
+struct TKwDbColumnInfo {
+  std::string Name;
+  std::string TypeName;  // the engine's type name
+  int Size = 0;          // characters or display width
+  int Decimals = 0;
+  bool Nullable = true;
+};
+
+// The result of a statement or batch: the last result with columns, all
+// values as text (NULL as an empty text).
+struct TKwDbResult {
+  std::vector<TKwDbColumnInfo> Columns;
+  std::vector<std::vector<std::string>> Rows;
+  uint64_t LastInsertId = 0;  // the last identifier an INSERT of it generated
+  int64_t RowsAffected = 0;   // of the last statement without a result
+};
+
+// The pieces of a statement batch: Text split at every character of code 1,
+// the empty (blank) pieces dropped.
+std::vector<std::string> SplitStatementBatch(const std::string& Text);
+// The batch as one text for the engine: its pieces joined by ";".
+std::string JoinStatementBatch(const std::string& Text);
+
+class TKwDbBackend {
+public:
+  virtual ~TKwDbBackend() = default;
+  virtual TKwDbEngine Engine() const = 0;
+  // Opens the connection (closing a previous one); raises EDatabaseError
+  // with the engine's message. With an empty database name only the engine
+  // is reached.
+  virtual void Connect(const TKwDbSettings& Settings) = 0;
+  virtual void Disconnect() = 0;
+  virtual bool Connected() const = 0;
+  // The database the connection uses, empty when none.
+  virtual std::string CurrentDatabase() const = 0;
+
+  // Runs one statement, or several separated by ";", as written; raises
+  // EDatabaseError with the engine's message.
+  virtual TKwDbResult Execute(const std::string& Sql) = 0;
+  // Runs a batch (pieces separated by character 1) as one text.
+  TKwDbResult ExecuteBatch(const std::string& Text) { return Execute(JoinStatementBatch(Text)); }
+  // The last error's text, empty when the last call succeeded.
+  const std::string& LastError() const { return FLastError; }
+
+  virtual bool DatabaseExists(const std::string& Name) = 0;
+  // CREATE DATABASE; the name must be a plain identifier.
+  virtual void CreateDatabase(const std::string& Name) = 0;
+  virtual void UseDatabase(const std::string& Name) = 0;
+
+  // The tables of the current database, in the engine's order.
+  virtual std::vector<std::string> ListTables() = 0;
+  // One line per column, fields joined by "~"; Table must be one of
+  // ListTables (case ignored), else EDatabaseError.
+  virtual std::vector<std::string> ListFields(const std::string& Table) = 0;
+  // One line per index column, fields joined by "~".
+  virtual std::vector<std::string> ListIndexes(const std::string& Table) = 0;
+
+protected:
+  // The table's name as the engine spells it; EDatabaseError when the
+  // current database has no such table.
+  std::string KnownTable(const std::string& Table);
+  std::string FLastError;
+};
+
+// A new back-end of Engine, not connected.
+std::unique_ptr<TKwDbBackend> CreateDbBackend(TKwDbEngine Engine);

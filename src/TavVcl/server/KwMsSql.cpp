@@ -1,0 +1,163 @@
+#include "TavVcl/server/KwMsSql.h"
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "platform/data/ADODB.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+// Appended to a batch so that the identity it generated comes back in the
+// same scope.
+const char* const kIdentityQuery = "SELECT SCOPE_IDENTITY() AS LastInsertID";
+}  // namespace
+
+std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
+  std::string source = Settings.Host.empty() ? std::string("localhost") : Settings.Host;
+  if (Settings.Port > 0) source += "," + std::to_string(Settings.Port);
+  std::string s = ODBCItem("Provider", Settings.Provider.empty() ? std::string(MSSQL_DEFAULT_PROVIDER) : Settings.Provider);
+  s += ";" + ODBCItem("Data Source", source);
+  if (!Settings.Database.empty()) s += ";" + ODBCItem("Initial Catalog", Settings.Database);
+  s += ";" + ODBCItem("User ID", Settings.User);
+  s += ";" + ODBCItem("Password", Settings.Password);
+  return s;
+}
+
+std::string MsSqlEnumTablesSql() { return "SELECT name FROM sys.Tables ORDER BY name"; }
+
+std::string MsSqlEnumFieldsSql(const std::string& Table) {
+  return (TSqlText("SELECT c.name, t.name, c.max_length FROM sys.columns c"
+                   " JOIN sys.types t ON t.user_type_id = c.user_type_id"
+                   " WHERE c.object_id = OBJECT_ID(") +
+          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY c.name")
+      .Str();
+}
+
+std::string MsSqlEnumIndexesSql(const std::string& Table) {
+  return (TSqlText("SELECT OBJECT_NAME(i.object_id), i.is_unique,"
+                   " CASE WHEN i.is_primary_key = 1 THEN 'PRIMARY' ELSE i.name END,"
+                   " ic.key_ordinal, c.name FROM sys.indexes i"
+                   " JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id"
+                   " JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id"
+                   " WHERE i.object_id = OBJECT_ID(") +
+          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY i.name, ic.key_ordinal")
+      .Str();
+}
+
+std::string MsSqlFieldLine(const std::string& Name, const std::string& Type, int MaxLength) {
+  std::string t = LowerCase(Type);
+  std::string type = Type;
+  bool wide = t == "nchar" || t == "nvarchar";
+  if (wide || t == "char" || t == "varchar" || t == "binary" || t == "varbinary")
+    type += "(" + (MaxLength < 0 ? std::string("max") : std::to_string(wide ? MaxLength / 2 : MaxLength)) + ")";
+  return Name + "~" + type + "~";
+}
+
+std::string MsSqlIndexLine(const std::string& Table, bool Unique, const std::string& Index, int Position,
+                           const std::string& Column) {
+  return Table + "~" + (Unique ? "Vrai" : "Faux") + "~" + Index + "~" + std::to_string(Position) + "~" + Column;
+}
+
+TKwMsSqlBackend::TKwMsSqlBackend() = default;
+
+TKwMsSqlBackend::~TKwMsSqlBackend() { Disconnect(); }
+
+bool TKwMsSqlBackend::Connected() const { return FConn && FConn->Connected(); }
+
+void TKwMsSqlBackend::Connect(const TKwDbSettings& Settings) {
+  Disconnect();
+  FLastError.clear();
+  auto conn = std::make_unique<TADOConnection>();
+  conn->ConnectionString = MsSqlConnectionString(Settings);
+  try {
+    conn->Open();
+    conn->Execute("SET QUOTED_IDENTIFIER OFF");
+  } catch (const EDatabaseError& e) {
+    FLastError = e.Message();
+    throw;
+  }
+  FConn = std::move(conn);
+  FDatabase = Settings.Database;
+}
+
+void TKwMsSqlBackend::Disconnect() {
+  FConn.reset();
+  FDatabase.clear();
+}
+
+TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
+  if (!Connected()) {
+    FLastError = "Pas de connexion à la base de données";
+    throw EDatabaseError(FLastError);
+  }
+  FLastError.clear();
+  TKwDbResult result;
+  try {
+    TADORecordset rs(*FConn);
+    rs.Open(WithIdentity ? Sql + ";\n" + kIdentityQuery : Sql);
+    std::vector<TKwDbResult> sets;
+    bool any = rs.FieldCount() > 0;
+    while (any) {
+      TKwDbResult r;
+      for (int i = 0; i < rs.FieldCount(); ++i) {
+        const TADOField& f = rs.Fields(i);
+        r.Columns.push_back({f.Name, std::to_string(f.DataType), f.DefinedSize, f.NumericScale, f.Nullable});
+      }
+      for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < rs.FieldCount(); ++i) row.push_back(rs.Fields(i).IsNull ? std::string() : rs.Fields(i).Value);
+        r.Rows.push_back(std::move(row));
+      }
+      sets.push_back(std::move(r));
+      any = rs.NextRecordset();
+    }
+    if (WithIdentity && !sets.empty()) {
+      const TKwDbResult& id = sets.back();
+      if (!id.Rows.empty() && !id.Rows[0].empty()) result.LastInsertId = std::strtoull(id.Rows[0][0].c_str(), nullptr, 10);
+      sets.pop_back();
+    }
+    if (!sets.empty()) {
+      result.Columns = std::move(sets.back().Columns);
+      result.Rows = std::move(sets.back().Rows);
+    }
+    result.RowsAffected = rs.RecordsAffected;
+  } catch (const EDatabaseError& e) {
+    FLastError = e.Message();
+    throw EDatabaseError(FLastError + " [" + Sql + "]");
+  }
+  return result;
+}
+
+TKwDbResult TKwMsSqlBackend::Execute(const std::string& Sql) { return Run(Sql, true); }
+
+bool TKwMsSqlBackend::DatabaseExists(const std::string& Name) {
+  return !Run((TSqlText("SELECT name FROM sys.databases WHERE name = ") + SqlLiteral(Name, deSqlServer)).Str(), false)
+              .Rows.empty();
+}
+
+void TKwMsSqlBackend::CreateDatabase(const std::string& Name) {
+  Run((TSqlText("CREATE DATABASE ") + SqlIdent(Name)).Str(), false);
+}
+
+void TKwMsSqlBackend::UseDatabase(const std::string& Name) {
+  Run((TSqlText("USE ") + SqlIdent(Name)).Str(), false);
+  FDatabase = Name;
+}
+
+std::vector<std::string> TKwMsSqlBackend::ListTables() {
+  std::vector<std::string> names;
+  for (const auto& row : Run(MsSqlEnumTablesSql(), false).Rows) names.push_back(row.at(0));
+  return names;
+}
+
+std::vector<std::string> TKwMsSqlBackend::ListFields(const std::string& Table) {
+  std::vector<std::string> lines;
+  for (const auto& row : Run(MsSqlEnumFieldsSql(KnownTable(Table)), false).Rows)
+    lines.push_back(MsSqlFieldLine(row.at(0), row.at(1), std::atoi(row.at(2).c_str())));
+  return lines;
+}
+
+std::vector<std::string> TKwMsSqlBackend::ListIndexes(const std::string& Table) {
+  std::vector<std::string> lines;
+  for (const auto& row : Run(MsSqlEnumIndexesSql(KnownTable(Table)), false).Rows)
+    lines.push_back(MsSqlIndexLine(row.at(0), row.at(1) == "1", row.at(2), std::atoi(row.at(3).c_str()), row.at(4)));
+  return lines;
+}

@@ -1,0 +1,238 @@
+#include "TavVcl/server/KwMySql.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "platform/data/MySqlApi.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+std::string MySqlFileName;
+std::string MySqlDataDir;
+
+namespace {
+
+std::mutex gLibraryLock;
+
+struct TLoaded {
+  std::unique_ptr<TMySqlApi> Api;
+  bool Started = false;
+};
+
+std::map<std::string, TLoaded>& Libraries() {
+  static std::map<std::string, TLoaded> libs;
+  return libs;
+}
+
+void StartEmbedded(TMySqlApi& Api) {
+  if (MySqlDataDir.empty()) throw Exception("Le dossier de données du serveur MySQL embarqué n'est pas défini");
+  std::error_code ec;
+  std::filesystem::create_directories(MySqlDataDir, ec);
+  // The arguments must outlive the server.
+  static std::vector<std::string> args;
+  static std::vector<char*> argv;
+  args = {"TavRereviru",
+          "--no-defaults",
+          "--datadir=" + MySqlDataDir,
+          "--skip-grant-tables",
+          "--lower-case-table-names=1",
+          "--character-set-server=utf8mb4",
+          "--collation-server=utf8mb4_general_ci",
+          "--skip-log-bin"};
+  argv.clear();
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (Api.server_init(static_cast<int>(args.size()), argv.data(), nullptr) != 0)
+    throw Exception("Le serveur MySQL embarqué n'a pas démarré (dossier " + MySqlDataDir + ")");
+}
+
+// MySQL's names of its column types.
+std::string TypeName(enum_field_types Type) {
+  switch (Type) {
+    case MYSQL_TYPE_TINY: return "TINYINT";
+    case MYSQL_TYPE_SHORT: return "SMALLINT";
+    case MYSQL_TYPE_INT24: return "MEDIUMINT";
+    case MYSQL_TYPE_LONG: return "INT";
+    case MYSQL_TYPE_LONGLONG: return "BIGINT";
+    case MYSQL_TYPE_FLOAT: return "FLOAT";
+    case MYSQL_TYPE_DOUBLE: return "DOUBLE";
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return "DECIMAL";
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return "DATE";
+    case MYSQL_TYPE_TIME: return "TIME";
+    case MYSQL_TYPE_DATETIME: return "DATETIME";
+    case MYSQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    case MYSQL_TYPE_YEAR: return "YEAR";
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING: return "VARCHAR";
+    case MYSQL_TYPE_STRING: return "CHAR";
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return "BLOB";
+    case MYSQL_TYPE_NULL: return "NULL";
+    default: return "UNKNOWN";
+  }
+}
+
+std::string JoinRow(const std::vector<std::string>& Row) {
+  std::string line;
+  for (size_t i = 0; i < Row.size(); ++i) {
+    if (i) line += "~";
+    line += Row[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+TMySqlApi& MySqlLibrary() {
+  std::string name = MySqlFileName.empty() ? std::string(MYSQL_EMBEDDED_LIBRARY) : MySqlFileName;
+  std::lock_guard<std::mutex> g(gLibraryLock);
+  TLoaded& lib = Libraries()[name];
+  if (!lib.Api) lib.Api = TMySqlApi::Load(name);
+  if (!lib.Started) {
+    if (lib.Api->IsEmbedded()) StartEmbedded(*lib.Api);
+    lib.Started = true;
+  }
+  return *lib.Api;
+}
+
+TKwMySqlBackend::~TKwMySqlBackend() { Disconnect(); }
+
+bool TKwMySqlBackend::Embedded() const { return FApi && FApi->IsEmbedded(); }
+
+void TKwMySqlBackend::Fail(const std::string& Sql) {
+  FLastError = FApi->error(FConn);
+  if (FLastError.empty()) FLastError = "Erreur MySQL " + std::to_string(FApi->errno_(FConn));
+  throw EDatabaseError(Sql.empty() ? FLastError : FLastError + " [" + Sql + "]");
+}
+
+void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
+  Disconnect();
+  FLastError.clear();
+  try {
+    FApi = &MySqlLibrary();
+  } catch (const Exception& e) {
+    FLastError = e.Message();
+    throw EDatabaseError(FLastError);
+  }
+  MYSQL* conn = FApi->init(nullptr);
+  if (!conn) {
+    FLastError = "mysql_init a échoué";
+    throw EDatabaseError(FLastError);
+  }
+  unsigned timeout = 10;
+  FApi->options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  const char* host = nullptr;
+  const char* user = nullptr;
+  const char* password = nullptr;
+  if (FApi->IsEmbedded()) {
+    FApi->options(conn, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+  } else {
+    host = Settings.Host.empty() ? "localhost" : Settings.Host.c_str();
+    user = Settings.User.c_str();
+    password = Settings.Password.c_str();
+  }
+  // Batches of the client and the schema repair send several statements.
+  unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+  const char* db = Settings.Database.empty() ? nullptr : Settings.Database.c_str();
+  if (!FApi->real_connect(conn, host, user, password, db, static_cast<unsigned>(Settings.Port), nullptr, flags)) {
+    FLastError = FApi->error(conn);
+    FApi->close(conn);
+    throw EDatabaseError(FLastError);
+  }
+  FConn = conn;
+  FApi->set_character_set(FConn, "utf8mb4");
+  FDatabase = Settings.Database;
+}
+
+void TKwMySqlBackend::Disconnect() {
+  if (FConn) FApi->close(FConn);
+  FConn = nullptr;
+  FDatabase.clear();
+}
+
+TKwDbResult TKwMySqlBackend::Execute(const std::string& Sql) {
+  if (!FConn) {
+    FLastError = "Pas de connexion à la base de données";
+    throw EDatabaseError(FLastError);
+  }
+  FLastError.clear();
+  if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
+  TKwDbResult result;
+  for (;;) {
+    if (MYSQL_RES* res = FApi->store_result(FConn)) {
+      unsigned n = FApi->num_fields(res);
+      MYSQL_FIELD* fields = FApi->fetch_fields(res);
+      result.Columns.clear();
+      result.Rows.clear();
+      for (unsigned i = 0; i < n; ++i) {
+        TKwDbColumnInfo c;
+        c.Name.assign(fields[i].name, fields[i].name_length);
+        c.TypeName = TypeName(fields[i].type);
+        c.Size = static_cast<int>(fields[i].length);
+        c.Decimals = static_cast<int>(fields[i].decimals);
+        c.Nullable = (fields[i].flags & NOT_NULL_FLAG) == 0;
+        result.Columns.push_back(std::move(c));
+      }
+      while (MYSQL_ROW row = FApi->fetch_row(res)) {
+        unsigned long* lengths = FApi->fetch_lengths(res);
+        std::vector<std::string> r(n);
+        for (unsigned i = 0; i < n; ++i)
+          if (row[i]) r[i].assign(row[i], lengths[i]);
+        result.Rows.push_back(std::move(r));
+      }
+      FApi->free_result(res);
+    } else if (FApi->field_count(FConn) != 0) {
+      Fail(Sql);
+    } else {
+      result.RowsAffected = static_cast<int64_t>(FApi->affected_rows(FConn));
+      if (uint64_t id = FApi->insert_id(FConn)) result.LastInsertId = id;
+    }
+    int next = FApi->next_result(FConn);
+    if (next < 0) break;
+    if (next > 0) Fail(Sql);
+  }
+  return result;
+}
+
+std::vector<std::string> TKwMySqlBackend::Lines(const std::string& Sql) {
+  std::vector<std::string> lines;
+  for (const auto& row : Execute(Sql).Rows) lines.push_back(JoinRow(row));
+  return lines;
+}
+
+bool TKwMySqlBackend::DatabaseExists(const std::string& Name) {
+  TSqlText sql = TSqlText("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ") +
+                 SqlLiteral(Name, deMySql);
+  return !Execute(sql.Str()).Rows.empty();
+}
+
+void TKwMySqlBackend::CreateDatabase(const std::string& Name) {
+  Execute((TSqlText("CREATE DATABASE ") + SqlIdent(Name) + " CHARACTER SET utf8mb4").Str());
+}
+
+void TKwMySqlBackend::UseDatabase(const std::string& Name) {
+  SqlIdent(Name);  // a plain name only
+  if (!FConn) {
+    FLastError = "Pas de connexion à la base de données";
+    throw EDatabaseError(FLastError);
+  }
+  if (FApi->select_db(FConn, Name.c_str()) != 0) Fail(std::string());
+  FDatabase = Name;
+}
+
+std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines("SHOW TABLES"); }
+
+std::vector<std::string> TKwMySqlBackend::ListFields(const std::string& Table) {
+  return Lines((TSqlText("SHOW FIELDS FROM ") + SqlIdent(KnownTable(Table))).Str());
+}
+
+std::vector<std::string> TKwMySqlBackend::ListIndexes(const std::string& Table) {
+  return Lines((TSqlText("SHOW INDEX FROM ") + SqlIdent(KnownTable(Table))).Str());
+}

@@ -1,0 +1,53 @@
+// The MySQL back-end over the MySQL C API. The library is loaded at run
+// time by the name in MySqlFileName: the client library of a MariaDB or
+// MySQL server, or the embedded server library, which runs the server in
+// this process on the data folder MySqlDataDir.
+#pragma once
+
+#include <string>
+
+#include "TavVcl/server/KwDbBackend.h"
+
+class TMySqlApi;
+struct st_mysql;
+
+// Default: the embedded server library, as a fresh install runs.
+inline constexpr const char* MYSQL_EMBEDDED_LIBRARY = "libmariadbd.so.19";
+inline constexpr const char* MYSQL_CLIENT_LIBRARY = "libmariadb.so.3";
+
+// The library the next connection loads; empty means MYSQL_EMBEDDED_LIBRARY.
+// Changing it takes effect at the next connection.
+extern std::string MySqlFileName;
+// The embedded server's data folder (created when missing).
+extern std::string MySqlDataDir;
+
+// The library of MySqlFileName, loaded once per name; the embedded server
+// is started on first use. Raises Exception when it cannot be had.
+TMySqlApi& MySqlLibrary();
+
+class TKwMySqlBackend : public TKwDbBackend {
+public:
+  TKwMySqlBackend() = default;
+  ~TKwMySqlBackend() override;
+  TKwDbEngine Engine() const override { return deMySql; }
+  void Connect(const TKwDbSettings& Settings) override;
+  void Disconnect() override;
+  bool Connected() const override { return FConn != nullptr; }
+  std::string CurrentDatabase() const override { return FDatabase; }
+  TKwDbResult Execute(const std::string& Sql) override;
+  bool DatabaseExists(const std::string& Name) override;
+  void CreateDatabase(const std::string& Name) override;
+  void UseDatabase(const std::string& Name) override;
+  std::vector<std::string> ListTables() override;
+  std::vector<std::string> ListFields(const std::string& Table) override;
+  std::vector<std::string> ListIndexes(const std::string& Table) override;
+  // Whether the connection runs on the embedded server.
+  bool Embedded() const;
+
+private:
+  [[noreturn]] void Fail(const std::string& Sql);
+  std::vector<std::string> Lines(const std::string& Sql);
+  TMySqlApi* FApi = nullptr;
+  st_mysql* FConn = nullptr;
+  std::string FDatabase;
+};

@@ -1,0 +1,117 @@
+#include "TavVcl/server/KwSrvDatabase.h"
+
+#include <chrono>
+
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+const char* const kDataName = "Database";
+
+class TDatabaseData : public TServerConnectionData {
+public:
+  explicit TDatabaseData(std::unique_ptr<TKwDbBackend> Db) : Db(std::move(Db)) {}
+  void ConnectionEnded(TServerThread&) override {
+    if (Db) Db->Disconnect();
+  }
+  std::unique_ptr<TKwDbBackend> Db;
+};
+
+TKwDbBackend& RequireDatabase(TServerThread& T) {
+  TKwDbBackend* db = ConnectionDatabase(T);
+  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
+  return *db;
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+  std::string text;
+  for (const std::string& l : Lines) text += l + "\r\n";
+  return text;
+}
+
+// Runs Action, answering an engine's refusal as KW_DB_ERROR.
+template <class F>
+void Guarded(TServerThread& T, int32_t Code, F Action) {
+  try {
+    Action();
+  } catch (const EDatabaseError& e) {
+    KwServerLog('E', "Database", "Connexion " + T.ConnectionId() + ", message " + std::to_string(Code) + " : " + e.Message());
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+}
+
+void TestDba(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  TKwDbSettings s;
+  s.Engine = DbEngineFromText(Rq.ReadString());
+  s.Database = Rq.ReadString();
+  s.Host = Rq.ReadString();
+  s.User = Rq.ReadString();
+  s.Password = Rq.ReadString();
+  s.Port = Rq.ReadInteger();
+  s.Provider = Rq.ReadString();
+  std::unique_ptr<TKwDbBackend> db = CreateDbBackend(s.Engine);
+  // The password stays out of the log.
+  std::string target = s.User + "@" + s.Host + ":" + std::to_string(s.Port) + "/" + s.Database;
+  try {
+    db->Connect(s);
+    KwServerLog('I', "Database", "Test de connexion réussi : " + target);
+  } catch (const EDatabaseError& e) {
+    KwServerLog('W', "Database", "Test de connexion échoué : " + target + " : " + e.Message());
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+}
+
+void EnumTables(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  TKwDbBackend& db = RequireDatabase(T);
+  Guarded(T, CS_ENUMTABLES, [&] { A.WriteString(JoinLines(db.ListTables())); });
+}
+
+void EnumFields(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string table = Rq.ReadString();
+  TKwDbBackend& db = RequireDatabase(T);
+  Guarded(T, CS_ENUMFIELDS, [&] { A.WriteString(JoinLines(db.ListFields(table))); });
+}
+
+void EnumIndexes(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string table = Rq.ReadString();
+  TKwDbBackend& db = RequireDatabase(T);
+  Guarded(T, CS_ENUMINDEXES, [&] { A.WriteString(JoinLines(db.ListIndexes(table))); });
+}
+
+void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string sql = Rq.ReadString();
+  TKwDbBackend& db = RequireDatabase(T);
+  auto start = std::chrono::steady_clock::now();
+  TKwDbResult r;
+  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(sql); });
+  A.WriteID(static_cast<uint32_t>(r.LastInsertId));
+  A.WriteInteger(static_cast<int32_t>(r.Columns.size()));
+  for (const TKwDbColumnInfo& c : r.Columns) A.WriteString(c.Name);
+  A.WriteInteger(static_cast<int32_t>(r.Rows.size()));
+  for (const auto& row : r.Rows)
+    for (const std::string& cell : row) A.WriteString(cell);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  A.WriteInteger(static_cast<int32_t>(ms));
+}
+
+const bool kRegistered = [] {
+  RegisterServerMessage(CS_TESTDBA, TestDba);
+  RegisterServerMessage(CS_ENUMTABLES, EnumTables);
+  RegisterServerMessage(CS_ENUMFIELDS, EnumFields);
+  RegisterServerMessage(CS_ENUMINDEXES, EnumIndexes);
+  RegisterServerMessage(CS_QUERYEXEC, QueryExec);
+  return true;
+}();
+
+}  // namespace
+
+TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
+  auto* data = dynamic_cast<TDatabaseData*>(Thread.Data(kDataName));
+  return data && data->Db && data->Db->Connected() ? data->Db.get() : nullptr;
+}
+
+void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database) {
+  Thread.SetData(kDataName, std::make_unique<TDatabaseData>(std::move(Database)));
+}
