@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -396,8 +397,9 @@ public:
 
 const char* const kDataName = "KwServerDico";
 
-void AnswerObject(TKwMessage& A, TKwDicoHeader H, std::vector<std::string> Infos) {
+void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<std::string> Infos) {
   if (H.Kind == dcUser) HideUserSecrets(Infos);
+  if (H.Kind == dcDataBase) PrepareDbaAnswer(T, Infos);
   WriteDicoHeader(A, H);
   A.WriteInteger(static_cast<int32_t>(Infos.size()));
   for (const std::string& s : Infos) A.WriteString(s);
@@ -428,7 +430,7 @@ void GetObjectByName(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     if (!dico->FindByName(name, kind, h)) NotFound(name);
     dico->Read(h.Key, h, infos);
   }
-  AnswerObject(A, h, std::move(infos));
+  AnswerObject(T, A, h, std::move(infos));
 }
 
 void GetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
@@ -436,7 +438,7 @@ void GetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDicoHeader h;
   std::vector<std::string> infos;
   ConnectionDico(T)->Read(id, h, infos);
-  AnswerObject(A, h, std::move(infos));
+  AnswerObject(T, A, h, std::move(infos));
 }
 
 void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
@@ -452,6 +454,7 @@ void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     RequireUserAdmin(T);
     PrepareUserInfos(*dico, h, infos);
   }
+  if (h.Kind == dcDataBase) PrepareDbaInfos(T, *dico, h, infos);
   TKwDicoHeader stored = dico->Write(h, std::move(infos));
   A.WriteString(stored.Key);
   A.WriteDouble(stored.Date);

@@ -1,5 +1,6 @@
 #include "TavVcl/server/KwSrvLogin.h"
 
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -33,7 +34,7 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
     TKwDbSettings s;
     s.Engine = DbEngineFromText(Info(infos, 1));
     s.Host = Info(infos, 2);
-    s.Password = Info(infos, 3);
+    s.Password = KwDecryptSecret(Info(infos, 3));
     s.Port = std::atoi(Info(infos, 4).c_str());
     s.User = Info(infos, 5);
     s.Provider = Info(infos, 9);

@@ -1,0 +1,156 @@
+#include "TavVcl/server/KwDbaSecret.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "platform/os/Files.h"
+#include "platform/os/SysInfo.h"
+#include "platform/rtl/SysUtils.h"
+
+std::string ServerKeyFolder;
+const char* const KW_SECRET_PREFIX = "$sbx1$";
+
+namespace {
+
+constexpr size_t kPasswordInfo = 3;
+using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+[[noreturn]] void KeyError(const std::string& File, const std::string& What) {
+  throw EKwDicoError("Clé du serveur " + File + " : " + What);
+}
+
+bool ReadKey(const std::string& File, TKey& Key) {
+  int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    KeyError(File, std::strerror(errno));
+  }
+  ssize_t n = ::read(fd, Key.data(), Key.size());
+  char extra;
+  ssize_t more = n == static_cast<ssize_t>(Key.size()) ? ::read(fd, &extra, 1) : 0;
+  ::close(fd);
+  if (n != static_cast<ssize_t>(Key.size()) || more != 0) KeyError(File, "taille invalide");
+  return true;
+}
+
+// Written whole into a temporary file, then linked in place: a concurrent
+// creator either wins or reads the complete file of the other.
+void CreateKey(const std::string& File, TKey& Key) {
+  std::string folder = File.substr(0, File.rfind('/'));
+  if (!folder.empty() && !ForceDirectories(folder)) KeyError(File, "dossier impossible à créer");
+  randombytes_buf(Key.data(), Key.size());
+  std::string temp = File + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) KeyError(File, std::strerror(errno));
+  bool ok = ::write(fd, Key.data(), Key.size()) == static_cast<ssize_t>(Key.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  int linked = ok ? ::link(temp.c_str(), File.c_str()) : -1;
+  int err = errno;
+  ::unlink(temp.c_str());
+  if (!ok) KeyError(File, "écriture impossible");
+  if (linked != 0) {
+    if (err != EEXIST || !ReadKey(File, Key)) KeyError(File, std::strerror(err));
+    return;
+  }
+  KwServerLog('I', "Dico", "Clé du serveur créée : " + File);
+}
+
+const TKey& ServerKey() {
+  static std::mutex lock;
+  static std::map<std::string, TKey> keys;
+  if (sodium_init() < 0) throw EKwDicoError("libsodium ne s'initialise pas");
+  std::string file = ServerKeyFileName();
+  std::lock_guard<std::mutex> g(lock);
+  auto it = keys.find(file);
+  if (it != keys.end()) return it->second;
+  TKey key;
+  if (!ReadKey(file, key)) CreateKey(file, key);
+  return keys.emplace(file, key).first->second;
+}
+
+std::string Info(const std::vector<std::string>& Infos, size_t Index) {
+  return Index < Infos.size() ? Infos[Index] : std::string();
+}
+
+void SetInfo(std::vector<std::string>& Infos, size_t Index, std::string Value) {
+  if (Infos.size() <= Index) Infos.resize(Index + 1);
+  Infos[Index] = std::move(Value);
+}
+
+}  // namespace
+
+std::string ServerKeyFileName() {
+  std::string folder = ServerKeyFolder.empty() ? GetConfigHome() + "/tavrix" : ServerKeyFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/server.key";
+}
+
+std::string KwEncryptSecret(std::string_view Clear) {
+  if (Clear.empty()) return {};
+  const TKey& key = ServerKey();
+  std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + Clear.size(), '\0');
+  auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(Clear.data()),
+                        Clear.size(), nonce, key.data());
+  std::string text(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), nonce, box.size(), sodium_base64_VARIANT_ORIGINAL);
+  text.resize(std::strlen(text.c_str()));
+  return KW_SECRET_PREFIX + text;
+}
+
+std::string KwDecryptSecret(std::string_view Stored) {
+  std::string_view prefix = KW_SECRET_PREFIX;
+  if (Stored.substr(0, prefix.size()) != prefix) return std::string(Stored);
+  std::string_view text = Stored.substr(prefix.size());
+  const TKey& key = ServerKey();
+  std::string box(text.size(), '\0');
+  size_t len = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), text.data(), text.size(), nullptr,
+                        &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    throw EKwDicoError("Mot de passe de base de données illisible");
+  auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
+  std::string clear(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                 len - crypto_secretbox_NONCEBYTES, nonce, key.data()) != 0)
+    throw EKwDicoError("Le mot de passe de base de données ne se déchiffre pas avec la clé " + ServerKeyFileName());
+  return clear;
+}
+
+void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos) {
+  if (Infos.size() <= kPasswordInfo) return;
+  Infos[kPasswordInfo] = Thread.Login().Admin ? KwDecryptSecret(Infos[kPasswordInfo]) : std::string();
+}
+
+void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,
+                     std::vector<std::string>& Infos) {
+  // The password is kept from other users: changing the host while keeping
+  // it would send it elsewhere at the next login.
+  if (!Thread.Login().Admin)
+    throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des bases de données est réservée aux administrateurs");
+  auto g = Dico.Guard();
+  std::string password = Info(Infos, kPasswordInfo);
+  TKwDicoHeader old;
+  if (password.empty() &&
+      (!Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcDataBase, old))) {
+    TKwDicoHeader rh;
+    std::vector<std::string> stored;
+    Dico.Read(old.Key, rh, stored);
+    password = KwDecryptSecret(Info(stored, kPasswordInfo));
+  }
+  SetInfo(Infos, kPasswordInfo, KwEncryptSecret(password));
+}

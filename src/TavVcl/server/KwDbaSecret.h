@@ -1,0 +1,32 @@
+// The engine password of a database object (info 3): kept encrypted in the
+// object file under a per-installation key, given in clear to
+// administrators only, decrypted by the server when it opens the database.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TKwServerDico;
+class TServerThread;
+struct TKwDicoHeader;
+
+// Folder of the server's key file "server.key"; empty: $XDG_CONFIG_HOME/tavrix
+// (else ~/.config/tavrix). The file is created with mode 0600 on first use.
+extern std::string ServerKeyFolder;
+std::string ServerKeyFileName();
+
+// A stored value starts with this prefix; a value without it is an old clear
+// password and is read as it stands.
+extern const char* const KW_SECRET_PREFIX;
+std::string KwEncryptSecret(std::string_view Clear);
+// Raises EKwDicoError when the value does not decrypt with this key.
+std::string KwDecryptSecret(std::string_view Stored);
+
+// For the dictionary messages: before a database object's infos leave the
+// server, its password is decrypted for an administrator and emptied for
+// anyone else; before a write (administrators only), a password is
+// encrypted, and an empty one keeps the stored password.
+void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos);
+void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,
+                     std::vector<std::string>& Infos);
