@@ -16,13 +16,20 @@ TAV_DEFINE_CLASS(TFont, TPersistent, m) {
 TColor ColorToRGB(TColor color) {
   if (color >= 0) return color;
   switch (color & 0xFF) {
-    case 0x05: return 0xFFFFFF;  // window
-    case 0x08: return 0x000000;  // window text
-    case 0x0D: return 0xD77800;  // highlight
-    case 0x0E: return 0xFFFFFF;  // highlight text
-    case 0x0F: return 0xF0F0F0;  // button face
-    case 0x12: return 0x000000;  // button text
-    default: return 0x000000;
+    case 0x05:
+      return 0xFFFFFF;  // window
+    case 0x08:
+      return 0x000000;  // window text
+    case 0x0D:
+      return 0xD77800;  // highlight
+    case 0x0E:
+      return 0xFFFFFF;  // highlight text
+    case 0x0F:
+      return 0xF0F0F0;  // button face
+    case 0x12:
+      return 0x000000;  // button text
+    default:
+      return 0x000000;
   }
 }
 
@@ -83,7 +90,9 @@ void TFont::Changed() {
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
-bool TCanvas::Painting() const { return FPainter && FPainter->Painter; }
+bool TCanvas::Painting() const {
+  return FPainter && FPainter->Painter;
+}
 
 void TCanvas::FillRect(const TRect& r) {
   if (!Painting() || FBrushColor == clNone) return;

@@ -30,7 +30,6 @@ inline constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
 // The colour as 0x00BBGGRR, system colours resolved.
 TColor ColorToRGB(TColor color);
 
-
 struct TRect {
   int Left = 0;
   int Top = 0;
@@ -43,9 +42,15 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
-inline TPoint Point(int x, int y) { return {x, y}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+  return {left, top, right, bottom};
+}
+inline TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
+inline TPoint Point(int x, int y) {
+  return {x, y};
+}
 
 // Mouse cursors.
 using TCursor = int;
@@ -65,7 +70,7 @@ using TFontStyles = uint8_t;  // bit (1 << TFontStyle)
 // A font description; OnChange fires on every change.
 class TFont : public TPersistent {
   TAV_PERSISTENT(TFont)
-public:
+ public:
   TFont() = default;
   const std::string& Name() const { return FName; }
   void SetName(const std::string& value);
@@ -80,10 +85,10 @@ public:
 
   TNotifyEvent OnChange;
 
-protected:
+ protected:
   virtual void Changed();
 
-private:
+ private:
   std::string FName = "Sans Serif";
   int FSize = 8;
   TColor FColor = clWindowText;
@@ -95,7 +100,7 @@ struct TCanvasPainter;
 // Drawing surface of a control while it paints. The layer binds it to the
 // painter of the current paint; outside a paint drawing does nothing.
 class TCanvas : public TObject {
-public:
+ public:
   TCanvas();
   ~TCanvas() override;
   TFont& Font() { return FFont; }
@@ -112,7 +117,7 @@ public:
   void BindPainter(TCanvasPainter* painter) { FPainter = painter; }
   TCanvasPainter* Painter() const { return FPainter; }
 
-private:
+ private:
   TFont FFont;
   TColor FBrushColor = clWhite;
   TCanvasPainter* FPainter = nullptr;
