@@ -125,7 +125,7 @@ protected:
     EXPECT_EQ(a.Rows[0][0], DatabaseName);
 
     a = {};
-    ASSERT_EQ(Exec(*c, std::string("SET @a=1") + '\x01' + '\x01' + "SELECT @a", a), 0);
+    ASSERT_EQ(Exec(*c, std::string("SET @a=1;") + '\x01' + '\x01' + "SELECT @a", a), 0);
     ASSERT_EQ(a.Rows.size(), 1u);
     EXPECT_EQ(a.Rows[0][0], "1");
 
@@ -332,6 +332,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
       {std::string("SET @a=1") + '\x01' + "SELECT @a", "SET @a=1;SELECT @a"},
       {std::string("\x01 \x01SELECT 1\x01\x01", 11), "SELECT 1"},
       {std::string("A\x01  \x01") + "B", "A;B"},
+      {std::string("UPDATE T SET A=1;\r\n\x01") + "SELECT 2; " + '\x01' + ";", "UPDATE T SET A=1;SELECT 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(c.Text), c.Joined) << c.Text;
 }
