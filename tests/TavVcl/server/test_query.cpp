@@ -3,7 +3,12 @@
 // loopback server; the statement rewrites of the query parser.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "TestDb.h"
@@ -554,6 +559,55 @@ TEST_F(LoopbackQueryTest, PagingPostingAndLocksOnTheLoopbackServer) {
   if (!StartLoopback()) GTEST_SKIP() << "no loopback MariaDB server";
   RunPaging();
   RunPostingAndLocks();
+}
+
+// 100 clients open, page, post and lock at once for a bounded time.
+TEST_F(LoopbackQueryTest, HundredClientsAtOnceLoseNothingAndLeaveNoLock) {
+  if (!StartLoopback()) GTEST_SKIP() << "no loopback MariaDB server";
+  {
+    auto c = LoggedIn();
+    CreateArticles(*c, 200);
+    Exec(*c, "CREATE TABLE TBLpost (PST_ID INT AUTO_INCREMENT PRIMARY KEY, PST_WHO INT)");
+  }
+  constexpr int kClients = 100;
+  std::atomic<int> posted{0}, failures{0}, refused{0};
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::thread> clients;
+  std::mutex login;  // the client's login fills process globals
+  for (int k = 0; k < kClients; ++k)
+    clients.emplace_back([&, k] {
+      std::unique_ptr<TKwClientSocket> c;
+      {
+        std::lock_guard<std::mutex> g(login);
+        c = LoggedIn("u" + std::to_string(k));
+      }
+      while (std::chrono::steady_clock::now() < until) {
+        TOpen o = Open(*c, "SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID", 30);
+        TOpen p = Open(*c, "SELECT PST_ID FROM TBLpost WHERE PST_ID = 0", 1);
+        if (o.Ids.size() != 30 || Data(*c, o, {150, 151}, true).size() != 2) ++failures;
+        uint32_t row = 1 + k % 20, id = 0;
+        int r = LockRecords(*c, o.Handle, {row});
+        if (r == KW_LOCK_REFUSED) ++refused;
+        else if (r != 0) ++failures;
+        int n = 0;
+        if (Post(*c, p.Handle, "INSERT INTO TBLpost (PST_WHO) VALUES (" + std::to_string(k) + ")", true, 0, "", "",
+                 &id, &n) == 0 && id != 0)
+          ++posted;
+        else
+          ++failures;
+        // Some close their queries, the others leave them to the disconnect.
+        if (k % 2) Simple(*c, CS_QUERYCLOSE, o.Handle);
+      }
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_GT(posted.load(), kClients);
+  EXPECT_TRUE(WaitUntil([&] { return Server->Threads().Count() == 0; }));
+  EXPECT_EQ(QueryLockCount(), 0u);
+  auto c = LoggedIn();
+  TOpen all = Open(*c, "SELECT PST_ID FROM TBLpost", 2147483647);
+  EXPECT_EQ(all.Total, posted.load());
+  std::cout << posted.load() << " posts, " << refused.load() << " locks refused\n";
 }
 
 }  // namespace
