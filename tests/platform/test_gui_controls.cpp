@@ -12,7 +12,7 @@
 namespace {
 
 class TCountingPanel : public TWinControl {
-public:
+ public:
   using TWinControl::TWinControl;
   int Aligns = 0, Creates = 0, Destroys = 0, Paints = 0, Sizes = 0;
   TMargins Frame;
@@ -21,7 +21,7 @@ public:
     return TWinControl::NonClientMargins();
   }
 
-protected:
+ protected:
   void AlignControls(TControl* c, TRect& r) override {
     ++Aligns;
     TWinControl::AlignControls(c, r);
@@ -35,7 +35,7 @@ protected:
     TWinControl::DestroyWnd();
   }
 
-public:
+ public:
   void WMSize() override {
     ++Sizes;
     TWinControl::WMSize();
@@ -43,12 +43,12 @@ public:
 };
 
 class TPaintedBox : public TCustomControl {
-public:
+ public:
   using TCustomControl::TCustomControl;
   int Paints = 0;
   bool Fail = false;
 
-protected:
+ protected:
   void Paint() override {
     ++Paints;
     Canvas().FillRect(ClientRect());
@@ -57,12 +57,12 @@ protected:
 };
 
 class TPaintedShape : public TGraphicControl {
-public:
+ public:
   using TGraphicControl::TGraphicControl;
   int Paints = 0;
   bool CanvasLive = false;
 
-protected:
+ protected:
   void Paint() override {
     ++Paints;
     CanvasLive = Canvas().Painting();
@@ -70,7 +70,7 @@ protected:
 };
 
 class ControlsLayout : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Application->Initialize();
     Root = std::make_unique<TCountingPanel>(nullptr);
@@ -102,8 +102,8 @@ TEST_F(ControlsLayout, AlignPlacesControlsInPlatformOrder) {
     TControl* c;
     TRect bounds;
   } cases[] = {
-      {top1, Bounds(0, 0, 400, 30)},     {top2, Bounds(0, 30, 400, 20)},   {bottom, Bounds(0, 275, 400, 25)},
-      {left, Bounds(0, 50, 50, 225)},    {right, Bounds(360, 50, 40, 225)}, {client, Bounds(50, 50, 310, 225)},
+      {top1, Bounds(0, 0, 400, 30)},  {top2, Bounds(0, 30, 400, 20)},    {bottom, Bounds(0, 275, 400, 25)},
+      {left, Bounds(0, 50, 50, 225)}, {right, Bounds(360, 50, 40, 225)}, {client, Bounds(50, 50, 310, 225)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.c->BoundsRect(), c.bounds) << c.c->ClassName();
 
@@ -276,6 +276,15 @@ TEST_F(ControlsLayout, HandlesAreCreatedWhenShownAndRecreated) {
   delete panel;
 }
 
+TEST_F(ControlsLayout, WindowSystemEchoesDoNotUndoNewerBounds) {
+  Root->Show();
+  Application->ProcessMessages();
+  Root->SetBounds(120, 60, 300, 200);
+  Root->SetBounds(130, 70, 350, 250);
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_EQ(Root->BoundsRect(), Bounds(130, 70, 350, 250));
+}
+
 TEST_F(ControlsLayout, SizeNotificationFollowsTheResize) {
   auto* panel = Child<TCountingPanel>(Root.get(), 0, 0, 50, 50, alLeft);
   int sizes = panel->Sizes;
@@ -402,8 +411,9 @@ TEST_F(ControlsLayout, TreeStreamsWithLayoutProperties) {
   EXPECT_TRUE(in->TabStop());
   EXPECT_EQ(in->Font().Size(), 11);  // ParentFont
   EXPECT_EQ(dynamic_cast<TControl*>(copy.FindComponent("Top1"))->Width(), 400);
-  EXPECT_EQ(text.find("Anchors = [akLeft, akTop, akRight]\n", text.find("Top1")) ,
-            text.find("Anchors = [akLeft, akTop, akRight]\n", text.find("Panel1")));  // implied by alTop: not stored
+  EXPECT_EQ(text.find("Anchors = [akLeft, akTop, akRight]\n", text.find("Top1")),
+            text.find("Anchors = [akLeft, akTop, akRight]\n",
+                      text.find("Panel1")));  // implied by alTop: not stored
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(dynamic_cast<TWinControl*>(copy.FindComponent("Tab" + std::to_string(i)))->TabOrder(),
               tabs[i]->TabOrder());

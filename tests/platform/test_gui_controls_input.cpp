@@ -17,7 +17,7 @@ std::vector<std::string> gLog;
 
 template <class Base>
 class TRecorder : public Base {
-public:
+ public:
   explicit TRecorder(TComponent* owner) : Base(owner) {}
   bool LogMoves = false;
   void Log(const std::string& what) { gLog.push_back(this->Name() + ":" + what); }
@@ -48,7 +48,7 @@ public:
 using TShape = TRecorder<TGraphicControl>;
 
 class TBox : public TRecorder<TCustomControl> {
-public:
+ public:
   explicit TBox(TComponent* owner) : TRecorder(owner) { SetTabStop(true); }
   int Activation = 0;  // 0: ask the parent
   int DlgCode = 0;
@@ -94,7 +94,7 @@ public:
 };
 
 class ControlsInput : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Application->Initialize();
     gLog.clear();
@@ -130,8 +130,8 @@ TEST_F(ControlsInput, MouseNotificationsInPlatformOrder) {
   SimulateMouseMove(s, 1, 1);
   SimulateClick(s, 1, 1);
   SimulateMouseLeave();
-  EXPECT_EQ(gLog, (Log{"A:enter", "A:setfocus", "A:cmenter", "A:down 0", "A:click", "A:up 0", "A:leave", "S:enter",
-                       "A:cancelmode S", "S:down 0", "S:click", "S:up 0", "S:leave"}));
+  EXPECT_EQ(gLog, (Log{"A:enter", "A:setfocus", "A:cmenter", "A:down 0", "A:click", "A:up 0", "A:leave",
+                       "S:enter", "A:cancelmode S", "S:down 0", "S:click", "S:up 0", "S:leave"}));
 
   // Released outside the control: no click. Right button: no click.
   gLog.clear();
@@ -142,8 +142,8 @@ TEST_F(ControlsInput, MouseNotificationsInPlatformOrder) {
 
   gLog.clear();
   SimulateDblClick(s, 1, 1);
-  EXPECT_EQ(gLog, (Log{"A:cancelmode S", "S:down 0", "S:click", "S:up 0", "A:cancelmode S", "S:dblclick", "S:down2 0",
-                       "S:up 0"}));
+  EXPECT_EQ(gLog, (Log{"A:cancelmode S", "S:down 0", "S:click", "S:up 0", "A:cancelmode S", "S:dblclick",
+                       "S:down2 0", "S:up 0"}));
 }
 
 TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
@@ -158,7 +158,8 @@ TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
   a->SetFocus();
   gLog.clear();
   SimulateDblClick(a, 1, 1);
-  EXPECT_EQ(gLog, (Log{"A:cancelmode A", "A:down 0", "A:click", "A:up 0", "A:cancelmode A", "A:down 0", "A:click", "A:up 0"}));
+  EXPECT_EQ(gLog, (Log{"A:cancelmode A", "A:down 0", "A:click", "A:up 0", "A:cancelmode A", "A:down 0",
+                       "A:click", "A:up 0"}));
 }
 
 TEST_F(ControlsInput, PropertyChangeNotifications) {
@@ -259,8 +260,8 @@ TEST_F(ControlsInput, CancelModeVetoKeepsFocusAndEatsTheClick) {
   gLog.clear();
   SimulateClick(other, 5, 5);
   EXPECT_EQ(FocusedControl(), other);
-  EXPECT_EQ(gLog, (Log{"E:cancelmode X", "E:killfocus", "X:setfocus", "E:cmexit", "X:cmenter", "X:down 0", "X:click",
-                       "X:up 0"}));
+  EXPECT_EQ(gLog, (Log{"E:cancelmode X", "E:killfocus", "X:setfocus", "E:cmexit", "X:cmenter", "X:down 0",
+                       "X:click", "X:up 0"}));
 }
 
 TEST_F(ControlsInput, CaptureKeepsMovesOnTheCapturingControl) {
@@ -274,7 +275,8 @@ TEST_F(ControlsInput, CaptureKeepsMovesOnTheCapturingControl) {
   SimulateMouseUp(b, mbLeft, 5, 5);
   EXPECT_EQ(GetCaptureControl(), nullptr);
   SimulateMouseMove(b, 6, 5);
-  EXPECT_EQ(gLog, (Log{"A:setfocus", "A:cmenter", "A:down 0", "B:enter", "A:move 95,5", "A:up 0", "B:move 6,5"}));
+  EXPECT_EQ(gLog,
+            (Log{"A:setfocus", "A:cmenter", "A:down 0", "B:enter", "A:move 95,5", "A:up 0", "B:move 6,5"}));
 
   // Explicit capture; taking it away sends cancel mode to the holder's window.
   struct TCancelled : TBox {
@@ -310,8 +312,8 @@ TEST_F(ControlsInput, NoActivateControlsDoNotTakeTheFocus) {
   SimulateClick(bar, 2, 2);
   SimulateClick(eater, 5, 5);
   EXPECT_EQ(FocusedControl(), edit);
-  EXPECT_EQ(gLog, (Log{"E:cancelmode P", "P:down 0", "P:click", "P:up 0", "E:cancelmode B", "B:down 0", "B:click",
-                       "B:up 0", "X:up 0"}));
+  EXPECT_EQ(gLog, (Log{"E:cancelmode P", "P:down 0", "P:click", "P:up 0", "E:cancelmode B", "B:down 0",
+                       "B:click", "B:up 0", "X:up 0"}));
 }
 
 TEST_F(ControlsInput, KeysGoToTheFocusedControl) {
@@ -381,12 +383,23 @@ TEST(ControlsAccel, HotkeyOfACaption) {
     const char* text;
     const char* hot;
   } cases[] = {
-      {"&Fichier", "F"}, {"Enregistrer && &quitter", "q"}, {"a&&b", ""}, {"&\xc3\xa9" "diter", "\xc3\xa9"}, {"fin&", ""}, {"", ""},
+      {"&Fichier", "F"},
+      {"Enregistrer && &quitter", "q"},
+      {"a&&b", ""},
+      {"&\xc3\xa9"
+       "diter",
+       "\xc3\xa9"},
+      {"fin&", ""},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(GetHotkey(c.text), c.hot) << c.text;
   EXPECT_TRUE(IsAccel(U'f', "&Fichier"));
-  EXPECT_TRUE(IsAccel(U'\u00C9', "&\xc3\xa9" "diter"));
-  EXPECT_FALSE(IsAccel(U'E', "&\xc3\xa9" "diter"));
+  EXPECT_TRUE(IsAccel(U'\u00C9',
+                      "&\xc3\xa9"
+                      "diter"));
+  EXPECT_FALSE(IsAccel(U'E',
+                       "&\xc3\xa9"
+                       "diter"));
   EXPECT_FALSE(IsAccel(U'a', "a&&b"));
 }
 
@@ -455,7 +468,8 @@ TEST_F(ControlsInput, SelfPaintedTitleIsNonClient) {
   SimulateClick(&window, -2, 10);   // on the left border
   SimulateClick(&window, 10, 10);   // in the client area
   EXPECT_EQ(window.NcDowns, (std::vector<int>{HTCAPTION, HTBORDER}));
-  EXPECT_EQ(gLog, (Log{"W:setfocus", "W:cmenter", "W:cancelmode W", "W:cancelmode W", "W:down 0", "W:click", "W:up 0"}));
+  EXPECT_EQ(gLog, (Log{"W:setfocus", "W:cmenter", "W:cancelmode W", "W:cancelmode W", "W:down 0", "W:click",
+                       "W:up 0"}));
 }
 
 TEST_F(ControlsInput, MessagesReachTheVirtualNotifications) {

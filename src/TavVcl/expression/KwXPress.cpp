@@ -46,8 +46,18 @@ bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDecDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-// The text of one byte for an error message; empty at the end of the text.
-std::string CharText(char c) { return c == 0 ? std::string() : std::string(1, c); }
+// The character that starts at byte pos of s, for an error message: a whole
+// UTF-8 sequence, or the byte alone when it starts none; empty at the end.
+// code receives its code point (or the byte).
+std::string CharAt(const std::string& s, size_t pos, uint32_t* code = nullptr) {
+  if (pos >= s.size() || s[pos] == 0) return std::string();
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::string ch = s.substr(pos, len);
+  if (!IsValidUtf8(ch)) ch = s.substr(pos, 1);
+  if (code) *code = ch.size() > 1 ? static_cast<uint32_t>(Utf8ToU32(ch)[0]) : lead;
+  return ch;
+}
 
 // A one-byte character code as UTF-8 text (codes 128-255 are Windows-1252).
 std::string CharOfCode(unsigned code) {
@@ -276,7 +286,7 @@ void TKwTokenizer::ReadHex() {
   TTokenItem* t = FCurrent;
   t->Kind = opImmediat;
   Take();
-  if (!IsHexDigit(Cur())) Error("caractère hexadécimal attendu mais %s trouvé", {CharText(Cur())});
+  if (!IsHexDigit(Cur())) Error("caractère hexadécimal attendu mais %s trouvé", {CharAt(FSource, FPos)});
   while (IsHexDigit(Cur())) Take();
   uint64_t value = 0;
   for (size_t i = 1; i < t->Text.size(); i++) {
@@ -345,7 +355,7 @@ void TKwTokenizer::ReadString() {
       }
       if (hex ? !IsHexDigit(Cur()) : !IsDecDigit(Cur()))
         Error(hex ? "caractère hexadécimal attendu mais %s trouvé" : "caractère décimal attendu mais %s trouvé",
-              {CharText(Cur())});
+              {CharAt(FSource, FPos)});
       while (hex ? IsHexDigit(Cur()) : IsDecDigit(Cur())) {
         digits += Cur();
         Advance();
@@ -405,13 +415,9 @@ void TKwTokenizer::ReadSymbol() {
     default:
       break;
   }
-  // Show the whole character, a multi-byte one included, with its code.
-  const auto lead = static_cast<unsigned char>(c);
-  const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  const std::string ch = FSource.substr(FPos, len);
-  const std::u32string cp = Utf8ToU32(ch);
-  const uint32_t code = IsValidUtf8(ch) && !cp.empty() ? static_cast<uint32_t>(cp[0]) : lead;
-  Error("caractère incorrecte : '%s' (%s)", {IsValidUtf8(ch) ? ch : CharText(c), "$" + IntToHex(code, 2)});
+  uint32_t code = 0;
+  const std::string ch = CharAt(FSource, FPos, &code);
+  Error("caractère incorrecte : '%s' (%s)", {ch, "$" + IntToHex(code, 2)});
 }
 
 void TKwTokenizer::Rewind() {
@@ -715,6 +721,38 @@ void TKwVm::Divide(TKwOperator op) {
   }
 }
 
+// opInitVar: lays out the variables of the slots that follow, runs the
+// rest of the code with them, then frees them.
+void TKwVm::InitVars(int ip) {
+  const uint8_t* code = FCode.Start();
+  const int end = FCode.Capacity();
+  const auto n = ReadAt<int32_t>(code + ip);
+  ip += 4;
+  if (n < 0 || ip + 4 * static_cast<int64_t>(n) > end) CodeError();
+  // Slots keep what they held before, so that a nested run of the same
+  // code finds its caller's variables again afterwards.
+  const size_t base = FVars.size();
+  std::vector<uint32_t> saved(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) {
+    uint8_t* slot = FCode.Start() + ip + 4 * i;
+    saved[static_cast<size_t>(i)] = ReadAt<uint32_t>(slot);
+    FVars.push_back(static_cast<size_t>(i) < FArgs.size() ? FArgs[static_cast<size_t>(i)] : Variant());
+    const auto index = static_cast<uint32_t>(base + static_cast<size_t>(i));
+    std::memcpy(slot, &index, 4);
+  }
+  const auto restore = [&] {
+    FVars.resize(base);
+    for (int i = 0; i < n; i++) std::memcpy(FCode.Start() + ip + 4 * i, &saved[static_cast<size_t>(i)], 4);
+  };
+  try {
+    InternalExecute(ip + 4 * n);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 namespace {
 // Built-ins of one number with a double result, shared by the fast path of
 // the machine and by CallBuiltIn; nullptr for the others.
@@ -878,35 +916,10 @@ lAssign : {
   TAV_NEXT();
 }
 
-lInitVar : {
-  const auto n = ReadAt<int32_t>(code + ip);
-  ip += 4;
-  if (n < 0 || ip + 4 * static_cast<int64_t>(n) > end) CodeError();
-  // Slots keep what they held before, so that a nested run of the same
-  // code finds its caller's variables again afterwards.
-  const size_t base = FVars.size();
-  std::vector<uint32_t> saved(static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) {
-    uint8_t* slot = FCode.Start() + ip + 4 * i;
-    saved[static_cast<size_t>(i)] = ReadAt<uint32_t>(slot);
-    FVars.push_back(static_cast<size_t>(i) < FArgs.size() ? FArgs[static_cast<size_t>(i)] : Variant());
-    const auto index = static_cast<uint32_t>(base + static_cast<size_t>(i));
-    std::memcpy(slot, &index, 4);
-  }
-  const auto restore = [&] {
-    FVars.resize(base);
-    for (int i = 0; i < n; i++) std::memcpy(FCode.Start() + ip + 4 * i, &saved[static_cast<size_t>(i)], 4);
-  };
+lInitVar:
   FSP = sp;
-  try {
-    InternalExecute(ip + 4 * n);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  InitVars(ip);
   return;
-}
 
 lIncFor : {
   Variant& v = IndexToVar(ReadAt<int32_t>(code + ip));

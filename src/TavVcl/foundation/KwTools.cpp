@@ -186,7 +186,6 @@ std::string TUserInfo::GetValue(std::string_view Name) const { return FList->Val
 void TUserInfo::SetValue(std::string_view Name, std::string_view Value) { FList->SetValue(Name, Value); }
 
 // ---- text and number helpers ----------------------------------------------
-#include "TavVcl/foundation/KwSqlText.h"
 
 namespace {
 
@@ -530,7 +529,8 @@ std::string ExpandMacros(std::string_view S, TMacroFinder find) {
 
 // Each value enters the SQL text as a literal: escaped inside a quoted
 // literal of the text, a number as it is, anything else quoted.
-std::string ExpandSqlMacros(std::string_view S, TMacroFinder find, TKwDbEngine Engine) {
+TSqlText ExpandSqlMacros(const TSqlText& Sql, TMacroFinder find, TKwDbEngine Engine) {
+  const std::string_view S = Sql.Str();
   std::string r;
   size_t done = 0;
   bool inLiteral = false;
@@ -546,26 +546,26 @@ std::string ExpandSqlMacros(std::string_view S, TMacroFinder find, TKwDbEngine E
     if (m.HasName) {
       const std::string value = PAR_S.GetItem(m.Name);
       if (inLiteral)
-        r += SqlEscape(value, Engine);
+        r += SqlEscapeText(value, Engine);
       else if (IsNumeric(value))
-        r += WithoutSpaces(value);
+        r += SqlNumberText(WithoutSpaces(value)).Str();
       else
-        r += "'" + SqlEscape(value, Engine) + "'";
+        r += SqlLiteral(value, Engine).Str();
     }
     done = m.End;
   }
   r.append(S.substr(done));
-  return r;
+  return TSqlText::Trusted(r);
 }
 
 }  // namespace
 
 std::string ParTran(std::string_view S) { return ExpandMacros(S, FindParTranMacro); }
 std::string ChangePAR(std::string_view S) { return ExpandMacros(S, FindChangeParMacro); }
-std::string ParTranSql(std::string_view S, TKwDbEngine Engine) {
+TSqlText ParTranSql(const TSqlText& S, TKwDbEngine Engine) {
   return ExpandSqlMacros(S, FindParTranMacro, Engine);
 }
-std::string ChangePARSql(std::string_view S, TKwDbEngine Engine) {
+TSqlText ChangePARSql(const TSqlText& S, TKwDbEngine Engine) {
   return ExpandSqlMacros(S, FindChangeParMacro, Engine);
 }
 

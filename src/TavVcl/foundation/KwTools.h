@@ -157,6 +157,8 @@ extern int REREVIRU_CNXPORT, REREVIRU_FAXTRYC, REREVIRU_FAXTRYD, REREVIRU_FAXDAY
 extern bool REREVIRU_MELNEW2;
 
 // ---- text and number helpers ----------------------------------------------
+#include "TavVcl/foundation/KwSqlText.h"
+
 // Texts are UTF-8; counts and positions are in characters, 1-based. Case
 // rules touch the ASCII letters only.
 
@@ -233,11 +235,11 @@ std::string IncString(std::string_view S);
 // text takes ParTranSql / ChangePARSql, which enter each value as a literal.
 std::string ParTran(std::string_view S);
 std::string ChangePAR(std::string_view S);
-// As above for an SQL text of Engine: inside a quoted literal the value is
-// escaped; outside one, a number stays as it is and any other value becomes
-// a quoted literal.
-std::string ParTranSql(std::string_view S, TKwDbEngine Engine);
-std::string ChangePARSql(std::string_view S, TKwDbEngine Engine);
+// As above for an SQL text of Engine: inside a quoted literal of S the
+// value is escaped (SqlEscapeText); outside one, a number enters as
+// SqlNumberText and any other value as SqlLiteral.
+TSqlText ParTranSql(const TSqlText& S, TKwDbEngine Engine);
+TSqlText ChangePARSql(const TSqlText& S, TKwDbEngine Engine);
 // S as the contents of a quoted SQL literal of Engine, without the quotes:
 // SqlEscapeText of KwSqlText.h (EConvertError for a NUL on SQL Server).
 std::string SqlEscape(std::string_view S, TKwDbEngine Engine);
@@ -650,6 +652,11 @@ bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
 void GetNewName(TComponent* Component, TComponent* Owner, const std::string& Prefix);
 // True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
 void Chrono(bool Start);
+// Numbers in words: the default converter of KwNumConv and its number
+// format (defined there).
+class TNumConvert;
+TNumConvert* NumConverter();
+std::string FormateNombre(std::string_view Format, double Value);
 
 
 // ---- idle work and process launching ----------------------------------------

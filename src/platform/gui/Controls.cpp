@@ -8,7 +8,6 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
-
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -47,9 +46,13 @@ TWinControl* RootOf(TControl* c) {
   return w;
 }
 
-TWinControl* WindowOf(TControl* c) { return c->IsWindowed() ? static_cast<TWinControl*>(c) : c->Parent(); }
+TWinControl* WindowOf(TControl* c) {
+  return c->IsWindowed() ? static_cast<TWinControl*>(c) : c->Parent();
+}
 
-uint32_t ShiftBits(TShiftState s) { return s.Bits(); }
+uint32_t ShiftBits(TShiftState s) {
+  return s.Bits();
+}
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   TShiftState s;
@@ -96,19 +99,20 @@ struct TKeyPair {
   int Qt;
 };
 const TKeyPair KeyTable[] = {
-    {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},       {VK_RETURN, Qt::Key_Return},
+    {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},         {VK_RETURN, Qt::Key_Return},
     {VK_SHIFT, Qt::Key_Shift},    {VK_CONTROL, Qt::Key_Control}, {VK_MENU, Qt::Key_Alt},
-    {VK_PAUSE, Qt::Key_Pause},    {VK_ESCAPE, Qt::Key_Escape}, {VK_SPACE, Qt::Key_Space},
-    {VK_PRIOR, Qt::Key_PageUp},   {VK_NEXT, Qt::Key_PageDown}, {VK_END, Qt::Key_End},
-    {VK_HOME, Qt::Key_Home},      {VK_LEFT, Qt::Key_Left},     {VK_UP, Qt::Key_Up},
-    {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},     {VK_INSERT, Qt::Key_Insert},
+    {VK_PAUSE, Qt::Key_Pause},    {VK_ESCAPE, Qt::Key_Escape},   {VK_SPACE, Qt::Key_Space},
+    {VK_PRIOR, Qt::Key_PageUp},   {VK_NEXT, Qt::Key_PageDown},   {VK_END, Qt::Key_End},
+    {VK_HOME, Qt::Key_Home},      {VK_LEFT, Qt::Key_Left},       {VK_UP, Qt::Key_Up},
+    {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},       {VK_INSERT, Qt::Key_Insert},
     {VK_DELETE, Qt::Key_Delete},
 };
 
 Word VkFromQt(int key) {
   if (key == Qt::Key_Backtab) return VK_TAB;
   if (key == Qt::Key_Enter) return VK_RETURN;
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<Word>(key);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<Word>(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<Word>(VK_F1 + (key - Qt::Key_F1));
   for (const TKeyPair& p : KeyTable)
     if (p.Qt == key) return p.Vk;
@@ -125,14 +129,21 @@ int QtFromVk(Word vk) {
 
 Qt::CursorShape QtCursor(TCursor c) {
   switch (c) {
-    case crIBeam: return Qt::IBeamCursor;
-    case crCross: return Qt::CrossCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crCross:
+      return Qt::CrossCursor;
     case crSizeWE:
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case crHSplit:
+      return Qt::SplitHCursor;
+    case crVSplit:
+      return Qt::SplitVCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -188,10 +199,13 @@ void ChangeFocus(TWinControl* c) {
 
 // Clears the layer's pointers to a control that leaves the tree or ends.
 void Forget(TControl* c, bool notify) {
-  if (gCapture && (gCapture == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gCapture))))
+  if (gCapture &&
+      (gCapture == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gCapture))))
     gCapture = nullptr;
   // A hidden control under the mouse hears of the leave at the next move.
-  if (!notify && gMouseControl && (gMouseControl == c || (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gMouseControl))))
+  if (!notify && gMouseControl &&
+      (gMouseControl == c ||
+       (c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gMouseControl))))
     gMouseControl = nullptr;
   if (gFocused && c->IsWindowed() && static_cast<TWinControl*>(c)->ContainsControl(gFocused)) {
     if (notify)
@@ -213,21 +227,27 @@ struct TControlAccess {
 
 // ---- enumerations for streaming ----------------------------------------------
 
-static const TEnumInfo AlignInfo{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
+static const TEnumInfo AlignInfo{
+    "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 static const TEnumInfo AnchorInfo{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
 
 // The anchors an alignment implies.
 static TAnchors AnchorAlign(TAlign a) {
   switch (a) {
-    case alTop: return {akLeft, akTop, akRight};
-    case alBottom: return {akLeft, akRight, akBottom};
-    case alLeft: return {akLeft, akTop, akBottom};
-    case alRight: return {akRight, akTop, akBottom};
-    case alClient: return {akLeft, akTop, akRight, akBottom};
-    default: return {akLeft, akTop};
+    case alTop:
+      return {akLeft, akTop, akRight};
+    case alBottom:
+      return {akLeft, akRight, akBottom};
+    case alLeft:
+      return {akLeft, akTop, akBottom};
+    case alRight:
+      return {akRight, akTop, akBottom};
+    case alClient:
+      return {akLeft, akTop, akRight, akBottom};
+    default:
+      return {akLeft, akTop};
   }
 }
-
 
 TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
   m.Integer("Left", &TControl::Left, &TControl::SetLeft);
@@ -235,8 +255,9 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
   m.Integer("Width", &TControl::Width, &TControl::SetWidth);
   m.Integer("Height", &TControl::Height, &TControl::SetHeight);
   m.Enum("Align", AlignInfo, &TControl::Align, &TControl::SetAlign).Default(alNone);
-  m.Set("Anchors", AnchorInfo, [](const TControl* c) { return c->Anchors().Bits(); },
-        [](TControl* c, uint32_t v) { c->SetAnchors(TAnchors::FromBits(v)); })
+  m.Set(
+       "Anchors", AnchorInfo, [](const TControl* c) { return c->Anchors().Bits(); },
+       [](TControl* c, uint32_t v) { c->SetAnchors(TAnchors::FromBits(v)); })
       .NoDefault()
       .StoredIf([](const TPersistent* p) {
         auto* c = static_cast<const TControl*>(p);
@@ -248,10 +269,11 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
     return !static_cast<const TControl*>(p)->ParentColor();
   });
   m.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
-  m.Object("Font", TFont::StaticClass(), [](const TControl* c) { return &c->Font(); },
-           [](TControl* c, TFont* f) {
-             if (f) c->SetFont(*f);
-           })
+  m.Object(
+       "Font", TFont::StaticClass(), [](const TControl* c) { return &c->Font(); },
+       [](TControl* c, TFont* f) {
+         if (f) c->SetFont(*f);
+       })
       .StoredIf([](const TPersistent* p) { return !static_cast<const TControl*>(p)->ParentFont(); });
   m.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
   m.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
@@ -305,7 +327,9 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent) AParent->InsertControl(this);
 }
 
-TComponent* TControl::GetParentComponent() const { return FParent; }
+TComponent* TControl::GetParentComponent() const {
+  return FParent;
+}
 void TControl::SetParentComponent(TComponent* value) {
   if (auto* w = dynamic_cast<TWinControl*>(value)) SetParent(w);
 }
@@ -359,7 +383,9 @@ void TControl::Resize() {
   if (OnResize) OnResize(this);
 }
 
-TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+TRect TControl::ClientRect() const {
+  return Rect(0, 0, FWidth, FHeight);
+}
 
 void TControl::SetClientSize(int w, int h) {
   TRect r = ClientRect();
@@ -392,7 +418,8 @@ void TControl::SetAlign(TAlign value) {
     // Turning between a horizontal and a vertical side swaps the extent.
     bool wasVertical = old == alTop || old == alBottom;
     bool isHorizontal = value == alLeft || value == alRight;
-    if (wasVertical == isHorizontal && old != alNone && old != alClient && value != alNone && value != alClient)
+    if (wasVertical == isHorizontal && old != alNone && old != alClient && value != alNone &&
+        value != alClient)
       SetBounds(FLeft, FTop, FHeight, FWidth);
     else
       AdjustSize();
@@ -412,7 +439,9 @@ void TControl::SetAutoSize(bool value) {
   if (value) AdjustSize();
 }
 
-bool TControl::CanAutoSize(int&, int&) { return false; }
+bool TControl::CanAutoSize(int&, int&) {
+  return false;
+}
 
 void TControl::AdjustSize() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
@@ -531,26 +560,59 @@ intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
 
 void TControl::WndProc(TMessage& M) {
   switch (M.Msg) {
-    case CM_MOUSEENTER: CMMouseEnter(); break;
-    case CM_MOUSELEAVE: CMMouseLeave(); break;
-    case CM_ENABLEDCHANGED: CMEnabledChanged(); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(); break;
-    case CM_TEXTCHANGED: CMTextChanged(); break;
-    case CM_FONTCHANGED: CMFontChanged(); break;
-    case CM_COLORCHANGED: CMColorChanged(); break;
-    case CM_CURSORCHANGED: CMCursorChanged(); break;
-    case CM_PARENTFONTCHANGED: CMParentFontChanged(); break;
-    case CM_PARENTCOLORCHANGED: CMParentColorChanged(); break;
-    case CM_CANCELMODE: CMCancelMode(reinterpret_cast<TControl*>(M.LParam)); break;
+    case CM_MOUSEENTER:
+      CMMouseEnter();
+      break;
+    case CM_MOUSELEAVE:
+      CMMouseLeave();
+      break;
+    case CM_ENABLEDCHANGED:
+      CMEnabledChanged();
+      break;
+    case CM_VISIBLECHANGED:
+      CMVisibleChanged();
+      break;
+    case CM_TEXTCHANGED:
+      CMTextChanged();
+      break;
+    case CM_FONTCHANGED:
+      CMFontChanged();
+      break;
+    case CM_COLORCHANGED:
+      CMColorChanged();
+      break;
+    case CM_CURSORCHANGED:
+      CMCursorChanged();
+      break;
+    case CM_PARENTFONTCHANGED:
+      CMParentFontChanged();
+      break;
+    case CM_PARENTCOLORCHANGED:
+      CMParentColorChanged();
+      break;
+    case CM_CANCELMODE:
+      CMCancelMode(reinterpret_cast<TControl*>(M.LParam));
+      break;
     case CM_DIALOGKEY:
-      M.Result = CMDialogKey(static_cast<Word>(M.WParam), TShiftState::FromBits(static_cast<uint32_t>(M.LParam))) ? 1 : 0;
+      M.Result =
+          CMDialogKey(static_cast<Word>(M.WParam), TShiftState::FromBits(static_cast<uint32_t>(M.LParam)))
+              ? 1
+              : 0;
       break;
     case CM_DIALOGCHAR:
-      M.Result = CMDialogChar(static_cast<char32_t>(M.WParam), TShiftState::FromBits(static_cast<uint32_t>(M.LParam))) ? 1 : 0;
+      M.Result = CMDialogChar(static_cast<char32_t>(M.WParam),
+                              TShiftState::FromBits(static_cast<uint32_t>(M.LParam)))
+                     ? 1
+                     : 0;
       break;
-    case CM_FOCUSCHANGED: CMFocusChanged(reinterpret_cast<TWinControl*>(M.LParam)); break;
-    case CM_DESIGNHITTEST: M.Result = CMDesignHitTest({static_cast<int>(M.WParam), static_cast<int>(M.LParam)}) ? 1 : 0; break;
-    default: DefaultHandler(M);
+    case CM_FOCUSCHANGED:
+      CMFocusChanged(reinterpret_cast<TWinControl*>(M.LParam));
+      break;
+    case CM_DESIGNHITTEST:
+      M.Result = CMDesignHitTest({static_cast<int>(M.WParam), static_cast<int>(M.LParam)}) ? 1 : 0;
+      break;
+    default:
+      DefaultHandler(M);
   }
 }
 
@@ -581,13 +643,21 @@ void TControl::CMMouseEnter() {
 void TControl::CMMouseLeave() {
   if (OnMouseLeave) OnMouseLeave(this);
 }
-void TControl::CMEnabledChanged() { Invalidate(); }
+void TControl::CMEnabledChanged() {
+  Invalidate();
+}
 void TControl::CMVisibleChanged() {
   if (FParent) FParent->Invalidate();
 }
-void TControl::CMTextChanged() { Invalidate(); }
-void TControl::CMFontChanged() { Invalidate(); }
-void TControl::CMColorChanged() { Invalidate(); }
+void TControl::CMTextChanged() {
+  Invalidate();
+}
+void TControl::CMFontChanged() {
+  Invalidate();
+}
+void TControl::CMColorChanged() {
+  Invalidate();
+}
 void TControl::CMCursorChanged() {}
 void TControl::CMParentFontChanged() {
   if (FParentFont && FParent) {
@@ -602,8 +672,12 @@ void TControl::CMParentColorChanged() {
   }
 }
 void TControl::CMCancelMode(TControl*) {}
-bool TControl::CMDialogKey(Word, TShiftState) { return false; }
-bool TControl::CMDialogChar(char32_t, TShiftState) { return false; }
+bool TControl::CMDialogKey(Word, TShiftState) {
+  return false;
+}
+bool TControl::CMDialogChar(char32_t, TShiftState) {
+  return false;
+}
 void TControl::CMFocusChanged(TWinControl*) {}
 
 void TControl::Invalidate() {
@@ -654,7 +728,9 @@ void TControl::SendToBack() {
   Invalidate();
 }
 
-bool TControl::MouseCapture() const { return gCapture == this; }
+bool TControl::MouseCapture() const {
+  return gCapture == this;
+}
 void TControl::SetMouseCapture(bool value) {
   if (value)
     SetCaptureControl(this);
@@ -712,7 +788,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
   std::erase(FControls, AControl);
   if (AControl->IsWindowed()) {
     std::erase(FTabList, static_cast<TWinControl*>(AControl));
-    if (!AControl->ComponentState().Contains(csDestroying)) gTopLevels.push_back(static_cast<TWinControl*>(AControl));
+    if (!AControl->ComponentState().Contains(csDestroying))
+      gTopLevels.push_back(static_cast<TWinControl*>(AControl));
   }
   AControl->FParent = nullptr;
   if (!ComponentState().Contains(csDestroying)) Realign();
@@ -773,7 +850,8 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) {
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) {
   std::vector<TWinControl*> list;
   GetTabOrderList(list);
   if (list.empty()) return nullptr;
@@ -805,7 +883,9 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() const { return gFocused == this; }
+bool TWinControl::Focused() const {
+  return gFocused == this;
+}
 
 void TWinControl::SetFocus() {
   if (gFocused == this) return;
@@ -813,13 +893,17 @@ void TWinControl::SetFocus() {
   ChangeFocus(this);
 }
 
-void TWinControl::DisableAlign() { ++FAlignLevel; }
+void TWinControl::DisableAlign() {
+  ++FAlignLevel;
+}
 
 void TWinControl::EnableAlign() {
   if (FAlignLevel > 0 && --FAlignLevel == 0 && FControlState.Contains(csAlignmentNeeded)) Realign();
 }
 
-void TWinControl::Realign() { AlignControl(nullptr); }
+void TWinControl::Realign() {
+  AlignControl(nullptr);
+}
 
 void TWinControl::AlignControl(TControl* AControl) {
   if (ComponentState().Contains(csDestroying)) return;
@@ -885,12 +969,18 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   TPoint parentSize{Rect.Right, Rect.Bottom};
   auto insertBefore = [this](TControl* c1, TControl* c2, TAlign a) {
     switch (a) {
-      case alTop: return c1->Top() < c2->Top();
-      case alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
-      case alLeft: return c1->Left() < c2->Left();
-      case alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
-      case alCustom: return CustomAlignInsertBefore(c1, c2);
-      default: return false;
+      case alTop:
+        return c1->Top() < c2->Top();
+      case alBottom:
+        return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
+      case alLeft:
+        return c1->Left() < c2->Left();
+      case alRight:
+        return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
+      case alCustom:
+        return CustomAlignInsertBefore(c1, c2);
+      default:
+        return false;
     }
   };
   auto place = [&](TControl* c, TAlign a) {
@@ -926,10 +1016,13 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         w = Rect.Width();
         h = Rect.Height();
         break;
-      case alCustom: CustomAlignPosition(c, l, t, w, h); break;
+      case alCustom:
+        CustomAlignPosition(c, l, t, w, h);
+        break;
       case alNone: {
         TAnchors an = c->Anchors();
-        if (an == TAnchors{akLeft, akTop} || c->FOriginalParentSize.X == 0 || c->FOriginalParentSize.Y == 0) return;
+        if (an == TAnchors{akLeft, akTop} || c->FOriginalParentSize.X == 0 || c->FOriginalParentSize.Y == 0)
+          return;
         if (an.Contains(akRight)) {
           if (an.Contains(akLeft))
             w = parentSize.X - (c->FOriginalParentSize.X - c->FAnchorRules.X);
@@ -1019,8 +1112,6 @@ TPoint TWinControl::ClientOrigin() const {
   return {o.X + Left() + m.Left, o.Y + Top() + m.Top};
 }
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { TControl::SetBounds(ALeft, ATop, AWidth, AHeight); }
-
 void TWinControl::BoundsChanged(bool Resized) {
   if (HandleAllocated()) {
     QWidget* w = FImpl->Widget;
@@ -1055,7 +1146,9 @@ void TWinControl::Loaded() {
 
 // ---- handles ---------------------------------------------------------------
 
-bool TWinControl::HandleAllocated() const { return FImpl->Widget != nullptr; }
+bool TWinControl::HandleAllocated() const {
+  return FImpl->Widget != nullptr;
+}
 
 void TWinControl::HandleNeeded() {
   if (HandleAllocated()) return;
@@ -1163,19 +1256,44 @@ void TWinControl::Update() {
 
 void TWinControl::WndProc(TMessage& M) {
   switch (M.Msg) {
-    case CM_ENTER: CMEnter(M.WParam); break;
-    case CM_EXIT: CMExit(M.WParam); break;
-    case WM_SETFOCUS: WMSetFocus(reinterpret_cast<TWinControl*>(M.WParam)); break;
-    case WM_KILLFOCUS: WMKillFocus(reinterpret_cast<TWinControl*>(M.WParam)); break;
-    case CM_CONTROLCHANGE: CMControlChange(reinterpret_cast<TControl*>(M.WParam), M.LParam != 0); break;
-    case WM_SIZE: WMSize(); break;
-    case WM_TIMER: WMTimer(static_cast<int>(M.WParam)); break;
-    case WM_NCHITTEST: M.Result = WMNCHitTest({static_cast<int>(M.WParam), static_cast<int>(M.LParam)}); break;
-    case WM_MOUSEACTIVATE: M.Result = WMMouseActivate(static_cast<int>(M.LParam)); break;
-    case WM_GETDLGCODE: M.Result = WMGetDlgCode(); break;
-    case WM_CANCELMODE: WMCancelMode(); break;
-    case WM_ERASEBKGND: M.Result = WMEraseBkgnd(*reinterpret_cast<TCanvas*>(M.WParam)) ? 1 : 0; break;
-    default: TControl::WndProc(M);
+    case CM_ENTER:
+      CMEnter(M.WParam);
+      break;
+    case CM_EXIT:
+      CMExit(M.WParam);
+      break;
+    case WM_SETFOCUS:
+      WMSetFocus(reinterpret_cast<TWinControl*>(M.WParam));
+      break;
+    case WM_KILLFOCUS:
+      WMKillFocus(reinterpret_cast<TWinControl*>(M.WParam));
+      break;
+    case CM_CONTROLCHANGE:
+      CMControlChange(reinterpret_cast<TControl*>(M.WParam), M.LParam != 0);
+      break;
+    case WM_SIZE:
+      WMSize();
+      break;
+    case WM_TIMER:
+      WMTimer(static_cast<int>(M.WParam));
+      break;
+    case WM_NCHITTEST:
+      M.Result = WMNCHitTest({static_cast<int>(M.WParam), static_cast<int>(M.LParam)});
+      break;
+    case WM_MOUSEACTIVATE:
+      M.Result = WMMouseActivate(static_cast<int>(M.LParam));
+      break;
+    case WM_GETDLGCODE:
+      M.Result = WMGetDlgCode();
+      break;
+    case WM_CANCELMODE:
+      WMCancelMode();
+      break;
+    case WM_ERASEBKGND:
+      M.Result = WMEraseBkgnd(*reinterpret_cast<TCanvas*>(M.WParam)) ? 1 : 0;
+      break;
+    default:
+      TControl::WndProc(M);
   }
 }
 
@@ -1188,8 +1306,12 @@ void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
 void TWinControl::KeyPress(char32_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
-void TWinControl::CMEnter(intptr_t) { DoEnter(); }
-void TWinControl::CMExit(intptr_t) { DoExit(); }
+void TWinControl::CMEnter(intptr_t) {
+  DoEnter();
+}
+void TWinControl::CMExit(intptr_t) {
+  DoExit();
+}
 void TWinControl::DoEnter() {
   if (OnEnter) OnEnter(this);
 }
@@ -1207,7 +1329,8 @@ bool TWinControl::CMDialogKey(Word CharCode, TShiftState Shift) {
       SelectNext(cur, !Shift.Contains(ssShift), true);
       return true;
     }
-    if (cur && cur->Parent() && (CharCode == VK_LEFT || CharCode == VK_RIGHT || CharCode == VK_UP || CharCode == VK_DOWN)) {
+    if (cur && cur->Parent() &&
+        (CharCode == VK_LEFT || CharCode == VK_RIGHT || CharCode == VK_UP || CharCode == VK_DOWN)) {
       cur->Parent()->SelectNext(cur, CharCode == VK_RIGHT || CharCode == VK_DOWN, false);
       return true;
     }
@@ -1284,16 +1407,35 @@ void TWinControl::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint) {
   if (!window) return;
   Qt::Edges edges;
   switch (HitTest) {
-    case HTCAPTION: window->startSystemMove(); return;
-    case HTLEFT: edges = Qt::LeftEdge; break;
-    case HTRIGHT: edges = Qt::RightEdge; break;
-    case HTTOP: edges = Qt::TopEdge; break;
-    case HTBOTTOM: edges = Qt::BottomEdge; break;
-    case HTTOPLEFT: edges = Qt::TopEdge | Qt::LeftEdge; break;
-    case HTTOPRIGHT: edges = Qt::TopEdge | Qt::RightEdge; break;
-    case HTBOTTOMLEFT: edges = Qt::BottomEdge | Qt::LeftEdge; break;
-    case HTBOTTOMRIGHT: edges = Qt::BottomEdge | Qt::RightEdge; break;
-    default: return;
+    case HTCAPTION:
+      window->startSystemMove();
+      return;
+    case HTLEFT:
+      edges = Qt::LeftEdge;
+      break;
+    case HTRIGHT:
+      edges = Qt::RightEdge;
+      break;
+    case HTTOP:
+      edges = Qt::TopEdge;
+      break;
+    case HTBOTTOM:
+      edges = Qt::BottomEdge;
+      break;
+    case HTTOPLEFT:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      break;
+    case HTTOPRIGHT:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      break;
+    case HTBOTTOMLEFT:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      break;
+    case HTBOTTOMRIGHT:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      break;
+    default:
+      return;
   }
   window->startSystemResize(edges);
 }
@@ -1304,7 +1446,8 @@ void TWinControl::WMCancelMode() {
 
 // ---- TGraphicControl, TCustomControl ----------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
 TGraphicControl::~TGraphicControl() = default;
 
 namespace {
@@ -1325,7 +1468,8 @@ void TGraphicControl::PaintControl(TCanvas& canvas) {
   Paint();
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(TCanvas& canvas) {
@@ -1374,6 +1518,18 @@ bool TControlWidget::event(QEvent* e) {
     case QEvent::ShortcutOverride:
       e->accept();
       return true;
+    case QEvent::Move:
+    case QEvent::Resize:
+      // The window system moved or sized a top-level window (the user, or a
+      // system move started from the title): the bounds follow.
+      if (isWindow() && e->spontaneous()) {
+        QRect g = geometry();
+        Guarded([&] {
+          if (FControl->BoundsRect() != Bounds(g.x(), g.y(), g.width(), g.height()))
+            FControl->SetBounds(g.x(), g.y(), g.width(), g.height());
+        });
+      }
+      return QWidget::event(e);
     case QEvent::Leave:
       Guarded([&] {
         if (gMouseControl && WindowOf(gMouseControl) == FControl) SetMouseControl(nullptr);
@@ -1433,7 +1589,9 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
   gCursorPos = screen;
   NoteModifiers(e->modifiers(), e->buttons());
   TShiftState shift = ShiftFromQt(e->modifiers(), e->buttons());
-  TMouseButton button = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+  TMouseButton button = e->button() == Qt::RightButton    ? mbRight
+                        : e->button() == Qt::MiddleButton ? mbMiddle
+                                                          : mbLeft;
   if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
     // the button being pressed counts as down
     shift.Include(button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle);
@@ -1472,9 +1630,11 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
       }
       // The focused control of the same window tree hears first that another
       // control takes the mouse; raising cancels the click.
-      if (gFocused && RootOf(gFocused) == RootOf(target)) gFocused->Perform(CM_CANCELMODE, 0, reinterpret_cast<intptr_t>(target));
+      if (gFocused && RootOf(gFocused) == RootOf(target))
+        gFocused->Perform(CM_CANCELMODE, 0, reinterpret_cast<intptr_t>(target));
       if (!gLive.count(window) || !gLive.count(target)) return;
-      if (activate != MA_NOACTIVATE && window->TakesFocusOnClick() && window->CanFocus() && !window->Focused())
+      if (activate != MA_NOACTIVATE && window->TakesFocusOnClick() && window->CanFocus() &&
+          !window->Focused())
         window->SetFocus();
       if (!gLive.count(window) || !gLive.count(target)) return;
       if (hit != HTCLIENT) {
@@ -1508,7 +1668,8 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
       }
       if (hit == HTCLIENT) target->MouseUp(button, shift, p.X, p.Y);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -1566,9 +1727,15 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e) {
 
 // ---- layer functions ------------------------------------------------------------
 
-TWinControl* FocusedControl() { return gFocused; }
-TControl* GetCaptureControl() { return gCapture; }
-TControl* MouseControl() { return gMouseControl; }
+TWinControl* FocusedControl() {
+  return gFocused;
+}
+TControl* GetCaptureControl() {
+  return gCapture;
+}
+TControl* MouseControl() {
+  return gMouseControl;
+}
 
 void SetCaptureControl(TControl* Control) {
   if (Control == gCapture) return;
@@ -1580,7 +1747,9 @@ void SetCaptureControl(TControl* Control) {
   gCapture = Control;
 }
 
-void ReleaseCapture() { gCapture = nullptr; }
+void ReleaseCapture() {
+  gCapture = nullptr;
+}
 
 static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
   if (!w->Visible() || !w->Enabled() || !w->HandleAllocated()) return nullptr;
@@ -1600,13 +1769,17 @@ TWinControl* FindVCLWindow(TPoint ScreenPos) {
   return nullptr;
 }
 
-std::vector<TWinControl*> TopLevelControls() { return gTopLevels; }
+std::vector<TWinControl*> TopLevelControls() {
+  return gTopLevels;
+}
 
 int16_t GetKeyState(int VirtualKey) {
   if (VirtualKey < 0 || VirtualKey > 255) return 0;
   return gKeys[VirtualKey] ? static_cast<int16_t>(0x8000) : 0;
 }
-int16_t GetAsyncKeyState(int VirtualKey) { return GetKeyState(VirtualKey); }
+int16_t GetAsyncKeyState(int VirtualKey) {
+  return GetKeyState(VirtualKey);
+}
 
 TShiftState KeyboardShiftState() {
   TShiftState s;
@@ -1619,7 +1792,9 @@ TShiftState KeyboardShiftState() {
   return s;
 }
 
-TPoint GetCursorPos() { return gCursorPos; }
+TPoint GetCursorPos() {
+  return gCursorPos;
+}
 void SetCursorPos(TPoint ScreenPos) {
   gCursorPos = ScreenPos;
   if (QGuiApplication::instance()) QCursor::setPos(ScreenPos.X, ScreenPos.Y);
@@ -1628,7 +1803,8 @@ void SetCursorPos(TPoint ScreenPos) {
 // ---- simulated input ---------------------------------------------------------
 
 namespace {
-void SendMouse(QEvent::Type type, TControl* control, int x, int y, Qt::MouseButton button, TShiftState shift) {
+void SendMouse(QEvent::Type type, TControl* control, int x, int y, Qt::MouseButton button,
+               TShiftState shift) {
   TPoint screen = control->ClientToScreen({x, y});
   TWinControl* w = gCapture ? WindowOf(gCapture) : FindVCLWindow(screen);
   if (!w) return;
@@ -1683,10 +1859,16 @@ void SimulateMouseWheel(TControl* Control, int WheelDelta, int X, int Y, TShiftS
                  ModsFromShift(Shift), Qt::NoScrollPhase, false);
   QApplication::sendEvent(WidgetOf(w), &ev);
 }
-void SimulateMouseLeave() { Guarded([] { SetMouseControl(nullptr); }); }
+void SimulateMouseLeave() {
+  Guarded([] { SetMouseControl(nullptr); });
+}
 
-void SimulateKeyDown(Word Key, TShiftState Shift) { SendKey(QEvent::KeyPress, Key, Shift, 0); }
-void SimulateKeyUp(Word Key, TShiftState Shift) { SendKey(QEvent::KeyRelease, Key, Shift, 0); }
+void SimulateKeyDown(Word Key, TShiftState Shift) {
+  SendKey(QEvent::KeyPress, Key, Shift, 0);
+}
+void SimulateKeyUp(Word Key, TShiftState Shift) {
+  SendKey(QEvent::KeyRelease, Key, Shift, 0);
+}
 void SimulateKey(Word Key, TShiftState Shift, char32_t Char) {
   SendKey(QEvent::KeyPress, Key, Shift, Char);
   SendKey(QEvent::KeyRelease, Key, Shift, 0);

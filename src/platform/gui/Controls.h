@@ -23,7 +23,7 @@ class TControl;
 // A small set of enumeration values held as bits.
 template <class E>
 class TSmallSet {
-public:
+ public:
   constexpr TSmallSet() = default;
   constexpr TSmallSet(std::initializer_list<E> items) {
     for (E e : items) FBits |= 1u << static_cast<unsigned>(e);
@@ -40,7 +40,7 @@ public:
   }
   constexpr bool operator==(const TSmallSet&) const = default;
 
-private:
+ private:
   uint32_t FBits = 0;
 };
 
@@ -72,7 +72,17 @@ enum TControlStyleItem {
 };
 using TControlStyle = TSmallSet<TControlStyleItem>;
 
-enum TControlStateItem { csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating, csCustomPaint, csDestroyingHandle };
+enum TControlStateItem {
+  csLButtonDown,
+  csClicked,
+  csPalette,
+  csReadingState,
+  csAlignmentNeeded,
+  csFocusing,
+  csCreating,
+  csCustomPaint,
+  csDestroyingHandle
+};
 using TControlState = TSmallSet<TControlStateItem>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -82,12 +92,42 @@ using TShiftState = TSmallSet<TShiftStateItem>;
 // Virtual key codes.
 using Word = uint16_t;
 enum : Word {
-  VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MBUTTON = 0x04,
-  VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-  VK_MENU = 0x12, VK_PAUSE = 0x13, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21,
-  VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-  VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_EXECUTE = 0x2B, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-  VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12
+  VK_LBUTTON = 0x01,
+  VK_RBUTTON = 0x02,
+  VK_CANCEL = 0x03,
+  VK_MBUTTON = 0x04,
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_MENU = 0x12,
+  VK_PAUSE = 0x13,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_EXECUTE = 0x2B,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
+  VK_F1 = 0x70,
+  VK_F2,
+  VK_F3,
+  VK_F4,
+  VK_F5,
+  VK_F6,
+  VK_F7,
+  VK_F8,
+  VK_F9,
+  VK_F10,
+  VK_F11,
+  VK_F12
 };
 
 // A message for Perform and WndProc.
@@ -134,12 +174,20 @@ enum : uint32_t {
 
 // Window styles of CreateParams; the layer maps them onto the Qt window.
 enum : uint32_t {
-  WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u, WS_CLIPSIBLINGS = 0x04000000u,
-  WS_CLIPCHILDREN = 0x02000000u, WS_BORDER = 0x00800000u, WS_TABSTOP = 0x00010000u
+  WS_POPUP = 0x80000000u,
+  WS_CHILD = 0x40000000u,
+  WS_VISIBLE = 0x10000000u,
+  WS_CLIPSIBLINGS = 0x04000000u,
+  WS_CLIPCHILDREN = 0x02000000u,
+  WS_BORDER = 0x00800000u,
+  WS_TABSTOP = 0x00010000u
 };
 enum : uint32_t {
-  WS_EX_TOPMOST = 0x00000008u, WS_EX_TOOLWINDOW = 0x00000080u, WS_EX_CLIENTEDGE = 0x00000200u,
-  WS_EX_CONTROLPARENT = 0x00010000u, WS_EX_NOACTIVATE = 0x08000000u
+  WS_EX_TOPMOST = 0x00000008u,
+  WS_EX_TOOLWINDOW = 0x00000080u,
+  WS_EX_CLIENTEDGE = 0x00000200u,
+  WS_EX_CONTROLPARENT = 0x00010000u,
+  WS_EX_NOACTIVATE = 0x08000000u
 };
 enum : uint32_t { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_SAVEBITS = 0x0800 };
 
@@ -159,16 +207,29 @@ enum : int { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACT
 enum : int { DLGC_WANTARROWS = 0x01, DLGC_WANTTAB = 0x02, DLGC_WANTALLKEYS = 0x04, DLGC_WANTCHARS = 0x80 };
 // Answers of the non-client hit test.
 enum : int {
-  HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3,
-  HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14,
-  HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18
+  HTTRANSPARENT = -1,
+  HTNOWHERE = 0,
+  HTCLIENT = 1,
+  HTCAPTION = 2,
+  HTSYSMENU = 3,
+  HTLEFT = 10,
+  HTRIGHT = 11,
+  HTTOP = 12,
+  HTTOPLEFT = 13,
+  HTTOPRIGHT = 14,
+  HTBOTTOM = 15,
+  HTBOTTOMLEFT = 16,
+  HTBOTTOMRIGHT = 17,
+  HTBORDER = 18
 };
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
-using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 
 // Size limits applied by SetBounds; 0 means no limit.
 struct TSizeConstraints {
@@ -177,7 +238,7 @@ struct TSizeConstraints {
 
 class TControl : public TComponent {
   TAV_PERSISTENT(TControl)
-public:
+ public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
 
@@ -328,8 +389,7 @@ public:
   virtual void PaintControl(TCanvas&) {}
   bool IsWindowed() const { return FWindowed; }
 
-protected:
-  virtual void ChangeScale(int, int) {}
+ protected:
   // Recomputes the anchor rules from the current bounds and the parent's
   // client size.
   void UpdateAnchorRules();
@@ -346,7 +406,7 @@ protected:
   TControlStyle FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 
-private:
+ private:
   friend class TWinControl;
   friend struct TControlAccess;
   void FontChanged(TObject*);
@@ -378,7 +438,7 @@ struct TWinControlImpl;
 
 class TWinControl : public TControl {
   TAV_PERSISTENT(TWinControl)
-public:
+ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
@@ -454,7 +514,6 @@ public:
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
 
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Invalidate() override;
   void Update() override;
@@ -506,7 +565,7 @@ public:
   // The capture holder loses the mouse.
   virtual void WMCancelMode();
 
-protected:
+ protected:
   // Creates the widget (CreateWnd) and the handles of the showing children.
   virtual void CreateHandle();
   virtual void CreateWnd();
@@ -521,7 +580,7 @@ protected:
   void BoundsChanged(bool Resized) override;
   void UpdateShowing();
 
-private:
+ private:
   friend class TControl;
   friend struct TControlAccess;
   void AlignControl(TControl* AControl);
@@ -541,33 +600,33 @@ private:
 // A non-windowed control painted on its parent's surface.
 class TGraphicControl : public TControl {
   TAV_PERSISTENT(TGraphicControl)
-public:
+ public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
   // Valid while painting.
   TCanvas& Canvas() { return *FCanvas; }
   void PaintControl(TCanvas& canvas) override;
 
-protected:
+ protected:
   virtual void Paint() {}
 
-private:
+ private:
   std::unique_ptr<TCanvas> FCanvas;
 };
 
 // A windowed control with its own canvas and Paint.
 class TCustomControl : public TWinControl {
   TAV_PERSISTENT(TCustomControl)
-public:
+ public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
   TCanvas& Canvas() { return *FCanvas; }
   void PaintWindow(TCanvas& Canvas) override;
 
-protected:
+ protected:
   virtual void Paint() {}
 
-private:
+ private:
   std::unique_ptr<TCanvas> FCanvas;
 };
 

@@ -3,32 +3,25 @@
 
 #include <QPainter>
 #include <QWidget>
-
 #include <map>
 
 #include "platform/gui/Controls.h"
-
-struct TCanvasPainter {
-  QPainter* Painter = nullptr;
-};
-
-QColor ToQColor(TColor color);
-QFont ToQFont(const TFont& font);
+#include "platform/gui/GraphicsQt.h"
 
 // The widget behind a windowed control.
 class TControlWidget : public QWidget {
-public:
+ public:
   TControlWidget(TWinControl* control, QWidget* parent);
   TWinControl* Control() const { return FControl; }
   void Detach() { FControl = nullptr; }
 
-protected:
+ protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }
 
-private:
+ private:
   TWinControl* FControl;
 };
 

@@ -22,7 +22,8 @@ void TApplication::Initialize() {
   // the application object, which lives on the main thread.
   WakeMainThread = [] {
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
   };
 }
 
@@ -67,4 +68,6 @@ void TApplication::HandleException(TObject* Sender) {
   }
 }
 
-void TApplication::ShowException(const std::exception& E) { OutputDebugString(std::string("Exception: ") + E.what()); }
+void TApplication::ShowException(const std::exception& E) {
+  OutputDebugString(std::string("Exception: ") + E.what());
+}

@@ -12,7 +12,7 @@
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
 class TApplication : public TObject {
-public:
+ public:
   TApplication();
   ~TApplication() override;
 
@@ -35,7 +35,7 @@ public:
 
   TExceptionEvent OnException;
 
-private:
+ private:
   bool FTerminated = false;
   std::string FTitle;
 };

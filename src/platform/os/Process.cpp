@@ -289,7 +289,11 @@ bool WaitForProcessExit(int pid, uint32_t timeoutMs) {
     do r = poll(&pfd, 1, timeoutMs == INFINITE ? -1 : static_cast<int>(timeoutMs));
     while (r < 0 && errno == EINTR);
     close(fd);
-    return r > 0;
+    if (r <= 0) return false;
+    // The descriptor is signalled just before the process is marked ended:
+    // wait for that too, so ProcessExists agrees once this returns.
+    for (int i = 0; i < 1000 && ProcessExists(pid); ++i) Sleep(1);
+    return true;
   }
   if (errno == ESRCH) return true;
   const uint64_t deadline = NowMs() + timeoutMs;

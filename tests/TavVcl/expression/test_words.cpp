@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavVcl/expression/KwNumConv.h"
+#include "TavVcl/foundation/KwTools.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -227,6 +228,7 @@ TEST(Words, NumberFormats) {
   EXPECT_EQ(c.Language, lFr);
   EXPECT_EQ(c.Money, mFrf);
   EXPECT_EQ(FormateNombre("cardinal", 3), "trois");
+  EXPECT_EQ(NumConverter()->GetCardinal(7), "sept");
 }
 
 TEST(Words, DatePatterns) {

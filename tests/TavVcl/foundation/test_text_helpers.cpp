@@ -174,19 +174,21 @@ TEST(TextHelpers, ParameterMacros) {
 
 TEST(TextHelpers, SqlMacrosEnterValuesAsLiterals) {
   PAR_S.PutItem("NAME", "O'Brien\\x");
-  PAR_S.PutItem("NUM", "12");
+  PAR_S.PutItem("NUM", " 12");
   PAR_S.PutItem("EVIL", "1 OR 1=1");
+  auto parTran = [](const char* sql, TKwDbEngine e) { return ParTranSql(TSqlText::Trusted(sql), e).Str(); };
+  auto changePar = [](const char* sql, TKwDbEngine e) { return ChangePARSql(TSqlText::Trusted(sql), e).Str(); };
   const TextCase cases[] = {
-      {ParTranSql("A = PAR_S['NUM']", deMySql), "A = 12"},
-      {ParTranSql("A = PAR_S['NAME']", deMySql), "A = 'O''Brien\\\\x'"},
-      {ParTranSql("A = PAR_S['NAME']", deSqlServer), "A = 'O''Brien\\x'"},
-      {ParTranSql("A = 'PAR_S['NAME']%'", deSqlServer), "A = 'O''Brien\\x%'"},
-      {ParTranSql("ID = PAR_I['EVIL']", deMySql), "ID = '1 OR 1=1'"},
-      {ParTranSql("ID = PAR_I['MISSING']", deMySql), "ID = ''"},
-      {ChangePARSql("X IN ('a', PAR_S[NUM])", deMySql), "X IN ('a', 12)"},
-      {ChangePARSql("A = 'it''s' AND B = PAR_S[EVIL]", deSqlServer), "A = 'it''s' AND B = '1 OR 1=1'"},
-      {ChangePARSql("A = 'x\\'' AND B = PAR_S[EVIL]", deMySql), "A = 'x\\'' AND B = '1 OR 1=1'"},
-      {ChangePARSql("A = 'PAR_S[EVIL]'", deMySql), "A = '1 OR 1=1'"},
+      {parTran("A = PAR_S['NUM']", deMySql), "A = 12"},
+      {parTran("A = PAR_S['NAME']", deMySql), "A = 'O''Brien\\\\x'"},
+      {parTran("A = PAR_S['NAME']", deSqlServer), "A = N'O''Brien\\x'"},
+      {parTran("A = 'PAR_S['NAME']%'", deSqlServer), "A = 'O''Brien\\x%'"},
+      {parTran("ID = PAR_I['EVIL']", deMySql), "ID = '1 OR 1=1'"},
+      {parTran("ID = PAR_I['MISSING']", deMySql), "ID = ''"},
+      {changePar("X IN ('a', PAR_S[NUM])", deMySql), "X IN ('a', 12)"},
+      {changePar("A = 'it''s' AND B = PAR_S[EVIL]", deSqlServer), "A = 'it''s' AND B = N'1 OR 1=1'"},
+      {changePar("A = 'x\\'' AND B = PAR_S[EVIL]", deMySql), "A = 'x\\'' AND B = '1 OR 1=1'"},
+      {changePar("A = 'PAR_S[EVIL]'", deMySql), "A = '1 OR 1=1'"},
       {SqlEscape(std::string("a\0b", 3), deMySql), "a\\0b"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
