@@ -12,7 +12,9 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -33,11 +35,17 @@ struct TSetup {
     MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
     MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
     std::filesystem::create_directories(Projects.File(Project));
-    ServerCheckUser = [](const std::string&, const std::string&, const std::string&, TKwLoginUser& U) {
-      U.TavUser = "BENCH";
-      U.UserName = "Bench";
-      return true;
-    };
+    {
+      auto dico = TKwServerDico::Open(Projects.Path(), Project);
+      TKwDicoHeader user;
+      user.Kind = dcUser;
+      user.Name = "USRBENCH";
+      user.Hint = "Bench";
+      std::vector<std::string> infos(8);
+      infos[2] = "bench";
+      infos[3] = KwHashPassword("bench");
+      dico->Write(user, infos);
+    }
     Server = std::make_unique<TKwServerSocket>();
     Server->ThreadClass = ServerThreadClass();
     Server->ProjectsPath = Projects.Path();

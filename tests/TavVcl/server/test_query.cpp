@@ -22,6 +22,7 @@
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwSrvQuery.h"
+#include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -121,12 +122,20 @@ protected:
     Server->ProjectsPath = Projects.Path();
     Server->UpdateProjectList();
     ServerDefaultDatabase = Defaults;
-    ServerCheckUser = [](const std::string&, const std::string& Login, const std::string& Password, TKwLoginUser& U) {
-      if (Password != "pw") return false;
-      U.TavUser = UpperCase(Login);
-      U.UserName = "User " + Login;
-      return true;
-    };
+    for (const char* login : {"jdupont", "mmartin", "u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9"})
+      AddUser(login);
+  }
+  // A user of the project whose password is "pw" and display name "User <login>".
+  void AddUser(const std::string& Login) {
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader user;
+    user.Kind = dcUser;
+    user.Name = "USR" + UpperCase(Login);
+    user.Hint = "User " + Login;
+    std::vector<std::string> infos(8);
+    infos[2] = Login;
+    infos[3] = KwHashPassword("pw");
+    dico->Write(user, infos);
   }
   void StartEmbedded() {
     tavtest::EmbeddedServer::Instance().Start();
@@ -134,10 +143,7 @@ protected:
     MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
     StartServer(TKwDbSettings());
   }
-  void TearDown() override {
-    srvtest::ServerTest::TearDown();
-    ServerCheckUser = nullptr;
-  }
+  void TearDown() override { srvtest::ServerTest::TearDown(); }
   std::unique_ptr<TKwClientSocket> LoggedIn(const std::string& User = "jdupont") {
     auto c = Connect();
     EXPECT_EQ(TransparentLoginProject(c.get(), User, "pw", "Project", Project), 0);
@@ -579,7 +585,7 @@ TEST_F(LoopbackQueryTest, HundredClientsAtOnceLoseNothingAndLeaveNoLock) {
       std::unique_ptr<TKwClientSocket> c;
       {
         std::lock_guard<std::mutex> g(login);
-        c = LoggedIn("u" + std::to_string(k));
+        c = LoggedIn("u" + std::to_string(k % 10));
       }
       while (std::chrono::steady_clock::now() < until) {
         TOpen o = Open(*c, "SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID", 30);
