@@ -1,0 +1,508 @@
+#include "TavVcl/server/KwServerDico.h"
+
+#include <algorithm>
+#include <random>
+
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwStringLocks.h"
+#include "TavVcl/server/KwUsers.h"
+#include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+void WriteDicoHeader(TKwMessage& Msg, const TKwDicoHeader& H) {
+  Msg.WriteInteger(H.Kind);
+  Msg.WriteString(H.Key);
+  Msg.WriteString(H.Name);
+  Msg.WriteString(H.Hint);
+  Msg.WriteString(H.Prefix);
+  Msg.WriteString(H.Parent);
+  Msg.WriteString(H.Text3);
+  Msg.WriteDouble(H.Date);
+  Msg.WriteBoolean(H.ColumnsChanged);
+}
+
+TKwDicoHeader ReadDicoHeader(TKwMessage& Msg) {
+  TKwDicoHeader H;
+  int kind = Msg.ReadInteger();
+  if (!ValidDicoCategory(kind)) throw EKwProtocolError(Format("Type d'objet inconnu : %d", {kind}));
+  H.Kind = static_cast<TKwDicoCategory>(kind);
+  H.Key = Msg.ReadString();
+  H.Name = Msg.ReadString();
+  H.Hint = Msg.ReadString();
+  H.Prefix = Msg.ReadString();
+  H.Parent = Msg.ReadString();
+  H.Text3 = Msg.ReadString();
+  H.Date = Msg.ReadDouble();
+  H.ColumnsChanged = Msg.ReadBoolean();
+  return H;
+}
+
+std::string DicoEditLockName(const std::string& Project, const std::string& Id) {
+  return "DICO:" + UpperCase(Project) + ":" + UpperCase(Id);
+}
+
+// ---- parameter files ----------------------------------------------------------------
+
+TKwParams ReadParamFile(const std::string& FileName) {
+  TKwParams params;
+  if (!FileExists(FileName)) return params;
+  int n = 0;
+  for (const std::string& line : SplitDicoLines(ReadFileText(FileName))) {
+    ++n;
+    if (Trim(line).empty()) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0)
+      throw EKwDicoError(Format("%s, ligne %d : \"nom=valeur\" attendu", {FileName, n}));
+    params.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return params;
+}
+
+void WriteParamFile(const std::string& FileName, const TKwParams& Params) {
+  std::string text;
+  for (const auto& p : Params) {
+    if (p.first.empty() || p.first.find_first_of("=\r\n") != std::string::npos ||
+        p.second.find_first_of("\r\n") != std::string::npos)
+      throw EKwDicoError("Paramètre invalide : " + p.first);
+    text += p.first + "=" + p.second + "\r\n";
+  }
+  size_t slash = FileName.rfind('/');
+  if (slash != std::string::npos) ForceDirectories(FileName.substr(0, slash));
+  WriteFileAtomic(FileName, text);
+}
+
+// ---- the project dictionary ------------------------------------------------------------
+
+namespace {
+
+bool PlainName(const std::string& S) {
+  if (S.empty() || S == "." || S == "..") return false;
+  return std::none_of(S.begin(), S.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32; });
+}
+
+struct TDicoRegistry {
+  std::mutex Lock;
+  std::map<std::string, std::weak_ptr<TKwServerDico>> Items;
+};
+
+TDicoRegistry& Registry() {
+  static TDicoRegistry r;
+  return r;
+}
+
+[[noreturn]] void NotFound(std::string_view What) {
+  throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Objet introuvable : " + std::string(What));
+}
+
+}  // namespace
+
+std::shared_ptr<TKwServerDico> TKwServerDico::Open(const std::string& ProjectsPath, const std::string& Project) {
+  if (!PlainName(Project)) throw EKwDicoError("Nom de projet invalide : " + Project);
+  std::string name = Project;
+  for (const TSearchRec& r : FindFiles(ProjectsPath, "*", ffDirectories))
+    if (r.IsDirectory && SameText(r.Name, Project)) {
+      name = r.Name;
+      break;
+    }
+  std::string base = ProjectsPath;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string folder = base + "/" + name;
+  TDicoRegistry& reg = Registry();
+  std::lock_guard<std::mutex> g(reg.Lock);
+  auto& slot = reg.Items[folder];
+  std::shared_ptr<TKwServerDico> dico = slot.lock();
+  if (!dico) {
+    dico = std::make_shared<TKwServerDico>(folder);
+    slot = dico;
+  }
+  for (auto it = reg.Items.begin(); it != reg.Items.end();)
+    it = it->second.expired() ? reg.Items.erase(it) : std::next(it);
+  return dico;
+}
+
+TKwServerDico::TKwServerDico(std::string Folder) : FFolder(std::move(Folder)) {}
+
+TKwServerDico::~TKwServerDico() = default;
+
+std::string TKwServerDico::Project() const { return FFolder.substr(FFolder.rfind('/') + 1); }
+
+std::string TKwServerDico::ObjectFile(const TKwDicoHeader& H) const {
+  return FFolder + "/Dico/" + DicoKindPrefix(H.Kind) + "/" + H.Key + KW_DICO_EXT;
+}
+
+std::string TKwServerDico::IndexFile() const { return FFolder + "/Dico/_System.hv"; }
+
+void TKwServerDico::EnsureLoaded() {
+  if (FLoaded) return;
+  FHeaders.clear();
+  FCache.clear();
+  if (!LoadIndex()) {
+    int dropped = 0;
+    ScanFiles(dropped);
+    if (!FHeaders.empty()) SaveIndex();
+  }
+  FLoaded = true;
+}
+
+bool TKwServerDico::LoadIndex() {
+  std::string file = IndexFile();
+  if (!FileExists(file)) return false;
+  try {
+    std::vector<std::string> lines = SplitDicoLines(ReadFileText(file));
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    // The last line counts the entries: a cut index is rebuilt.
+    int count = -1;
+    if (lines.empty() || !TryStrToInt(lines.back(), count) || count != static_cast<int>(lines.size()) - 1)
+      throw EKwDicoError("index tronqué");
+    lines.pop_back();
+    for (const std::string& l : lines) {
+      TKwDicoHeader h;
+      if (!DicoLineToHeader(l, h)) throw EKwDicoError("entrée illisible");
+      FHeaders[h.Key] = h;
+    }
+    return true;
+  } catch (const EKwDicoError& e) {
+    KwServerLog('W', "Dico", file + " : " + e.Message() + ", reconstruit depuis les fichiers");
+    FHeaders.clear();
+    return false;
+  }
+}
+
+void TKwServerDico::SaveIndex() {
+  std::string text;
+  for (const auto& h : FHeaders) text += DicoHeaderToLine(h.second) + "\r\n";
+  text += IntToStr(static_cast<int64_t>(FHeaders.size())) + "\r\n";
+  ForceDirectories(FFolder + "/Dico");
+  WriteFileAtomic(IndexFile(), text);
+}
+
+void TKwServerDico::ScanFiles(int& Dropped) {
+  for (int k = 0; k < KwDicoCategoryCount; ++k) {
+    TKwDicoHeader probe;
+    probe.Kind = static_cast<TKwDicoCategory>(k);
+    std::string folder = FFolder + "/Dico/" + DicoKindPrefix(probe.Kind);
+    for (const TSearchRec& r : FindFiles(folder, std::string("*") + KW_DICO_EXT, ffFiles)) {
+      std::string file = folder + "/" + r.Name;
+      try {
+        TKwDicoHeader h;
+        std::vector<std::string> infos;
+        DicoTextToObject(ReadFileText(file), h, infos);
+        std::string expected = h.Key + KW_DICO_EXT;
+        if (h.Kind != probe.Kind || !IsDicoIdentifier(h.Key, h.Kind) || r.Name != expected)
+          throw EKwDicoError("identifiant " + h.Key + " ne correspond pas au fichier");
+        FHeaders[h.Key] = h;
+      } catch (const EKwDicoError& e) {
+        ++Dropped;
+        KwServerLog('E', "Dico", "Fichier " + file + " ignoré : " + e.Message());
+      }
+    }
+  }
+}
+
+std::vector<TKwDicoHeader> TKwServerDico::List() {
+  auto g = Guard();
+  EnsureLoaded();
+  std::vector<TKwDicoHeader> list;
+  for (const auto& h : FHeaders) list.push_back(h.second);
+  std::sort(list.begin(), list.end(), [](const TKwDicoHeader& a, const TKwDicoHeader& b) {
+    if (a.Kind != b.Kind) return a.Kind < b.Kind;
+    return AnsiCompareText(a.Name, b.Name) < 0;
+  });
+  return list;
+}
+
+bool TKwServerDico::FindByName(std::string_view Name, int Kind, TKwDicoHeader& Header) {
+  auto g = Guard();
+  EnsureLoaded();
+  for (const auto& h : FHeaders)
+    if ((Kind < 0 || h.second.Kind == Kind) && SameText(h.second.Name, Name)) {
+      Header = h.second;
+      return true;
+    }
+  return false;
+}
+
+bool TKwServerDico::FindById(std::string_view Id, TKwDicoHeader& Header) {
+  auto g = Guard();
+  EnsureLoaded();
+  for (const auto& h : FHeaders)
+    if (SameText(h.first, Id)) {
+      Header = h.second;
+      return true;
+    }
+  return false;
+}
+
+void TKwServerDico::Read(std::string_view Id, TKwDicoHeader& Header, std::vector<std::string>& Infos) {
+  auto g = Guard();
+  if (!FindById(Id, Header)) NotFound(Id);
+  auto cached = FCache.find(Header.Key);
+  if (cached != FCache.end()) {
+    Infos = cached->second;
+    return;
+  }
+  std::string file = ObjectFile(Header);
+  TKwDicoHeader stored;
+  try {
+    DicoTextToObject(ReadFileText(file), stored, Infos);
+    if (stored.Key != Header.Key || stored.Kind != Header.Kind)
+      throw EKwDicoError("identifiant " + stored.Key + " ne correspond pas au fichier");
+  } catch (const EKwDicoError& e) {
+    KwServerLog('E', "Dico", "Fichier " + file + " : " + e.Message());
+    throw EKwRefused(KW_ERR_DICOFILE, "Fichier " + file + " endommagé : " + e.Message());
+  }
+  FHeaders[Header.Key] = stored;
+  Header = stored;
+  FCache[Header.Key] = Infos;
+}
+
+std::string TKwServerDico::NewKey(TKwDicoCategory Kind) {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  for (;;) {
+    TKwDicoHeader h;
+    h.Kind = Kind;
+    h.Key = DicoIdKind(Kind) + IntToHex(rng() & 0xFFFFF, 5);
+    if (!FHeaders.count(h.Key) && !FileExists(ObjectFile(h))) return h.Key;
+  }
+}
+
+TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string> Infos) {
+  auto g = Guard();
+  EnsureLoaded();
+  if (Trim(Header.Name).empty()) throw EKwRefused(KW_ERR_BADMSG, "Un objet doit avoir un nom");
+  if (Infos.size() > static_cast<size_t>(KW_DICO_MAXINFOS))
+    throw EKwRefused(KW_ERR_BADMSG, Format("%d infos : au plus %d", {static_cast<int>(Infos.size()), KW_DICO_MAXINFOS}));
+  if (Header.Key.empty()) {
+    Header.Key = NewKey(Header.Kind);
+  } else {
+    auto it = FHeaders.find(Header.Key);
+    if (it == FHeaders.end() ? !IsDicoIdentifier(Header.Key, Header.Kind) : it->second.Kind != Header.Kind)
+      throw EKwRefused(KW_ERR_BADMSG, "Identifiant " + Header.Key + " invalide pour ce type d'objet");
+  }
+  for (const auto& h : FHeaders)
+    if (h.first != Header.Key && h.second.Kind == Header.Kind && SameText(h.second.Name, Header.Name))
+      throw EKwRefused(KW_ERR_OBJECTEXISTS, "L'objet " + h.second.Name + " existe déjà");
+  Header.Date = Now();
+  std::string file = ObjectFile(Header);
+  ForceDirectories(file.substr(0, file.rfind('/')));
+  try {
+    WriteFileAtomic(file, DicoObjectToText(Header, Infos));
+    FHeaders[Header.Key] = Header;
+    FCache[Header.Key] = std::move(Infos);
+    SaveIndex();
+  } catch (const EKwDicoError& e) {
+    KwServerLog('E', "Dico", e.Message());
+    throw EKwRefused(KW_ERR_DICOFILE, e.Message());
+  }
+  return Header;
+}
+
+TKwDicoHeader TKwServerDico::Delete(std::string_view Name, int Kind) {
+  auto g = Guard();
+  TKwDicoHeader h;
+  if (!FindByName(Name, Kind, h)) NotFound(Name);
+  std::string file = ObjectFile(h);
+  if (FileExists(file) && !DeleteFile(file)) throw EKwRefused(KW_ERR_DICOFILE, "Impossible de supprimer " + file);
+  FHeaders.erase(h.Key);
+  FCache.erase(h.Key);
+  try {
+    SaveIndex();
+  } catch (const EKwDicoError& e) {
+    throw EKwRefused(KW_ERR_DICOFILE, e.Message());
+  }
+  return h;
+}
+
+void TKwServerDico::ClearCache() {
+  auto g = Guard();
+  FLoaded = false;
+  FHeaders.clear();
+  FCache.clear();
+}
+
+std::pair<int, int> TKwServerDico::Rebuild() {
+  auto g = Guard();
+  EnsureLoaded();
+  std::map<std::string, TKwDicoHeader> before = FHeaders;
+  FHeaders.clear();
+  FCache.clear();
+  int damaged = 0;
+  ScanFiles(damaged);
+  int dropped = 0;
+  for (const auto& h : before)
+    if (!FHeaders.count(h.first)) ++dropped;
+  try {
+    SaveIndex();
+  } catch (const EKwDicoError& e) {
+    throw EKwRefused(KW_ERR_DICOFILE, e.Message());
+  }
+  return {static_cast<int>(FHeaders.size()), dropped};
+}
+
+std::string TKwServerDico::GitRemote() {
+  for (const std::string& config : {FFolder + "/Dico/.git/config", FFolder + "/.git/config"}) {
+    if (!FileExists(config)) continue;
+    bool origin = false;
+    for (const std::string& raw : SplitDicoLines(ReadFileText(config))) {
+      std::string line = Trim(raw);
+      if (!line.empty() && line[0] == '[') {
+        origin = SameText(ReplaceStr(line, " ", ""), "[remote\"origin\"]");
+        continue;
+      }
+      size_t eq = line.find('=');
+      if (!origin || eq == std::string::npos || !SameText(Trim(line.substr(0, eq)), "url")) continue;
+      std::string url = Trim(line.substr(eq + 1));
+      // user:password@ stays on the server.
+      size_t scheme = url.find("://");
+      size_t at = url.find('@', scheme == std::string::npos ? 0 : scheme + 3);
+      size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+      if (scheme != std::string::npos && at != std::string::npos && (slash == std::string::npos || at < slash))
+        url = url.substr(0, scheme + 3) + url.substr(at + 1);
+      return url;
+    }
+  }
+  return std::string();
+}
+
+TKwParams TKwServerDico::ProjectParams() { return ReadParamFile(FFolder + "/Params/project.par"); }
+
+void TKwServerDico::SetProjectParams(const TKwParams& Params) { WriteParamFile(FFolder + "/Params/project.par", Params); }
+
+std::string TKwServerDico::UserParamFile(const std::string& TavUser) const {
+  if (TavUser.empty() || !std::all_of(TavUser.begin(), TavUser.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+      }))
+    throw EKwDicoError("Nom d'utilisateur invalide : " + TavUser);
+  return FFolder + "/Params/users/" + UpperCase(TavUser) + ".par";
+}
+
+TKwParams TKwServerDico::UserParams(const std::string& TavUser) { return ReadParamFile(UserParamFile(TavUser)); }
+
+void TKwServerDico::SetUserParams(const std::string& TavUser, const TKwParams& Params) {
+  WriteParamFile(UserParamFile(TavUser), Params);
+}
+
+// ---- messages -------------------------------------------------------------------------
+
+namespace {
+
+class TDicoData : public TServerConnectionData {
+public:
+  std::shared_ptr<TKwServerDico> Dico;
+};
+
+const char* const kDataName = "KwServerDico";
+
+void AnswerObject(TKwMessage& A, TKwDicoHeader H, std::vector<std::string> Infos) {
+  if (H.Kind == dcUser) HideUserSecrets(Infos);
+  WriteDicoHeader(A, H);
+  A.WriteInteger(static_cast<int32_t>(Infos.size()));
+  for (const std::string& s : Infos) A.WriteString(s);
+}
+
+// Refuses when another connection holds the edit lock of the object.
+void CheckEditLock(TServerThread& T, const TKwServerDico& Dico, const TKwDicoHeader& H) {
+  if (H.Key.empty()) return;
+  std::string holder = ServerLockOtherHolder(DicoEditLockName(Dico.Project(), H.Key), &T);
+  if (!holder.empty())
+    throw EKwRefused(KW_ERR_OBJECTLOCKED, Format("L'objet %s est en cours de modification par %s", {H.Name, holder}));
+}
+
+void DicoList(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  std::vector<TKwDicoHeader> list = ConnectionDico(T)->List();
+  A.WriteInteger(static_cast<int32_t>(list.size()));
+  for (const TKwDicoHeader& h : list) WriteDicoHeader(A, h);
+}
+
+void GetObjectByName(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string name = Rq.ReadString();
+  int kind = Rq.Eof() ? -1 : Rq.ReadInteger();
+  auto dico = ConnectionDico(T);
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  {
+    auto g = dico->Guard();
+    if (!dico->FindByName(name, kind, h)) NotFound(name);
+    dico->Read(h.Key, h, infos);
+  }
+  AnswerObject(A, h, std::move(infos));
+}
+
+void GetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string id = Rq.ReadString();
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  ConnectionDico(T)->Read(id, h, infos);
+  AnswerObject(A, h, std::move(infos));
+}
+
+void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TKwDicoHeader h = ReadDicoHeader(Rq);
+  int32_t n = Rq.ReadInteger();
+  if (n < 0 || n > KW_DICO_MAXINFOS) throw EKwRefused(KW_ERR_BADMSG, Format("%d infos : au plus %d", {n, KW_DICO_MAXINFOS}));
+  std::vector<std::string> infos(n);
+  for (auto& s : infos) s = Rq.ReadString();
+  auto dico = ConnectionDico(T);
+  auto g = dico->Guard();
+  CheckEditLock(T, *dico, h);
+  if (h.Kind == dcUser) PrepareUserInfos(*dico, h, infos);
+  TKwDicoHeader stored = dico->Write(h, std::move(infos));
+  A.WriteString(stored.Key);
+  A.WriteDouble(stored.Date);
+}
+
+void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  std::string name = Rq.ReadString();
+  int kind = Rq.Eof() ? -1 : Rq.ReadInteger();
+  auto dico = ConnectionDico(T);
+  auto g = dico->Guard();
+  TKwDicoHeader h;
+  if (!dico->FindByName(name, kind, h)) NotFound(name);
+  CheckEditLock(T, *dico, h);
+  dico->Delete(name, kind);
+  KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
+}
+
+void ClearCache(TServerThread& T, TKwMessage&, TKwMessage&) { ConnectionDico(T)->ClearCache(); }
+
+void ClearProject(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  auto r = ConnectionDico(T)->Rebuild();
+  A.WriteInteger(r.first);
+  A.WriteInteger(r.second);
+}
+
+void GitRepository(TServerThread& T, TKwMessage&, TKwMessage& A) { A.WriteString(ConnectionDico(T)->GitRemote()); }
+
+const bool kRegistered = [] {
+  RegisterServerMessage(CS_DICOLIST, DicoList);
+  RegisterServerMessage(CS_GETOBJECTBYNAME, GetObjectByName);
+  RegisterServerMessage(CS_GETOBJECT, GetObject);
+  RegisterServerMessage(CS_SETOBJECT, SetObject);
+  RegisterServerMessage(CS_DELOBJECT, DelObject);
+  RegisterServerMessage(CS_CLEARCACHE, ClearCache);
+  RegisterServerMessage(CS_CLEARPROJECT, ClearProject);
+  RegisterServerMessage(CS_GETGITREPOSITORY, GitRepository);
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<TKwServerDico> ConnectionDico(TServerThread& Thread) {
+  TServerLogin login = Thread.Login();
+  if (login.Project.empty()) throw EKwRefused(KW_ERR_NOTLOGGED, "La connexion n'a pas de projet");
+  auto* data = dynamic_cast<TDicoData*>(Thread.Data(kDataName));
+  if (data && data->Dico && SameText(data->Dico->Project(), login.Project)) return data->Dico;
+  std::shared_ptr<TKwServerDico> dico;
+  try {
+    dico = TKwServerDico::Open(Thread.Server()->ProjectsPath, login.Project);
+  } catch (const EKwDicoError& e) {
+    throw EKwRefused(KW_ERR_NOTALLOWED, e.Message());
+  }
+  auto d = std::make_unique<TDicoData>();
+  d->Dico = dico;
+  Thread.SetData(kDataName, std::move(d));
+  return dico;
+}

@@ -1,0 +1,100 @@
+// The server's dictionary of one project: object files, the system index,
+// a cache of what was read, and the dictionary messages (100 to 107, 111,
+// 150). One instance per project folder, shared by the connections that
+// use it and freed with the last of them (docs/dictionary.md).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TavVcl/server/KwDicoObjects.h"
+
+class TKwMessage;
+class TServerThread;
+
+// The header as the dictionary messages carry it.
+void WriteDicoHeader(TKwMessage& Msg, const TKwDicoHeader& Header);
+TKwDicoHeader ReadDicoHeader(TKwMessage& Msg);
+
+// Name of the string lock that guards the editing of object Id.
+std::string DicoEditLockName(const std::string& Project, const std::string& Id);
+
+using TKwParams = std::vector<std::pair<std::string, std::string>>;
+
+class TKwServerDico {
+public:
+  // The dictionary of Project under ProjectsPath (an existing folder whose
+  // name matches case ignored, else Project itself). Raises EKwDicoError
+  // for a name that is not a plain folder name.
+  static std::shared_ptr<TKwServerDico> Open(const std::string& ProjectsPath, const std::string& Project);
+  explicit TKwServerDico(std::string Folder);
+  ~TKwServerDico();
+
+  const std::string& Folder() const { return FFolder; }
+  // The project folder's name.
+  std::string Project() const;
+  // Holds the dictionary for a read-modify-write of several calls.
+  std::unique_lock<std::recursive_mutex> Guard() { return std::unique_lock<std::recursive_mutex>(FLock); }
+
+  // Headers of every object, by kind then name.
+  std::vector<TKwDicoHeader> List();
+  // By name (Kind < 0: any kind) or by identifier, case ignored.
+  bool FindByName(std::string_view Name, int Kind, TKwDicoHeader& Header);
+  bool FindById(std::string_view Id, TKwDicoHeader& Header);
+  // The object's header and infos. Raises EKwRefused: KW_ERR_OBJECTNOTFOUND,
+  // or KW_ERR_DICOFILE naming the file when it is damaged.
+  void Read(std::string_view Id, TKwDicoHeader& Header, std::vector<std::string>& Infos);
+  // Stores an object (an empty key makes a new one) and answers its stored
+  // header (key and date set). Raises EKwRefused KW_ERR_OBJECTEXISTS when
+  // another object of the kind has the name.
+  TKwDicoHeader Write(TKwDicoHeader Header, std::vector<std::string> Infos);
+  // Deletes the object and its file; raises KW_ERR_OBJECTNOTFOUND.
+  TKwDicoHeader Delete(std::string_view Name, int Kind);
+  // Forgets what was read; the next access rereads the files.
+  void ClearCache();
+  // Rebuilds the system index from the object files: (objects kept, index
+  // entries dropped). Damaged files are logged with their names.
+  std::pair<int, int> Rebuild();
+  // The address of the dictionary's Git remote, without credentials; empty
+  // when none.
+  std::string GitRemote();
+
+  // Object file of a header, and the folder of a kind's files.
+  std::string ObjectFile(const TKwDicoHeader& Header) const;
+  std::string IndexFile() const;
+
+  // Parameter files: name=value lines. Reading a missing file gives none;
+  // a line without "=" raises EKwDicoError naming the file and line.
+  TKwParams ProjectParams();
+  void SetProjectParams(const TKwParams& Params);
+  // TavUser must be a plain name (letters, digits, "_", "-").
+  TKwParams UserParams(const std::string& TavUser);
+  void SetUserParams(const std::string& TavUser, const TKwParams& Params);
+
+private:
+  void EnsureLoaded();
+  void ScanFiles(int& Dropped);
+  bool LoadIndex();
+  void SaveIndex();
+  std::string NewKey(TKwDicoCategory Kind);
+  std::string UserParamFile(const std::string& TavUser) const;
+
+  std::string FFolder;
+  std::recursive_mutex FLock;
+  bool FLoaded = false;
+  std::map<std::string, TKwDicoHeader> FHeaders;              // by identifier
+  std::map<std::string, std::vector<std::string>> FCache;     // infos by identifier
+};
+
+// The dictionary of the connection's project (opened at first use and held
+// while the connection lives). Raises EKwRefused when the connection has
+// no project.
+std::shared_ptr<TKwServerDico> ConnectionDico(TServerThread& Thread);
+
+TKwParams ReadParamFile(const std::string& FileName);
+void WriteParamFile(const std::string& FileName, const TKwParams& Params);

@@ -1,0 +1,246 @@
+#include "TavVcl/server/KwUsers.h"
+
+#include <sodium.h>
+
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr int kLoginInfo = 2, kPasswordInfo = 3, kAdminInfo = 4, kVarsInfo = 7;
+
+void InitSodium() {
+  static const int r = sodium_init();
+  if (r < 0) throw EKwDicoError("libsodium ne s'initialise pas");
+}
+
+std::string Info(const std::vector<std::string>& Infos, int Index) {
+  return Index < static_cast<int>(Infos.size()) ? Infos[Index] : std::string();
+}
+
+void SetInfo(std::vector<std::string>& Infos, int Index, std::string Value) {
+  if (Index >= static_cast<int>(Infos.size())) Infos.resize(Index + 1);
+  Infos[Index] = std::move(Value);
+}
+
+std::string TavUserOf(const std::string& Name) {
+  return UpperCase(Name.size() >= 3 && SameText(Name.substr(0, 3), "USR") ? Name.substr(3) : Name);
+}
+
+TKwUserRecord Record(const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
+  TKwUserRecord u;
+  u.Name = H.Name;
+  u.TavUser = TavUserOf(H.Name);
+  u.Hint = H.Hint;
+  u.LoginName = Info(Infos, kLoginInfo);
+  u.Admin = Info(Infos, kAdminInfo) == "X";
+  u.Vars = Info(Infos, kVarsInfo);
+  return u;
+}
+
+// The user object with its infos; the stored hash stays in Infos.
+bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std::vector<std::string>& Infos) {
+  if (Trim(Login).empty()) return false;
+  auto g = Dico.Guard();
+  TKwDicoHeader byName;
+  bool haveByName = false;
+  for (const TKwDicoHeader& h : Dico.List()) {
+    if (h.Kind != dcUser) continue;
+    std::vector<std::string> infos;
+    TKwDicoHeader read;
+    Dico.Read(h.Key, read, infos);
+    if (SameText(Trim(Info(infos, kLoginInfo)), Login)) {
+      H = read;
+      Infos = std::move(infos);
+      return true;
+    }
+    if (!haveByName && SameText(TavUserOf(h.Name), Login)) {
+      byName = read;
+      haveByName = true;
+    }
+  }
+  if (!haveByName) return false;
+  Dico.Read(byName.Key, H, Infos);
+  return true;
+}
+
+}  // namespace
+
+std::string KwHashPassword(std::string_view Password) {
+  InitSodium();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, Password.data(), Password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw EKwDicoError("Le mot de passe n'a pas pu être chiffré (mémoire insuffisante)");
+  return out;
+}
+
+bool KwCheckPassword(std::string_view Hash, std::string_view Password) {
+  InitSodium();
+  if (Hash.empty() || Hash.size() >= crypto_pwhash_STRBYTES) return false;
+  std::string h(Hash);
+  return crypto_pwhash_str_verify(h.c_str(), Password.data(), Password.size()) == 0;
+}
+
+bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User) {
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  if (!FindUser(Dico, Login, h, infos)) return false;
+  User = Record(h, infos);
+  return true;
+}
+
+bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password, TKwUserRecord& User) {
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  if (!FindUser(Dico, Login, h, infos)) return false;
+  if (!KwCheckPassword(Info(infos, kPasswordInfo), Password)) return false;
+  User = Record(h, infos);
+  return true;
+}
+
+void HideUserSecrets(std::vector<std::string>& Infos) {
+  if (static_cast<int>(Infos.size()) > kPasswordInfo) Infos[kPasswordInfo].clear();
+}
+
+void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos) {
+  auto g = Dico.Guard();
+  std::string password = Trim(Info(Infos, kPasswordInfo));
+  std::string login = Trim(Info(Infos, kLoginInfo));
+  TKwDicoHeader old;
+  bool exists = !Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcUser, old);
+  // A login name opens one account only.
+  if (!login.empty())
+    for (const TKwDicoHeader& h : Dico.List()) {
+      if (h.Kind != dcUser || (exists && h.Key == old.Key) || SameText(h.Name, Header.Name)) continue;
+      TKwDicoHeader rh;
+      std::vector<std::string> other;
+      Dico.Read(h.Key, rh, other);
+      if (SameText(Trim(Info(other, kLoginInfo)), login))
+        throw EKwRefused(KW_ERR_OBJECTEXISTS, "Le nom de connexion " + login + " est déjà celui de " + h.Name);
+    }
+  if (password.empty() && exists) {
+    TKwDicoHeader rh;
+    std::vector<std::string> stored;
+    Dico.Read(old.Key, rh, stored);
+    SetInfo(Infos, kPasswordInfo, Info(stored, kPasswordInfo));
+  } else {
+    SetInfo(Infos, kPasswordInfo, KwHashPassword(password));
+  }
+}
+
+namespace {
+
+void RequireAdmin(TServerThread& T) {
+  if (!T.Login().Admin) throw EKwRefused(KW_ERR_NOTALLOWED, "Réservé aux administrateurs");
+}
+
+// The user object of TavUser, which only its own connection or an
+// administrator may touch.
+TKwDicoHeader UserOf(TServerThread& T, TKwServerDico& Dico, const std::string& TavUser) {
+  TServerLogin me = T.Login();
+  if (!me.Admin && !SameText(me.TavUser, TavUser))
+    throw EKwRefused(KW_ERR_NOTALLOWED, "Les variables d'un autre utilisateur sont réservées aux administrateurs");
+  TKwDicoHeader h;
+  if (!Dico.FindByName("USR" + TavUser, dcUser, h))
+    throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + TavUser);
+  return h;
+}
+
+// Reads the user object of TavUser into U (see UserOf).
+TKwDicoHeader ReadUser(TServerThread& T, TKwServerDico& Dico, const std::string& TavUser, TKwUsrObject& U) {
+  TKwDicoHeader h = UserOf(T, Dico, TavUser);
+  std::vector<std::string> infos;
+  Dico.Read(h.Key, h, infos);
+  U.SetInfos(std::move(infos));
+  return h;
+}
+
+void SetUserVar(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  std::string user = Rq.ReadString(), name = Rq.ReadString(), value = Rq.ReadString();
+  auto dico = ConnectionDico(T);
+  auto g = dico->Guard();
+  TKwUsrObject u(nullptr);
+  TKwDicoHeader h = ReadUser(T, *dico, user, u);
+  try {
+    u.SetUserVar(name, value);
+  } catch (const EKwDicoError& e) {
+    throw EKwRefused(KW_ERR_BADMSG, e.Message());
+  }
+  dico->Write(h, u.Infos());
+}
+
+void GetUserVar(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string user = Rq.ReadString(), name = Rq.ReadString();
+  auto dico = ConnectionDico(T);
+  auto g = dico->Guard();
+  TKwUsrObject u(nullptr);
+  ReadUser(T, *dico, user, u);
+  A.WriteString(u.GetUserVar(name));
+}
+
+// 130 and 132: name, description, login, password, administrator, an unused
+// Boolean, the user fields.
+void StoreUser(TServerThread& T, TKwMessage& Rq, bool Update) {
+  RequireAdmin(T);
+  TKwDicoHeader h;
+  h.Kind = dcUser;
+  h.Name = Trim(Rq.ReadString());
+  h.Hint = Rq.ReadString();
+  std::string login = Rq.ReadString(), password = Rq.ReadString();
+  bool admin = Rq.ReadBoolean();
+  Rq.ReadBoolean();
+  std::string vars = Rq.ReadString();
+  auto dico = ConnectionDico(T);
+  auto g = dico->Guard();
+  TKwDicoHeader old;
+  std::vector<std::string> infos;
+  if (dico->FindByName(h.Name, dcUser, old)) {
+    if (!Update) throw EKwRefused(KW_ERR_OBJECTEXISTS, "L'utilisateur " + old.Name + " existe déjà");
+    dico->Read(old.Key, old, infos);
+    TKwDicoHeader keep = old;
+    keep.Hint = h.Hint;
+    h = keep;
+  } else if (Update) {
+    throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + h.Name);
+  }
+  SetInfo(infos, kLoginInfo, Trim(login));
+  SetInfo(infos, kPasswordInfo, password);
+  SetInfo(infos, kAdminInfo, admin ? "X" : "");
+  SetInfo(infos, kVarsInfo, vars);
+  PrepareUserInfos(*dico, h, infos);
+  h = dico->Write(h, std::move(infos));
+  KwServerLog('I', "Users", "Utilisateur " + h.Name + (Update ? " modifié" : " créé") + " par " + T.Login().LoginName);
+}
+
+void AddUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) { StoreUser(T, Rq, false); }
+
+void UpdateUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) { StoreUser(T, Rq, true); }
+
+void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  RequireAdmin(T);
+  std::string name = Trim(Rq.ReadString());
+  ConnectionDico(T)->Delete(name, dcUser);
+  KwServerLog('I', "Users", "Utilisateur " + name + " supprimé par " + T.Login().LoginName);
+}
+
+void GetUsers(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  std::string list;
+  for (const TKwDicoHeader& h : ConnectionDico(T)->List())
+    if (h.Kind == dcUser) list += (list.empty() ? "" : "|") + h.Name;
+  A.WriteString(list);
+}
+
+const bool kRegistered = [] {
+  RegisterServerMessage(CS_SETUSERVAR, SetUserVar);
+  RegisterServerMessage(CS_GETUSERVAR, GetUserVar);
+  RegisterServerMessage(CS_ADDUSER, AddUser);
+  RegisterServerMessage(CS_UPDATEUSER, UpdateUser);
+  RegisterServerMessage(CS_DELUSER, DelUser);
+  RegisterServerMessage(CS_GETUSERS, GetUsers);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Users of a project (user objects of its dictionary, messages 130 to 133)
+// and their variables (120, 121). Passwords are kept as salted hashes
+// (libsodium's Argon2id string form) in info 3, never in clear.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TKwServerDico;
+struct TKwDicoHeader;
+
+// What the login needs of a user object.
+struct TKwUserRecord {
+  std::string Name;       // object name, "USR..."
+  std::string TavUser;    // the name without "USR", upper case
+  std::string Hint;       // description
+  std::string LoginName;  // info 2
+  bool Admin = false;     // info 4
+  std::string Vars;       // info 7, "NAME=value" pairs separated by character 6
+};
+
+// The user whose login name (info 2) is Login, case ignored, or else whose
+// object name without "USR" is Login; false when none.
+bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User);
+// KwFindUser, then the password check: true only when both succeed.
+bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password, TKwUserRecord& User);
+
+// A salted hash of Password, and its check (false for a text that is not a
+// hash).
+std::string KwHashPassword(std::string_view Password);
+bool KwCheckPassword(std::string_view Hash, std::string_view Password);
+
+// For the dictionary messages: blanks the stored hash in a user object's
+// infos before they leave the server; before a write, replaces a clear
+// password in info 3 by its hash, or keeps the stored hash when info 3 is
+// empty and the user exists.
+void HideUserSecrets(std::vector<std::string>& Infos);
+void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos);
