@@ -1112,10 +1112,6 @@ TPoint TWinControl::ClientOrigin() const {
   return {o.X + Left() + m.Left, o.Y + Top() + m.Top};
 }
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
 void TWinControl::BoundsChanged(bool Resized) {
   if (HandleAllocated()) {
     QWidget* w = FImpl->Widget;

@@ -390,7 +390,6 @@ class TControl : public TComponent {
   bool IsWindowed() const { return FWindowed; }
 
  protected:
-  virtual void ChangeScale(int, int) {}
   // Recomputes the anchor rules from the current bounds and the parent's
   // client size.
   void UpdateAnchorRules();
@@ -515,7 +514,6 @@ class TWinControl : public TControl {
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
 
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Invalidate() override;
   void Update() override;
