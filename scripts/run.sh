@@ -17,7 +17,8 @@ ProjectPath=$demo/projects
 SchedulerPath=$demo/scheduler
 DataEngine=MYSQL
 [Logger]
-LogPath=$demo/logs
+FileName=$demo/logs/$.log
+Level=Information
 INI
   echo "Dossier de démonstration créé : $demo"
 fi

@@ -20,7 +20,7 @@ std::string WriteIni(const tavtest::TempDir& Tmp, const std::string& Name, const
 std::string HostIni(const tavtest::TempDir& Tmp, const std::string& Name, int Port) {
   return WriteIni(Tmp, Name,
                   "[TavRereviru]\nPort=" + std::to_string(Port) + "\nProjectPath=" + Tmp.File("projects") +
-                      "\nSchedulerPath=" + Tmp.File("sched") + "\n[Logger]\nLogPath=" + Tmp.Path() + "\n");
+                      "\nSchedulerPath=" + Tmp.File("sched") + "\n[Logger]\nFileName=" + Tmp.File("$.log") + "\n");
 }
 std::unique_ptr<TProcess> StartHost(const std::string& Ini) {
   auto P = std::make_unique<TProcess>();
