@@ -68,8 +68,23 @@ void ReadClientIni(TKwClientSocket* Socket) {
   Socket->Compression = ini.ReadBool("TavClient", "Compression", Socket->Compression);
 }
 
+// Name=value lines (or pairs separated by Sep) into Info.
+void AddPairs(TUserInfo* Info, const std::string& Text, char Sep) {
+  if (!Info) return;
+  size_t start = 0;
+  while (start < Text.size()) {
+    size_t end = Sep ? Text.find(Sep, start) : Text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = Text.size();
+    std::string pair = Text.substr(start, end - start);
+    size_t eq = pair.find('=');
+    if (eq != std::string::npos && eq > 0) Info->SetValue(pair.substr(0, eq), pair.substr(eq + 1));
+    start = end + 1;
+  }
+}
+
 int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::string& Password,
               const std::string& Project, std::string& Error) {
+  std::string projectParams, userParams;
   TKwMessage request, answer;
   request.Prepare(CS_LOGIN);
   request.WriteString(Project);
@@ -93,8 +108,8 @@ int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::strin
                                &LOGIN_MAILLOGINPASSWORD, &LOGIN_MAILLOGINDOMAIN, &LOGIN_MAILPRNOUT,
                                &LOGIN_MAILFAXUSER,     &LOGIN_FAXSTATIONID};
     for (std::string* s : settings) *s = answer.ReadString();
-    answer.ReadString();  // project parameters
-    answer.ReadString();  // user parameters
+    projectParams = answer.ReadString();
+    userParams = answer.ReadString();
     answer.ReadDouble();  // server now
     LOGIN_USER = loginName;
     LOGIN_PASSWORD = Password;
@@ -112,16 +127,10 @@ int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::strin
     USERINFO->SetValue("PASSWORD", LOGIN_PASSWORD);
     USERINFO->SetValue("PROJECT", LOGIN_PROJECT);
     USERINFO->SetValue("TAVUSER", LOGIN_TAVUSER);
-    size_t start = 0;
-    while (start < LOGIN_USERVARS.size()) {
-      size_t end = LOGIN_USERVARS.find('\x06', start);
-      if (end == std::string::npos) end = LOGIN_USERVARS.size();
-      std::string pair = LOGIN_USERVARS.substr(start, end - start);
-      size_t eq = pair.find('=');
-      if (eq != std::string::npos && eq > 0) USERINFO->SetValue(pair.substr(0, eq), pair.substr(eq + 1));
-      start = end + 1;
-    }
   }
+  AddPairs(USERINFO, LOGIN_USERVARS, '\x06');
+  AddPairs(USERINFO, userParams, 0);
+  AddPairs(APPINFO, projectParams, 0);
   return 0;
 }
 

@@ -41,12 +41,15 @@ protected:
       U.UserName = "Jean Dupont";
       U.Admin = true;
       U.UserVars = std::string("COLLABORAT_ID=12") + '\x06' + "SITE=2";
+      U.UserParams = "THEME=2";
       return true;
     };
+    ServerProjectParams = [](const std::string&) { return std::string("LANGUAGE=FR\r\nDEBUG=X\r\n"); };
   }
   void TearDown() override {
     srvtest::ServerTest::TearDown();
     ServerCheckUser = nullptr;
+    ServerProjectParams = nullptr;
   }
 
   std::unique_ptr<TKwClientSocket> LoggedIn() {
@@ -98,6 +101,9 @@ protected:
     EXPECT_EQ(LOGIN_PROJECT, Project);
     EXPECT_TRUE(LOGIN_ADMIN);
     EXPECT_EQ(USERINFO->GetValue("COLLABORAT_ID"), "12");
+    EXPECT_EQ(USERINFO->GetValue("SITE"), "2");
+    EXPECT_EQ(USERINFO->GetValue("THEME"), "2");
+    EXPECT_EQ(APPINFO->GetValue("DEBUG"), "X");
 
     TAnswer a;
     ASSERT_EQ(Exec(*c, "SELECT DATABASE()", a), 0);
@@ -198,6 +204,52 @@ TEST_F(EmbeddedDatabaseTest, UnreachableDatabaseStillLogsInWithoutOne) {
   c->PrepareMessage(CS_ENUMTABLES);
   EXPECT_EQ(c->SendMessage(), KW_DB_NOCONNECTION);
   MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+}
+
+// Answers with the scripted passwords, then gives up.
+class ScriptedDialog : public ILoginDialog {
+public:
+  std::vector<std::string> Passwords;
+  std::vector<std::string> Errors;
+  bool Execute(const std::string&, const std::string& Error, std::string& Project, std::string& User,
+               std::string& Password) override {
+    Errors.push_back(Error);
+    if (Errors.size() > Passwords.size()) return false;
+    User = "jdupont";
+    Password = Passwords[Errors.size() - 1];
+    return true;
+  }
+};
+
+TEST_F(EmbeddedDatabaseTest, TheDialogIsAskedAgainAfterARefusalAndTheIniNamesTheServer) {
+  Start();
+  tavtest::TempDir dir;
+  std::ofstream(dir.File("TavClient.ini")) << "[TavClient]\nHost=127.0.0.1\nPort=" << Server->BoundPort() << "\n";
+  const std::string savedIni = TAVCLIENT_INI;
+  TAVCLIENT_INI = dir.File("TavClient.ini");
+  ScriptedDialog dialog;
+  LoginDialog = &dialog;
+  struct {
+    std::vector<std::string> Passwords;
+    int Result;
+    size_t Asked;
+  } cases[] = {
+      {{"bad", "s3cret!"}, 0, 2},
+      {{}, KW_LOGIN_CANCELLED, 1},
+      {{"bad", "worse", "bad"}, KW_LOGIN_BADCREDENTIALS, 3},
+  };
+  for (const auto& c : cases) {
+    dialog.Passwords = c.Passwords;
+    dialog.Errors.clear();
+    TKwClientSocket socket;  // not connected: the ini says where
+    EXPECT_EQ(LoginProject(&socket, Project), c.Result);
+    EXPECT_EQ(dialog.Errors.size(), c.Asked);
+    if (c.Asked > 1) {
+      EXPECT_EQ(dialog.Errors[1], "Utilisateur ou mot de passe incorrect");
+    }
+  }
+  LoginDialog = nullptr;
+  TAVCLIENT_INI = savedIni;
 }
 
 class LoopbackDatabaseTest : public DatabaseServerTest {
