@@ -721,6 +721,38 @@ void TKwVm::Divide(TKwOperator op) {
   }
 }
 
+// opInitVar: lays out the variables of the slots that follow, runs the
+// rest of the code with them, then frees them.
+void TKwVm::InitVars(int ip) {
+  const uint8_t* code = FCode.Start();
+  const int end = FCode.Capacity();
+  const auto n = ReadAt<int32_t>(code + ip);
+  ip += 4;
+  if (n < 0 || ip + 4 * static_cast<int64_t>(n) > end) CodeError();
+  // Slots keep what they held before, so that a nested run of the same
+  // code finds its caller's variables again afterwards.
+  const size_t base = FVars.size();
+  std::vector<uint32_t> saved(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) {
+    uint8_t* slot = FCode.Start() + ip + 4 * i;
+    saved[static_cast<size_t>(i)] = ReadAt<uint32_t>(slot);
+    FVars.push_back(static_cast<size_t>(i) < FArgs.size() ? FArgs[static_cast<size_t>(i)] : Variant());
+    const auto index = static_cast<uint32_t>(base + static_cast<size_t>(i));
+    std::memcpy(slot, &index, 4);
+  }
+  const auto restore = [&] {
+    FVars.resize(base);
+    for (int i = 0; i < n; i++) std::memcpy(FCode.Start() + ip + 4 * i, &saved[static_cast<size_t>(i)], 4);
+  };
+  try {
+    InternalExecute(ip + 4 * n);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 namespace {
 // Built-ins of one number with a double result, shared by the fast path of
 // the machine and by CallBuiltIn; nullptr for the others.
@@ -884,35 +916,10 @@ lAssign : {
   TAV_NEXT();
 }
 
-lInitVar : {
-  const auto n = ReadAt<int32_t>(code + ip);
-  ip += 4;
-  if (n < 0 || ip + 4 * static_cast<int64_t>(n) > end) CodeError();
-  // Slots keep what they held before, so that a nested run of the same
-  // code finds its caller's variables again afterwards.
-  const size_t base = FVars.size();
-  std::vector<uint32_t> saved(static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) {
-    uint8_t* slot = FCode.Start() + ip + 4 * i;
-    saved[static_cast<size_t>(i)] = ReadAt<uint32_t>(slot);
-    FVars.push_back(static_cast<size_t>(i) < FArgs.size() ? FArgs[static_cast<size_t>(i)] : Variant());
-    const auto index = static_cast<uint32_t>(base + static_cast<size_t>(i));
-    std::memcpy(slot, &index, 4);
-  }
-  const auto restore = [&] {
-    FVars.resize(base);
-    for (int i = 0; i < n; i++) std::memcpy(FCode.Start() + ip + 4 * i, &saved[static_cast<size_t>(i)], 4);
-  };
+lInitVar:
   FSP = sp;
-  try {
-    InternalExecute(ip + 4 * n);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  InitVars(ip);
   return;
-}
 
 lIncFor : {
   Variant& v = IndexToVar(ReadAt<int32_t>(code + ip));

@@ -243,6 +243,7 @@ public:
 
 private:
   void InternalExecute(int ip);
+  void InitVars(int ip);
   [[noreturn]] void CodeError() const;
   [[noreturn]] void Overflow() const;
   void Binary(TKwOperator op);

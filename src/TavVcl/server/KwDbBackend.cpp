@@ -24,7 +24,11 @@ std::vector<std::string> SplitStatementBatch(const std::string& Text) {
 
 std::string JoinStatementBatch(const std::string& Text) {
   std::string sql;
-  for (const std::string& piece : SplitStatementBatch(Text)) {
+  for (std::string piece : SplitStatementBatch(Text)) {
+    // A piece's own closing ";" would leave an empty statement between two.
+    size_t end = piece.find_last_not_of(" \t\r\n;");
+    piece.erase(end == std::string::npos ? 0 : end + 1);
+    if (piece.empty()) continue;
     if (!sql.empty()) sql += ";";
     sql += piece;
   }

@@ -45,7 +45,8 @@ struct TKwDbResult {
 // The pieces of a statement batch: Text split at every character of code 1,
 // the empty (blank) pieces dropped.
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
-// The batch as one text for the engine: its pieces joined by ";".
+// The batch as one text for the engine: its pieces, without a closing ";"
+// of their own, joined by ";".
 std::string JoinStatementBatch(const std::string& Text);
 
 class TKwDbBackend {

@@ -448,7 +448,10 @@ void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto dico = ConnectionDico(T);
   auto g = dico->Guard();
   CheckEditLock(T, *dico, h);
-  if (h.Kind == dcUser) PrepareUserInfos(*dico, h, infos);
+  if (h.Kind == dcUser) {
+    RequireUserAdmin(T);
+    PrepareUserInfos(*dico, h, infos);
+  }
   TKwDicoHeader stored = dico->Write(h, std::move(infos));
   A.WriteString(stored.Key);
   A.WriteDouble(stored.Date);
@@ -462,7 +465,8 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TKwDicoHeader h;
   if (!dico->FindByName(name, kind, h)) NotFound(name);
   CheckEditLock(T, *dico, h);
-  dico->Delete(name, kind);
+  if (h.Kind == dcUser) RequireUserAdmin(T);
+  dico->Delete(h.Name, h.Kind);
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
 }
 

@@ -2,24 +2,46 @@
 
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvDatabase.h"
+#include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<bool(const std::string&, const std::string&, const std::string&, TKwLoginUser&)> ServerCheckUser;
-std::function<bool(const std::string&, TKwDbSettings&)> ServerProjectDatabase;
 TKwDbSettings ServerDefaultDatabase;
-std::function<std::string(const std::string&)> ServerProjectParams;
 std::array<std::string, LOGIN_SETTING_COUNT> ServerLoginSettings;
 
-TKwDbSettings ProjectDatabaseSettings(const std::string& Project) {
-  TKwDbSettings s;
-  if (!ServerProjectDatabase || !ServerProjectDatabase(Project, s)) {
-    s = ServerDefaultDatabase;
-    s.Database = Project;
+namespace {
+std::string Info(const std::vector<std::string>& Infos, size_t Index) {
+  return Index < Infos.size() ? Infos[Index] : std::string();
+}
+
+std::string ParamLines(const TKwParams& Params) {
+  std::string text;
+  for (const auto& [name, value] : Params) text += name + "=" + value + "\r\n";
+  return text;
+}
+}  // namespace
+
+TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
+  for (const TKwDicoHeader& h : Dico.List()) {
+    if (h.Kind != dcDataBase) continue;
+    TKwDicoHeader header;
+    std::vector<std::string> infos;
+    Dico.Read(h.Key, header, infos);
+    TKwDbSettings s;
+    s.Engine = DbEngineFromText(Info(infos, 1));
+    s.Host = Info(infos, 2);
+    s.Password = Info(infos, 3);
+    s.Port = std::atoi(Info(infos, 4).c_str());
+    s.User = Info(infos, 5);
+    s.Provider = Info(infos, 9);
+    s.Database = s.Engine == deSqlServer ? StrTran(header.Name, "DBA", "") : header.Name;
+    return s;
   }
-  if (s.Database.empty()) s.Database = Project;
+  TKwDbSettings s = ServerDefaultDatabase;
+  s.Database = Dico.Project();
   return s;
 }
 
@@ -54,39 +76,41 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     KwServerLog('W', "Login", "Login de " + login + " refusé : projet inconnu " + projectAsked + from);
     throw EKwRefused(KW_LOGIN_UNKNOWNPROJECT, "Projet inconnu : " + projectAsked);
   }
-  TKwLoginUser user;
-  if (!ServerCheckUser || !ServerCheckUser(project, login, password, user)) {
+  std::shared_ptr<TKwServerDico> dico = TKwServerDico::Open(T.Server()->ProjectsPath, project);
+  TKwUserRecord user;
+  if (!KwVerifyUserPassword(*dico, login, password, user)) {
     // Never the password.
     KwServerLog('W', "Login", "Login de " + login + " sur " + project + " refusé : utilisateur ou mot de passe incorrect" + from);
     throw EKwRefused(KW_LOGIN_BADCREDENTIALS, "Utilisateur ou mot de passe incorrect");
   }
-  TKwDbSettings settings = ProjectDatabaseSettings(project);
+  TKwDbSettings settings;
   try {
+    settings = ProjectDatabaseSettings(*dico);
     SetConnectionDatabase(T, OpenProjectDatabase(settings));
-  } catch (const Exception& e) {
+  } catch (const std::exception& e) {
     SetConnectionDatabase(T, nullptr);
-    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " inaccessible : " + e.Message());
+    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " inaccessible : " + e.what());
   }
   TServerLogin l;
   l.Logged = true;
   l.Project = project;
   l.LoginName = login;
-  l.UserName = user.UserName;
+  l.UserName = user.Hint;
   l.TavUser = user.TavUser;
   l.Admin = user.Admin;
   T.SetLogin(l);
   KwServerLog('I', "Login", "Login de " + login + " sur " + project + from);
 
   A.WriteString(user.TavUser);
-  A.WriteString(user.UserName);
+  A.WriteString(user.Hint);
   A.WriteString(login);
   A.WriteBoolean(user.Admin);
-  A.WriteString(user.UserVars);
+  A.WriteString(user.Vars);
   A.WriteInteger(settings.Engine);
   A.WriteString(project);
   for (const std::string& s : ServerLoginSettings) A.WriteString(s);
-  A.WriteString(ServerProjectParams ? ServerProjectParams(project) : std::string());
-  A.WriteString(user.UserParams);
+  A.WriteString(ParamLines(dico->ProjectParams()));
+  A.WriteString(ParamLines(dico->UserParams(user.TavUser)));
   A.WriteDouble(Now());
 }
 

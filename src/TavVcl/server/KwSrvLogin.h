@@ -1,7 +1,8 @@
 // The server side of the login (message 2) and the first creation of a
 // project's database.
 //
-// 2  String project, String login name, String password →
+// 2  String project, String login name, String password (checked against
+//    the project's user objects) →
 //    String TAVUSER, String display name, String login name, Boolean admin,
 //    String user variables (NAME=value pairs separated by character 6),
 //    Integer engine (TKwDbEngine), String project, 8 × String mail and fax
@@ -12,7 +13,7 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "TavVcl/server/KwDbBackend.h"
@@ -22,35 +23,21 @@ enum : int {
   KW_LOGIN_BADCREDENTIALS = 202,
 };
 
-// A user as the login needs it.
-struct TKwLoginUser {
-  std::string TavUser;    // the user object's name without "USR"
-  std::string UserName;   // display name
-  std::string LoginName;
-  bool Admin = false;
-  std::string UserVars;   // NAME=value pairs separated by character 6
-  std::string UserParams;
-};
+class TKwServerDico;
 
-// Checks Login and Password against Project's users; true with User filled.
-// No user logs in while it is not set.
-extern std::function<bool(const std::string& Project, const std::string& Login, const std::string& Password,
-                          TKwLoginUser& User)>
-    ServerCheckUser;
-// The database of Project (its database object); false when the project
-// names none, and ServerDefaultDatabase is used with the project's name.
-extern std::function<bool(const std::string& Project, TKwDbSettings& Settings)> ServerProjectDatabase;
+// Settings for the project database when the project has no database
+// object (its database is then named after the project).
 extern TKwDbSettings ServerDefaultDatabase;
-// Project parameters sent at login (name=value lines).
-extern std::function<std::string(const std::string& Project)> ServerProjectParams;
 
 // The mail and fax settings sent at login, set by the host.
 inline constexpr int LOGIN_SETTING_COUNT = 8;
 extern std::array<std::string, LOGIN_SETTING_COUNT> ServerLoginSettings;
 
-// The database settings of Project: its own or the default, with the
-// database name filled.
-TKwDbSettings ProjectDatabaseSettings(const std::string& Project);
+// The database settings of a project: its first database object (engine
+// info 1, host 2, password 3, port 4, user 5, provider 9; the database is
+// the object's name on MySQL, the name without "DBA" on SQL Server), or
+// ServerDefaultDatabase.
+TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico);
 // Connects to the database of Settings, creating it first when it does not
 // exist; raises EDatabaseError.
 std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings);

@@ -131,11 +131,11 @@ void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vec
   }
 }
 
-namespace {
-
-void RequireAdmin(TServerThread& T) {
-  if (!T.Login().Admin) throw EKwRefused(KW_ERR_NOTALLOWED, "Réservé aux administrateurs");
+void RequireUserAdmin(TServerThread& T) {
+  if (!T.Login().Admin) throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des utilisateurs est réservée aux administrateurs");
 }
+
+namespace {
 
 // The user object of TavUser, which only its own connection or an
 // administrator may touch.
@@ -184,7 +184,7 @@ void GetUserVar(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 // 130 and 132: name, description, login, password, administrator, an unused
 // Boolean, the user fields.
 void StoreUser(TServerThread& T, TKwMessage& Rq, bool Update) {
-  RequireAdmin(T);
+  RequireUserAdmin(T);
   TKwDicoHeader h;
   h.Kind = dcUser;
   h.Name = Trim(Rq.ReadString());
@@ -220,7 +220,7 @@ void AddUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) { StoreUser(T, Rq, f
 void UpdateUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) { StoreUser(T, Rq, true); }
 
 void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  RequireAdmin(T);
+  RequireUserAdmin(T);
   std::string name = Trim(Rq.ReadString());
   ConnectionDico(T)->Delete(name, dcUser);
   KwServerLog('I', "Users", "Utilisateur " + name + " supprimé par " + T.Login().LoginName);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TKwServerDico;
+class TServerThread;
 struct TKwDicoHeader;
 
 // What the login needs of a user object.
@@ -37,3 +38,6 @@ bool KwCheckPassword(std::string_view Hash, std::string_view Password);
 // empty and the user exists.
 void HideUserSecrets(std::vector<std::string>& Infos);
 void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos);
+// Refuses (KW_ERR_NOTALLOWED) a connection whose login is not an
+// administrator: user objects are theirs to create, change and delete.
+void RequireUserAdmin(TServerThread& Thread);

@@ -6,13 +6,7 @@
 #include <map>
 
 #include "platform/gui/Controls.h"
-
-struct TCanvasPainter {
-  QPainter* Painter = nullptr;
-};
-
-QColor ToQColor(TColor color);
-QFont ToQFont(const TFont& font);
+#include "platform/gui/GraphicsQt.h"
 
 // The widget behind a windowed control.
 class TControlWidget : public QWidget {

@@ -14,7 +14,9 @@
 #include "TavVcl/server/KwMsSql.h"
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSrvDatabase.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -35,21 +37,33 @@ protected:
     Server->ProjectsPath = Projects.Path();
     Server->UpdateProjectList();
     ServerDefaultDatabase = Defaults;
-    ServerCheckUser = [](const std::string&, const std::string& Login, const std::string& Password, TKwLoginUser& U) {
-      if (Login != "jdupont" || Password != "s3cret!") return false;
-      U.TavUser = "JDUPO";
-      U.UserName = "Jean Dupont";
-      U.Admin = true;
-      U.UserVars = std::string("COLLABORAT_ID=12") + '\x06' + "SITE=2";
-      U.UserParams = "THEME=2";
-      return true;
-    };
-    ServerProjectParams = [](const std::string&) { return std::string("LANGUAGE=FR\r\nDEBUG=X\r\n"); };
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader user;
+    user.Kind = dcUser;
+    user.Name = "USRJDUPO";
+    user.Hint = "Jean Dupont";
+    std::vector<std::string> infos(8);
+    infos[2] = "jdupont";
+    infos[3] = KwHashPassword("s3cret!");
+    infos[4] = "X";
+    infos[7] = std::string("COLLABORAT_ID=12") + '\x06' + "SITE=2";
+    dico->Write(user, infos);
+    dico->SetUserParams("JDUPO", {{"THEME", "2"}});
+    dico->SetProjectParams({{"LANGUAGE", "FR"}, {"DEBUG", "X"}});
+  }
+  // A database object for the project: MySQL on the embedded server.
+  void AddDatabaseObject(const std::string& Name) {
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader dba;
+    dba.Kind = dcDataBase;
+    dba.Name = Name;
+    std::vector<std::string> infos(10);
+    infos[1] = "MySql";
+    dico->Write(dba, infos);
+    DatabaseName = LowerCase(Name);
   }
   void TearDown() override {
     srvtest::ServerTest::TearDown();
-    ServerCheckUser = nullptr;
-    ServerProjectParams = nullptr;
   }
 
   std::unique_ptr<TKwClientSocket> LoggedIn() {
@@ -108,10 +122,10 @@ protected:
     TAnswer a;
     ASSERT_EQ(Exec(*c, "SELECT DATABASE()", a), 0);
     ASSERT_EQ(a.Rows.size(), 1u);
-    EXPECT_EQ(a.Rows[0][0], LowerCase(Project));
+    EXPECT_EQ(a.Rows[0][0], DatabaseName);
 
     a = {};
-    ASSERT_EQ(Exec(*c, std::string("SET @a=1") + '\x01' + '\x01' + "SELECT @a", a), 0);
+    ASSERT_EQ(Exec(*c, std::string("SET @a=1;") + '\x01' + '\x01' + "SELECT @a", a), 0);
     ASSERT_EQ(a.Rows.size(), 1u);
     EXPECT_EQ(a.Rows[0][0], "1");
 
@@ -149,6 +163,7 @@ protected:
 
   tavtest::TempDir Projects;
   std::string Project = tavtest::UniqueDatabaseName("mvprod");
+  std::string DatabaseName = LowerCase(Project);
 };
 
 class EmbeddedDatabaseTest : public DatabaseServerTest {
@@ -164,8 +179,9 @@ protected:
 
 TEST_F(EmbeddedDatabaseTest, LoginCreatesTheDatabaseAndServesTheMessages) {
   Start();
+  AddDatabaseObject("DBA" + Project);
   TKwDbSettings good;
-  good.Database = Project;
+  good.Database = DatabaseName;
   TKwDbSettings bad;
   bad.Database = "no_such_database";
   RunScenario(good, bad);
@@ -316,6 +332,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
       {std::string("SET @a=1") + '\x01' + "SELECT @a", "SET @a=1;SELECT @a"},
       {std::string("\x01 \x01SELECT 1\x01\x01", 11), "SELECT 1"},
       {std::string("A\x01  \x01") + "B", "A;B"},
+      {std::string("UPDATE T SET A=1;\r\n\x01") + "SELECT 2; " + '\x01' + ";", "UPDATE T SET A=1;SELECT 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(c.Text), c.Joined) << c.Text;
 }

@@ -351,6 +351,20 @@ TEST_F(DicoTest, UsersAreListedAndTheirPasswordsHashed) {
   plain->Socket()->PrepareMessage(CS_DELUSER);
   plain->Socket()->WriteString("USRmartin");
   EXPECT_EQ(plain->Socket()->SendMessage(), KW_ERR_NOTALLOWED);
+  // Not through the plain object messages either.
+  ASSERT_EQ(plain->Load(), 0);
+  TKwDicoObject* self = plain->ItemByName("USRdupont");
+  ASSERT_TRUE(self && self->CheckLoaded());
+  self->SetBoolean(4, true);
+  EXPECT_EQ(self->Write(), KW_ERR_NOTALLOWED);
+  EXPECT_EQ(plain->DeleteObject(plain->ItemByName("USRmartin")), KW_ERR_NOTALLOWED);
+  auto forged = NewDicoObject(plain.get(), dcUser);
+  forged->SetName("USRpirate");
+  forged->SetBoolean(4, true);
+  EXPECT_EQ(forged->Write(), KW_ERR_NOTALLOWED);
+  EXPECT_TRUE(KwVerifyUserPassword(*dico, "jdupont", "Nouveau", rec));
+  EXPECT_FALSE(rec.Admin);
+
   admin->Socket()->PrepareMessage(CS_DELUSER);
   admin->Socket()->WriteString("USRmartin");
   EXPECT_EQ(admin->Socket()->SendMessage(), 0);

@@ -1,0 +1,43 @@
+// Private to the gui layer: the Qt side of canvases, bitmaps and regions.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/Graphics.h"
+
+struct TCanvasPainter {
+  QPainter* Painter = nullptr;
+};
+
+struct TRegionData {
+  QRegion Region;
+};
+
+struct TBitmapImpl {
+  QImage Image;
+  std::unique_ptr<QPainter> Painter;
+  // The painter drawing on the image, begun on first use.
+  QPainter* Begin();
+  // Ends the painter before the pixels are read or the image changes.
+  void End() { Painter.reset(); }
+};
+
+struct TCanvasState;
+struct TCanvasImpl {
+  std::optional<QRegion> Clip;  // device co-ordinates
+  std::vector<std::unique_ptr<TCanvasState>> Saved;
+};
+
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& c);
+QFont ToQFont(const TFont& font);
+QRect ToQRect(const TRect& r);
+TRect FromQRect(const QRect& r);
+// The image behind a canvas (a bitmap's, painter ended); nullptr for others.
+const QImage* CanvasImage(TCanvas& canvas);
