@@ -1,4 +1,5 @@
 #include "platform/gui/Controls.h"
+#include "platform/gui/Actions.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -617,6 +618,7 @@ void TControl::WndProc(TMessage& M) {
 }
 
 void TControl::Click() {
+  if (ExecuteControlAction(this)) return;
   if (OnClick) OnClick(this);
 }
 void TControl::DblClick() {
