@@ -128,6 +128,8 @@ int QtFromVk(Word vk) {
   return Qt::Key_unknown;
 }
 
+}  // namespace
+
 Qt::CursorShape QtCursor(TCursor c) {
   switch (c) {
     case crIBeam:
@@ -147,6 +149,8 @@ Qt::CursorShape QtCursor(TCursor c) {
       return Qt::ArrowCursor;
   }
 }
+
+namespace {
 
 // Screen position of a windowed control's top-left corner (frame included).
 TPoint WindowOrigin(const TWinControl* w) {
