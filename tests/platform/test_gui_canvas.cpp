@@ -385,3 +385,46 @@ TEST(GuiCanvas, FontHeightFollowsSizeAndSubstitutes) {
 }
 
 }  // namespace
+
+#include "platform/gui/ImgList.h"
+
+namespace {
+
+TEST(GuiImageList, TransparentGreyedAndShadowDrawing) {
+  TImageList list(nullptr);
+  list.SetSize(4, 4);
+  // A strip of two images: red square on fuchsia, then all blue.
+  auto stripOwn = MakeBitmap(8, 4, clFuchsia);
+  TBitmap& strip = *stripOwn;
+  strip.Canvas().Brush().Color = clRed;
+  strip.Canvas().FillRect(Rect(1, 1, 3, 3));
+  strip.Canvas().Brush().Color = clBlack;
+  strip.Canvas().FillRect(Rect(4, 0, 8, 4));
+  EXPECT_EQ(list.AddMasked(strip, clFuchsia), 0);
+  EXPECT_EQ(list.Count(), 2);
+
+  auto dOwn = MakeBitmap(10, 10, clGreen);
+  TBitmap& d = *dOwn;
+  list.Draw(d.Canvas(), 2, 2, 0);
+  EXPECT_EQ(d.Canvas().Pixel(3, 3), clRed);
+  EXPECT_EQ(d.Canvas().Pixel(2, 2), clGreen);  // masked pixel left as it was
+  list.Draw(d.Canvas(), 6, 6, 0, false);
+  EXPECT_EQ(d.Canvas().Pixel(7, 7), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(d.Canvas().Pixel(6, 6), clGreen);
+  auto sOwn = MakeBitmap(10, 10, clWhite);
+  TBitmap& s = *sOwn;
+  list.DrawShadow(s.Canvas(), ImageShadowOffset, ImageShadowOffset, 0, clGray);
+  EXPECT_EQ(s.Canvas().Pixel(3, 3), clGray);
+  EXPECT_EQ(s.Canvas().Pixel(1, 1), clWhite);
+  EXPECT_EQ(s.Canvas().Pixel(2, 2), clWhite);
+  // Black is not the mask colour: the second image is drawn whole.
+  list.Draw(s.Canvas(), 0, 0, 1);
+  EXPECT_EQ(s.Canvas().Pixel(0, 0), clBlack);
+  EXPECT_THROW(list.Draw(s.Canvas(), 0, 0, 2), EListError);
+  TBitmap got;
+  list.GetBitmap(0, got);
+  EXPECT_EQ(got.Width(), 4);
+  EXPECT_EQ(got.Canvas().Pixel(1, 1), clRed);
+}
+
+}  // namespace

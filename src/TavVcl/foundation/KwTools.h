@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/rtl/Classes.h"
+#include "platform/gui/Graphics.h"
 #include "TavVcl/foundation/KwList.h"
 
 // Starts the unit: "." as decimal separator, extended precision with
@@ -518,6 +519,16 @@ std::string ClassedPictureBytes(std::string_view ClassName, std::string_view Str
 // The graphic's stream of that form (empty for empty text). A length that
 // does not fit the text raises EConvertError.
 std::string PictureStreamOfClassedBytes(std::string_view Text);
+// The graphic's stream in the picture text form, and back into Graphic.
+std::string ImgToText(const TGraphic& Graphic);
+void TextToImg(std::string_view Text, TGraphic& Graphic);
+// The graphic in the binary picture form (with its class name), and back;
+// TextToImage does nothing for empty text.
+std::string ImageToText(const TGraphic& Graphic);
+void TextToImage(std::string_view Text, TGraphic& Graphic);
+// Font styles as bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
+TFontStyles IntToFontStyles(int Value);
+int FontStylesToInt(TFontStyles Styles);
 
 // Reversible scrambling of short texts, as the stored settings hold them.
 // A format, not a protection: anyone with this code reads the text back.

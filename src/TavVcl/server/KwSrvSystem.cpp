@@ -3,6 +3,7 @@
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSrvQuery.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -60,6 +61,7 @@ void ConnectInfo(TServerThread& T, TKwMessage&, TKwMessage& A) {
       A.WriteString(tb.second);
     }
     auto locks = t->StringLocks();
+    for (const std::string& k : QueryLockTexts(t)) locks.push_back(k);
     A.WriteInteger(static_cast<int32_t>(locks.size()));
     for (const auto& k : locks) A.WriteString(k);
   }

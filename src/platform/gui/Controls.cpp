@@ -1,4 +1,5 @@
 #include "platform/gui/Controls.h"
+#include "platform/gui/Actions.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -127,6 +128,8 @@ int QtFromVk(Word vk) {
   return Qt::Key_unknown;
 }
 
+}  // namespace
+
 Qt::CursorShape QtCursor(TCursor c) {
   switch (c) {
     case crIBeam:
@@ -146,6 +149,8 @@ Qt::CursorShape QtCursor(TCursor c) {
       return Qt::ArrowCursor;
   }
 }
+
+namespace {
 
 // Screen position of a windowed control's top-left corner (frame included).
 TPoint WindowOrigin(const TWinControl* w) {
@@ -617,6 +622,7 @@ void TControl::WndProc(TMessage& M) {
 }
 
 void TControl::Click() {
+  if (ExecuteControlAction(this)) return;
   if (OnClick) OnClick(this);
 }
 void TControl::DblClick() {

@@ -32,5 +32,6 @@ struct TWinControlImpl {
 
 // The widget of a windowed control, created when needed.
 QWidget* WidgetOf(TWinControl* control);
+Qt::CursorShape QtCursor(TCursor c);
 // Creates the Qt application when none exists.
 void EnsureQtApplication();

@@ -867,6 +867,12 @@ uint8_t* TBitmap::ScanLine(int y) {
 void TBitmap::LoadFromStream(TStream& stream) {
   std::string data = ReadRest(stream);
   QImage img;
+  if (data.empty()) {
+    FImpl->End();
+    FImpl->Image = QImage();
+    Changed();
+    return;
+  }
   if (!img.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size())))
     throw EInvalidGraphic("Format d'image non valide");
   FImpl->End();

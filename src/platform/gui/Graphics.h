@@ -412,7 +412,7 @@ public:
   void SetTransparentMode(TTransparentMode value) { FTransparentMode = value; }
   // Direct pixel memory of row y (see the class comment for the layout).
   uint8_t* ScanLine(int y);
-  // Loads BMP, PNG or JPEG; saves BMP.
+  // Loads BMP, PNG or JPEG (an empty stream empties the bitmap); saves BMP.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
   // Saves by the file's extension: .png, .jpg/.jpeg, else BMP.

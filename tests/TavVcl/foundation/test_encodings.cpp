@@ -238,3 +238,34 @@ TEST(Encodings, FieldTypeTables) {
   const char* letters[] = {"R", "I", "X", "D", "P", "T", "T", "R", "P"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(BlobTypeFromInfo(kinds[i]), letters[i]) << kinds[i];
 }
+
+TEST(Encodings, PictureTextFormsRoundTripAGraphic) {
+  TBitmap b(5, 3);
+  b.Canvas().Brush().Color = clRed;
+  b.Canvas().FillRect(Rect(0, 0, 2, 3));
+  std::string text = ImgToText(b);
+  EXPECT_EQ(text.substr(0, 2), "78");  // a zlib stream in hexadecimal
+  TBitmap back;
+  TextToImg(text, back);
+  EXPECT_EQ(back.Width(), 5);
+  EXPECT_EQ(back.Height(), 3);
+  EXPECT_EQ(back.Canvas().Pixel(1, 2), clRed);
+  EXPECT_EQ(back.Canvas().Pixel(4, 2), clWhite);
+  TextToImg("", back);  // an empty text empties the graphic
+  EXPECT_TRUE(back.Empty());
+
+  std::string bin = ImageToText(b);
+  EXPECT_EQ(bin.substr(8, 7), "TBitmap");
+  TBitmap back2;
+  TextToImage(bin, back2);
+  EXPECT_EQ(back2.Canvas().Pixel(0, 0), clRed);
+  TextToImage("", back2);  // nothing done
+  EXPECT_EQ(back2.Width(), 5);
+}
+
+TEST(Encodings, FontStylesAsBits) {
+  for (int v = 0; v < 16; ++v) EXPECT_EQ(FontStylesToInt(IntToFontStyles(v)), v);
+  EXPECT_EQ(IntToFontStyles(1), 1 << fsBold);
+  EXPECT_EQ(IntToFontStyles(8), 1 << fsStrikeOut);
+  EXPECT_EQ(FontStylesToInt((1 << fsItalic) | (1 << fsUnderline)), 6);
+}

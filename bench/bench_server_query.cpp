@@ -1,0 +1,193 @@
+// Reading a 100,000-row table by pages through the application server
+// against reading it directly with the MySQL C API, and 10,000 inserts
+// posted through the server against direct ones; embedded MariaDB server.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "TestDb.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kPage = 90;
+const char* const kSql = "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY FROM TBLarticle ORDER BY ART_ID";
+
+struct TSetup {
+  tavtest::TempDir Projects;
+  std::string Project = tavtest::UniqueDatabaseName("benchq");
+  std::unique_ptr<TKwServerSocket> Server;
+  std::unique_ptr<TKwClientSocket> Client;
+  MYSQL* Direct = nullptr;
+
+  TSetup() {
+    tavtest::EmbeddedServer::Instance().Start();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    std::filesystem::create_directories(Projects.File(Project));
+    {
+      auto dico = TKwServerDico::Open(Projects.Path(), Project);
+      TKwDicoHeader user;
+      user.Kind = dcUser;
+      user.Name = "USRBENCH";
+      user.Hint = "Bench";
+      std::vector<std::string> infos(8);
+      infos[2] = "bench";
+      infos[3] = KwHashPassword("bench");
+      dico->Write(user, infos);
+    }
+    Server = std::make_unique<TKwServerSocket>();
+    Server->ThreadClass = ServerThreadClass();
+    Server->ProjectsPath = Projects.Path();
+    Server->UpdateProjectList();
+    Server->SetPort(0);
+    Server->SetActive(true);
+    Client = std::make_unique<TKwClientSocket>();
+    Client->Host = "127.0.0.1";
+    Client->Port = Server->BoundPort();
+    if (ConnectToRereviru(Client.get(), "Project") != 0 ||
+        TransparentLoginProject(Client.get(), "bench", "bench", "Project", Project) != 0)
+      throw Exception("bench: no login");
+    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
+         " ART_QTY DOUBLE)");
+    for (int base = 0; base < kRows; base += 5000) {
+      std::string values;
+      for (int i = base + 1; i <= base + 5000; ++i)
+        values += (values.empty() ? "" : ",") + ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," +
+                                                  std::to_string(i) + ".25)");
+      Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY) VALUES " + values);
+    }
+    Exec("CREATE TABLE TBLpost (PST_ID INT AUTO_INCREMENT PRIMARY KEY, PST_CODE CHAR(15), PST_NUM INT)");
+    Direct = tavtest::EmbeddedServer::Instance().Connect();
+    MySqlExec(tavtest::EmbeddedServer::Instance().Api(), Direct, "USE " + LowerCase(Project));
+  }
+  void Exec(const std::string& Sql) {
+    Client->PrepareMessage(CS_QUERYEXEC);
+    Client->WriteString(Sql);
+    if (Client->SendMessage() != 0) throw Exception("bench: " + Client->ReadString());
+  }
+};
+
+TSetup& Setup() {
+  try {
+    static TSetup s;
+    return s;
+  } catch (const std::exception& e) {
+    fprintf(stderr, "%s\n", e.what());
+    throw;
+  }
+}
+
+void BM_PageThroughServer(benchmark::State& state) {
+  TKwClientSocket& c = *Setup().Client;
+  for (auto _ : state) {
+    c.PrepareMessage(CS_QUERYFIRST);
+    c.WriteInteger(0);
+    c.WriteInteger(kPage);
+    c.WriteID(0);
+    c.WriteBoolean(false);
+    c.WriteBoolean(false);
+    c.WriteString(kSql);
+    if (c.SendMessage() != 0) state.SkipWithError("open");
+    int handle = c.ReadInteger();
+    // The rest of the answer is not needed: the identifiers are their numbers.
+    c.PrepareMessage(CS_QUERYNEXT);
+    c.WriteInteger(handle);
+    c.WriteInteger(kRows);
+    c.SendMessage();
+    int64_t values = 0;
+    for (int first = kPage + 1; first <= kRows; first += kPage) {
+      c.PrepareMessage(CS_QUERYDATA);
+      c.WriteInteger(handle);
+      int n = std::min(kPage, kRows - first + 1);
+      c.WriteInteger(n);
+      c.WriteBoolean(true);
+      for (int i = 0; i < n; ++i) c.WriteID(static_cast<uint32_t>(first + i));
+      c.WriteInteger(0);
+      if (c.SendMessage() != 0) {
+        state.SkipWithError(c.ReadString().c_str());
+        return;
+      }
+      int rows = c.ReadInteger();
+      for (int r = 0; r < rows; ++r) {
+        values += c.ReadID();
+        c.ReadInteger();
+        c.ReadString();
+        c.ReadInteger();
+        c.ReadDouble();
+      }
+    }
+    c.PrepareMessage(CS_QUERYCLOSE);
+    c.WriteInteger(handle);
+    c.SendMessage();
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_ReadDirect(benchmark::State& state) {
+  TSetup& s = Setup();
+  for (auto _ : state) {
+    auto rows = MySqlQueryAll(tavtest::EmbeddedServer::Instance().Api(), s.Direct, kSql);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PostThroughServer(benchmark::State& state) {
+  TSetup& s = Setup();
+  TKwClientSocket& c = *s.Client;
+  c.PrepareMessage(CS_QUERYFIRST);
+  c.WriteInteger(0);
+  c.WriteInteger(1);
+  c.WriteID(0);
+  c.WriteBoolean(false);
+  c.WriteBoolean(false);
+  c.WriteString("SELECT PST_ID FROM TBLpost WHERE PST_ID = 0");
+  c.SendMessage();
+  int handle = c.ReadInteger();
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      c.PrepareMessage(CS_QUERYPOST);
+      c.WriteInteger(handle);
+      c.WriteString("INSERT INTO TBLpost (PST_CODE, PST_NUM) VALUES (\"P\", " + std::to_string(i) + ")");
+      c.WriteBoolean(true);
+      c.WriteID(0);
+      c.WriteString("");
+      c.WriteBoolean(false);
+      c.WriteBoolean(false);
+      c.WriteInteger(0);
+      if (c.SendMessage() != 0) state.SkipWithError("post");
+      c.ReadID();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+void BM_InsertDirect(benchmark::State& state) {
+  TSetup& s = Setup();
+  for (auto _ : state)
+    for (int i = 0; i < 10000; ++i)
+      MySqlExec(tavtest::EmbeddedServer::Instance().Api(), s.Direct,
+                "INSERT INTO TBLpost (PST_CODE, PST_NUM) VALUES (\"D\", " + std::to_string(i) + ")");
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,247 @@
+// TavLauncher: installs the newest version folder "V<number>" of DirFrom into
+// DirTo, records it in the RunVersion section of the program's .ini, runs the
+// setups it carries, then starts the program with its .ini and the launcher's
+// arguments (as an argument vector). Progress goes to standard output; the
+// trace file is written in trace mode.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TavVcl/foundation/KwTools.h"
+#include "platform/os/Process.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Args;
+bool TraceMode = false;
+std::string TraceFile;
+
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+std::string Trim(const std::string& S) {
+  size_t B = S.find_first_not_of(" \t\r\n"), E = S.find_last_not_of(" \t\r\n");
+  return B == std::string::npos ? std::string() : S.substr(B, E - B + 1);
+}
+
+// The rest of the first argument that begins with Key (case ignored).
+std::string GetParam(const std::string& Key, const std::string& Default) {
+  for (const auto& A : Args) {
+    std::string T = Trim(A);
+    if (T.size() >= Key.size() && Upper(T.substr(0, Key.size())) == Upper(Key)) return T.substr(Key.size());
+  }
+  return Default;
+}
+
+void WriteTrace(const std::string& Line, const std::string& Mode = "A") {
+  if (!TraceMode) return;
+  std::ofstream F(TraceFile, (Mode == "N" || Mode == "n") ? std::ios::trunc : std::ios::app);
+  F << Line << "\n";
+}
+
+void Say(const std::string& Line) {
+  WriteTrace(Line);
+  std::cout << Line << std::endl;
+}
+
+std::string ReadIni(const std::string& File, const std::string& Section, const std::string& Key) {
+  TIniFile Ini(File);
+  std::string V = Ini.ReadString(Section, Key, "");
+  return V.substr(0, 22);
+}
+
+void WriteIni(const std::string& File, const std::string& Section, const std::string& Key, const std::string& Value) {
+  TIniFile Ini(File);
+  Ini.WriteString(Section, Key, Value);
+  Ini.UpdateFile();
+}
+
+// The number of a version folder name ("V" + digits), nothing when not one.
+std::optional<long long> VersionNumber(const std::string& Name) {
+  std::string N = Name.substr(1);
+  if (N.empty() || N.size() > 18 || N.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoll(N);
+}
+
+// The newest version folder: greatest number, text order as a tie-break.
+std::string NewestVersionFolder(const std::string& DirFrom) {
+  std::string Best;
+  std::optional<long long> BestN;
+  std::error_code Ec;
+  for (const auto& E : fs::directory_iterator(DirFrom, Ec)) {
+    std::string Name = E.path().filename().string();
+    if (Name.size() < 2 || (Name[0] != 'V' && Name[0] != 'v') || !E.is_directory(Ec)) continue;
+    auto N = VersionNumber(Name);
+    bool Better;
+    if (Best.empty()) Better = true;
+    else if (N && !BestN) Better = true;
+    else if (!N && BestN) Better = false;
+    else if (N && BestN && *N != *BestN) Better = *N > *BestN;
+    else Better = Upper(Name) > Upper(Best);
+    if (Better) Best = Name, BestN = N;
+  }
+  return Best;
+}
+
+// The name under which a busy program file is set aside: upper case, ".EXE"
+// (or the extension) replaced by YYMMDDHHNN + ".OLD".
+std::string SetAsideName(const fs::path& File) {
+  std::time_t T = std::time(nullptr);
+  char Stamp[16];
+  std::strftime(Stamp, sizeof Stamp, "%y%m%d%H%M", std::localtime(&T));
+  fs::path P = File;
+  P.replace_extension();
+  return (P.parent_path() / (Upper(P.filename().string()) + Stamp + ".OLD")).string();
+}
+
+int RunAndWait(const std::string& Program, const std::string& Dir) {
+  TProcess P;
+  P.Program = Program;
+  P.Directory = Dir;
+  P.Start();
+  P.WaitFor();
+  return P.ExitCode();
+}
+
+int Update() {
+  TraceMode = GetParam("DEBUG=", "") == "O";
+  TraceFile = (fs::current_path() / "Trace.txt").string();
+  std::string DirFrom = GetParam("DirFrom=", ""), DirTo = GetParam("DirTo=", ""), ExeName = GetParam("ExeName=", "");
+  std::string IniFile = GetParam("IniFile=", "TavClient.ini");
+  WriteTrace("Trace TavLauncher", "N");
+  WriteTrace("Paramètres de lancement");
+  WriteTrace(" - DirForm " + DirFrom);
+  WriteTrace(" - DirTo " + DirTo);
+  WriteTrace(" - ExeName " + ExeName);
+  WriteTrace(" - IniFile " + IniFile);
+  if (DirFrom.empty()) { Say(" DirForm : NON RENSEIGNE ABANDON"); return 2; }
+  if (DirTo.empty()) { Say(" DirTo : NON RENSEIGNE ABANDON"); return 2; }
+  DirFrom = AddSlashDir(DirFrom);
+  DirTo = AddSlashDir(DirTo);
+  fs::create_directories(DirTo);
+  // A bare .ini name is looked for where the runtime finds its .ini files.
+  std::string IniPath = IniFile.find('/') == std::string::npos ? GetIniPath(IniFile) + IniFile : IniFile;
+  std::string Key = DirTo + "\\" + ExeName;
+  long long Installed = 0;
+  try { Installed = std::stoll(ReadIni(IniPath, "RunVersion", Key)); } catch (...) { Installed = 0; }
+  WriteTrace(" ");
+  WriteTrace(" OldVer " + std::to_string(Installed));
+
+  std::string Folder = NewestVersionFolder(DirFrom);
+  if (Folder.empty()) { Say(" Pas de rep V???? dans " + DirFrom + " : ABANDON"); return 2; }
+  auto Available = VersionNumber(Folder);
+  if (!Available || *Available == 0) {
+    Say(" extraction de la version disponible impossible (" + Folder + ") : ABANDON");
+    return 2;
+  }
+  bool ReadMe = false;
+  if (Installed < *Available) {
+    std::string Num = Folder.substr(1);
+    Say(" Nouvelle version (" + std::to_string(*Available) + ")");
+    Say(Num.size() == 6 ? "V " + Num.substr(0, 2) + "." + Num.substr(2, 2) + "." + Num.substr(4, 2)
+                        : "V " + Num.substr(0, std::min<size_t>(2, Num.size())) + "." + (Num.size() > 2 ? Num.substr(2, 2) : ""));
+    std::error_code Ec;
+    bool Purged = false;
+    for (const auto& E : fs::directory_iterator(DirTo, Ec)) {
+      if (Upper(E.path().extension().string()) != ".OLD") continue;
+      if (!Purged) WriteTrace(" Purge des exe renomés (*.OLD)"), Purged = true;
+      fs::remove(E.path(), Ec);
+    }
+    fs::remove(DirTo + "lisezmoi.txt", Ec);
+    fs::remove(DirTo + "Lisezmoi.txt", Ec);
+    fs::create_directories(DirTo, Ec);
+    std::vector<std::string> Setups;
+    bool Failed = false, Any = false;
+    for (const auto& E : fs::directory_iterator(DirFrom + Folder, Ec)) {
+      std::string Name = E.path().filename().string();
+      if (!Any) WriteTrace(" Copie de la nouvelle version"), Any = true;
+      if (Name[0] == '#') { Setups.push_back(Name); continue; }
+      if (Name[0] == '.' || E.is_directory()) continue;
+      fs::path Target = fs::path(DirTo) / Name;
+      std::error_code CopyEc;
+      if (Upper(Name) == Upper(ExeName) && fs::exists(Target)) {
+        if (!fs::remove(Target, CopyEc) || CopyEc) fs::rename(Target, SetAsideName(Target), CopyEc);
+      }
+      CopyEc.clear();
+      fs::copy_file(E.path(), Target, fs::copy_options::overwrite_existing, CopyEc);
+      if (CopyEc) {
+        Failed = true;
+        std::cerr << "Copie de " << E.path().string() << " impossible : " << CopyEc.message() << std::endl;
+        WriteTrace(" Copie de " + Name + " impossible : " + CopyEc.message());
+      }
+    }
+    if (Ec) {
+      std::cerr << "Lecture de " << DirFrom + Folder << " impossible : " << Ec.message() << std::endl;
+      Failed = true;
+    }
+    if (Failed) {
+      Say(" Installation incomplète : version non enregistrée");
+      return 3;
+    }
+    ReadMe = Any && fs::exists(DirTo + "Lisezmoi.txt");
+    WriteIni(IniPath, "RunVersion", Key, std::to_string(*Available));
+    bool DonePdf = false, DoneFax = false;
+    for (const auto& S : Setups) {
+      std::string U = Upper(S), Exe;
+      if (U == "#TAVPDF" && !DonePdf) Exe = "TavPdfSetup.exe", DonePdf = true;
+      else if (U == "#TAVFAX" && !DoneFax) Exe = "TavFaxSetup.exe", DoneFax = true;
+      else continue;
+      std::string Dir = DirFrom + Folder + "/" + S;
+      try {
+        int Code = RunAndWait(Dir + "/" + Exe, Dir);
+        if (Code != 0) std::cerr << Exe << " a échoué (code " << Code << ")" << std::endl;
+      } catch (const std::exception& E) {
+        std::cerr << Exe << " : " << E.what() << std::endl;
+      }
+    }
+    Say("Installation terminée.");
+  }
+  if (ReadMe) std::cout << "Lisez-moi : " << DirTo << "Lisezmoi.txt" << std::endl;
+  if (!TraceMode) {
+    TProcess P;
+    P.Program = DirTo + ExeName;
+    P.Directory = DirTo;
+    P.Arguments.push_back("/I:" + IniFile);
+    for (const auto& A : Args) {
+      // A password given on the command line would be visible to every user
+      // of the machine: it is not passed on.
+      if (Upper(Trim(A)).rfind("PASSWORD=", 0) == 0) {
+        std::cerr << "Argument Password= ignoré : un mot de passe ne passe pas par la ligne de commande" << std::endl;
+        continue;
+      }
+      P.Arguments.push_back(A);
+    }
+    P.Start();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int I = 1; I < argc; ++I) Args.emplace_back(argv[I]);
+  int Code;
+  try {
+    Code = Update();
+  } catch (const std::exception& E) {
+    std::cerr << "TavLauncher : " << E.what() << std::endl;
+    Code = 1;
+  }
+  // The pause lets the user read the last line of a visible window; no
+  // window is shown here, so only the trace is closed.
+  if (TraceMode) WriteTrace("");
+  return Code;
+}

@@ -1,0 +1,66 @@
+// Scheduled jobs of the server host: the task procedure (FAX, MAIL, EXE),
+// the recurrence of program tasks, and a small task-file scheduler.
+//
+// The fax and mail senders belong to the server; until they exist the host
+// reaches them through TRereviruJobServices, whose default ProcessFax and
+// ProcessMail only log that no sender is available.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/rtl/DateUtils.h"
+
+// Next run of a program task due at Due, seen at Now, for a recurrence
+// "years:months:days:hours:minutes:seconds:mask". Answers 0 when the task is
+// not to be queued again: not seven fields, a count that is not a whole
+// number >= 0, all counts 0, a mask that is not seven characters or allows
+// no day.
+TDateTime NextRecurrence(TDateTime Due, const std::string& Recurrence, TDateTime Now);
+
+// What the task procedure calls; tests give their own.
+struct TRereviruJobServices {
+  std::function<int(const std::string& Descriptor)> ProcessFax;
+  std::function<int(const std::string& Descriptor)> ProcessMail;
+  std::function<void(TDateTime Due, const std::string& Name, const std::string& Param)> AddTask;
+  std::function<void(const std::vector<std::string>& Argv)> StartProcess;
+  std::function<TDateTime()> Now;
+  int TryDelay = 60;                       // seconds before a failed fax is tried again
+  std::vector<std::string> AllowedPrograms;  // full paths that EXE tasks may start
+};
+
+// Services over the real clock, the settings and the process starter;
+// AddTask is left empty for the owner of the scheduler.
+TRereviruJobServices DefaultJobServices();
+
+// Runs one due task line's work.
+void RereviruTask(TRereviruJobServices& Services, TDateTime Due, const std::string& Name, const std::string& Param);
+
+// Task file "name|dd/mm/yyyy hh:nn:ss|param" lines, handed to Proc on a
+// thread of its own when due. Saves are atomic (temporary file + rename).
+class TRereviruScheduler {
+public:
+  using TProc = std::function<void(TDateTime Due, const std::string& Name, const std::string& Param)>;
+  TRereviruScheduler(std::string FileName, TProc Proc);
+  ~TRereviruScheduler();
+  void Start();
+  // Stops and joins the thread; a task under way finishes first.
+  void Stop();
+  std::string AddTask(TDateTime Due, const std::string& Name, const std::string& Param);
+  std::vector<std::string> Lines() const;
+
+private:
+  void Execute();
+  void Save();
+  std::string FFileName;
+  TProc FProc;
+  mutable std::mutex FLock;
+  std::condition_variable FWake;
+  std::vector<std::string> FLines;
+  std::thread FThread;
+  bool FStop = false;
+};

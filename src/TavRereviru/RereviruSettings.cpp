@@ -1,0 +1,140 @@
+#include "RereviruSettings.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwMySql.h"
+#include "platform/rtl/IniFiles.h"
+
+TRereviruSettings RereviruSettings;
+
+namespace {
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+int ReadInt(TMemIniFile& Ini, const char* Section, const char* Key, int Default) {
+  std::string V = Ini.ReadString(Section, Key, "");
+  size_t B = V.find_first_not_of(' '), E = V.find_last_not_of(' ');
+  if (B == std::string::npos) return Default;
+  V = V.substr(B, E - B + 1);
+  try {
+    size_t Pos = 0;
+    long long N = std::stoll(V, &Pos);
+    if (Pos == V.size() && N >= INT32_MIN && N <= INT32_MAX) return static_cast<int>(N);
+  } catch (...) {
+  }
+  throw ERereviruSettings("Clé " + std::string(Section) + "/" + Key + " : \"" + V + "\" n'est pas un nombre entier");
+}
+
+// The mail password lives beside the .ini in a file only its owner reads.
+std::string MailPassword(TMemIniFile& Ini, const std::string& IniName) {
+  std::string SecretFile = IniName + ".secret";
+  std::string InIni = Ini.ReadString("TavMailServer", "LoginPassword", "");
+  if (!InIni.empty()) {
+    {
+      std::ofstream F(SecretFile, std::ios::trunc);
+      F << InIni;
+    }
+    chmod(SecretFile.c_str(), S_IRUSR | S_IWUSR);
+    Ini.DeleteKey("TavMailServer", "LoginPassword");
+    Ini.UpdateFile();
+    Logger()->Warning("Rereviru", "Le mot de passe de messagerie était en clair dans " + IniName + " : déplacé dans " +
+                                 SecretFile + " (lisible par son seul propriétaire)");
+    return InIni;
+  }
+  std::ifstream F(SecretFile);
+  std::string Value;
+  std::getline(F, Value, '\0');
+  return Value;
+}
+}  // namespace
+
+std::string IniSwitch(const std::vector<std::string>& Args, bool& Found) {
+  for (const auto& A : Args) {
+    size_t P = Upper(A).find("/I:");
+    if (P != std::string::npos) {
+      Found = true;
+      return A.substr(P + 3);
+    }
+  }
+  Found = false;
+  return {};
+}
+
+std::string RereviruIniName(const std::vector<std::string>& Args) {
+  REREVIRU_INIPATH.clear();
+  bool Found;
+  std::string Name = IniSwitch(Args, Found);
+  if (Found) {
+    if (!Name.empty() && std::filesystem::exists(Name)) return Name;
+    return GetIniPath("TavRereviru.ini") + Name;
+  }
+  REREVIRU_INIPATH = GetIniPath("TavRereviru.ini");
+  return REREVIRU_INIPATH + "TavRereviru.ini";
+}
+
+void LoadRereviruSettings(const std::string& IniName) {
+  TMemIniFile Ini(IniName);
+  RereviruSettings.LibMySql = Ini.ReadString("TavRereviru", "LibMySql", "");
+  if (!RereviruSettings.LibMySql.empty()) MySqlFileName = RereviruSettings.LibMySql;
+  int Port = ReadInt(Ini, "TavRereviru", "Port", 3132);
+  if (Port < 1 || Port > 65535) throw ERereviruSettings("Clé TavRereviru/Port : " + std::to_string(Port) + " hors de 1..65535");
+  REREVIRU_CNXPORT = Port;
+  REREVIRU_PRJPATH = AddSlashDir(Ini.ReadString("TavRereviru", "ProjectPath", ""));
+  REREVIRU_D32PATH = AddSlashDir(Ini.ReadString("TavRereviru", "CompilerPath", ""));
+  REREVIRU_LIBPATH = AddSlashDir(Ini.ReadString("TavRereviru", "LibraryPath", ""));
+  REREVIRU_SCHPATH = AddSlashDir(Ini.ReadString("TavRereviru", "SchedulerPath", ""));
+  RereviruSettings.ExeAllowed.clear();
+  std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");
+  for (size_t Start = 0; Start <= Allowed.size();) {
+    size_t P = Allowed.find(';', Start);
+    if (P == std::string::npos) P = Allowed.size();
+    if (P > Start) RereviruSettings.ExeAllowed.push_back(Allowed.substr(Start, P - Start));
+    Start = P + 1;
+  }
+  RereviruSettings.DataEngine = Upper(Ini.ReadString("TavRereviru", "DataEngine", ""));
+  if (RereviruSettings.DataEngine == "SQLSERVER") RereviruSettings.SqlServer = true;
+  else if (RereviruSettings.DataEngine == "MYSQL") RereviruSettings.SqlServer = false;
+
+  REREVIRU_FAXTRYC = ReadInt(Ini, "TavFaxServer", "TryCount", 3);
+  REREVIRU_FAXTRYD = ReadInt(Ini, "TavFaxServer", "TryDelay", 60);
+  REREVIRU_FAXPRNO = Ini.ReadString("TavFaxServer", "PrinterOut", "");
+  REREVIRU_FAXPORT = Ini.ReadString("TavFaxServer", "ModemPort", "Com1");
+  REREVIRU_FAXPREF = Ini.ReadString("TavFaxServer", "Prefix", "");
+  REREVIRU_FAXINTL = Ini.ReadString("TavFaxServer", "IntlPlus", "00");
+  REREVIRU_FAXSDID = Ini.ReadString("TavFaxServer", "SenderID", "");
+  REREVIRU_FAXCLAS = Ini.ReadString("TavFaxServer", "ModemClass", "Auto");
+  REREVIRU_FAXHEAD = Ini.ReadString("TavFaxServer", "HeaderLine", "Télécopie envoyée par $I avec TavExchange le $D à $T");
+  REREVIRU_FAXINIT = Ini.ReadString("TavFaxServer", "ModemInit", "");
+  REREVIRU_FAXDAYS = ReadInt(Ini, "TavFaxServer", "ViewDaysLimit", 0);
+
+  REREVIRU_MELPRNI = Ini.ReadString("TavMailServer", "PrinterIn", "");
+  REREVIRU_MELPRNO = Ini.ReadString("TavMailServer", "PrinterOut", "");
+  REREVIRU_MELLOGU = Ini.ReadString("TavMailServer", "LoginUserID", "");
+  REREVIRU_MELLOGP = MailPassword(Ini, IniName);
+  REREVIRU_MELLOGD = Ini.ReadString("TavMailServer", "LoginDomain", "");
+  REREVIRU_MELRURL = Ini.ReadString("TavMailServer", "RemoteURL", "");
+  REREVIRU_MELSURL = Ini.ReadString("TavMailServer", "SenderURL", "");
+  REREVIRU_MELDAYS = ReadInt(Ini, "TavMailServer", "ViewDaysLimit", 0);
+  REREVIRU_MELNEW2 = Ini.ReadBool("TavMailServer", "KwInetSenMail", false);
+
+  TStringList Params;
+  Ini.ReadSectionValues("TavParams", Params);
+  for (int I = 0; I < Params.Count(); ++I) APPINFO->List().Add(Params[I]);
+
+  if (REREVIRU_PRJPATH.empty()) throw ERereviruSettings("Clé TavRereviru/ProjectPath vide : aucun dossier de projets");
+  if (!std::filesystem::is_directory(REREVIRU_PRJPATH))
+    throw ERereviruSettings("Dossier de projets " + REREVIRU_PRJPATH + " introuvable");
+}
+
+std::string TrayText(const std::string& Version, int Port, bool SqlServer) {
+  return "TavRereviru - version " + Version + " P:" + std::to_string(Port) + "\r" + (SqlServer ? "SqlServer" : "MySql");
+}
+
+std::string TrayHint(const std::string& TrayText, int Count) { return TrayText + " - Cnx: " + std::to_string(Count); }

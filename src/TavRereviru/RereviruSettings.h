@@ -1,0 +1,42 @@
+// Settings of the server host: the .ini name from the command line, the
+// keys read into the server globals, and the tray hint text.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A setting that cannot be used (unusable value, missing project folder).
+class ERereviruSettings : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text after "/I:" (any case, anywhere) of the first argument holding it;
+// Found false when no argument holds it.
+std::string IniSwitch(const std::vector<std::string>& Args, bool& Found);
+// The settings file: the "/I:" file when it exists, else that name in the
+// folder where the runtime finds TavRereviru.ini; without "/I:",
+// TavRereviru.ini there (REREVIRU_INIPATH is then that folder).
+std::string RereviruIniName(const std::vector<std::string>& Args);
+
+// Host settings that have no runtime global.
+struct TRereviruSettings {
+  std::string LibMySql;
+  std::string DataEngine;  // upper case as read; "SQLSERVER" or "MYSQL" select the engine
+  bool SqlServer = false;
+  // [TavRereviru] ExeAllowed: the programs (full paths, ";" between) that
+  // scheduled EXE tasks may start; empty allows none.
+  std::vector<std::string> ExeAllowed;
+};
+extern TRereviruSettings RereviruSettings;
+
+// Reads every key into its global. Raises ERereviruSettings for an integer
+// key that does not read as one, a port outside 1..65535 or an empty
+// ProjectPath. A LoginPassword found in the .ini is moved into the
+// owner-only file <ini>.secret and removed from the .ini.
+void LoadRereviruSettings(const std::string& IniName);
+
+// "TavRereviru - version V P:port" CR "SqlServer"/"MySql".
+std::string TrayText(const std::string& Version, int Port, bool SqlServer);
+// The tray text followed by " - Cnx: " and the connection count.
+std::string TrayHint(const std::string& TrayText, int Count);

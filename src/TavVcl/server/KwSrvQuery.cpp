@@ -1,0 +1,832 @@
+#include "TavVcl/server/KwSrvQuery.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryParser.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvDatabase.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char* const kDataName = "Queries";
+
+struct TColumn {
+  TKwFieldType Type = ftChar;
+  std::string Name;
+  bool Virtual = false;
+  bool Alias = false;
+  int Size = 0;
+  int Decimals = 0;
+  int BlobInfo = 0;
+};
+
+struct TQuery {
+  int Handle = 0;
+  std::string Sql;        // as the client sent it
+  TKwSelectParts Parts;   // rules applied
+  TKwMainTable Main;
+  std::string Prefix;     // "ART_"
+  bool NoIdColumn = true;
+  int IdColumn = -1;
+  bool ListMode = false;
+  uint64_t Mask = 0;
+  bool DeletedRules = false;
+  std::vector<TColumn> Columns;
+  std::vector<uint32_t> Ids;
+  size_t Sent = 0;  // identifiers sent so far
+  // Rows read at open, and where each identifier's occurrences are.
+  std::vector<std::vector<std::string>> Rows;
+  std::unordered_map<uint32_t, std::vector<size_t>> RowsOfId;
+};
+
+// ---- locks ------------------------------------------------------------------------
+
+struct TLockOwner {
+  const TKwServerThread* Thread = nullptr;
+  int Handle = 0;
+  std::string User;
+};
+
+struct TLocks {
+  std::mutex Lock;
+  std::map<std::pair<std::string, uint32_t>, TLockOwner> Records;  // (table upper case, ID)
+  std::map<std::string, TLockOwner> Tables;
+};
+
+TLocks& Locks() {
+  static TLocks l;
+  return l;
+}
+
+bool SameOwner(const TLockOwner& A, const TKwServerThread* Thread, int Handle) { return A.Thread == Thread && A.Handle == Handle; }
+
+// Frees the locks of a handle (Handle 0: of every handle of Thread).
+void FreeLocks(const TKwServerThread* Thread, int Handle) {
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  auto owned = [&](const TLockOwner& o) { return o.Thread == Thread && (Handle == 0 || o.Handle == Handle); };
+  for (auto it = l.Records.begin(); it != l.Records.end();) it = owned(it->second) ? l.Records.erase(it) : std::next(it);
+  for (auto it = l.Tables.begin(); it != l.Tables.end();) it = owned(it->second) ? l.Tables.erase(it) : std::next(it);
+}
+
+void FreeRecordLock(const std::string& Table, uint32_t Id) {
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  l.Records.erase({UpperCase(Table), Id});
+}
+
+// ---- per connection ---------------------------------------------------------------
+
+class TQueryData : public TServerConnectionData {
+public:
+  void ConnectionEnded(TServerThread& Thread) override {
+    FreeLocks(&Thread, 0);
+    std::lock_guard<std::mutex> g(Lock);
+    Queries.clear();
+  }
+  void ListTables(std::vector<std::pair<std::string, std::string>>& Tables) const override {
+    std::lock_guard<std::mutex> g(Lock);
+    for (const auto& q : Queries) Tables.emplace_back(q.second->Main.Table, q.second->Sql);
+  }
+  mutable std::mutex Lock;
+  std::map<int, std::unique_ptr<TQuery>> Queries;
+  int LastHandle = 0;
+};
+
+TQueryData& QueryData(TServerThread& T) {
+  auto* d = dynamic_cast<TQueryData*>(T.Data(kDataName));
+  if (!d) {
+    T.SetData(kDataName, std::make_unique<TQueryData>());
+    d = dynamic_cast<TQueryData*>(T.Data(kDataName));
+  }
+  return *d;
+}
+
+TQuery& RequireQuery(TServerThread& T, int Handle) {
+  TQueryData& d = QueryData(T);
+  std::lock_guard<std::mutex> g(d.Lock);
+  auto it = d.Queries.find(Handle);
+  if (it == d.Queries.end()) throw EKwRefused(KW_QUERY_NOHANDLE, Format("Requête %d inconnue", {Handle}));
+  return *it->second;
+}
+
+TKwDbBackend& RequireDb(TServerThread& T) {
+  TKwDbBackend* db = ConnectionDatabase(T);
+  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
+  return *db;
+}
+
+TKwDbResult Run(TKwDbBackend& Db, const std::string& Sql) {
+  try {
+    return Db.Execute(Sql);
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+}
+
+int ElapsedMs(std::chrono::steady_clock::time_point Start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count());
+}
+
+uint32_t ToId(const std::string& S) { return static_cast<uint32_t>(std::strtoul(S.c_str(), nullptr, 10)); }
+
+// ---- dictionary --------------------------------------------------------------------
+
+// The columns of the dictionary's table with that prefix ("ART"), none when
+// the connection has no dictionary or no such table.
+std::vector<std::unique_ptr<TKwDbColumn>> DicoColumns(TServerThread& T, const std::string& Prefix,
+                                                      std::string* TableName = nullptr) {
+  try {
+    std::shared_ptr<TKwServerDico> dico = ConnectionDico(T);
+    for (const TKwDicoHeader& h : dico->List()) {
+      if (h.Kind != dcTable || !SameText(h.Prefix, Prefix)) continue;
+      TKwDicoHeader header;
+      std::vector<std::string> infos;
+      dico->Read(h.Key, header, infos);
+      if (TableName) *TableName = h.Name;
+      if (static_cast<int>(infos.size()) > TKwTblObject::kColumnsInfo)
+        return DecodeColumns(infos[TKwTblObject::kColumnsInfo]);
+      return {};
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+TKwFieldType TypeFromEngine(const std::string& TypeName) {
+  std::string t = LowerCase(TypeName);
+  if (t.find("int") != std::string::npos) return ftInteger;
+  if (t.find("double") != std::string::npos || t.find("float") != std::string::npos ||
+      t.find("decimal") != std::string::npos || t.find("numeric") != std::string::npos ||
+      t.find("real") != std::string::npos)
+    return ftDouble;
+  return ftChar;
+}
+
+// ---- opening ----------------------------------------------------------------------
+
+std::vector<std::string> TableFields(TKwDbBackend& Db, const std::string& Table) {
+  std::vector<std::string> names;
+  try {
+    for (const std::string& line : Db.ListFields(Table)) names.push_back(UpperCase(line.substr(0, line.find('~'))));
+  } catch (const EDatabaseError&) {
+  }
+  return names;
+}
+
+bool Has(const std::vector<std::string>& Names, const std::string& Name) {
+  for (const std::string& n : Names)
+    if (n == UpperCase(Name)) return true;
+  return false;
+}
+
+// Runs Q's statement and fills its columns, identifiers and rows.
+void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
+  TKwDbResult r = Run(Db, JoinSelect(Q.Parts, Db.Engine()));
+  Q.IdColumn = -1;
+  for (size_t i = 0; i < r.Columns.size(); ++i)
+    if (!Q.Prefix.empty() && SameText(r.Columns[i].Name, Q.Prefix + "ID")) Q.IdColumn = static_cast<int>(i);
+  Q.NoIdColumn = Q.IdColumn < 0;
+  Q.Rows = std::move(r.Rows);
+  Q.Ids.clear();
+  Q.RowsOfId.clear();
+  Q.Sent = 0;
+  for (size_t i = 0; i < Q.Rows.size(); ++i) {
+    uint32_t id = Q.NoIdColumn ? static_cast<uint32_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]);
+    Q.Ids.push_back(id);
+    Q.RowsOfId[id].push_back(i);
+  }
+  if (!Q.Columns.empty() && Q.Columns.size() == r.Columns.size()) return;
+  // Columns: the dictionary's description, else the engine's.
+  std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
+  auto dico = DicoColumns(T, pfx);
+  std::vector<std::string> items = SelectItems(Q.Parts.Select);
+  bool itemsMatch = items.size() == r.Columns.size();
+  std::vector<std::string> stored = TableFields(Db, Q.Main.Table);
+  Q.Columns.clear();
+  for (size_t i = 0; i < r.Columns.size(); ++i) {
+    const TKwDbColumnInfo& ci = r.Columns[i];
+    TColumn c;
+    c.Name = ci.Name;
+    c.Alias = itemsMatch && IsExpressionAlias(items[i]);
+    c.Size = ci.Size;
+    c.Decimals = ci.Decimals;
+    c.Type = TypeFromEngine(ci.TypeName);
+    const TKwDbColumn* dc = nullptr;
+    if (!Q.Prefix.empty() && StartsText(Q.Prefix, ci.Name))
+      for (const auto& d : dico)
+        if (SameText(d->Name, ci.Name.substr(Q.Prefix.size()))) dc = d.get();
+    if (dc) {
+      c.Type = dc->FieldType == ftUnknown ? ftChar : dc->FieldType;
+      c.Size = dc->Size;
+      c.Decimals = dc->Decimals;
+      c.BlobInfo = dc->BlobKind;
+    }
+    c.Virtual = c.Alias || !Has(stored, ci.Name) || (dc && (dc->Calculated || dc->LeftJoin));
+    Q.Columns.push_back(c);
+  }
+}
+
+// The rules and the main table of a new statement.
+void Prepare(TKwDbBackend& Db, TQuery& Q, const std::string& Sql) {
+  Q.Sql = Sql;
+  if (!SplitSelect(Sql, Q.Parts)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql);
+  Q.Main = MainTableOf(Q.Parts);
+  Q.Columns.clear();
+  std::vector<std::string> fields = TableFields(Db, Q.Main.Table);
+  Q.Prefix.clear();
+  for (const std::string& f : fields)
+    if (f.size() > 3 && EndsText("_ID", f) && f.find('_') == f.size() - 3) {
+      Q.Prefix = f.substr(0, f.size() - 2);
+      break;
+    }
+  if (!Q.Prefix.empty()) {
+    if (Q.Mask != 0 && Has(fields, Q.Prefix + "SITMS"))
+      AddWhere(Q.Parts, SiteMaskCondition(Q.Main.Alias + "." + Q.Prefix + "SITMS", Q.Mask));
+    if (Q.DeletedRules && Has(fields, Q.Prefix + "DELETED"))
+      AddWhere(Q.Parts, NotDeletedCondition(Q.Main.Alias + "." + Q.Prefix + "DELETED", Db.Engine()));
+  }
+}
+
+void WriteValue(TKwMessage& A, const TColumn& C, const std::string& V, TKwDbEngine Engine) {
+  switch (C.Type) {
+    case ftInteger:
+    case ftAutoInc:
+    case ftRange: A.WriteInteger(static_cast<int32_t>(std::strtol(V.c_str(), nullptr, 10))); break;
+    case ftDouble: A.WriteDouble(std::strtod(V.c_str(), nullptr)); break;
+    case ftBoolean: A.WriteBoolean(V == "X"); break;
+    case ftDateTime:
+    case ftDate:
+    case ftTime: {
+      double d = 0;
+      try {
+        d = SqlToDateTime(Engine, C.Type, V);
+      } catch (const std::exception&) {
+      }
+      A.WriteDouble(d);
+      break;
+    }
+    case ftEnum: A.WriteInt64(std::strtoll(V.c_str(), nullptr, 10)); break;
+    default: A.WriteString(V);
+  }
+}
+
+void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<const std::vector<std::string>*>& Rows,
+               const std::vector<uint32_t>& Ids, TKwDbEngine Engine) {
+  A.WriteInteger(static_cast<int32_t>(Rows.size()));
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    A.WriteID(Ids[i]);
+    for (size_t c = 0; c < Q.Columns.size(); ++c) WriteValue(A, Q.Columns[c], (*Rows[i])[c], Engine);
+  }
+}
+
+// The next Count identifiers and their flag "all sent".
+void WriteNextIds(TKwMessage& A, TQuery& Q, size_t Count, bool WithCount = true) {
+  size_t n = std::min(Count, Q.Ids.size() - Q.Sent);
+  if (WithCount) A.WriteInteger(static_cast<int32_t>(n));
+  for (size_t i = 0; i < n; ++i) A.WriteID(Q.Ids[Q.Sent + i]);
+  Q.Sent += n;
+}
+
+// Rows Sent-n .. Sent of the open result.
+void WriteFirstRows(TKwMessage& A, const TQuery& Q, size_t N, TKwDbEngine Engine) {
+  std::vector<const std::vector<std::string>*> rows;
+  std::vector<uint32_t> ids;
+  for (size_t i = 0; i < N && i < Q.Rows.size(); ++i) {
+    rows.push_back(&Q.Rows[i]);
+    ids.push_back(Q.Ids[i]);
+  }
+  WriteRows(A, Q, rows, ids, Engine);
+}
+
+void WriteColumns(TKwMessage& A, const TQuery& Q) {
+  A.WriteInteger(static_cast<int32_t>(Q.Columns.size()));
+  for (const TColumn& c : Q.Columns) {
+    A.WriteInteger(c.Type);
+    A.WriteString(c.Name);
+    A.WriteBoolean(c.Virtual);
+    A.WriteBoolean(c.Alias);
+    A.WriteInteger(c.Size);
+    A.WriteInteger(c.Decimals);
+    if (c.Type == ftBlob) A.WriteInteger(c.BlobInfo);
+  }
+}
+
+void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  auto start = std::chrono::steady_clock::now();
+  int handle = Rq.ReadInteger();
+  int wanted = Rq.ReadInteger();
+  uint32_t mask = Rq.ReadID();
+  bool deleted = Rq.ReadBoolean();
+  Rq.ReadBoolean();  // archived-row rule: no table has such rows
+  std::string sql = Rq.ReadString();
+  TKwDbBackend& db = RequireDb(T);
+  auto q = std::make_unique<TQuery>();
+  q->Mask = mask;
+  q->DeletedRules = deleted;
+  Prepare(db, *q, sql);
+  Execute(T, db, *q);
+  q->ListMode = wanted == 2147483647 && q->Ids.size() <= static_cast<size_t>(kListModeMaxRows);
+  size_t n = q->ListMode ? q->Ids.size() : std::min(q->Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
+  TQueryData& d = QueryData(T);
+  {
+    std::lock_guard<std::mutex> g(d.Lock);
+    if (handle <= 0 || !d.Queries.count(handle)) handle = ++d.LastHandle;
+    q->Handle = handle;
+    d.Queries[handle] = std::move(q);
+  }
+  TQuery& Q = RequireQuery(T, handle);
+  A.WriteInteger(handle);
+  A.WriteString(Q.Main.Table);
+  A.WriteString(Q.Prefix);
+  A.WriteInteger(db.Engine());
+  A.WriteBoolean(Q.NoIdColumn);
+  A.WriteBoolean(Q.ListMode);
+  A.WriteInteger(static_cast<int32_t>(n));
+  WriteColumns(A, Q);
+  if (Q.ListMode)
+    Q.Sent = n;
+  else
+    WriteNextIds(A, Q, n, false);
+  A.WriteBoolean(Q.Sent >= Q.Ids.size());
+  WriteFirstRows(A, Q, n, db.Engine());
+  A.WriteInteger(ElapsedMs(start));
+}
+
+void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  int count = Rq.ReadInteger();
+  WriteNextIds(A, q, static_cast<size_t>(std::max(count, 0)));
+  A.WriteBoolean(q.Sent >= q.Ids.size());
+}
+
+// The rows of Ids read again from the database, in the query's order.
+std::vector<std::vector<std::string>> ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint32_t>& Ids) {
+  TKwSelectParts p = Q.Parts;
+  TSqlText list;
+  for (size_t i = 0; i < Ids.size(); ++i) {
+    if (i) list += ",";
+    list += SqlNumber(static_cast<int64_t>(Ids[i]));
+  }
+  AddWhere(p, SqlIdent(Q.Main.Alias + "." + Q.Prefix + "ID") + " IN (" + list + ")");
+  p.Limit.clear();
+  return Run(Db, JoinSelect(p, Db.Engine())).Rows;
+}
+
+void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  auto start = std::chrono::steady_clock::now();
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  int n = Rq.ReadInteger();
+  bool page = Rq.ReadBoolean();
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < n; ++i) ids.push_back(Rq.ReadID());
+  int dup = Rq.ReadInteger();
+  TKwDbBackend& db = RequireDb(T);
+  // Fresh rows for a re-read and for identifiers the open did not read.
+  std::unordered_map<uint32_t, std::vector<size_t>> freshOf;
+  std::vector<std::vector<std::string>> fresh;
+  if (!q.NoIdColumn) {
+    std::vector<uint32_t> missing;
+    for (uint32_t id : ids)
+      if (!page || !q.RowsOfId.count(id)) missing.push_back(id);
+    if (!missing.empty()) {
+      fresh = ReadRows(db, q, missing);
+      for (size_t i = 0; i < fresh.size(); ++i) freshOf[ToId(fresh[i][q.IdColumn])].push_back(i);
+    }
+  }
+  std::vector<const std::vector<std::string>*> rows;
+  std::vector<uint32_t> sentIds;
+  std::unordered_map<uint32_t, size_t> seen;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    uint32_t id = ids[i];
+    // The occurrence: the duplicate count for the first requested row,
+    // then one more for each earlier request of the same identifier.
+    size_t occ = seen[id]++ + (ids[0] == id ? static_cast<size_t>(std::max(dup, 0)) : 0);
+    auto f = freshOf.find(id);
+    if (f != freshOf.end()) {
+      if (occ < f->second.size()) rows.push_back(&fresh[f->second[occ]]), sentIds.push_back(id);
+      continue;
+    }
+    auto c = q.RowsOfId.find(id);
+    if (c != q.RowsOfId.end() && occ < c->second.size()) rows.push_back(&q.Rows[c->second[occ]]), sentIds.push_back(id);
+  }
+  WriteRows(A, q, rows, sentIds, db.Engine());
+  A.WriteInteger(ElapsedMs(start));
+}
+
+void QueryClose(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  int handle = Rq.ReadInteger();
+  FreeLocks(&T, handle);
+  TQueryData& d = QueryData(T);
+  std::lock_guard<std::mutex> g(d.Lock);
+  d.Queries.erase(handle);
+}
+
+void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  int wanted = Rq.ReadInteger();
+  std::string sql = Rq.ReadString();
+  TKwDbBackend& db = RequireDb(T);
+  Prepare(db, q, sql);
+  Execute(T, db, q);
+  size_t n = std::min(q.Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
+  WriteNextIds(A, q, n);
+  A.WriteBoolean(q.Sent >= q.Ids.size());
+  WriteFirstRows(A, q, n, db.Engine());
+}
+
+void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  std::string condition = Rq.ReadString();
+  TKwDbBackend& db = RequireDb(T);
+  if (q.NoIdColumn) {
+    A.WriteID(0);
+    return;
+  }
+  TKwSelectParts p = q.Parts;
+  p.Select = SqlIdent(q.Main.Alias + "." + q.Prefix + "ID").Str();
+  // The client's condition is a piece of its own statement.
+  AddWhere(p, "(" + TSqlText::Trusted(condition) + ")");
+  p.Limit = "1";
+  TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
+  A.WriteID(r.Rows.empty() ? 0 : ToId(r.Rows[0][0]));
+}
+
+void QueryEnumValues(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  std::string column = UpperCase(Rq.ReadString());
+  size_t us = column.find('_');
+  int defaultValue = 0;
+  std::string name, values;
+  if (us != std::string::npos) {
+    auto cols = DicoColumns(T, column.substr(0, us));
+    for (const auto& c : cols) {
+      if (!SameText(c->Name, column.substr(us + 1)) || c->EnumId.empty()) continue;
+      try {
+        std::shared_ptr<TKwServerDico> dico = ConnectionDico(T);
+        TKwDicoHeader h;
+        std::vector<std::string> infos;
+        dico->Read(c->EnumId, h, infos);
+        name = h.Name;
+        if (infos.size() > 1) values = infos[1];
+      } catch (const EKwRefused&) {
+      }
+    }
+  }
+  A.WriteInteger(defaultValue);
+  A.WriteString(name);
+  A.WriteString(values);
+}
+
+void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  RequireQuery(T, Rq.ReadInteger());
+  std::string sql = Rq.ReadString();
+  TKwSelectParts p;
+  if (!SplitSelect(sql, p)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwDbBackend& db = RequireDb(T);
+  TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
+  int cols = static_cast<int>(r.Columns.size());
+  int rows = r.Rows.empty() ? 0 : 1;
+  A.WriteInteger(cols);
+  A.WriteInteger(rows);
+  if (cols && rows)
+    for (const std::string& v : r.Rows[0]) A.WriteString(v);
+}
+
+void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  std::string sql = Rq.ReadString();
+  TKwSelectParts p;
+  if (!SplitSelect(sql, p)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwDbBackend& db = RequireDb(T);
+  TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
+  q.Ids.clear();
+  for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
+  q.Sent = q.Ids.size();
+  // The rows read at open may be stale now: the next page reads them again.
+  q.Rows.clear();
+  q.RowsOfId.clear();
+  A.WriteInteger(static_cast<int32_t>(q.Ids.size()));
+  for (uint32_t id : q.Ids) A.WriteID(id);
+}
+
+// ---- post, delete, zap --------------------------------------------------------------
+
+std::mutex& TableMutex(const std::string& Table) {
+  static std::mutex guard;
+  static std::map<std::string, std::unique_ptr<std::mutex>> mutexes;
+  std::lock_guard<std::mutex> g(guard);
+  auto& m = mutexes[UpperCase(Table)];
+  if (!m) m = std::make_unique<std::mutex>();
+  return *m;
+}
+
+int64_t FirstNumber(TKwDbBackend& Db, const TSqlText& Sql) {
+  TKwDbResult r = Run(Db, Sql.Str());
+  if (r.Rows.empty() || r.Rows[0].empty()) return 0;
+  return std::strtoll(r.Rows[0][0].c_str(), nullptr, 10);
+}
+
+// "INSERT INTO t (PFX_ID) VALUES (0)" on SQL Server cannot fill an
+// identity column: the table's default values do the same.
+std::string EmptyInsert(const std::string& Sql, TKwDbEngine Engine) {
+  if (Engine != deSqlServer) return Sql;
+  std::string u = UpperCase(Trim(Sql));
+  if (!StartsText("INSERT INTO ", u) || !EndsText("ID) VALUES (0)", u)) return Sql;
+  std::string rest = Trim(Sql).substr(12);
+  size_t open = rest.find('(');
+  if (open == std::string::npos) return Sql;
+  std::string cols = rest.substr(open + 1, rest.find(')') - open - 1);
+  if (cols.find(',') != std::string::npos) return Sql;
+  return "INSERT INTO " + Trim(rest.substr(0, open)) + " DEFAULT VALUES";
+}
+
+// Moves row Id of Table to number New of Column within Scope, shifting the
+// others; New 0 is after the last. The number given.
+int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint32_t Id,
+                 const std::string& Column, int64_t Old, int64_t New, const std::string& Scope) {
+  TSqlText t = SqlIdent(Table), c = SqlIdent(Column), idc = SqlIdent(IdColumn);
+  // The scope is the client's own condition on the master's values.
+  TSqlText scope = Trim(Scope).empty() ? TSqlText("1=1") : "(" + TSqlText::Trusted(Scope) + ")";
+  TSqlText notRow = " AND " + idc + " <> " + SqlNumber(static_cast<int64_t>(Id));
+  if (New <= 0) New = FirstNumber(Db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t + " WHERE " + scope + notRow) + 1;
+  if (Old <= 0)
+    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c +
+             " >= " + SqlNumber(New)).Str());
+  else if (New < Old)
+    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
+             SqlNumber(New) + " AND " + c + " < " + SqlNumber(Old)).Str());
+  else if (New > Old)
+    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "-1 WHERE " + scope + notRow + " AND " + c + " > " +
+             SqlNumber(Old) + " AND " + c + " <= " + SqlNumber(New)).Str());
+  Run(Db, ("UPDATE " + t + " SET " + c + "=" + SqlNumber(New) + " WHERE " + idc + " = " +
+           SqlNumber(static_cast<int64_t>(Id))).Str());
+  return New;
+}
+
+void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  std::string statement = Rq.ReadString();
+  bool inserting = Rq.ReadBoolean();
+  uint32_t row = Rq.ReadID();
+  std::string blob = Rq.ReadString();
+  bool autoMax = Rq.ReadBoolean();
+  std::string autoColumn = autoMax ? Rq.ReadString() : std::string();
+  bool range = Rq.ReadBoolean();
+  std::string rangeColumn, rangeTable, rangeScope;
+  int64_t oldNumber = 0, newNumber = 0;
+  if (range) {
+    rangeColumn = Rq.ReadString();
+    rangeTable = Rq.ReadString();
+    oldNumber = Rq.ReadInteger();
+    newNumber = Rq.ReadInteger();
+    rangeScope = Rq.ReadString();
+  }
+  int extras = Rq.ReadInteger();
+  std::vector<std::string> extra;
+  for (int i = 0; i < extras; ++i) extra.push_back(Rq.ReadString());
+  TKwDbBackend& db = RequireDb(T);
+  if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
+    throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
+  std::string idColumn = q.Prefix + "ID";
+  int64_t given = 0;
+  try {
+    if (!Trim(statement).empty()) {
+      TKwDbResult r = db.Execute(EmptyInsert(statement, db.Engine()));
+      if (inserting) row = static_cast<uint32_t>(r.LastInsertId);
+    }
+    if (inserting && autoMax) {
+      std::lock_guard<std::mutex> g(TableMutex(q.Main.Table));
+      TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
+      given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
+      Run(db, ("UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
+               SqlNumber(static_cast<int64_t>(row))).Str());
+    }
+    if (range) {
+      std::lock_guard<std::mutex> g(TableMutex(rangeTable));
+      Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, rangeScope);
+    }
+    if (!Trim(blob).empty()) {
+      std::string s = blob;
+      size_t at = s.rfind("%d");
+      if (at != std::string::npos) s.replace(at, 2, std::to_string(row));
+      db.Execute(s);
+    }
+    for (const std::string& s : extra)
+      if (!Trim(s).empty()) db.Execute(s);
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+  // The next page reads the row again.
+  q.RowsOfId.erase(row);
+  if (inserting) {
+    A.WriteID(row);
+    if (autoMax) A.WriteInteger(static_cast<int32_t>(given));
+  }
+}
+
+void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  std::string statement = Rq.ReadString();
+  int ranges = Rq.ReadInteger();
+  std::string table;
+  uint32_t row = 0;
+  if (ranges > 0) {
+    table = Rq.ReadString();
+    row = Rq.ReadID();
+  }
+  std::vector<std::pair<std::string, int64_t>> numbers;
+  for (int i = 0; i < ranges; ++i) {
+    std::string name = Rq.ReadString();
+    numbers.emplace_back(name, Rq.ReadInteger());
+  }
+  int blobs = Rq.ReadInteger();
+  for (int i = 0; i < blobs; ++i) {
+    Rq.ReadString();
+    Rq.ReadString();
+  }
+  TKwDbBackend& db = RequireDb(T);
+  if (row == 0) {
+    // The row named by "... WHERE PFX_ID=n".
+    size_t eq = statement.rfind('=');
+    if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
+  }
+  Run(db, statement);
+  if (!numbers.empty() && !q.NoIdColumn) {
+    // Close the gaps among the other rows of the query.
+    TSqlText list;
+    bool first = true;
+    for (uint32_t id : q.Ids)
+      if (id != row) {
+        if (!first) list += ",";
+        list += SqlNumber(static_cast<int64_t>(id));
+        first = false;
+      }
+    if (!first)
+      for (const auto& n : numbers) {
+        TSqlText c = SqlIdent(n.first);
+        Run(db, ("UPDATE " + SqlIdent(table) + " SET " + c + "=" + c + "-1 WHERE " + c + " > " +
+                 SqlNumber(n.second) + " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")")
+                    .Str());
+      }
+  }
+  if (row != 0) {
+    FreeRecordLock(q.Main.Table, row);
+    std::vector<uint32_t> kept;
+    for (uint32_t id : q.Ids)
+      if (id != row) kept.push_back(id);
+    q.Sent -= std::min(q.Sent, q.Ids.size() - kept.size());
+    q.Ids.swap(kept);
+    q.RowsOfId.erase(row);
+  }
+}
+
+void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  TQuery& q = RequireQuery(T, Rq.ReadInteger());
+  std::string statement = Rq.ReadString();
+  TKwDbBackend& db = RequireDb(T);
+  // Only the handle's own table is emptied.
+  TSqlText sql = "DELETE FROM " + SqlIdent(q.Main.Table);
+  if (!SameText(Trim(statement), sql.Str()))
+    throw EKwRefused(KW_DB_ERROR, "Suppression refusée : " + statement);
+  Run(db, sql.Str());
+  {
+    TLocks& l = Locks();
+    std::lock_guard<std::mutex> g(l.Lock);
+    std::string table = UpperCase(q.Main.Table);
+    for (auto it = l.Records.begin(); it != l.Records.end();)
+      it = it->first.first == table ? l.Records.erase(it) : std::next(it);
+  }
+  q.Ids.clear();
+  q.Rows.clear();
+  q.RowsOfId.clear();
+  q.Sent = 0;
+}
+
+// ---- record and table locks -----------------------------------------------------------
+
+void LockTable(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  int handle = Rq.ReadInteger();
+  TQuery& q = RequireQuery(T, handle);
+  std::string table = UpperCase(q.Main.Table);
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  auto t = l.Tables.find(table);
+  bool granted = t == l.Tables.end() || t->second.Thread == &T;
+  for (const auto& r : l.Records)
+    if (r.first.first == table && r.second.Thread != &T) granted = false;
+  if (granted && t == l.Tables.end()) l.Tables[table] = {&T, handle, T.Login().UserName};
+  A.WriteBoolean(granted);
+}
+
+void UnlockTable(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  int handle = Rq.ReadInteger();
+  TQuery& q = RequireQuery(T, handle);
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  auto t = l.Tables.find(UpperCase(q.Main.Table));
+  if (t != l.Tables.end() && SameOwner(t->second, &T, handle)) l.Tables.erase(t);
+}
+
+// A count followed by that many identifiers.
+std::vector<uint32_t> ReadIds(TKwMessage& Rq) {
+  int n = Rq.ReadInteger();
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < n; ++i) ids.push_back(Rq.ReadID());
+  return ids;
+}
+
+void LockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  int handle = Rq.ReadInteger();
+  std::vector<uint32_t> ids = ReadIds(Rq);
+  std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  const TLockOwner* holder = nullptr;
+  auto t = l.Tables.find(table);
+  if (t != l.Tables.end() && t->second.Thread != &T) holder = &t->second;
+  for (size_t i = 0; !holder && i < ids.size(); ++i) {
+    auto r = l.Records.find({table, ids[i]});
+    if (r != l.Records.end() && !SameOwner(r->second, &T, handle)) holder = &r->second;
+  }
+  if (holder) {
+    A.WriteInteger(KW_LOCK_REFUSED);
+    A.WriteString(holder->User);
+    A.WriteString(table);
+    return;
+  }
+  for (uint32_t id : ids) l.Records[{table, id}] = {&T, handle, T.Login().UserName};
+  A.WriteInteger(0);
+}
+
+void UnlockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  int handle = Rq.ReadInteger();
+  std::vector<uint32_t> ids = ReadIds(Rq);
+  std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  bool released = true;
+  for (uint32_t id : ids) {
+    auto r = l.Records.find({table, id});
+    if (r != l.Records.end() && SameOwner(r->second, &T, handle))
+      l.Records.erase(r);
+    else
+      released = false;
+  }
+  A.WriteBoolean(released);
+}
+
+void UnlockAll(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  int handle = Rq.ReadInteger();
+  if (handle > 0) FreeLocks(&T, handle);
+}
+
+const bool kRegistered = [] {
+  RegisterServerMessage(CS_QUERYFIRST, QueryFirst);
+  RegisterServerMessage(CS_QUERYNEXT, QueryNext);
+  RegisterServerMessage(CS_QUERYDATA, QueryRows);
+  RegisterServerMessage(CS_QUERYCLOSE, QueryClose);
+  RegisterServerMessage(CS_QUERYDETAIL, QueryDetail);
+  RegisterServerMessage(CS_QUERYLOCATE, QueryLocate);
+  RegisterServerMessage(CS_QUERYENUMVALUES, QueryEnumValues);
+  RegisterServerMessage(CS_QUERYAUTOCALC, QueryAutoCalc);
+  RegisterServerMessage(CS_QUERYRESYNC, QueryResync);
+  RegisterServerMessage(CS_QUERYPOST, QueryPost);
+  RegisterServerMessage(CS_QUERYDELETE, QueryDelete);
+  RegisterServerMessage(CS_QUERYZAP, QueryZap);
+  RegisterServerMessage(CS_LOCKTABLE, LockTable);
+  RegisterServerMessage(CS_UNLOCKTABLE, UnlockTable);
+  RegisterServerMessage(CS_LOCKRECORDS, LockRecords);
+  RegisterServerMessage(CS_UNLOCKRECORDS, UnlockRecords);
+  RegisterServerMessage(CS_UNLOCKALL, UnlockAll);
+  return true;
+}();
+
+}  // namespace
+
+std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread) {
+  std::vector<std::string> texts;
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  for (const auto& t : l.Tables)
+    if (t.second.Thread == Thread) texts.push_back(t.first);
+  for (const auto& r : l.Records)
+    if (r.second.Thread == Thread) texts.push_back(r.first.first + " (ID : " + std::to_string(r.first.second) + ")");
+  return texts;
+}
+
+size_t QueryLockCount() {
+  TLocks& l = Locks();
+  std::lock_guard<std::mutex> g(l.Lock);
+  return l.Records.size() + l.Tables.size();
+}

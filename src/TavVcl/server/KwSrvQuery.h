@@ -1,0 +1,31 @@
+// Open queries of each connection under handles, and the messages that use
+// them: open, next identifiers, rows, close, detail, locate, enumeration
+// values, auto-calculation, resync (200-214), post, delete and zap, and the
+// record and table locks (10-14).
+//
+// A query keeps its statement (rules applied), its row identifiers (the
+// main table's <prefix>ID, or row numbers without one) and the rows read at
+// open. Record locks belong to a handle, table locks too; closing the
+// handle or the connection frees them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TKwServerThread;
+
+enum : int {
+  KW_QUERY_NOHANDLE = 301,   // no open query under that handle
+  KW_QUERY_NOTSELECT = 302,  // the statement is not one SELECT
+  KW_LOCK_REFUSED = 999,     // a record lock held by another handle
+};
+
+// List mode sends every row at open, unless there are more than this.
+inline constexpr int kListModeMaxRows = 100000;
+
+// Record and table locks held in the server, as "table (ID : n)" and
+// "table" texts, for the connection list.
+std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread);
+// Number of record and table locks held by every connection.
+size_t QueryLockCount();

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "TestDb.h"
+#include "platform/os/Process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void Write(const fs::path& P, const std::string& Text, bool Exec = false) {
+  fs::create_directories(P.parent_path());
+  std::ofstream(P) << Text;
+  if (Exec) chmod(P.c_str(), 0755);
+}
+std::string Read(const fs::path& P) {
+  std::ifstream F(P);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+int RunLauncher(const std::vector<std::string>& Args, std::string* Err = nullptr) {
+  TProcess P;
+  P.Program = tavtest::TestBinDir() + "/TavLauncher";
+  P.Arguments = Args;
+  P.CaptureError = true;
+  P.Start();
+  P.WaitFor();
+  if (Err) *Err = P.StdErr();
+  return P.ExitCode();
+}
+// The stub writes its arguments, one a line, beside itself.
+const char* Stub = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n";
+}  // namespace
+
+TEST(Launcher, InstallsTheNumericallyNewestAndStartsIt) {
+  tavtest::TempDir Tmp;
+  fs::path Share = fs::path(Tmp.Path()) / "share", To = fs::path(Tmp.Path()) / "app", Ini = fs::path(Tmp.Path()) / "client.ini";
+  Write(Share / "V9" / "MVProd", "#!/bin/sh\necho old > \"$(dirname \"$0\")/args.txt\"\n", true);
+  Write(Share / "V10" / "MVProd", Stub, true);
+  Write(Share / "V10" / "data.txt", "ten");
+  Write(Share / "V10" / ".hidden", "no");
+  std::vector<std::string> Args = {"DirFrom=" + Share.string(), "DirTo=" + To.string(), "ExeName=MVProd",
+                                   "IniFile=" + Ini.string(), "Password=secret", "x\"y"};
+  ASSERT_EQ(RunLauncher(Args), 0);
+  EXPECT_EQ(Read(To / "data.txt"), "ten");
+  EXPECT_FALSE(fs::exists(To / ".hidden"));
+  EXPECT_NE(Read(Ini).find(To.string() + "/\\MVProd=10"), std::string::npos) << Read(Ini);
+  for (int I = 0; I < 100 && !fs::exists(To / "args.txt"); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Read(To / "args.txt"), "/I:" + Ini.string() + "\nDirFrom=" + Share.string() + "\nDirTo=" + To.string() +
+                                       "\nExeName=MVProd\nIniFile=" + Ini.string() + "\nx\"y\n");
+}
+
+TEST(Launcher, FailedCopyIsReportedAndNotRecorded) {
+  tavtest::TempDir Tmp;
+  fs::path Share = fs::path(Tmp.Path()) / "share", To = fs::path(Tmp.Path()) / "app", Ini = fs::path(Tmp.Path()) / "client.ini";
+  Write(Share / "V010300" / "MVProd", Stub, true);
+  fs::create_symlink(Tmp.File("gone"), Share / "V010300" / "locked.txt");  // cannot be read, even by root
+  std::string Err;
+  EXPECT_NE(RunLauncher({"DirFrom=" + Share.string(), "DirTo=" + To.string(), "ExeName=MVProd", "IniFile=" + Ini.string()}, &Err), 0);
+  EXPECT_NE(Err.find("locked.txt"), std::string::npos) << Err;
+  EXPECT_EQ(Read(Ini).find("RunVersion"), std::string::npos);
+  EXPECT_FALSE(fs::exists(To / "args.txt"));
+}
+
+TEST(Launcher, MissingParametersStartNothing) {
+  tavtest::TempDir Tmp;
+  EXPECT_NE(RunLauncher({"DirTo=" + Tmp.Path(), "ExeName=MVProd"}), 0);
+  EXPECT_NE(RunLauncher({"DirFrom=" + Tmp.Path(), "DirTo=" + Tmp.Path() + "/app", "ExeName=MVProd"}), 0);  // no V folder
+}

@@ -1,0 +1,192 @@
+// Forms, screen, timers, pop-ups and offscreen rendering (Qt offscreen).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "TestDb.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+// Runs events until done() or about two seconds passed.
+template <class F>
+bool RunUntil(F done) {
+  for (int i = 0; i < 400 && !done(); ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+TEST(GuiForms, ScreenListsTheOpenFormsAndCloseActions) {
+  int before = Screen->FormCount();
+  auto* a = TForm::CreateNew(nullptr);
+  auto* b = TForm::CreateNew(nullptr);
+  EXPECT_EQ(Screen->FormCount(), before + 2);
+  EXPECT_EQ(Screen->Forms(before + 1), b);
+  EXPECT_FALSE(a->Visible());
+  int shows = 0;
+  a->OnShow = [&](TObject*) { ++shows; };
+  a->SetBounds(10, 10, 200, 100);
+  a->Show();
+  EXPECT_TRUE(a->Showing());
+  EXPECT_EQ(shows, 1);
+  // caNone keeps the form, caHide hides it, caFree frees it later.
+  TCloseAction next = caNone;
+  a->OnClose = [&](TObject*, TCloseAction& act) { act = next; };
+  a->Close();
+  EXPECT_TRUE(a->Visible());
+  next = caHide;
+  a->Close();
+  EXPECT_FALSE(a->Visible());
+  next = caFree;
+  a->Show();
+  a->Close();
+  EXPECT_TRUE(RunUntil([&] { return Screen->FormCount() == before + 1; }));
+  delete b;
+  EXPECT_EQ(Screen->FormCount(), before);
+}
+
+TEST(GuiForms, ModalFormReturnsItsModalResult) {
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  f->SetBounds(0, 0, 100, 80);
+  TTimer t(nullptr);
+  t.SetInterval(20);
+  int ticks = 0;
+  t.OnTimer = [&](TObject*) {
+    if (++ticks == 2) f->SetModalResult(mrOk);
+  };
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_FALSE(f->Visible());
+  EXPECT_GE(ticks, 2);
+  // A refused close query keeps the loop going until it agrees.
+  int asks = 0;
+  f->OnCloseQuery = [&](TObject*, bool& can) { can = ++asks > 1; };
+  ticks = 0;
+  t.OnTimer = [&](TObject*) {
+    if (ticks++ < 3) f->SetModalResult(mrYes);
+  };
+  EXPECT_EQ(f->ShowModal(), mrYes);
+  EXPECT_EQ(asks, 2);
+}
+
+class TTimedPanel : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  int Fired = 0;
+  void WMTimer(int id) override {
+    if (id == 7) ++Fired;
+  }
+};
+
+TEST(GuiForms, TimersFire) {
+  TTimer t(nullptr);
+  int n = 0;
+  t.SetInterval(10);
+  t.OnTimer = [&](TObject*) { ++n; };
+  EXPECT_TRUE(RunUntil([&] { return n >= 2; }));
+  t.SetEnabled(false);
+  int stopped = n;
+  Application->ProcessMessages();
+  EXPECT_EQ(n, stopped);
+
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  auto* p = new TTimedPanel(f.get());
+  p->SetParent(f.get());
+  f->Show();
+  p->SetTimer(7, 10);
+  EXPECT_TRUE(RunUntil([&] { return p->Fired >= 1; }));
+  p->KillTimer(7);
+}
+
+TEST(GuiForms, PopupPlacementStaysOnScreen) {
+  TRect area = Rect(0, 0, 800, 600);
+  struct Case {
+    TRect anchor;
+    TPoint size, want;
+  };
+  for (Case k : {Case{Rect(100, 100, 200, 120), {150, 200}, {100, 120}},   // below
+                 Case{Rect(100, 500, 200, 520), {150, 200}, {100, 300}},   // above near the bottom
+                 Case{Rect(700, 100, 790, 120), {150, 200}, {650, 120}}})  // shifted left
+    EXPECT_EQ(PopupPosition(k.anchor, k.size, area), k.want);
+}
+
+class TFocusEdit : public TWinControl {
+public:
+  explicit TFocusEdit(TComponent* o) : TWinControl(o) { SetTabStop(true); }
+};
+
+TEST(GuiForms, PopupKeepsTheFocusAndClosesOnAnOutsideClick) {
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  f->SetBounds(0, 0, 300, 200);
+  auto* edit = new TFocusEdit(f.get());
+  edit->SetParent(f.get());
+  edit->SetBounds(10, 10, 100, 20);
+  f->Show();
+  edit->SetFocus();
+  ASSERT_EQ(FocusedControl(), edit);
+  TFloatWindow pop(nullptr);
+  pop.SetBounds(0, 0, 120, 90);
+  int closed = 0;
+  pop.OnCloseUp = [&](TObject*) { ++closed; };
+  TRect area = Screen->WorkAreaRect();
+  TRect anchor = Rect(area.Left + 20, area.Bottom - 30, area.Left + 120, area.Bottom - 10);
+  pop.Popup(anchor);
+  Application->ProcessMessages();
+  EXPECT_TRUE(pop.IsOpen());
+  EXPECT_EQ(pop.Top(), anchor.Top - 90);  // flipped above
+  EXPECT_EQ(pop.Left(), anchor.Left);
+  EXPECT_EQ(FocusedControl(), edit);
+  SimulateClick(&pop, 5, 5);  // inside: stays open
+  EXPECT_TRUE(pop.IsOpen());
+  EXPECT_EQ(FocusedControl(), edit);
+  SimulateClick(f.get(), 250, 150);  // outside
+  EXPECT_FALSE(pop.IsOpen());
+  EXPECT_EQ(closed, 1);
+}
+
+class TPaintedForm : public TForm {
+public:
+  TPaintedForm() : TForm(nullptr, TCreateNew{}) {}
+  void Paint() override {
+    Canvas().Brush().Color = clRed;
+    Canvas().FillRect(Rect(10, 10, 30, 20));
+  }
+};
+
+TEST(GuiForms, FormRendersToAPng) {
+  tavtest::TempDir dir;
+  TPaintedForm f;
+  f.SetBounds(0, 0, 60, 40);
+  f.Show();
+  Application->ProcessMessages();
+  std::string file = dir.File("form.png");
+  RenderToPng(&f, file);
+  TPicture pic;
+  pic.LoadFromFile(file);
+  ASSERT_EQ(pic.Width(), 60);
+  TBitmap& b = pic.Bitmap();
+  EXPECT_EQ(b.Canvas().Pixel(15, 15), clRed);
+  EXPECT_EQ(b.Canvas().Pixel(40, 30), ColorToRGB(clBtnFace));
+}
+
+TEST(GuiForms, ClipboardTextAndActiveControlRefusal) {
+  SetClipboardText("Bonjour é");
+  EXPECT_EQ(GetClipboardText(), "Bonjour é");
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  auto* a = new TFocusEdit(f.get());
+  a->SetParent(f.get());
+  auto* hidden = new TFocusEdit(f.get());
+  hidden->SetParent(f.get());
+  hidden->SetVisible(false);
+  f->Show();
+  EXPECT_TRUE(f->SetActiveControl(a));
+  EXPECT_EQ(f->ActiveControl(), a);
+  EXPECT_FALSE(f->SetActiveControl(hidden));  // cannot take the focus
+  EXPECT_EQ(f->ActiveControl(), a);
+  EXPECT_EQ(GetParentForm(a), f.get());
+}
+
+}  // namespace
