@@ -20,6 +20,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/server/KwClientTasks.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwScheduler.h"  // FScheduler
 
 // False while the server refuses new connections.
 extern std::atomic<bool> AcceptCnx;

@@ -1,0 +1,295 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+const char* kTypeProperty = "tavDialogType";
+const char* kCaptionProperty = "tavCaption";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Plain(QString s) {
+  s.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) ++i;
+    out += s[i];
+  }
+  return out.toStdString();
+}
+
+QString WindowTitle(const std::string& caption) {
+  return Q(caption.empty() ? Application->Title() : caption);
+}
+
+QStyle::StandardPixmap IconOf(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError: return QStyle::SP_MessageBoxCritical;
+    case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
+QWidget* ActiveDialog() { return QApplication::activeModalWidget(); }
+
+}  // namespace
+
+int ShowMessageBox(const TMessageBoxRequest& Request) {
+  Application->Initialize();
+  QDialog box;
+  box.setWindowTitle(WindowTitle(Request.Caption));
+  box.setProperty(kTypeProperty, static_cast<int>(Request.Type));
+  if (Request.StayOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  auto* layout = new QVBoxLayout(&box);
+  auto* row = new QHBoxLayout();
+  layout->addLayout(row);
+  if (Request.Type != mtCustom) {
+    auto* icon = new QLabel(&box);
+    icon->setPixmap(box.style()->standardIcon(IconOf(Request.Type)).pixmap(32, 32));
+    row->addWidget(icon, 0, Qt::AlignTop);
+  }
+  auto* text = new QLabel(Q(Request.Text), &box);
+  text->setObjectName("text");
+  text->setTextFormat(Qt::PlainText);
+  row->addWidget(text, 1);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  int count = static_cast<int>(Request.Buttons.size());
+  int defaultButton = count ? std::clamp(Request.DefaultButton, 0, count - 1) : -1;
+  std::vector<QPushButton*> pushes;
+  for (int i = 0; i < count; ++i) {
+    auto* b = new QPushButton(Q(Request.Buttons[i]), &box);
+    b->setProperty(kCaptionProperty, Q(Request.Buttons[i]));
+    b->setAutoDefault(false);
+    b->setDefault(i == defaultButton);
+    QObject::connect(b, &QPushButton::clicked, &box, [&box, i] { box.done(i + 1); });
+    buttons->addWidget(b);
+    pushes.push_back(b);
+  }
+  // done(0) (Escape, close) answers the cancel button.
+  int seconds = Request.AutoPressSeconds;
+  QTimer countdown;
+  if (defaultButton >= 0 && seconds > 0) {
+    QPushButton* b = pushes[defaultButton];
+    b->setText(Q(Request.Buttons[defaultButton]) + QStringLiteral(" (%1)").arg(seconds));
+    QObject::connect(&countdown, &QTimer::timeout, &box, [&, b] {
+      if (--seconds <= 0) {
+        box.done(defaultButton + 1);
+        return;
+      }
+      b->setText(Q(Request.Buttons[defaultButton]) + QStringLiteral(" (%1)").arg(seconds));
+    });
+    countdown.start(1000);
+  }
+  QTimer closer;
+  if (Request.CloseAfterMs > 0) {
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, &box, [&] { box.done(defaultButton >= 0 ? defaultButton + 1 : 0); });
+    closer.start(static_cast<int>(Request.CloseAfterMs));
+  }
+  if (defaultButton >= 0) pushes[defaultButton]->setFocus();
+  int r = box.exec();
+  return r > 0 ? r - 1 : Request.CancelButton;
+}
+
+bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value, bool Option) {
+  Application->Initialize();
+  QDialog box;
+  box.setWindowTitle(WindowTitle(Caption));
+  box.setProperty(kTypeProperty, static_cast<int>(mtCustom));
+  auto* layout = new QVBoxLayout(&box);
+  auto* label = new QLabel(Q(Prompt), &box);
+  label->setObjectName("text");
+  layout->addWidget(label);
+  auto* edit = new QLineEdit(Q(Value), &box);
+  if (Option) edit->setEchoMode(QLineEdit::Password);
+  edit->selectAll();
+  layout->addWidget(edit);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+  auto* cancel = new QPushButton(QStringLiteral("Annuler"), &box);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  edit->setFocus();
+  if (box.exec() != QDialog::Accepted) return false;
+  Value = edit->text().toStdString();
+  return true;
+}
+
+TDialogHooks InstallStandardDialogs() {
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = ShowMessageBox;
+  hooks.InputQuery = ShowInputQuery;
+  hooks.SelectColor = [](uint32_t& color) {
+    TColorDialog d(nullptr);
+    d.SetColor(static_cast<TColor>(color));
+    if (!d.Execute()) return false;
+    color = static_cast<uint32_t>(d.Color());
+    return true;
+  };
+  return SetDialogHooks(std::move(hooks));
+}
+
+// ---- common dialogs -----------------------------------------------------------
+
+bool TColorDialog::Execute() {
+  Application->Initialize();
+  QColorDialog d(ToQColor(FColor));
+  d.setOption(QColorDialog::DontUseNativeDialog);
+  if (d.exec() != QDialog::Accepted) return false;
+  QColor c = d.currentColor();
+  FColor = static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  return true;
+}
+
+namespace {
+// "Texte (*.txt)|*.txt|Tous|*.*" -> Qt's ";;" list ("Texte (*.txt)", "Tous (*.*)").
+QStringList QtFilters(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i], masks = parts[i + 1];
+    masks.replace(';', ' ');
+    out << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + masks + ")";
+  }
+  return out;
+}
+}  // namespace
+
+bool TOpenDialog::Run(bool Save) {
+  Application->Initialize();
+  QFileDialog d(nullptr, Q(Title));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (Save)
+    d.setFileMode(QFileDialog::AnyFile);
+  else
+    d.setFileMode((Options & (1u << ofAllowMultiSelect)) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (Save && !(Options & (1u << ofOverwritePrompt))) d.setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList filters = QtFilters(Filter);
+  if (!filters.isEmpty()) {
+    d.setNameFilters(filters);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size()) d.selectNameFilter(filters[FilterIndex - 1]);
+  }
+  if (!DefaultExt.empty()) d.setDefaultSuffix(Q(DefaultExt));
+  if (!InitialDir.empty()) d.setDirectory(Q(InitialDir));
+  if (!FileName.empty()) d.selectFile(Q(FileName));
+  if (d.exec() != QDialog::Accepted) return false;
+  Files.clear();
+  for (const QString& f : d.selectedFiles()) Files.push_back(f.toStdString());
+  if (Files.empty()) return false;
+  FileName = Files.front();
+  FilterIndex = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
+  if (FilterIndex < 1) FilterIndex = 1;
+  return true;
+}
+
+bool TOpenDialog::Execute() { return Run(false); }
+bool TSaveDialog::Execute() { return Run(true); }
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+bool TFontDialog::Execute() {
+  Application->Initialize();
+  QFontDialog d(ToQFont(FFont));
+  d.setOption(QFontDialog::DontUseNativeDialog);
+  if (d.exec() != QDialog::Accepted) return false;
+  QFont f = d.currentFont();
+  FFont.SetName(f.family().toStdString());
+  if (f.pointSize() > 0) FFont.SetSize(f.pointSize());
+  TFontStyles style = 0;
+  if (f.bold()) style |= 1 << fsBold;
+  if (f.italic()) style |= 1 << fsItalic;
+  if (f.underline()) style |= 1 << fsUnderline;
+  if (f.strikeOut()) style |= 1 << fsStrikeOut;
+  FFont.SetStyle(style);
+  return true;
+}
+
+bool SelectDirectory(const std::string& Caption, const std::string& Root, std::string& Directory) {
+  Application->Initialize();
+  QFileDialog d(nullptr, Q(Caption));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setFileMode(QFileDialog::Directory);
+  d.setOption(QFileDialog::ShowDirsOnly);
+  d.setDirectory(Q(Directory.empty() ? Root : Directory));
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  Directory = d.selectedFiles().front().toStdString();
+  return true;
+}
+
+// ---- input to the open dialog -------------------------------------------------
+
+bool PressDialogButton(const std::string& Caption) {
+  QWidget* d = ActiveDialog();
+  if (!d) return false;
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->isVisible() && b->isEnabled() && Q(Plain(b->text())).compare(Q(Plain(Q(Caption))), Qt::CaseInsensitive) == 0) {
+      b->click();
+      return true;
+    }
+  return false;
+}
+
+bool TypeDialogText(const std::string& Text) {
+  QWidget* d = ActiveDialog();
+  if (!d) return false;
+  QLineEdit* edit = d->findChild<QLineEdit*>();
+  if (!edit) return false;
+  edit->setFocus();
+  for (QChar ch : Q(Text)) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+  }
+  return true;
+}
+
+bool SimulateDialogKey(Word Key) {
+  QWidget* d = ActiveDialog();
+  if (!d) return false;
+  int qt = Key == VK_RETURN ? Qt::Key_Return : Key == VK_ESCAPE ? Qt::Key_Escape : 0;
+  if (!qt) return false;
+  QWidget* target = d->focusWidget() ? d->focusWidget() : d;
+  QKeyEvent press(QEvent::KeyPress, qt, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  return true;
+}
+
+bool GetDialogView(TDialogView& View) {
+  QWidget* d = ActiveDialog();
+  if (!d) return false;
+  View = {};
+  View.Caption = d->windowTitle().toStdString();
+  if (auto* text = d->findChild<QLabel*>("text")) View.Text = text->text().toStdString();
+  for (QPushButton* b : d->findChildren<QPushButton*>()) View.Buttons.push_back(b->text().toStdString());
+  QVariant type = d->property(kTypeProperty);
+  View.Type = type.isValid() ? static_cast<TMsgDlgType>(type.toInt()) : mtCustom;
+  return true;
+}

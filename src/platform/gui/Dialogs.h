@@ -1,0 +1,89 @@
+// The modal boxes and common dialogs of the layer, and the filling of the
+// dialog hook table (DialogHooks.h) with them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/Controls.h"
+
+// Fills the hook table with the layer's boxes (a program with a display
+// calls it at start-up); the previous table is answered.
+TDialogHooks InstallStandardDialogs();
+
+// The message box: an icon for the type, the text, the buttons; the caption
+// is the application's title when the request has none. Answers the index
+// of the button pressed, CancelButton when closed otherwise (Escape, the
+// window's close), the default button when a time-out presses it.
+int ShowMessageBox(const TMessageBoxRequest& Request);
+// A one-line input box preset on Value; true when confirmed with OK. Option
+// masks the input (a password).
+bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value, bool Option = false);
+
+// The colour dialog preset on Color (0x00BBGGRR); true with the choice.
+class TColorDialog : public TComponent {
+public:
+  explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value) { FColor = value; }
+  bool Execute();
+
+private:
+  TColor FColor = clBlack;
+};
+
+enum TOpenOptionItem { ofOverwritePrompt, ofAllowMultiSelect, ofFileMustExist, ofPathMustExist, ofNoChangeDir };
+using TOpenOptions = uint32_t;  // bits (1 << TOpenOptionItem)
+
+// File open dialog. Filter: "Texte (*.txt)|*.txt|Tous (*.*)|*.*"; FilterIndex
+// counts from 1.
+class TOpenDialog : public TComponent {
+public:
+  explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  std::string FileName, InitialDir, Filter, DefaultExt, Title;
+  int FilterIndex = 1;
+  TOpenOptions Options = 0;
+  std::vector<std::string> Files;  // with ofAllowMultiSelect
+  virtual bool Execute();
+
+protected:
+  bool Run(bool Save);
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+  bool Execute() override;
+};
+
+// Font dialog preset on Font; true with the choice copied into it.
+class TFontDialog : public TComponent {
+public:
+  explicit TFontDialog(TComponent* AOwner);
+  TFont& Font() { return FFont; }
+  bool Execute();
+
+private:
+  TFont FFont;
+};
+
+// Folder choice preset on Directory; true with the chosen folder.
+bool SelectDirectory(const std::string& Caption, const std::string& Root, std::string& Directory);
+
+// Input to the modal dialog being shown, as a user gives it: presses the
+// button of that caption ("&" marks and a count-down ignored), types text
+// into its first edit, presses Enter or Escape. False when no modal dialog
+// of the layer is open or it has no such button.
+bool PressDialogButton(const std::string& Caption);
+bool TypeDialogText(const std::string& Text);
+bool SimulateDialogKey(Word Key);
+// What the open modal dialog shows: caption, text, button captions (as
+// shown, count-down included), icon type; false when none is open.
+struct TDialogView {
+  std::string Caption, Text;
+  std::vector<std::string> Buttons;
+  TMsgDlgType Type = mtCustom;
+};
+bool GetDialogView(TDialogView& View);

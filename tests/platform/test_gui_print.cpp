@@ -1,0 +1,80 @@
+// Printing a canvas page by page to a PDF file, paper and orientation, and
+// the preview window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "TestDb.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Printers.h"
+
+namespace {
+
+int PdfPages(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(std::distance(std::sregex_iterator(data.begin(), data.end(), page), std::sregex_iterator()));
+}
+
+TEST(Print, TwoPagesToAPdfFile) {
+  tavtest::TempDir dir;
+  std::string file = dir.Path() + "/doc.pdf";
+  TPrinter printer;
+  printer.SetFileName(file);
+  printer.SetTitle("Bon de commande");
+  printer.BeginDoc();
+  EXPECT_EQ(printer.PageNumber(), 1);
+  printer.Canvas().TextOut(100, 100, "Page un");
+  printer.NewPage();
+  printer.Canvas().TextOut(100, 100, "Page deux");
+  EXPECT_EQ(printer.PageNumber(), 2);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(PdfPages(file), 2);
+  EXPECT_THROW(printer.NewPage(), EInvalidOperation);
+}
+
+TEST(Print, PaperOrientationAndAbort) {
+  tavtest::TempDir dir;
+  TPrinter printer;
+  printer.SetFileName(dir.Path() + "/x.pdf");
+  int w = printer.PageWidth(), h = printer.PageHeight();
+  EXPECT_GT(h, w);
+  printer.SetOrientation(poLandscape);
+  EXPECT_EQ(printer.PageWidth(), h);
+  printer.SetPaperSize("A3");
+  EXPECT_GT(printer.PageWidth(), h);
+  EXPECT_THROW(printer.SetPaperSize("B12"), EInvalidOperation);
+  EXPECT_EQ(printer.PaperSize(), "A3");
+
+  printer.BeginDoc();
+  EXPECT_THROW(printer.SetOrientation(poPortrait), EInvalidOperation);
+  printer.Abort();
+  EXPECT_TRUE(printer.Aborted());
+  EXPECT_FALSE(std::ifstream(dir.Path() + "/x.pdf").good());
+
+  TPrinter unwritable;
+  unwritable.SetFileName(dir.Path() + "/missing/folder/y.pdf");
+  EXPECT_THROW(unwritable.BeginDoc(), EInvalidOperation);
+}
+
+TEST(Print, PreviewRendersThePages) {
+  int renders = 0, pages = 0;
+  WhenModal([] { SimulateDialogKey(VK_ESCAPE); });
+  ShowPrintPreview("Aperçu", [&](TPrinter& p) {
+    ++renders;
+    p.Canvas().TextOut(10, 10, "un");
+    p.NewPage();
+    p.Canvas().TextOut(10, 10, "deux");
+    pages = p.PageNumber();
+  });
+  EXPECT_GE(renders, 1);
+  EXPECT_EQ(pages, 2);
+}
+
+}  // namespace
