@@ -18,7 +18,7 @@ case "$cmd" in
     mariadbd --no-defaults --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
       --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-      --innodb-buffer-pool-size=64M --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
+      --innodb-buffer-pool-size=64M --max-connections=2000 --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
     echo $! >"$dir/server.shell-pid"
     for _ in $(seq 1 300); do
       if mariadb-admin --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot ping >/dev/null 2>&1; then

@@ -196,3 +196,131 @@ void TRereviruScheduler::Execute() {
     if (!Found) FWake.wait_for(G, std::chrono::milliseconds(500));
   }
 }
+
+// ---- start-up preparation ---------------------------------------------------------
+
+namespace {
+std::vector<std::string> ReadLines(const std::string& File) {
+  std::vector<std::string> R;
+  std::ifstream F(File);
+  std::string L;
+  while (std::getline(F, L)) {
+    if (!L.empty() && L.back() == '\r') L.pop_back();
+    R.push_back(L);
+  }
+  return R;
+}
+
+void WriteLines(const std::string& File, const std::vector<std::string>& Lines) {
+  std::string Tmp = File + ".tmp";
+  {
+    std::ofstream F(Tmp, std::ios::trunc);
+    for (const auto& L : Lines) F << L << "\n";
+  }
+  std::filesystem::rename(Tmp, File);
+}
+
+std::string Value(const std::vector<std::string>& Lines, const std::string& Key) {
+  for (const auto& L : Lines)
+    if (L.rfind(Key + "=", 0) == 0) return L.substr(Key.size() + 1);
+  return {};
+}
+
+void SetValue(std::vector<std::string>& Lines, const std::string& Key, const std::string& V) {
+  for (auto& L : Lines)
+    if (L.rfind(Key + "=", 0) == 0) {
+      L = Key + "=" + V;
+      return;
+    }
+  Lines.push_back(Key + "=" + V);
+}
+
+// A name that stays inside its folder.
+bool PlainName(const std::string& S) {
+  return !S.empty() && S[0] != '.' && S.find('/') == std::string::npos && S.find('\\') == std::string::npos;
+}
+
+int StoredLimit(const std::string& InfoFile, int Limit) {
+  int Stored = -1;
+  if (std::filesystem::exists(InfoFile)) Stored = WholeNumber(Value(ReadLines(InfoFile), "ViewDaysLimit"));
+  if (Stored == -1 || Stored != Limit) {
+    auto Lines = std::filesystem::exists(InfoFile) ? ReadLines(InfoFile) : std::vector<std::string>();
+    SetValue(Lines, "ViewDaysLimit", std::to_string(Limit));
+    WriteLines(InfoFile, Lines);
+  }
+  return Stored;
+}
+
+// Date of the first ten characters, or 0 when they do not read as one.
+TDateTime DayOf(const std::string& S) {
+  TDateTime D = StrToDateTimeEx(S.substr(0, 10), "DD/MM/YYYY");
+  return DateError() ? 0 : std::floor(D);
+}
+
+void PreparePass(const std::string& SchPath, const std::string& Folder, bool Fax, int L, int S, TDateTime Now,
+                 std::vector<std::string>& Tasks) {
+  const std::string K = Fax ? "FAX" : "MAIL", Prefix = Fax ? "F_" : "M_";
+  const std::string Dir = SchPath + Folder + "/", Index = Dir + (Fax ? "_F_DATA.txt" : "_M_DATA.txt");
+  if (!std::filesystem::exists(Index)) WriteLines(Index, {}), S = -1;
+  if (S == -1 || S != L) {
+    std::vector<std::string> List;
+    for (const auto& E : std::filesystem::directory_iterator(Dir)) {
+      std::string Name = E.path().filename().string();
+      if (E.is_directory() || Name[0] == '.' || Name.rfind(Prefix, 0) != 0 || E.path().extension() != ".txt") continue;
+      auto Job = ReadLines(E.path().string());
+      if (Value(Job, "Info6").empty()) {
+        TDateTime T = StrToDateTimeEx(Value(Job, "TriggerDate"), "DD/MM/YYYY HH:NN:SS");
+        if (!DateError() && T != 0 && T < EncodeDate(2004, 10, 2)) {
+          SetValue(Job, "Info6", "Code d'erreur:~1 (Connect error)");
+          SetValue(Job, "TransmitTry", "9999");
+          WriteLines(E.path().string(), Job);
+        }
+      }
+      if (Value(Job, "TransmitType") != K) continue;
+      std::string Id = Value(Job, "TransmitID"), Info6 = Value(Job, "Info6");
+      // Only finished jobs are purged; a pending one is never lost.
+      TDateTime D = DayOf(Id);
+      if (S != -1 && L != 0 && !Info6.empty() && D != 0 && std::floor(Now) - L + 1 >= D) continue;
+      List.push_back(Id + "|" + Folder + "|" + Value(Job, "ReceiverName") + "|" +
+                     Value(Job, Fax ? "ReceiverTel" : "ReceiverUrl") + "|" + Value(Job, "TriggerDate") + "|" + Info6 + "|" +
+                     (Fax ? "" : Value(Job, "Subject")));
+    }
+    WriteLines(Index, List);
+  }
+  auto Lines = ReadLines(Index);
+  bool Deleted = false;
+  for (size_t I = Lines.size(); I-- > 0;) {
+    auto F = Split(Lines[I], '|');
+    if (F.size() < 6) continue;
+    if (F[5].empty()) {
+      if (!PlainName(Prefix + F[0])) {
+        Logger()->Warning("Rereviru", "Travail " + F[0] + " de " + Folder + " ignoré : nom de fichier invalide");
+        continue;
+      }
+      TDateTime T = F[4].empty() ? Now : StrToDateTimeEx(F[4], "DD/MM/YYYY HH:NN:SS");
+      if (DateError() || T == 0) T = Now;
+      Tasks.push_back(K + "|" + FormatDateTime(TaskDateFormat, T) + "|" + Dir + Prefix + F[0] + ".txt");
+    } else if (L > 0) {
+      TDateTime D = DayOf(F[4]);
+      if (D != 0 && std::floor(Now) - L + 1 >= D) Lines.erase(Lines.begin() + static_cast<long>(I)), Deleted = true;
+    }
+  }
+  if (Deleted) WriteLines(Index, Lines);
+}
+}  // namespace
+
+void PrepareRereviruJobs(const std::string& SchedulerPath, int FaxLimit, int MailLimit, TDateTime Now) {
+  std::string Sch = SchedulerPath, File = Sch + "_Scheduler.txt";
+  std::vector<std::string> Tasks;
+  for (auto& L : ReadLines(File))
+    if (L.rfind("FAX|", 0) != 0 && L.rfind("MAIL|", 0) != 0 && !Trim(L).empty()) Tasks.push_back(L);
+  int FaxS = StoredLimit(Sch + "_F_INFO.txt", FaxLimit), MailS = StoredLimit(Sch + "_M_INFO.txt", MailLimit);
+  for (const auto& E : std::filesystem::directory_iterator(Sch)) {
+    std::string Folder = E.path().filename().string();
+    if (!E.is_directory() || Folder[0] == '.') continue;
+    if (!PlainName(Folder)) continue;
+    PreparePass(Sch, Folder, true, FaxLimit, FaxS, Now, Tasks);
+    PreparePass(Sch, Folder, false, MailLimit, MailS, Now, Tasks);
+  }
+  WriteLines(File, Tasks);
+}

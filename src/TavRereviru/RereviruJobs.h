@@ -64,3 +64,10 @@ private:
   std::thread FThread;
   bool FStop = false;
 };
+
+// Start-up preparation, before the scheduler exists: drops the FAX and MAIL
+// lines of SchedulerPath/_Scheduler.txt, rebuilds each job folder's
+// _F_DATA.txt/_M_DATA.txt when its limit changed, purges finished jobs older
+// than the limit and queues every pending job again. Folder and job names
+// that are not plain file names are skipped (and logged).
+void PrepareRereviruJobs(const std::string& SchedulerPath, int FaxLimit, int MailLimit, TDateTime Now);

@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
   Services.AllowedPrograms = RereviruSettings.ExeAllowed;
   std::unique_ptr<TRereviruScheduler> Scheduler;
   if (!REREVIRU_SCHPATH.empty()) {
+    try {
+      PrepareRereviruJobs(REREVIRU_SCHPATH, REREVIRU_FAXDAYS, REREVIRU_MELDAYS, Now());
+    } catch (const std::exception& E) {
+      return Fail("Préparation du scheduler impossible : " + std::string(E.what()));
+    }
     Scheduler = std::make_unique<TRereviruScheduler>(
         REREVIRU_SCHPATH + "_Scheduler.txt",
         [&Services](TDateTime Due, const std::string& Name, const std::string& Param) { RereviruTask(Services, Due, Name, Param); });
