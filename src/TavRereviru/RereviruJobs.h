@@ -5,12 +5,8 @@
 // reaches them through TRereviruJobServices, whose default ProcessFax and
 // ProcessMail only log that no sender is available.
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/rtl/DateUtils.h"
@@ -39,31 +35,6 @@ TRereviruJobServices DefaultJobServices();
 
 // Runs one due task line's work.
 void RereviruTask(TRereviruJobServices& Services, TDateTime Due, const std::string& Name, const std::string& Param);
-
-// Task file "name|dd/mm/yyyy hh:nn:ss|param" lines, handed to Proc on a
-// thread of its own when due. Saves are atomic (temporary file + rename).
-class TRereviruScheduler {
-public:
-  using TProc = std::function<void(TDateTime Due, const std::string& Name, const std::string& Param)>;
-  TRereviruScheduler(std::string FileName, TProc Proc);
-  ~TRereviruScheduler();
-  void Start();
-  // Stops and joins the thread; a task under way finishes first.
-  void Stop();
-  std::string AddTask(TDateTime Due, const std::string& Name, const std::string& Param);
-  std::vector<std::string> Lines() const;
-
-private:
-  void Execute();
-  void Save();
-  std::string FFileName;
-  TProc FProc;
-  mutable std::mutex FLock;
-  std::condition_variable FWake;
-  std::vector<std::string> FLines;
-  std::thread FThread;
-  bool FStop = false;
-};
 
 // Start-up preparation, before the scheduler exists: drops the FAX and MAIL
 // lines of SchedulerPath/_Scheduler.txt, rebuilds each job folder's

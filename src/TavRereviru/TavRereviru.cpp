@@ -12,6 +12,7 @@
 
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
+#include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/HvVersionInfos.h"
@@ -65,14 +66,14 @@ int main(int argc, char** argv) {
 
   TRereviruJobServices Services = DefaultJobServices();
   Services.AllowedPrograms = RereviruSettings.ExeAllowed;
-  std::unique_ptr<TRereviruScheduler> Scheduler;
+  std::unique_ptr<TKwScheduler> Scheduler;
   if (!REREVIRU_SCHPATH.empty()) {
     try {
       PrepareRereviruJobs(REREVIRU_SCHPATH, REREVIRU_FAXDAYS, REREVIRU_MELDAYS, Now());
     } catch (const std::exception& E) {
       return Fail("Préparation du scheduler impossible : " + std::string(E.what()));
     }
-    Scheduler = std::make_unique<TRereviruScheduler>(
+    Scheduler = std::make_unique<TKwScheduler>(
         REREVIRU_SCHPATH + "_Scheduler.txt",
         [&Services](TDateTime Due, const std::string& Name, const std::string& Param) { RereviruTask(Services, Due, Name, Param); });
     Services.AddTask = [&Scheduler](TDateTime Due, const std::string& Name, const std::string& Param) {
