@@ -9,12 +9,12 @@
 #include <string>
 
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variants.h"
 
-class TKwClientSocket;
 class TKwCustomQuery;
 class TKwDataLink;
 
@@ -76,7 +76,7 @@ public:
   virtual std::string GetAsString();
   virtual void SetAsString(const std::string& Value);
   // AsString as an SQL literal of the session's engine for the field's type.
-  virtual std::string GetAsSql();
+  virtual TSqlText GetAsSql();
   virtual TDateTime GetAsTime();
   virtual void SetAsTime(TDateTime Value);
   virtual Variant GetAsVariant();
@@ -95,11 +95,6 @@ public:
   // The value array gets N + 1 slots.
   void ResizeData(int N);
   int SlotCount() const { return FData ? FData->GetCount() : 0; }
-  // Copies Count slots from Src to Dst (ranges may overlap).
-  void MoveSlots(int Src, int Dst, int Count);
-  // Reads one value of a received row in the column's wire type (Integer,
-  // Double, Boolean, 64-bit, or String) and stores it in Slot.
-  void ReadSlot(int Slot, TKwClientSocket& Client);
 
   // True when the query is (or could be put) in an edit state; otherwise
   // reports "Modification du champ \"%s\" refusée" and answers false.
@@ -130,10 +125,9 @@ protected:
 using TKwFieldClass = TKwField* (*)(TKwCustomQuery* Query);
 extern const TKwFieldClass TKwFieldClassType[ftRange + 1];
 
-// A new field of Type for Query with the column description received at
-// open; its value array is sized for Capacity buffer slots plus two.
-std::unique_ptr<TKwField> CreateKwField(TKwCustomQuery* Query, TKwFieldType Type, const std::string& Name,
-                                        int Size, int Decimals, bool Virtual, bool Flag2, int Capacity);
+// A new field of the class of Type for Query, its Info created; the query
+// sets the column's members and sizes it (ResizeData).
+TKwField* KwCreateField(TKwFieldType Type, TKwCustomQuery* Query);
 
 // Set while a query event handler, a lookup write or a detail selection
 // runs: field validation is skipped meanwhile.

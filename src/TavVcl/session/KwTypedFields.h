@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "TavVcl/session/KwField.h"
 #include "platform/rtl/Classes.h"
@@ -199,9 +198,9 @@ class TKwEnumField : public TKwField {
 public:
   explicit TKwEnumField(TKwCustomQuery* Query);
   std::string EnumName;
-  // One item per value, server order: code, chr 2, caption columns. Filled
-  // through AddEnumItem, which keeps each item's bit number.
-  TStringList EnumList;
+  // One item per value, server order: code, chr 2, caption columns; the
+  // item's object is its bit number 0..63 (not a pointer: see AddEnumItem).
+  std::unique_ptr<TStringList> EnumList;
   int32_t DefaultBit = 0;  // 1-based number of the default value, 0 none
 
   void SetOldValue(const Variant& Value) override;
@@ -235,10 +234,6 @@ public:
   std::string EnumStr(int N, int Col);
   // The index in EnumList of the single value of Slot, -1 when not one.
   int GetMonoValue(int Slot) const;
-  void ClearEnumList();
-
-private:
-  std::vector<int> FBits;  // bit number of each EnumList item
 };
 
 // The slot holds the blob's 10-character reference; the content travels
@@ -279,3 +274,7 @@ public:
   // "TX0000002A": kind letter, "U" or "X", 8 hexadecimal digits.
   std::string BlobReference(uint32_t ID) const;
 };
+
+// A text content read as lines and joined by CR LF, without the final line
+// break.
+std::string BlobContentText(TMemoryStream& Content);
