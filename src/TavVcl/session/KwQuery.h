@@ -22,6 +22,7 @@ class TKwKeyProcessor;
 class TKwDataLink;
 class TKwCustomQuery;
 class TStrings;
+class TMemoryStream;
 struct TKwColumnDesc;
 
 enum TKwState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsDuplic, dsOpening };
@@ -75,6 +76,12 @@ private:
   std::vector<TKwCustomQuery*> FItems;
 };
 
+// Copied into each query at creation: the server applies the company/site,
+// deleted-row and archived-row rules to its opens.
+extern bool SocSitRulesActive, DeletedRulesActive, ArchivedRulesActive;
+// Opening a query fires no after-scroll, after-open or state-change event.
+extern bool SkipAfterScrollEvent;
+
 using TKwQueryEvent = std::function<void(TKwCustomQuery* Sender)>;
 
 // Rows wanted in list mode: every row at once.
@@ -83,6 +90,7 @@ inline constexpr int32_t kListModeRows = 2147483647;
 inline constexpr int kNoSessionError = 117;
 
 class TKwCustomQuery : public TComponent {
+  TAV_PERSISTENT(TKwCustomQuery)
 public:
   explicit TKwCustomQuery(TComponent* AOwner);
   ~TKwCustomQuery() override;
@@ -236,17 +244,26 @@ public:
   virtual void MasterChanged(bool Force, bool Refresh);
   // Drops the built master statement.
   virtual void ClearMasterSql() {}
+  // Builds and opens a detail's statement from its master.
+  virtual void BuildMasterSQL() {}
   // The statement with the where and order clauses and filters added.
   virtual std::string AddWhereOrderClause(const std::string& SQL, bool WithOrder);
 
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const std::string& SQL) {}
   virtual void BindFields() {}
+  // Info: the field of deDataChange, the link of deActiveChange, else nullptr.
   virtual void DataEvent(TDataEvent Event, void* Info) {}
   virtual bool HasDataLink() { return false; }
   virtual void InvalidateGrids() {}
   virtual void UpdateControls() {}
   virtual void RefreshAutoCalc() {}
+
+  // ---- blobs (defined with the field units) ------------------------------------
+  std::unique_ptr<TMemoryStream> GetBlobFile(const std::string& Column, const std::string& Key);
+  int32_t SetBlobFile(TMemoryStream* Content, const std::string& Column, const std::string& Key);
+  std::string BlobAsString(const std::string& Name);
+  void PackBlobs();
 
   // ---- process-wide ---------------------------------------------------------------
   // The process's enumeration lists (built once per name); for tests.
@@ -255,6 +272,9 @@ public:
 protected:
   // Runs a notify event unless it is already running on this query.
   void FireEvent(const TKwQueryEvent& Event);
+  bool EventRunning(const TKwQueryEvent& Event) const;
+  // Marks the details (recursively), tells them their master changed, clears the marks.
+  void RefreshDetails();
   void ScrollEvents();
 
 private:
@@ -276,6 +296,7 @@ private:
 
 // The query as business code creates it.
 class TKwQuery : public TKwCustomQuery {
+  TAV_PERSISTENT(TKwQuery)
 public:
   using TKwCustomQuery::TKwCustomQuery;
 };
