@@ -76,12 +76,6 @@ private:
   std::vector<TKwCustomQuery*> FItems;
 };
 
-// Copied into each query at creation: the server applies the company/site,
-// deleted-row and archived-row rules to its opens.
-extern bool SocSitRulesActive, DeletedRulesActive, ArchivedRulesActive;
-// Opening a query fires no after-scroll, after-open or state-change event.
-extern bool SkipAfterScrollEvent;
-
 using TKwQueryEvent = std::function<void(TKwCustomQuery* Sender)>;
 
 // Rows wanted in list mode: every row at once.
