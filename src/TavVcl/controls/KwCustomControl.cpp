@@ -176,7 +176,7 @@ void TKwCustomControl::EditStateChanged() {
   if (FInnerEdit) {
     FInnerEdit->SetCursor(Cursor());
     FInnerEdit->SetEnabled(Enabled());
-    InnerEditSetReadOnly(b.ReadOnly);
+    FInnerEdit->SetReadOnly(b.ReadOnly);
     FInnerEdit->SetTabStop(TabStop());
     if (b.ReadOnly && FInnerEdit->Focused())
       if (TForm* f = GetParentForm(this)) SafeSetFocus(f);
@@ -355,6 +355,14 @@ void TKwCustomControl::WMNCPaint(TCanvas& Canvas) {
 }
 
 std::string TKwCustomControl::ClipboardText() const { return FInnerEdit ? FInnerEdit->Text() : Text(); }
+
+bool TKwCustomControl::TextIsSecret() const { return FInnerEdit && FInnerEdit->PasswordChar() != 0; }
+
+void TKwCustomControl::SetInnerEdit(TCustomEdit* Edit) {
+  if (FInnerEdit) FInnerEdit->RemoveFreeNotification(this);
+  FInnerEdit = Edit;
+  if (FInnerEdit) FInnerEdit->FreeNotification(this);
+}
 
 int TKwCustomControl::WMMouseActivate(int HitTest) {
   if (KeyboardShiftState().Contains(ssShift) && GetKeyState(VK_RBUTTON) < 0 && !CanEdit()) {

@@ -9,6 +9,7 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 class TKwLabel;
 
@@ -78,12 +79,14 @@ public:
 
   // The embedded edit of some descendants (nullptr in the base): it follows
   // the control's cursor, enabled state and tab stop, and is read-only in
-  // the locking modes (InnerEditSetReadOnly).
-  TWinControl* InnerEdit() const { return FInnerEdit; }
-  // The text copied by Shift + right click on a control that cannot be edited.
+  // the locking modes.
+  TCustomEdit* InnerEdit() const { return FInnerEdit; }
+  // The text copied by Shift + right click on a control that cannot be
+  // edited: the inner edit's text, else the control's.
   virtual std::string ClipboardText() const;
-  // True when the text must never leave the control (a masked password).
-  virtual bool TextIsSecret() const { return false; }
+  // True when the text must never leave the control: the inner edit masks
+  // a password.
+  virtual bool TextIsSecret() const;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
@@ -105,8 +108,7 @@ public:
 protected:
   void CreateWnd() override;
   void SelectCaption();
-  void SetInnerEdit(TWinControl* Edit) { FInnerEdit = Edit; }
-  virtual void InnerEditSetReadOnly(bool) {}
+  void SetInnerEdit(TCustomEdit* Edit);
   // TM_THEMECHANGED: the frame of the theme.
   virtual void TMThemeChanged();
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -121,7 +123,7 @@ private:
   std::string FDefaultCaption;
   std::string FDefaultPicture;
   bool FEraseBackground = false;
-  TWinControl* FInnerEdit = nullptr;
+  TCustomEdit* FInnerEdit = nullptr;
   bool FFocused = false;
   TKwLabel* FCaptionLabel = nullptr;
   std::string FPicture;

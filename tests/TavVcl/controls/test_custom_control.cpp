@@ -19,6 +19,18 @@ TAV_DEFINE_COMPONENT(TModeCtl, TKwCustomControl, m) {
   m.String("Caption", &TKwCustomControl::Caption, &TKwCustomControl::SetCaption);
 }
 
+// An own control embedding an edit, as the edit controls do.
+class TInnerCtl : public TKwCustomControl {
+public:
+  explicit TInnerCtl(TComponent* AOwner) : TKwCustomControl(AOwner) {
+    Edit = new TEdit(this);
+    Edit->SetParent(this);
+    Edit->SetBounds(0, 0, 100, 20);
+    SetInnerEdit(Edit);
+  }
+  TEdit* Edit;
+};
+
 namespace {
 
 class KwCustomControl : public ::testing::Test {
@@ -164,6 +176,33 @@ TEST_F(KwCustomControl, LockedControlEatsClicksAndShiftRightClickCopiesItsText) 
   EXPECT_EQ(GetClipboardText(), "avant");
   SimulateClick(Ctl, 5, 5);
   EXPECT_TRUE(Ctl->Focused());
+}
+
+TEST_F(KwCustomControl, InnerEditFollowsTheModeAndKeepsAPasswordToItself) {
+  auto* c = new TInnerCtl(Form.get());
+  c->SetParent(Form.get());
+  c->SetBounds(100, 80, 120, 24);
+  Form->Show();
+  Application->ProcessMessages();
+  c->Edit->SetText("REF-7");
+  c->SetEditMode(emLock);
+  EXPECT_TRUE(c->Edit->ReadOnly());
+  EXPECT_FALSE(c->Edit->TabStop());
+  EXPECT_EQ(c->Edit->Cursor(), crArrow);
+  EXPECT_FALSE(c->TextIsSecret());
+  SetClipboardText("avant");
+  SimulateClick(c, 110, 10, mbRight, {ssShift});
+  EXPECT_EQ(GetClipboardText(), "REF-7");
+  c->Edit->SetPasswordChar(U'*');
+  EXPECT_TRUE(c->TextIsSecret());
+  SetClipboardText("avant");
+  SimulateClick(c, 110, 10, mbRight, {ssShift});
+  EXPECT_EQ(GetClipboardText(), "avant");
+  c->SetEditMode(emDisabled);
+  EXPECT_FALSE(c->Edit->Enabled());
+  c->SetEditMode(emStandard);
+  EXPECT_FALSE(c->Edit->ReadOnly());
+  EXPECT_TRUE(c->Edit->Enabled());
 }
 
 TEST_F(KwCustomControl, ThemeFrameIsPaintedAroundTheClientArea) {
