@@ -98,7 +98,7 @@ void TKwTable::Refresh() {
     bool editing = InEditModes(State);
     if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
     RefreshDetails();
-    if (!editing) FireEvent(AfterScroll);
+    if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
   } else {
     RefreshingFromMaster = true;
     MasterChanged(true, false);

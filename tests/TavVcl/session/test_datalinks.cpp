@@ -34,7 +34,7 @@ private:
 class TTestTable : public TKwTable {
 public:
   using TKwTable::TKwTable;
-  void RunAfterPost() { FireEvent(AfterPost); }
+  void RunAfterPost() { TriggerOnEvent("AfterPost", AfterPost); }
 };
 
 // A control showing an SQL expression.

@@ -468,6 +468,31 @@ TEST_F(QueryPaging, NavigationEventOrders) {
   EXPECT_TRUE(q->IsFirst());
 }
 
+TEST_F(QueryPaging, AHandlerRunningIsNotEnteredAgainAndSuspendsValidation) {
+  TQueryPeer peer(Fake);
+  peer.Ids = SequentialIds(20);
+  TKwQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 0);
+  int calls = 0;
+  bool inHandler = false;
+  q.AfterScroll = [&](TKwCustomQuery* Sender) {
+    ++calls;
+    inHandler = InEventHandler;
+    Sender->Go(Sender->CurrentRow + 1);  // moves, but its AfterScroll is refused
+  };
+  q.Go(5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(inHandler);
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_EQ(q.CurrentRow, 6);
+  q.AfterScroll = [](TKwCustomQuery*) { throw EAbort("stop"); };
+  EXPECT_THROW(q.Go(1), EAbort);
+  EXPECT_FALSE(InEventHandler);
+  q.AfterScroll = [&](TKwCustomQuery*) { ++calls; };
+  q.Go(2);  // the failed handler left the running list
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(QueryPaging, SeekFetchesIdentifiersInBlocksUntilItFindsTheRow) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(2600);
