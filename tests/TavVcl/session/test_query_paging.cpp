@@ -12,12 +12,14 @@
 #include "QueryPeer.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -274,6 +276,23 @@ TEST_F(QueryPaging, ListModeAsksForEveryRowAndSizesTheBufferToIt) {
   q.SetPageSize(200);  // ignored in list mode
   EXPECT_EQ(q.Capacity, 103);
   EXPECT_TRUE(peer.DataRequests().empty());
+}
+
+TEST_F(QueryPaging, WithoutASessionTheOpenAnswers117) {
+  FDesignSession = nullptr;
+  ASSERT_EQ(LoginDialog, nullptr);  // the login is cancelled
+  TDialogHooks hooks = DialogHooks();
+  int terminated = 0;
+  hooks.TerminateApplication = [&] { ++terminated; };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  TKwQuery q(nullptr);
+  EXPECT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 117);
+  EXPECT_FALSE(q.Active);
+  EXPECT_EQ(FDesignSession, nullptr);
+  EXPECT_EQ(terminated, 1);
+  EXPECT_FALSE(q.Exists("ART_ID=1"));
+  SetDialogHooks(saved);
+  EXPECT_TRUE(Fake.Requests().empty());
 }
 
 TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
