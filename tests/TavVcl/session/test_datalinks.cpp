@@ -46,6 +46,31 @@ public:
   std::string Expr, Result = "unset";
 };
 
+// A control-like component bound to a table by its "DataSource" property.
+class TLinkHolder : public TComponent {
+  TAV_PERSISTENT(TLinkHolder)
+public:
+  explicit TLinkHolder(TComponent* Owner) : TComponent(Owner) {
+    Link.Control = this;
+    Link.DataField = "ART_CODE";
+    Link.OnActiveChange = [this](void*) { ++ActiveChanges; };
+  }
+  TKwTable* GetDataSource() const { return Link.DataSource; }
+  void SetDataSource(TKwTable* T) { Link.SetDataSource(T); }
+  TKwDataLink Link;
+  int ActiveChanges = 0;
+};
+TAV_DEFINE_COMPONENT(TLinkHolder, TComponent, m) {
+  m.Component("DataSource", TKwTable::StaticClass(), &TLinkHolder::GetDataSource, &TLinkHolder::SetDataSource);
+}
+
+class THolderForm : public TComponent {
+  TAV_PERSISTENT(THolderForm)
+public:
+  using TComponent::TComponent;
+};
+TAV_DEFINE_COMPONENT(THolderForm, TComponent, m) {}
+
 class TableLinks : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -217,6 +242,31 @@ TEST_F(TableLinks, LinksResetUpdateAndLeaveWithTheTable) {
   EXPECT_EQ(a->Field, nullptr);
   (void)f;
   EXPECT_EQ(Log, (std::vector<std::string>{"A.Active", "A.Record"}));
+}
+
+TEST_F(TableLinks, ALinkBoundWhileTheFormLoadsHearsNothingUntilTheTableOpens) {
+  TQueryPeer peer(Fake);
+  peer.Ids = SequentialIds(5);
+  RegisterClasses({&TKwTable::StaticClass(), &TLinkHolder::StaticClass(), &THolderForm::StaticClass()});
+  THolderForm form(nullptr);
+  ReadComponentFromText(&form, R"(object HolderForm: THolderForm
+  object Edit1: TLinkHolder
+    DataSource = TBLarticle
+  end
+  object TBLarticle: TKwTable
+    SqlText = 'SELECT * FROM TBLarticle'
+    Active = True
+  end
+end
+)");
+  auto* edit = dynamic_cast<TLinkHolder*>(form.FindComponent("Edit1"));
+  auto* t = dynamic_cast<TKwTable*>(form.FindComponent("TBLarticle"));
+  ASSERT_TRUE(edit && t);
+  EXPECT_EQ(edit->Link.DataSource, t);
+  EXPECT_TRUE(t->Active);
+  // One active change: the open after loading, none for the binding itself.
+  EXPECT_EQ(edit->ActiveChanges, 1);
+  EXPECT_EQ(edit->Link.Field, t->FieldByName("ART_CODE"));
 }
 
 TEST_F(TableLinks, TableStepsByMoveByAtMostEvery50Milliseconds) {
