@@ -170,9 +170,10 @@ void TKwTable::CheckAutoDetailUpdate() {
     auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control);
     if (!c || !c->Visible()) continue;
     bool ok = true;
+    // Up to the form, whose own visibility does not count (it is not shown yet while it loads).
     for (TControl* x = c; ok && x->Parent() && !dynamic_cast<TForm*>(x); x = x->Parent()) {
       TWinControl* p = x->Parent();
-      ok = p->Visible() && x->Top() < p->Height();
+      ok = x->Top() < p->Height() && (p->Visible() || dynamic_cast<TForm*>(p));
     }
     shown = ok;
   }

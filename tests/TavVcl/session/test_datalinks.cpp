@@ -12,6 +12,8 @@
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/Threads.h"
 
@@ -267,6 +269,41 @@ end
   // One active change: the open after loading, none for the binding itself.
   EXPECT_EQ(edit->ActiveChanges, 1);
   EXPECT_EQ(edit->Link.Field, t->FieldByName("ART_CODE"));
+}
+
+TEST_F(TableLinks, DetailUpdatesFollowWhetherALinkedControlIsShown) {
+  TForm* form = TForm::CreateNew(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* panel = new TWinControl(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 300, 100);
+  auto* edit = new TWinControl(form);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 10, 100, 20);
+  TKwTable t(nullptr);
+  TKwDataLink l;
+  l.Control = edit;
+  l.SetDataSource(&t);
+  EXPECT_TRUE(t.AutoDetailUpdate);
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    bool Shown;
+  } cases[] = {
+      {"below its panel's height", [&] { edit->SetTop(150); }, false},
+      {"back inside", [&] { edit->SetTop(50); }, true},
+      {"panel hidden", [&] { panel->SetVisible(false); }, false},
+      {"panel shown", [&] { panel->SetVisible(true); }, true},
+      {"control hidden", [&] { edit->SetVisible(false); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    t.CheckAutoDetailUpdate();
+    EXPECT_EQ(t.AutoDetailUpdate, c.Shown);
+  }
+  l.SetDataSource(nullptr);
+  delete form;
 }
 
 TEST_F(TableLinks, TableStepsByMoveByAtMostEvery50Milliseconds) {
