@@ -183,7 +183,7 @@ void TKwTable::CheckAutoDetailUpdate() {
 void TKwTable::BindFields() {
   for (int i = 0; i < Links.Count(); ++i) {
     TKwDataLink* l = Links.Get(i);
-    if (Active || State != dsInactive) {
+    if (State != dsInactive) {
       l->BindField();
     } else {
       if (l->Field && l->Field->DataLink == l) l->Field->DataLink = nullptr;
