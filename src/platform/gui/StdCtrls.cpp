@@ -371,8 +371,33 @@ std::u32string TCustomEdit::Cased(std::u32string s) const {
   return s;
 }
 
+void TCustomEdit::Undo() {
+  if (!FCanUndo || FReadOnly) return;
+  std::u32string chars = FUndoChars;
+  int anchor = FUndoAnchor, caret = FUndoCaret;
+  // Undoing again gives the undone change back.
+  FUndoChars = FChars;
+  FUndoAnchor = FAnchor;
+  FUndoCaret = FCaret;
+  FUndoTyping = false;
+  FModified = true;
+  FAnchor = std::min<int>(anchor, static_cast<int>(chars.size()));
+  FCaret = std::min<int>(caret, static_cast<int>(chars.size()));
+  SetChars(std::move(chars), true);
+  EnsureCaretVisible();
+}
+
+void TCustomEdit::ClearUndo() {
+  FCanUndo = false;
+  FUndoTyping = false;
+  FUndoChars.clear();
+}
+
 void TCustomEdit::SetChars(std::u32string s, bool fromUser) {
-  if (!fromUser) FModified = false;
+  if (!fromUser) {
+    FModified = false;
+    ClearUndo();
+  }
   if (s == FChars) return;
   size_t prefix = 0, oldLen = FChars.size(), newLen = s.size();
   while (prefix < oldLen && prefix < newLen && FChars[prefix] == s[prefix]) ++prefix;
@@ -417,6 +442,15 @@ bool TCustomEdit::UserReplace(int start, int count, std::u32string s) {
     }
   }
   if (count == 0 && s.empty()) return false;
+  // One undo step: a run of typing at the caret counts as one change.
+  bool typing = count == 0 && s.size() == 1 && FUndoTyping && start == FCaret && FAnchor == FCaret;
+  if (!typing) {
+    FUndoChars = FChars;
+    FUndoAnchor = FAnchor;
+    FUndoCaret = FCaret;
+    FCanUndo = true;
+  }
+  FUndoTyping = count == 0 && s.size() == 1;
   std::u32string next = FChars;
   next.replace(static_cast<size_t>(start), static_cast<size_t>(count), s);
   FAnchor = FCaret = start + static_cast<int>(s.size());
@@ -432,8 +466,16 @@ int TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
 
 void TCustomEdit::Select(int anchor, int caret) {
   int len = static_cast<int>(FChars.size());
-  FAnchor = std::clamp(anchor, 0, len);
-  FCaret = std::clamp(caret, 0, len);
+  // A selection never ends between the CR and the LF of a line end: such an
+  // end goes back before the CR (one character selected there is none).
+  auto snap = [&](int p) {
+    p = std::clamp(p, 0, len);
+    bool inside = FMultiLine && p > 0 && p < len && FChars[static_cast<size_t>(p) - 1] == U'\r' &&
+                  FChars[static_cast<size_t>(p)] == U'\n';
+    return inside ? p - 1 : p;
+  };
+  FAnchor = snap(anchor);
+  FCaret = snap(caret);
   EnsureCaretVisible();
   Invalidate();
   SelChange();
@@ -558,14 +600,38 @@ std::vector<TCustomEdit::TLine> TCustomEdit::LayoutLines() const {
   std::vector<TLine> lines;
   int len = static_cast<int>(FChars.size());
   if (!FMultiLine) return {{0, len}};
+  int width = TextArea().Width() - 2;
+  bool wrap = WrapsLines() && width > 0;
+  // One paragraph, cut after the last blank that lets a piece fit.
+  auto add = [&](int start, int end) {
+    while (wrap && end - start > 1 && SpanWidth(start, end - start) > width) {
+      int lo = 1, hi = end - start;
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (SpanWidth(start, mid) <= width)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      int brk = start + lo;
+      for (int k = start + lo; k > start; --k)
+        if (FChars[static_cast<size_t>(k) - 1] == U' ' || FChars[static_cast<size_t>(k) - 1] == U'\t') {
+          brk = k;
+          break;
+        }
+      lines.push_back({start, brk - start});
+      start = brk;
+    }
+    lines.push_back({start, end - start});
+  };
   int start = 0;
   for (int i = 0; i < len; ++i)
     if (FChars[static_cast<size_t>(i)] == U'\r' && i + 1 < len && FChars[static_cast<size_t>(i) + 1] == U'\n') {
-      lines.push_back({start, i - start});
+      add(start, i);
       start = i + 2;
       ++i;
     }
-  lines.push_back({start, len - start});
+  add(start, len);
   return lines;
 }
 
@@ -640,6 +706,7 @@ void TCustomEdit::EnsureCaretVisible() {
 }
 
 void TCustomEdit::MoveCaret(int pos, bool extend) {
+  FUndoTyping = false;
   Select(extend ? FAnchor : pos, pos);
 }
 
@@ -723,6 +790,7 @@ void TCustomEdit::KeyPress(char32_t& Key) {
     case 3: CopyToClipboard(); break;
     case 22: PasteFromClipboard(); break;
     case 24: CutToClipboard(); break;
+    case 26: Undo(); break;
     case 8:
       if (SelLength() > 0) {
         UserReplace(SelStart(), SelLength(), {});
@@ -863,14 +931,20 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::
 TCustomMemo::~TCustomMemo() = default;
 
 TPoint TCustomMemo::CaretPosition() const {
-  const std::u32string& s = Chars();
-  int line = 0, start = 0;
-  for (int i = 0; i + 1 < CaretPos() + 1 && i + 1 < static_cast<int>(s.size()); ++i)
-    if (s[i] == U'\r' && s[i + 1] == U'\n' && i + 2 <= CaretPos()) {
-      ++line;
-      start = i + 2;
-    }
-  return {CaretPos() - start, line};
+  std::vector<TLine> lines = LayoutLines();
+  int line = LineOf(CaretPos());
+  return {CaretPos() - lines[static_cast<size_t>(line)].Start, line};
+}
+
+bool TCustomMemo::WrapsLines() const { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+
+void TCustomMemo::SetWordWrap(bool value) {
+  FWordWrap = value;
+  Invalidate();
+}
+void TCustomMemo::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  Invalidate();
 }
 
 namespace {
@@ -933,6 +1007,7 @@ void TMemoStrings::SetTextStr(std::string_view Value) { FMemo->SetText(std::stri
 
 TAV_DEFINE_COMPONENT(TCustomListBox, TCustomControl, m) {
   m.StringList("Items", &TCustomListBox::ItemsPtr);
+  m.Integer("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
   m.Boolean("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
   m.Boolean("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
   m.Integer("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).NoDefault();
@@ -1004,7 +1079,17 @@ void TCustomListBox::MakeVisible(int index) {
   if (index >= FTopIndex + VisibleCount()) FTopIndex = index - VisibleCount() + 1;
 }
 
+void TCustomListBox::Loaded() {
+  TCustomControl::Loaded();
+  if (FLoadedIndex != -2) SetItemIndex(FLoadedIndex);
+  FLoadedIndex = -2;
+}
+
 void TCustomListBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= Count()) value = -1;
   if (FMultiSelect) {
     std::fill(FSelected.begin(), FSelected.end(), false);
@@ -1251,7 +1336,21 @@ void TCustomComboBox::ItemsChanged() {
   }
 }
 
+void TCustomComboBox::Loaded() {
+  TCustomEdit::Loaded();
+  if (FLoadedIndex >= 0)
+    SetItemIndex(FLoadedIndex);
+  else if (FTextLoaded)
+    SetTextBuf(FLoadedText);
+  FLoadedIndex = -2;
+  FTextLoaded = false;
+}
+
 void TCustomComboBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
   FSyncing = true;
@@ -1263,6 +1362,10 @@ void TCustomComboBox::SetItemIndex(int value) {
 }
 
 void TCustomComboBox::SetTextBuf(const std::string& value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedText = value;
+    FTextLoaded = true;
+  }
   int index = FItems->IndexOf(value);
   if (FStyle == csDropDownList) {
     SetItemIndex(index);
@@ -1327,7 +1430,10 @@ void TCustomComboBox::SetDroppedDown(bool value) {
       // Remembered for the press that closed the list, if it is on the box.
       FJustClosed = true;
       FClosedAt = GetCursorPos();
-      QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      if (HandleAllocated())
+        QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      else
+        FJustClosed = false;
       if (OnCloseUp) OnCloseUp(this);
     };
   }
