@@ -19,6 +19,8 @@ public:
   void CMMouseEnter() override;
   void CMMouseLeave() override;
   bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
+  // Rect := client rectangle measured to the caption's text.
+  void CalcRect(TRect& Rect);
 
   // Set by the owning control on focus changes.
   bool ControlFocused = false;
@@ -32,6 +34,10 @@ public:
 
 protected:
   void Paint() override;
+  // FontEnter while the mouse is in; disabled text embossed.
+  void DoDrawText(TRect& Rect, bool CalcOnly) override;
+  // Auto-size with 4 pixels of room; a right-justified label keeps its right edge.
+  void AdjustBounds() override;
 
 private:
   std::unique_ptr<TFont> FFontEnter;

@@ -1,8 +1,14 @@
-// Menu classes of the control set: the pop-up menu and the menu entry that
-// carries an object reference for its creator.
+// Menu classes of the control set: the pop-up menu, owner-drawn in the flat
+// look from style level 3, and its menu entry that carries an object
+// reference for its creator.
 #pragma once
 
+#include <functional>
+
 #include "platform/gui/Menus.h"
+
+// Event of the entries of the pop-up menus built from menu texts.
+using TKwMenuItemClick = std::function<void(TObject* Sender, int ItemId)>;
 
 // A menu entry with one object reference that its creator fills (the pop-up
 // builder stores the object reported as Sender there).
@@ -10,13 +16,18 @@ class TKwMenuItemEx : public TMenuItem {
   TAV_PERSISTENT(TKwMenuItemEx)
 public:
   explicit TKwMenuItemEx(TComponent* AOwner) : TMenuItem(AOwner) {}
+  // Room for the gutter; separators 10 pixels high, entries 22.
+  void MeasureItem(TCanvas& ACanvas, int& Width, int& Height) override;
+  // Gutter, selection box and check mark (standard drawing below level 3).
+  void AdvancedDrawItem(TCanvas& ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel) override;
   TObject* FObject = nullptr;
 };
 
 class TKwPopupMenu : public TPopupMenu {
   TAV_PERSISTENT(TKwPopupMenu)
 public:
-  explicit TKwPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
+  // Owner-drawn when the style level is 3 or more.
+  explicit TKwPopupMenu(TComponent* AOwner);
   // Keeps a reference to another pop-up menu (nothing else is done with it).
   void SetSource(TPopupMenu* Source) { FSource = Source; }
   TPopupMenu* Source() const { return FSource; }
