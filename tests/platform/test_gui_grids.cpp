@@ -11,7 +11,7 @@
 
 namespace {
 
-struct GridFixture : ::testing::Test {
+struct StringGridTest : ::testing::Test {
   std::unique_ptr<TWinControl> form;
   TStringGrid* grid = nullptr;
   void SetUp() override {
@@ -39,7 +39,7 @@ struct GridFixture : ::testing::Test {
   }
 };
 
-TEST_F(GridFixture, ContentsFollowMovesDeletesAndResizes) {
+TEST_F(StringGridTest, ContentsFollowMovesDeletesAndResizes) {
   TObject tag;
   for (int r = 0; r < 10; ++r) grid->SetCells(1, r, "r" + std::to_string(r));
   grid->SetObjects(1, 3, &tag);
@@ -69,7 +69,7 @@ TEST_F(GridFixture, ContentsFollowMovesDeletesAndResizes) {
   EXPECT_EQ(grid->Row(), 3);
 }
 
-TEST_F(GridFixture, KeysMoveTheCurrentCellAndScroll) {
+TEST_F(StringGridTest, KeysMoveTheCurrentCellAndScroll) {
   std::vector<std::pair<int, int>> asked;
   int topLeft = 0;
   grid->OnSelectCell = [&](TObject*, int c, int r, bool& can) {
@@ -109,7 +109,7 @@ TEST_F(GridFixture, KeysMoveTheCurrentCellAndScroll) {
   EXPECT_EQ(grid->Row(), 4);
 }
 
-TEST_F(GridFixture, MouseSelectsCellsRangesRowsAndSizesColumns) {
+TEST_F(StringGridTest, MouseSelectsCellsRangesRowsAndSizesColumns) {
   Click(3, 2);
   EXPECT_EQ((std::pair{grid->Col(), grid->Row()}), (std::pair{3, 2}));
   int c = -1, r = -1;
@@ -142,7 +142,7 @@ TEST_F(GridFixture, MouseSelectsCellsRangesRowsAndSizesColumns) {
   EXPECT_EQ(grid->ColWidths(2), 50);
 }
 
-TEST_F(GridFixture, InPlaceEditorStoresTypedTextAndEscapeRestores) {
+TEST_F(StringGridTest, InPlaceEditorStoresTypedTextAndEscapeRestores) {
   grid->SetCells(1, 1, "ancien");
   std::vector<std::string> reported;
   grid->OnSetEditText = [&](TObject*, int, int, const std::string& v) { reported.push_back(v); };
@@ -179,7 +179,7 @@ TEST_F(GridFixture, InPlaceEditorStoresTypedTextAndEscapeRestores) {
   EXPECT_EQ(grid->Row(), 2);
 }
 
-TEST_F(GridFixture, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {
+TEST_F(StringGridTest, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {
   grid->SetColCount(3);  // leaves an area right of the cells
   grid->SetRowCount(3);  // and one below them
   grid->SetSelection({1, 1, 2, 1});
