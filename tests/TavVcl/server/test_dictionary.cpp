@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwUsers.h"
@@ -183,6 +184,114 @@ TEST_F(DicoTest, TruncatedObjectFileIsReportedWithItsName) {
   EXPECT_EQ(b->Socket()->ReadInteger(), 0);
   EXPECT_EQ(b->Socket()->ReadInteger(), 1);
   EXPECT_TRUE(FileExists(file));  // kept for repair, not deleted
+}
+
+TEST_F(DicoTest, OldFormatFilesAreReadThenRewrittenInTheNewFormat) {
+  std::string dico = Projects.Path() + "/MVPROD/Dico/";
+  ForceDirectories(dico + "DBA");
+  ForceDirectories(dico + "TBL");
+  WriteFileAtomic(dico + "DBA/_System.tav", "DBAmvprod~MySql~localhost~~3306~production~\r\n");
+  WriteFileAtomic(dico + "TBL/Tbl0A1B2.tav", "TBLarticle~Dba00001~ART_~~~X&~&~~\r\n");
+  WriteFileAtomic(dico + "TBL/cut.tav", "TBLcut~Dba0");  // cut: logged and left out
+
+  auto a = Client("ANNE");
+  ASSERT_EQ(a->Load(), 0);
+  EXPECT_EQ(a->GetCount(), 2);
+  TKwDicoObject* dba = a->ItemByName("DBAmvprod", dcDataBase);
+  ASSERT_TRUE(dba);
+  EXPECT_TRUE(dba->GetIsTavFormat());
+  EXPECT_TRUE(IsDicoIdentifier(dba->Key(), dcDataBase)) << dba->Key();
+  ASSERT_TRUE(dba->CheckLoaded());
+  EXPECT_EQ(dba->GetString(4), "3306");
+  EXPECT_EQ(dba->GetString(5), "production");
+  std::string dbaKey = dba->Key();
+  // A file not named by an identifier gets the same one at every load.
+  ASSERT_EQ(a->ClearCache(), 0);
+  ASSERT_EQ(a->Load(), 0);
+  EXPECT_EQ(a->ItemByName("DBAmvprod", dcDataBase)->Key(), dbaKey);
+
+  TKwDicoObject* tbl = a->ItemByDicoName("Tbl0A1B2");
+  ASSERT_TRUE(tbl && tbl->CheckLoaded());
+  EXPECT_EQ(tbl->Name(), "TBLarticle");
+  EXPECT_EQ(tbl->GetString(2), "ART_");
+  EXPECT_EQ(tbl->GetString(5), "X~~");
+  ASSERT_EQ(tbl->WriteNewFormat(), 0) << a->LastError();
+  EXPECT_FALSE(tbl->GetIsTavFormat());
+  EXPECT_FALSE(FileExists(dico + "TBL/Tbl0A1B2.tav"));
+  EXPECT_TRUE(FileExists(dico + "TBL/Tbl0A1B2.hv"));
+
+  auto b = Client("BRUNO");
+  ASSERT_EQ(b->ClearCache(), 0);
+  ASSERT_EQ(b->Load(), 0);
+  EXPECT_EQ(b->GetCount(), 2);
+  TKwDicoObject* again = b->ItemByDicoName("Tbl0A1B2");
+  ASSERT_TRUE(again && again->CheckLoaded());
+  EXPECT_FALSE(again->GetIsTavFormat());
+  EXPECT_EQ(again->GetString(5), "X~~");
+  ASSERT_EQ(b->DeleteObject(b->ItemByName("DBAmvprod", dcDataBase)), 0);
+  EXPECT_FALSE(FileExists(dico + "DBA/_System.tav"));
+  EXPECT_TRUE(FileExists(dico + "TBL/cut.tav"));  // a damaged file is never deleted
+}
+
+// Answers the login dialog with the given passwords, then gives up.
+class StudioDialog : public ILoginDialog {
+public:
+  std::vector<std::string> Passwords;
+  size_t Asked = 0;
+  bool Execute(const std::string&, const std::string&, std::string&, std::string& User, std::string& Password) override {
+    if (Asked >= Passwords.size()) return false;
+    User = "jdupont";
+    Password = Passwords[Asked++];
+    return true;
+  }
+};
+
+TEST_F(DicoTest, LoginStudioKeepsTheLoginAndLoadsTheDictionary) {
+  ForceDirectories(Projects.File("MVPROD"));
+  Server->UpdateProjectList();
+  auto dico = TKwServerDico::Open(Projects.Path(), "MVPROD");
+  TKwDicoHeader user;
+  user.Kind = dcUser;
+  user.Name = "USRJDUPO";
+  std::vector<std::string> infos(8);
+  infos[2] = "jdupont";
+  infos[3] = KwHashPassword("s3cret!");
+  infos[4] = "X";
+  dico->Write(user, infos);
+  TKwDicoHeader menu;
+  menu.Kind = dcMenu;
+  menu.Name = "MNUmain";
+  dico->Write(menu, {"", "Fichier~ACTquit"});
+
+  const std::string savedIni = TAVCLIENT_INI;
+  TAVCLIENT_INI.clear();
+  StudioDialog dialog;
+  LoginDialog = &dialog;
+  auto studio = [&](std::vector<std::string> Passwords, int Want) {
+    dialog.Passwords = std::move(Passwords);
+    dialog.Asked = 0;
+    auto d = std::make_unique<TKwClientDico>();
+    d->Socket()->Host = "127.0.0.1";
+    d->Socket()->Port = Server->BoundPort();
+    EXPECT_EQ(d->LoginStudio("mvprod"), Want);
+    return d;
+  };
+  auto d = studio({"faux", "s3cret!"}, 0);
+  EXPECT_EQ(dialog.Asked, 2u);
+  EXPECT_EQ(d->Project, "MVPROD");
+  EXPECT_EQ(d->User, "jdupont");
+  EXPECT_EQ(d->UserName, "JDUPO");
+  EXPECT_TRUE(d->Admin);
+  EXPECT_EQ(d->GetCount(), 2);
+  TKwDicoObject* m = d->ItemByName("MNUmain");
+  ASSERT_TRUE(m && m->CheckLoaded());
+  EXPECT_EQ(m->GetString(1), "Fichier~ACTquit");
+
+  auto gaveUp = studio({}, KW_LOGIN_CANCELLED);
+  EXPECT_EQ(gaveUp->GetCount(), 0);
+  EXPECT_TRUE(gaveUp->Project.empty());
+  LoginDialog = nullptr;
+  TAVCLIENT_INI = savedIni;
 }
 
 TEST_F(DicoTest, IndexRebuiltWhenMissingOrCut) {
