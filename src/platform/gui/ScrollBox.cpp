@@ -6,9 +6,6 @@
 
 namespace {
 const TEnumInfo ScrollBoxBorderInfo{"TBorderStyle", {"bsNone", "bsSingle"}};
-// Non-client parts of the scroll bars.
-constexpr int HTHSCROLL = 6;
-constexpr int HTVSCROLL = 7;
 // The arrow buttons at both ends of a bar.
 constexpr int kArrow = 16;
 }  // namespace
@@ -156,62 +153,85 @@ bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoin
   return true;
 }
 
-TRect TScrollingWinControl::BarRect(TScrollBarKind kind) const {
-  TMargins m = TWinControl::NonClientMargins();
-  int w = Width(), h = Height();
-  if (kind == sbVertical) {
-    if (!FVert->FShown) return {};
-    return Rect(w - m.Right - FVert->Size(), m.Top, w - m.Right, h - m.Bottom - (FHorz->FShown ? FHorz->Size() : 0));
-  }
-  if (!FHorz->FShown) return {};
-  return Rect(m.Left, h - m.Bottom - FHorz->Size(), w - m.Right - (FVert->FShown ? FVert->Size() : 0), h - m.Bottom);
+TFrameScrollBars FrameScrollBars(const TWinControl& Control, const TWinControl::TMargins& Border, bool Vert,
+                                 bool Horz) {
+  const int bar = 16, w = Control.Width(), h = Control.Height();
+  TFrameScrollBars out;
+  if (Vert) out.Vert = Rect(w - Border.Right - bar, Border.Top, w - Border.Right, h - Border.Bottom - (Horz ? bar : 0));
+  if (Horz) out.Horz = Rect(Border.Left, h - Border.Bottom - bar, w - Border.Right - (Vert ? bar : 0), h - Border.Bottom);
+  return out;
+}
+
+void PaintScrollBarCorner(TCanvas& Canvas, const TFrameScrollBars& Bars) {
+  if (Bars.Vert.IsEmpty() || Bars.Horz.IsEmpty()) return;
+  Canvas.SetBrushColor(clBtnFace);
+  Canvas.FillRect(Rect(Bars.Vert.Left, Bars.Horz.Top, Bars.Vert.Right, Bars.Horz.Bottom));
+}
+
+TPoint WindowPoint(const TWinControl& Control, TPoint ScreenPos) {
+  TWinControl::TMargins m = Control.NonClientMargins();
+  TPoint c = Control.ScreenToClient(ScreenPos);
+  return {c.X + m.Left, c.Y + m.Top};
+}
+
+int ScrollBarHitTest(const TWinControl& Control, const TFrameScrollBars& Bars, TPoint ScreenPos) {
+  TPoint p = WindowPoint(Control, ScreenPos);
+  if (Bars.Vert.Contains(p)) return HTVSCROLL;
+  if (Bars.Horz.Contains(p)) return HTHSCROLL;
+  return HTNOWHERE;
+}
+
+TFrameScrollBars TScrollingWinControl::Bars() const {
+  return FrameScrollBars(*this, TWinControl::NonClientMargins(), FVert->FShown, FHorz->FShown);
 }
 
 // The thumb's start and length along a bar of length len.
-static void ThumbOf(const TControlScrollBar& bar, int len, int client, int& start, int& size) {
+static void ThumbOf(int len, int Position, int Max, int Page, int& start, int& size) {
   int track = std::max(0, len - 2 * kArrow);
-  int range = std::max(1, bar.Range());
-  size = std::clamp(track * client / range, std::min(8, track), track);
-  int span = std::max(1, bar.Range() - client);
-  start = kArrow + (track - size) * bar.Position() / span;
+  size = std::clamp(track * Page / std::max(1, Max), std::min(8, track), track);
+  start = kArrow + (track - size) * Position / std::max(1, Max - Page);
+}
+
+void PaintScrollBar(TCanvas& Canvas, const TRect& R, bool Vertical, int Position, int Max, int Page) {
+  Canvas.Brush().Style = bsSolid;
+  Canvas.SetBrushColor(clScrollBar);
+  Canvas.FillRect(R);
+  int len = Vertical ? R.Height() : R.Width();
+  auto part = [&](int from, int size) {
+    return Vertical ? Rect(R.Left, R.Top + from, R.Right, R.Top + from + size)
+                    : Rect(R.Left + from, R.Top, R.Left + from + size, R.Bottom);
+  };
+  int start = 0, size = 0;
+  ThumbOf(len, Position, Max, Page, start, size);
+  for (TRect box : {part(0, kArrow), part(len - kArrow, kArrow), part(start, size)}) {
+    Canvas.SetBrushColor(clBtnFace);
+    Canvas.FillRect(box);
+    Canvas.DrawEdge(box, EDGE_RAISED, BF_RECT);
+  }
+}
+
+TScrollBarPart ScrollBarPartAt(const TRect& R, bool Vertical, int Position, int Max, int Page, TPoint P) {
+  int along = Vertical ? P.Y - R.Top : P.X - R.Left;
+  int len = Vertical ? R.Height() : R.Width();
+  int start = 0, size = 0;
+  ThumbOf(len, Position, Max, Page, start, size);
+  if (along < kArrow) return spLineBack;
+  if (along >= len - kArrow) return spLineForward;
+  if (along < start) return spPageBack;
+  if (along >= start + size) return spPageForward;
+  return spThumb;
 }
 
 void TScrollingWinControl::WMNCPaint(TCanvas& Canvas) {
   TWinControl::WMNCPaint(Canvas);
-  for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
-    TRect r = BarRect(kind);
-    if (r.IsEmpty()) continue;
-    const TControlScrollBar& bar = kind == sbHorizontal ? *FHorz : *FVert;
-    bool vert = kind == sbVertical;
-    Canvas.Brush().Style = bsSolid;
-    Canvas.SetBrushColor(clScrollBar);
-    Canvas.FillRect(r);
-    int len = vert ? r.Height() : r.Width();
-    auto part = [&](int from, int size) {
-      return vert ? Rect(r.Left, r.Top + from, r.Right, r.Top + from + size)
-                  : Rect(r.Left + from, r.Top, r.Left + from + size, r.Bottom);
-    };
-    int start = 0, size = 0;
-    ThumbOf(bar, len, vert ? ClientHeight() : ClientWidth(), start, size);
-    for (TRect box : {part(0, kArrow), part(len - kArrow, kArrow), part(start, size)}) {
-      Canvas.SetBrushColor(clBtnFace);
-      Canvas.FillRect(box);
-      Canvas.DrawEdge(box, EDGE_RAISED, BF_RECT);
-    }
-  }
-  if (FHorz->FShown && FVert->FShown) {
-    TRect v = BarRect(sbVertical), h = BarRect(sbHorizontal);
-    Canvas.SetBrushColor(clBtnFace);
-    Canvas.FillRect(Rect(v.Left, h.Top, v.Right, h.Bottom));
-  }
+  TFrameScrollBars bars = Bars();
+  if (FVert->FShown) PaintScrollBar(Canvas, bars.Vert, true, FVert->FPosition, FVert->FRange, ClientHeight());
+  if (FHorz->FShown) PaintScrollBar(Canvas, bars.Horz, false, FHorz->FPosition, FHorz->FRange, ClientWidth());
+  PaintScrollBarCorner(Canvas, bars);
 }
 
 int TScrollingWinControl::WMNCHitTest(TPoint ScreenPos) {
-  TMargins m = NonClientMargins();
-  TPoint c = ScreenToClient(ScreenPos);
-  TPoint p{c.X + m.Left, c.Y + m.Top};
-  if (BarRect(sbVertical).Contains(p)) return HTVSCROLL;
-  if (BarRect(sbHorizontal).Contains(p)) return HTHSCROLL;
+  if (int hit = ScrollBarHitTest(*this, Bars(), ScreenPos)) return hit;
   return TWinControl::WMNCHitTest(ScreenPos);
 }
 
@@ -223,22 +243,16 @@ void TScrollingWinControl::WMNCButtonDown(TMouseButton Button, int HitTest, TPoi
   if (Button != mbLeft) return;
   bool vert = HitTest == HTVSCROLL;
   TControlScrollBar& bar = vert ? *FVert : *FHorz;
-  TRect r = BarRect(vert ? sbVertical : sbHorizontal);
-  TMargins m = NonClientMargins();
-  TPoint c = ScreenToClient(ScreenPos);
-  int along = vert ? c.Y + m.Top - r.Top : c.X + m.Left - r.Left;
-  int len = vert ? r.Height() : r.Width();
+  TFrameScrollBars bars = Bars();
   int client = vert ? ClientHeight() : ClientWidth();
-  int start = 0, size = 0;
-  ThumbOf(bar, len, client, start, size);
-  if (along < kArrow)
-    ScrollTo(bar, bar.FPosition - bar.FIncrement);
-  else if (along >= len - kArrow)
-    ScrollTo(bar, bar.FPosition + bar.FIncrement);
-  else if (along < start)
-    ScrollTo(bar, bar.FPosition - client);
-  else if (along >= start + size)
-    ScrollTo(bar, bar.FPosition + client);
+  switch (ScrollBarPartAt(vert ? bars.Vert : bars.Horz, vert, bar.FPosition, bar.FRange, client,
+                          WindowPoint(*this, ScreenPos))) {
+    case spLineBack: ScrollTo(bar, bar.FPosition - bar.FIncrement); break;
+    case spLineForward: ScrollTo(bar, bar.FPosition + bar.FIncrement); break;
+    case spPageBack: ScrollTo(bar, bar.FPosition - client); break;
+    case spPageForward: ScrollTo(bar, bar.FPosition + client); break;
+    case spThumb: break;
+  }
 }
 
 // ---- TScrollBox -------------------------------------------------------------------

@@ -10,6 +10,29 @@ using TBorderStyle = TFormBorderStyle;  // bsNone or bsSingle for controls
 class TScrollingWinControl;
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
+// Hit-test answers of the scroll bars drawn in a window's frame.
+inline constexpr int HTHSCROLL = 6;
+inline constexpr int HTVSCROLL = 7;
+// Parts of a scroll bar: the page before the thumb, the back arrow, the
+// thumb, the forward arrow, the page after the thumb.
+enum TScrollBarPart { spPageBack = -2, spLineBack = -1, spThumb = 0, spLineForward = 1, spPageForward = 2 };
+// A scroll bar in R for a content of Max units of which Page show from
+// Position: drawn (track, arrow buttons, thumb), and the part at a point.
+void PaintScrollBar(TCanvas& Canvas, const TRect& R, bool Vertical, int Position, int Max, int Page);
+TScrollBarPart ScrollBarPartAt(const TRect& R, bool Vertical, int Position, int Max, int Page, TPoint P);
+// The bars of a window's frame inside its border (window co-ordinates);
+// empty rectangles for bars not shown.
+struct TFrameScrollBars {
+  TRect Vert, Horz;
+};
+TFrameScrollBars FrameScrollBars(const TWinControl& Control, const TWinControl::TMargins& Border, bool Vert, bool Horz);
+// Fills the corner between two shown bars.
+void PaintScrollBarCorner(TCanvas& Canvas, const TFrameScrollBars& Bars);
+// HTVSCROLL, HTHSCROLL or HTNOWHERE for a screen point.
+int ScrollBarHitTest(const TWinControl& Control, const TFrameScrollBars& Bars, TPoint ScreenPos);
+// A screen point in the control's window co-ordinates.
+TPoint WindowPoint(const TWinControl& Control, TPoint ScreenPos);
+
 // One scroll bar of a scrolling window. Position runs from 0 to Range less
 // the client size; the bar shows while Visible and the range passes the
 // client size.
@@ -78,7 +101,7 @@ private:
   TPoint InnerSize() const;
   void UpdateBars();
   void ScrollTo(TControlScrollBar& bar, int value);
-  TRect BarRect(TScrollBarKind kind) const;
+  TFrameScrollBars Bars() const;
   std::unique_ptr<TControlScrollBar> FHorz, FVert;
   bool FAutoScroll = true;
   bool FUpdating = false;
