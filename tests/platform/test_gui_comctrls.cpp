@@ -8,7 +8,10 @@
 
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Streaming.h"
+#include "platform/gui/TypInfo.h"
 
 namespace {
 
@@ -465,6 +468,63 @@ TEST_F(CommonCtrlsTest, DropDownButtonOpensItsMenuFromTheArrow) {
   EXPECT_EQ(menu.PopupComponent(), b);
   SimulateClick(b, 4, 5);
   EXPECT_EQ(clicked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Descriptions build the controls: sheets join their page control as they
+// are read, grid options and sizes arrive as stored.
+TEST(CommonCtrlsDescriptions, PageControlsAndGridsReadFromText) {
+  Application->Initialize();
+  RegisterClasses({&TPageControl::StaticClass(), &TTabSheet::StaticClass(), &TStringGrid::StaticClass()});
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  ReadComponentFromText(form.get(), R"(object F: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object P: TPageControl
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 200
+    object S1: TTabSheet
+      Caption = 'Un'
+      object G: TStringGrid
+        Left = 0
+        Top = 0
+        Width = 200
+        Height = 100
+        ColCount = 3
+        RowCount = 7
+        FixedCols = 0
+        Options = [goFixedHorzLine, goVertLine, goEditing]
+        ScrollBars = ssVertical
+      end
+    end
+    object S2: TTabSheet
+      Caption = 'Deux'
+      TabVisible = False
+    end
+  end
+end
+)");
+  auto* pages = dynamic_cast<TPageControl*>(form->FindComponent("P"));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(pages->ActivePage(), form->FindComponent("S1"));
+  EXPECT_FALSE(pages->Pages(1)->TabVisible());
+  auto* grid = dynamic_cast<TStringGrid*>(form->FindComponent("G"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Parent(), pages->Pages(0));
+  EXPECT_EQ((std::pair{grid->ColCount(), grid->RowCount()}), (std::pair{3, 7}));
+  EXPECT_EQ(grid->FixedCols(), 0);
+  EXPECT_EQ(grid->Options(), (TGridOptions{goFixedHorzLine, goVertLine, goEditing}));
+  EXPECT_EQ(grid->ScrollBars(), ssVertical);
+  grid->SetCells(0, 1, "x");
+  EXPECT_EQ(grid->Cells(0, 1), "x");
 }
 
 }  // namespace
