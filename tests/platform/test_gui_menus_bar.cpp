@@ -56,6 +56,15 @@ TEST(MenuBar, ClicksOnTheBarOpenTheItemsMenus) {
   TRect aide = menu->BarItemRect(Rect(0, 0, 300, bar), menu->Items()->Items(1));
   SimulateClick(form.get(), aide.Left + 3, -bar / 2);
   EXPECT_EQ(clicks, (std::vector<std::string>{"&Aide"}));
+  // Alt with an item's accelerator opens it from the keyboard.
+  clicks.clear();
+  body->SetTabStop(true);
+  body->SetFocus();
+  WhenModal([] { SimulatePopupKey('O'); });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Fichier", "&Ouvrir"}));
+  SimulateKey('X', {ssAlt}, U'x');  // no such item: nothing opens
+  EXPECT_EQ(clicks.size(), 2u);
 
   TBitmap shot;
   PaintTo(form.get(), shot);

@@ -291,6 +291,15 @@ void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
   FMenu->BarPress(bar, {c.X + m.Left, c.Y + m.Top}, origin);
 }
 
+bool TForm::CMDialogChar(char32_t CharCode, TShiftState Shift) {
+  if (FMenu && Shift.Contains(ssAlt)) {
+    TMargins m = NonClientMargins();
+    TRect bar = MenuBarRect();
+    if (FMenu->BarAccel(CharCode, bar, ClientToScreen({bar.Left - m.Left, bar.Top - m.Top}))) return true;
+  }
+  return TCustomControl::CMDialogChar(CharCode, Shift);
+}
+
 TForm* GetParentForm(TControl* control) {
   while (control && !dynamic_cast<TForm*>(control)) control = control->Parent();
   return static_cast<TForm*>(control);

@@ -109,6 +109,7 @@ public:
   void WMNCPaint(TCanvas& Canvas) override;
   int WMNCHitTest(TPoint ScreenPos) override;
   void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
+  bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
 
   void CreateParams(TCreateParams& Params) const override;
 

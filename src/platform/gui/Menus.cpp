@@ -634,8 +634,20 @@ void TMainMenu::PaintBar(TCanvas& Canvas, const TRect& Bar) {
 }
 
 void TMainMenu::BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin) {
-  TMenuItem* item = BarItemAt(Bar, P);
-  if (!item || !item->Enabled()) return;
+  if (TMenuItem* item = BarItemAt(Bar, P)) OpenBarItem(item, Bar, BarOrigin);
+}
+
+bool TMainMenu::BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin) {
+  for (auto [item, w] : BarItems(*this))
+    if (item->Enabled() && IsAccel(Key, item->Caption())) {
+      OpenBarItem(item, Bar, BarOrigin);
+      return true;
+    }
+  return false;
+}
+
+void TMainMenu::OpenBarItem(TMenuItem* item, const TRect& Bar, TPoint BarOrigin) {
+  if (!item->Enabled()) return;
   if (item->Count() == 0) {
     item->Click();
     return;

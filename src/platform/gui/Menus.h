@@ -151,8 +151,9 @@ private:
 inline constexpr int HTMENU = 5;
 
 // The menu bar of a form (TForm::SetMenu): its visible items in a row; a
-// click on one runs its OnClick and opens its sub-items as a pop-up menu
-// below it (an item without sub-items is clicked).
+// click on one (or Alt with its accelerator) runs its OnClick and opens its
+// sub-items as a pop-up menu below it (an item without sub-items is
+// clicked).
 class TMainMenu : public TMenu {
   TAV_PERSISTENT(TMainMenu)
 public:
@@ -166,6 +167,12 @@ public:
   // The item's rectangle in the bar; empty when it is not shown.
   TRect BarItemRect(const TRect& Bar, const TMenuItem* Item) const;
   void BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin);
+  // Alt with an item's accelerator opens it as a press does; true when
+  // one matched.
+  bool BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin);
+
+private:
+  void OpenBarItem(TMenuItem* Item, const TRect& Bar, TPoint BarOrigin);
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
