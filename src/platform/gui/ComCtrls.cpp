@@ -281,8 +281,9 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
   TCustomTreeView* v = TreeView();
   if (!v) return {};
   int row = v->VisibleIndexOf(this);
-  if (row < 0 || row < v->FTop) return {};
-  int h = v->ItemHeight(), y = (row - v->FTop) * h;
+  int top = v->FirstRow(static_cast<int>(v->VisibleNodes().size()));
+  if (row < 0 || row < top) return {};
+  int h = v->ItemHeight(), y = (row - top) * h;
   if (y >= v->ClientHeight()) return {};
   if (!TextOnly) return Rect(0, y, v->ClientWidth(), y + h);
   int x = v->NodeLeft(this) + (v->FImages ? v->FImages->Width() + 2 : 0);
@@ -392,11 +393,10 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) const {
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+// Only repaints: filling a large tree node by node stays linear (the first
+// row shown is kept in range where rows are laid out).
 void TCustomTreeView::Changed() {
-  if (FUpdateCount > 0) return;
-  int rows = static_cast<int>(VisibleNodes().size());
-  FTop = std::clamp(FTop, 0, std::max(0, rows - 1));
-  Invalidate();
+  if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
@@ -461,7 +461,8 @@ int TCustomTreeView::NodeLeft(const TTreeNode* Node) const {
 
 TTreeNode* TCustomTreeView::TopItem() const {
   std::vector<TTreeNode*> rows = VisibleNodes();
-  return FTop < static_cast<int>(rows.size()) ? rows[FTop] : nullptr;
+  int top = FirstRow(static_cast<int>(rows.size()));
+  return top < static_cast<int>(rows.size()) ? rows[top] : nullptr;
 }
 
 void TCustomTreeView::SetTopItem(TTreeNode* Node) {
@@ -483,7 +484,7 @@ void TCustomTreeView::ScrollIntoView(const TTreeNode* Node) {
 TTreeNode* TCustomTreeView::GetNodeAt(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= ClientWidth() || Y >= ClientHeight()) return nullptr;
   std::vector<TTreeNode*> rows = VisibleNodes();
-  int i = FTop + Y / ItemHeight();
+  int i = FirstRow(static_cast<int>(rows.size())) + Y / ItemHeight();
   return i < static_cast<int>(rows.size()) ? rows[i] : nullptr;
 }
 
@@ -609,6 +610,7 @@ void TCustomTreeView::Paint() {
   c.SetBrushColor(Color());
   c.FillRect(ClientRect());
   std::vector<TTreeNode*> rows = VisibleNodes();
+  FTop = FirstRow(static_cast<int>(rows.size()));
   const int h = ItemHeight();
   const bool showSel = Focused() || !FHideSelection;
   for (int i = FTop, y = 0; i < static_cast<int>(rows.size()) && y < ClientHeight(); ++i, y += h) {

@@ -3,6 +3,7 @@
 // drawn by the layer and take mouse and key input themselves.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,6 +196,8 @@ private:
   friend class TTreeNodes;
   std::vector<TTreeNode*> VisibleNodes() const;
   int VisibleIndexOf(const TTreeNode* Node) const;
+  // The first row shown, kept within the rows there are.
+  int FirstRow(int Rows) const { return std::clamp(FTop, 0, std::max(0, Rows - 1)); }
   int NodeLeft(const TTreeNode* Node) const;
   void ScrollIntoView(const TTreeNode* Node);
   void NodeRemoving(TTreeNode* Node);
