@@ -65,10 +65,11 @@ TEST_F(KwPopup, DrawingFollowsTheLevel) {
   draw(TOwnerDrawState{odSelected});
   EXPECT_EQ(b.Canvas().Pixel(198, 1), static_cast<TColor>(0x00C2EEFF));
   EXPECT_EQ(b.Canvas().Pixel(1, 0), static_cast<TColor>(0x00800000));
-  // Below level 3: the standard drawing, no flat colours.
+  // Below level 3: the standard drawing, without the flat selection box.
   VclVer = 2;
-  draw({});
-  EXPECT_NE(b.Canvas().Pixel(199, 1), static_cast<TColor>(0x00F0F0F0));
+  draw(TOwnerDrawState{odSelected});
+  EXPECT_NE(b.Canvas().Pixel(1, 0), static_cast<TColor>(0x00800000));
+  EXPECT_NE(b.Canvas().Pixel(198, 1), static_cast<TColor>(0x00C2EEFF));
 }
 
 }  // namespace
