@@ -2,9 +2,17 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
+#include <QPixmap>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/Messages.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/rtl/Threads.h"
 
@@ -25,6 +33,35 @@ void TApplication::Initialize() {
       QMetaObject::invokeMethod(
           app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
   };
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    FActive = gui->applicationState() == Qt::ApplicationActive;
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui, [](Qt::ApplicationState state) {
+      try {
+        NotifyApplicationActivation(state == Qt::ApplicationActive);
+      } catch (...) {
+        Application->HandleException(Application);
+      }
+    });
+  }
+  // The requests of the run time that the application object answers.
+  TDialogHooks hooks = DialogHooks();
+  bool changed = false;
+  if (!hooks.TerminateApplication) {
+    hooks.TerminateApplication = [] { Application->Terminate(); };
+    changed = true;
+  }
+  if (!hooks.FocusControl) {
+    hooks.FocusControl = FocusControlInView;
+    changed = true;
+  }
+  if (changed) SetDialogHooks(std::move(hooks));
+}
+
+void TApplication::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
+  if (value && OnActivate) OnActivate(this);
+  if (!value && OnDeactivate) OnDeactivate(this);
 }
 
 void TApplication::ProcessMessages() {
@@ -101,7 +138,8 @@ TAV_DEFINE_COMPONENT(TForm, TCustomControl, m) {
   m.Event("OnDestroy", &TForm::OnDestroy);
 }
 
-TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner) {
+TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner), FIcon(std::make_unique<TPicture>()) {
+  FIcon->OnChange = [this](TObject* s) { IconChanged(s); };
   SetVisible(false);
   SetColor(clBtnFace);
   SetParentColor(false);
@@ -143,7 +181,148 @@ void TForm::CreateParams(TCreateParams& Params) const {
   if (FBorderStyle == bsNone) Params.Style |= WS_POPUP;
   if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+  if (FAlphaBlend) Params.ExStyle |= WS_EX_LAYERED;
 }
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+  if (value == FBorderIcons) return;
+  FBorderIcons = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TForm::CreateWnd() {
+  TCustomControl::CreateWnd();
+  QWidget* w = WidgetOf(this);
+  if (!w->isWindow()) return;
+  if (FBorderStyle != bsNone) {
+    // The title bar's buttons: those of BorderIcons that the frame allows.
+    Qt::WindowFlags flags = w->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                  Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    bool sys = FBorderIcons.Contains(biSystemMenu);
+    bool frame = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+    if (sys) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (sys && frame && FBorderIcons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (sys && frame && FBorderIcons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    bool minMax = frame && (FBorderIcons.Contains(biMinimize) || FBorderIcons.Contains(biMaximize));
+    if (sys && FBorderIcons.Contains(biHelp) && !minMax && FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin)
+      flags |= Qt::WindowContextHelpButtonHint;
+    w->setWindowFlags(flags);
+  }
+  IconChanged(nullptr);
+  ApplyOpacity(1.0);
+}
+
+void TForm::IconChanged(TObject*) {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w->isWindow()) return;
+  if (!FIcon->Graphic() || FIcon->Graphic()->Empty()) {
+    w->setWindowIcon(QIcon());
+    return;
+  }
+  w->setWindowIcon(QIcon(QPixmap::fromImage(FIcon->Bitmap().Impl().Image)));
+}
+
+void TForm::SetAlphaBlend(bool value) {
+  if (value == FAlphaBlend) return;
+  FAlphaBlend = value;
+  ApplyOpacity(1.0);
+}
+
+void TForm::SetAlphaBlendValue(int value) {
+  FAlphaBlendValue = std::clamp(value, 0, 255);
+  ApplyOpacity(1.0);
+}
+
+void TForm::ApplyOpacity(double factor) {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w->isWindow()) return;
+  double alpha = FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0;
+  w->setWindowOpacity(alpha * factor);
+}
+
+void TForm::FadeIn(int Steps, int StepMs) {
+  Steps = std::max(Steps, 1);
+  HandleNeeded();
+  ApplyOpacity(0.0);
+  Show();
+  for (int i = 1; i <= Steps; ++i) {
+    Application->ProcessMessages();
+    if (!HandleAllocated()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+    ApplyOpacity(static_cast<double>(i) / Steps);
+  }
+}
+
+void TForm::FadeOut(int Steps, int StepMs) {
+  Steps = std::max(Steps, 1);
+  if (!Visible()) return;
+  for (int i = Steps - 1; i >= 0 && HandleAllocated(); --i) {
+    ApplyOpacity(static_cast<double>(i) / Steps);
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+  }
+  Hide();
+  ApplyOpacity(1.0);
+}
+
+// ---- message form ---------------------------------------------------------------
+
+namespace {
+constexpr int kMessageIcon = 32, kMessageMargin = 12, kMessageMaxText = 420;
+
+// The icon of a message type, drawn in a 32 x 32 square at (x, y).
+void DrawMessageIcon(TCanvas& c, TMsgDlgType type, int x, int y) {
+  if (type == mtCustom) return;
+  c.Pen().Color = clBlack;
+  c.Pen().Width = 1;
+  TColor fill = type == mtWarning ? RGB(255, 204, 0) : type == mtError ? RGB(210, 30, 30) : RGB(30, 90, 200);
+  c.SetBrushColor(fill);
+  std::string mark = type == mtWarning ? "!" : type == mtError ? "X" : type == mtConfirmation ? "?" : "i";
+  if (type == mtWarning) {
+    c.Polygon({{x + 16, y + 1}, {x + 31, y + 30}, {x + 1, y + 30}});
+  } else {
+    c.Ellipse(Rect(x + 1, y + 1, x + 31, y + 31));
+  }
+  c.Brush().Style = bsClear;
+  c.Font().SetStyle(1 << fsBold);
+  c.Font().SetSize(14);
+  c.Font().SetColor(type == mtWarning ? clBlack : clWhite);
+  TRect r = Rect(x, y + (type == mtWarning ? 6 : 1), x + 32, y + 31);
+  c.DrawText(mark, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  c.Brush().Style = bsSolid;
+}
+}  // namespace
+
+TMessageForm::TMessageForm(const std::string& Text, TMsgDlgType Type)
+    : TForm(nullptr, TCreateNew{}), FMessage(Text), FType(Type) {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  SetPosition(poScreenCenter);
+  SetCaption(Application->Title());
+  // Sized to the text, wrapped at a readable width.
+  TBitmap measure(8, 8);
+  measure.Canvas().Font().Assign(&Font());
+  TRect r = Rect(0, 0, kMessageMaxText, 0);
+  measure.Canvas().DrawText(Text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  int iconSpace = Type == mtCustom ? 0 : kMessageIcon + kMessageMargin;
+  SetClientSize(kMessageMargin * 2 + iconSpace + r.Width(), kMessageMargin * 2 + std::max(r.Height(), kMessageIcon));
+}
+
+void TMessageForm::Paint() {
+  TCanvas& c = Canvas();
+  DrawMessageIcon(c, FType, kMessageMargin, kMessageMargin);
+  int left = kMessageMargin + (FType == mtCustom ? 0 : kMessageIcon + kMessageMargin);
+  TRect r = Rect(left, kMessageMargin, ClientWidth() - kMessageMargin, ClientHeight() - kMessageMargin);
+  c.Font().Assign(&Font());
+  c.Brush().Style = bsClear;
+  c.DrawText(FMessage, r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  c.Brush().Style = bsSolid;
+}
+
+TMessageForm* CreateMessageForm(const std::string& Text, TMsgDlgType Type) { return new TMessageForm(Text, Type); }
 
 void TForm::SetModalResult(TModalResult value) {
   FModalResult = value;
@@ -233,6 +412,19 @@ void TForm::Release() {
   EnsureQtApplication();
   TForm* self = this;
   QTimer::singleShot(0, QCoreApplication::instance(), [self] { delete self; });
+}
+
+void FocusControlInView(TControl* control) {
+  if (!control) return;
+  if (TWinControl* parent = control->Parent()) parent->ShowControl(control);
+  auto* w = dynamic_cast<TWinControl*>(control);
+  if (!w || !w->CanFocus()) return;
+  try {
+    w->SetFocus();
+  } catch (const EInvalidOperation&) {
+    return;
+  }
+  w->Perform(EM_SETSEL, 0, -1);
 }
 
 TForm* GetParentForm(TControl* control) {
@@ -415,6 +607,29 @@ void PaintTo(TWinControl* control, TBitmap& bitmap) {
   bitmap.SetSize(img.width(), img.height());
   bitmap.Impl().End();
   bitmap.Impl().Image = img.convertToFormat(bitmap.PixelFormat() == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32);
+}
+
+void CaptureScreen(TBitmap& Bitmap, const TRect& Area) {
+  EnsureQtApplication();
+  Bitmap.SetSize(std::max(Area.Width(), 0), std::max(Area.Height(), 0));
+  if (Bitmap.Width() == 0 || Bitmap.Height() == 0) return;
+  QImage shot;
+  if (QScreen* s = QGuiApplication::primaryScreen(); s && QGuiApplication::platformName() != "offscreen")
+    shot = s->grabWindow(0, Area.Left, Area.Top, Area.Width(), Area.Height()).toImage();
+  if (shot.isNull()) {
+    shot = QImage(Area.Width(), Area.Height(), QImage::Format_RGB32);
+    shot.fill(ToQColor(clBackground));
+    QPainter p(&shot);
+    for (TWinControl* top : TopLevelControls()) {
+      if (!top->HandleAllocated() || !top->Visible()) continue;
+      QWidget* w = WidgetOf(top);
+      if (!w->isVisible()) continue;
+      p.setOpacity(w->windowOpacity());
+      p.drawImage(QPoint(top->Left() - Area.Left, top->Top() - Area.Top), w->grab().toImage());
+    }
+  }
+  Bitmap.Impl().End();
+  Bitmap.Impl().Image = shot.convertToFormat(Bitmap.PixelFormat() == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32);
 }
 
 void RenderToPng(TWinControl* control, const std::string& fileName) {

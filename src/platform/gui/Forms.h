@@ -8,11 +8,15 @@
 #include <string>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Classes.h"
 #include <memory>
 #include <vector>
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+struct TMsg;
+// Sees each input message before it is dispatched; Handled eats it.
+using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
 
 class TApplication : public TObject {
  public:
@@ -40,9 +44,19 @@ class TApplication : public TObject {
   void ShowException(const std::exception& E);
 
   TExceptionEvent OnException;
+  // See Messages.h.
+  TMessageEvent OnMessage;
+  // The application gained or lost the activation (one of its windows is,
+  // or none is any more, the active window of the desktop).
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  bool Active() const { return FActive; }
+  // Layer use: records the activation and fires the events on a change.
+  void SetActive(bool value);
 
  private:
   bool FTerminated = false;
+  bool FActive = false;
   std::string FTitle;
   TComponent* FMainForm = nullptr;
 };
@@ -60,6 +74,9 @@ enum : TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry =
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSmallSet<TBorderIcon>;
+inline constexpr TBorderIcons DefaultBorderIcons{biSystemMenu, biMinimize, biMaximize};
 
 // A top-level window. TForm(AOwner) reads the descriptions stored for its
 // class (and base classes) then fires OnCreate; CreateNew reads nothing.
@@ -83,6 +100,22 @@ public:
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool value) { FAutoScroll = value; }
+  // The title bar's buttons; what the border style allows of them shows
+  // (a dialog frame: close and help; a tool window: close).
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons value);
+  // The window's icon (empty: the application's).
+  TPicture& Icon() { return *FIcon; }
+  // Opacity of the whole window, 0 (invisible) to 255, while AlphaBlend is
+  // set (a layered window).
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool value);
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int value);
+  // Fades the window in (Show: from transparent to its opacity) or out
+  // (then hides it) in Steps steps of StepMs milliseconds.
+  void FadeIn(int Steps = 10, int StepMs = 10);
+  void FadeOut(int Steps = 10, int StepMs = 10);
   // The control with the focus inside the form; SetActiveControl focuses
   // it (a showing form) and answers false when the change is refused (the
   // control or the focused one raised).
@@ -113,10 +146,17 @@ protected:
   virtual void DoCreate();
   virtual void DoShow();
   void CMVisibleChanged() override;
+  void CreateWnd() override;
 
 private:
   void PlaceOnce();
+  void ApplyOpacity(double factor);
+  void IconChanged(TObject*);
   TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons = DefaultBorderIcons;
+  std::unique_ptr<TPicture> FIcon;
+  bool FAlphaBlend = false;
+  int FAlphaBlendValue = 255;
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
   TModalResult FModalResult = mrNone;
@@ -125,6 +165,28 @@ private:
   bool FPlaced = false;
 };
 using TCustomForm = TForm;
+
+// A message box as a form: the icon of its type and the text, no button.
+// CreateMessageForm answers it unshown; the caller shows, places and frees it.
+class TMessageForm : public TForm {
+public:
+  TMessageForm(const std::string& Text, TMsgDlgType Type);
+  const std::string& Message() const { return FMessage; }
+  TMsgDlgType DlgType() const { return FType; }
+
+protected:
+  void Paint() override;
+
+private:
+  std::string FMessage;
+  TMsgDlgType FType;
+};
+TMessageForm* CreateMessageForm(const std::string& Text, TMsgDlgType Type);
+
+// Brings a control into view (its parents show it: a page control turns to
+// its page), focuses it when it can take the focus and selects all its text
+// (EM_SETSEL 0, -1).
+void FocusControlInView(TControl* control);
 
 // The form a control sits on (nullptr when none).
 TForm* GetParentForm(TControl* control);
@@ -210,6 +272,12 @@ public:
   int WMMouseActivate(int) override { return MA_NOACTIVATE; }
   TNotifyEvent OnCloseUp;
 };
+
+// What the screen shows in Area (screen co-ordinates): the desktop's own
+// picture where the window system gives it, else the layer's visible
+// top-level windows composed bottom to top with their opacity on the
+// desktop colour (clBackground).
+void CaptureScreen(TBitmap& Bitmap, const TRect& Area);
 
 // Renders a windowed control (its window and children) to a PNG file.
 void RenderToPng(TWinControl* control, const std::string& fileName);
