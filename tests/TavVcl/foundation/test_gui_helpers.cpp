@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSrvWait.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TestDb.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 
@@ -139,6 +142,87 @@ TEST(GuiHelpers, SecondInstanceEndsTheApplication) {
   EXPECT_FALSE(Application->Terminated());
   EXPECT_FALSE(MonoInstance(name, true));
   EXPECT_TRUE(Application->Terminated());
+}
+
+TEST(ServerWait, PacketPathIsAHalfSineArc) {
+  struct Case {
+    int W, H;
+    std::vector<TPoint> Want;
+  };
+  for (const Case& c : {Case{101, 100, {{35, 55}, {43, 47}, {51, 55}}},
+                        Case{109, 80, {{35, 35}, {43, 28}, {51, 28}, {59, 35}}},
+                        Case{60, 80, {{35, 35}, {10, 35}}}})  // narrower than the pictures: one step
+    EXPECT_EQ(WaitPacketPath(c.W, c.H), c.Want) << c.W;
+  std::vector<TPoint> wide = WaitPacketPath(340, 102);
+  ASSERT_EQ(wide.size(), 32u);  // N = 255 div 8
+  EXPECT_EQ(wide.back(), (TPoint{290, 57}));
+}
+
+TEST(ServerWait, OneWindowWhoseLightBlinksAndThatOnlyItsOwnerCloses) {
+  CloseWaitForm();  // none shown: nothing
+  EXPECT_EQ(CurrentWaitForm(), nullptr);
+  int forms = Screen->FormCount();
+  OpenWaitForm("");
+  TKwWaitForm* f = CurrentWaitForm();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(f->Caption(), "Attente réseau");
+  EXPECT_EQ(f->Label1->Caption(), "Veuillez patienter");
+  EXPECT_EQ(f->Label2->Caption(), "Attente du serveur Tavrix ...");
+  EXPECT_EQ(f->Shape1->Brush().Color, WaitLightGreen);
+  OpenWaitForm("Autre");
+  EXPECT_EQ(CurrentWaitForm(), f);
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  EXPECT_EQ(f->Shape1->Brush().Color, WaitLightRed);
+  EXPECT_EQ(f->Label2->Caption(), "Attente du serveur Tavrix ...");
+  OpenWaitForm("Autre");
+  EXPECT_EQ(f->Shape1->Brush().Color, WaitLightGreen);
+  f->Close();  // the user's close is refused while the wait lasts
+  EXPECT_TRUE(f->Visible());
+  CloseWaitForm();
+  EXPECT_EQ(CurrentWaitForm(), nullptr);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  OpenWaitForm("Chargement des articles");
+  EXPECT_EQ(CurrentWaitForm()->Label2->Caption(), "Chargement des articles");
+  CloseWaitForm();
+}
+
+TEST(ServerWait, FramesMoveThePacketsAlongThePath) {
+  OpenWaitForm("");
+  TKwWaitForm* f = CurrentWaitForm();
+  ASSERT_NE(f, nullptr);
+  // The first frame was drawn with the first packet at point 0.
+  const TColor packet = RGB(70, 130, 220);
+  TPoint p0 = f->Path()[0];
+  EXPECT_EQ(f->Frame().Canvas().Pixel(p0.X + 3, p0.Y + 3), packet);
+  EXPECT_EQ(f->PacketPos(0), 1);
+  EXPECT_LT(f->PacketPos(1), 0);
+  // The window shows the frame.
+  TBitmap shown;
+  PaintTo(f, shown);
+  TPoint at = f->PaintBox1->ClientToScreen({p0.X + 3, p0.Y + 3});
+  TPoint origin = f->ClientToScreen({0, 0});
+  EXPECT_EQ(shown.Canvas().Pixel(at.X - origin.X, at.Y - origin.Y), packet);
+  // The packets keep 3 points apart and wrap round.
+  bool wrapped = false;
+  int before = f->PacketPos(0);
+  for (int i = 0; i < 80; ++i) {
+    f->Animate();
+    EXPECT_GE(std::abs(f->PacketPos(0) - f->PacketPos(1)), 3) << i;
+    EXPECT_LE(f->PacketPos(0), f->N());
+    EXPECT_LE(f->PacketPos(1), f->N());
+    wrapped |= f->PacketPos(0) < before;
+    before = f->PacketPos(0);
+  }
+  EXPECT_TRUE(wrapped);
+  // The timer brings frames by itself.
+  int pos = f->PacketPos(0), other = f->PacketPos(1);
+  for (int i = 0; i < 100 && f->PacketPos(0) == pos && f->PacketPos(1) == other; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(f->PacketPos(0) != pos || f->PacketPos(1) != other);
+  CloseWaitForm();
 }
 
 }  // namespace
