@@ -12,6 +12,7 @@
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 

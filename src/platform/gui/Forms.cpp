@@ -13,6 +13,7 @@
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/rtl/Threads.h"
 

@@ -191,16 +191,23 @@ TEST(ServerWait, FramesMoveThePacketsAlongThePath) {
   OpenWaitForm("");
   TKwWaitForm* f = CurrentWaitForm();
   ASSERT_NE(f, nullptr);
-  // The first frame was drawn with the first packet at point 0.
+  // The first frame was drawn with the first packet at point 0 (behind the
+  // client); a frame shows a packet mid-way at its point, and so does the window.
   const TColor packet = RGB(70, 130, 220);
-  TPoint p0 = f->Path()[0];
-  EXPECT_EQ(f->Frame().Canvas().Pixel(p0.X + 3, p0.Y + 3), packet);
   EXPECT_EQ(f->PacketPos(0), 1);
   EXPECT_LT(f->PacketPos(1), 0);
-  // The window shows the frame.
+  int drawn = f->PacketPos(0);
+  while (drawn < 10) {
+    drawn = f->PacketPos(0);
+    f->Animate();
+  }
+  TPoint p = f->Path()[drawn];
+  EXPECT_EQ(f->Frame().Canvas().Pixel(p.X + 3, p.Y + 3), packet);
+  EXPECT_EQ(f->Frame().Canvas().Pixel(p.X + 3, p.Y - 3), clWhite);
+  Application->ProcessMessages();
   TBitmap shown;
   PaintTo(f, shown);
-  TPoint at = f->PaintBox1->ClientToScreen({p0.X + 3, p0.Y + 3});
+  TPoint at = f->PaintBox1->ClientToScreen({p.X + 3, p.Y + 3});
   TPoint origin = f->ClientToScreen({0, 0});
   EXPECT_EQ(shown.Canvas().Pixel(at.X - origin.X, at.Y - origin.Y), packet);
   // The packets keep 3 points apart and wrap round.
