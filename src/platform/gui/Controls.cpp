@@ -1867,6 +1867,10 @@ static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
   if (!w->Visible() || !w->Enabled() || !w->HandleAllocated()) return nullptr;
   TPoint o = WindowOrigin(w);
   if (!Bounds(o.X, o.Y, w->Width(), w->Height()).Contains(screen)) return nullptr;
+  // A frame's child windows lie above its own controls.
+  if (auto* frame = dynamic_cast<TForm*>(w))
+    for (int i = 0; i < frame->MDIChildCount(); ++i)
+      if (TWinControl* found = FindWindowIn(frame->MDIChildren(i), screen)) return found;
   for (int i = w->ControlCount() - 1; i >= 0; --i) {
     TControl* c = w->Controls(i);
     if (!c->IsWindowed()) continue;

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
+#include <QPalette>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QPixmap>
 
 #include <algorithm>
@@ -155,6 +158,13 @@ TForm::TForm(TComponent* AOwner) : TForm(AOwner, TCreateNew{}) {
 
 TForm::~TForm() {
   if (OnDestroy) OnDestroy(this);
+  DetachMDIChildren();
+  if (FMDIFrame) {
+    auto& list = FMDIFrame->FMDIChildren;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FMDIFrame->Invalidate();
+    FMDIFrame = nullptr;
+  }
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   Screen->RemoveForm(this);
 }
@@ -194,6 +204,31 @@ void TForm::SetBorderIcons(TBorderIcons value) {
 void TForm::CreateWnd() {
   TCustomControl::CreateWnd();
   QWidget* w = WidgetOf(this);
+  if (FFormStyle == fsMDIForm) {
+    auto* area = new QWidget(w);
+    area->setObjectName("mdiclient");
+    area->setAutoFillBackground(true);
+    QPalette pal = area->palette();
+    pal.setColor(QPalette::Window, ToQColor(clAppWorkSpace));
+    area->setPalette(pal);
+    FMDIClient = area;
+    PlaceMDIClient();
+    area->show();
+    for (TForm* c : std::vector<TForm*>(FMDIChildren)) c->UpdateShowing();
+  }
+  if (FFormStyle == fsMDIChild && !Parent()) {
+    if (TForm* frame = FindMDIFrame()) {
+      frame->HandleNeeded();
+      if (frame->FMDIClient) {
+        if (FMDIFrame != frame) {
+          FMDIFrame = frame;
+          frame->FMDIChildren.insert(frame->FMDIChildren.begin(), this);
+        }
+        w->setParent(static_cast<QWidget*>(frame->FMDIClient));
+        Realign();
+      }
+    }
+  }
   if (!w->isWindow()) return;
   if (FBorderStyle != bsNone) {
     // The title bar's buttons: those of BorderIcons that the frame allows.
@@ -212,6 +247,285 @@ void TForm::CreateWnd() {
   }
   IconChanged(nullptr);
   ApplyOpacity(1.0);
+}
+
+void TForm::DestroyWnd() {
+  // The children's windows live inside this one's area.
+  for (TForm* c : FMDIChildren) c->DestroyHandle();
+  FMDIClient = nullptr;
+  FScrollWidgets[0] = FScrollWidgets[1] = nullptr;
+  TCustomControl::DestroyWnd();
+}
+
+void TForm::DetachMDIChildren() {
+  for (TForm* c : std::vector<TForm*>(FMDIChildren)) {
+    c->DestroyHandle();
+    c->FMDIFrame = nullptr;
+  }
+  FMDIChildren.clear();
+}
+
+TForm* TForm::FindMDIFrame() const {
+  auto* main = dynamic_cast<TForm*>(Application->MainForm());
+  if (main && main != this) return main->FFormStyle == fsMDIForm ? main : nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) != this) return Screen->Forms(i)->FFormStyle == fsMDIForm ? Screen->Forms(i) : nullptr;
+  return nullptr;
+}
+
+void TForm::AlignControls(TControl* AControl, TRect& Rect) {
+  TCustomControl::AlignControls(AControl, Rect);
+  FMDIRect = Rect;
+  PlaceMDIClient();
+  UpdateScrollBars();
+}
+
+void TForm::PlaceMDIClient() {
+  if (!FMDIClient) return;
+  TMargins m = NonClientMargins();
+  static_cast<QWidget*>(FMDIClient)->setGeometry(FMDIRect.Left + m.Left, FMDIRect.Top + m.Top, FMDIRect.Width(),
+                                                  FMDIRect.Height());
+}
+
+TForm* TForm::ActiveMDIChild() const {
+  for (TForm* c : FMDIChildren)
+    if (c->Visible()) return c;
+  return nullptr;
+}
+
+void TForm::MDIActivate() {
+  if (!FMDIFrame) return;
+  auto& list = FMDIFrame->FMDIChildren;
+  TForm* old = FMDIFrame->ActiveMDIChild();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.insert(list.begin(), this);
+  BringToFront();
+  if (old && old != this) old->Invalidate();
+  Invalidate();
+}
+
+void TForm::Cascade() {
+  std::vector<TForm*> shown;
+  for (TForm* c : FMDIChildren)
+    if (c->Visible()) shown.insert(shown.begin(), c);  // back first
+  const int step = 24;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    TForm* c = shown[i];
+    int x = static_cast<int>(i) * step, y = x;
+    int w = std::max(100, std::min(c->Width(), FMDIRect.Width() - x));
+    int h = std::max(60, std::min(c->Height(), FMDIRect.Height() - y));
+    c->SetBounds(x, y, w, h);
+    c->BringToFront();
+  }
+}
+
+namespace {
+constexpr int kChildBorder = 4, kChildTitle = 18;
+}
+
+TWinControl::TMargins TForm::NonClientMargins() const {
+  TMargins m = !FMDIFrame || FBorderStyle == bsNone
+                   ? TCustomControl::NonClientMargins()
+                   : TMargins{kChildBorder, kChildBorder + kChildTitle, kChildBorder, kChildBorder};
+  if (FVertScrollBar.FVisible) m.Right += GetSystemMetrics(SM_CXVSCROLL);
+  if (FHorzScrollBar.FVisible) m.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return m;
+}
+
+// ---- automatic scrolling --------------------------------------------------------
+
+void TControlScrollBar::SetPosition(int value) { FControl->ScrollTo(*this, value); }
+
+void TForm::SetAutoScroll(bool value) {
+  if (value == FAutoScroll) return;
+  FAutoScroll = value;
+  Realign();
+}
+
+void TForm::ScrollTo(TControlScrollBar& bar, int position) {
+  int client = bar.FKind == sbHorizontal ? ClientWidth() : ClientHeight();
+  position = std::clamp(position, 0, std::max(0, bar.FRange - client));
+  if (!bar.FVisible) position = 0;
+  int delta = bar.FPosition - position;
+  if (delta == 0) return;
+  bar.FPosition = position;
+  bool was = FUpdatingScroll;
+  FUpdatingScroll = true;
+  if (bar.FKind == sbHorizontal) ScrollBy(delta, 0);
+  else ScrollBy(0, delta);
+  FUpdatingScroll = was;
+  if (FScrollWidgets[bar.FKind]) {
+    auto* sb = static_cast<QScrollBar*>(FScrollWidgets[bar.FKind]);
+    QSignalBlocker block(sb);
+    sb->setValue(position);
+  }
+}
+
+void TForm::UpdateScrollBars() {
+  if (FUpdatingScroll) return;
+  FUpdatingScroll = true;
+  TControlScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  int extent[2] = {0, 0};
+  if (FAutoScroll)
+    for (int i = 0; i < ControlCount(); ++i) {
+      TControl* c = Controls(i);
+      if (!c->Visible() || c->Align() != alNone) continue;
+      extent[0] = std::max(extent[0], c->Left() + c->Width() + FHorzScrollBar.FPosition);
+      extent[1] = std::max(extent[1], c->Top() + c->Height() + FVertScrollBar.FPosition);
+    }
+  // The client size without the bars; a bar shown narrows the other way.
+  TMargins m = NonClientMargins();
+  int w = Width() - m.Left - m.Right + (FVertScrollBar.FVisible ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  int h = Height() - m.Top - m.Bottom + (FHorzScrollBar.FVisible ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  bool hv = false, vv = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    hv = extent[0] > w - (vv ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    vv = extent[1] > h - (hv ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  }
+  bool changed = hv != FHorzScrollBar.FVisible || vv != FVertScrollBar.FVisible;
+  FHorzScrollBar.FVisible = hv;
+  FVertScrollBar.FVisible = vv;
+  for (int k = 0; k < 2; ++k) bars[k]->FRange = extent[k];
+  FUpdatingScroll = false;
+  if (changed) Realign();  // the client area changed
+  for (TControlScrollBar* b : bars) ScrollTo(*b, b->FPosition);
+  PlaceScrollBars();
+}
+
+void TForm::PlaceScrollBars() {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  TMargins m = NonClientMargins();
+  TRect cr = ClientRect();
+  TControlScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  for (int k = 0; k < 2; ++k) {
+    TControlScrollBar& b = *bars[k];
+    auto* sb = static_cast<QScrollBar*>(FScrollWidgets[k]);
+    if (!b.FVisible) {
+      if (sb) sb->hide();
+      continue;
+    }
+    if (!sb) {
+      sb = new QScrollBar(k == sbHorizontal ? Qt::Horizontal : Qt::Vertical, w);
+      sb->setFocusPolicy(Qt::NoFocus);
+      FScrollWidgets[k] = sb;
+      QObject::connect(sb, &QScrollBar::valueChanged, sb, [this, k](int v) {
+        try {
+          ScrollTo(k == sbHorizontal ? FHorzScrollBar : FVertScrollBar, v);
+        } catch (...) {
+          Application->HandleException(this);
+        }
+      });
+    }
+    int client = k == sbHorizontal ? cr.Width() : cr.Height();
+    QSignalBlocker block(sb);
+    sb->setRange(0, std::max(0, b.FRange - client));
+    sb->setPageStep(std::max(1, client));
+    sb->setSingleStep(b.Increment());
+    sb->setValue(b.FPosition);
+    if (k == sbHorizontal)
+      sb->setGeometry(m.Left, m.Top + cr.Height(), cr.Width(), GetSystemMetrics(SM_CYHSCROLL));
+    else
+      sb->setGeometry(m.Left + cr.Width(), m.Top, GetSystemMetrics(SM_CXVSCROLL), cr.Height());
+    sb->show();
+  }
+}
+
+void TForm::ScrollInView(TControl* AControl) {
+  if (!AControl || !FAutoScroll) return;
+  TPoint o = AControl->ClientToScreen({0, 0});
+  TPoint c = ClientToScreen({0, 0});
+  TRect r = Bounds(o.X - c.X, o.Y - c.Y, AControl->Width(), AControl->Height());  // in the client area
+  auto fit = [](TControlScrollBar& bar, int lo, int hi, int size) {
+    int pos = bar.Position();
+    if (hi > size) pos += hi - size;
+    if (lo - (hi > size ? hi - size : 0) < 0) pos = bar.Position() + lo;
+    bar.SetPosition(pos);
+  };
+  fit(FHorzScrollBar, r.Left, r.Right, ClientWidth());
+  fit(FVertScrollBar, r.Top, r.Bottom, ClientHeight());
+}
+
+bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!FVertScrollBar.FVisible) return false;
+  FVertScrollBar.SetPosition(FVertScrollBar.Position() - WheelDelta / 120 * 3 * FVertScrollBar.Increment());
+  return true;
+}
+
+TPoint TForm::ClientOrigin() const {
+  if (!FMDIFrame) return TCustomControl::ClientOrigin();
+  TPoint o = FMDIFrame->ClientOrigin();
+  TMargins m = NonClientMargins();
+  return {o.X + FMDIFrame->FMDIRect.Left + Left() + m.Left, o.Y + FMDIFrame->FMDIRect.Top + Top() + m.Top};
+}
+
+void TForm::WMNCPaint(TCanvas& Canvas) {
+  if (!FMDIFrame || FBorderStyle == bsNone) {
+    TCustomControl::WMNCPaint(Canvas);
+    return;
+  }
+  bool active = FMDIFrame->ActiveMDIChild() == this;
+  TRect r = Rect(0, 0, Width(), Height());
+  Canvas.Brush() = {clBtnFace, bsSolid};
+  Canvas.FillRect(r);
+  Canvas.DrawEdge(r, EDGE_RAISED, BF_RECT);
+  TRect title = Rect(kChildBorder, kChildBorder, Width() - kChildBorder, kChildBorder + kChildTitle);
+  Canvas.Brush().Color = active ? clActiveCaption : clInactiveCaption;
+  Canvas.FillRect(title);
+  Canvas.Font().Assign(&Font());
+  Canvas.Font().SetStyle(1 << fsBold);
+  Canvas.Font().SetColor(active ? clCaptionText : clInactiveCaptionText);
+  Canvas.Brush().Style = bsClear;
+  TRect text = Rect(title.Left + 4, title.Top, title.Right - 4, title.Bottom);
+  Canvas.DrawText(Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  Canvas.Brush().Style = bsSolid;
+}
+
+int TForm::WMNCHitTest(TPoint ScreenPos) {
+  if (FMDIFrame && FBorderStyle != bsNone) {
+    TPoint p = ScreenToClient(ScreenPos);
+    if (p.Y < 0 && p.Y >= -kChildTitle && p.X >= 0 && p.X < ClientWidth()) return HTCAPTION;
+  }
+  return TCustomControl::WMNCHitTest(ScreenPos);
+}
+
+void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (!FMDIFrame) {
+    TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft || HitTest != HTCAPTION) return;
+  FDragging = true;
+  FDragStart = ScreenPos;
+  FDragOrigin = {Left(), Top()};
+  SetCaptureControl(this);
+}
+
+int TForm::WMMouseActivate(int HitTest) {
+  if (FMDIFrame) {
+    if (FMDIFrame->ActiveMDIChild() != this) MDIActivate();
+    return MA_ACTIVATE;
+  }
+  return TCustomControl::WMMouseActivate(HitTest);
+}
+
+void TForm::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FDragging) {
+    TPoint p = GetCursorPos();
+    SetBounds(FDragOrigin.X + p.X - FDragStart.X, FDragOrigin.Y + p.Y - FDragStart.Y, Width(), Height());
+    return;
+  }
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TForm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FDragging && Button == mbLeft) {
+    FDragging = false;
+    if (GetCaptureControl() == this) ReleaseCapture();
+    return;
+  }
+  TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TForm::IconChanged(TObject*) {
@@ -349,6 +663,14 @@ void TForm::PlaceOnce() {
   if (FPlaced) return;
   FPlaced = true;
   TRect area = Screen->WorkAreaRect();
+  if (FFormStyle == fsMDIChild)
+    if (TForm* frame = FindMDIFrame()) {
+      area = Rect(0, 0, frame->FMDIRect.Width(), frame->FMDIRect.Height());
+      if (FPosition == poDefault) {
+        int i = frame->MDIChildCount() % 8;
+        SetBounds(i * 24, i * 24, Width(), Height());
+      }
+    }
   TRect around = area;
   if (FPosition == poOwnerFormCenter || FPosition == poMainFormCenter) {
     TForm* other = FPosition == poOwnerFormCenter ? dynamic_cast<TForm*>(Owner()) : dynamic_cast<TForm*>(Application->MainForm());
@@ -361,6 +683,7 @@ void TForm::PlaceOnce() {
 void TForm::Show() {
   PlaceOnce();
   TControl::Show();
+  if (FMDIFrame) MDIActivate();
 }
 
 void TForm::CMVisibleChanged() {
@@ -624,7 +947,7 @@ void CaptureScreen(TBitmap& Bitmap, const TRect& Area) {
     for (TWinControl* top : TopLevelControls()) {
       if (!top->HandleAllocated() || !top->Visible()) continue;
       QWidget* w = WidgetOf(top);
-      if (!w->isVisible()) continue;
+      if (!w->isVisible() || !w->isWindow()) continue;  // a frame's child comes with its frame
       p.setOpacity(w->windowOpacity());
       p.drawImage(QPoint(top->Left() - Area.Left, top->Top() - Area.Top), w->grab().toImage());
     }

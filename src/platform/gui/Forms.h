@@ -78,6 +78,30 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSmallSet<TBorderIcon>;
 inline constexpr TBorderIcons DefaultBorderIcons{biSystemMenu, biMinimize, biMaximize};
 
+enum TScrollBarKind { sbHorizontal, sbVertical };
+class TForm;
+// A form's scroll bar while AutoScroll is set: Range is the extent of the
+// controls (those not aligned), and the bar shows while it passes the
+// client size; Position scrolls the controls.
+class TControlScrollBar {
+public:
+  TScrollBarKind Kind() const { return FKind; }
+  int Range() const { return FRange; }
+  int Position() const { return FPosition; }
+  // Kept within 0 .. Range less the client size.
+  void SetPosition(int value);
+  bool IsScrollBarVisible() const { return FVisible; }
+  int Increment() const { return 8; }
+
+private:
+  friend class TForm;
+  TControlScrollBar(TForm* control, TScrollBarKind kind) : FControl(control), FKind(kind) {}
+  TForm* FControl;
+  TScrollBarKind FKind;
+  int FRange = 0, FPosition = 0;
+  bool FVisible = false;
+};
+
 // A top-level window. TForm(AOwner) reads the descriptions stored for its
 // class (and base classes) then fires OnCreate; CreateNew reads nothing.
 class TForm : public TCustomControl {
@@ -99,7 +123,14 @@ public:
   void SetModalResult(TModalResult value);
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
-  void SetAutoScroll(bool value) { FAutoScroll = value; }
+  void SetAutoScroll(bool value);
+  TControlScrollBar& HorzScrollBar() { return FHorzScrollBar; }
+  TControlScrollBar& VertScrollBar() { return FVertScrollBar; }
+  // Scrolls so that the control (a descendant) is fully visible as far as
+  // it fits, its top-left corner first.
+  void ScrollInView(TControl* AControl);
+  // The wheel scrolls the vertical bar by three increments a notch.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   // The title bar's buttons; what the border style allows of them shows
   // (a dialog frame: close and help; a tool window: close).
   TBorderIcons BorderIcons() const { return FBorderIcons; }
@@ -135,6 +166,35 @@ public:
 
   void CreateParams(TCreateParams& Params) const override;
 
+  // ---- child windows ----
+  // A frame (fsMDIForm) holds child forms (fsMDIChild, shown while the
+  // application's main form, or else the first open form, is a frame) in
+  // the client area its aligned controls leave. A child's Left and Top are
+  // in that area; it draws its own frame and title bar, is moved by its
+  // title and comes to the front when clicked.
+  int MDIChildCount() const { return static_cast<int>(FMDIChildren.size()); }
+  // The children, the one in front first.
+  TForm* MDIChildren(int index) const { return FMDIChildren.at(index); }
+  TForm* ActiveMDIChild() const;
+  // The visible children from the top-left corner down and right, 24 pixels
+  // apart, the active one in front; each keeps its size as far as it fits.
+  void Cascade();
+  // The area holding the children, in the frame's client co-ordinates.
+  TRect MDIClientRect() const { return FMDIRect; }
+  // For a child: the frame holding it (nullptr when it is a window of its own).
+  TForm* MDIFrame() const { return FMDIFrame; }
+  // Brings a child to the front as the active one.
+  void MDIActivate();
+
+  TPoint ClientOrigin() const override;
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
+  int WMMouseActivate(int HitTest) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
@@ -147,16 +207,35 @@ protected:
   virtual void DoShow();
   void CMVisibleChanged() override;
   void CreateWnd() override;
+  void DestroyWnd() override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
 
 private:
   void PlaceOnce();
   void ApplyOpacity(double factor);
   void IconChanged(TObject*);
+  TForm* FindMDIFrame() const;
+  void DetachMDIChildren();
+  void PlaceMDIClient();
+  friend class TControlScrollBar;
+  void UpdateScrollBars();
+  void PlaceScrollBars();
+  void ScrollTo(TControlScrollBar& bar, int position);
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = DefaultBorderIcons;
   std::unique_ptr<TPicture> FIcon;
   bool FAlphaBlend = false;
   int FAlphaBlendValue = 255;
+  std::vector<TForm*> FMDIChildren;
+  TForm* FMDIFrame = nullptr;
+  TRect FMDIRect;
+  void* FMDIClient = nullptr;  // the frame's area widget (owned by its window)
+  bool FDragging = false;
+  TPoint FDragStart, FDragOrigin;
+  TControlScrollBar FHorzScrollBar{this, sbHorizontal};
+  TControlScrollBar FVertScrollBar{this, sbVertical};
+  bool FUpdatingScroll = false;
+  void* FScrollWidgets[2] = {nullptr, nullptr};  // the bars' widgets (owned by the window)
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
   TModalResult FModalResult = mrNone;
