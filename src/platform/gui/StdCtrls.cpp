@@ -466,8 +466,16 @@ int TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
 
 void TCustomEdit::Select(int anchor, int caret) {
   int len = static_cast<int>(FChars.size());
-  FAnchor = std::clamp(anchor, 0, len);
-  FCaret = std::clamp(caret, 0, len);
+  // A selection never ends between the CR and the LF of a line end: such an
+  // end goes back before the CR (one character selected there is none).
+  auto snap = [&](int p) {
+    p = std::clamp(p, 0, len);
+    bool inside = FMultiLine && p > 0 && p < len && FChars[static_cast<size_t>(p) - 1] == U'\r' &&
+                  FChars[static_cast<size_t>(p)] == U'\n';
+    return inside ? p - 1 : p;
+  };
+  FAnchor = snap(anchor);
+  FCaret = snap(caret);
   EnsureCaretVisible();
   Invalidate();
   SelChange();
@@ -999,6 +1007,7 @@ void TMemoStrings::SetTextStr(std::string_view Value) { FMemo->SetText(std::stri
 
 TAV_DEFINE_COMPONENT(TCustomListBox, TCustomControl, m) {
   m.StringList("Items", &TCustomListBox::ItemsPtr);
+  m.Integer("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
   m.Boolean("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
   m.Boolean("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
   m.Integer("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).NoDefault();
@@ -1070,7 +1079,17 @@ void TCustomListBox::MakeVisible(int index) {
   if (index >= FTopIndex + VisibleCount()) FTopIndex = index - VisibleCount() + 1;
 }
 
+void TCustomListBox::Loaded() {
+  TCustomControl::Loaded();
+  if (FLoadedIndex != -2) SetItemIndex(FLoadedIndex);
+  FLoadedIndex = -2;
+}
+
 void TCustomListBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= Count()) value = -1;
   if (FMultiSelect) {
     std::fill(FSelected.begin(), FSelected.end(), false);
@@ -1317,7 +1336,21 @@ void TCustomComboBox::ItemsChanged() {
   }
 }
 
+void TCustomComboBox::Loaded() {
+  TCustomEdit::Loaded();
+  if (FLoadedIndex >= 0)
+    SetItemIndex(FLoadedIndex);
+  else if (FTextLoaded)
+    SetTextBuf(FLoadedText);
+  FLoadedIndex = -2;
+  FTextLoaded = false;
+}
+
 void TCustomComboBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
   FSyncing = true;
@@ -1329,6 +1362,10 @@ void TCustomComboBox::SetItemIndex(int value) {
 }
 
 void TCustomComboBox::SetTextBuf(const std::string& value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedText = value;
+    FTextLoaded = true;
+  }
   int index = FItems->IndexOf(value);
   if (FStyle == csDropDownList) {
     SetItemIndex(index);
@@ -1393,7 +1430,10 @@ void TCustomComboBox::SetDroppedDown(bool value) {
       // Remembered for the press that closed the list, if it is on the box.
       FJustClosed = true;
       FClosedAt = GetCursorPos();
-      QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      if (HandleAllocated())
+        QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      else
+        FJustClosed = false;
       if (OnCloseUp) OnCloseUp(this);
     };
   }
