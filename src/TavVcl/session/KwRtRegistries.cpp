@@ -6,6 +6,7 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -371,9 +372,11 @@ void DoInitialization() {
   KwBmpManager = new TKwBmpManager(nullptr);
   KwActManager = new TKwActManager(nullptr);
   KwFrmManager = new TKwFrmManager(nullptr);
+  KwRtCreateRegistries();
 }
 
 void DoFinalization() {
+  KwRtFreeRegistries();
   delete KwFrmManager;
   KwFrmManager = nullptr;
   delete KwActManager;
