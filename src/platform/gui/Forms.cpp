@@ -15,6 +15,7 @@
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/DebugOutput.h"
@@ -323,10 +324,14 @@ namespace {
 constexpr int kChildBorder = 4, kChildTitle = 18;
 }
 
+TWinControl::TMargins TForm::FrameMargins() const {
+  if (!FMDIFrame || FBorderStyle == bsNone) return TCustomControl::NonClientMargins();
+  return {kChildBorder, kChildBorder + kChildTitle, kChildBorder, kChildBorder};
+}
+
 TWinControl::TMargins TForm::NonClientMargins() const {
-  TMargins m = !FMDIFrame || FBorderStyle == bsNone
-                   ? TCustomControl::NonClientMargins()
-                   : TMargins{kChildBorder, kChildBorder + kChildTitle, kChildBorder, kChildBorder};
+  TMargins m = FrameMargins();
+  if (FMenu) m.Top += FMenu->BarHeight();
   if (FVertScrollBar.FVisible) m.Right += GetSystemMetrics(SM_CXVSCROLL);
   if (FHorzScrollBar.FVisible) m.Bottom += GetSystemMetrics(SM_CYHSCROLL);
   return m;
@@ -334,7 +339,7 @@ TWinControl::TMargins TForm::NonClientMargins() const {
 
 // ---- automatic scrolling --------------------------------------------------------
 
-void TControlScrollBar::SetPosition(int value) { FControl->ScrollTo(*this, value); }
+void TFormScrollBar::SetPosition(int value) { FControl->ScrollTo(*this, value); }
 
 void TForm::SetAutoScroll(bool value) {
   if (value == FAutoScroll) return;
@@ -342,7 +347,7 @@ void TForm::SetAutoScroll(bool value) {
   Realign();
 }
 
-void TForm::ScrollTo(TControlScrollBar& bar, int position) {
+void TForm::ScrollTo(TFormScrollBar& bar, int position) {
   int client = bar.FKind == sbHorizontal ? ClientWidth() : ClientHeight();
   position = std::clamp(position, 0, std::max(0, bar.FRange - client));
   if (!bar.FVisible) position = 0;
@@ -364,7 +369,7 @@ void TForm::ScrollTo(TControlScrollBar& bar, int position) {
 void TForm::UpdateScrollBars() {
   if (FUpdatingScroll) return;
   FUpdatingScroll = true;
-  TControlScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  TFormScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
   int extent[2] = {0, 0};
   if (FAutoScroll)
     for (int i = 0; i < ControlCount(); ++i) {
@@ -388,7 +393,7 @@ void TForm::UpdateScrollBars() {
   for (int k = 0; k < 2; ++k) bars[k]->FRange = extent[k];
   FUpdatingScroll = false;
   if (changed) Realign();  // the client area changed
-  for (TControlScrollBar* b : bars) ScrollTo(*b, b->FPosition);
+  for (TFormScrollBar* b : bars) ScrollTo(*b, b->FPosition);
   PlaceScrollBars();
 }
 
@@ -397,9 +402,9 @@ void TForm::PlaceScrollBars() {
   QWidget* w = WidgetOf(this);
   TMargins m = NonClientMargins();
   TRect cr = ClientRect();
-  TControlScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  TFormScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
   for (int k = 0; k < 2; ++k) {
-    TControlScrollBar& b = *bars[k];
+    TFormScrollBar& b = *bars[k];
     auto* sb = static_cast<QScrollBar*>(FScrollWidgets[k]);
     if (!b.FVisible) {
       if (sb) sb->hide();
@@ -436,7 +441,7 @@ void TForm::ScrollInView(TControl* AControl) {
   TPoint o = AControl->ClientToScreen({0, 0});
   TPoint c = ClientToScreen({0, 0});
   TRect r = Bounds(o.X - c.X, o.Y - c.Y, AControl->Width(), AControl->Height());  // in the client area
-  auto fit = [](TControlScrollBar& bar, int lo, int hi, int size) {
+  auto fit = [](TFormScrollBar& bar, int lo, int hi, int size) {
     int pos = bar.Position();
     if (hi > size) pos += hi - size;
     if (lo - (hi > size ? hi - size : 0) < 0) pos = bar.Position() + lo;
@@ -460,7 +465,7 @@ TPoint TForm::ClientOrigin() const {
   return {o.X + FMDIFrame->FMDIRect.Left + Left() + m.Left, o.Y + FMDIFrame->FMDIRect.Top + Top() + m.Top};
 }
 
-void TForm::WMNCPaint(TCanvas& Canvas) {
+void TForm::PaintChildFrame(TCanvas& Canvas) {
   if (!FMDIFrame || FBorderStyle == bsNone) {
     TCustomControl::WMNCPaint(Canvas);
     return;
@@ -482,15 +487,17 @@ void TForm::WMNCPaint(TCanvas& Canvas) {
   Canvas.Brush().Style = bsSolid;
 }
 
-int TForm::WMNCHitTest(TPoint ScreenPos) {
+int TForm::ChildHitTest(TPoint ScreenPos) {
   if (FMDIFrame && FBorderStyle != bsNone) {
     TPoint p = ScreenToClient(ScreenPos);
-    if (p.Y < 0 && p.Y >= -kChildTitle && p.X >= 0 && p.X < ClientWidth()) return HTCAPTION;
+    TMargins m = NonClientMargins();
+    TRect title = Rect(kChildBorder, kChildBorder, Width() - kChildBorder, kChildBorder + kChildTitle);
+    if (title.Contains({p.X + m.Left, p.Y + m.Top})) return HTCAPTION;
   }
   return TCustomControl::WMNCHitTest(ScreenPos);
 }
 
-void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+void TForm::ChildButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
   if (!FMDIFrame) {
     TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
     return;
@@ -749,6 +756,64 @@ void FocusControlInView(TControl* control) {
     return;
   }
   w->Perform(EM_SETSEL, 0, -1);
+}
+
+// ---- the menu bar (drawn and clicked by the menu, see Menus.h) ----
+
+void TForm::SetMenu(TMainMenu* value) {
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = value;
+  if (FMenu) FMenu->FreeNotification(this);
+  Realign();
+  Invalidate();
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) {
+    FMenu = nullptr;
+    Realign();
+    Invalidate();
+  }
+}
+
+TRect TForm::MenuBarRect() const {
+  TMargins m = FrameMargins();
+  return Rect(m.Left, m.Top, Width() - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
+}
+
+void TForm::WMNCPaint(TCanvas& Canvas) {
+  PaintChildFrame(Canvas);
+  if (FMenu) FMenu->PaintBar(Canvas, MenuBarRect());
+}
+
+int TForm::WMNCHitTest(TPoint ScreenPos) {
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  if (FMenu && MenuBarRect().Contains({c.X + m.Left, c.Y + m.Top})) return HTMENU;
+  return ChildHitTest(ScreenPos);
+}
+
+void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (HitTest != HTMENU || !FMenu) {
+    ChildButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft) return;
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  TRect bar = MenuBarRect();
+  TPoint origin = ClientToScreen({bar.Left - m.Left, bar.Top - m.Top});
+  FMenu->BarPress(bar, {c.X + m.Left, c.Y + m.Top}, origin);
+}
+
+bool TForm::CMDialogChar(char32_t CharCode, TShiftState Shift) {
+  if (FMenu && Shift.Contains(ssAlt)) {
+    TMargins m = NonClientMargins();
+    TRect bar = MenuBarRect();
+    if (FMenu->BarAccel(CharCode, bar, ClientToScreen({bar.Left - m.Left, bar.Top - m.Top}))) return true;
+  }
+  return TCustomControl::CMDialogChar(CharCode, Shift);
 }
 
 TForm* GetParentForm(TControl* control) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class TMainMenu;
+
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 struct TMsg;
 // Sees each input message before it is dispatched; Handled eats it.
@@ -78,12 +80,13 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSmallSet<TBorderIcon>;
 inline constexpr TBorderIcons DefaultBorderIcons{biSystemMenu, biMinimize, biMaximize};
 
+// The two scroll bars of a window.
 enum TScrollBarKind { sbHorizontal, sbVertical };
 class TForm;
 // A form's scroll bar while AutoScroll is set: Range is the extent of the
 // controls (those not aligned), and the bar shows while it passes the
 // client size; Position scrolls the controls.
-class TControlScrollBar {
+class TFormScrollBar {
 public:
   TScrollBarKind Kind() const { return FKind; }
   int Range() const { return FRange; }
@@ -95,7 +98,7 @@ public:
 
 private:
   friend class TForm;
-  TControlScrollBar(TForm* control, TScrollBarKind kind) : FControl(control), FKind(kind) {}
+  TFormScrollBar(TForm* control, TScrollBarKind kind) : FControl(control), FKind(kind) {}
   TForm* FControl;
   TScrollBarKind FKind;
   int FRange = 0, FPosition = 0;
@@ -124,8 +127,8 @@ public:
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool value);
-  TControlScrollBar& HorzScrollBar() { return FHorzScrollBar; }
-  TControlScrollBar& VertScrollBar() { return FVertScrollBar; }
+  TFormScrollBar& HorzScrollBar() { return FHorzScrollBar; }
+  TFormScrollBar& VertScrollBar() { return FVertScrollBar; }
   // Scrolls so that the control (a descendant) is fully visible as far as
   // it fits, its top-left corner first.
   void ScrollInView(TControl* AControl);
@@ -164,6 +167,15 @@ public:
   // Frees the form once the current event is done.
   void Release();
 
+  // The menu bar shown above the client area (nullptr: none).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
+  bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
+
   void CreateParams(TCreateParams& Params) const override;
 
   // ---- child windows ----
@@ -187,10 +199,6 @@ public:
   void MDIActivate();
 
   TPoint ClientOrigin() const override;
-  TMargins NonClientMargins() const override;
-  void WMNCPaint(TCanvas& Canvas) override;
-  int WMNCHitTest(TPoint ScreenPos) override;
-  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
   int WMMouseActivate(int HitTest) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -209,18 +217,27 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void PlaceOnce();
+  TRect MenuBarRect() const;  // window co-ordinates
+  // The frame's margins: the window's, or a child window's own frame and title.
+  TMargins FrameMargins() const;
+  // A child window's frame and title: painted, hit, pressed.
+  void PaintChildFrame(TCanvas& Canvas);
+  int ChildHitTest(TPoint ScreenPos);
+  void ChildButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos);
+  TMainMenu* FMenu = nullptr;
   void ApplyOpacity(double factor);
   void IconChanged(TObject*);
   TForm* FindMDIFrame() const;
   void DetachMDIChildren();
   void PlaceMDIClient();
-  friend class TControlScrollBar;
+  friend class TFormScrollBar;
   void UpdateScrollBars();
   void PlaceScrollBars();
-  void ScrollTo(TControlScrollBar& bar, int position);
+  void ScrollTo(TFormScrollBar& bar, int position);
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = DefaultBorderIcons;
   std::unique_ptr<TPicture> FIcon;
@@ -232,8 +249,8 @@ private:
   void* FMDIClient = nullptr;  // the frame's area widget (owned by its window)
   bool FDragging = false;
   TPoint FDragStart, FDragOrigin;
-  TControlScrollBar FHorzScrollBar{this, sbHorizontal};
-  TControlScrollBar FVertScrollBar{this, sbVertical};
+  TFormScrollBar FHorzScrollBar{this, sbHorizontal};
+  TFormScrollBar FVertScrollBar{this, sbVertical};
   bool FUpdatingScroll = false;
   void* FScrollWidgets[2] = {nullptr, nullptr};  // the bars' widgets (owned by the window)
   TFormStyle FFormStyle = fsNormal;
