@@ -1,0 +1,134 @@
+// The base of every field of a query: one value per buffer slot in a typed
+// array, the value before the current edit, the edit bookkeeping and the
+// column's field information. The typed classes are in KwTypedFields.h; the
+// query creates them through TKwFieldClassType.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwFieldInfo.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variants.h"
+
+class TKwCustomQuery;
+class TKwDataLink;
+
+class TKwField {
+public:
+  explicit TKwField(TKwCustomQuery* Query);
+  virtual ~TKwField();
+  TKwField(const TKwField&) = delete;
+  TKwField& operator=(const TKwField&) = delete;
+
+  bool Virtual = false;      // not a stored column: never posted, no initial value
+  bool ColumnFlag2 = false;
+  TKwDataLink* DataLink = nullptr;  // the control's link that writes the field; not owned
+  int Decimals = 0;
+  int Index = 0;             // column number in the query, server order
+  std::string FieldName;
+  TKwFieldType FieldType = ftUnknown;
+  std::string DisplayFormat;
+  std::string ColumnFormat;  // from a browse column; wins over DisplayFormat
+  bool IdentityFlag = false; // the name after the 4-character prefix is "ID"
+  bool KeyPart = false;
+  int Size = 0;
+  bool Modified = false;
+  bool InternalWrite = false;
+  Variant OldValue;
+  TKwCustomQuery* OwnerQuery = nullptr;
+  bool ReadOnly = false;
+  std::unique_ptr<TKwRtFieldInfo> Info;
+  bool Validated = false;
+  std::string OpenParams;
+
+  virtual void SetFieldName(const std::string& Name);
+  // OldValue := Value in the class's type (its empty value when it does not convert).
+  virtual void SetOldValue(const Variant& Value) = 0;
+  // The slot's value in Buffer; false (and the empty value) without one.
+  virtual bool GetValue(Variant& Buffer, int Slot) const = 0;
+  // Stores without any check or notification.
+  virtual void SetValue(int Slot, const Variant& Buffer) = 0;
+  virtual void ClearValue(int Slot) = 0;
+
+  virtual std::string GetAsBlob();
+  virtual void SetAsBlob(const std::string& Value);
+  virtual bool GetAsBoolean();
+  virtual void SetAsBoolean(bool Value);
+  virtual std::string GetAsCode();
+  virtual void SetAsCode(const std::string& Value);
+  virtual TDateTime GetAsDate();
+  virtual void SetAsDate(TDateTime Value);
+  virtual TDateTime GetAsDateTime();
+  virtual void SetAsDateTime(TDateTime Value);
+  virtual uint32_t GetAsID();
+  virtual void SetAsID(uint32_t Value);
+  virtual int32_t GetAsInteger();
+  virtual void SetAsInteger(int32_t Value);
+  virtual int64_t GetAsInt64();
+  virtual void SetAsInt64(int64_t Value);
+  virtual double GetAsDouble();
+  virtual void SetAsDouble(double Value);
+  virtual std::string GetAsString();
+  virtual void SetAsString(const std::string& Value);
+  // AsString as an SQL literal of the session's engine for the field's type.
+  virtual TSqlText GetAsSql();
+  virtual TDateTime GetAsTime();
+  virtual void SetAsTime(TDateTime Value);
+  virtual Variant GetAsVariant();
+  virtual void SetAsVariant(const Variant& Value);
+  // The display text of a slot.
+  virtual std::string GetListIndex(int Slot) = 0;
+  // Stores the empty value (not on a read-only field; after the edit check).
+  virtual void Clear();
+  virtual bool IsEmpty();
+  virtual std::string Enum(int Col);
+  virtual void LoadFromFile(const std::string& FileName);
+  virtual void SaveToFile(const std::string& FileName);
+
+  // "Impossible d'accéder au champ '%s' comme type %s" (returned, not raised).
+  EDatabaseError AccessError(const std::string& TypeName) const;
+  // The value array gets N + 1 slots.
+  void ResizeData(int N);
+  int SlotCount() const { return FData ? FData->GetCount() : 0; }
+
+  // True when the query is (or could be put) in an edit state; otherwise
+  // reports "Modification du champ \"%s\" refusée" and answers false.
+  bool CheckEditMode();
+  // Reaction to a stored change: Modified, Validated, the query's notice.
+  void DataModified();
+  std::string GetDisplayText();
+  bool GetReadOnly() const { return ReadOnly; }
+  void SetReadOnly(bool Value) { ReadOnly = Value; }
+  Variant GetOldValue() const { return OldValue; }
+
+protected:
+  // The slot of the current row (the query's ArrayPos).
+  virtual int CurrentSlot() const;
+  // The write protocol up to the store: false when the write ends here
+  // (read-only field, refused edit). Equal values are tested by the caller.
+  bool BeginWrite(bool TestReadOnly = true);
+  // Stores nothing; notifies unless the query's QuietSet is set.
+  void EndWrite();
+  bool QuietSet() const;
+  bool InEditMode() const;
+  bool NoRow() const;  // the query's end-of-data flag
+
+  std::unique_ptr<TArray> FData;
+};
+
+// The field class of each column type (ftUnknown gives a text field).
+using TKwFieldClass = TKwField* (*)(TKwCustomQuery* Query);
+extern const TKwFieldClass TKwFieldClassType[ftRange + 1];
+
+// A new field of the class of Type for Query, its Info created; the query
+// sets the column's members and sizes it (ResizeData).
+TKwField* KwCreateField(TKwFieldType Type, TKwCustomQuery* Query);
+
+// Set while a query event handler, a lookup write or a detail selection
+// runs: field validation is skipped meanwhile.
+extern bool InEventHandler;
