@@ -1,8 +1,10 @@
 // TavLauncher: installs the newest version folder "V<number>" of DirFrom into
-// DirTo, records it in the RunVersion section of the program's .ini, runs the
+// DirTo once its files match the folder's checksum manifest, records it in
+// the RunVersion section of the program's .ini, runs the
 // setups it carries, then starts the program with its .ini and the launcher's
 // arguments (as an argument vector). Progress goes to standard output; the
 // trace file is written in trace mode.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwTools.h"
+#include "VersionManifest.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -163,35 +166,76 @@ int Update() {
     fs::remove(DirTo + "lisezmoi.txt", Ec);
     fs::remove(DirTo + "Lisezmoi.txt", Ec);
     fs::create_directories(DirTo, Ec);
-    std::vector<std::string> Setups;
-    bool Failed = false, Any = false;
-    for (const auto& E : fs::directory_iterator(DirFrom + Folder, Ec)) {
-      std::string Name = E.path().filename().string();
-      if (!Any) WriteTrace(" Copie de la nouvelle version"), Any = true;
-      if (Name[0] == '#') { Setups.push_back(Name); continue; }
-      if (Name[0] == '.' || E.is_directory()) continue;
-      fs::path Target = fs::path(DirTo) / Name;
-      std::error_code CopyEc;
-      if (Upper(Name) == Upper(ExeName) && fs::exists(Target)) {
-        if (!fs::remove(Target, CopyEc) || CopyEc) fs::rename(Target, SetAsideName(Target), CopyEc);
+    // The version folder is copied into a staging folder first and the
+    // copies are checked against the folder's manifest: nothing is installed
+    // or run unless every file matches.
+    std::string Staging = DirTo + ".staging-" + Folder;
+    fs::remove_all(Staging, Ec);
+    Ec.clear();
+    std::vector<std::string> Files, Setups;
+    bool Failed = false;
+    auto Report = [&](const std::string& Text) {
+      std::cerr << Text << std::endl;
+      WriteTrace(" " + Text);
+    };
+    WriteTrace(" Copie de la nouvelle version");
+    fs::path Source = fs::path(DirFrom + Folder);
+    for (const auto& E : fs::recursive_directory_iterator(Source, Ec)) {
+      std::error_code ItemEc;
+      fs::path Rel = E.path().lexically_relative(Source);
+      std::string Top = Rel.begin()->string(), RelText = Rel.generic_string();
+      // Hidden entries, subfolders other than the "#" setups and "#" files
+      // are not part of the installation.
+      if (Top[0] == '.' || (Top[0] == '#') != Rel.has_parent_path() || E.is_directory(ItemEc)) continue;
+      if (RelText == ManifestName) {
+        fs::create_directories(Staging, ItemEc);
+        fs::copy_file(E.path(), fs::path(Staging) / ManifestName, fs::copy_options::overwrite_existing, ItemEc);
+        continue;
       }
-      CopyEc.clear();
+      if (Rel.has_parent_path() && std::find(Setups.begin(), Setups.end(), Top) == Setups.end()) Setups.push_back(Top);
+      fs::path Target = fs::path(Staging) / Rel;
+      std::error_code CopyEc;
+      fs::create_directories(Target.parent_path(), CopyEc);
       fs::copy_file(E.path(), Target, fs::copy_options::overwrite_existing, CopyEc);
       if (CopyEc) {
         Failed = true;
-        std::cerr << "Copie de " << E.path().string() << " impossible : " << CopyEc.message() << std::endl;
-        WriteTrace(" Copie de " + Name + " impossible : " + CopyEc.message());
+        Report("Copie de " + E.path().string() + " impossible : " + CopyEc.message());
+      } else {
+        Files.push_back(RelText);
       }
     }
     if (Ec) {
-      std::cerr << "Lecture de " << DirFrom + Folder << " impossible : " << Ec.message() << std::endl;
+      Report("Lecture de " + DirFrom + Folder + " impossible : " + Ec.message());
       Failed = true;
     }
+    if (!Failed) {
+      for (const auto& Fault : CheckManifest(Staging, Files)) {
+        Report("Fichier refusé : " + Fault);
+        Failed = true;
+      }
+    }
+    if (!Failed) {
+      for (const auto& Name : Files) {
+        if (Name.find('/') != std::string::npos) continue;  // setups run from the staging folder
+        fs::path Target = fs::path(DirTo) / Name;
+        std::error_code CopyEc;
+        if (Upper(Name) == Upper(ExeName) && fs::exists(Target)) {
+          if (!fs::remove(Target, CopyEc) || CopyEc) fs::rename(Target, SetAsideName(Target), CopyEc);
+        }
+        CopyEc.clear();
+        fs::copy_file(fs::path(Staging) / Name, Target, fs::copy_options::overwrite_existing, CopyEc);
+        if (CopyEc) {
+          Failed = true;
+          Report("Copie de " + Name + " impossible : " + CopyEc.message());
+        }
+      }
+    }
     if (Failed) {
+      fs::remove_all(Staging, Ec);
       Say(" Installation incomplète : version non enregistrée");
       return 3;
     }
-    ReadMe = Any && fs::exists(DirTo + "Lisezmoi.txt");
+    ReadMe = fs::exists(DirTo + "Lisezmoi.txt");
     WriteIni(IniPath, "RunVersion", Key, std::to_string(*Available));
     bool DonePdf = false, DoneFax = false;
     for (const auto& S : Setups) {
@@ -199,7 +243,7 @@ int Update() {
       if (U == "#TAVPDF" && !DonePdf) Exe = "TavPdfSetup.exe", DonePdf = true;
       else if (U == "#TAVFAX" && !DoneFax) Exe = "TavFaxSetup.exe", DoneFax = true;
       else continue;
-      std::string Dir = DirFrom + Folder + "/" + S;
+      std::string Dir = Staging + "/" + S;
       try {
         int Code = RunAndWait(Dir + "/" + Exe, Dir);
         if (Code != 0) std::cerr << Exe << " a échoué (code " << Code << ")" << std::endl;
@@ -207,6 +251,7 @@ int Update() {
         std::cerr << Exe << " : " << E.what() << std::endl;
       }
     }
+    fs::remove_all(Staging, Ec);
     Say("Installation terminée.");
   }
   if (ReadMe) std::cout << "Lisez-moi : " << DirTo << "Lisezmoi.txt" << std::endl;

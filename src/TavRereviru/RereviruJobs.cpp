@@ -7,6 +7,8 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwFax.h"
+#include "TavVcl/server/KwMail.h"
 #include "platform/os/Process.h"
 
 namespace {
@@ -64,14 +66,8 @@ TDateTime NextRecurrence(TDateTime Due, const std::string& Recurrence, TDateTime
 
 TRereviruJobServices DefaultJobServices() {
   TRereviruJobServices S;
-  S.ProcessFax = [](const std::string& D) {
-    Logger()->Warning("Rereviru", "Aucun émetteur de télécopie disponible : " + D + " reste en attente");
-    return 1;
-  };
-  S.ProcessMail = [](const std::string& D) {
-    Logger()->Warning("Rereviru", "Aucun émetteur de messagerie disponible : " + D + " reste en attente");
-    return 1;
-  };
+  S.ProcessFax = ::ProcessFax;
+  S.ProcessMail = ::ProcessMail;
   S.StartProcess = [](const std::vector<std::string>& Argv) {
     TProcess P;
     P.Program = Argv[0];
@@ -88,7 +84,7 @@ void RereviruTask(TRereviruJobServices& S, TDateTime Due, const std::string& Nam
   std::string Kind = Name;
   for (char& C : Kind) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   if (Kind == "FAX") {
-    if (S.ProcessFax(Param) == 960) S.AddTask(S.Now() + S.TryDelay / 86400.0, Name, Param);
+    if (S.ProcessFax(Param) == FaxRetry) S.AddTask(S.Now() + S.TryDelay / 86400.0, Name, Param);
     return;
   }
   if (Kind == "MAIL") {

@@ -1,9 +1,7 @@
 // Scheduled jobs of the server host: the task procedure (FAX, MAIL, EXE),
-// the recurrence of program tasks, and a small task-file scheduler.
-//
-// The fax and mail senders belong to the server; until they exist the host
-// reaches them through TRereviruJobServices, whose default ProcessFax and
-// ProcessMail only log that no sender is available.
+// the recurrence of program tasks and the start-up preparation of the job
+// folders. The task procedure reaches the server's senders through
+// TRereviruJobServices so that tests can give their own.
 #pragma once
 #include <functional>
 #include <string>
@@ -29,8 +27,9 @@ struct TRereviruJobServices {
   std::vector<std::string> AllowedPrograms;  // full paths that EXE tasks may start
 };
 
-// Services over the real clock, the settings and the process starter;
-// AddTask is left empty for the owner of the scheduler.
+// Services over the server's ProcessFax and ProcessMail, the real clock,
+// the settings and the process starter; AddTask is left empty for the owner
+// of the scheduler.
 TRereviruJobServices DefaultJobServices();
 
 // Runs one due task line's work.

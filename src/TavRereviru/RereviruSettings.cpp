@@ -7,6 +7,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -113,6 +114,7 @@ void LoadRereviruSettings(const std::string& IniName) {
   REREVIRU_FAXHEAD = Ini.ReadString("TavFaxServer", "HeaderLine", "Télécopie envoyée par $I avec TavExchange le $D à $T");
   REREVIRU_FAXINIT = Ini.ReadString("TavFaxServer", "ModemInit", "");
   REREVIRU_FAXDAYS = ReadInt(Ini, "TavFaxServer", "ViewDaysLimit", 0);
+  FaxSenderCommand = Ini.ReadString("TavFaxServer", "SenderCommand", "");
 
   REREVIRU_MELPRNI = Ini.ReadString("TavMailServer", "PrinterIn", "");
   REREVIRU_MELPRNO = Ini.ReadString("TavMailServer", "PrinterOut", "");

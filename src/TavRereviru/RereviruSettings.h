@@ -32,7 +32,8 @@ extern TRereviruSettings RereviruSettings;
 
 // Reads every key into its global. Raises ERereviruSettings for an integer
 // key that does not read as one, a port outside 1..65535 or an empty
-// ProjectPath. A LoginPassword found in the .ini is moved into the
+// ProjectPath. [TavFaxServer] SenderCommand names the fax sender program
+// (FaxSenderCommand; empty: faxes fail). A LoginPassword found in the .ini is moved into the
 // owner-only file <ini>.secret and removed from the .ini.
 void LoadRereviruSettings(const std::string& IniName);
 

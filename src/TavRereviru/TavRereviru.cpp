@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
       Scheduler->AddTask(Due, Name, Param);
     };
     Scheduler->Start();
+    FScheduler = Scheduler.get();
   }
 
   std::string Text = TrayText(TVersionInfosHelper::ToString(ApplicationVersionInfos().Version(), vpRelease),
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     Socket.SetPort(REREVIRU_CNXPORT);
     Socket.SetActive(true);
   } catch (const std::exception& E) {
+    FScheduler = nullptr;
     if (Scheduler) Scheduler->Stop();
     return Fail("Ouverture du port " + std::to_string(REREVIRU_CNXPORT) + " impossible : " + E.what());
   }
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
   if (Logger()->VerboseEnabled()) Logger()->Verbose("Rereviru", "Finalisation du Rereviru");
   Socket.OnDisconnect = nullptr;
   Socket.SetActive(false);
+  FScheduler = nullptr;
   if (Scheduler) Scheduler->Stop();
   return 0;
 }

@@ -94,3 +94,40 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
   EXPECT_NE(RunHost(Tmp.File("missing.ini"), Err), 0);
   EXPECT_NE(Err.find("non trouvé"), std::string::npos) << Err;
 }
+
+namespace {
+std::string ReadAll(const std::string& File) {
+  std::ifstream F(File);
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+}  // namespace
+
+// A pending fax found at start-up goes to the sender command of the .ini;
+// the first attempt fails and is tried again TryDelay seconds later.
+TEST(Host, SendsPendingFaxThroughTheSenderCommandWithRetry) {
+  tavtest::TempDir Tmp;
+  std::string Sender = Tmp.File("sender.sh"), Calls = Tmp.File("calls.txt");
+  std::ofstream(Sender) << "#!/bin/sh\necho \"$1 $2\" >> " << Calls << "\n"
+                        << "[ -f " << Tmp.File("failed") << " ] && exit 0\ntouch " << Tmp.File("failed")
+                        << "\necho 'ligne occupée'\nexit 2\n";
+  fs::permissions(Sender, fs::perms::owner_all);
+  fs::create_directories(Tmp.File("sched/alice"));
+  std::string Job = Tmp.File("sched/alice/F_01-06-2026-100000-001.txt");
+  std::ofstream(Job) << "TransmitID=01-06-2026-100000-001\nTransmitType=FAX\nTriggerDate=01/06/2026 10:00:00\n"
+                        "Info6=\nTransmitTry=0\nReceiverName=Dupont\nReceiverTel=+33123456789\n";
+  int Port = BasePort() + 2;
+  auto Host = StartHost(WriteIni(Tmp, "fax.ini",
+                                 "[TavRereviru]\nPort=" + std::to_string(Port) + "\nProjectPath=" + Tmp.File("projects") +
+                                     "\nSchedulerPath=" + Tmp.File("sched") + "\n[TavFaxServer]\nTryCount=3\nTryDelay=1\n" +
+                                     "SenderCommand=" + Sender + "\n[Logger]\nFileName=" + Tmp.File("$.log") + "\n"));
+  ASSERT_TRUE(WaitListening(*Host)) << Host->StdErr();
+  for (int I = 0; I < 200 && ReadAll(Job).find("Info6=Envoy") == std::string::npos; ++I) usleep(50 * 1000);
+  Host->Terminate();
+  EXPECT_TRUE(Host->WaitFor(10000));
+
+  std::string Line = "0033123456789 " + Job + "\n";
+  EXPECT_EQ(ReadAll(Calls), Line + Line);
+  std::string D = ReadAll(Job);
+  EXPECT_NE(D.find("Info6=Envoyé le "), std::string::npos) << D;
+  EXPECT_NE(D.find("TransmitTry=2"), std::string::npos) << D;
+}

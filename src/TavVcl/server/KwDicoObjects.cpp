@@ -98,7 +98,11 @@ void TKwDicoObject::SetInfos(std::vector<std::string> Infos) {
 
 int TKwDicoObject::Read() { return FDico ? FDico->ReadObject(*this) : KW_ERR_OBJECTNOTFOUND; }
 
-int TKwDicoObject::Write() { return FDico ? FDico->WriteObject(*this) : KW_ERR_OBJECTNOTFOUND; }
+int TKwDicoObject::Write() {
+  int r = FDico ? FDico->WriteObject(*this) : KW_ERR_OBJECTNOTFOUND;
+  if (r == 0) FHeader.TavFormat = false;
+  return r;
+}
 
 bool TKwDicoObject::CheckLoaded() {
   if (!FLoaded && !FHeader.Key.empty()) Read();
@@ -362,6 +366,75 @@ TKwDbColumn* TKwTblObject::ColByName(std::string_view Name) const {
   for (const auto& c : FColumns)
     if (SameText(c->Name, Name)) return c.get();
   return nullptr;
+}
+
+namespace {
+// A linked field with its table's prefix ("SIT_ID"), whether or not it was stored with it.
+std::string PrefixedField(const TKwTblObject& Table, const std::string& Field) {
+  std::string prefix = Table.GetString(2);
+  return StartsText(prefix, Field) ? Field : prefix + Field;
+}
+}  // namespace
+
+void TKwTblObject::BuildSqlSelect(const TStrings* Fields, std::string& Columns, std::string& From) const {
+  Decode();
+  const std::string table = Name(), prefix = GetString(2);
+  std::vector<const TKwDbColumn*> selected;
+  if (Fields) {
+    for (int i = 0; i < Fields->Count(); ++i)
+      if (const TKwDbColumn* c = ColByName(Trim(Fields->Get(i)))) selected.push_back(c);
+  } else {
+    for (const auto& c : FColumns) selected.push_back(c.get());
+  }
+  // Joins by (qualifier of the link column, link column): alias.
+  std::vector<std::pair<std::string, std::string>> joinKeys;
+  std::vector<std::string> aliases;
+  std::string joins, list;
+  for (const TKwDbColumn* c : selected) {
+    std::string item, as = prefix + c->Name;
+    if (c->LeftJoin || !c->LeftJoinText.empty()) {
+      const TKwTblObject* at = this;
+      std::string qualifier = table;
+      const std::string& path = c->LeftJoinText;
+      for (size_t b = 0; b <= path.size();) {
+        size_t e = std::min(path.find(';', b), path.size());
+        std::string element = Trim(path.substr(b, e - b));
+        b = e + 1;
+        if (element.empty()) continue;
+        std::string atPrefix = at->GetString(2);
+        const TKwDbColumn* link = StartsText(atPrefix, element) ? at->ColByName(element.substr(atPrefix.size())) : nullptr;
+        TKwDicoObject* target = link && Dico() && !link->LinkTable.empty() ? Dico()->ItemByDicoName(link->LinkTable) : nullptr;
+        auto* next = dynamic_cast<TKwTblObject*>(target);
+        if (!next || !next->CheckLoaded())
+          throw EKwDicoError(Format("%s.%s : le lien %s ne mène à aucune table", {table, c->Name, element}));
+        std::pair<std::string, std::string> key{qualifier, element};
+        auto found = std::find(joinKeys.begin(), joinKeys.end(), key);
+        std::string alias;
+        if (found == joinKeys.end()) {
+          alias = "LJ" + IntToStr(static_cast<int64_t>(joinKeys.size()) + 1);
+          joinKeys.push_back(key);
+          aliases.push_back(alias);
+          joins += " LEFT JOIN " + next->Name() + " AS " + alias + " ON " + alias + "." +
+                   PrefixedField(*next, link->LinkField) + "=" + qualifier + "." + element;
+        } else {
+          alias = aliases[static_cast<size_t>(found - joinKeys.begin())];
+        }
+        at = next;
+        qualifier = alias;
+      }
+      if (at == this || c->LinkField.empty())
+        throw EKwDicoError(Format("%s.%s : copie sans lien ni champ lié", {table, c->Name}));
+      item = qualifier + "." + PrefixedField(*at, c->LinkField) + " AS " + as;
+    } else if (c->Calculated) {
+      if (c->Expression.empty()) continue;  // computed by the client
+      item = c->Expression + " AS " + as;
+    } else {
+      item = table + "." + as;
+    }
+    list += (list.empty() ? "" : ", ") + item;
+  }
+  Columns = list;
+  From = table + joins;
 }
 
 TKwDbColumn* TKwTblObject::NewColumn(std::string_view Name) {

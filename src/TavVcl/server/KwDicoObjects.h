@@ -54,6 +54,7 @@ struct TKwDicoHeader {
   std::string Text3;
   TDateTime Date = 0;  // last modification, set by the server
   bool ColumnsChanged = false;
+  bool TavFormat = false;  // stored in the old format until its next write
 };
 
 class TKwDictionary;
@@ -86,8 +87,9 @@ public:
   // The name of the object's file on the server, empty while never stored.
   const std::string& GetFileName() const { return FFileName; }
   void SetFileName(const std::string& Name) { FFileName = Name; }
-  // Objects are always stored in the line format.
-  bool GetIsTavFormat() const { return false; }
+  // True while the object's file on the server is in the old format; a
+  // successful Write stores it in the line format.
+  bool GetIsTavFormat() const { return FHeader.TavFormat; }
 
   // Numbered infos: empty beyond the last; Boolean is "X"; Integer is 0
   // when the text is not a number.
@@ -302,6 +304,14 @@ public:
   // when a column has that name (an empty name always adds).
   TKwDbColumn* NewColumn(std::string_view Name);
   bool FreeColumn(TKwDbColumn* Column);
+  // The select list and FROM clause of the listed columns (names without
+  // the prefix; nullptr: every column, in order). Columns are qualified by
+  // the table's name; a computed one is "expression AS <prefixed name>"; a
+  // left-join copy is "LJn.<its linked field> AS <prefixed name>", LJn
+  // being the LEFT JOIN of the table that the link columns of its left-join
+  // text (";"-separated, from this table on) lead to. Raises EKwDicoError
+  // for a left-join text that leads nowhere.
+  void BuildSqlSelect(const TStrings* Fields, std::string& Columns, std::string& From) const;
   std::string GetString(int Index) const override;
   void SetString(int Index, const std::string& Value) override;
   void Assign(const TKwDicoObject& Source) override;

@@ -6,6 +6,7 @@
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwDicoTav.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwStringLocks.h"
 #include "TavVcl/server/KwUsers.h"
@@ -23,6 +24,7 @@ void WriteDicoHeader(TKwMessage& Msg, const TKwDicoHeader& H) {
   Msg.WriteString(H.Text3);
   Msg.WriteDouble(H.Date);
   Msg.WriteBoolean(H.ColumnsChanged);
+  Msg.WriteBoolean(H.TavFormat);
 }
 
 TKwDicoHeader ReadDicoHeader(TKwMessage& Msg) {
@@ -38,6 +40,7 @@ TKwDicoHeader ReadDicoHeader(TKwMessage& Msg) {
   H.Text3 = Msg.ReadString();
   H.Date = Msg.ReadDouble();
   H.ColumnsChanged = Msg.ReadBoolean();
+  H.TavFormat = Msg.ReadBoolean();
   return H;
 }
 
@@ -131,6 +134,10 @@ TKwServerDico::~TKwServerDico() = default;
 std::string TKwServerDico::Project() const { return FFolder.substr(FFolder.rfind('/') + 1); }
 
 std::string TKwServerDico::ObjectFile(const TKwDicoHeader& H) const {
+  if (H.TavFormat) {
+    auto it = FTavFiles.find(H.Key);
+    if (it != FTavFiles.end()) return it->second;
+  }
   return FFolder + "/Dico/" + DicoKindPrefix(H.Kind) + "/" + H.Key + KW_DICO_EXT;
 }
 
@@ -145,6 +152,7 @@ void TKwServerDico::EnsureLoaded() {
     ScanFiles(dropped);
     if (!FHeaders.empty()) SaveIndex();
   }
+  ScanTavFiles();
   FLoaded = true;
 }
 
@@ -174,8 +182,11 @@ bool TKwServerDico::LoadIndex() {
 
 void TKwServerDico::SaveIndex() {
   std::string text;
-  for (const auto& h : FHeaders) text += DicoHeaderToLine(h.second) + "\r\n";
-  text += IntToStr(static_cast<int64_t>(FHeaders.size())) + "\r\n";
+  // Old-format objects are found again by their files at every load.
+  int64_t count = 0;
+  for (const auto& h : FHeaders)
+    if (!h.second.TavFormat) text += DicoHeaderToLine(h.second) + "\r\n", ++count;
+  text += IntToStr(count) + "\r\n";
   ForceDirectories(FFolder + "/Dico");
   WriteFileAtomic(IndexFile(), text);
 }
@@ -197,6 +208,53 @@ void TKwServerDico::ScanFiles(int& Dropped) {
         FHeaders[h.Key] = h;
       } catch (const EKwDicoError& e) {
         ++Dropped;
+        KwServerLog('E', "Dico", "Fichier " + file + " ignoré : " + e.Message());
+      }
+    }
+  }
+}
+
+// Old files lie beside the line-format ones, in their kind's folder. One
+// named by a free identifier of its kind keeps it; any other gets one made
+// from its file name, the same at every scan of the same files.
+void TKwServerDico::ScanTavFiles() {
+  FTavFiles.clear();
+  for (int k = 0; k < KwDicoCategoryCount; ++k) {
+    TKwDicoCategory kind = static_cast<TKwDicoCategory>(k);
+    std::string folder = FFolder + "/Dico/" + DicoKindPrefix(kind);
+    std::vector<std::string> names;
+    for (const TSearchRec& r : FindFiles(folder, "*", ffFiles))
+      if (r.Name.size() > 4 && SameText(r.Name.substr(r.Name.size() - 4), KW_DICO_TAV_EXT)) names.push_back(r.Name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      std::string file = folder + "/" + name;
+      try {
+        TKwDicoHeader h;
+        h.Kind = kind;
+        h.TavFormat = true;
+        std::vector<std::string> infos;
+        DicoTavTextToObject(ReadFileText(file), h, infos);
+        bool clash = std::any_of(FHeaders.begin(), FHeaders.end(), [&](const auto& e) {
+          return e.second.Kind == kind && SameText(e.second.Name, h.Name);
+        });
+        if (clash) {
+          KwServerLog('W', "Dico", "Fichier " + file + " ignoré : l'objet " + h.Name + " existe au nouveau format");
+          continue;
+        }
+        std::string stem = name.substr(0, name.size() - 4);
+        if (IsDicoIdentifier(stem, kind) && !FHeaders.count(stem)) {
+          h.Key = stem;
+        } else {
+          uint32_t v = 2166136261u;
+          for (char c : UpperCase(name)) v = (v ^ static_cast<unsigned char>(c)) * 16777619u;
+          do h.Key = DicoIdKind(kind) + IntToHex(v++ & 0xFFFFF, 5);
+          while (FHeaders.count(h.Key));
+        }
+        FileAge(file, h.Date);
+        FHeaders[h.Key] = h;
+        FCache[h.Key] = std::move(infos);
+        FTavFiles[h.Key] = file;
+      } catch (const EKwDicoError& e) {
         KwServerLog('E', "Dico", "Fichier " + file + " ignoré : " + e.Message());
       }
     }
@@ -246,9 +304,10 @@ void TKwServerDico::Read(std::string_view Id, TKwDicoHeader& Header, std::vector
     return;
   }
   std::string file = ObjectFile(Header);
-  TKwDicoHeader stored;
+  TKwDicoHeader stored = Header;
   try {
-    DicoTextToObject(ReadFileText(file), stored, Infos);
+    if (Header.TavFormat) DicoTavTextToObject(ReadFileText(file), stored, Infos);
+    else DicoTextToObject(ReadFileText(file), stored, Infos);
     if (stored.Key != Header.Key || stored.Kind != Header.Kind)
       throw EKwDicoError("identifiant " + stored.Key + " ne correspond pas au fichier");
   } catch (const EKwDicoError& e) {
@@ -287,10 +346,17 @@ TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string
     if (h.first != Header.Key && h.second.Kind == Header.Kind && SameText(h.second.Name, Header.Name))
       throw EKwRefused(KW_ERR_OBJECTEXISTS, "L'objet " + h.second.Name + " existe déjà");
   Header.Date = Now();
+  Header.TavFormat = false;
   std::string file = ObjectFile(Header);
   ForceDirectories(file.substr(0, file.rfind('/')));
   try {
     WriteFileAtomic(file, DicoObjectToText(Header, Infos));
+    // Written in the line format: the old file goes, once the new one is safe.
+    auto old = FTavFiles.find(Header.Key);
+    if (old != FTavFiles.end()) {
+      if (!DeleteFile(old->second)) KwServerLog('E', "Dico", "Impossible de supprimer l'ancien fichier " + old->second);
+      FTavFiles.erase(old);
+    }
     FHeaders[Header.Key] = Header;
     FCache[Header.Key] = std::move(Infos);
     SaveIndex();
@@ -309,6 +375,7 @@ TKwDicoHeader TKwServerDico::Delete(std::string_view Name, int Kind) {
   if (FileExists(file) && !DeleteFile(file)) throw EKwRefused(KW_ERR_DICOFILE, "Impossible de supprimer " + file);
   FHeaders.erase(h.Key);
   FCache.erase(h.Key);
+  FTavFiles.erase(h.Key);
   try {
     SaveIndex();
   } catch (const EKwDicoError& e) {
@@ -322,6 +389,7 @@ void TKwServerDico::ClearCache() {
   FLoaded = false;
   FHeaders.clear();
   FCache.clear();
+  FTavFiles.clear();
 }
 
 std::pair<int, int> TKwServerDico::Rebuild() {
@@ -332,6 +400,7 @@ std::pair<int, int> TKwServerDico::Rebuild() {
   FCache.clear();
   int damaged = 0;
   ScanFiles(damaged);
+  ScanTavFiles();
   int dropped = 0;
   for (const auto& h : before)
     if (!FHeaders.count(h.first)) ++dropped;

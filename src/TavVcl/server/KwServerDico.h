@@ -64,7 +64,8 @@ public:
   // when none.
   std::string GitRemote();
 
-  // Object file of a header, and the folder of a kind's files.
+  // Object file of a header (its old-format file while it has one), and the
+  // system index.
   std::string ObjectFile(const TKwDicoHeader& Header) const;
   std::string IndexFile() const;
 
@@ -79,6 +80,7 @@ public:
 private:
   void EnsureLoaded();
   void ScanFiles(int& Dropped);
+  void ScanTavFiles();
   bool LoadIndex();
   void SaveIndex();
   std::string NewKey(TKwDicoCategory Kind);
@@ -89,6 +91,7 @@ private:
   bool FLoaded = false;
   std::map<std::string, TKwDicoHeader> FHeaders;              // by identifier
   std::map<std::string, std::vector<std::string>> FCache;     // infos by identifier
+  std::map<std::string, std::string> FTavFiles;               // old-format files by identifier
 };
 
 // The dictionary of the connection's project (opened at first use and held

@@ -249,3 +249,65 @@ TEST(DicoObjects, TableNotificationsOnlyForTables) {
 }
 
 }  // namespace
+
+namespace {
+TKwTblObject* AddTable(TKwDictionary& D, const std::string& Key, const std::string& Name, const std::string& Prefix) {
+  auto t = std::make_unique<TKwTblObject>(&D);
+  TKwDicoHeader h;
+  h.Kind = dcTable;
+  h.Key = Key;
+  h.Name = Name;
+  t->SetHeader(h);
+  t->SetString(2, Prefix);
+  t->SetLoaded(true);
+  return static_cast<TKwTblObject*>(D.AddObject(std::move(t)));
+}
+TKwDbColumn* Col(TKwTblObject* T, const char* Name, const char* LinkTable = "", const char* LinkField = "") {
+  TKwDbColumn* c = T->NewColumn(Name);
+  c->LinkTable = LinkTable;
+  c->LinkField = LinkField;
+  return c;
+}
+}  // namespace
+
+TEST(DicoObjects, BuildSqlSelectJoinsLinkedTables) {
+  TKwDictionary d;
+  TKwTblObject* col = AddTable(d, "Tbl00001", "TBLcollaborat", "COL_");
+  TKwTblObject* sit = AddTable(d, "Tbl00002", "TBLsite", "SIT_");
+  TKwTblObject* soc = AddTable(d, "Tbl00003", "TBLsociete", "SOC_");
+  Col(soc, "ID");
+  Col(soc, "CODE");
+  Col(sit, "ID");
+  Col(sit, "SOC_ID", "Tbl00003", "ID");  // linked field stored without its prefix
+  Col(col, "ID");
+  Col(col, "SIT_IDL", "Tbl00002", "SIT_ID");
+  TKwDbColumn* code = Col(col, "SIT_CODEL", "", "SIT_CODE");
+  code->Calculated = code->LeftJoin = true;
+  code->LeftJoinText = "COL_SIT_IDL";
+  TKwDbColumn* socCode = Col(col, "SOC_CODE", "", "SOC_CODE");
+  socCode->Calculated = socCode->LeftJoin = true;
+  socCode->LeftJoinText = "COL_SIT_IDL;SIT_SOC_ID";
+  TKwDbColumn* full = Col(col, "FULL");
+  full->Calculated = true;
+  full->Expression = "CONCAT(COL_ID,'-')";
+  Col(col, "LOCAL")->Calculated = true;  // no expression: computed by the client
+
+  std::string columns, from;
+  col->BuildSqlSelect(nullptr, columns, from);
+  EXPECT_EQ(columns,
+            "TBLcollaborat.COL_ID, TBLcollaborat.COL_SIT_IDL, LJ1.SIT_CODE AS COL_SIT_CODEL, LJ2.SOC_CODE AS COL_SOC_CODE, "
+            "CONCAT(COL_ID,'-') AS COL_FULL");
+  EXPECT_EQ(from,
+            "TBLcollaborat LEFT JOIN TBLsite AS LJ1 ON LJ1.SIT_ID=TBLcollaborat.COL_SIT_IDL"
+            " LEFT JOIN TBLsociete AS LJ2 ON LJ2.SOC_ID=LJ1.SIT_SOC_ID");
+
+  TStringList fields;
+  fields.Add("sit_codel");
+  fields.Add("ID");
+  col->BuildSqlSelect(&fields, columns, from);
+  EXPECT_EQ(columns, "LJ1.SIT_CODE AS COL_SIT_CODEL, TBLcollaborat.COL_ID");
+  EXPECT_EQ(from, "TBLcollaborat LEFT JOIN TBLsite AS LJ1 ON LJ1.SIT_ID=TBLcollaborat.COL_SIT_IDL");
+
+  code->LeftJoinText = "COL_NOPE";
+  EXPECT_THROW(col->BuildSqlSelect(nullptr, columns, from), EKwDicoError);
+}

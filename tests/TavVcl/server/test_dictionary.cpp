@@ -185,6 +185,53 @@ TEST_F(DicoTest, TruncatedObjectFileIsReportedWithItsName) {
   EXPECT_TRUE(FileExists(file));  // kept for repair, not deleted
 }
 
+TEST_F(DicoTest, OldFormatFilesAreReadThenRewrittenInTheNewFormat) {
+  std::string dico = Projects.Path() + "/MVPROD/Dico/";
+  ForceDirectories(dico + "DBA");
+  ForceDirectories(dico + "TBL");
+  WriteFileAtomic(dico + "DBA/_System.tav", "DBAmvprod~MySql~localhost~~3306~production~\r\n");
+  WriteFileAtomic(dico + "TBL/Tbl0A1B2.tav", "TBLarticle~Dba00001~ART_~~~X&~&~~\r\n");
+  WriteFileAtomic(dico + "TBL/cut.tav", "TBLcut~Dba0");  // cut: logged and left out
+
+  auto a = Client("ANNE");
+  ASSERT_EQ(a->Load(), 0);
+  EXPECT_EQ(a->GetCount(), 2);
+  TKwDicoObject* dba = a->ItemByName("DBAmvprod", dcDataBase);
+  ASSERT_TRUE(dba);
+  EXPECT_TRUE(dba->GetIsTavFormat());
+  EXPECT_TRUE(IsDicoIdentifier(dba->Key(), dcDataBase)) << dba->Key();
+  ASSERT_TRUE(dba->CheckLoaded());
+  EXPECT_EQ(dba->GetString(4), "3306");
+  EXPECT_EQ(dba->GetString(5), "production");
+  std::string dbaKey = dba->Key();
+  // A file not named by an identifier gets the same one at every load.
+  ASSERT_EQ(a->ClearCache(), 0);
+  ASSERT_EQ(a->Load(), 0);
+  EXPECT_EQ(a->ItemByName("DBAmvprod", dcDataBase)->Key(), dbaKey);
+
+  TKwDicoObject* tbl = a->ItemByDicoName("Tbl0A1B2");
+  ASSERT_TRUE(tbl && tbl->CheckLoaded());
+  EXPECT_EQ(tbl->Name(), "TBLarticle");
+  EXPECT_EQ(tbl->GetString(2), "ART_");
+  EXPECT_EQ(tbl->GetString(5), "X~~");
+  ASSERT_EQ(tbl->WriteNewFormat(), 0) << a->LastError();
+  EXPECT_FALSE(tbl->GetIsTavFormat());
+  EXPECT_FALSE(FileExists(dico + "TBL/Tbl0A1B2.tav"));
+  EXPECT_TRUE(FileExists(dico + "TBL/Tbl0A1B2.hv"));
+
+  auto b = Client("BRUNO");
+  ASSERT_EQ(b->ClearCache(), 0);
+  ASSERT_EQ(b->Load(), 0);
+  EXPECT_EQ(b->GetCount(), 2);
+  TKwDicoObject* again = b->ItemByDicoName("Tbl0A1B2");
+  ASSERT_TRUE(again && again->CheckLoaded());
+  EXPECT_FALSE(again->GetIsTavFormat());
+  EXPECT_EQ(again->GetString(5), "X~~");
+  ASSERT_EQ(b->DeleteObject(b->ItemByName("DBAmvprod", dcDataBase)), 0);
+  EXPECT_FALSE(FileExists(dico + "DBA/_System.tav"));
+  EXPECT_TRUE(FileExists(dico + "TBL/cut.tav"));  // a damaged file is never deleted
+}
+
 TEST_F(DicoTest, IndexRebuiltWhenMissingOrCut) {
   auto a = Client("ANNE");
   for (const char* n : {"IMGlogo", "IMGfond"}) ASSERT_EQ(NewObject(*a, dcImage, n)->Write(), 0);
