@@ -2,6 +2,7 @@
 
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -24,6 +25,20 @@ int TKwClientDico::Send() {
   if (r != 0 && FSocket->Answer().PeekTag() == kwtString) FLastError = FSocket->ReadString();
   else if (r != 0) FLastError = "Erreur " + IntToStr(r);
   return r;
+}
+
+int TKwClientDico::LoginStudio(const std::string& ProjectName) {
+  int r = LoginProject(FSocket.get(), ProjectName);
+  if (r != 0) {
+    FLastError = r == KW_LOGIN_CANCELLED ? "Login abandonné" : "Login refusé (" + IntToStr(r) + ")";
+    return r;
+  }
+  Project = LOGIN_PROJECT;
+  User = LOGIN_USER;
+  Password = LOGIN_PASSWORD;
+  UserName = LOGIN_TAVUSER;
+  Admin = LOGIN_ADMIN;
+  return Load();
 }
 
 int TKwClientDico::Load() {

@@ -31,6 +31,10 @@ public:
   // Reads the list of object headers (100); the objects are read on first
   // use. 0 on success, else the server's result.
   int Load();
+  // Logs in to Project through the runtime's login dialog (LoginProject),
+  // keeps the login's project, user, password, user name and administrator
+  // flag, then loads the dictionary: 0, else the login's or Load's result.
+  int LoginStudio(const std::string& Project);
   TKwDicoObject* ItemByName(std::string_view Name) override;
   TKwDicoObject* ItemByName(std::string_view Name, TKwDicoCategory Kind) override;
   TKwDicoObject* ItemByDicoName(std::string_view Id) override;

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwUsers.h"
@@ -230,6 +231,67 @@ TEST_F(DicoTest, OldFormatFilesAreReadThenRewrittenInTheNewFormat) {
   ASSERT_EQ(b->DeleteObject(b->ItemByName("DBAmvprod", dcDataBase)), 0);
   EXPECT_FALSE(FileExists(dico + "DBA/_System.tav"));
   EXPECT_TRUE(FileExists(dico + "TBL/cut.tav"));  // a damaged file is never deleted
+}
+
+// Answers the login dialog with the given passwords, then gives up.
+class StudioDialog : public ILoginDialog {
+public:
+  std::vector<std::string> Passwords;
+  size_t Asked = 0;
+  bool Execute(const std::string&, const std::string&, std::string&, std::string& User, std::string& Password) override {
+    if (Asked >= Passwords.size()) return false;
+    User = "jdupont";
+    Password = Passwords[Asked++];
+    return true;
+  }
+};
+
+TEST_F(DicoTest, LoginStudioKeepsTheLoginAndLoadsTheDictionary) {
+  ForceDirectories(Projects.File("MVPROD"));
+  Server->UpdateProjectList();
+  auto dico = TKwServerDico::Open(Projects.Path(), "MVPROD");
+  TKwDicoHeader user;
+  user.Kind = dcUser;
+  user.Name = "USRJDUPO";
+  std::vector<std::string> infos(8);
+  infos[2] = "jdupont";
+  infos[3] = KwHashPassword("s3cret!");
+  infos[4] = "X";
+  dico->Write(user, infos);
+  TKwDicoHeader menu;
+  menu.Kind = dcMenu;
+  menu.Name = "MNUmain";
+  dico->Write(menu, {"", "Fichier~ACTquit"});
+
+  const std::string savedIni = TAVCLIENT_INI;
+  TAVCLIENT_INI.clear();
+  StudioDialog dialog;
+  LoginDialog = &dialog;
+  auto studio = [&](std::vector<std::string> Passwords, int Want) {
+    dialog.Passwords = std::move(Passwords);
+    dialog.Asked = 0;
+    auto d = std::make_unique<TKwClientDico>();
+    d->Socket()->Host = "127.0.0.1";
+    d->Socket()->Port = Server->BoundPort();
+    EXPECT_EQ(d->LoginStudio("mvprod"), Want);
+    return d;
+  };
+  auto d = studio({"faux", "s3cret!"}, 0);
+  EXPECT_EQ(dialog.Asked, 2u);
+  EXPECT_EQ(d->Project, "MVPROD");
+  EXPECT_EQ(d->User, "jdupont");
+  EXPECT_EQ(d->UserName, "JDUPO");
+  EXPECT_TRUE(d->Admin);
+  EXPECT_EQ(d->GetCount(), 2);
+  TKwDicoObject* m = d->ItemByName("MNUmain");
+  ASSERT_TRUE(m && m->CheckLoaded());
+  EXPECT_EQ(m->GetString(1), "Fichier~ACTquit");
+
+  auto gaveUp = studio({}, KW_LOGIN_CANCELLED);
+  EXPECT_EQ(gaveUp->GetCount(), 0);
+  EXPECT_TRUE(gaveUp->Project.empty());
+  LoginDialog = nullptr;
+  TAVCLIENT_INI = savedIni;
 }
 
 TEST_F(DicoTest, IndexRebuiltWhenMissingOrCut) {
