@@ -84,3 +84,96 @@ TEST(Dialogs, InstalledHooksShowTheBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dialogs, QueryFilterAnswersModeAndValue) {
+  TQueryFilterRequest request;
+  request.Title = "Rechercher ou filtrer";
+  request.Prompt = "Client :";
+  struct Case {
+    const char* name;
+    bool selectAll;
+    std::function<void()> input;
+    bool confirmed;
+    const char* value;
+    const char* mode;
+  } cases[] = {
+      {"seek, caret at the end", false, [] { TypeDialogText("x"), PressDialogButton("Rechercher"); }, true, "DURx", "SEEK"},
+      {"filter, all selected", true, [] { TypeDialogText("y"), PressDialogButton("Filter"); }, true, "y", "FILTER"},
+      {"Enter seeks", false, [] { SimulateDialogKey(VK_RETURN); }, true, "DUR", "SEEK"},
+      {"cancel", false, [] { TypeDialogText("z"), PressDialogButton("Annuler"); }, false, "DUR", "?"},
+      {"escape", false, [] { SimulateDialogKey(VK_ESCAPE); }, false, "DUR", "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    request.SelectAll = c.selectAll;
+    std::string value = "DUR", mode = "?";
+    TDialogView view;
+    WhenModal([&] {
+      GetDialogView(view);
+      c.input();
+    });
+    EXPECT_EQ(ShowQueryFilter(request, value, mode), c.confirmed);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(view.Caption, "Rechercher ou filtrer");
+    EXPECT_EQ(view.Text, "Client :");
+    EXPECT_EQ(view.Buttons, (std::vector<std::string>{"&Rechercher", "&Filter", "&Annuler"}));
+  }
+  // Without input only cancelling is possible.
+  request.NoInput = true;
+  std::string value = "DUR", mode = "?";
+  bool pressedSeek = true, typed = true;
+  WhenModal([&] {
+    pressedSeek = PressDialogButton("Rechercher");
+    typed = TypeDialogText("x");
+    PressDialogButton("Annuler");
+  });
+  EXPECT_FALSE(ShowQueryFilter(request, value, mode));
+  EXPECT_FALSE(pressedSeek);
+  EXPECT_EQ(value, "DUR");
+}
+
+TEST(Dialogs, PictureMatrixPicksACell) {
+  TBitmap grid(231, 231);
+  int column = 2, row = 9;
+  WhenModal([] {
+    SimulateDialogKey(VK_RIGHT);
+    SimulateDialogKey(VK_UP);
+    SimulateDialogKey(VK_DOWN);
+    SimulateDialogKey(VK_DOWN);  // stays in the last row
+    SimulateDialogKey(VK_RETURN);
+  });
+  EXPECT_TRUE(ShowSelectFromMatrice(&grid, column, row));
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(row, 9);
+  WhenModal([] {
+    SimulateDialogKey(VK_LEFT);
+    PressDialogButton("Annuler");
+  });
+  EXPECT_FALSE(ShowSelectFromMatrice(&grid, column, row));
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(row, 9);
+  TBitmap empty;
+  EXPECT_FALSE(ShowSelectFromMatrice(&empty, column, row));
+  EXPECT_FALSE(ShowSelectFromMatrice(nullptr, column, row));
+}
+
+TEST(Dialogs, InstalledHooksReachTheFilterAndMatrixBoxes) {
+  TDialogHooks previous = InstallStandardDialogs();
+  ASSERT_TRUE(DialogHooks().QueryFilter);
+  ASSERT_TRUE(DialogHooks().SelectFromMatrice);
+  std::string value = "a", mode;
+  WhenModal([] { PressDialogButton("Filter"); });
+  EXPECT_TRUE(DialogHooks().QueryFilter(TQueryFilterRequest{}, value, mode));
+  EXPECT_EQ(mode, "FILTER");
+  TBitmap grid(231, 231);
+  int c = 0, r = 0;
+  WhenModal([] { SimulateDialogKey(VK_DOWN), PressDialogButton("OK"); });
+  EXPECT_TRUE(DialogHooks().SelectFromMatrice(&grid, c, r));
+  EXPECT_EQ(r, 1);
+  SetDialogHooks(previous);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -143,10 +145,168 @@ bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::
   return true;
 }
 
+namespace {
+// An edit that, when it first gets the focus, selects its whole text or
+// puts the caret at its end, whatever the reason of the focus.
+class TPresetEdit : public QLineEdit {
+ public:
+  TPresetEdit(const QString& text, bool selectAll, QWidget* parent)
+      : QLineEdit(text, parent), FSelectAll(selectAll) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    if (FDone) return;
+    FDone = true;
+    if (FSelectAll)
+      selectAll();
+    else
+      setCursorPosition(static_cast<int>(text().size()));
+  }
+
+ private:
+  bool FSelectAll, FDone = false;
+};
+}  // namespace
+
+bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std::string& Mode) {
+  Application->Initialize();
+  QDialog box;
+  box.setWindowTitle(WindowTitle(Request.Title));
+  box.setProperty(kTypeProperty, static_cast<int>(mtCustom));
+  auto* layout = new QVBoxLayout(&box);
+  auto* label = new QLabel(Q(Request.Prompt), &box);
+  label->setObjectName("text");
+  label->setTextFormat(Qt::PlainText);
+  layout->addWidget(label);
+  auto* edit = new TPresetEdit(Q(Value), Request.SelectAll, &box);
+  layout->addWidget(edit);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  auto* seek = new QPushButton(QStringLiteral("&Rechercher"), &box);
+  auto* filter = new QPushButton(QStringLiteral("&Filter"), &box);
+  auto* cancel = new QPushButton(QStringLiteral("&Annuler"), &box);
+  for (QPushButton* b : {seek, filter, cancel}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  seek->setDefault(true);
+  QObject::connect(seek, &QPushButton::clicked, &box, [&box] { box.done(1); });
+  QObject::connect(filter, &QPushButton::clicked, &box, [&box] { box.done(2); });
+  QObject::connect(cancel, &QPushButton::clicked, &box, [&box] { box.done(0); });
+  if (Request.NoInput) {
+    edit->setEnabled(false);
+    seek->setEnabled(false);
+    filter->setEnabled(false);
+    seek->setDefault(false);
+    cancel->setDefault(true);
+    cancel->setFocus();
+  } else {
+    edit->setFocus();
+  }
+  int r = box.exec();
+  if (r != 1 && r != 2) return false;
+  Value = edit->text().toStdString();
+  Mode = r == 1 ? "SEEK" : "FILTER";
+  return true;
+}
+
+namespace {
+// The picture of a matrix box with the chosen cell framed.
+class TMatrixView : public QWidget {
+ public:
+  TMatrixView(QImage image, int column, int row, QDialog* box)
+      : QWidget(box), FImage(std::move(image)), FBox(box), FCol(column), FRow(row) {
+    setObjectName("matrix");
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(FImage.size());
+  }
+  int Column() const { return FCol; }
+  int Row() const { return FRow; }
+
+ protected:
+  int Pitch(int size) const { return std::max(1, (size - 1) / MatrixCells); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, FImage);
+    int pw = Pitch(FImage.width()), ph = Pitch(FImage.height());
+    p.setPen(QPen(QColor(0xFF, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(FCol * pw + 1, FRow * ph + 1, pw - 1, ph - 1));
+  }
+  bool Pick(QPoint pos) {
+    int c = pos.x() / Pitch(FImage.width()), r = pos.y() / Pitch(FImage.height());
+    if (c < 0 || r < 0 || c >= MatrixCells || r >= MatrixCells) return false;
+    FCol = c;
+    FRow = r;
+    update();
+    return true;
+  }
+  void mousePressEvent(QMouseEvent* e) override { Pick(e->position().toPoint()); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (Pick(e->position().toPoint())) FBox->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    int dc = e->key() == Qt::Key_Left ? -1 : e->key() == Qt::Key_Right ? 1 : 0;
+    int dr = e->key() == Qt::Key_Up ? -1 : e->key() == Qt::Key_Down ? 1 : 0;
+    if (!dc && !dr) {
+      QWidget::keyPressEvent(e);
+      return;
+    }
+    FCol = std::clamp(FCol + dc, 0, MatrixCells - 1);
+    FRow = std::clamp(FRow + dr, 0, MatrixCells - 1);
+    update();
+  }
+
+ private:
+  QImage FImage;
+  QDialog* FBox;
+  int FCol, FRow;
+};
+}  // namespace
+
+bool ShowSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
+  if (!Graphic || Graphic->Empty()) return false;
+  Application->Initialize();
+  TBitmap picture(Graphic->Width(), Graphic->Height());
+  picture.SetPixelFormat(pf32bit);
+  picture.Canvas().SetBrushColor(clWhite);
+  picture.Canvas().FillRect(Rect(0, 0, Graphic->Width(), Graphic->Height()));
+  picture.Canvas().StretchDraw(Rect(0, 0, Graphic->Width(), Graphic->Height()), *Graphic);
+  const QImage* image = CanvasImage(picture.Canvas());
+  QDialog box;
+  box.setWindowTitle(WindowTitle(""));
+  box.setProperty(kTypeProperty, static_cast<int>(mtCustom));
+  auto* layout = new QVBoxLayout(&box);
+  auto* view = new TMatrixView(image ? *image : QImage(), std::clamp(Column, 0, MatrixCells - 1),
+                               std::clamp(Row, 0, MatrixCells - 1), &box);
+  layout->addWidget(view, 0, Qt::AlignCenter);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+  auto* cancel = new QPushButton(QStringLiteral("Annuler"), &box);
+  ok->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  view->setFocus();
+  if (box.exec() != QDialog::Accepted) return false;
+  Column = view->Column();
+  Row = view->Row();
+  return true;
+}
+
 TDialogHooks InstallStandardDialogs() {
   TDialogHooks hooks = DialogHooks();
   hooks.MessageBox = ShowMessageBox;
   hooks.InputQuery = ShowInputQuery;
+  hooks.QueryFilter = ShowQueryFilter;
+  hooks.SelectFromMatrice = ShowSelectFromMatrice;
   hooks.SelectColor = [](uint32_t& color) {
     TColorDialog d(nullptr);
     d.SetColor(static_cast<TColor>(color));
@@ -274,7 +434,13 @@ bool TypeDialogText(const std::string& Text) {
 bool SimulateDialogKey(Word Key) {
   QWidget* d = ActiveDialog();
   if (!d) return false;
-  int qt = Key == VK_RETURN ? Qt::Key_Return : Key == VK_ESCAPE ? Qt::Key_Escape : 0;
+  int qt = Key == VK_RETURN   ? Qt::Key_Return
+           : Key == VK_ESCAPE ? Qt::Key_Escape
+           : Key == VK_LEFT   ? Qt::Key_Left
+           : Key == VK_RIGHT  ? Qt::Key_Right
+           : Key == VK_UP     ? Qt::Key_Up
+           : Key == VK_DOWN   ? Qt::Key_Down
+                              : 0;
   if (!qt) return false;
   QWidget* target = d->focusWidget() ? d->focusWidget() : d;
   QKeyEvent press(QEvent::KeyPress, qt, Qt::NoModifier);

@@ -22,6 +22,21 @@ int ShowMessageBox(const TMessageBoxRequest& Request);
 // masks the input (a password).
 bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value, bool Option = false);
 
+// The search-or-filter box: Prompt over an edit holding Value (caret at its
+// end, or all selected with SelectAll), buttons "&Rechercher" (default),
+// "&Filter", "&Annuler"; NoInput disables the edit and the first two.
+// True with Mode "SEEK" or "FILTER" and the edited Value; false, both
+// unchanged, when cancelled.
+bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std::string& Mode);
+
+// The picture-matrix box: Graphic shows a grid of MatrixCells x MatrixCells
+// pictures separated by lines one pixel wide; the user picks a cell (click,
+// arrow keys), confirms with OK, Enter or a double click. True with the
+// chosen Column and Row; false, both unchanged, when cancelled. The preset
+// cell is clamped into the grid.
+constexpr int MatrixCells = 10;
+bool ShowSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
+
 // The colour dialog preset on Color (0x00BBGGRR); true with the choice.
 class TColorDialog : public TComponent {
 public:
@@ -74,7 +89,7 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
 
 // Input to the modal dialog being shown, as a user gives it: presses the
 // button of that caption ("&" marks and a count-down ignored), types text
-// into its first edit, presses Enter or Escape. False when no modal dialog
+// into its first edit, presses Enter, Escape or an arrow key. False when no modal dialog
 // of the layer is open or it has no such button.
 bool PressDialogButton(const std::string& Caption);
 bool TypeDialogText(const std::string& Text);

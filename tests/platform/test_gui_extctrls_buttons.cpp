@@ -1,0 +1,105 @@
+// Speed buttons clicked as a user does, alone and in groups.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gui/Buttons.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+struct Group {
+  TWinControl form{nullptr};
+  std::vector<TSpeedButton*> buttons;
+  std::vector<int> clicks;
+  explicit Group(int count, int groupIndex, bool allowAllUp) {
+    Application->Initialize();
+    form.SetBounds(0, 0, 200, 50);
+    clicks.assign(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+      auto* b = new TSpeedButton(&form);
+      b->SetParent(&form);
+      b->SetBounds(i * 25, 0, 25, 25);
+      b->SetGroupIndex(groupIndex);
+      b->SetAllowAllUp(allowAllUp);
+      b->OnClick = [this, i](TObject*) { ++clicks[static_cast<size_t>(i)]; };
+      buttons.push_back(b);
+    }
+    form.Show();
+  }
+  void Click(int i) { SimulateClick(buttons[static_cast<size_t>(i)], 5, 5); }
+  std::vector<bool> Downs() const {
+    std::vector<bool> d;
+    for (auto* b : buttons) d.push_back(b->Down());
+    return d;
+  }
+};
+
+TEST(SpeedButtons, GroupsKeepOneButtonDown) {
+  Group g(3, 1, false);
+  g.Click(0);
+  EXPECT_EQ(g.Downs(), (std::vector<bool>{true, false, false}));
+  g.Click(2);
+  EXPECT_EQ(g.Downs(), (std::vector<bool>{false, false, true}));
+  g.Click(2);  // a down button stays down without AllowAllUp
+  EXPECT_EQ(g.Downs(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(g.clicks, (std::vector<int>{1, 0, 2}));
+  g.buttons[1]->SetDown(true);  // in code: siblings up, no click
+  EXPECT_EQ(g.Downs(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(g.clicks, (std::vector<int>{1, 0, 2}));
+  g.buttons[1]->SetDown(false);  // refused without AllowAllUp
+  EXPECT_TRUE(g.buttons[1]->Down());
+  // AllowAllUp reaches the whole group; a second click raises.
+  g.buttons[0]->SetAllowAllUp(true);
+  EXPECT_TRUE(g.buttons[2]->AllowAllUp());
+  g.Click(1);
+  EXPECT_EQ(g.Downs(), (std::vector<bool>{false, false, false}));
+}
+
+TEST(SpeedButtons, ClickOnlyOnReleaseInside) {
+  Group g(1, 0, false);
+  TSpeedButton* b = g.buttons[0];
+  b->SetDown(true);  // no group: never down
+  EXPECT_FALSE(b->Down());
+  SimulateMouseDown(b, mbLeft, 5, 5);
+  EXPECT_TRUE(b->Pressed());
+  SimulateMouseMove(b, 100, 5, {ssLeft});
+  EXPECT_FALSE(b->Pressed());
+  SimulateMouseUp(b, mbLeft, 100, 5);
+  EXPECT_EQ(g.clicks[0], 0);
+  SimulateDblClick(b, 5, 5);
+  EXPECT_EQ(g.clicks[0], 2);
+  b->SetEnabled(false);
+  g.Click(0);
+  EXPECT_EQ(g.clicks[0], 2);
+}
+
+TEST(SpeedButtons, GlyphPartFollowsTheState) {
+  Group g(1, 1, true);
+  TSpeedButton* b = g.buttons[0];
+  // Two parts: red when up, blue when disabled; the bottom-left pixel's
+  // colour (white) is transparent.
+  TBitmap glyph(16, 8);
+  glyph.Canvas().SetBrushColor(clWhite);
+  glyph.Canvas().FillRect(Rect(0, 0, 16, 8));
+  glyph.Canvas().SetBrushColor(clRed);
+  glyph.Canvas().FillRect(Rect(2, 0, 8, 6));
+  glyph.Canvas().SetBrushColor(clBlue);
+  glyph.Canvas().FillRect(Rect(10, 0, 16, 6));
+  b->SetGlyph(glyph);
+  EXPECT_EQ(b->NumGlyphs(), 2);
+  b->SetFlat(true);
+  g.form.SetColor(clLime);
+  auto pixel = [&](int x, int y) {
+    TBitmap shot;
+    PaintTo(&g.form, shot);
+    return shot.Canvas().Pixel(x, y);
+  };
+  // Centred: the 8 x 8 glyph at (8, 8) in the 25 x 25 button.
+  EXPECT_EQ(pixel(12, 10), clRed);
+  EXPECT_EQ(pixel(9, 15), clLime);  // transparent: the parent shows through a flat button
+  b->SetEnabled(false);
+  EXPECT_EQ(pixel(12, 10), clBlue);
+}
+
+}  // namespace
