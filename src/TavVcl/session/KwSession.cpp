@@ -1,10 +1,19 @@
 #include "TavVcl/session/KwSession.h"
 
+#include <cctype>
 #include <mutex>
 
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Printers.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/Files.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
@@ -14,6 +23,23 @@
 
 TKwSession* FDesignSession = nullptr;
 TKwDbEngine SessionEngine = deMySql;
+bool SocSitRulesActive = false;
+bool DeletedRulesActive = false;
+bool ArchivedRulesActive = false;
+bool SkipAfterScrollEvent = false;
+int64_t LastInsertID = 0;
+uint16_t SC_INSERT = scAlt | 'C', SC_DUPLIC = scAlt | 'D', SC_DELETE = scAlt | 'A', SC_POST = VK_F10,
+         SC_CHANGEKEY = scCtrl | scAlt | VK_F7, SC_CANCEL = VK_F9, SC_FIRST = scCtrl | VK_F5,
+         SC_PRIOR = scCtrl | VK_F6, SC_NEXT = scCtrl | VK_F7, SC_LAST = scCtrl | VK_F8, SC_F2 = VK_F2, SC_F3 = VK_F3,
+         SC_F4 = VK_F4, SC_F5 = VK_F5;
+
+namespace {
+// A refused login ends the application once its message loop runs again.
+void TerminateAfterLogin() {
+  if (DialogHooks().TerminateApplication) DialogHooks().TerminateApplication();
+  else if (Application) Application->Terminate();
+}
+}  // namespace
 
 TKwSession::TKwSession(TComponent* AOwner, TKwClientSocket* AClient) : TComponent(AOwner) {
   if (AClient) {
@@ -37,12 +63,16 @@ void TKwSession::SetClient(TKwClientSocket* AClient) {
 
 int TKwSession::Connect() {
   CloseSplash();
-  return LoginProject(Client, Project);
+  int r = LoginProject(Client, Project);
+  if (r != 0) TerminateAfterLogin();
+  return r;
 }
 
 int TKwSession::TransparentConnect(const std::string& User, const std::string& Password, const std::string& Kind) {
   CloseSplash();
-  return TransparentLoginProject(Client, User, Password, Kind, Project);
+  int r = TransparentLoginProject(Client, User, Password, Kind, Project);
+  if (r != 0 && !IsLibrary) TerminateAfterLogin();
+  return r;
 }
 
 int TKwSession::DllConnect(const std::string& User, const std::string& Password, const std::string&) {
@@ -172,9 +202,39 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
     case ftBoolean:
     case ftBlob:
       return SqlLiteral(t, SessionEngine);
+    case ftDate:
+    case ftTime: {
+      TDateTime d = 0;
+      try {
+        d = LocalToDateTime(FieldType, t);
+      } catch (const std::exception&) {
+      }
+      if (d < 0) d = 0;
+      return SqlLiteral(DateTimeToSql(SessionEngine, FieldType, d), SessionEngine);
+    }
     default:
       return TSqlText();
   }
+}
+
+std::string DateTimeToLocal(TKwFieldType FieldType, const std::string& Format, TDateTime Value) {
+  std::string fmt = Format;
+  if (FieldType == ftDate) {
+    if (fmt.empty()) fmt = LOC_DATE_FORMAT;
+  } else if (FieldType == ftTime) {
+    if (fmt.empty()) fmt = LOC_TIME_FORMAT;
+  } else if (FieldType == ftDateTime) {
+    fmt = "DD/MM/YYYY HH:NN:SS:ZZZ";
+  } else {
+    throw ETavrixException("KwSession: DateTimeToLocal");
+  }
+  if (Value != 0) return FormatDateTime(fmt, Value);
+  for (char& c : fmt) {
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == 'D' || u == 'M' || u == 'Y') c = ' ';
+    else if (u == 'H' || u == 'N' || u == 'S' || u == 'Z') c = '0';
+  }
+  return fmt;
 }
 
 TSqlText SQLLimitClause() { return TSqlText(); }
@@ -233,4 +293,188 @@ void AbortSessionError(const std::string& Text) {
   }
   LogSqlError(Text);
   Abort();
+}
+
+namespace {
+std::function<std::string(const std::string&)> PictureResolver;
+
+bool Quoted(const std::string& S, char Q) { return S.size() >= 2 && S.front() == Q && S.back() == Q; }
+}  // namespace
+
+void SetPictureResolver(std::function<std::string(const std::string& Name)> Resolver) {
+  PictureResolver = std::move(Resolver);
+}
+
+std::string ResolvePicture(const std::string& Picture) {
+  std::string p = Picture;
+  if (Quoted(p, '\'') || Quoted(p, '"')) p = p.substr(1, p.size() - 2);
+  if (Quoted(p, '$') && PictureResolver) return PictureResolver(p);
+  return p;
+}
+
+int FormatDigitCount(const std::string& Format) {
+  int best = 0;
+  size_t start = 0;
+  for (int section = 0; section < 3 && start <= Format.size(); ++section) {
+    size_t end = Format.find(';', start);
+    const std::string part = Format.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t first = part.find_first_of("#.0");
+    int n = 0;
+    if (first != std::string::npos)
+      for (size_t i = first; i < part.size(); ++i)
+        if (part[i] == '#' || part[i] == '.' || part[i] == '0') ++n;
+    best = std::max(best, n);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return best;
+}
+
+namespace {
+// The mask text of a numeric format: its longest section, quoted parts
+// without their quotes, "#" as "9"; empty for an unclosed quote.
+std::string NumericMask(const std::string& Fmt) {
+  std::string best;
+  std::string cur;
+  bool inQuote = false;
+  char quote = 0;
+  int sections = 0;
+  for (size_t i = 0; i <= Fmt.size(); ++i) {
+    const char c = i < Fmt.size() ? Fmt[i] : ';';
+    if (inQuote && i == Fmt.size()) return std::string();
+    if (inQuote) {
+      if (c == quote) {
+        if (i + 1 < Fmt.size() && Fmt[i + 1] == quote) {
+          cur += c;
+          ++i;
+        } else {
+          inQuote = false;
+        }
+      } else {
+        cur += c;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      inQuote = true;
+      quote = c;
+    } else if (c == ';') {
+      if (cur.size() > best.size()) best = cur;
+      cur.clear();
+      if (++sections == 3) break;
+    } else {
+      cur += c == '#' ? '9' : c;
+    }
+  }
+  return best;
+}
+
+void SetOrdIfAny(TControl* C, const char* Name, int64_t Value) {
+  if (IsPublishedProp(C, Name)) SetOrdProp(C, Name, Value);
+}
+
+int LookupExtra(TControl* C) { return C->ClassName() == "TKwDbLookup" ? 15 : 0; }
+}  // namespace
+
+void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType FieldType, int Size, int Decimals,
+                           int& Width) {
+  switch (FieldType) {
+    case ftInteger:
+    case ftAutoInc:
+    case ftRange:
+    case ftDate: Size = 10, Decimals = 0; break;
+    case ftTime:
+    case ftEnum: Size = 8, Decimals = 0; break;
+    default: break;
+  }
+  const bool hasPicture = IsPublishedProp(Control, "Picture");
+  std::string picture = hasPicture ? GetStrProp(Control, "Picture") : std::string();
+  if (picture.empty() && IsPublishedProp(Control, "DefaultPicture")) picture = GetStrProp(Control, "DefaultPicture");
+  TStringList options;
+  options.SetDelimiter('~');
+  options.SetStrictDelimiter(true);
+  options.SetDelimitedText(picture);
+  std::string fmt = options.Values("FMT");
+  const bool numeric = FieldType == ftInteger || FieldType == ftDouble || FieldType == ftAutoInc || FieldType == ftRange;
+  std::string digits;
+  if (numeric) {
+    digits = std::string(std::max(Size - 1, 0), '#') + "0";
+    if (Decimals > 0) digits += "." + std::string(Decimals, '0');
+  }
+  if (fmt.empty()) {
+    std::string made;
+    if (numeric) made = digits;
+    else if (FieldType == ftDate) made = LOC_DATE_FORMAT;
+    else if (FieldType == ftTime) made = LOC_TIME_FORMAT;
+    if (!made.empty()) {
+      fmt = made;
+      if (IsPublishedProp(Control, "DefaultPicture"))
+        SetStrProp(Control, "DefaultPicture", "FMT=" + fmt + (picture.empty() ? "" : "~" + picture));
+    }
+  }
+  auto setFormat = [&](const std::string& F) {
+    try {
+      if (IsPublishedProp(Control, "Format")) SetStrProp(Control, "Format", F);
+    } catch (const std::exception&) {
+    }
+  };
+  if (numeric) {
+    setFormat(fmt);
+    std::string mask = NumericMask(fmt);
+    if (mask.empty()) mask = NumericMask(digits);
+    SetOrdIfAny(Control, "MaxLength", static_cast<int64_t>(mask.size()));
+    if (Canvas) Width = Canvas->TextWidth(mask) + 8 + LookupExtra(Control);
+  } else if (FieldType == ftChar) {
+    if (IsPublishedProp(Control, "CharCase"))
+      SetEnumProp(Control, "CharCase", fmt == "U" ? "ecUpperCase" : fmt == "L" ? "ecLowerCase" : "ecNormal");
+    setFormat("");
+    SetOrdIfAny(Control, "MaxLength", Size);
+    if (Canvas) Width = Canvas->TextWidth(std::string(std::max(Size, 0), 'g')) + 8 + LookupExtra(Control);
+  } else if (FieldType == ftDate || FieldType == ftTime) {
+    setFormat(fmt);
+    SetOrdIfAny(Control, "MaxLength", Size);
+    if (Canvas)
+      Width = Canvas->TextWidth(FormatDateTime(FieldType == ftDate ? LOC_DATE_FORMAT : LOC_TIME_FORMAT, Now())) + 8;
+  } else if (FieldType == ftEnum) {
+    if (Canvas) Width = Canvas->TextWidth("ggg") + 8;
+  } else {
+    setFormat("");
+  }
+  Control->Invalidate();
+}
+
+TForm* FindParentForm(TControl* Control) {
+  if (!Control) return nullptr;
+  if (auto* f = dynamic_cast<TForm*>(Control)) return f;
+  for (TWinControl* p = Control->Parent(); p; p = p->Parent())
+    if (auto* f = dynamic_cast<TForm*>(p)) return f;
+  return nullptr;
+}
+
+void FocusTableControl(TControl* Control, TComponent* Table) {
+  TForm* form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
+  if (!form || !Table) return;
+  std::vector<TWinControl*> order;
+  form->GetTabOrderList(order);
+  for (TWinControl* c : order) {
+    if (!IsPublishedProp(c, "DataSource") || GetObjectProp(c, "DataSource") != Table) continue;
+    if (c == form->ActiveControl() || !c->CanFocus()) return;
+    c->SetFocus();
+    return;
+  }
+}
+
+void PrintFormTab(TForm* Form, const std::string& Tabs) {
+  if (!Form) return;
+  // Tab sheets and browses of the data controls are not part of this
+  // build: every item of Tabs prints the form as it shows.
+  (void)Tabs;
+  TBitmap image;
+  PaintTo(Form, image);
+  TPrinter* p = Printer();
+  p->BeginDoc();
+  const double scale = static_cast<double>(p->PixelsPerInch()) / (Screen ? Screen->PixelsPerInch() : 96);
+  p->Canvas().StretchDraw(TRect(0, 0, static_cast<int>(image.Width() * scale), static_cast<int>(image.Height() * scale)),
+                          image);
+  p->EndDoc();
 }

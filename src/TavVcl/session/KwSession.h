@@ -4,6 +4,8 @@
 // literals of the session's engine, the SQL error log).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,18 @@ private:
 extern TKwSession* FDesignSession;
 // Engine of the project's database; chooses the SQL dialect.
 extern TKwDbEngine SessionEngine;
+// Copied into each query at its creation: the server applies the
+// company/site, deleted-row and archived-row rules.
+extern bool SocSitRulesActive;
+extern bool DeletedRulesActive;
+extern bool ArchivedRulesActive;
+// Opening a query then fires no after-scroll, after-open or state event.
+extern bool SkipAfterScrollEvent;
+// Identifier of the row the last light result set or post inserted.
+extern int64_t LastInsertID;
+// Keyboard shortcuts of the data controls (virtual key and scShift/scCtrl/scAlt).
+extern uint16_t SC_INSERT, SC_DELETE, SC_DUPLIC, SC_POST, SC_CHANGEKEY, SC_CANCEL, SC_FIRST, SC_LAST, SC_PRIOR,
+    SC_NEXT, SC_F2, SC_F3, SC_F4, SC_F5;
 
 // On FDesignSession.
 bool LockString(const std::string& Name, std::string& Holder);
@@ -67,10 +81,44 @@ int64_t TestMsg(int Size, int Count);
 
 // Text as an SQL literal of SessionEngine for a column of FieldType, blanks
 // at the end dropped: numbers checked and written as numbers, texts quoted
-// and escaped for the engine. Date, time, date-time and range columns give
-// an empty text. A numeric text that is not a number raises EConvertError.
+// and escaped for the engine, dates and times read from their local form
+// (empty, "0" or unreadable: 0) and quoted in their stored form. Date-time
+// and range columns give an empty text. A numeric text that is not a number
+// raises EConvertError.
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType);
 TSqlText SQLLimitClause();
+
+// A date (ftDate, Format or LOC_DATE_FORMAT), time (ftTime, Format or
+// LOC_TIME_FORMAT) or date-time ("DD/MM/YYYY HH:NN:SS:ZZZ") as text; the
+// value 0 gives the format's blank mask (date letters blank, time letters
+// "0"). Other types raise ETavrixException "KwSession: DateTimeToLocal".
+std::string DateTimeToLocal(TKwFieldType FieldType, const std::string& Format, TDateTime Value);
+
+// Picture without the single or double quotes around it; a "$NAME$" text
+// then names a value of the name registry (kept as it stands until one is
+// registered through SetPictureResolver).
+std::string ResolvePicture(const std::string& Picture);
+void SetPictureResolver(std::function<std::string(const std::string& Name)> Resolver);
+// The length of the longest run of "#", "." and "0" (from the first of
+// them on) in the first three ";" sections of a numeric format.
+int FormatDigitCount(const std::string& Format);
+
+class TCanvas;
+class TControl;
+class TForm;
+// Default picture, maximum length, character case and width of a
+// data-aware edit ("Picture", "DefaultPicture", "MaxLength", "CharCase"
+// properties); Width is set only with a canvas.
+void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType FieldType, int Size, int Decimals,
+                           int& Width);
+// The control itself when it is a form, else the nearest form among its parents.
+TForm* FindParentForm(TControl* Control);
+// Focuses the first control, in tab order, of Control's form (the active
+// form without Control) whose "DataSource" is Table.
+void FocusTableControl(TControl* Control, TComponent* Table);
+// Prints the form's client image on one page; Tabs names tab sheets to
+// show first ("sheet[:browse]", comma-separated).
+void PrintFormTab(TForm* Form, const std::string& Tabs);
 
 // The SQL error log: newest line first, at most 101 lines. Empty name: the
 // per-user data folder's "SQLErrors.txt" on first use; "no" switches it off.
