@@ -9,6 +9,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
 TAV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
@@ -35,7 +36,6 @@ enum TGridOption {
 using TGridOptions = TSmallSet<TGridOption>;
 enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSmallSet<TGridDrawStateItem>;
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 struct TGridCoord {
   int X = 0, Y = 0;
