@@ -9,7 +9,14 @@ protected:
   void ProcessMessage(TKwMessage& Request, TKwMessage& Answer) override {
     std::lock_guard<std::mutex> g(FFake->FLock);
     FFake->FRequests.push_back(Request);
-    if (FFake->FScript.empty()) return;
+    if (FFake->FScript.empty()) {
+      if (FFake->FResponder) {
+        TKwMessage r = Request;
+        r.Rewind();
+        FFake->FResponder(r, Answer);
+      }
+      return;
+    }
     auto [result, fill] = FFake->FScript.front();
     FFake->FScript.pop_front();
     Answer.Prepare(result);
@@ -40,6 +47,11 @@ TFakeServer::~TFakeServer() {
 void TFakeServer::Answer(int Result, std::function<void(TKwMessage&)> Fill) {
   std::lock_guard<std::mutex> g(FLock);
   FScript.emplace_back(Result, std::move(Fill));
+}
+
+void TFakeServer::Respond(std::function<void(TKwMessage&, TKwMessage&)> Responder) {
+  std::lock_guard<std::mutex> g(FLock);
+  FResponder = std::move(Responder);
 }
 
 std::vector<TKwMessage> TFakeServer::Requests() {

@@ -19,6 +19,9 @@ public:
   TKwClientSocket* Client() { return &FClient; }
   // Queues an answer: Fill writes its fields after Result.
   void Answer(int Result, std::function<void(TKwMessage&)> Fill = {});
+  // Answers the requests that find the script empty (result 0 unless the
+  // responder prepares another).
+  void Respond(std::function<void(TKwMessage& Request, TKwMessage& Answer)> Responder);
   // The requests received so far, rewound to their first field.
   std::vector<TKwMessage> Requests();
 
@@ -29,4 +32,5 @@ private:
   std::mutex FLock;
   std::deque<std::pair<int, std::function<void(TKwMessage&)>>> FScript;
   std::vector<TKwMessage> FRequests;
+  std::function<void(TKwMessage&, TKwMessage&)> FResponder;
 };

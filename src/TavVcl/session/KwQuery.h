@@ -1,0 +1,299 @@
+// The query data set: the result of one SELECT that the application server
+// keeps open for the connection, read by the client page by page. The
+// client holds the identifiers of the rows received so far and the values
+// of one buffer of rows (three pages) in its fields; it asks for more
+// identifiers and for rows by identifier as the current row moves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "platform/gui/Components.h"
+
+class TKwField;
+class TKwRtTblItem;
+class TKwSession;
+class TKwKeyProcessor;
+class TKwDataLink;
+class TKwCustomQuery;
+class TStrings;
+class TMemoryStream;
+struct TKwColumnDesc;
+
+enum TKwState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsDuplic, dsOpening };
+// dsEdit, dsInsert, dsDuplic.
+inline bool InEditModes(TKwState S) { return S == dsEdit || S == dsInsert || S == dsDuplic; }
+
+enum TDataEvent : uint8_t {
+  deActiveChange, deCountChange, deDataChange, deEditingChange, deLayoutChange,
+  deRecordChange, deUpdateData, deMasterChanged, deClearMemo
+};
+
+// A query's columns in the server's order. Owns its fields unless
+// NotOwning is set.
+class TKwFields {
+public:
+  TKwFields() = default;
+  ~TKwFields();
+  TKwFields(const TKwFields&) = delete;
+  TKwFields& operator=(const TKwFields&) = delete;
+
+  bool NotOwning = false;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // An index outside the list raises EListError.
+  TKwField* GetIt(int Index) const;
+  void PutIt(int Index, TKwField* Field);
+  int Add(TKwField* Field);
+  // Takes Field out without freeing it; its former index or -1.
+  int Remove(TKwField* Field);
+  int IndexOf(const TKwField* Field) const;
+  // First field whose FieldName equals Name, case ignored; -1 when none.
+  int IndexOfField(const std::string& Name) const;
+  // Frees the fields (last first) unless NotOwning, then empties the list.
+  void Clear();
+
+private:
+  std::vector<TKwField*> FItems;
+};
+
+// A list of queries (the details of a master); it owns none of them.
+class TKwQueryList {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TKwCustomQuery* Get(int Index) const;
+  void Put(int Index, TKwCustomQuery* Query);
+  int Add(TKwCustomQuery* Query);
+  int Remove(TKwCustomQuery* Query);
+  int IndexOf(const TKwCustomQuery* Query) const;
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<TKwCustomQuery*> FItems;
+};
+
+using TKwQueryEvent = std::function<void(TKwCustomQuery* Sender)>;
+
+// Rows wanted in list mode: every row at once.
+inline constexpr int32_t kListModeRows = 2147483647;
+// The open's result when no session is obtainable.
+inline constexpr int kNoSessionError = 117;
+
+class TKwCustomQuery : public TComponent {
+  TAV_PERSISTENT(TKwCustomQuery)
+public:
+  explicit TKwCustomQuery(TComponent* AOwner);
+  ~TKwCustomQuery() override;
+
+  // ---- state read by fields, links and the other data parts --------------
+  bool Throttled = false;       // MoveBy waits between steps
+  uint32_t LastAccess = 0;      // tick of the last throttled step
+  bool AllReceived = false;     // the server has sent every identifier
+  bool AutoDetailUpdate = true;
+  bool Bof = false;
+  int32_t Capacity = 90;        // row slots of the buffer
+  int32_t CancelRow = -1;
+  bool KeyChangeMode = false;
+  int32_t FirstRow = -1;        // row in slot 1; -1: the buffer holds nothing valid
+  bool NoValidate = false;      // field validation suspended
+  bool KeyChanged = false;
+  TKwQueryList Details;
+  TKwDbEngine Engine = deMySql;
+  bool Eof = false;
+  int32_t FieldCount = 0;
+  TKwFields Fields;
+  bool TableLocked = false;
+  bool Seeking = false;
+  bool InsertMark = false;
+  TIDList PageIds;              // identifiers of the last data request, in order
+  int32_t IdColumn = -1;        // index in Fields of the ID column
+  bool NoIdColumn = false;
+  bool FieldNotFoundAllowed = false;
+  std::string PendingQuestion;
+  bool ListMode = false;
+  TKwKeyProcessor* KeyProcessor = nullptr;
+  std::string MasterExpr, DetailFilterExpr;
+  TKwFields MasterFields;       // not owning
+  TKwCustomQuery* MasterSource = nullptr;
+  bool NoBackLink = false;
+  std::string FilterExpr;
+  bool FireAfterOpen = false;
+  std::string PendingSeek;
+  int32_t PageSize = 30;        // rows per page; only grows
+  std::string Prefix;           // "ART_"
+  bool EditingFromLink = false, InPost = false;
+  int32_t Handle = 0;           // the server's number of the query; 0 when not open there
+  bool RecordLocked = false;
+  int32_t CurrentRow = 0;       // 1..RecCount; 0 when none
+  bool RefreshingFromMaster = false, RefreshMark = false;
+  int32_t RecCount = 0;         // identifiers received so far
+  TKwRtTblItem* TableItem = nullptr;
+  TKwSession* Session = nullptr;
+  bool QuietSet = false;        // values written by the runtime itself
+  bool AssistPosting = false;   // the insert panel's validation posts
+  std::string SqlText;
+  bool SocSitRules = false, DeletedRules = false, ArchivedRules = false;
+  uint64_t SitMask = 0;
+  bool SitMaskTaken = false;
+  // Full names of the main table's system columns; empty when absent.
+  std::string DeletedName, UserStampName, SocIdName, SitIdName, SitMsName, SysDcName, SysDmName, SysUcName,
+      SysUmName;
+  // The result's system columns; nullptr when absent.
+  TKwField *UserStampField = nullptr, *SysDcField = nullptr, *SysDmField = nullptr, *SysUcField = nullptr,
+           *SysUmField = nullptr, *SocIdField = nullptr, *SitIdField = nullptr, *SitMsField = nullptr;
+  // The column marked as the current user's name; nullptr when none.
+  TKwField* UserNameField = nullptr;
+  TKwState State = dsInactive;
+  TKwState PostState = dsInactive;
+  bool RangeAsValue = false;
+  std::string TableName;
+  std::string LockHolder;
+  bool VisualMode = false;      // loaded with a form: centred paging
+  std::string FilterManagerWhere;
+  bool ReinsertDetail = false;
+  bool BeforePostRunning = false;
+  bool Active = false;
+  bool ReadOnly = false;
+  int32_t LinksDisabled = 0;
+
+  const std::string& WhereClause() const { return FWhereClause; }
+  void SetWhereClause(const std::string& Value);
+  const std::string& OrderClause() const { return FOrderClause; }
+  void SetOrderClause(const std::string& Value);
+
+  TKwQueryEvent BeforeCancel, AfterCancel, BeforeClose, AfterClose, BeforeDelete, AfterDelete, BeforeEdit,
+      AfterEdit, BeforeInsert, AfterInsert, AfterOpen, BeforeOpen, AfterPost, BeforePost, DuringPost, AllPostDone,
+      AfterScroll, BeforeScroll, OnStateChange, OnMasterChanged;
+
+  // ---- opening, identifiers and the buffer -------------------------------
+  // Opens SQL (clauses added); positions on Condition when it matches.
+  // 0 on success, 117 without a session; a refused open shows the server's
+  // message and aborts silently.
+  int OpenQuery(const std::string& SQL, const std::string& Condition = std::string());
+  int QueryExec(const std::string& SQL, const std::string& Condition = std::string());
+  int QueryFirstID(const std::string& FullSQL, const std::string& Condition);
+  // Asks for Count more identifiers; -1 for all of them. 0 or the send error.
+  int QueryNextID(int Count);
+  void CheckAllReceived();
+  int GetReccount();
+  bool IsEmpty() const { return RecCount == 0; }
+  bool IsFirst() const { return CurrentRow < 2; }
+  bool IsLast() const { return CurrentRow == RecCount; }
+  // The buffer slot of the current row.
+  int ArrayPos() const { return CurrentRow - FirstRow + 1; }
+  // Identifier of the current row; 0 when empty or none.
+  uint32_t GetID() const;
+  // Identifier of absolute row Row (1..RecCount); 0 outside.
+  uint32_t RowId(int Row) const;
+  bool ParentReadOnly() const;
+  bool GridCanMove() const;
+  void CheckPos(int& Row);
+  void CheckData(int Row);
+  void ReadReceiveData(int FirstSlot);
+
+  // ---- navigation, searching, re-reading ---------------------------------
+  void Go(int Row);
+  void GoNoEvent(int Row);
+  void Skip(int Count);
+  void MoveBy(int Count);
+  void GoTop();
+  void GoBottom();
+  bool Seek(const std::string& Condition);
+  bool Seek(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+  int InternalSeek(const std::string& Condition);
+  bool Exists(const std::string& Condition);
+  bool ReRead() { return InternalRefresh(); }
+  bool InternalRefresh();
+  bool InternalReread();
+  void SetPageSize(int N);
+  void SetBofEof(bool ABof, bool AEof) {
+    Bof = ABof;
+    Eof = AEof;
+  }
+  int Close();
+  int InternalClose(bool Send);
+
+  // ---- fields ----------------------------------------------------------------
+  // FieldByName; an unknown name raises "Champ %s non trouvé!" unless
+  // FieldNotFoundAllowed.
+  TKwField* Field(const std::string& Name);
+  TKwField* FieldByName(const std::string& Name) const;
+  TKwField* GetFields(int Index) const;
+  std::string FormatMask(const TKwField* F) const;
+  std::string FormatMask(const std::string& Name);
+  void GetFieldNames(TStrings& List) const;
+
+  // ---- editing and master-detail hooks (filled by the editing code) --------
+  // Enters edit mode on behalf of Link; true when the query is then editing.
+  virtual bool EditFrom(TKwDataLink* Link);
+  // Posts a pending edit.
+  virtual void Post() {}
+  // Leaves a pending edit before a close.
+  virtual void ExitAndPost() {}
+  // Re-reads a detail after its master moved.
+  virtual void MasterChanged(bool Force, bool Refresh);
+  // Drops the built master statement.
+  virtual void ClearMasterSql() {}
+  // Builds and opens a detail's statement from its master.
+  virtual void BuildMasterSQL() {}
+  // The statement with the where and order clauses and filters added.
+  virtual std::string AddWhereOrderClause(const std::string& SQL, bool WithOrder);
+
+  // ---- virtual work given by the table ------------------------------------
+  virtual void AutoCalc(const std::string& SQL) {}
+  virtual void BindFields() {}
+  // Info: the field of deDataChange, the link of deActiveChange, else nullptr.
+  virtual void DataEvent(TDataEvent Event, void* Info) {}
+  virtual bool HasDataLink() { return false; }
+  virtual void InvalidateGrids() {}
+  virtual void UpdateControls() {}
+  virtual void RefreshAutoCalc() {}
+
+  // ---- blobs (defined with the field units) ------------------------------------
+  std::unique_ptr<TMemoryStream> GetBlobFile(const std::string& Column, const std::string& Key);
+  int32_t SetBlobFile(TMemoryStream* Content, const std::string& Column, const std::string& Key);
+  std::string BlobAsString(const std::string& Name);
+  void PackBlobs();
+
+  // ---- process-wide ---------------------------------------------------------------
+  // The process's enumeration lists (built once per name); for tests.
+  static void ClearEnumCache();
+
+protected:
+  // Runs a notify event unless it is already running on this query.
+  void FireEvent(const TKwQueryEvent& Event);
+  bool EventRunning(const TKwQueryEvent& Event) const;
+  // Marks the details (recursively), tells them their master changed, clears the marks.
+  void RefreshDetails();
+  void ScrollEvents();
+
+private:
+  void ReadOpenAnswer(int& Total);
+  void CreateFields(const std::vector<TKwColumnDesc>& Columns);
+  void FillEnumLists();
+  void ReadDataRows(int FirstSlot, bool Reread);
+  void StoreIds(int First, const std::vector<uint32_t>& Ids);
+  void GrowIds(int Needed, bool QuarterOnly);
+  int DuplicateCount(int Row) const;
+  int SendNext(int Count, bool QuarterOnly);
+  void ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL);
+  int MoveTo(int Target, bool Events, bool Throttle);
+
+  std::string FWhereClause, FOrderClause;
+  std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused
+  std::vector<const void*> FRunningEvents;
+};
+
+// The query as business code creates it.
+class TKwQuery : public TKwCustomQuery {
+  TAV_PERSISTENT(TKwQuery)
+public:
+  using TKwCustomQuery::TKwCustomQuery;
+};
+
+// Cuts Text into pieces of Width characters, each followed by a CR.
+std::string CutLines(const std::string& Text, int Width = 100);
