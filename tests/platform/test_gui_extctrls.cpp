@@ -130,6 +130,7 @@ TEST(ExtCtrls, SplitterResizesTheControlBesideIt) {
   w.form.Show();
   ASSERT_EQ(bar->Left(), 100);
   EXPECT_EQ(bar->ResizeControl(), left);
+  EXPECT_EQ(bar->Cursor(), crHSplit);
   // Positions in the form's co-ordinates: the bar moves under the mouse.
   TControl* f = &w.form;
   SimulateMouseDown(bar, mbLeft, 1, 50);
@@ -154,6 +155,8 @@ TEST(ExtCtrls, SplitterResizesTheControlBesideIt) {
   SimulateMouseDown(bar, mbLeft, 1, 50);
   SimulateMouseUp(f, mbLeft, 100, 50);
   EXPECT_EQ(left->Width(), 367);
+  bar->SetAlign(alTop);
+  EXPECT_EQ(bar->Cursor(), crVSplit);
 }
 
 }  // namespace

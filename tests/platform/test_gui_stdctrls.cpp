@@ -443,3 +443,52 @@ TEST(StdCtrls, EditableComboTakesTypingAndItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StdCtrls, EditUndoesTheLastChange) {
+  Window w;
+  auto* edit = w.Add<TEdit>(10, 10, 150, 21);
+  w.Show();
+  edit->SetFocus();
+  edit->SetText("base");
+  EXPECT_FALSE(edit->CanUndo());
+  SimulateKey(VK_END);
+  SimulateText(" plus");  // one run of typing
+  Ctrl('Z');
+  EXPECT_EQ(edit->Text(), "base");
+  Ctrl('Z');  // undoing the undo
+  EXPECT_EQ(edit->Text(), "base plus");
+  edit->Perform(EM_SETSEL, 0, 4);
+  SimulateKey(VK_DELETE);
+  EXPECT_EQ(edit->Text(), " plus");
+  Ctrl('Z');
+  EXPECT_EQ(edit->Text(), "base plus");
+  EXPECT_EQ(edit->SelText(), "base");
+  edit->SetText("neuf");  // text set in code forgets the undo
+  Ctrl('Z');
+  EXPECT_EQ(edit->Text(), "neuf");
+}
+
+TEST(StdCtrls, MemoWrapsItsLinesAtItsWidth) {
+  Window w;
+  auto* memo = w.Add<TMemo>(10, 10, 200, 120);
+  w.Show();
+  memo->SetFocus();
+  memo->SetText("un deux trois quatre cinq six sept huit neuf dix onze douze");
+  memo->SetSelStart(0);
+  SimulateKey(VK_END);
+  int firstEnd = memo->SelStart();
+  EXPECT_GT(firstEnd, 5);
+  EXPECT_LT(firstEnd, 50);
+  EXPECT_EQ(memo->Text()[static_cast<size_t>(firstEnd) - 1], ' ');  // cut after a blank
+  SimulateKey(VK_DOWN);
+  EXPECT_EQ(memo->CaretPosition().Y, 1);
+  EXPECT_EQ(memo->Lines().Count(), 1);  // the text's own lines
+  memo->SetWordWrap(false);
+  memo->SetSelStart(0);
+  SimulateKey(VK_END);
+  EXPECT_EQ(memo->SelStart(), 59);
+}
+
+}  // namespace

@@ -341,6 +341,12 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TSplitter::BoundsChanged(bool Resized) {
+  TGraphicControl::BoundsChanged(Resized);
+  if (Cursor() != crHSplit && Cursor() != crVSplit) return;
+  SetCursor(Align() == alTop || Align() == alBottom ? crVSplit : crHSplit);
+}
+
 void TSplitter::Paint() {
   Canvas().SetBrushColor(Color());
   Canvas().FillRect(ClientRect());

@@ -134,6 +134,8 @@ public:
 
 protected:
   void Paint() override;
+  // The cursor follows the side: vertical split for top and bottom.
+  void BoundsChanged(bool Resized) override;
 
 private:
   int SizeFor(TPoint ScreenPos) const;

@@ -371,8 +371,33 @@ std::u32string TCustomEdit::Cased(std::u32string s) const {
   return s;
 }
 
+void TCustomEdit::Undo() {
+  if (!FCanUndo || FReadOnly) return;
+  std::u32string chars = FUndoChars;
+  int anchor = FUndoAnchor, caret = FUndoCaret;
+  // Undoing again gives the undone change back.
+  FUndoChars = FChars;
+  FUndoAnchor = FAnchor;
+  FUndoCaret = FCaret;
+  FUndoTyping = false;
+  FModified = true;
+  FAnchor = std::min<int>(anchor, static_cast<int>(chars.size()));
+  FCaret = std::min<int>(caret, static_cast<int>(chars.size()));
+  SetChars(std::move(chars), true);
+  EnsureCaretVisible();
+}
+
+void TCustomEdit::ClearUndo() {
+  FCanUndo = false;
+  FUndoTyping = false;
+  FUndoChars.clear();
+}
+
 void TCustomEdit::SetChars(std::u32string s, bool fromUser) {
-  if (!fromUser) FModified = false;
+  if (!fromUser) {
+    FModified = false;
+    ClearUndo();
+  }
   if (s == FChars) return;
   size_t prefix = 0, oldLen = FChars.size(), newLen = s.size();
   while (prefix < oldLen && prefix < newLen && FChars[prefix] == s[prefix]) ++prefix;
@@ -417,6 +442,15 @@ bool TCustomEdit::UserReplace(int start, int count, std::u32string s) {
     }
   }
   if (count == 0 && s.empty()) return false;
+  // One undo step: a run of typing at the caret counts as one change.
+  bool typing = count == 0 && s.size() == 1 && FUndoTyping && start == FCaret && FAnchor == FCaret;
+  if (!typing) {
+    FUndoChars = FChars;
+    FUndoAnchor = FAnchor;
+    FUndoCaret = FCaret;
+    FCanUndo = true;
+  }
+  FUndoTyping = count == 0 && s.size() == 1;
   std::u32string next = FChars;
   next.replace(static_cast<size_t>(start), static_cast<size_t>(count), s);
   FAnchor = FCaret = start + static_cast<int>(s.size());
@@ -558,14 +592,38 @@ std::vector<TCustomEdit::TLine> TCustomEdit::LayoutLines() const {
   std::vector<TLine> lines;
   int len = static_cast<int>(FChars.size());
   if (!FMultiLine) return {{0, len}};
+  int width = TextArea().Width() - 2;
+  bool wrap = WrapsLines() && width > 0;
+  // One paragraph, cut after the last blank that lets a piece fit.
+  auto add = [&](int start, int end) {
+    while (wrap && end - start > 1 && SpanWidth(start, end - start) > width) {
+      int lo = 1, hi = end - start;
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (SpanWidth(start, mid) <= width)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      int brk = start + lo;
+      for (int k = start + lo; k > start; --k)
+        if (FChars[static_cast<size_t>(k) - 1] == U' ' || FChars[static_cast<size_t>(k) - 1] == U'\t') {
+          brk = k;
+          break;
+        }
+      lines.push_back({start, brk - start});
+      start = brk;
+    }
+    lines.push_back({start, end - start});
+  };
   int start = 0;
   for (int i = 0; i < len; ++i)
     if (FChars[static_cast<size_t>(i)] == U'\r' && i + 1 < len && FChars[static_cast<size_t>(i) + 1] == U'\n') {
-      lines.push_back({start, i - start});
+      add(start, i);
       start = i + 2;
       ++i;
     }
-  lines.push_back({start, len - start});
+  add(start, len);
   return lines;
 }
 
@@ -640,6 +698,7 @@ void TCustomEdit::EnsureCaretVisible() {
 }
 
 void TCustomEdit::MoveCaret(int pos, bool extend) {
+  FUndoTyping = false;
   Select(extend ? FAnchor : pos, pos);
 }
 
@@ -723,6 +782,7 @@ void TCustomEdit::KeyPress(char32_t& Key) {
     case 3: CopyToClipboard(); break;
     case 22: PasteFromClipboard(); break;
     case 24: CutToClipboard(); break;
+    case 26: Undo(); break;
     case 8:
       if (SelLength() > 0) {
         UserReplace(SelStart(), SelLength(), {});
@@ -863,14 +923,20 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::
 TCustomMemo::~TCustomMemo() = default;
 
 TPoint TCustomMemo::CaretPosition() const {
-  const std::u32string& s = Chars();
-  int line = 0, start = 0;
-  for (int i = 0; i + 1 < CaretPos() + 1 && i + 1 < static_cast<int>(s.size()); ++i)
-    if (s[i] == U'\r' && s[i + 1] == U'\n' && i + 2 <= CaretPos()) {
-      ++line;
-      start = i + 2;
-    }
-  return {CaretPos() - start, line};
+  std::vector<TLine> lines = LayoutLines();
+  int line = LineOf(CaretPos());
+  return {CaretPos() - lines[static_cast<size_t>(line)].Start, line};
+}
+
+bool TCustomMemo::WrapsLines() const { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+
+void TCustomMemo::SetWordWrap(bool value) {
+  FWordWrap = value;
+  Invalidate();
+}
+void TCustomMemo::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  Invalidate();
 }
 
 namespace {

@@ -155,6 +155,11 @@ public:
   void SetSelText(const std::string& value);
   void SelectAll();
   void ClearSelection();
+  // One level of undo (Ctrl+Z): the last change by the user, a run of
+  // typing counting as one; undoing again redoes. Text set in code clears it.
+  bool CanUndo() const { return FCanUndo; }
+  void Undo();
+  void ClearUndo();
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
@@ -228,6 +233,8 @@ protected:
   virtual int SpanWidth(int start, int count) const;
   virtual int LineHeight() const;
   virtual int LineIndent(int start, int length) const { return 0; }
+  // Lines cut at the width of the text area (a memo's word wrap).
+  virtual bool WrapsLines() const { return false; }
   // [start, start + removed) of the text became inserted characters.
   virtual void TextReplaced(int start, int removed, int inserted) {}
   // The selection or the caret may have moved.
@@ -262,6 +269,9 @@ private:
   int FCaretHidden = 0;
   bool FSelecting = false;
   int FScrollX = 0, FScrollY = 0;
+  std::u32string FUndoChars;
+  int FUndoAnchor = 0, FUndoCaret = 0;
+  bool FCanUndo = false, FUndoTyping = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -307,12 +317,17 @@ public:
   void SetWantReturns(bool value) { FWantReturns = value; }
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool value) { FWantTabs = value; }
+  // Word wrap cuts the lines shown at the memo's width (not with a
+  // horizontal scroll bar); Lines keeps the text's own lines.
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value) { FWordWrap = value; }
+  void SetWordWrap(bool value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle value) { FScrollBars = value; }
-  // Line and column of the caret (from 0).
+  void SetScrollBars(TScrollStyle value);
+  // Line shown (from 0) and column of the caret.
   TPoint CaretPosition() const;
+
+protected:
+  bool WrapsLines() const override;
 
 private:
   friend class TMemoStrings;
