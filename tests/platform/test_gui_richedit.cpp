@@ -89,6 +89,29 @@ TEST(RichEdit, FormatsOfTheSelectionAndOfTyping) {
   EXPECT_EQ(r.Text(), "un deux!?");
 }
 
+TEST(RichEdit, ASelectionNeverSplitsALineEnd) {
+  Editor e;
+  TRichEdit& r = *e.edit;
+  r.SetText("ab\r\ncd");
+  // Walking the text one character at a time: at a line end the selection
+  // of one character is empty.
+  std::string seen;
+  for (int p = 0; p < static_cast<int>(r.Text().size()); ++p) {
+    r.SetSelStart(p);
+    r.SetSelLength(1);
+    if (r.SelLength() == 0) {
+      seen += "|";
+      ++p;
+      continue;
+    }
+    seen += r.SelText();
+  }
+  EXPECT_EQ(seen, "ab|cd");
+  r.Perform(EM_SETSEL, 3, 5);
+  EXPECT_EQ(r.SelStart(), 2);
+  EXPECT_EQ(r.SelText(), "\r\nc");
+}
+
 TEST(RichEdit, RtfRoundTrip) {
   Editor e;
   TRichEdit& r = *e.edit;

@@ -466,8 +466,16 @@ int TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
 
 void TCustomEdit::Select(int anchor, int caret) {
   int len = static_cast<int>(FChars.size());
-  FAnchor = std::clamp(anchor, 0, len);
-  FCaret = std::clamp(caret, 0, len);
+  // A selection never ends between the CR and the LF of a line end: such an
+  // end goes back before the CR (one character selected there is none).
+  auto snap = [&](int p) {
+    p = std::clamp(p, 0, len);
+    bool inside = FMultiLine && p > 0 && p < len && FChars[static_cast<size_t>(p) - 1] == U'\r' &&
+                  FChars[static_cast<size_t>(p)] == U'\n';
+    return inside ? p - 1 : p;
+  };
+  FAnchor = snap(anchor);
+  FCaret = snap(caret);
   EnsureCaretVisible();
   Invalidate();
   SelChange();
@@ -1393,7 +1401,10 @@ void TCustomComboBox::SetDroppedDown(bool value) {
       // Remembered for the press that closed the list, if it is on the box.
       FJustClosed = true;
       FClosedAt = GetCursorPos();
-      QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      if (HandleAllocated())
+        QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
+      else
+        FJustClosed = false;
       if (OnCloseUp) OnCloseUp(this);
     };
   }
