@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/Streaming.h"
 
 namespace {
 
@@ -489,6 +492,79 @@ TEST(StdCtrls, MemoWrapsItsLinesAtItsWidth) {
   memo->SetSelStart(0);
   SimulateKey(VK_END);
   EXPECT_EQ(memo->SelStart(), 59);
+}
+
+}  // namespace
+
+namespace {
+
+// Descriptions give the index of a choice before the items it chooses.
+TEST(StdCtrls, ControlsReadFromADescription) {
+  Application->Initialize();
+  RegisterClasses({&TEdit::StaticClass(), &TMemo::StaticClass(), &TListBox::StaticClass(),
+                   &TComboBox::StaticClass(), &TPanel::StaticClass(), &TSpeedButton::StaticClass(),
+                   &TRadioButton::StaticClass()});
+  const char* text = R"(object Root: TPanel
+  object E: TEdit
+    Text = 'abc'
+    CharCase = ecUpperCase
+    MaxLength = 5
+  end
+  object M: TMemo
+    Lines.Strings = (
+      'un'
+      'deux')
+  end
+  object L: TListBox
+    ItemIndex = 1
+    Items.Strings = (
+      'a'
+      'b')
+  end
+  object C: TComboBox
+    Style = csDropDownList
+    ItemIndex = 2
+    Items.Strings = (
+      '6'
+      '9'
+      '12')
+  end
+  object D: TComboBox
+    Text = '9'
+    Style = csDropDownList
+    Items.Strings = (
+      '6'
+      '9')
+  end
+  object P: TPanel
+    BevelOuter = bvLowered
+    Caption = 'Titre'
+  end
+  object S: TSpeedButton
+    GroupIndex = 1
+    Down = True
+  end
+end
+)";
+  TPanel root(nullptr);
+  ReadComponentFromText(&root, text);
+  auto find = [&](const char* n) { return root.FindComponent(n); };
+  EXPECT_EQ(static_cast<TEdit*>(find("E"))->Text(), "ABC");
+  EXPECT_EQ(static_cast<TEdit*>(find("E"))->MaxLength(), 5);
+  EXPECT_EQ(static_cast<TMemo*>(find("M"))->Text(), "un\r\ndeux\r\n");
+  EXPECT_EQ(static_cast<TListBox*>(find("L"))->ItemIndex(), 1);
+  EXPECT_EQ(static_cast<TComboBox*>(find("C"))->Text(), "12");
+  EXPECT_EQ(static_cast<TComboBox*>(find("D"))->ItemIndex(), 1);
+  EXPECT_EQ(static_cast<TPanel*>(find("P"))->BevelOuter(), bvLowered);
+  EXPECT_EQ(static_cast<TPanel*>(find("P"))->Caption(), "Titre");
+  EXPECT_TRUE(static_cast<TSpeedButton*>(find("S"))->Down());
+  // Written back and read again: the same controls.
+  std::string written = WriteComponentToText(&root);
+  TPanel copy(nullptr);
+  ReadComponentFromText(&copy, written);
+  EXPECT_EQ(static_cast<TComboBox*>(copy.FindComponent("C"))->ItemIndex(), 2);
+  EXPECT_EQ(static_cast<TMemo*>(copy.FindComponent("M"))->Lines().Count(), 2);
+  EXPECT_EQ(WriteComponentToText(&copy), written);
 }
 
 }  // namespace

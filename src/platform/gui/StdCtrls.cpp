@@ -1007,6 +1007,7 @@ void TMemoStrings::SetTextStr(std::string_view Value) { FMemo->SetText(std::stri
 
 TAV_DEFINE_COMPONENT(TCustomListBox, TCustomControl, m) {
   m.StringList("Items", &TCustomListBox::ItemsPtr);
+  m.Integer("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
   m.Boolean("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
   m.Boolean("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
   m.Integer("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).NoDefault();
@@ -1078,7 +1079,17 @@ void TCustomListBox::MakeVisible(int index) {
   if (index >= FTopIndex + VisibleCount()) FTopIndex = index - VisibleCount() + 1;
 }
 
+void TCustomListBox::Loaded() {
+  TCustomControl::Loaded();
+  if (FLoadedIndex != -2) SetItemIndex(FLoadedIndex);
+  FLoadedIndex = -2;
+}
+
 void TCustomListBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= Count()) value = -1;
   if (FMultiSelect) {
     std::fill(FSelected.begin(), FSelected.end(), false);
@@ -1325,7 +1336,21 @@ void TCustomComboBox::ItemsChanged() {
   }
 }
 
+void TCustomComboBox::Loaded() {
+  TCustomEdit::Loaded();
+  if (FLoadedIndex >= 0)
+    SetItemIndex(FLoadedIndex);
+  else if (FTextLoaded)
+    SetTextBuf(FLoadedText);
+  FLoadedIndex = -2;
+  FTextLoaded = false;
+}
+
 void TCustomComboBox::SetItemIndex(int value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedIndex = value;
+    return;
+  }
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
   FSyncing = true;
@@ -1337,6 +1362,10 @@ void TCustomComboBox::SetItemIndex(int value) {
 }
 
 void TCustomComboBox::SetTextBuf(const std::string& value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedText = value;
+    FTextLoaded = true;
+  }
   int index = FItems->IndexOf(value);
   if (FStyle == csDropDownList) {
     SetItemIndex(index);

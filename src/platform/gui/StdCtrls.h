@@ -405,6 +405,8 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // An ItemIndex read before the Items is applied once all is read.
+  void Loaded() override;
   int WMGetDlgCode() override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void CreateParams(TCreateParams& Params) const override;
 
@@ -423,6 +425,7 @@ private:
   std::unique_ptr<TListBoxStrings> FItems;
   std::vector<bool> FSelected;  // MultiSelect
   int FItemIndex = -1, FTopIndex = 0, FItemHeight = 0, FAnchor = -1;
+  int FLoadedIndex = -2;  // -2: none read
   bool FMultiSelect = false;
   TListBoxStyle FStyle = lbStandard;
   TBorderStyle FBorderStyle = bsSingle;
@@ -480,6 +483,8 @@ public:
   void PaintWindow(TCanvas& Canvas) override;
   int WMGetDlgCode() override;
   void SetTextBuf(const std::string& value) override;
+  // ItemIndex or Text read before the Items are applied once all is read.
+  void Loaded() override;
 
 protected:
   TRect TextArea() const override;
@@ -496,6 +501,9 @@ private:
   TFloatWindow* FPopup = nullptr;
   TComboListBox* FList = nullptr;
   bool FSyncing = false, FJustClosed = false;
+  int FLoadedIndex = -2;  // -2: none read
+  std::string FLoadedText;
+  bool FTextLoaded = false;
   TPoint FClosedAt;
 };
 
