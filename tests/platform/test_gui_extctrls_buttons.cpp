@@ -100,6 +100,19 @@ TEST(SpeedButtons, GlyphPartFollowsTheState) {
   EXPECT_EQ(pixel(9, 15), clLime);  // transparent: the parent shows through a flat button
   b->SetEnabled(false);
   EXPECT_EQ(pixel(12, 10), clBlue);
+  // One part only: greyed when disabled.
+  b->SetNumGlyphs(1);
+  TBitmap single(8, 8);
+  single.Canvas().SetBrushColor(clWhite);
+  single.Canvas().FillRect(Rect(0, 0, 8, 8));
+  single.Canvas().SetBrushColor(clRed);
+  single.Canvas().FillRect(Rect(2, 0, 8, 6));
+  b->SetGlyph(single);
+  TColor grey = pixel(12, 10);
+  EXPECT_NE(grey, clRed);
+  EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+  b->SetEnabled(true);
+  EXPECT_EQ(pixel(12, 10), clRed);
 }
 
 }  // namespace

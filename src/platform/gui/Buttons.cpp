@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/TypInfo.h"
 
 namespace {
@@ -220,9 +221,12 @@ void TSpeedButton::Paint() {
   if (gw > 0) {
     TBitmap slot(gw, gh);
     slot.Canvas().CopyRect(Rect(0, 0, gw, gh), FGlyph->Canvas(), Bounds(part * gw, 0, gw, gh));
-    slot.SetTransparent(true);
-    slot.SetTransparentMode(tmAuto);
-    c.Draw(glyphAt.x() + offset, glyphAt.y() + offset, slot);
+    // Transparent on the bottom-left colour; greyed when disabled without
+    // a disabled part of its own.
+    TImageList images(nullptr);
+    images.SetSize(gw, gh);
+    images.AddMasked(slot, slot.TransparentColor());
+    images.Draw(c, glyphAt.x() + offset, glyphAt.y() + offset, 0, Enabled() || FNumGlyphs > 1);
   }
   if (tw > 0) {
     p->setFont(font);
