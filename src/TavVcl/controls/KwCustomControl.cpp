@@ -5,8 +5,10 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
+const TEnumInfo KwCaptionPosInfo{"TKwCaptionPos", {"cpLeft", "cpTop", "cpRight", "cpBottom"}};
+const TEnumInfo KwEditModeInfo{"TEditMode", {"emStandard", "emLock", "emDisabled", "emDetail", "emKey", "emKeyDisabled"}};
+
 namespace {
-const TEnumInfo CaptionPosInfo{"TKwCaptionPos", {"cpLeft", "cpTop", "cpRight", "cpBottom"}};
 
 struct TModeBehaviour {
   bool Enabled;

@@ -13,6 +13,10 @@
 
 class TKwLabel;
 
+// Value names of the properties that descendants publish.
+extern const TEnumInfo KwCaptionPosInfo;
+extern const TEnumInfo KwEditModeInfo;
+
 // Streamed as the property "DesignInfo".
 struct TDesignInfo {
   int Version = 0;

@@ -156,6 +156,19 @@ TEST_F(ImageManager, SetBitmapReplacesAndKeepsTheOtherIndexes) {
   EXPECT_EQ(t->Canvas().Pixel(12, 4), clBlue);
 }
 
+TEST_F(ImageManager, GetImageDrawsTheWholeImageIntoANewBitmap) {
+  auto a = Framed(12, 10, clRed, clWhite);
+  int id = Mgr->AddBitmap("A", *a, clWhite);
+  std::unique_ptr<TBitmap> out;
+  Mgr->GetImage(id, out);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Width(), 12);
+  EXPECT_EQ(out->Height(), 10);
+  EXPECT_EQ(out->PixelFormat(), pf24bit);
+  EXPECT_TRUE(out->Transparent());
+  EXPECT_EQ(out->Canvas().Pixel(5, 5), clRed);
+}
+
 TEST(FormManager, PopupFromItemText) {
   KwCtrlsInitialize();
   TObject sender;
