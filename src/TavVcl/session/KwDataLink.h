@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-class TComponent;
+#include "platform/gui/Components.h"
+#include "platform/rtl/Classes.h"
+
 class TKwField;
 class TKwTable;
 
@@ -46,15 +48,9 @@ public:
 };
 
 // A table's links; it owns none of them.
-class TKwDataLinks {
+class TKwDataLinks : public TList {
 public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TKwDataLink* Get(int Index) const;
-  void Put(int Index, TKwDataLink* Link);
-  int Add(TKwDataLink* Link);
-  int Remove(TKwDataLink* Link);
-  int IndexOf(const TKwDataLink* Link) const;
-
-private:
-  std::vector<TKwDataLink*> FItems;
+  TKwDataLink* Get(int Index) const { return static_cast<TKwDataLink*>(TList::Get(Index)); }
+  void Put(int Index, TKwDataLink* Link) { TList::Put(Index, Link); }
+  int Add(TKwDataLink* Link) { return TList::Add(Link); }
 };

@@ -14,6 +14,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "platform/gui/Components.h"
+#include "platform/rtl/Classes.h"
 
 class TKwField;
 class TKwRtTblItem;
@@ -62,18 +63,11 @@ private:
 };
 
 // A list of queries (the details of a master); it owns none of them.
-class TKwQueryList {
+class TKwQueryList : public TList {
 public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TKwCustomQuery* Get(int Index) const;
-  void Put(int Index, TKwCustomQuery* Query);
-  int Add(TKwCustomQuery* Query);
-  int Remove(TKwCustomQuery* Query);
-  int IndexOf(const TKwCustomQuery* Query) const;
-  void Clear() { FItems.clear(); }
-
-private:
-  std::vector<TKwCustomQuery*> FItems;
+  TKwCustomQuery* Get(int Index) const { return static_cast<TKwCustomQuery*>(TList::Get(Index)); }
+  void Put(int Index, TKwCustomQuery* Query) { TList::Put(Index, Query); }
+  int Add(TKwCustomQuery* Query) { return TList::Add(Query); }
 };
 
 using TKwQueryEvent = std::function<void(TKwCustomQuery* Sender)>;

@@ -5,6 +5,8 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/gui/Controls.h"
@@ -215,6 +217,39 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
     default:
       return TSqlText();
   }
+}
+
+TSqlText SQLFieldValue(TKwField* Field, bool WithName) {
+  // Column names come from the server's description of the result.
+  TSqlText r = WithName ? TSqlText::Trusted(Field->FieldName + "=") : TSqlText();
+  switch (Field->FieldType) {
+    case ftInteger:
+    case ftDouble:
+    case ftAutoInc:
+    case ftEnum:
+      return r + SqlNumberText(TrimRight(Field->GetAsString()));
+    case ftChar:
+    case ftBoolean:
+      return r + SqlLiteral(TrimRight(Field->GetAsString()), SessionEngine);
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      return r + SqlLiteral(DateTimeToSql(SessionEngine, Field->FieldType, Field->GetAsDateTime()), SessionEngine);
+    case ftBlob:
+      return r + SqlLiteral(TrimRight(Field->GetAsBlob()), SessionEngine);
+    default:
+      return r;
+  }
+}
+
+TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator) {
+  TSqlText r;
+  const TSqlText sep = TSqlText::Trusted(Separator);
+  for (int i = 0; i < Fields.Count(); ++i) {
+    if (i > 0) r += sep;
+    r += SQLFieldValue(Fields.GetIt(i), true);
+  }
+  return r;
 }
 
 std::string DateTimeToLocal(TKwFieldType FieldType, const std::string& Format, TDateTime Value) {

@@ -14,6 +14,9 @@
 #include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Components.h"
 
+class TKwField;
+class TKwFields;
+
 class TKwSession : public TComponent {
 public:
   // Takes Client when given (it stays the caller's), else makes its own socket.
@@ -86,6 +89,10 @@ int64_t TestMsg(int Size, int Count);
 // and range columns give an empty text. A numeric text that is not a number
 // raises EConvertError.
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType);
+// The field's value as such a literal, after "NAME=" when WithName.
+TSqlText SQLFieldValue(TKwField* Field, bool WithName);
+// SQLFieldValue(F, true) of every field, Separator between them.
+TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
 TSqlText SQLLimitClause();
 
 // A date (ftDate, Format or LOC_DATE_FORMAT), time (ftTime, Format or

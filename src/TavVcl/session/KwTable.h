@@ -55,7 +55,7 @@ public:
   void Refresh();
   void Resync() {}
   int GetLinkCount() const { return Links.Count(); }
-  TKwDataLink* GetLinks(int Index) const { return Links.Get(Index); }
+  TKwDataLink* GetLinks(int Index) const { return Index >= 0 && Index < Links.Count() ? Links.Get(Index) : nullptr; }
   void InsertLink(TKwDataLink* Link);
   void RemoveLink(TKwDataLink* Link);
   // AutoDetailUpdate stays on while a linked control is shown.

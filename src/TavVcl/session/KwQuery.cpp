@@ -1,0 +1,945 @@
+#include "TavVcl/session/KwQuery.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwRounding.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+struct TKwColumnDesc {
+  TKwFieldType Type;
+  std::string Name;
+  bool Virtual, Flag2;
+  int32_t Size, Decimals, BlobInfo;
+};
+
+namespace {
+
+constexpr const char* kCat = "Query";
+
+void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
+}
+
+// Process-wide enumeration lists by name: (code chr2 caption, bit number).
+struct TEnumEntry {
+  std::string Text;
+  int Bit;
+};
+std::mutex EnumLock;
+std::map<std::string, std::vector<TEnumEntry>> EnumCache;
+
+std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
+  std::vector<TEnumEntry> r;
+  const std::string sep = Values.find('\x01') != std::string::npos ? std::string("\x01") : std::string("\r\n");
+  size_t pos = 0;
+  while (pos <= Values.size()) {
+    size_t end = Values.find(sep, pos);
+    std::string line = Values.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? Values.size() + 1 : end + sep.size();
+    if (line.empty()) continue;
+    size_t a = line.find('\x02');
+    size_t b = a == std::string::npos ? std::string::npos : line.find('\x02', a + 1);
+    int index = StrToIntDef(line.substr(0, a), 0);
+    std::string code = a == std::string::npos ? std::string() : line.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+    std::string caption = b == std::string::npos ? std::string() : line.substr(b + 1);
+    caption = Td(caption);
+    std::replace(caption.begin(), caption.end(), '|', '\x02');
+    std::string text = code + '\x02' + caption;
+    if (text == "\x02") continue;
+    r.push_back({text, index - 1});
+  }
+  return r;
+}
+
+bool SameText(const std::string& A, const std::string& B) { return CompareText(A, B) == 0; }
+
+}  // namespace
+
+// ---- lists ---------------------------------------------------------------------------
+
+TKwFields::~TKwFields() { Clear(); }
+
+TKwField* TKwFields::GetIt(int Index) const {
+  if (Index < 0 || Index >= Count()) TList::Error("List index out of bounds (%d)", Index);
+  return FItems[Index];
+}
+
+void TKwFields::PutIt(int Index, TKwField* Field) {
+  if (Index < 0 || Index >= Count()) TList::Error("List index out of bounds (%d)", Index);
+  FItems[Index] = Field;
+}
+
+int TKwFields::Add(TKwField* Field) {
+  FItems.push_back(Field);
+  return Count() - 1;
+}
+
+int TKwFields::Remove(TKwField* Field) {
+  int i = IndexOf(Field);
+  if (i >= 0) FItems.erase(FItems.begin() + i);
+  return i;
+}
+
+int TKwFields::IndexOf(const TKwField* Field) const {
+  auto it = std::find(FItems.begin(), FItems.end(), Field);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+int TKwFields::IndexOfField(const std::string& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(FItems[i]->FieldName, Name)) return i;
+  return -1;
+}
+
+void TKwFields::Clear() {
+  if (!NotOwning)
+    while (!FItems.empty()) {
+      TKwField* f = FItems.back();
+      FItems.pop_back();
+      delete f;  // a field also leaves its list by itself
+    }
+  FItems.clear();
+}
+
+std::string CutLines(const std::string& Text, int Width) {
+  std::string r;
+  int n = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    r += Text[i];
+    bool last = i + 1 == Text.size() || (static_cast<unsigned char>(Text[i + 1]) & 0xC0) != 0x80;
+    if (last && ++n == Width) {
+      r += '\r';
+      n = 0;
+    }
+  }
+  if (n > 0) r += '\r';
+  return r;
+}
+
+// ---- the query -------------------------------------------------------------------------
+
+TKwCustomQuery::TKwCustomQuery(TComponent* AOwner) : TComponent(AOwner) {
+  MasterFields.NotOwning = true;
+  SocSitRules = SocSitRulesActive;
+  DeletedRules = DeletedRulesActive;
+  ArchivedRules = ArchivedRulesActive;
+  FIds.assign(1, 0);
+}
+
+TKwCustomQuery::~TKwCustomQuery() {
+  QueryReleaseRef(this);
+  if (MasterSource) MasterSource->Details.Remove(this);
+  MasterSource = nullptr;
+  for (int i = 0; i < Details.Count(); ++i)
+    if (Details.Get(i)->MasterSource == this) Details.Get(i)->MasterSource = nullptr;
+  try {
+    Close();
+  } catch (const std::exception& e) {
+    Logger()->LogException("TKwCustomQuery.Destroy", e);
+  }
+  Fields.Clear();
+}
+
+void TKwCustomQuery::SetWhereClause(const std::string& Value) { FWhereClause = Trim(Value); }
+void TKwCustomQuery::SetOrderClause(const std::string& Value) { FOrderClause = Trim(Value); }
+
+bool TKwCustomQuery::EditFrom(TKwDataLink*) { return InEditModes(State); }
+void TKwCustomQuery::MasterChanged(bool, bool) {}
+
+std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool WithOrder) {
+  std::string s = SQL;
+  if (!FWhereClause.empty()) s += (Pos(" WHERE ", UpperCase(s)) > 0 ? " AND (" : " WHERE (") + FWhereClause + ")";
+  if (WithOrder && !FOrderClause.empty()) s += " ORDER BY " + FOrderClause;
+  return s;
+}
+
+void TKwCustomQuery::FireEvent(const TKwQueryEvent& Event) {
+  if (!Event) return;
+  const void* key = &Event;
+  if (std::find(FRunningEvents.begin(), FRunningEvents.end(), key) != FRunningEvents.end()) return;
+  FRunningEvents.push_back(key);
+  struct Pop {
+    std::vector<const void*>& L;
+    ~Pop() { L.pop_back(); }
+  } pop{FRunningEvents};
+  Event(this);
+}
+
+bool TKwCustomQuery::EventRunning(const TKwQueryEvent& Event) const {
+  return std::find(FRunningEvents.begin(), FRunningEvents.end(), &Event) != FRunningEvents.end();
+}
+
+void TKwCustomQuery::ScrollEvents() {
+  FireEvent(BeforeScroll);
+  DataEvent(deClearMemo, nullptr);
+  DataEvent(deRecordChange, nullptr);
+  FireEvent(AfterScroll);
+}
+
+// ---- opening -----------------------------------------------------------------------------
+
+int TKwCustomQuery::OpenQuery(const std::string& SQL, const std::string& Condition) {
+  if (SocSitRules && !SitMaskTaken) {
+    SitMask = static_cast<uint64_t>(static_cast<int64_t>(PAR_I["GP_MASKMS"]));
+    SitMaskTaken = true;
+  }
+  std::string full = AddWhereOrderClause(SQL, true);
+  Verbose("%s.Query %s", {Name(), full});
+  int r = QueryFirstID(full, Condition);
+  SqlText = SQL;
+  return r;
+}
+
+int TKwCustomQuery::QueryExec(const std::string& SQL, const std::string& Condition) {
+  FireAfterOpen = true;
+  return OpenQuery(SQL, Condition);
+}
+
+void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL) {
+  TForm* form = dynamic_cast<TForm*>(Owner());
+  std::string text = Format("SQL Error %d:\r\r%s\r\r", {Result, CutLines(Error)}) +
+                     Format("%s\r\rFiche :%s", {CutLines(FullSQL), form ? form->Name() : std::string()});
+  ReportSessionError(text);
+}
+
+int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& Condition) {
+  uint32_t start = GetTickCount();
+  Verbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL});
+  QueryReleaseRef(this);
+  if (!Session) {
+    try {
+      if (!FDesignSession) {
+        auto s = std::make_unique<TKwSession>(nullptr);
+        s->SetName("TAV_SESSION");
+        s->Project = "QMRA";
+        if (s->Connect() == 0) FDesignSession = s.release();
+      }
+      Session = FDesignSession;
+    } catch (const std::exception& e) {
+      Logger()->LogException("TKwCustomQuery.QueryFirstID", e);
+    }
+  }
+  if (!Session || !Session->Client) {
+    InternalClose(true);
+    return kNoSessionError;
+  }
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYFIRST);
+  c->WriteInteger(Handle);
+  c->WriteInteger(ListMode ? kListModeRows : Capacity);
+  c->WriteID(static_cast<uint32_t>(SitMask & 0xFFFFFFFFu));
+  c->WriteBoolean(DeletedRules);
+  c->WriteBoolean(ArchivedRules);
+  c->WriteString(FullSQL);
+  uint32_t sent = GetTickCount();
+  int r = c->SendMessage();
+  if (r != 0) {
+    // The error text is read before the close, whose answer replaces it.
+    std::string error;
+    try {
+      error = c->ReadString();
+    } catch (const std::exception&) {
+    }
+    InternalClose(true);
+    ShowOpenError(r, error, FullSQL);
+    Abort();
+  }
+  InternalClose(false);
+  int total = 0;
+  ReadOpenAnswer(total);
+  // Identifiers, flag, first rows.
+  FIds.assign(1, 0);
+  PageIds.Clear();
+  RecCount = 0;
+  if (ListMode) {
+    GrowIds(total + 1, false);
+    FIds.resize(total + 1, 0);
+    RecCount = total;
+  } else {
+    std::vector<uint32_t> ids(total);
+    for (uint32_t& id : ids) id = c->ReadID();
+    StoreIds(1, ids);
+    for (uint32_t id : ids) PageIds.Add(id);
+  }
+  AllReceived = c->ReadBoolean();
+  FirstRow = 1;
+  ReadReceiveData(1);
+  int serverMs = c->ReadInteger();
+  int row = 1;
+  CheckPos(row);
+  CurrentRow = row;
+  FillEnumLists();
+  std::string seek = Condition;
+  if (seek.empty()) {
+    seek = PendingSeek;
+    PendingSeek.clear();
+  }
+  if (!seek.empty()) {
+    int found = InternalSeek(seek);
+    if (found > 0) {
+      FirstRow = -1;
+      Seeking = true;
+      CheckPos(found);
+      CurrentRow = found;
+    }
+  }
+  AutoCalc(FullSQL);
+  FireEvent(BeforeOpen);
+  State = dsBrowse;
+  BindFields();
+  Active = true;
+  FireEvent(BeforeScroll);
+  DataEvent(deActiveChange, nullptr);
+  if (!SkipAfterScrollEvent) {
+    FireEvent(AfterScroll);
+    if (FireAfterOpen) FireEvent(AfterOpen);
+    FireEvent(OnStateChange);
+  }
+  FireAfterOpen = false;
+  Seeking = false;
+  if (!AllReceived && !c->ComponentState().Contains(csDesigning)) QueryAddRef(this);
+  uint32_t all = GetTickCount() - start;
+  Verbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
+          {static_cast<int>(all), serverMs, static_cast<int>(GetTickCount() - sent) - serverMs});
+  return 0;
+}
+
+void TKwCustomQuery::ReadOpenAnswer(int& Total) {
+  TKwClientSocket* c = Session->Client;
+  Handle = c->ReadInteger();
+  TableName = c->ReadString();
+  Prefix = c->ReadString();
+  Engine = static_cast<TKwDbEngine>(c->ReadInteger() & 0xFF);
+  NoIdColumn = c->ReadBoolean();
+  ListMode = c->ReadBoolean();
+  Total = std::max(0, c->ReadInteger());
+  if (ListMode) {
+    PageSize = Total / 3 + 1;
+    Capacity = 3 * PageSize + 1;
+  }
+  int n = c->ReadInteger();
+  std::vector<TKwColumnDesc> cols;
+  for (int i = 0; i < n; ++i) {
+    TKwColumnDesc d{};
+    int type = c->ReadInteger();
+    d.Type = type <= 0 || type > ftRange ? ftChar : static_cast<TKwFieldType>(type);
+    d.Name = c->ReadString();
+    d.Virtual = c->ReadBoolean();
+    d.Flag2 = c->ReadBoolean();
+    d.Size = c->ReadInteger();
+    d.Decimals = c->ReadInteger();
+    if (d.Type == ftBlob) d.BlobInfo = c->ReadInteger();
+    cols.push_back(d);
+  }
+  TableItem = nullptr;  // the run-time registries give it once they exist
+  CreateFields(cols);
+}
+
+void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
+  UserStampField = SysDcField = SysDmField = SysUcField = SysUmField = nullptr;
+  SocIdField = SitIdField = SitMsField = nullptr;
+  UserNameField = nullptr;
+  IdColumn = -1;
+  FieldCount = static_cast<int>(Columns.size());
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    const TKwColumnDesc& d = Columns[i];
+    TKwField* f = KwCreateField(d.Type, this);
+    Fields.Add(f);
+    f->ResizeData(Capacity + 1);
+    f->Index = static_cast<int>(i);
+    f->SetFieldName(d.Name);
+    f->IdentityFlag = d.Name.size() > 4 && d.Name.substr(4) == "ID";
+    f->Virtual = d.Virtual;
+    f->ColumnFlag2 = d.Flag2;
+    f->Size = d.Size;
+    f->Decimals = d.Decimals;
+    if (SocSitRules) {
+      if (!SocIdField && d.Name == Prefix + "SOC_ID") SocIdField = f;
+      if (!SitIdField && d.Name == Prefix + "SIT_ID") SitIdField = f;
+      if (!SitMsField && d.Name == Prefix + "SITMS") SitMsField = f;
+    }
+    switch (d.Type) {
+      case ftBlob:
+        static_cast<TKwBlobField*>(f)->SetBlobInfo(d.BlobInfo);
+        break;
+      case ftChar:
+        if (!UserStampField && SameText(d.Name, Prefix + "USERSTAMP"))
+          UserStampField = f;
+        else if (!SysUcField && SameText(d.Name, Prefix + "SYSUC"))
+          SysUcField = f;
+        else if (!SysUmField && SameText(d.Name, Prefix + "SYSUM"))
+          SysUmField = f;
+        else if (!MasterSource && MasterExpr.empty() && !UserNameField && d.Name == Prefix + "USERNAME")
+          UserNameField = f;
+        break;
+      case ftDate:
+        if (!SysDcField && SameText(d.Name, Prefix + "SYSDC"))
+          SysDcField = f;
+        else if (!SysDmField && SameText(d.Name, Prefix + "SYSDM"))
+          SysDmField = f;
+        break;
+      case ftDouble: {
+        auto* df = static_cast<TKwDoubleField*>(f);
+        int size = d.Size, dec = d.Decimals;
+        if (d.Virtual) {
+          size = 12;
+          dec = 8;
+          f->Size = size;
+          f->Decimals = dec;
+        }
+        std::string max(std::max(size, 1), '9');
+        if (dec > 0) max += "." + std::string(dec, '9');
+        df->MaxValue = StrToFloat(max);
+        df->Decimals = static_cast<uint8_t>(std::clamp(dec, 0, 255));
+        break;
+      }
+      default:
+        break;
+    }
+    if (!NoIdColumn && IdColumn < 0 && f->IdentityFlag) IdColumn = static_cast<int>(i);
+  }
+}
+
+void TKwCustomQuery::FillEnumLists() {
+  TKwClientSocket* c = Session->Client;
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (f->FieldType != ftEnum) continue;
+    auto* e = static_cast<TKwEnumField*>(f);
+    e->EnumList->Clear();
+    c->PrepareMessage(CS_QUERYENUMVALUES);
+    c->WriteString(f->FieldName);
+    if (c->SendMessage() != 0) continue;
+    e->DefaultBit = c->ReadInteger();
+    e->EnumName = c->ReadString();
+    std::string values = c->ReadString();
+    std::vector<TEnumEntry> entries;
+    {
+      std::lock_guard<std::mutex> g(EnumLock);
+      auto it = EnumCache.find(e->EnumName);
+      if (it == EnumCache.end()) it = EnumCache.emplace(e->EnumName, ParseEnumValues(values)).first;
+      entries = it->second;
+    }
+    for (const TEnumEntry& x : entries)
+      e->AddEnumItem(x.Text, x.Bit);
+  }
+}
+
+void TKwCustomQuery::ClearEnumCache() {
+  std::lock_guard<std::mutex> g(EnumLock);
+  EnumCache.clear();
+}
+
+// ---- identifiers ---------------------------------------------------------------------------
+
+uint32_t TKwCustomQuery::RowId(int Row) const {
+  return Row >= 1 && Row <= RecCount && Row < static_cast<int>(FIds.size()) ? FIds[Row] : 0;
+}
+
+uint32_t TKwCustomQuery::GetID() const { return RowId(CurrentRow); }
+
+void TKwCustomQuery::GrowIds(int Needed, bool QuarterOnly) {
+  if (static_cast<int>(FIds.capacity()) >= Needed) return;
+  int extra = QuarterOnly ? Needed / 4 : std::min(Needed / 4, 128);
+  FIds.reserve(static_cast<size_t>(Needed) + extra);
+}
+
+void TKwCustomQuery::StoreIds(int First, const std::vector<uint32_t>& Ids) {
+  int need = First + static_cast<int>(Ids.size());
+  GrowIds(need, false);
+  if (static_cast<int>(FIds.size()) < need) FIds.resize(need, 0);
+  for (size_t i = 0; i < Ids.size(); ++i) FIds[First + i] = Ids[i];
+  RecCount = std::max(RecCount, need - 1);
+}
+
+int TKwCustomQuery::SendNext(int Count, bool QuarterOnly) {
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYNEXT);
+  c->WriteInteger(Handle);
+  c->WriteInteger(Count);
+  int r = c->SendMessage();
+  if (r != 0) return r;
+  int k = std::max(0, c->ReadInteger());
+  GrowIds(RecCount + 1 + k, QuarterOnly);
+  std::vector<uint32_t> ids(k);
+  for (uint32_t& id : ids) id = c->ReadID();
+  StoreIds(RecCount + 1, ids);
+  AllReceived = c->ReadBoolean();
+  return 0;
+}
+
+int TKwCustomQuery::QueryNextID(int Count) {
+  if (!Session || !Session->Client || Handle == 0) return KW_ERR_NOTCONNECTED;
+  do {
+    int r = SendNext(Count == -1 ? 512 : Count, false);
+    if (r != 0) return r;
+  } while (Count == -1 && !AllReceived);
+  DataEvent(deCountChange, nullptr);
+  return 0;
+}
+
+void TKwCustomQuery::CheckAllReceived() {
+  if (AllReceived) return;
+  QueryReleaseRef(this);
+  QueryNextID(-1);
+}
+
+int TKwCustomQuery::GetReccount() {
+  if (State == dsBrowse) CheckAllReceived();
+  return RecCount;
+}
+
+int TKwCustomQuery::DuplicateCount(int Row) const {
+  int n = 0;
+  uint32_t id = RowId(Row);
+  for (int r = Row - 1; r >= 1 && RowId(r) == id; --r) ++n;
+  return n;
+}
+
+bool TKwCustomQuery::ParentReadOnly() const {
+  if (ReadOnly) return true;
+  return MasterSource ? MasterSource->ParentReadOnly() : false;
+}
+
+bool TKwCustomQuery::GridCanMove() const { return InEditModes(State) ? InsertMark : true; }
+
+// ---- buffer ------------------------------------------------------------------------------------
+
+void TKwCustomQuery::CheckPos(int& Row) {
+  if (Row < 1) {
+    Row = RecCount > 0 ? 1 : 0;
+    Bof = true;
+    Eof = RecCount == 0;
+  } else if (Row < RecCount) {
+    Bof = Eof = false;
+  } else if (AllReceived) {
+    Bof = RecCount == 0;
+    Eof = Row > RecCount;
+    Row = RecCount;
+  } else {
+    QueryNextID(std::max(Capacity, Row - RecCount - 1 + Capacity));
+    if (Row > RecCount) {
+      Row = RecCount;
+      Bof = RecCount == 0;
+      Eof = true;
+    } else {
+      Bof = Eof = RecCount == 0;
+    }
+  }
+  CheckData(Row);
+}
+
+void TKwCustomQuery::CheckData(int Row) {
+  if (ListMode) {
+    FirstRow = 1;
+    return;
+  }
+  enum { None, Backwards, Forwards } load = None;
+  if (VisualMode) {
+    if (FirstRow == -1)
+      load = Backwards;
+    else if (Row > FirstRow + 2 * PageSize - 1) {
+      if (!(RecCount - Capacity < FirstRow)) load = Backwards;
+    } else if (Row < FirstRow) {
+      if (FirstRow != 1) {
+        Row -= PageSize;
+        load = Backwards;
+      }
+    }
+  } else {
+    if (FirstRow == -1)
+      load = Forwards;
+    else if (Row > FirstRow + Capacity - 1) {
+      if (!(RecCount - Capacity < FirstRow)) load = Forwards;
+    } else if (Row < FirstRow) {
+      if (FirstRow != 1) load = Forwards;
+    }
+  }
+  if (load == None) return;
+  int n = std::min(RecCount, Capacity);
+  int start;
+  if (load == Backwards) {
+    start = std::max(1, Row - PageSize);
+    if (start + n - 1 > RecCount) start = RecCount - n + 1;
+  } else {
+    start = std::max(1, Row);
+    if (start + n - 1 > RecCount) n = RecCount - start + 1;
+  }
+  FirstRow = start;
+  if (n > 0) {
+    TKwClientSocket* c = Session->Client;
+    PageIds.Clear();
+    c->PrepareMessage(CS_QUERYDATA);
+    c->WriteInteger(Handle);
+    c->WriteInteger(n);
+    c->WriteBoolean(true);
+    for (int r = start; r < start + n; ++r) {
+      c->WriteID(RowId(r));
+      PageIds.Add(RowId(r));
+    }
+    int dup = start > 1 && RowId(start) == RowId(start - 1) ? DuplicateCount(start) : 0;
+    c->WriteInteger(dup);
+    Verbose(">>> TKwCustomQuery.CheckData(isList: %0:s, isVisual: %1:s, readCount: %2:d, readFrom: %3:d, "
+            "lastReadIDCount: %4:d)",
+            {BoolToStr(ListMode, true), BoolToStr(VisualMode, true), n, start, dup});
+    uint32_t t0 = GetTickCount();
+    int r = c->SendMessage();
+    if (r == 0) {
+      ReadReceiveData(1);
+      int s = c->ReadInteger();
+      int all = static_cast<int>(GetTickCount() - t0);
+      Verbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
+    } else {
+      int all = static_cast<int>(GetTickCount() - t0);
+      Logger()->ErrorFmt(kCat, "<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d): ERROR %3:d", {all, 0, all, r});
+    }
+  }
+  Verbose("%s.ReadPage %d", {Name(), FirstRow});
+}
+
+void TKwCustomQuery::ReadReceiveData(int FirstSlot) { ReadDataRows(FirstSlot, false); }
+
+void TKwCustomQuery::ReadDataRows(int FirstSlot, bool) {
+  TKwClientSocket* c = Session->Client;
+  int n = std::max(0, c->ReadInteger());
+  if (!ListMode) n = std::min(n, PageIds.Count());
+  const int slots = Capacity + 1;
+  for (int i = 0; i < n; ++i) {
+    uint32_t id = c->ReadID();
+    int slot = FirstSlot + i;
+    if (!ListMode && id != PageIds.Get(i)) {
+      int p = PageIds.IndexOf(id);
+      slot = p < 0 ? 0 : FirstSlot + p;  // an identifier not asked for goes to the spare slot
+    }
+    if (ListMode) {
+      int row = FirstSlot + i;
+      if (row >= static_cast<int>(FIds.size())) FIds.resize(row + 1, 0);
+      FIds[row] = id;
+    }
+    if (slot > slots) slot = 0;
+    for (int k = 0; k < Fields.Count(); ++k) {
+      TKwField* f = Fields.GetIt(k);
+      Variant v;
+      switch (f->FieldType) {
+        case ftInteger:
+        case ftAutoInc:
+        case ftRange: v = c->ReadInteger(); break;
+        case ftDouble:
+          v = static_cast<double>(RoundDblTo(c->ReadDouble(), -std::clamp(f->Decimals, 0, 27), drHalfEven, 0));
+          break;
+        case ftBoolean: v = c->ReadBoolean(); break;
+        case ftDateTime:
+        case ftDate:
+        case ftTime: v = c->ReadDouble(); break;
+        case ftEnum: v = c->ReadInt64(); break;
+        default: v = c->ReadString();
+      }
+      f->SetValue(slot, v);
+    }
+  }
+}
+
+// ---- navigation --------------------------------------------------------------------------------
+
+int TKwCustomQuery::MoveTo(int Target, bool Events, bool Throttle) {
+  CheckPos(Target);
+  if (Target != CurrentRow) {
+    if (Throttle) {
+      if (Throttled) {
+        int wait = 50 - static_cast<int>(GetTickCount() - LastAccess);
+        if (wait > 0) Sleep(wait);
+        LastAccess = GetTickCount();
+      }
+      Eof = Bof = false;
+    }
+    CurrentRow = Target;
+    if (Events) ScrollEvents();
+    return Target;
+  }
+  return -1;
+}
+
+void TKwCustomQuery::Go(int Row) {
+  if (RecCount == 0) return;
+  Post();
+  int moved = MoveTo(Row, true, false);
+  Verbose("%s.Go %s", {Name(), moved < 0 ? std::string("<->") : IntToStr(moved)});
+}
+
+void TKwCustomQuery::GoNoEvent(int Row) {
+  if (RecCount == 0) return;
+  Post();
+  CheckPos(Row);
+  CurrentRow = Row;
+}
+
+void TKwCustomQuery::Skip(int Count) {
+  if (RecCount == 0) return;
+  Post();
+  int target = Count == -1 && Eof ? CurrentRow : CurrentRow + Count;
+  MoveTo(target, true, false);
+  Verbose("%s.Skip %d", {Name(), Count});
+}
+
+void TKwCustomQuery::MoveBy(int Count) {
+  if (RecCount == 0) return;
+  Post();
+  MoveTo(CurrentRow + Count, true, true);
+  Verbose("%s.Skip %d", {Name(), Count});
+}
+
+void TKwCustomQuery::GoTop() {
+  if (RecCount == 0) return;
+  Post();
+  MoveTo(1, true, false);
+  Verbose("%s.GoTop", {Name()});
+}
+
+void TKwCustomQuery::GoBottom() {
+  if (RecCount == 0) return;
+  Post();
+  CheckAllReceived();
+  MoveTo(RecCount, true, false);
+  Verbose("%s.GoBottom", {Name()});
+}
+
+// ---- searching -----------------------------------------------------------------------------------
+
+int TKwCustomQuery::InternalSeek(const std::string& Condition) {
+  std::string cond = Pos(".", Condition) == 0 ? TableName + "." + Condition : Condition;
+  Verbose("%s.Seek %s", {Name(), cond});
+  if (!Session || !Session->Client || Handle == 0) return 0;
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYLOCATE);
+  c->WriteInteger(Handle);
+  c->WriteString(cond);
+  if (c->SendMessage() != 0) return 0;
+  uint32_t id = c->ReadID();
+  if (id == 0) return 0;
+  int from = 1;
+  for (;;) {
+    for (int r = from; r <= RecCount; ++r)
+      if (FIds[r] == id) return r;
+    if (AllReceived) return 0;
+    from = RecCount + 1;
+    if (SendNext(1000, true) != 0) return 0;
+  }
+}
+
+bool TKwCustomQuery::Seek(const std::string& Condition) {
+  if (InEditModes(State)) return false;
+  int before = RecCount;
+  int row = InternalSeek(Condition);
+  Seeking = true;
+  if (RecCount != before) DataEvent(deCountChange, nullptr);
+  if (row > 0) Go(row);
+  Seeking = false;
+  return row > 0;
+}
+
+bool TKwCustomQuery::Seek(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+  return Seek(Format(Fmt, Args));
+}
+
+bool TKwCustomQuery::Exists(const std::string& Condition) {
+  if (!Session || !Session->Client || Handle == 0) return false;
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYLOCATE);
+  c->WriteInteger(Handle);
+  c->WriteString(Condition);
+  return c->SendMessage() == 0 && c->ReadID() != 0;
+}
+
+// ---- re-reading ------------------------------------------------------------------------------------
+
+bool TKwCustomQuery::InternalReread() {
+  if (!Session || !Session->Client || Handle == 0 || CurrentRow == 0) return false;
+  Verbose(">>> TKwCustomQuery.InternalReread", {});
+  TKwClientSocket* c = Session->Client;
+  PageIds.Clear();
+  c->PrepareMessage(CS_QUERYDATA);
+  c->WriteInteger(Handle);
+  c->WriteInteger(1);
+  c->WriteBoolean(false);
+  c->WriteID(GetID());
+  if (!ListMode) PageIds.Add(GetID());
+  c->WriteInteger(DuplicateCount(CurrentRow));
+  uint32_t t0 = GetTickCount();
+  if (c->SendMessage() != 0) return false;
+  ReadDataRows(ArrayPos(), true);
+  int s = c->ReadInteger();
+  int all = static_cast<int>(GetTickCount() - t0);
+  Verbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
+  return true;
+}
+
+namespace {
+void ForDetails(TKwCustomQuery* Q, const std::function<void(TKwCustomQuery*)>& F) {
+  for (int i = 0; i < Q->Details.Count(); ++i) {
+    TKwCustomQuery* d = Q->Details.Get(i);
+    F(d);
+    ForDetails(d, F);
+  }
+}
+}  // namespace
+
+void TKwCustomQuery::RefreshDetails() {
+  ForDetails(this, [](TKwCustomQuery* d) {
+    if (!InEditModes(d->State)) d->ClearMasterSql();
+    d->RefreshingFromMaster = d->RefreshMark = true;
+  });
+  ForDetails(this, [](TKwCustomQuery* d) { d->MasterChanged(true, false); });
+  ForDetails(this, [](TKwCustomQuery* d) { d->RefreshingFromMaster = d->RefreshMark = false; });
+}
+
+bool TKwCustomQuery::InternalRefresh() {
+  bool editing = InEditModes(State);
+  bool done = editing ? true : InternalReread();
+  if (done) {
+    RefreshMark = true;
+    DataEvent(deClearMemo, nullptr);
+    DataEvent(deRecordChange, nullptr);
+    RefreshMark = false;
+    RefreshDetails();
+  }
+  if (!editing) FireEvent(AfterScroll);
+  return done;
+}
+
+void TKwCustomQuery::SetPageSize(int N) {
+  if (ListMode || N <= PageSize) return;
+  PageSize = N;
+  Capacity = 3 * N;
+  if (!Active) return;
+  for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->ResizeData(Capacity + 1);
+  GrowIds(Capacity + 1, false);
+  if (RecCount > 0) {
+    if (!AllReceived && RecCount <= Capacity) QueryNextID(Capacity);
+    FirstRow = -1;
+    CheckData(CurrentRow);
+  }
+}
+
+// ---- closing -------------------------------------------------------------------------------------------
+
+int TKwCustomQuery::Close() { return Active ? InternalClose(true) : 0; }
+
+int TKwCustomQuery::InternalClose(bool Send) {
+  if (Handle == 0) return 0;
+  int result = 0;
+  if (Send) {
+    Verbose("%s.Close ...", {Name()});
+    QueryReleaseRef(this);
+    ExitAndPost();
+  }
+  bool closed = false;
+  if (Handle != 0) {
+    closed = true;
+    FireEvent(BeforeClose);
+    if (Send) {
+      if (Session && Session->Client) {
+        TKwClientSocket* c = Session->Client;
+        c->PrepareMessage(CS_QUERYCLOSE);
+        c->WriteInteger(Handle);
+        result = c->SendMessage();
+      }
+      Handle = 0;
+      TableLocked = false;
+    }
+  }
+  PageIds.Clear();
+  FIds.assign(1, 0);
+  IdColumn = -1;
+  Fields.Clear();
+  FieldCount = 0;
+  UserStampField = SysDcField = SysDmField = SysUcField = SysUmField = nullptr;
+  SocIdField = SitIdField = SitMsField = UserNameField = nullptr;
+  RecCount = 0;
+  CurrentRow = 0;
+  ClearMasterSql();
+  State = dsInactive;
+  BindFields();
+  for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterFields.Clear();
+  Active = false;
+  if (Send) DataEvent(deActiveChange, nullptr);
+  if (closed) FireEvent(AfterClose);
+  TableItem = nullptr;
+  if (Send) Verbose("%s.Close", {Name()});
+  return result;
+}
+
+// ---- fields ------------------------------------------------------------------------------------------------
+
+TKwField* TKwCustomQuery::FieldByName(const std::string& Name) const {
+  int i = Fields.IndexOfField(Trim(Name));
+  return i < 0 ? nullptr : Fields.GetIt(i);
+}
+
+TKwField* TKwCustomQuery::Field(const std::string& Name) {
+  TKwField* f = FieldByName(Name);
+  if (!f && !FieldNotFoundAllowed) throw ETavrixException("Champ %s non trouvé!", {Name});
+  return f;
+}
+
+TKwField* TKwCustomQuery::GetFields(int Index) const {
+  return Index >= 0 && Index < FieldCount && Index < Fields.Count() ? Fields.GetIt(Index) : nullptr;
+}
+
+std::string TKwCustomQuery::FormatMask(const TKwField* F) const {
+  switch (F ? F->FieldType : ftUnknown) {
+    case ftInteger:
+    case ftDouble:
+    case ftAutoInc:
+    case ftBlob: return "%s";
+    default: return "\"%s\"";
+  }
+}
+
+std::string TKwCustomQuery::FormatMask(const std::string& Name) { return FormatMask(Field(Name)); }
+
+void TKwCustomQuery::GetFieldNames(TStrings& List) const {
+  List.Clear();
+  for (int i = 0; i < Fields.Count(); ++i) List.Add(Fields.GetIt(i)->FieldName);
+}
+
+// ---- class information -----------------------------------------------------------------------------------
+
+TAV_DEFINE_ABSTRACT(TKwCustomQuery, TComponent, m) {
+  m.Event("BeforeCancel", &TKwCustomQuery::BeforeCancel);
+  m.Event("AfterCancel", &TKwCustomQuery::AfterCancel);
+  m.Event("BeforeClose", &TKwCustomQuery::BeforeClose);
+  m.Event("AfterClose", &TKwCustomQuery::AfterClose);
+  m.Event("BeforeDelete", &TKwCustomQuery::BeforeDelete);
+  m.Event("AfterDelete", &TKwCustomQuery::AfterDelete);
+  m.Event("BeforeEdit", &TKwCustomQuery::BeforeEdit);
+  m.Event("AfterEdit", &TKwCustomQuery::AfterEdit);
+  m.Event("BeforeInsert", &TKwCustomQuery::BeforeInsert);
+  m.Event("AfterInsert", &TKwCustomQuery::AfterInsert);
+  m.Event("AfterOpen", &TKwCustomQuery::AfterOpen);
+  m.Event("BeforeOpen", &TKwCustomQuery::BeforeOpen);
+  m.Event("AfterPost", &TKwCustomQuery::AfterPost);
+  m.Event("BeforePost", &TKwCustomQuery::BeforePost);
+  m.Event("DuringPost", &TKwCustomQuery::DuringPost);
+  m.Event("AllPostDone", &TKwCustomQuery::AllPostDone);
+  m.Event("AfterScroll", &TKwCustomQuery::AfterScroll);
+  m.Event("BeforeScroll", &TKwCustomQuery::BeforeScroll);
+  m.Event("OnStateChange", &TKwCustomQuery::OnStateChange);
+  m.Event("OnMasterChanged", &TKwCustomQuery::OnMasterChanged);
+  m.String("OrderClause", &TKwCustomQuery::OrderClause, &TKwCustomQuery::SetOrderClause);
+  m.String("WhereClause", &TKwCustomQuery::WhereClause, &TKwCustomQuery::SetWhereClause);
+}
+
+TAV_DEFINE_COMPONENT(TKwQuery, TKwCustomQuery, m) {}

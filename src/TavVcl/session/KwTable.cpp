@@ -1,0 +1,337 @@
+#include "TavVcl/session/KwTable.h"
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Streaming.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+void Trace(const TKwTable* T, const char* Op) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->Verbose("Query", T->Name() + Op);
+}
+
+IKwAutoCalcControl* AutoCalcControl(const TKwDataLink* Link) {
+  return Link ? dynamic_cast<IKwAutoCalcControl*>(Link->Control) : nullptr;
+}
+
+}  // namespace
+
+TKwTable::TKwTable(TComponent* AOwner) : TKwCustomQuery(AOwner) {
+  Throttled = true;
+  LastAccess = GetTickCount() - 100;
+  IdColumn = -1;
+}
+
+TKwTable::~TKwTable() {
+  Destroying();
+  for (int i = Links.Count() - 1; i >= 0; --i) {
+    TKwDataLink* l = Links.Get(i);
+    l->DataSource = nullptr;
+    if (l->Field && l->Field->DataLink == l) l->Field->DataLink = nullptr;
+    l->Field = nullptr;
+    if (!l->Control || !l->Control->ComponentState().Contains(csDestroying)) LinkActiveChange(l);
+  }
+  Links.Clear();
+}
+
+void TKwTable::SetActive(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    StreamedActive = Value;
+    return;
+  }
+  if (!Value) {
+    if (Active) Close();
+    return;
+  }
+  if (Active) return;
+  FireAfterOpen = true;
+  bool autoDetail = AutoDetailUpdate;
+  AutoDetailUpdate = true;
+  struct Restore {
+    TKwTable* T;
+    bool V;
+    ~Restore() { T->AutoDetailUpdate = V; }
+  } restore{this, autoDetail};
+  if (!MasterSource && MasterExpr.empty())
+    OpenQuery(SqlText, std::string());
+  else
+    BuildMasterSQL();
+  Trace(this, ".Open");
+}
+
+void TKwTable::SetReadOnly(bool Value) {
+  if (ReadOnly == Value) return;
+  ReadOnly = Value;
+  DataEvent(deActiveChange, nullptr);
+}
+
+void TKwTable::SetMasterSource(TKwCustomQuery* Value) {
+  if (MasterSource == Value) return;
+  if (MasterSource) MasterSource->Details.Remove(this);
+  MasterSource = Value;
+  if (Value && Value->Details.IndexOf(this) < 0) Value->Details.Add(this);
+}
+
+void TKwTable::ClearRecord() {
+  for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->Clear();
+}
+
+void TKwTable::UpdateRecord() {
+  for (int i = Links.Count() - 1; i >= 0; --i) Links.Get(i)->UpdateRecord();
+}
+
+void TKwTable::Refresh() {
+  if (EventRunning(AfterPost) || EventRunning(BeforePost)) {
+    KeyChanged = true;
+    return;
+  }
+  if (Active && !MasterSource) {
+    bool editing = InEditModes(State);
+    if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
+    RefreshDetails();
+    if (!editing) FireEvent(AfterScroll);
+  } else {
+    RefreshingFromMaster = true;
+    MasterChanged(true, false);
+    RefreshingFromMaster = false;
+  }
+  Trace(this, ".Refresh");
+}
+
+void TKwTable::RefreshAutoCalc() {
+  std::string sql = AddWhereOrderClause(SqlText, true);
+  AutoCalc(sql);
+}
+
+void TKwTable::AutoCalc(const std::string& SQL) {
+  if (ComponentState().Contains(csDesigning) || InAutoCalc) return;
+  InAutoCalc = true;
+  struct Restore {
+    TKwTable* T;
+    ~Restore() { T->InAutoCalc = false; }
+  } restore{this};
+  if (!AutoCalcBuilt) {
+    std::string list;
+    for (int i = Links.Count() - 1; i >= 0; --i)
+      if (IKwAutoCalcControl* c = AutoCalcControl(Links.Get(i)))
+        list += ", " + c->AutoCalcExpression() + " AS C" + IntToStr(i);
+    AutoCalcList = Trim(list.size() > 2 ? list.substr(2) : std::string());
+    AutoCalcBuilt = true;
+  }
+  if (AutoCalcList.empty()) return;
+  std::string upper = UpperCase(SQL);
+  std::string request;
+  if (upper.find("ORDER BY") == std::string::npos) {
+    size_t from = upper.find(" FROM ");
+    request = Format("SELECT %s %s", {AutoCalcList, from == std::string::npos ? std::string() : SQL.substr(from + 1)});
+  } else {
+    request = Format("SELECT %s FROM (%s) AS tmp1", {AutoCalcList, SQL});
+  }
+  CheckAllReceived();
+  if (Session && Session->Client && Handle != 0) {
+    TKwClientSocket* c = Session->Client;
+    c->PrepareMessage(CS_QUERYAUTOCALC);
+    c->WriteInteger(Handle);
+    c->WriteString(request);
+    if (c->SendMessage() == 0) {
+      int a = c->ReadInteger();
+      int b = c->ReadInteger();
+      if (a != 0 && b != 0)
+        for (int i = Links.Count() - 1; i >= 0; --i)
+          if (IKwAutoCalcControl* ctl = AutoCalcControl(Links.Get(i))) ctl->SetResult(c->ReadString());
+    }
+  }
+  Trace(this, ".AutoCalc");
+}
+
+void TKwTable::InsertLink(TKwDataLink* Link) {
+  if (Links.IndexOf(Link) < 0) Links.Add(Link);
+  if (!ComponentState().Contains(csLoading)) CheckAutoDetailUpdate();
+}
+
+void TKwTable::RemoveLink(TKwDataLink* Link) {
+  Links.Remove(Link);
+  if (!ComponentState().Contains(csDestroying)) CheckAutoDetailUpdate();
+}
+
+void TKwTable::CheckAutoDetailUpdate() {
+  if (ComponentState().Contains(csDesigning)) return;
+  bool shown = false;
+  for (int i = 0; i < Links.Count() && !shown; ++i) {
+    auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control);
+    if (!c || !c->Visible()) continue;
+    bool ok = true;
+    for (TControl* x = c; ok && x->Parent() && !dynamic_cast<TForm*>(x); x = x->Parent()) {
+      TWinControl* p = x->Parent();
+      ok = p->Visible() && x->Top() < p->Height();
+    }
+    shown = ok;
+  }
+  AutoDetailUpdate = shown;
+}
+
+void TKwTable::BindFields() {
+  for (int i = 0; i < Links.Count(); ++i) {
+    TKwDataLink* l = Links.Get(i);
+    if (Active || State != dsInactive) {
+      l->BindField();
+    } else {
+      if (l->Field && l->Field->DataLink == l) l->Field->DataLink = nullptr;
+      l->Field = nullptr;
+    }
+  }
+}
+
+void TKwTable::LinkActiveChange(TKwDataLink* Link) {
+  if (Link->OnActiveChange) Link->OnActiveChange(this);
+  if (Link->OnCountChange) Link->OnCountChange(Link->Field);
+  Link->RecordChange();
+}
+
+void TKwTable::DataEvent(TDataEvent Event, void* Info) {
+  if (LinksDisabled >= 1 || Links.Count() == 0) return;
+  const int n = Links.Count();
+  switch (Event) {
+    case deActiveChange:
+      if (Info) {
+        LinkActiveChange(static_cast<TKwDataLink*>(Info));
+      } else {
+        for (int i = n - 1; i >= 0; --i)
+          if (Links.Get(i)->OnActiveChange) Links.Get(i)->OnActiveChange(this);
+        DataEvent(deCountChange, nullptr);
+        DataEvent(deRecordChange, nullptr);
+      }
+      break;
+    case deCountChange:
+      for (int i = n - 1; i >= 0; --i)
+        if (Links.Get(i)->OnCountChange) Links.Get(i)->OnCountChange(Links.Get(i)->Field);
+      break;
+    case deDataChange: {
+      bool first = true;
+      for (int i = n - 1; i >= 0; --i) {
+        TKwDataLink* l = Links.Get(i);
+        if (Info && l->Field != Info) continue;
+        if (first) {
+          first = false;
+          for (int d = 0; d < Details.Count(); ++d) {
+            TKwCustomQuery* q = Details.Get(d);
+            if (q->Active && l->Field && q->MasterFields.IndexOf(l->Field) >= 0) q->MasterChanged(false, false);
+          }
+        }
+        if (l->OnDataChange) l->OnDataChange(l->Field);
+      }
+      break;
+    }
+    case deEditingChange:
+      for (int i = n - 1; i >= 0; --i)
+        if (Links.Get(i)->OnEditingChange) Links.Get(i)->OnEditingChange(nullptr);
+      break;
+    case deLayoutChange:
+      for (int i = n - 1; i >= 0; --i)
+        if (Links.Get(i)->OnLayoutChange) Links.Get(i)->OnLayoutChange(nullptr);
+      break;
+    case deRecordChange:
+      if (!RefreshMark)
+        for (int d = Details.Count() - 1; d >= 0; --d)
+          if (Details.Get(d)->Active) Details.Get(d)->MasterChanged(false, false);
+      for (int i = n - 1; i >= 0; --i) Links.Get(i)->RecordChange();
+      break;
+    case deUpdateData:
+      for (int i = n - 1; i >= 0; --i)
+        if (Links.Get(i)->OnUpdateData) Links.Get(i)->OnUpdateData(nullptr);
+      break;
+    case deMasterChanged:
+      for (int i = n - 1; i >= 0; --i)
+        if (Links.Get(i)->OnMasterChanged) Links.Get(i)->OnMasterChanged(nullptr);
+      break;
+    case deClearMemo:
+      for (int i = 0; i < Fields.Count(); ++i)
+        if (Fields.GetIt(i)->FieldType == ftBlob) static_cast<TKwBlobField*>(Fields.GetIt(i))->InternalClear(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TKwTable::InvalidateGrids() {
+  for (int i = Links.Count() - 1; i >= 0; --i)
+    if (auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control))
+      if (c->ClassName() == "TKwDbBrowse") c->Invalidate();
+}
+
+void TKwTable::UpdateControls() {
+  for (int i = Links.Count() - 1; i >= 0; --i)
+    if (auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control)) c->Repaint();
+}
+
+// ---- design information ---------------------------------------------------------------------
+
+void TKwTable::ReadDesignInfo(TReader& Reader) {
+  Reader.ReadListBegin();
+  DesignVersion = Reader.ReadInteger();
+  DesignFlag = Reader.ReadBoolean();
+  DesignTableId = Reader.ReadString();
+  DesignLink = DesignVersion >= 101 ? Reader.ReadString() : std::string();
+  if (DesignVersion >= 102) {
+    DesignText1 = Reader.ReadString();
+    DesignText2 = Reader.ReadString();
+  } else {
+    DesignText1.clear();
+    DesignText2.clear();
+  }
+  if (DesignVersion >= 103) {
+    DesignFlag2 = Reader.ReadBoolean();
+    DesignValue = Reader.ReadInteger();
+  } else {
+    DesignFlag2 = false;
+    DesignValue = 1;
+  }
+  // A later version may carry more values: they are skipped.
+  while (!Reader.EndOfList()) Reader.SkipValue();
+  Reader.ReadListEnd();
+  DesignVersion = 106;
+}
+
+void TKwTable::WriteDesignInfo(TWriter& Writer) {
+  Writer.WriteListBegin();
+  Writer.WriteInteger(106);
+  Writer.WriteBoolean(DesignFlag);
+  Writer.WriteString(DesignTableId);
+  Writer.WriteString(DesignLink);
+  Writer.WriteString(DesignText1);
+  Writer.WriteString(DesignText2);
+  Writer.WriteBoolean(DesignFlag2);
+  Writer.WriteInteger(DesignValue);
+  Writer.WriteListEnd();
+}
+
+void TKwTable::DefineProperties(TFiler& Filer) {
+  TKwCustomQuery::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "DesignInfo", [this](TReader& r) { ReadDesignInfo(r); }, [this](TWriter& w) { WriteDesignInfo(w); }, true);
+}
+
+void TKwTable::Loaded() {
+  TKwCustomQuery::Loaded();
+  VisualMode = true;
+  CheckAutoDetailUpdate();
+  SetActive(StreamedActive);
+}
+
+TAV_DEFINE_COMPONENT(TKwTable, TKwCustomQuery, m) {
+  m.String("SqlText", &TKwTable::SqlText);
+  m.Boolean("Active", [](const TKwTable* t) { return t->Active; }, &TKwTable::SetActive);
+  m.String("MasterExpr", [](const TKwTable* t) { return t->MasterExpr; }, &TKwTable::SetMasterExpr);
+  m.Component("MasterSource", TKwCustomQuery::StaticClass(), [](const TKwTable* t) { return t->MasterSource; },
+              &TKwTable::SetMasterSource);
+  m.Boolean("ReadOnly", [](const TKwTable* t) { return t->ReadOnly; }, &TKwTable::SetReadOnly);
+}

@@ -1,0 +1,176 @@
+// The query and table data sets against the application server in this
+// process and the embedded MariaDB server: a large table opened page by
+// page, the last row, a deep seek, the idle fetcher, and a table read from a
+// form description.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../server/ServerFixture.h"
+#include "TestDb.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Streaming.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+class QueryOnServer : public srvtest::ServerTest {
+protected:
+  void SetUp() override {
+    tavtest::EmbeddedServer::Instance().Start();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    std::filesystem::create_directories(Projects.File(Project));
+    srvtest::ServerTest::SetUp();
+    Server->ProjectsPath = Projects.Path();
+    Server->UpdateProjectList();
+    ServerDefaultDatabase = TKwDbSettings();
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader user;
+    user.Kind = dcUser;
+    user.Name = "USRJDUPONT";
+    user.Hint = "User jdupont";
+    std::vector<std::string> infos(8);
+    infos[2] = "jdupont";
+    infos[3] = KwHashPassword("pw");
+    dico->Write(user, infos);
+    Client = Connect();
+    ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
+    Session = std::make_unique<TKwSession>(nullptr, Client.get());
+    FDesignSession = Session.get();
+  }
+  void TearDown() override {
+    StopIdleQuery();
+    FDesignSession = nullptr;
+    Session.reset();
+    Client.reset();
+    srvtest::ServerTest::TearDown();
+  }
+  void Exec(const std::string& Sql) {
+    Client->PrepareMessage(CS_QUERYEXEC);
+    Client->WriteString(Sql);
+    ASSERT_EQ(Client->SendMessage(), 0) << Client->ReadString();
+  }
+  // Articles 1..kRows: ART_NUM = n, ART_CODE "C" + n.
+  void CreateArticles() {
+    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT)");
+    for (int first = 1; first <= kRows; first += 10000) {
+      std::string values;
+      for (int i = first; i < first + 10000; ++i) {
+        if (!values.empty()) values += ",";
+        values += Format("(\"C%d\",%d)", {i, i});
+      }
+      Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM) VALUES " + values);
+    }
+  }
+  static void ExpectRow(TKwCustomQuery& Q, int N) {
+    EXPECT_EQ(Q.Field("ART_NUM")->GetAsInteger(), N);
+    EXPECT_EQ(Q.Field("ART_CODE")->GetAsString(), "C" + std::to_string(N));
+  }
+
+  tavtest::TempDir Projects;
+  std::string Project = tavtest::UniqueDatabaseName("mvsession");
+  std::unique_ptr<TKwClientSocket> Client;
+  std::unique_ptr<TKwSession> Session;
+};
+
+TEST_F(QueryOnServer, LargeTablePagesSeeksAndCompletes) {
+  CreateArticles();
+  const std::string sql = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ORDER BY ART_NUM";
+  TKwQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery(sql), 0);
+  // The first page: a buffer of identifiers and rows, not the whole table.
+  EXPECT_EQ(q.RecCount, q.Capacity);
+  EXPECT_FALSE(q.AllReceived);
+  EXPECT_EQ(q.TableName, "TBLarticle");
+  EXPECT_EQ(q.Prefix, "ART_");
+  EXPECT_EQ(q.IdColumn, 0);
+  ExpectRow(q, 1);
+  q.Skip(q.Capacity);  // past the known rows
+  EXPECT_EQ(q.CurrentRow, q.Capacity + 1);
+  ExpectRow(q, q.Capacity + 1);
+
+  EXPECT_TRUE(q.Seek("ART_NUM=73456"));
+  EXPECT_EQ(q.CurrentRow, 73456);
+  ExpectRow(q, 73456);
+  EXPECT_FALSE(q.AllReceived);
+
+  q.GoBottom();
+  EXPECT_TRUE(q.AllReceived);
+  EXPECT_EQ(q.RecCount, kRows);
+  EXPECT_EQ(q.CurrentRow, kRows);
+  ExpectRow(q, kRows);
+  q.Skip(-1);
+  ExpectRow(q, kRows - 1);
+  EXPECT_TRUE(q.ReRead());
+  ExpectRow(q, kRows - 1);
+
+  // The idle fetcher completes another open of the same result.
+  TKwQuery idle(nullptr);
+  ASSERT_EQ(idle.OpenQuery(sql), 0);
+  ASSERT_FALSE(idle.AllReceived);
+  for (int i = 0; i < 1000 && !idle.AllReceived; ++i) CheckSynchronize(20);
+  EXPECT_TRUE(idle.AllReceived);
+  EXPECT_EQ(idle.RecCount, kRows);
+  EXPECT_EQ(idle.RowId(kRows), q.RowId(kRows));
+  EXPECT_EQ(q.Close(), 0);
+}
+
+// A form holding one table, read from its description.
+class TTableForm : public TComponent {
+  TAV_PERSISTENT(TTableForm)
+public:
+  using TComponent::TComponent;
+};
+TAV_DEFINE_COMPONENT(TTableForm, TComponent, m) {}
+
+TEST_F(QueryOnServer, TableReadFromAFormDescriptionOpensOnceLoaded) {
+  CreateArticles();
+  RegisterClasses({&TKwTable::StaticClass(), &TTableForm::StaticClass()});
+  TTableForm form(nullptr);
+  // Active comes before SqlText: the open waits for the end of the loading.
+  ReadComponentFromText(&form, R"(object TableForm: TTableForm
+  object TBLarticle: TKwTable
+    Active = True
+    SqlText = 'SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle'
+    OrderClause = 'ART_NUM DESC'
+    DesignInfo = (106 False 'Tbl17C0F' 'ADR_ID~CDT_ADR_IDCL;~' '' '' False 0)
+  end
+end
+)");
+  auto* t = dynamic_cast<TKwTable*>(form.FindComponent("TBLarticle"));
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->Active);
+  EXPECT_TRUE(t->VisualMode);
+  EXPECT_EQ(t->DesignTableId, "Tbl17C0F");
+  EXPECT_EQ(t->DesignLink, "ADR_ID~CDT_ADR_IDCL;~");
+  ExpectRow(*t, kRows);
+  EXPECT_TRUE(t->Seek("ART_NUM=12345"));
+  ExpectRow(*t, 12345);
+  uint32_t id = t->GetID();
+  // Refresh reopens and comes back to the same record.
+  t->Refresh();
+  EXPECT_EQ(t->GetID(), id);
+  ExpectRow(*t, 12345);
+  t->GoBottom();
+  ExpectRow(*t, 1);
+  t->SetActive(false);
+  EXPECT_FALSE(t->Active);
+  EXPECT_EQ(t->Handle, 0);
+}
+
+}  // namespace
