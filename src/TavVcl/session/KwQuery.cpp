@@ -166,16 +166,30 @@ std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool Wit
   return s;
 }
 
-void TKwCustomQuery::FireEvent(const TKwQueryEvent& Event) {
+void TKwCustomQuery::TriggerOnEvent(const char* EventName, const TKwQueryEvent& Event) {
   if (!Event) return;
+  auto log = Logger();
+  const std::string cls = ClassName();
+  if (log->VerboseEnabled())
+    log->VerboseFmt("Event", ">>> %2:s.TriggerOnEvent(\"%0:s.%1:s\")", {Name(), EventName, cls});
   const void* key = &Event;
-  if (std::find(FRunningEvents.begin(), FRunningEvents.end(), key) != FRunningEvents.end()) return;
+  if (std::find(FRunningEvents.begin(), FRunningEvents.end(), key) != FRunningEvents.end()) {
+    log->WarningFmt("Event", "%2:s.TriggerOnEvent(\"%0:s.%1:s\") récursif", {Name(), EventName, cls});
+    return;
+  }
   FRunningEvents.push_back(key);
-  struct Pop {
+  struct Restore {
     std::vector<const void*>& L;
-    ~Pop() { L.pop_back(); }
-  } pop{FRunningEvents};
+    bool Flag;
+    ~Restore() {
+      L.pop_back();
+      InEventHandler = Flag;
+    }
+  } restore{FRunningEvents, InEventHandler};
+  InEventHandler = true;
   Event(this);
+  if (log->VerboseEnabled())
+    log->VerboseFmt("Event", "<<< %2:s.TriggerOnEvent(\"%0:s.%1:s\")", {Name(), EventName, cls});
 }
 
 bool TKwCustomQuery::EventRunning(const TKwQueryEvent& Event) const {
@@ -183,10 +197,10 @@ bool TKwCustomQuery::EventRunning(const TKwQueryEvent& Event) const {
 }
 
 void TKwCustomQuery::ScrollEvents() {
-  FireEvent(BeforeScroll);
+  TriggerOnEvent("BeforeScroll", BeforeScroll);
   DataEvent(deClearMemo, nullptr);
   DataEvent(deRecordChange, nullptr);
-  FireEvent(AfterScroll);
+  TriggerOnEvent("AfterScroll", AfterScroll);
 }
 
 // ---- opening -----------------------------------------------------------------------------
@@ -297,16 +311,16 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
     }
   }
   AutoCalc(FullSQL);
-  FireEvent(BeforeOpen);
+  TriggerOnEvent("BeforeOpen", BeforeOpen);
   State = dsBrowse;
   BindFields();
   Active = true;
-  FireEvent(BeforeScroll);
+  TriggerOnEvent("BeforeScroll", BeforeScroll);
   DataEvent(deActiveChange, nullptr);
   if (!SkipAfterScrollEvent) {
-    FireEvent(AfterScroll);
-    if (FireAfterOpen) FireEvent(AfterOpen);
-    FireEvent(OnStateChange);
+    TriggerOnEvent("AfterScroll", AfterScroll);
+    if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
+    TriggerOnEvent("OnStateChange", OnStateChange);
   }
   FireAfterOpen = false;
   Seeking = false;
@@ -815,7 +829,7 @@ bool TKwCustomQuery::InternalRefresh() {
     RefreshMark = false;
     RefreshDetails();
   }
-  if (!editing) FireEvent(AfterScroll);
+  if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
   return done;
 }
 
@@ -848,7 +862,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
   bool closed = false;
   if (Handle != 0) {
     closed = true;
-    FireEvent(BeforeClose);
+    TriggerOnEvent("BeforeClose", BeforeClose);
     if (Send) {
       if (Session && Session->Client) {
         TKwClientSocket* c = Session->Client;
@@ -875,7 +889,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterFields.Clear();
   Active = false;
   if (Send) DataEvent(deActiveChange, nullptr);
-  if (closed) FireEvent(AfterClose);
+  if (closed) TriggerOnEvent("AfterClose", AfterClose);
   TableItem = nullptr;
   if (Send) Verbose("%s.Close", {Name()});
   return result;

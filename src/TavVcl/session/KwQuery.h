@@ -258,8 +258,9 @@ public:
   static void ClearEnumCache();
 
 protected:
-  // Runs a notify event unless it is already running on this query.
-  void FireEvent(const TKwQueryEvent& Event);
+  // Runs one event handler with the process's in-event flag set, unless it
+  // is already running on this query.
+  void TriggerOnEvent(const char* EventName, const TKwQueryEvent& Event);
   bool EventRunning(const TKwQueryEvent& Event) const;
   // Marks the details (recursively), tells them their master changed, clears the marks.
   void RefreshDetails();

@@ -98,7 +98,7 @@ void TKwTable::Refresh() {
     bool editing = InEditModes(State);
     if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
     RefreshDetails();
-    if (!editing) FireEvent(AfterScroll);
+    if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
   } else {
     RefreshingFromMaster = true;
     MasterChanged(true, false);
@@ -170,9 +170,10 @@ void TKwTable::CheckAutoDetailUpdate() {
     auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control);
     if (!c || !c->Visible()) continue;
     bool ok = true;
+    // Up to the form, whose own visibility does not count (it is not shown yet while it loads).
     for (TControl* x = c; ok && x->Parent() && !dynamic_cast<TForm*>(x); x = x->Parent()) {
       TWinControl* p = x->Parent();
-      ok = p->Visible() && x->Top() < p->Height();
+      ok = x->Top() < p->Height() && (p->Visible() || dynamic_cast<TForm*>(p));
     }
     shown = ok;
   }
@@ -182,7 +183,7 @@ void TKwTable::CheckAutoDetailUpdate() {
 void TKwTable::BindFields() {
   for (int i = 0; i < Links.Count(); ++i) {
     TKwDataLink* l = Links.Get(i);
-    if (Active || State != dsInactive) {
+    if (State != dsInactive) {
       l->BindField();
     } else {
       if (l->Field && l->Field->DataLink == l) l->Field->DataLink = nullptr;

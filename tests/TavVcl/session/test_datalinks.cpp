@@ -12,6 +12,8 @@
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/Threads.h"
 
@@ -34,7 +36,7 @@ private:
 class TTestTable : public TKwTable {
 public:
   using TKwTable::TKwTable;
-  void RunAfterPost() { FireEvent(AfterPost); }
+  void RunAfterPost() { TriggerOnEvent("AfterPost", AfterPost); }
 };
 
 // A control showing an SQL expression.
@@ -45,6 +47,31 @@ public:
   void SetResult(const std::string& Value) override { Result = Value; }
   std::string Expr, Result = "unset";
 };
+
+// A control-like component bound to a table by its "DataSource" property.
+class TLinkHolder : public TComponent {
+  TAV_PERSISTENT(TLinkHolder)
+public:
+  explicit TLinkHolder(TComponent* Owner) : TComponent(Owner) {
+    Link.Control = this;
+    Link.DataField = "ART_CODE";
+    Link.OnActiveChange = [this](void*) { ++ActiveChanges; };
+  }
+  TKwTable* GetDataSource() const { return Link.DataSource; }
+  void SetDataSource(TKwTable* T) { Link.SetDataSource(T); }
+  TKwDataLink Link;
+  int ActiveChanges = 0;
+};
+TAV_DEFINE_COMPONENT(TLinkHolder, TComponent, m) {
+  m.Component("DataSource", TKwTable::StaticClass(), &TLinkHolder::GetDataSource, &TLinkHolder::SetDataSource);
+}
+
+class THolderForm : public TComponent {
+  TAV_PERSISTENT(THolderForm)
+public:
+  using TComponent::TComponent;
+};
+TAV_DEFINE_COMPONENT(THolderForm, TComponent, m) {}
 
 class TableLinks : public ::testing::Test {
 protected:
@@ -217,6 +244,66 @@ TEST_F(TableLinks, LinksResetUpdateAndLeaveWithTheTable) {
   EXPECT_EQ(a->Field, nullptr);
   (void)f;
   EXPECT_EQ(Log, (std::vector<std::string>{"A.Active", "A.Record"}));
+}
+
+TEST_F(TableLinks, ALinkBoundWhileTheFormLoadsHearsNothingUntilTheTableOpens) {
+  TQueryPeer peer(Fake);
+  peer.Ids = SequentialIds(5);
+  RegisterClasses({&TKwTable::StaticClass(), &TLinkHolder::StaticClass(), &THolderForm::StaticClass()});
+  THolderForm form(nullptr);
+  ReadComponentFromText(&form, R"(object HolderForm: THolderForm
+  object Edit1: TLinkHolder
+    DataSource = TBLarticle
+  end
+  object TBLarticle: TKwTable
+    SqlText = 'SELECT * FROM TBLarticle'
+    Active = True
+  end
+end
+)");
+  auto* edit = dynamic_cast<TLinkHolder*>(form.FindComponent("Edit1"));
+  auto* t = dynamic_cast<TKwTable*>(form.FindComponent("TBLarticle"));
+  ASSERT_TRUE(edit && t);
+  EXPECT_EQ(edit->Link.DataSource, t);
+  EXPECT_TRUE(t->Active);
+  // One active change: the open after loading, none for the binding itself.
+  EXPECT_EQ(edit->ActiveChanges, 1);
+  EXPECT_EQ(edit->Link.Field, t->FieldByName("ART_CODE"));
+}
+
+TEST_F(TableLinks, DetailUpdatesFollowWhetherALinkedControlIsShown) {
+  TForm* form = TForm::CreateNew(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* panel = new TWinControl(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 300, 100);
+  auto* edit = new TWinControl(form);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 10, 100, 20);
+  TKwTable t(nullptr);
+  TKwDataLink l;
+  l.Control = edit;
+  l.SetDataSource(&t);
+  EXPECT_TRUE(t.AutoDetailUpdate);
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    bool Shown;
+  } cases[] = {
+      {"below its panel's height", [&] { edit->SetTop(150); }, false},
+      {"back inside", [&] { edit->SetTop(50); }, true},
+      {"panel hidden", [&] { panel->SetVisible(false); }, false},
+      {"panel shown", [&] { panel->SetVisible(true); }, true},
+      {"control hidden", [&] { edit->SetVisible(false); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    t.CheckAutoDetailUpdate();
+    EXPECT_EQ(t.AutoDetailUpdate, c.Shown);
+  }
+  l.SetDataSource(nullptr);
+  delete form;
 }
 
 TEST_F(TableLinks, TableStepsByMoveByAtMostEvery50Milliseconds) {

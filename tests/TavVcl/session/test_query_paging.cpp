@@ -12,12 +12,14 @@
 #include "QueryPeer.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -276,6 +278,23 @@ TEST_F(QueryPaging, ListModeAsksForEveryRowAndSizesTheBufferToIt) {
   EXPECT_TRUE(peer.DataRequests().empty());
 }
 
+TEST_F(QueryPaging, WithoutASessionTheOpenAnswers117) {
+  FDesignSession = nullptr;
+  ASSERT_EQ(LoginDialog, nullptr);  // the login is cancelled
+  TDialogHooks hooks = DialogHooks();
+  int terminated = 0;
+  hooks.TerminateApplication = [&] { ++terminated; };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  TKwQuery q(nullptr);
+  EXPECT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 117);
+  EXPECT_FALSE(q.Active);
+  EXPECT_EQ(FDesignSession, nullptr);
+  EXPECT_EQ(terminated, 1);
+  EXPECT_FALSE(q.Exists("ART_ID=1"));
+  SetDialogHooks(saved);
+  EXPECT_TRUE(Fake.Requests().empty());
+}
+
 TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   tavtest::TempDir dir;
   SqlErrorLogFile = dir.File("SQLErrors.txt");
@@ -466,6 +485,31 @@ TEST_F(QueryPaging, NavigationEventOrders) {
   q->Skip(-1);
   EXPECT_TRUE(q->Bof);
   EXPECT_TRUE(q->IsFirst());
+}
+
+TEST_F(QueryPaging, AHandlerRunningIsNotEnteredAgainAndSuspendsValidation) {
+  TQueryPeer peer(Fake);
+  peer.Ids = SequentialIds(20);
+  TKwQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 0);
+  int calls = 0;
+  bool inHandler = false;
+  q.AfterScroll = [&](TKwCustomQuery* Sender) {
+    ++calls;
+    inHandler = InEventHandler;
+    Sender->Go(Sender->CurrentRow + 1);  // moves, but its AfterScroll is refused
+  };
+  q.Go(5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(inHandler);
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_EQ(q.CurrentRow, 6);
+  q.AfterScroll = [](TKwCustomQuery*) { throw EAbort("stop"); };
+  EXPECT_THROW(q.Go(1), EAbort);
+  EXPECT_FALSE(InEventHandler);
+  q.AfterScroll = [&](TKwCustomQuery*) { ++calls; };
+  q.Go(2);  // the failed handler left the running list
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(QueryPaging, SeekFetchesIdentifiersInBlocksUntilItFindsTheRow) {
