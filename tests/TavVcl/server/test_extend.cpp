@@ -30,7 +30,7 @@ TEST_F(ExtendTest, CallsTheNamedExportOfTheProjectLibrary) {
 
   std::string lib = Projects.Path() + "/" + Project + "/lib/" + Project + "_lib.so";
   std::filesystem::create_directories(std::filesystem::path(lib).parent_path());
-  std::filesystem::copy_file(tavtest::TestBinDir() + "/extend_test_lib.so", lib);
+  std::filesystem::copy_file(tavtest::TestBinDir() + "/../lib/libextend_test_lib.so", lib);
   struct {
     const char* Text;
     int Result;

@@ -159,6 +159,11 @@ end
   EXPECT_EQ(t->DesignTableId, "Tbl17C0F");
   EXPECT_EQ(t->DesignLink, "ADR_ID~CDT_ADR_IDCL;~");
   ExpectRow(*t, kRows);
+  EXPECT_EQ(t->RecCount, t->Capacity);
+  // The idle fetcher completes the table's identifiers too.
+  for (int i = 0; i < 1000 && !t->AllReceived; ++i) CheckSynchronize(20);
+  EXPECT_TRUE(t->AllReceived);
+  EXPECT_EQ(t->RecCount, kRows);
   EXPECT_TRUE(t->Seek("ART_NUM=12345"));
   ExpectRow(*t, 12345);
   uint32_t id = t->GetID();

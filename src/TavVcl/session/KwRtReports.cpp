@@ -1,0 +1,114 @@
+#include "TavVcl/session/KwRtReports.h"
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwPlugins.h"
+#include "platform/os/Files.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+std::function<void(const std::string& ReportName, std::string& Params)> BeforePrintHook;
+std::function<std::string(const std::string& Name)> FindFastReportProc;
+
+namespace {
+bool ReportRunning = false;
+
+// Name without its extension (the part from the last "." of the file name).
+std::string WithoutExt(const std::string& Name) {
+  size_t dot = Name.find_last_of('.');
+  size_t sep = Name.find_last_of("/\\");
+  return dot == std::string::npos || (sep != std::string::npos && dot < sep) ? Name : Name.substr(0, dot);
+}
+
+bool Kind(const std::string& Name, const char* Prefix) { return SameText(Name.substr(0, 3), Prefix); }
+
+void ReportFailure(const std::string& Text) {
+  Logger()->Error("Report", Text);
+  if (!MsgUIDisabled()) MsgError(Text);
+}
+}  // namespace
+
+// Like LogTxt, which writes it: the file name only, in the temporary folder.
+std::string ReportVarFile(const std::string& ReportName) {
+  std::string name = Trim(ReportName);
+  size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = Trim(name.substr(slash + 1));
+  if (name.find('.') == std::string::npos) name += ".tmp";
+  return GetWindowsTemp(true) + WithoutExt(name) + ".rpt";
+}
+
+std::string OpenReport(const std::string& ReportName, const std::string& Params) {
+  std::string result;
+  if (ReportRunning) {
+    MsgOk(Td("Une impression est déjà en cours."));
+    return result;
+  }
+  ReportRunning = true;
+  struct TClear {
+    ~TClear() { ReportRunning = false; }
+  } clear;
+
+  std::string name = WithoutExt(ReportName);
+  std::string params = Params;
+  if (PAR_B["OpenRpfInsteadOfRpt"] && Kind(name, "RPT") && FindFastReportProc) {
+    std::string rpf = FindFastReportProc("RPF" + name.substr(3));
+    if (!rpf.empty()) {
+      std::string varFile = ReportVarFile(ReportName);
+      name = rpf;
+      RpfParams->Clear();
+      if (FileExists(varFile)) {
+        TStringList lines;
+        lines.LoadFromFile(varFile);
+        for (int i = 0; i < lines.Count(); ++i) {
+          std::string line = lines[i];
+          if (SameText(line.substr(0, 4), "var=")) {
+            std::string rest = line.substr(4);
+            size_t comma = rest.find(',');
+            line = "<" + rest.substr(0, comma) + ">=" + (comma == std::string::npos ? "" : rest.substr(comma + 1));
+          }
+          RpfParams->Add(line);
+        }
+      }
+    }
+  }
+  if (RpfParams->Count() > 0) {
+    auto lines = LoadLig(params, "~");
+    for (int i = 0; i < lines->Count(); ++i) RpfParams->Add((*lines)[i]);
+    params.clear();
+    for (int i = 0; i < RpfParams->Count(); ++i) params += (i ? ";" : "") + (*RpfParams)[i];
+    RpfParams->Clear();
+  }
+  if (BeforePrintHook) BeforePrintHook(name, params);
+
+  try {
+    if (Kind(name, "RPF")) {
+      LoadTavReport2();
+      if (TavReport2) result = TavReport2->__OpenReport(name, params);
+    } else {
+      // The older package shares this process's session: the password is
+      // not handed over.
+      params += "~Project=" + USERINFO->GetValue("PROJECT") + "~User=" + USERINFO->GetValue("USER");
+      LoadTavReport1();
+      if (TavReport1) result = TavReport1->__OpenReport(name, params);
+    }
+  } catch (const std::exception& E) {
+    result.clear();
+    ReportFailure(Format("Rapport %s : %s", {name, E.what()}));
+  }
+  return result;
+}
+
+std::string OpenReport(const std::string& ReportName, std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+  return OpenReport(ReportName, Format(Fmt, Args));
+}
+
+bool ReportPrintDialog(const std::string& ReportName) {
+  LoadTavReport1();
+  return TavReport1 ? TavReport1->__ReportPrintDialog(ReportName) : false;
+}
+
+std::string ReportGetPrinter(const std::string& ReportName) {
+  LoadTavReport1();
+  return TavReport1 ? TavReport1->__ReportGetPrinter(ReportName) : std::string();
+}

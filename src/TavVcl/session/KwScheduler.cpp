@@ -1,0 +1,420 @@
+#include "TavVcl/session/KwScheduler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/os/NamedLocks.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+TScheduler* Scheduler = nullptr;
+TScheduleTimerProc ScheduleTimerProc;
+TKwTaskStore* SchedulerStore = nullptr;
+std::function<TDateTime()> SchedulerClock;
+std::function<bool(const std::string& Name, std::string& Holder)> SchedulerLockString;
+std::function<bool(const std::string& Name, std::string& Holder)> SchedulerUnlockString;
+
+namespace {
+
+constexpr const char* kStamp = "YYYYMMDDHHNNSS";
+constexpr const char* kDefaultMask = "LMMJV--";
+constexpr int kMaxSteps = 1000000;  // far more than any reachable occurrence needs
+
+TDateTime ClockNow() { return SchedulerClock ? SchedulerClock() : Now(); }
+int64_t Seconds(TDateTime D) { return std::llround(D * 86400.0); }
+TDateTime FromSeconds(int64_t S) { return static_cast<double>(S) / 86400.0; }
+std::string Stamp(TDateTime D) { return DateTimeToText(kStamp, D); }
+TDateTime FromStamp(const std::string& S) { return S.empty() ? 0 : TextToDateTime(kStamp, S); }
+TSqlText Lit(const std::string& Text) { return SqlLiteral(Text, SessionEngine); }
+TSqlText Bool(bool B) { return Lit(B ? "X" : ""); }
+TSqlText ById(int64_t ID) { return " WHERE TSK_ID=" + SqlNumber(ID); }
+
+bool DayAllowed(const std::string& Mask, TDateTime D) {
+  char c = Mask[DayOfTheWeek(D) - 1];
+  return c >= 'A' && c <= 'Z';
+}
+
+// Columns that a copy of a row does not take: the identifier and the
+// system columns, which the new row gets for itself.
+bool CopiedColumn(const std::string& Name) {
+  std::string bare = UpperCase(Name);
+  if (bare.rfind("TSK_", 0) == 0) bare.erase(0, 4);
+  static const char* const skipped[] = {"ID", "USERSTAMP", "SYSDC", "SYSDM", "SYSUC",
+                                        "SYSUM", "SOC_ID", "SIT_ID", "SITMS", "DELETED"};
+  return std::none_of(std::begin(skipped), std::end(skipped), [&](const char* s) { return bare == s; });
+}
+
+}  // namespace
+
+// ---- rows and periods -----------------------------------------------------------
+
+std::string TKwTaskRow::Get(std::string_view Name) const {
+  for (const auto& [name, value] : Columns)
+    if (SameText(name, Name)) return value.value_or(std::string());
+  return {};
+}
+
+int64_t TKwTaskRow::GetInt(std::string_view Name) const {
+  int64_t v = 0;
+  return TryStrToInt64(Trim(Get(Name)), v) ? v : 0;
+}
+
+TKwTaskPeriod TKwTaskPeriod::Parse(const std::string& Period) {
+  TKwTaskPeriod p;
+  std::vector<std::string> fields;
+  std::string text = UpperCase(Period);
+  size_t pos = 0;
+  for (;;) {
+    size_t semi = text.find(';', pos);
+    fields.push_back(text.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos));
+    if (semi == std::string::npos) break;
+    pos = semi + 1;
+  }
+  if (fields[0].size() == 1 && std::string_view("MWDHN").find(fields[0][0]) != std::string_view::npos)
+    p.Unit = fields[0][0];
+  int count = 0;
+  p.Count = fields.size() > 1 && TryStrToInt(Trim(fields[1]), count) ? count : 1;
+  p.Mask = fields.size() > 2 ? fields[2] : std::string();
+  if (p.Mask.size() != 7 || p.Unit == 'M' || p.Unit == 'W') p.Mask = kDefaultMask;
+  return p;
+}
+
+std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTime Now) const {
+  if (!Unit || Count < 1) return std::nullopt;
+  if (std::none_of(Mask.begin(), Mask.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return std::nullopt;
+  const int64_t now = Seconds(Now);
+  if (Unit == 'M') {
+    TDateTime d = Start;
+    for (int i = 0; i < kMaxSteps; ++i) {
+      d = IncMonth(d, Count);
+      if (Seconds(d) > now && DayAllowed(Mask, d)) return FromSeconds(Seconds(d));
+    }
+    return std::nullopt;
+  }
+  int64_t minutes = Unit == 'W' ? 7 * 1440 : Unit == 'D' ? 1440 : Unit == 'H' ? 60 : 1;
+  const int64_t step = minutes * Count * 60;
+  int64_t d = Seconds(Start) + step;
+  if (d <= now) d += (now - d) / step * step;  // the missed occurrences, skipped at once
+  for (int i = 0; i < kMaxSteps; ++i, d += step)
+    if (d > now && DayAllowed(Mask, FromSeconds(d))) return FromSeconds(d);
+  return std::nullopt;  // every occurrence falls on a day the mask refuses
+}
+
+// ---- the semaphore thread -------------------------------------------------------
+
+class TSchedulerThread : public TThread {
+public:
+  explicit TSchedulerThread(TScheduler* Owner)
+      : FOwner(Owner),
+        FSemaphore(std::make_unique<TNamedSemaphore>(SCHEDULER_SEMAPHORE, 0, 1)),
+        FDone(std::make_unique<TNamedSemaphore>(SCHEDULER_DONE_SEMAPHORE, 0, 1)) {}
+
+protected:
+  void Execute() override {
+    while (!Terminated()) {
+      if (FSemaphore->WaitFor(250) != wrSignaled) continue;
+      if (Terminated()) break;
+      Synchronize([this] { FOwner->RunSignalledTask(); });
+      FDone->Release();
+    }
+  }
+
+private:
+  TScheduler* FOwner;
+  std::unique_ptr<TNamedSemaphore> FSemaphore;
+  std::unique_ptr<TNamedSemaphore> FDone;
+};
+
+// ---- TScheduler -----------------------------------------------------------------
+
+TScheduler::TScheduler(TKwTaskStore& Store, std::set<std::string> AllowedActions)
+    : TComponent(nullptr), FStore(Store) {
+  for (const std::string& a : AllowedActions) FAllowed.insert(UpperCase(a));
+  int64_t seconds = PAR_I["SchedulerInterval"];
+  FInterval = seconds > 0 ? static_cast<int32_t>(std::min<int64_t>(seconds * 1000, INT32_MAX)) : 60000;
+  FTimer = new TTimer(this);
+  FTimer->OnTimer = [this](TObject* Sender) { DoOnTimer(Sender); };
+  FTimer->SetInterval(FInterval);
+  FTimer->SetEnabled(true);
+}
+
+TScheduler::~TScheduler() { StopThread(); }
+
+void TScheduler::StartThread() {
+  if (FThread) return;
+  FThread = std::make_unique<TSchedulerThread>(this);
+  FThread->Start();
+}
+
+void TScheduler::StopThread() {
+  if (!FThread) return;
+  FThread->Terminate();
+  FThread->WaitFor();  // runs a pending queued call on this thread meanwhile
+  FThread.reset();
+}
+
+bool TScheduler::Allowed(const std::string& Action) const { return FAllowed.count(UpperCase(Action)) > 0; }
+
+std::string TScheduler::TaskUser() const {
+  std::string user = PAR_S["USER_TASK"];
+  if (user.empty()) user = PAR_S["USER_ID"];
+  return user.empty() ? std::string("SERVER") : user;
+}
+
+void TScheduler::DeleteRow(int64_t ID) { FStore.Exec("DELETE FROM TBLtask" + ById(ID)); }
+
+void TScheduler::ExecuteTask(const std::string& Action, const std::string& Params) {
+  try {
+    if (ScheduleTimerProc) ScheduleTimerProc(Action, Params);
+  } catch (const std::exception& E) {
+    Logger()->LogException(Format("TScheduler.ExecuteTask(Action: \"%0:s\", Params: \"%1:s\")", {Action, Params}), E);
+  }
+}
+
+// Runs the row's action unless it is not among the allowed ones; such a row
+// is suspended so that it stays for an administrator and is not picked again.
+bool TScheduler::RunRow(const TKwTaskRow& Row, const std::string& Params) {
+  std::string action = Row.Get("TSK_ACTION");
+  if (!Allowed(action)) {
+    Logger()->ErrorFmt("System", "Tâche %0:d refusée : action \"%1:s\" non autorisée",
+                       {Row.GetInt("TSK_ID"), action});
+    FStore.Exec("UPDATE TBLtask SET TSK_SUSPENDED=" + Bool(true) + ById(Row.GetInt("TSK_ID")));
+    return false;
+  }
+  ExecuteTask(action, Params);
+  return true;
+}
+
+void TScheduler::FindNextTask() {
+  bool wasEnabled = FTimer->Enabled();
+  if (wasEnabled) FTimer->SetEnabled(false);
+  try {
+    TSqlText where = " FROM TBLtask WHERE TSK_DATDEB<>'' AND TSK_DATDEB<" + Lit(Stamp(ClockNow())) +
+                     " AND COALESCE(TSK_SUSPENDED,'')='' AND TSK_USERID=" + Lit(TaskUser()) +
+                     " ORDER BY TSK_DATDEB";
+    TSqlText sql = SessionEngine == deSqlServer ? "SELECT TOP 1 TSK_ID, TSK_DATDEB, TSK_VALIDITY" + where
+                                                : "SELECT TSK_ID, TSK_DATDEB, TSK_VALIDITY" + where + " LIMIT 1";
+    for (;;) {
+      std::vector<TKwTaskRow> rows = FStore.Select(sql);
+      if (rows.empty()) {
+        FTimer->SetInterval(FInterval);
+        FNextID = 0;
+        FNextDate = 0;
+        break;
+      }
+      FNextID = static_cast<int32_t>(rows[0].GetInt("TSK_ID"));
+      FNextDate = FromStamp(rows[0].Get("TSK_DATDEB"));
+      int64_t validity = rows[0].GetInt("TSK_VALIDITY");
+      int64_t now = Seconds(ClockNow()), next = Seconds(FNextDate);
+      if (validity > 0 && now > next + validity) {
+        DeleteRow(FNextID);
+        continue;
+      }
+      if (now >= next)
+        FTimer->SetInterval(100);
+      else
+        FTimer->SetInterval(static_cast<int>(std::max<int64_t>(100, std::min<int64_t>((next - now) * 1000, FInterval))));
+      break;
+    }
+  } catch (...) {
+    if (wasEnabled) FTimer->SetEnabled(true);
+    throw;
+  }
+  if (wasEnabled) FTimer->SetEnabled(true);
+}
+
+void TScheduler::WriteNextOccurrence(const TKwTaskRow& Row, TDateTime Next) {
+  TSqlText columns, values;
+  for (const auto& [name, value] : Row.Columns) {
+    if (!CopiedColumn(name)) continue;
+    if (!columns.Empty()) {
+      columns += ", ";
+      values += ", ";
+    }
+    columns += SqlIdent(name);
+    if (SameText(name, "TSK_DATDEB"))
+      values += Lit(Stamp(Next));
+    else
+      values += value ? Lit(*value) : TSqlText("NULL");
+  }
+  FStore.Insert("INSERT INTO TBLtask (" + columns + ") VALUES (" + values + ")");
+}
+
+void TScheduler::DoOnTimer(TObject*) {
+  FTimer->SetEnabled(false);
+  auto finish = [this] {
+    FindNextTask();
+    FTimer->SetEnabled(true);
+  };
+  try {
+    if (FNextID != 0) {
+      std::vector<TKwTaskRow> rows = FStore.Select("SELECT * FROM TBLtask" + ById(FNextID));
+      if (rows.size() == 1) {
+        const TKwTaskRow& row = rows[0];
+        int64_t id = row.GetInt("TSK_ID");
+        std::string action = row.Get("TSK_ACTION");
+        std::string period = UpperCase(row.Get("TSK_PERIOD"));
+        int64_t validity = row.GetInt("TSK_VALIDITY");
+        TDateTime start = FromStamp(row.Get("TSK_DATDEB"));
+        TDateTime now = ClockNow();
+        bool refused = !action.empty() && !Allowed(action);
+        if (refused) {
+          RunRow(row, {});  // suspends it
+        } else {
+          if (!period.empty())
+            if (auto next = TKwTaskPeriod::Parse(period).NextOccurrence(start, now)) WriteNextOccurrence(row, *next);
+          if (validity > 0 && Seconds(now) >= Seconds(start) + validity) action.clear();
+          if (!action.empty()) RunRow(row, Format("TSK_ID=%d;%s", {id, row.Get("TSK_PARAM")}));
+          if (row.GetBool("TSK_AUTODELETE")) DeleteRow(id);
+        }
+      }
+      FNextID = 0;
+      FNextDate = 0;
+    }
+  } catch (...) {
+    FNextID = 0;
+    FNextDate = 0;
+    finish();
+    throw;
+  }
+  finish();
+}
+
+int32_t TScheduler::AddTask(const std::string& Action, const std::string& Param, TDateTime Start,
+                            const std::string& Period, int Validity, const std::string& User, bool Suspended,
+                            int32_t ID) {
+  std::string user = User;
+  if (user.empty() || SameText(user, "Local"))
+    user = PAR_S["USER_ID"];
+  else if (SameText(user, "Server"))
+    user = "SERVER";
+  TSqlText action = Lit(UpperCase(Action)), param = Lit(Param), start = Lit(Stamp(Start)),
+           suspended = Bool(Suspended), autodelete = Bool(true), userId = Lit(user), period = Lit(Period),
+           validity = SqlNumber(std::max(0, Validity));
+  int32_t id = ID;
+  if (ID == 0) {
+    id = static_cast<int32_t>(FStore.Insert(
+        "INSERT INTO TBLtask (TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_SUSPENDED, TSK_AUTODELETE, TSK_USERID, "
+        "TSK_PERIOD, TSK_VALIDITY) VALUES (" +
+        SqlJoin({action, param, start, suspended, autodelete, userId, period, validity}, ", ") + ")"));
+  } else {
+    if (FStore.Select("SELECT TSK_ID FROM TBLtask" + ById(ID)).empty())
+      throw EDatabaseError(Format("La tâche %d n'existe pas", {ID}));
+    FStore.Exec("UPDATE TBLtask SET TSK_ACTION=" + action + ", TSK_PARAM=" + param + ", TSK_DATDEB=" + start +
+                ", TSK_SUSPENDED=" + suspended + ", TSK_AUTODELETE=" + autodelete + ", TSK_USERID=" + userId +
+                ", TSK_PERIOD=" + period + ", TSK_VALIDITY=" + validity + ById(ID));
+  }
+  if (!Suspended && SameText(user, PAR_S["USER_ID"]) && !(FNextDate != 0 && Start >= FNextDate)) FindNextTask();
+  return id;
+}
+
+void TScheduler::BeginTask(const std::string& Name) {
+  PushCursor(crHourGlass);
+  if (Name.empty()) return;
+  auto lock = SchedulerLockString ? SchedulerLockString
+                                  : [](const std::string& N, std::string& H) { return LockString(N, H); };
+  auto started = std::chrono::steady_clock::now();
+  std::chrono::milliseconds pause(50);
+  for (;;) {
+    std::string holder;
+    if (lock(Name, holder)) return;
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (waited.count() >= static_cast<int64_t>(LockTimeoutMs)) {
+      PopCursor();
+      throw EKwTaskLockTimeout(Format("Verrou \"%s\" non obtenu (%s)", {Name, holder}));
+    }
+    std::this_thread::sleep_for(std::min(pause, std::chrono::milliseconds(LockTimeoutMs) - waited));
+    pause = std::min(pause * 2, std::chrono::milliseconds(2000));
+  }
+}
+
+void TScheduler::EndTask(const std::string& Name) {
+  PopCursor();
+  if (Name.empty()) return;
+  std::string holder;
+  if (SchedulerUnlockString)
+    SchedulerUnlockString(Name, holder);
+  else
+    UnlockString(Name, holder);
+}
+
+void TScheduler::ForceTask(const std::string& Action, const std::string& Param) {
+  FNextID = 0;
+  FNextDate = 0;
+  std::string action = UpperCase(Action);
+  if (!Allowed(action)) {
+    Logger()->ErrorFmt("System", "Action \"%0:s\" non autorisée", {action});
+  } else {
+    std::vector<TKwTaskRow> rows = FStore.Select("SELECT * FROM TBLtask WHERE TSK_ACTION=" + Lit(action));
+    TSqlText ids;
+    for (const TKwTaskRow& row : rows) {
+      std::string param = row.Get("TSK_PARAM");
+      if (!Param.empty() && !SameText(param, Param)) continue;
+      if (!ids.Empty()) ids += ",";
+      ids += SqlNumber(row.GetInt("TSK_ID"));
+      ExecuteTask(action, param);
+    }
+    if (!ids.Empty()) FStore.Exec("DELETE FROM TBLtask WHERE TSK_ID IN (" + ids + ")");
+  }
+  FindNextTask();
+}
+
+void TScheduler::ResumeTask(int32_t ID) {
+  std::vector<TKwTaskRow> rows = FStore.Select("SELECT * FROM TBLtask" + ById(ID));
+  if (rows.size() == 1 && rows[0].GetBool("TSK_SUSPENDED"))
+    FStore.Exec("UPDATE TBLtask SET TSK_SUSPENDED=" + Bool(false) + ById(ID));
+  FindNextTask();
+}
+
+bool TScheduler::TaskTerminated(int32_t ID) { return FStore.Select("SELECT TSK_ID FROM TBLtask" + ById(ID)).empty(); }
+
+void TScheduler::RunSignalledTask() {
+  FTimer->SetEnabled(false);
+  try {
+    std::vector<TKwTaskRow> rows =
+        FStore.Select("SELECT * FROM TBLtask WHERE TSK_USERID=" + Lit("WEBSVCE") + " ORDER BY TSK_DATDEB DESC");
+    if (!rows.empty()) {
+      const TKwTaskRow& row = rows[0];
+      int64_t id = row.GetInt("TSK_ID");
+      bool ran = row.Get("TSK_ACTION").empty() || RunRow(row, Format("TSK_ID=%d;%s", {id, row.Get("TSK_PARAM")}));
+      std::vector<TKwTaskRow> again = FStore.Select("SELECT * FROM TBLtask" + ById(id));
+      if (!again.empty()) {
+        if (ran && again[0].GetBool("TSK_AUTODELETE"))
+          DeleteRow(id);
+        else if (again[0].Get("TSK_RESULT1").empty())
+          FStore.Exec("UPDATE TBLtask SET TSK_RESULT1=" + Lit("ERREUR EXECUTION") + ById(id));
+      }
+    }
+  } catch (const std::exception& E) {
+    Logger()->LogException("TScheduler.RunSignalledTask", E);
+  }
+  FTimer->SetEnabled(true);
+}
+
+// ---- installation ----------------------------------------------------------------
+
+void SetSchedulerProc(TScheduleTimerProc Proc, const std::vector<std::string>& AllowedActions) {
+  if (Scheduler) {
+    TScheduler* old = Scheduler;
+    Scheduler = nullptr;
+    delete old;
+  }
+  ScheduleTimerProc = nullptr;
+  if (!Proc) return;
+  if (!SchedulerStore) throw EInvalidOperation("Planificateur : aucune base de tâches");
+  auto scheduler = std::make_unique<TScheduler>(*SchedulerStore,
+                                                std::set<std::string>(AllowedActions.begin(), AllowedActions.end()));
+  ScheduleTimerProc = std::move(Proc);
+  scheduler->FindNextTask();
+  scheduler->StartThread();
+  Scheduler = scheduler.release();
+}
