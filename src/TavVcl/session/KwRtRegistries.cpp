@@ -6,6 +6,7 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -27,6 +28,14 @@ constexpr int kNoImage = -1;
 int ListOf(int ID) { return (ID >> 16) & 0xFFF; }
 int IndexOf(int ID) { return ID & 0xFFFF; }
 bool IsDouble(const TBitmap& b) { return b.Height() > 0 && b.Width() == 2 * b.Height(); }
+
+// Adds the picture masked with its colour (clNone: all pixels drawn).
+void AddTo(TCustomImageList& il, const TBitmap& picture, TColor transColor) {
+  if (transColor == clNone)
+    il.Add(picture, nullptr);
+  else
+    il.AddMasked(picture, transColor);
+}
 }  // namespace
 
 // ---- TKwRtBmpItem -------------------------------------------------------------
@@ -67,8 +76,8 @@ int TKwBmpManager::AddBitmap(const std::string& Name, const TBitmap& Bitmap, TCo
     TransColor = ref.Picture->Canvas().Pixel(0, h - 1);
   ref.TransColor = TransColor;
   TCustomImageList* il = FLists[list];
-  int index = TransColor == clNone ? il->Add(*ref.Picture, nullptr) : il->AddMasked(*ref.Picture, TransColor);
-  index = il->Count() - 1;
+  AddTo(*il, *ref.Picture, TransColor);
+  int index = il->Count() - 1;
   FImages[list].push_back(std::move(ref));
   int id = static_cast<int>(((list & 0xFFF) << 16) | static_cast<unsigned>(index));
   FIndex.emplace_back(std::move(key), id);
@@ -108,11 +117,7 @@ void TKwBmpManager::SetBitmap(const std::string& Name, const TBitmap& Bitmap) {
   ref.TransColor = Bitmap.Transparent() ? Bitmap.TransparentColor() : clNone;
   // Rebuilt in order, so every identifier of the list keeps its index.
   il->Clear();
-  for (const TImageRef& r : FImages[list])
-    if (r.TransColor == clNone)
-      il->Add(*r.Picture, nullptr);
-    else
-      il->AddMasked(*r.Picture, r.TransColor);
+  for (const TImageRef& r : FImages[list]) AddTo(*il, *r.Picture, r.TransColor);
 }
 
 TCustomImageList* TKwBmpManager::GetBitmapList(const std::string& Name, int& Index) const {
@@ -367,9 +372,11 @@ void DoInitialization() {
   KwBmpManager = new TKwBmpManager(nullptr);
   KwActManager = new TKwActManager(nullptr);
   KwFrmManager = new TKwFrmManager(nullptr);
+  KwRtCreateRegistries();
 }
 
 void DoFinalization() {
+  KwRtFreeRegistries();
   delete KwFrmManager;
   KwFrmManager = nullptr;
   delete KwActManager;
