@@ -492,6 +492,14 @@ TEST(StdCtrls, MemoWrapsItsLinesAtItsWidth) {
   memo->SetSelStart(0);
   SimulateKey(VK_END);
   EXPECT_EQ(memo->SelStart(), 59);
+  // The wheel scrolls three lines a notch, within the text.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "ligne " + std::to_string(i) + "\r\n";
+  memo->SetText(many);
+  SimulateMouseWheel(memo, -120, 10, 10);
+  EXPECT_EQ(memo->TopLine(), 3);
+  SimulateMouseWheel(memo, 240, 10, 10);
+  EXPECT_EQ(memo->TopLine(), 0);
 }
 
 }  // namespace

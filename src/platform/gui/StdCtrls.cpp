@@ -839,6 +839,16 @@ void TCustomEdit::DblClick() {
   FSelecting = false;
 }
 
+bool TCustomEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!FMultiLine) return false;
+  int lines = static_cast<int>(LayoutLines().size());
+  int visible = std::max(1, TextArea().Height() / std::max(LineHeight(), 1));
+  FScrollY = std::clamp(FScrollY - WheelDelta / 120 * 3, 0, std::max(0, lines - visible));
+  Invalidate();
+  return true;
+}
+
 void TCustomEdit::DoEnter() {
   TWinControl::DoEnter();
   // A click places the caret itself; the keyboard selects the whole text.

@@ -203,6 +203,10 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;
+  // A memo scrolls three lines a notch.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // The first line shown (a memo).
+  int TopLine() const { return FScrollY; }
   void DoEnter() override;
   void WMSetFocus(TWinControl* Previous) override;
   void WMKillFocus(TWinControl* Next) override;
