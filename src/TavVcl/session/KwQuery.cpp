@@ -7,6 +7,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwRounding.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
@@ -159,11 +160,21 @@ void TKwCustomQuery::SetOrderClause(const std::string& Value) { FOrderClause = T
 bool TKwCustomQuery::EditFrom(TKwDataLink*) { return InEditModes(State); }
 void TKwCustomQuery::MasterChanged(bool, bool) {}
 
-std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool WithOrder) {
-  std::string s = SQL;
-  if (!FWhereClause.empty()) s += (Pos(" WHERE ", UpperCase(s)) > 0 ? " AND (" : " WHERE (") + FWhereClause + ")";
-  if (WithOrder && !FOrderClause.empty()) s += " ORDER BY " + FOrderClause;
-  return s;
+std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool) {
+  TKwSelectParts p;
+  if (!SplitSelect(SQL, p)) return SQL;
+  std::string w = p.Where.empty() ? std::string() : "(" + p.Where + ")";
+  for (const std::string* c : {&FWhereClause, &FilterManagerWhere, &FilterExpr})
+    if (!c->empty()) w += (w.empty() ? "(" : " AND (") + *c + ")";
+  std::string o = p.OrderBy;
+  if (!FOrderClause.empty()) o += (o.empty() ? "" : ",") + FOrderClause;
+  std::string r = Format("SELECT %s FROM %s", {p.Select, p.From});
+  if (!w.empty()) r += " WHERE " + w;
+  if (!p.GroupBy.empty()) r += " GROUP BY " + p.GroupBy;
+  if (!p.Having.empty()) r += " HAVING " + p.Having;
+  if (!o.empty()) r += " ORDER BY " + o;
+  if (!p.Limit.empty()) r += " LIMIT " + p.Limit;
+  return r;
 }
 
 void TKwCustomQuery::TriggerOnEvent(const char* EventName, const TKwQueryEvent& Event) {

@@ -234,8 +234,9 @@ public:
   virtual void ClearMasterSql() {}
   // Builds and opens a detail's statement from its master.
   virtual void BuildMasterSQL() {}
-  // The statement with the where and order clauses and filters added.
-  virtual std::string AddWhereOrderClause(const std::string& SQL, bool WithOrder);
+  // The statement with the query's where and order clauses and filter
+  // conditions merged into its own (a text that is not one SELECT as it is).
+  virtual std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode);
 
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const std::string& SQL) {}

@@ -338,7 +338,7 @@ TEST_F(TableLinks, AutoCalcAsksTheServerInBothForms) {
   };
   const Case cases[] = {
       {"SELECT * FROM TBLarticle WHERE ART_NUM>0",
-       "SELECT COUNT(*) AS C1, SUM(ART_NUM) AS C0 FROM TBLarticle WHERE ART_NUM>0", 1, "6", "3"},
+       "SELECT COUNT(*) AS C1, SUM(ART_NUM) AS C0 FROM TBLarticle WHERE (ART_NUM>0)", 1, "6", "3"},
       {"SELECT * FROM TBLarticle ORDER BY ART_NUM",
        "SELECT COUNT(*) AS C1, SUM(ART_NUM) AS C0 FROM (SELECT * FROM TBLarticle ORDER BY ART_NUM) AS tmp1", 1, "6",
        "3"},

@@ -487,6 +487,41 @@ TEST_F(QueryPaging, NavigationEventOrders) {
   EXPECT_TRUE(q->IsFirst());
 }
 
+TEST_F(QueryPaging, ClausesAndFiltersAreMergedIntoTheStatementSent) {
+  struct Case {
+    std::string Sql, Where, Order, Filter, Sent;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM TBLx WHERE A=1 ORDER BY B", "C=2", "D", "", "SELECT * FROM TBLx WHERE (A=1) AND (C=2) ORDER BY B,D"},
+      {"SELECT * FROM TBLx", "", "", "F>3", "SELECT * FROM TBLx WHERE (F>3)"},
+      {"SELECT a, COUNT(*) FROM TBLx GROUP BY a LIMIT 5", " \n C=2 \n", "", "F>3",
+       "SELECT a, COUNT(*) FROM TBLx WHERE (C=2) AND (F>3) GROUP BY a LIMIT 5"},
+      {"SELECT * FROM TBLx", "", "", "", "SELECT * FROM TBLx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    TQueryPeer peer(Fake);
+    peer.Ids = SequentialIds(1);
+    TKwQuery q(nullptr);
+    q.SetWhereClause(c.Where);
+    q.SetOrderClause(c.Order);
+    q.FilterExpr = c.Filter;
+    ASSERT_EQ(q.OpenQuery(c.Sql), 0);
+    EXPECT_EQ(q.SqlText, c.Sql);
+    auto reqs = Fake.Requests();
+    size_t last = 0;
+    for (size_t i = 0; i < reqs.size(); ++i)
+      if (reqs[i].Code() == CS_QUERYFIRST) last = i;
+    TKwMessage& open = reqs[last];
+    open.ReadInteger();
+    open.ReadInteger();
+    open.ReadID();
+    open.ReadBoolean();
+    open.ReadBoolean();
+    EXPECT_EQ(open.ReadString(), c.Sent);
+  }
+}
+
 TEST_F(QueryPaging, AHandlerRunningIsNotEnteredAgainAndSuspendsValidation) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(20);
