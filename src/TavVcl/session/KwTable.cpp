@@ -107,6 +107,18 @@ void TKwTable::Refresh() {
   Trace(this, ".Refresh");
 }
 
+std::string TKwTable::AddWhereOrderClause(const std::string& SQL, bool DesignMode) {
+  if (!DesignMode || !ComponentState().Contains(csDesigning)) return TKwCustomQuery::AddWhereOrderClause(SQL, DesignMode);
+  std::string r = SQL;
+  if (!MasterSource && MasterExpr.empty()) {
+    if (!DesignText1.empty())
+      r += r.find(" WHERE ") != std::string::npos ? " AND (" + DesignText1 + ")" : " WHERE " + DesignText1;
+    if (!DesignText2.empty()) r += " ORDER BY " + DesignText2;
+    r += " LIMIT " + IntToStr(PageSize);
+  }
+  return r;
+}
+
 void TKwTable::RefreshAutoCalc() {
   std::string sql = AddWhereOrderClause(SqlText, true);
   AutoCalc(sql);

@@ -68,6 +68,8 @@ public:
   void InvalidateGrids() override;
   void UpdateControls() override;
   void RefreshAutoCalc() override;
+  // Inside a form designer: the design condition and order, one page of rows.
+  std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode) override;
 
   void DefineProperties(TFiler& Filer) override;
   void Loaded() override;

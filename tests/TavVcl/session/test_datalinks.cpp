@@ -369,6 +369,22 @@ TEST_F(TableLinks, AutoCalcAsksTheServerInBothForms) {
   }
 }
 
+TEST_F(TableLinks, InAFormDesignerTheDesignConditionAndOnePageAreAsked) {
+  TKwTable t(nullptr);
+  t.SetWhereClause("X=1");  // not used at design time
+  t.DesignText1 = "ART_NUM>2";
+  t.DesignText2 = "ART_CODE";
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", true), "SELECT * FROM TBLarticle WHERE (X=1)");
+  t.SetDesigningFlag(true);
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", true),
+            "SELECT * FROM TBLarticle WHERE ART_NUM>2 ORDER BY ART_CODE LIMIT 30");
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle WHERE A=1", true),
+            "SELECT * FROM TBLarticle WHERE A=1 AND (ART_NUM>2) ORDER BY ART_CODE LIMIT 30");
+  t.MasterExpr = "SELECT * FROM TBLx WHERE X_ART_ID=ART_ID";
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", true), "SELECT * FROM TBLarticle");
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", false), "SELECT * FROM TBLarticle WHERE (X=1)");
+}
+
 TEST_F(TableLinks, DesignInformationOfEveryVersionIsWrittenAs106) {
   const struct {
     const char* Block;
