@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/Menus.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/rtl/Threads.h"
 
@@ -233,6 +234,70 @@ void TForm::Release() {
   EnsureQtApplication();
   TForm* self = this;
   QTimer::singleShot(0, QCoreApplication::instance(), [self] { delete self; });
+}
+
+// ---- the menu bar (drawn and clicked by the menu, see Menus.h) ----
+
+void TForm::SetMenu(TMainMenu* value) {
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = value;
+  if (FMenu) FMenu->FreeNotification(this);
+  Realign();
+  Invalidate();
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) {
+    FMenu = nullptr;
+    Realign();
+    Invalidate();
+  }
+}
+
+TWinControl::TMargins TForm::NonClientMargins() const {
+  TMargins m = TCustomControl::NonClientMargins();
+  if (FMenu) m.Top += FMenu->BarHeight();
+  return m;
+}
+
+TRect TForm::MenuBarRect() const {
+  TMargins m = TCustomControl::NonClientMargins();
+  return Rect(m.Left, m.Top, Width() - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
+}
+
+void TForm::WMNCPaint(TCanvas& Canvas) {
+  TCustomControl::WMNCPaint(Canvas);
+  if (FMenu) FMenu->PaintBar(Canvas, MenuBarRect());
+}
+
+int TForm::WMNCHitTest(TPoint ScreenPos) {
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  if (FMenu && MenuBarRect().Contains({c.X + m.Left, c.Y + m.Top})) return HTMENU;
+  return TCustomControl::WMNCHitTest(ScreenPos);
+}
+
+void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (HitTest != HTMENU || !FMenu) {
+    TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft) return;
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  TRect bar = MenuBarRect();
+  TPoint origin = ClientToScreen({bar.Left - m.Left, bar.Top - m.Top});
+  FMenu->BarPress(bar, {c.X + m.Left, c.Y + m.Top}, origin);
+}
+
+bool TForm::CMDialogChar(char32_t CharCode, TShiftState Shift) {
+  if (FMenu && Shift.Contains(ssAlt)) {
+    TMargins m = NonClientMargins();
+    TRect bar = MenuBarRect();
+    if (FMenu->BarAccel(CharCode, bar, ClientToScreen({bar.Left - m.Left, bar.Top - m.Top}))) return true;
+  }
+  return TCustomControl::CMDialogChar(CharCode, Shift);
 }
 
 TForm* GetParentForm(TControl* control) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TMainMenu;
+
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
 class TApplication : public TObject {
@@ -100,6 +102,15 @@ public:
   // Frees the form once the current event is done.
   void Release();
 
+  // The menu bar shown above the client area (nullptr: none).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
+  bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
+
   void CreateParams(TCreateParams& Params) const override;
 
   TNotifyEvent OnCreate;
@@ -113,9 +124,12 @@ protected:
   virtual void DoCreate();
   virtual void DoShow();
   void CMVisibleChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void PlaceOnce();
+  TRect MenuBarRect() const;  // window co-ordinates
+  TMainMenu* FMenu = nullptr;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
