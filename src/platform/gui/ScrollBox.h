@@ -8,7 +8,6 @@
 using TBorderStyle = TFormBorderStyle;  // bsNone or bsSingle for controls
 
 class TScrollingWinControl;
-enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // Hit-test answers of the scroll bars drawn in a window's frame.
 inline constexpr int HTHSCROLL = 6;
