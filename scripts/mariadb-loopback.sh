@@ -35,7 +35,10 @@ case "$cmd" in
     pid=""
     [ -f "$dir/server.pid" ] && pid=$(cat "$dir/server.pid" 2>/dev/null || true)
     [ -z "$pid" ] && [ -f "$dir/server.shell-pid" ] && pid=$(cat "$dir/server.shell-pid")
-    if [ -n "$pid" ]; then
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "mariadb-loopback: the server had stopped before the end; last lines of its log:" >&2
+      tail -n 30 "$dir/error.log" >&2 || true
+    elif [ -n "$pid" ]; then
       kill "$pid" 2>/dev/null || true
       for _ in $(seq 1 100); do
         kill -0 "$pid" 2>/dev/null || break

@@ -190,3 +190,102 @@ TEST(GuiForms, ClipboardTextAndActiveControlRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiForms, AutoScrollShowsBarsForControlsOutsideAndScrollsThem) {
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  f->SetBorderStyle(bsNone);
+  f->SetBounds(0, 0, 200, 150);
+  f->SetAutoScroll(true);
+  auto* near = new TCustomControl(f.get());
+  near->SetParent(f.get());
+  near->SetBounds(10, 10, 50, 20);
+  auto* bar = new TCustomControl(f.get());  // aligned controls do not count
+  bar->SetParent(f.get());
+  bar->SetHeight(500);
+  bar->SetAlign(alLeft);
+  f->Show();
+  EXPECT_FALSE(f->VertScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(f->ClientWidth(), 200);
+  auto* far = new TCustomControl(f.get());
+  far->SetParent(f.get());
+  far->SetBounds(20, 300, 50, 40);
+  const int sb = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_TRUE(f->VertScrollBar().IsScrollBarVisible());
+  EXPECT_FALSE(f->HorzScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(f->VertScrollBar().Range(), 340);
+  EXPECT_EQ(f->ClientWidth(), 200 - sb);
+  // Position moves the controls and stays in its range.
+  f->VertScrollBar().SetPosition(100);
+  EXPECT_EQ(far->Top(), 200);
+  EXPECT_EQ(near->Top(), -90);
+  f->VertScrollBar().SetPosition(1000);
+  EXPECT_EQ(f->VertScrollBar().Position(), 340 - 150);
+  EXPECT_EQ(far->Top(), 300 - 190);
+  // In view: scrolled so the control's top-left corner shows.
+  f->ScrollInView(near);
+  EXPECT_EQ(f->VertScrollBar().Position(), 10);
+  EXPECT_EQ(near->Top(), 0);
+  f->ScrollInView(far);
+  EXPECT_EQ(far->Top() + far->Height(), f->ClientHeight());
+  // The wheel scrolls up by three increments a notch.
+  int before = f->VertScrollBar().Position();
+  SimulateMouseWheel(f.get(), 120, 100, 50);
+  EXPECT_EQ(f->VertScrollBar().Position(), before - 24);
+  // A wide control brings the horizontal bar, which narrows the height.
+  far->SetWidth(400);
+  EXPECT_TRUE(f->HorzScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(f->ClientHeight(), 150 - GetSystemMetrics(SM_CYHSCROLL));
+  // Without AutoScroll the bars go and the controls return.
+  f->SetAutoScroll(false);
+  EXPECT_FALSE(f->VertScrollBar().IsScrollBarVisible());
+  EXPECT_EQ(f->VertScrollBar().Position(), 0);
+  EXPECT_EQ(far->Top(), 300);
+  EXPECT_EQ(f->ClientWidth(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiForms, ScreenCaptureComposesWindowsWithTheirOpacity) {
+  auto make = [](TColor color, TRect r) {
+    auto f = std::unique_ptr<TForm>(TForm::CreateNew(nullptr));
+    f->SetBorderStyle(bsNone);
+    f->SetColor(color);
+    f->SetBoundsRect(r);
+    return f;
+  };
+  std::unique_ptr<TForm> red = make(clRed, Bounds(1000, 1000, 100, 100));
+  std::unique_ptr<TForm> blue = make(clBlue, Bounds(1050, 1050, 100, 100));
+  red->Show();
+  blue->SetAlphaBlend(true);
+  blue->SetAlphaBlendValue(128);
+  blue->Show();
+  Application->ProcessMessages();
+  TBitmap shot;
+  CaptureScreen(shot, Bounds(1000, 1000, 200, 200));
+  ASSERT_EQ(shot.Width(), 200);
+  auto near = [](TColor c, TColor want) {
+    return std::abs(GetRValue(c) - GetRValue(want)) <= 2 && std::abs(GetGValue(c) - GetGValue(want)) <= 2 &&
+           std::abs(GetBValue(c) - GetBValue(want)) <= 2;
+  };
+  TColor desk = ColorToRGB(clBackground);
+  EXPECT_EQ(shot.Canvas().Pixel(10, 10), clRed);
+  EXPECT_EQ(shot.Canvas().Pixel(190, 10), desk);
+  EXPECT_TRUE(near(shot.Canvas().Pixel(75, 75), RGB(127, 0, 128))) << std::hex << shot.Canvas().Pixel(75, 75);
+  EXPECT_TRUE(near(shot.Canvas().Pixel(140, 140),
+                   RGB((GetRValue(desk) * 127) / 255, (GetGValue(desk) * 127) / 255, 128 + (GetBValue(desk) * 127) / 255)));
+  // A fade-out hides the window and gives it back its opacity.
+  blue->FadeOut(3, 1);
+  EXPECT_FALSE(blue->Visible());
+  CaptureScreen(shot, Bounds(1000, 1000, 200, 200));
+  EXPECT_EQ(shot.Canvas().Pixel(75, 75), clRed);
+  blue->FadeIn(3, 1);
+  EXPECT_TRUE(blue->Visible());
+  CaptureScreen(shot, Bounds(1000, 1000, 200, 200));
+  EXPECT_TRUE(near(shot.Canvas().Pixel(75, 75), RGB(127, 0, 128)));
+}
+
+}  // namespace

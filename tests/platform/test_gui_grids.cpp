@@ -11,7 +11,7 @@
 
 namespace {
 
-struct GridFixture : ::testing::Test {
+struct StringGridTest : ::testing::Test {
   std::unique_ptr<TWinControl> form;
   TStringGrid* grid = nullptr;
   void SetUp() override {
@@ -21,6 +21,7 @@ struct GridFixture : ::testing::Test {
     grid = new TStringGrid(form.get());
     grid->SetParent(form.get());
     grid->SetBorderStyle(bsNone);
+    grid->SetScrollBars(ssNone);
     // 5 columns of 50 (+1 line) and 10 rows of 20 (+1) in 255 x 105: rows 1..4 shown.
     grid->SetBounds(0, 0, 255, 105);
     grid->SetDefaultColWidth(50);
@@ -39,7 +40,7 @@ struct GridFixture : ::testing::Test {
   }
 };
 
-TEST_F(GridFixture, ContentsFollowMovesDeletesAndResizes) {
+TEST_F(StringGridTest, ContentsFollowMovesDeletesAndResizes) {
   TObject tag;
   for (int r = 0; r < 10; ++r) grid->SetCells(1, r, "r" + std::to_string(r));
   grid->SetObjects(1, 3, &tag);
@@ -69,7 +70,7 @@ TEST_F(GridFixture, ContentsFollowMovesDeletesAndResizes) {
   EXPECT_EQ(grid->Row(), 3);
 }
 
-TEST_F(GridFixture, KeysMoveTheCurrentCellAndScroll) {
+TEST_F(StringGridTest, KeysMoveTheCurrentCellAndScroll) {
   std::vector<std::pair<int, int>> asked;
   int topLeft = 0;
   grid->OnSelectCell = [&](TObject*, int c, int r, bool& can) {
@@ -109,7 +110,7 @@ TEST_F(GridFixture, KeysMoveTheCurrentCellAndScroll) {
   EXPECT_EQ(grid->Row(), 4);
 }
 
-TEST_F(GridFixture, MouseSelectsCellsRangesRowsAndSizesColumns) {
+TEST_F(StringGridTest, MouseSelectsCellsRangesRowsAndSizesColumns) {
   Click(3, 2);
   EXPECT_EQ((std::pair{grid->Col(), grid->Row()}), (std::pair{3, 2}));
   int c = -1, r = -1;
@@ -142,7 +143,61 @@ TEST_F(GridFixture, MouseSelectsCellsRangesRowsAndSizesColumns) {
   EXPECT_EQ(grid->ColWidths(2), 50);
 }
 
-TEST_F(GridFixture, InPlaceEditorStoresTypedTextAndEscapeRestores) {
+TEST_F(StringGridTest, FixedCellsDragRowsAndColumns) {
+  for (int r = 0; r < 10; ++r) grid->SetCells(0, r, "r" + std::to_string(r));
+  for (int c = 0; c < 5; ++c) grid->SetCells(c, 0, "c" + std::to_string(c));
+  std::vector<std::pair<int, int>> moved;
+  grid->OnRowMoved = [&](TObject*, int from, int to) { moved.emplace_back(from, to); };
+  TGridOptions o = grid->Options();
+  o.Include(goRowMoving);
+  o.Include(goColMoving);
+  grid->SetOptions(o);
+  auto drag = [&](int c0, int r0, int c1, int r1) {
+    TPoint a = Center(c0, r0), b = Center(c1, r1);
+    SimulateMouseDown(grid, mbLeft, a.X, a.Y);
+    SimulateMouseMove(grid, b.X, b.Y, {ssLeft});
+    SimulateMouseUp(grid, mbLeft, b.X, b.Y);
+  };
+  drag(0, 1, 0, 3);
+  EXPECT_EQ(grid->Cols(0)[1], "r2");
+  EXPECT_EQ(grid->Cols(0)[3], "r1");
+  EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
+  drag(3, 0, 1, 0);
+  EXPECT_EQ(grid->Rows(0), (std::vector<std::string>{"c0", "c3", "c1", "c2", "c4"}));
+  drag(0, 2, 0, 0);  // onto the fixed row: nothing moves
+  EXPECT_EQ(moved.size(), 1u);
+}
+
+TEST_F(StringGridTest, ScrollBarsShowWhenCellsDoNotFitAndScrollOnClicks) {
+  grid->SetScrollBars(ssBoth);
+  // The vertical bar takes 16 pixels: the columns no longer fit either.
+  EXPECT_EQ(grid->ClientWidth(), 255 - 16);
+  EXPECT_EQ(grid->ClientHeight(), 105 - 16);
+  EXPECT_EQ(grid->VisibleRowCount(), 3);
+  int w = grid->ClientWidth(), h = grid->ClientHeight();
+  SimulateClick(grid, w + 8, h - 4);  // lower arrow
+  EXPECT_EQ(grid->TopRow(), 2);
+  EXPECT_EQ(grid->Row(), 1);  // the current cell stays
+  SimulateClick(grid, w + 8, h - 24);  // below the thumb: a page
+  EXPECT_EQ(grid->TopRow(), 5);
+  SimulateClick(grid, w - 4, h + 8);  // right arrow of the horizontal bar
+  EXPECT_EQ(grid->LeftCol(), 2);
+  TBitmap shot;
+  PaintTo(grid, shot);
+  EXPECT_EQ(shot.Canvas().Pixel(w + 8, 8), ColorToRGB(clBtnFace));
+  // Wider: the columns fit, the horizontal bar goes and LeftCol comes back;
+  // taller: the rows fit too.
+  grid->SetWidth(300);
+  EXPECT_EQ(grid->ClientWidth(), 300 - 16);
+  EXPECT_EQ(grid->ClientHeight(), 105);
+  EXPECT_EQ(grid->LeftCol(), 1);
+  grid->SetHeight(260);
+  EXPECT_EQ(grid->ClientWidth(), 300);
+  EXPECT_EQ(grid->ClientHeight(), 260);
+  EXPECT_EQ(grid->TopRow(), 1);
+}
+
+TEST_F(StringGridTest, InPlaceEditorStoresTypedTextAndEscapeRestores) {
   grid->SetCells(1, 1, "ancien");
   std::vector<std::string> reported;
   grid->OnSetEditText = [&](TObject*, int, int, const std::string& v) { reported.push_back(v); };
@@ -179,7 +234,7 @@ TEST_F(GridFixture, InPlaceEditorStoresTypedTextAndEscapeRestores) {
   EXPECT_EQ(grid->Row(), 2);
 }
 
-TEST_F(GridFixture, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {
+TEST_F(StringGridTest, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {
   grid->SetColCount(3);  // leaves an area right of the cells
   grid->SetRowCount(3);  // and one below them
   grid->SetSelection({1, 1, 2, 1});

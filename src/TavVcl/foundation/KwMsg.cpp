@@ -3,6 +3,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -53,6 +54,11 @@ void MsgError(const std::string& Text) {
 }
 
 void MsgError(std::string_view Fmt, std::initializer_list<TVarRec> Args) { MsgError(Format(Fmt, Args)); }
+
+TForm* MsgInfoError(const std::string& Text) {
+  if (UIDisabled) throw EBusinessErrorException(Text);
+  return CreateMessageForm(Text, mtWarning);
+}
 
 void MsgAbort(const std::string& Text, TControl* Control) {
   LogSystemError("MsgAbort(%0:s)", Text);

@@ -16,6 +16,7 @@
 #include "platform/rtl/Format.h"
 
 class TControl;
+class TForm;
 
 // Raised instead of a message box when the boxes are switched off; the
 // message is the text the box would have shown.
@@ -32,6 +33,9 @@ const std::string& MsgLastMessage();
 // abort by itself.
 void MsgError(const std::string& Text);
 void MsgError(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+// The warning box with Text and no button, built and not shown: the caller
+// shows, places and frees it. Boxes off: raises EBusinessErrorException.
+TForm* MsgInfoError(const std::string& Text);
 // Logs "MsgAbort(Text)"; boxes off: raises EBusinessErrorException; else
 // focuses Control when given, shows the warning box and raises EAbort.
 [[noreturn]] void MsgAbort(const std::string& Text, TControl* Control = nullptr);

@@ -12,6 +12,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvBlobs.h"
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -100,6 +101,7 @@ public:
   }
   mutable std::mutex Lock;
   std::map<int, std::unique_ptr<TQuery>> Queries;
+  std::map<int, uint64_t> Masks;  // whole site masks given by 216, by handle
   int LastHandle = 0;
 };
 
@@ -334,6 +336,13 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDbBackend& db = RequireDb(T);
   auto q = std::make_unique<TQuery>();
   q->Mask = mask;
+  {
+    // The open carries the low 32 bits of the mask; 216 gave the whole of it.
+    TQueryData& d = QueryData(T);
+    std::lock_guard<std::mutex> g(d.Lock);
+    auto m = d.Masks.find(handle);
+    if (m != d.Masks.end() && static_cast<uint32_t>(m->second) == mask) q->Mask = m->second;
+  }
   q->DeletedRules = deleted;
   Prepare(db, *q, sql);
   Execute(T, db, *q);
@@ -431,6 +440,21 @@ void QueryClose(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TQueryData& d = QueryData(T);
   std::lock_guard<std::mutex> g(d.Lock);
   d.Queries.erase(handle);
+  d.Masks.erase(handle);
+}
+
+// The handle's whole site mask, for its next open (and its detail reopens).
+void SetSiteMask(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  int handle = Rq.ReadInteger();
+  char tag = Rq.PeekTag();
+  uint64_t mask = tag == kwtInt64 ? static_cast<uint64_t>(Rq.ReadInt64())
+                  : tag == kwtInteger ? static_cast<uint32_t>(Rq.ReadInteger())
+                                      : Rq.ReadID();
+  TQueryData& d = QueryData(T);
+  std::lock_guard<std::mutex> g(d.Lock);
+  d.Masks[handle] = mask;
+  auto q = d.Queries.find(handle);
+  if (q != d.Queries.end()) q->second->Mask = mask;
 }
 
 void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
@@ -479,6 +503,7 @@ void QueryEnumValues(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
         dico->Read(c->EnumId, h, infos);
         name = h.Name;
         if (infos.size() > 1) values = infos[1];
+        if (infos.size() > 2) defaultValue = StrToIntDef(Trim(infos[2]), 0);
       } catch (const EKwRefused&) {
       }
     }
@@ -651,9 +676,10 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     numbers.emplace_back(name, Rq.ReadInteger());
   }
   int blobs = Rq.ReadInteger();
+  std::vector<std::pair<std::string, std::string>> blobKeys;
   for (int i = 0; i < blobs; ++i) {
-    Rq.ReadString();
-    Rq.ReadString();
+    std::string name = Rq.ReadString();
+    blobKeys.emplace_back(name, Rq.ReadString());
   }
   TKwDbBackend& db = RequireDb(T);
   if (row == 0) {
@@ -680,6 +706,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
                     .Str());
       }
   }
+  FreeBlobs(T, q.Main.Table, blobKeys);
   if (row != 0) {
     FreeRecordLock(q.Main.Table, row);
     std::vector<uint32_t> kept;
@@ -804,6 +831,7 @@ const bool kRegistered = [] {
   RegisterServerMessage(CS_QUERYPOST, QueryPost);
   RegisterServerMessage(CS_QUERYDELETE, QueryDelete);
   RegisterServerMessage(CS_QUERYZAP, QueryZap);
+  RegisterServerMessage(CS_SETMSMASK, SetSiteMask);
   RegisterServerMessage(CS_LOCKTABLE, LockTable);
   RegisterServerMessage(CS_UNLOCKTABLE, UnlockTable);
   RegisterServerMessage(CS_LOCKRECORDS, LockRecords);
@@ -824,6 +852,8 @@ std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread) {
     if (r.second.Thread == Thread) texts.push_back(r.first.first + " (ID : " + std::to_string(r.first.second) + ")");
   return texts;
 }
+
+std::string QueryMainTable(TServerThread& Thread, int Handle) { return RequireQuery(Thread, Handle).Main.Table; }
 
 size_t QueryLockCount() {
   TLocks& l = Locks();

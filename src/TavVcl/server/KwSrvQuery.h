@@ -1,7 +1,7 @@
 // Open queries of each connection under handles, and the messages that use
 // them: open, next identifiers, rows, close, detail, locate, enumeration
 // values, auto-calculation, resync (200-214), post, delete and zap, and the
-// record and table locks (10-14).
+// record and table locks (10-14), the site mask of a handle (216).
 //
 // A query keeps its statement (rules applied), its row identifiers (the
 // main table's <prefix>ID, or row numbers without one) and the rows read at
@@ -14,6 +14,7 @@
 #include <vector>
 
 class TKwServerThread;
+class TServerThread;
 
 enum : int {
   KW_QUERY_NOHANDLE = 301,   // no open query under that handle
@@ -27,5 +28,8 @@ inline constexpr int kListModeMaxRows = 100000;
 // Record and table locks held in the server, as "table (ID : n)" and
 // "table" texts, for the connection list.
 std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread);
+// The main table of the connection's query Handle; raises EKwRefused
+// KW_QUERY_NOHANDLE when there is none.
+std::string QueryMainTable(TServerThread& Thread, int Handle);
 // Number of record and table locks held by every connection.
 size_t QueryLockCount();

@@ -15,6 +15,9 @@
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Messages.h"
+
+#include <chrono>
 
 // ---- layer state ----------------------------------------------------------
 
@@ -224,7 +227,8 @@ void Forget(TControl* c, bool notify) {
 struct TControlAccess {
   static void DispatchMouse(TWinControl* w, QMouseEvent* e);
   static void DispatchWheel(TWinControl* w, QWheelEvent* e);
-  static void DispatchKey(TWinControl* w, QKeyEvent* e);
+  // WithChar false: the key without the character it types.
+  static void DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar);
   static void Paint(TWinControl* w, QPainter& p);
   static void Timer(TWinControl* w, int qtTimerId);
   static TControlWidget* Widget(TWinControl* w) { return w->FImpl->Widget; }
@@ -877,6 +881,10 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
   if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
 }
 
+void TWinControl::ShowControl(TControl*) {
+  if (Parent()) Parent()->ShowControl(this);
+}
+
 void TWinControl::SelectFirst() {
   TWinControl* c = FindNextControl(nullptr, true, true, false);
   if (!c) c = FindNextControl(nullptr, true, false, false);
@@ -1502,6 +1510,83 @@ QWidget* WidgetOf(TWinControl* control) {
 TControlWidget::TControlWidget(TWinControl* control, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window), FControl(control) {}
 
+namespace {
+uint32_t MessageTime() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+intptr_t MouseKeyBits(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  intptr_t k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+// The message of a mouse or wheel event received by the widget of w.
+TMsg MouseMessage(TWinControl* w, QSinglePointEvent* e) {
+  NoteModifiers(e->modifiers(), e->buttons());
+  TMsg m;
+  m.hwnd = w->Handle();
+  m.time = MessageTime();
+  QPoint local = e->position().toPoint();
+  TPoint origin = WindowOrigin(w);
+  m.pt = {origin.X + local.x(), origin.Y + local.y()};
+  TPoint client = w->ScreenToClient(m.pt);
+  m.lParam = MakeLParam(client.X, client.Y);
+  m.wParam = MouseKeyBits(e->modifiers(), e->buttons());
+  int base = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: m.message = base; break;
+    case QEvent::MouseButtonRelease: m.message = base + 1; break;
+    case QEvent::MouseButtonDblClick: m.message = base + 2; break;
+    case QEvent::Wheel:
+      m.message = WM_MOUSEWHEEL;
+      m.wParam |= static_cast<intptr_t>(static_cast<uint32_t>(static_cast<QWheelEvent*>(e)->angleDelta().y() & 0xFFFF) << 16);
+      m.lParam = MakeLParam(m.pt.X, m.pt.Y);  // screen co-ordinates, as the platform gives them
+      break;
+    default: m.message = WM_MOUSEMOVE; break;
+  }
+  return m;
+}
+
+// The key message of a key event; with Alt held (or F10) a system key.
+TMsg KeyMessage(TWinControl* w, QKeyEvent* e) {
+  NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
+  TMsg m;
+  TWinControl* target = gFocused ? gFocused : w;
+  m.hwnd = target->Handle();
+  m.time = MessageTime();
+  m.pt = gCursorPos;
+  Word vk = VkFromQt(e->key());
+  bool alt = e->modifiers() & Qt::AltModifier;
+  bool up = e->type() == QEvent::KeyRelease;
+  bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+  m.message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
+  m.wParam = vk;
+  uint32_t data = 1;
+  if (alt) data |= KF_ALTDOWN_BIT;
+  if (up || e->isAutoRepeat()) data |= KF_REPEAT_BIT;
+  if (up) data |= KF_UP_BIT;
+  m.lParam = static_cast<intptr_t>(data);
+  return m;
+}
+}  // namespace
+
+TWinControl* FindControl(uintptr_t hwnd) {
+  if (!hwnd) return nullptr;
+  for (const TControl* c : gLive)
+    if (c->IsWindowed()) {
+      auto* w = const_cast<TWinControl*>(static_cast<const TWinControl*>(c));
+      if (w->HandleAllocated() && w->Handle() == hwnd) return w;
+    }
+  return nullptr;
+}
+
 bool TControlWidget::event(QEvent* e) {
   if (!FControl) return QWidget::event(e);
   switch (e->type()) {
@@ -1509,16 +1594,37 @@ bool TControlWidget::event(QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-      Guarded([&] { TControlAccess::DispatchMouse(FControl, static_cast<QMouseEvent*>(e)); });
+      Guarded([&] {
+        TMsg m = MouseMessage(FControl, static_cast<QMouseEvent*>(e));
+        if (!PreDispatchMessage(m) && FControl)
+          TControlAccess::DispatchMouse(FControl, static_cast<QMouseEvent*>(e));
+      });
       e->accept();
       return true;
     case QEvent::Wheel:
-      Guarded([&] { TControlAccess::DispatchWheel(FControl, static_cast<QWheelEvent*>(e)); });
+      Guarded([&] {
+        TMsg m = MouseMessage(FControl, static_cast<QWheelEvent*>(e));
+        if (!PreDispatchMessage(m) && FControl)
+          TControlAccess::DispatchWheel(FControl, static_cast<QWheelEvent*>(e));
+      });
       e->accept();
       return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-      Guarded([&] { TControlAccess::DispatchKey(FControl, static_cast<QKeyEvent*>(e)); });
+      Guarded([&] {
+        auto* k = static_cast<QKeyEvent*>(e);
+        TMsg m = KeyMessage(FControl, k);
+        if (PreDispatchMessage(m) || !FControl) return;
+        bool withChar = false;
+        if (e->type() == QEvent::KeyPress && !k->text().isEmpty()) {
+          // The character the key types comes as a message of its own.
+          TMsg c = m;
+          c.message = m.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+          c.wParam = static_cast<intptr_t>(k->text().toUcs4().value(0));
+          withChar = !PreDispatchMessage(c);
+        }
+        if (FControl) TControlAccess::DispatchKey(FControl, k, withChar);
+      });
       e->accept();
       return true;
     case QEvent::ShortcutOverride:
@@ -1693,7 +1799,7 @@ void TControlAccess::DispatchWheel(TWinControl* w, QWheelEvent* e) {
     if (c->DoMouseWheel(shift, delta, screen) || !gLive.count(c)) return;
 }
 
-void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e) {
+void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   TWinControl* target = gFocused ? gFocused : w;
   Word vk = VkFromQt(e->key());
   NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
@@ -1722,7 +1828,7 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e) {
   // The character follows the key as the platform posts it, to the control
   // that had the key.
   QString text = e->text();
-  if (text.isEmpty()) return;
+  if (text.isEmpty() || !WithChar) return;
   char32_t ch = text.toUcs4().value(0);
   if (!gLive.count(root)) root = RootOf(target);
   if (!(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) &&
@@ -1761,6 +1867,10 @@ static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
   if (!w->Visible() || !w->Enabled() || !w->HandleAllocated()) return nullptr;
   TPoint o = WindowOrigin(w);
   if (!Bounds(o.X, o.Y, w->Width(), w->Height()).Contains(screen)) return nullptr;
+  // A frame's child windows lie above its own controls.
+  if (auto* frame = dynamic_cast<TForm*>(w))
+    for (int i = 0; i < frame->MDIChildCount(); ++i)
+      if (TWinControl* found = FindWindowIn(frame->MDIChildren(i), screen)) return found;
   for (int i = w->ControlCount() - 1; i >= 0; --i) {
     TControl* c = w->Controls(i);
     if (!c->IsWindowed()) continue;

@@ -186,6 +186,7 @@ enum : uint32_t {
   WS_EX_TOPMOST = 0x00000008u,
   WS_EX_TOOLWINDOW = 0x00000080u,
   WS_EX_CLIENTEDGE = 0x00000200u,
+  WS_EX_LAYERED = 0x00080000u,
   WS_EX_CONTROLPARENT = 0x00010000u,
   WS_EX_NOACTIVATE = 0x08000000u
 };
@@ -462,6 +463,9 @@ class TWinControl : public TControl {
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void SelectFirst();
+  // Makes a child visible to the user: the default asks the parent to show
+  // this control; a container of pages turns to the page holding it.
+  virtual void ShowControl(TControl* AControl);
   virtual bool CanFocus() const;
   virtual bool Focused() const;
   // Gives the keyboard focus to the control; raises EInvalidOperation when it

@@ -2,9 +2,22 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
+#include <QPalette>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QPixmap>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/rtl/Threads.h"
 
@@ -25,6 +38,35 @@ void TApplication::Initialize() {
       QMetaObject::invokeMethod(
           app, [] { CheckSynchronize(0); }, Qt::QueuedConnection);
   };
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    FActive = gui->applicationState() == Qt::ApplicationActive;
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui, [](Qt::ApplicationState state) {
+      try {
+        NotifyApplicationActivation(state == Qt::ApplicationActive);
+      } catch (...) {
+        Application->HandleException(Application);
+      }
+    });
+  }
+  // The requests of the run time that the application object answers.
+  TDialogHooks hooks = DialogHooks();
+  bool changed = false;
+  if (!hooks.TerminateApplication) {
+    hooks.TerminateApplication = [] { Application->Terminate(); };
+    changed = true;
+  }
+  if (!hooks.FocusControl) {
+    hooks.FocusControl = FocusControlInView;
+    changed = true;
+  }
+  if (changed) SetDialogHooks(std::move(hooks));
+}
+
+void TApplication::SetActive(bool value) {
+  if (value == FActive) return;
+  FActive = value;
+  if (value && OnActivate) OnActivate(this);
+  if (!value && OnDeactivate) OnDeactivate(this);
 }
 
 void TApplication::ProcessMessages() {
@@ -101,7 +143,8 @@ TAV_DEFINE_COMPONENT(TForm, TCustomControl, m) {
   m.Event("OnDestroy", &TForm::OnDestroy);
 }
 
-TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner) {
+TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner), FIcon(std::make_unique<TPicture>()) {
+  FIcon->OnChange = [this](TObject* s) { IconChanged(s); };
   SetVisible(false);
   SetColor(clBtnFace);
   SetParentColor(false);
@@ -116,6 +159,13 @@ TForm::TForm(TComponent* AOwner) : TForm(AOwner, TCreateNew{}) {
 
 TForm::~TForm() {
   if (OnDestroy) OnDestroy(this);
+  DetachMDIChildren();
+  if (FMDIFrame) {
+    auto& list = FMDIFrame->FMDIChildren;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FMDIFrame->Invalidate();
+    FMDIFrame = nullptr;
+  }
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   Screen->RemoveForm(this);
 }
@@ -143,7 +193,458 @@ void TForm::CreateParams(TCreateParams& Params) const {
   if (FBorderStyle == bsNone) Params.Style |= WS_POPUP;
   if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+  if (FAlphaBlend) Params.ExStyle |= WS_EX_LAYERED;
 }
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+  if (value == FBorderIcons) return;
+  FBorderIcons = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TForm::CreateWnd() {
+  TCustomControl::CreateWnd();
+  QWidget* w = WidgetOf(this);
+  if (FFormStyle == fsMDIForm) {
+    auto* area = new QWidget(w);
+    area->setObjectName("mdiclient");
+    area->setAutoFillBackground(true);
+    QPalette pal = area->palette();
+    pal.setColor(QPalette::Window, ToQColor(clAppWorkSpace));
+    area->setPalette(pal);
+    FMDIClient = area;
+    PlaceMDIClient();
+    area->show();
+    for (TForm* c : std::vector<TForm*>(FMDIChildren)) c->UpdateShowing();
+  }
+  if (FFormStyle == fsMDIChild && !Parent()) {
+    if (TForm* frame = FindMDIFrame()) {
+      frame->HandleNeeded();
+      if (frame->FMDIClient) {
+        if (FMDIFrame != frame) {
+          FMDIFrame = frame;
+          frame->FMDIChildren.insert(frame->FMDIChildren.begin(), this);
+        }
+        w->setParent(static_cast<QWidget*>(frame->FMDIClient));
+        Realign();
+      }
+    }
+  }
+  if (!w->isWindow()) return;
+  if (FBorderStyle != bsNone) {
+    // The title bar's buttons: those of BorderIcons that the frame allows.
+    Qt::WindowFlags flags = w->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                  Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    bool sys = FBorderIcons.Contains(biSystemMenu);
+    bool frame = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+    if (sys) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (sys && frame && FBorderIcons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (sys && frame && FBorderIcons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    bool minMax = frame && (FBorderIcons.Contains(biMinimize) || FBorderIcons.Contains(biMaximize));
+    if (sys && FBorderIcons.Contains(biHelp) && !minMax && FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin)
+      flags |= Qt::WindowContextHelpButtonHint;
+    w->setWindowFlags(flags);
+  }
+  IconChanged(nullptr);
+  ApplyOpacity(1.0);
+}
+
+void TForm::DestroyWnd() {
+  // The children's windows live inside this one's area.
+  for (TForm* c : FMDIChildren) c->DestroyHandle();
+  FMDIClient = nullptr;
+  FScrollWidgets[0] = FScrollWidgets[1] = nullptr;
+  TCustomControl::DestroyWnd();
+}
+
+void TForm::DetachMDIChildren() {
+  for (TForm* c : std::vector<TForm*>(FMDIChildren)) {
+    c->DestroyHandle();
+    c->FMDIFrame = nullptr;
+  }
+  FMDIChildren.clear();
+}
+
+TForm* TForm::FindMDIFrame() const {
+  auto* main = dynamic_cast<TForm*>(Application->MainForm());
+  if (main && main != this) return main->FFormStyle == fsMDIForm ? main : nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) != this) return Screen->Forms(i)->FFormStyle == fsMDIForm ? Screen->Forms(i) : nullptr;
+  return nullptr;
+}
+
+void TForm::AlignControls(TControl* AControl, TRect& Rect) {
+  TCustomControl::AlignControls(AControl, Rect);
+  FMDIRect = Rect;
+  PlaceMDIClient();
+  UpdateScrollBars();
+}
+
+void TForm::PlaceMDIClient() {
+  if (!FMDIClient) return;
+  TMargins m = NonClientMargins();
+  static_cast<QWidget*>(FMDIClient)->setGeometry(FMDIRect.Left + m.Left, FMDIRect.Top + m.Top, FMDIRect.Width(),
+                                                  FMDIRect.Height());
+}
+
+TForm* TForm::ActiveMDIChild() const {
+  for (TForm* c : FMDIChildren)
+    if (c->Visible()) return c;
+  return nullptr;
+}
+
+void TForm::MDIActivate() {
+  if (!FMDIFrame) return;
+  auto& list = FMDIFrame->FMDIChildren;
+  TForm* old = FMDIFrame->ActiveMDIChild();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.insert(list.begin(), this);
+  BringToFront();
+  if (old && old != this) old->Invalidate();
+  Invalidate();
+}
+
+void TForm::Cascade() {
+  std::vector<TForm*> shown;
+  for (TForm* c : FMDIChildren)
+    if (c->Visible()) shown.insert(shown.begin(), c);  // back first
+  const int step = 24;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    TForm* c = shown[i];
+    int x = static_cast<int>(i) * step, y = x;
+    int w = std::max(100, std::min(c->Width(), FMDIRect.Width() - x));
+    int h = std::max(60, std::min(c->Height(), FMDIRect.Height() - y));
+    c->SetBounds(x, y, w, h);
+    c->BringToFront();
+  }
+}
+
+namespace {
+constexpr int kChildBorder = 4, kChildTitle = 18;
+}
+
+TWinControl::TMargins TForm::FrameMargins() const {
+  if (!FMDIFrame || FBorderStyle == bsNone) return TCustomControl::NonClientMargins();
+  return {kChildBorder, kChildBorder + kChildTitle, kChildBorder, kChildBorder};
+}
+
+TWinControl::TMargins TForm::NonClientMargins() const {
+  TMargins m = FrameMargins();
+  if (FMenu) m.Top += FMenu->BarHeight();
+  if (FVertScrollBar.FVisible) m.Right += GetSystemMetrics(SM_CXVSCROLL);
+  if (FHorzScrollBar.FVisible) m.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return m;
+}
+
+// ---- automatic scrolling --------------------------------------------------------
+
+void TFormScrollBar::SetPosition(int value) { FControl->ScrollTo(*this, value); }
+
+void TForm::SetAutoScroll(bool value) {
+  if (value == FAutoScroll) return;
+  FAutoScroll = value;
+  Realign();
+}
+
+void TForm::ScrollTo(TFormScrollBar& bar, int position) {
+  int client = bar.FKind == sbHorizontal ? ClientWidth() : ClientHeight();
+  position = std::clamp(position, 0, std::max(0, bar.FRange - client));
+  if (!bar.FVisible) position = 0;
+  int delta = bar.FPosition - position;
+  if (delta == 0) return;
+  bar.FPosition = position;
+  bool was = FUpdatingScroll;
+  FUpdatingScroll = true;
+  if (bar.FKind == sbHorizontal) ScrollBy(delta, 0);
+  else ScrollBy(0, delta);
+  FUpdatingScroll = was;
+  if (FScrollWidgets[bar.FKind]) {
+    auto* sb = static_cast<QScrollBar*>(FScrollWidgets[bar.FKind]);
+    QSignalBlocker block(sb);
+    sb->setValue(position);
+  }
+}
+
+void TForm::UpdateScrollBars() {
+  if (FUpdatingScroll) return;
+  FUpdatingScroll = true;
+  TFormScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  int extent[2] = {0, 0};
+  if (FAutoScroll)
+    for (int i = 0; i < ControlCount(); ++i) {
+      TControl* c = Controls(i);
+      if (!c->Visible() || c->Align() != alNone) continue;
+      extent[0] = std::max(extent[0], c->Left() + c->Width() + FHorzScrollBar.FPosition);
+      extent[1] = std::max(extent[1], c->Top() + c->Height() + FVertScrollBar.FPosition);
+    }
+  // The client size without the bars; a bar shown narrows the other way.
+  TMargins m = NonClientMargins();
+  int w = Width() - m.Left - m.Right + (FVertScrollBar.FVisible ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  int h = Height() - m.Top - m.Bottom + (FHorzScrollBar.FVisible ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  bool hv = false, vv = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    hv = extent[0] > w - (vv ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    vv = extent[1] > h - (hv ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  }
+  bool changed = hv != FHorzScrollBar.FVisible || vv != FVertScrollBar.FVisible;
+  FHorzScrollBar.FVisible = hv;
+  FVertScrollBar.FVisible = vv;
+  for (int k = 0; k < 2; ++k) bars[k]->FRange = extent[k];
+  FUpdatingScroll = false;
+  if (changed) Realign();  // the client area changed
+  for (TFormScrollBar* b : bars) ScrollTo(*b, b->FPosition);
+  PlaceScrollBars();
+}
+
+void TForm::PlaceScrollBars() {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  TMargins m = NonClientMargins();
+  TRect cr = ClientRect();
+  TFormScrollBar* bars[2] = {&FHorzScrollBar, &FVertScrollBar};
+  for (int k = 0; k < 2; ++k) {
+    TFormScrollBar& b = *bars[k];
+    auto* sb = static_cast<QScrollBar*>(FScrollWidgets[k]);
+    if (!b.FVisible) {
+      if (sb) sb->hide();
+      continue;
+    }
+    if (!sb) {
+      sb = new QScrollBar(k == sbHorizontal ? Qt::Horizontal : Qt::Vertical, w);
+      sb->setFocusPolicy(Qt::NoFocus);
+      FScrollWidgets[k] = sb;
+      QObject::connect(sb, &QScrollBar::valueChanged, sb, [this, k](int v) {
+        try {
+          ScrollTo(k == sbHorizontal ? FHorzScrollBar : FVertScrollBar, v);
+        } catch (...) {
+          Application->HandleException(this);
+        }
+      });
+    }
+    int client = k == sbHorizontal ? cr.Width() : cr.Height();
+    QSignalBlocker block(sb);
+    sb->setRange(0, std::max(0, b.FRange - client));
+    sb->setPageStep(std::max(1, client));
+    sb->setSingleStep(b.Increment());
+    sb->setValue(b.FPosition);
+    if (k == sbHorizontal)
+      sb->setGeometry(m.Left, m.Top + cr.Height(), cr.Width(), GetSystemMetrics(SM_CYHSCROLL));
+    else
+      sb->setGeometry(m.Left + cr.Width(), m.Top, GetSystemMetrics(SM_CXVSCROLL), cr.Height());
+    sb->show();
+  }
+}
+
+void TForm::ScrollInView(TControl* AControl) {
+  if (!AControl || !FAutoScroll) return;
+  TPoint o = AControl->ClientToScreen({0, 0});
+  TPoint c = ClientToScreen({0, 0});
+  TRect r = Bounds(o.X - c.X, o.Y - c.Y, AControl->Width(), AControl->Height());  // in the client area
+  auto fit = [](TFormScrollBar& bar, int lo, int hi, int size) {
+    int pos = bar.Position();
+    if (hi > size) pos += hi - size;
+    if (lo - (hi > size ? hi - size : 0) < 0) pos = bar.Position() + lo;
+    bar.SetPosition(pos);
+  };
+  fit(FHorzScrollBar, r.Left, r.Right, ClientWidth());
+  fit(FVertScrollBar, r.Top, r.Bottom, ClientHeight());
+}
+
+bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!FVertScrollBar.FVisible) return false;
+  FVertScrollBar.SetPosition(FVertScrollBar.Position() - WheelDelta / 120 * 3 * FVertScrollBar.Increment());
+  return true;
+}
+
+TPoint TForm::ClientOrigin() const {
+  if (!FMDIFrame) return TCustomControl::ClientOrigin();
+  TPoint o = FMDIFrame->ClientOrigin();
+  TMargins m = NonClientMargins();
+  return {o.X + FMDIFrame->FMDIRect.Left + Left() + m.Left, o.Y + FMDIFrame->FMDIRect.Top + Top() + m.Top};
+}
+
+void TForm::PaintChildFrame(TCanvas& Canvas) {
+  if (!FMDIFrame || FBorderStyle == bsNone) {
+    TCustomControl::WMNCPaint(Canvas);
+    return;
+  }
+  bool active = FMDIFrame->ActiveMDIChild() == this;
+  TRect r = Rect(0, 0, Width(), Height());
+  Canvas.Brush() = {clBtnFace, bsSolid};
+  Canvas.FillRect(r);
+  Canvas.DrawEdge(r, EDGE_RAISED, BF_RECT);
+  TRect title = Rect(kChildBorder, kChildBorder, Width() - kChildBorder, kChildBorder + kChildTitle);
+  Canvas.Brush().Color = active ? clActiveCaption : clInactiveCaption;
+  Canvas.FillRect(title);
+  Canvas.Font().Assign(&Font());
+  Canvas.Font().SetStyle(1 << fsBold);
+  Canvas.Font().SetColor(active ? clCaptionText : clInactiveCaptionText);
+  Canvas.Brush().Style = bsClear;
+  TRect text = Rect(title.Left + 4, title.Top, title.Right - 4, title.Bottom);
+  Canvas.DrawText(Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  Canvas.Brush().Style = bsSolid;
+}
+
+int TForm::ChildHitTest(TPoint ScreenPos) {
+  if (FMDIFrame && FBorderStyle != bsNone) {
+    TPoint p = ScreenToClient(ScreenPos);
+    TMargins m = NonClientMargins();
+    TRect title = Rect(kChildBorder, kChildBorder, Width() - kChildBorder, kChildBorder + kChildTitle);
+    if (title.Contains({p.X + m.Left, p.Y + m.Top})) return HTCAPTION;
+  }
+  return TCustomControl::WMNCHitTest(ScreenPos);
+}
+
+void TForm::ChildButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (!FMDIFrame) {
+    TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft || HitTest != HTCAPTION) return;
+  FDragging = true;
+  FDragStart = ScreenPos;
+  FDragOrigin = {Left(), Top()};
+  SetCaptureControl(this);
+}
+
+int TForm::WMMouseActivate(int HitTest) {
+  if (FMDIFrame) {
+    if (FMDIFrame->ActiveMDIChild() != this) MDIActivate();
+    return MA_ACTIVATE;
+  }
+  return TCustomControl::WMMouseActivate(HitTest);
+}
+
+void TForm::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FDragging) {
+    TPoint p = GetCursorPos();
+    SetBounds(FDragOrigin.X + p.X - FDragStart.X, FDragOrigin.Y + p.Y - FDragStart.Y, Width(), Height());
+    return;
+  }
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TForm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FDragging && Button == mbLeft) {
+    FDragging = false;
+    if (GetCaptureControl() == this) ReleaseCapture();
+    return;
+  }
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TForm::IconChanged(TObject*) {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w->isWindow()) return;
+  if (!FIcon->Graphic() || FIcon->Graphic()->Empty()) {
+    w->setWindowIcon(QIcon());
+    return;
+  }
+  w->setWindowIcon(QIcon(QPixmap::fromImage(FIcon->Bitmap().Impl().Image)));
+}
+
+void TForm::SetAlphaBlend(bool value) {
+  if (value == FAlphaBlend) return;
+  FAlphaBlend = value;
+  ApplyOpacity(1.0);
+}
+
+void TForm::SetAlphaBlendValue(int value) {
+  FAlphaBlendValue = std::clamp(value, 0, 255);
+  ApplyOpacity(1.0);
+}
+
+void TForm::ApplyOpacity(double factor) {
+  if (!HandleAllocated()) return;
+  QWidget* w = WidgetOf(this);
+  if (!w->isWindow()) return;
+  double alpha = FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0;
+  w->setWindowOpacity(alpha * factor);
+}
+
+void TForm::FadeIn(int Steps, int StepMs) {
+  Steps = std::max(Steps, 1);
+  HandleNeeded();
+  ApplyOpacity(0.0);
+  Show();
+  for (int i = 1; i <= Steps; ++i) {
+    Application->ProcessMessages();
+    if (!HandleAllocated()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+    ApplyOpacity(static_cast<double>(i) / Steps);
+  }
+}
+
+void TForm::FadeOut(int Steps, int StepMs) {
+  Steps = std::max(Steps, 1);
+  if (!Visible()) return;
+  for (int i = Steps - 1; i >= 0 && HandleAllocated(); --i) {
+    ApplyOpacity(static_cast<double>(i) / Steps);
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+  }
+  Hide();
+  ApplyOpacity(1.0);
+}
+
+// ---- message form ---------------------------------------------------------------
+
+namespace {
+constexpr int kMessageIcon = 32, kMessageMargin = 12, kMessageMaxText = 420;
+
+// The icon of a message type, drawn in a 32 x 32 square at (x, y).
+void DrawMessageIcon(TCanvas& c, TMsgDlgType type, int x, int y) {
+  if (type == mtCustom) return;
+  c.Pen().Color = clBlack;
+  c.Pen().Width = 1;
+  TColor fill = type == mtWarning ? RGB(255, 204, 0) : type == mtError ? RGB(210, 30, 30) : RGB(30, 90, 200);
+  c.SetBrushColor(fill);
+  std::string mark = type == mtWarning ? "!" : type == mtError ? "X" : type == mtConfirmation ? "?" : "i";
+  if (type == mtWarning) {
+    c.Polygon({{x + 16, y + 1}, {x + 31, y + 30}, {x + 1, y + 30}});
+  } else {
+    c.Ellipse(Rect(x + 1, y + 1, x + 31, y + 31));
+  }
+  c.Brush().Style = bsClear;
+  c.Font().SetStyle(1 << fsBold);
+  c.Font().SetSize(14);
+  c.Font().SetColor(type == mtWarning ? clBlack : clWhite);
+  TRect r = Rect(x, y + (type == mtWarning ? 6 : 1), x + 32, y + 31);
+  c.DrawText(mark, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  c.Brush().Style = bsSolid;
+}
+}  // namespace
+
+TMessageForm::TMessageForm(const std::string& Text, TMsgDlgType Type)
+    : TForm(nullptr, TCreateNew{}), FMessage(Text), FType(Type) {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  SetPosition(poScreenCenter);
+  SetCaption(Application->Title());
+  // Sized to the text, wrapped at a readable width.
+  TBitmap measure(8, 8);
+  measure.Canvas().Font().Assign(&Font());
+  TRect r = Rect(0, 0, kMessageMaxText, 0);
+  measure.Canvas().DrawText(Text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  int iconSpace = Type == mtCustom ? 0 : kMessageIcon + kMessageMargin;
+  SetClientSize(kMessageMargin * 2 + iconSpace + r.Width(), kMessageMargin * 2 + std::max(r.Height(), kMessageIcon));
+}
+
+void TMessageForm::Paint() {
+  TCanvas& c = Canvas();
+  DrawMessageIcon(c, FType, kMessageMargin, kMessageMargin);
+  int left = kMessageMargin + (FType == mtCustom ? 0 : kMessageIcon + kMessageMargin);
+  TRect r = Rect(left, kMessageMargin, ClientWidth() - kMessageMargin, ClientHeight() - kMessageMargin);
+  c.Font().Assign(&Font());
+  c.Brush().Style = bsClear;
+  c.DrawText(FMessage, r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  c.Brush().Style = bsSolid;
+}
+
+TMessageForm* CreateMessageForm(const std::string& Text, TMsgDlgType Type) { return new TMessageForm(Text, Type); }
 
 void TForm::SetModalResult(TModalResult value) {
   FModalResult = value;
@@ -169,6 +670,14 @@ void TForm::PlaceOnce() {
   if (FPlaced) return;
   FPlaced = true;
   TRect area = Screen->WorkAreaRect();
+  if (FFormStyle == fsMDIChild)
+    if (TForm* frame = FindMDIFrame()) {
+      area = Rect(0, 0, frame->FMDIRect.Width(), frame->FMDIRect.Height());
+      if (FPosition == poDefault) {
+        int i = frame->MDIChildCount() % 8;
+        SetBounds(i * 24, i * 24, Width(), Height());
+      }
+    }
   TRect around = area;
   if (FPosition == poOwnerFormCenter || FPosition == poMainFormCenter) {
     TForm* other = FPosition == poOwnerFormCenter ? dynamic_cast<TForm*>(Owner()) : dynamic_cast<TForm*>(Application->MainForm());
@@ -181,6 +690,7 @@ void TForm::PlaceOnce() {
 void TForm::Show() {
   PlaceOnce();
   TControl::Show();
+  if (FMDIFrame) MDIActivate();
 }
 
 void TForm::CMVisibleChanged() {
@@ -233,6 +743,77 @@ void TForm::Release() {
   EnsureQtApplication();
   TForm* self = this;
   QTimer::singleShot(0, QCoreApplication::instance(), [self] { delete self; });
+}
+
+void FocusControlInView(TControl* control) {
+  if (!control) return;
+  if (TWinControl* parent = control->Parent()) parent->ShowControl(control);
+  auto* w = dynamic_cast<TWinControl*>(control);
+  if (!w || !w->CanFocus()) return;
+  try {
+    w->SetFocus();
+  } catch (const EInvalidOperation&) {
+    return;
+  }
+  w->Perform(EM_SETSEL, 0, -1);
+}
+
+// ---- the menu bar (drawn and clicked by the menu, see Menus.h) ----
+
+void TForm::SetMenu(TMainMenu* value) {
+  if (FMenu) FMenu->RemoveFreeNotification(this);
+  FMenu = value;
+  if (FMenu) FMenu->FreeNotification(this);
+  Realign();
+  Invalidate();
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) {
+    FMenu = nullptr;
+    Realign();
+    Invalidate();
+  }
+}
+
+TRect TForm::MenuBarRect() const {
+  TMargins m = FrameMargins();
+  return Rect(m.Left, m.Top, Width() - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
+}
+
+void TForm::WMNCPaint(TCanvas& Canvas) {
+  PaintChildFrame(Canvas);
+  if (FMenu) FMenu->PaintBar(Canvas, MenuBarRect());
+}
+
+int TForm::WMNCHitTest(TPoint ScreenPos) {
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  if (FMenu && MenuBarRect().Contains({c.X + m.Left, c.Y + m.Top})) return HTMENU;
+  return ChildHitTest(ScreenPos);
+}
+
+void TForm::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (HitTest != HTMENU || !FMenu) {
+    ChildButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft) return;
+  TMargins m = NonClientMargins();
+  TPoint c = ScreenToClient(ScreenPos);
+  TRect bar = MenuBarRect();
+  TPoint origin = ClientToScreen({bar.Left - m.Left, bar.Top - m.Top});
+  FMenu->BarPress(bar, {c.X + m.Left, c.Y + m.Top}, origin);
+}
+
+bool TForm::CMDialogChar(char32_t CharCode, TShiftState Shift) {
+  if (FMenu && Shift.Contains(ssAlt)) {
+    TMargins m = NonClientMargins();
+    TRect bar = MenuBarRect();
+    if (FMenu->BarAccel(CharCode, bar, ClientToScreen({bar.Left - m.Left, bar.Top - m.Top}))) return true;
+  }
+  return TCustomControl::CMDialogChar(CharCode, Shift);
 }
 
 TForm* GetParentForm(TControl* control) {
@@ -415,6 +996,29 @@ void PaintTo(TWinControl* control, TBitmap& bitmap) {
   bitmap.SetSize(img.width(), img.height());
   bitmap.Impl().End();
   bitmap.Impl().Image = img.convertToFormat(bitmap.PixelFormat() == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32);
+}
+
+void CaptureScreen(TBitmap& Bitmap, const TRect& Area) {
+  EnsureQtApplication();
+  Bitmap.SetSize(std::max(Area.Width(), 0), std::max(Area.Height(), 0));
+  if (Bitmap.Width() == 0 || Bitmap.Height() == 0) return;
+  QImage shot;
+  if (QScreen* s = QGuiApplication::primaryScreen(); s && QGuiApplication::platformName() != "offscreen")
+    shot = s->grabWindow(0, Area.Left, Area.Top, Area.Width(), Area.Height()).toImage();
+  if (shot.isNull()) {
+    shot = QImage(Area.Width(), Area.Height(), QImage::Format_RGB32);
+    shot.fill(ToQColor(clBackground));
+    QPainter p(&shot);
+    for (TWinControl* top : TopLevelControls()) {
+      if (!top->HandleAllocated() || !top->Visible()) continue;
+      QWidget* w = WidgetOf(top);
+      if (!w->isVisible() || !w->isWindow()) continue;  // a frame's child comes with its frame
+      p.setOpacity(w->windowOpacity());
+      p.drawImage(QPoint(top->Left() - Area.Left, top->Top() - Area.Top), w->grab().toImage());
+    }
+  }
+  Bitmap.Impl().End();
+  Bitmap.Impl().Image = shot.convertToFormat(Bitmap.PixelFormat() == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32);
 }
 
 void RenderToPng(TWinControl* control, const std::string& fileName) {

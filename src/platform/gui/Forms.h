@@ -8,11 +8,17 @@
 #include <string>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Classes.h"
 #include <memory>
 #include <vector>
 
+class TMainMenu;
+
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+struct TMsg;
+// Sees each input message before it is dispatched; Handled eats it.
+using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
 
 class TApplication : public TObject {
  public:
@@ -40,9 +46,19 @@ class TApplication : public TObject {
   void ShowException(const std::exception& E);
 
   TExceptionEvent OnException;
+  // See Messages.h.
+  TMessageEvent OnMessage;
+  // The application gained or lost the activation (one of its windows is,
+  // or none is any more, the active window of the desktop).
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  bool Active() const { return FActive; }
+  // Layer use: records the activation and fires the events on a change.
+  void SetActive(bool value);
 
  private:
   bool FTerminated = false;
+  bool FActive = false;
   std::string FTitle;
   TComponent* FMainForm = nullptr;
 };
@@ -60,6 +76,34 @@ enum : TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry =
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSmallSet<TBorderIcon>;
+inline constexpr TBorderIcons DefaultBorderIcons{biSystemMenu, biMinimize, biMaximize};
+
+// The two scroll bars of a window.
+enum TScrollBarKind { sbHorizontal, sbVertical };
+class TForm;
+// A form's scroll bar while AutoScroll is set: Range is the extent of the
+// controls (those not aligned), and the bar shows while it passes the
+// client size; Position scrolls the controls.
+class TFormScrollBar {
+public:
+  TScrollBarKind Kind() const { return FKind; }
+  int Range() const { return FRange; }
+  int Position() const { return FPosition; }
+  // Kept within 0 .. Range less the client size.
+  void SetPosition(int value);
+  bool IsScrollBarVisible() const { return FVisible; }
+  int Increment() const { return 8; }
+
+private:
+  friend class TForm;
+  TFormScrollBar(TForm* control, TScrollBarKind kind) : FControl(control), FKind(kind) {}
+  TForm* FControl;
+  TScrollBarKind FKind;
+  int FRange = 0, FPosition = 0;
+  bool FVisible = false;
+};
 
 // A top-level window. TForm(AOwner) reads the descriptions stored for its
 // class (and base classes) then fires OnCreate; CreateNew reads nothing.
@@ -82,7 +126,30 @@ public:
   void SetModalResult(TModalResult value);
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
-  void SetAutoScroll(bool value) { FAutoScroll = value; }
+  void SetAutoScroll(bool value);
+  TFormScrollBar& HorzScrollBar() { return FHorzScrollBar; }
+  TFormScrollBar& VertScrollBar() { return FVertScrollBar; }
+  // Scrolls so that the control (a descendant) is fully visible as far as
+  // it fits, its top-left corner first.
+  void ScrollInView(TControl* AControl);
+  // The wheel scrolls the vertical bar by three increments a notch.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // The title bar's buttons; what the border style allows of them shows
+  // (a dialog frame: close and help; a tool window: close).
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons value);
+  // The window's icon (empty: the application's).
+  TPicture& Icon() { return *FIcon; }
+  // Opacity of the whole window, 0 (invisible) to 255, while AlphaBlend is
+  // set (a layered window).
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool value);
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int value);
+  // Fades the window in (Show: from transparent to its opacity) or out
+  // (then hides it) in Steps steps of StepMs milliseconds.
+  void FadeIn(int Steps = 10, int StepMs = 10);
+  void FadeOut(int Steps = 10, int StepMs = 10);
   // The control with the focus inside the form; SetActiveControl focuses
   // it (a showing form) and answers false when the change is refused (the
   // control or the focused one raised).
@@ -100,7 +167,41 @@ public:
   // Frees the form once the current event is done.
   void Release();
 
+  // The menu bar shown above the client area (nullptr: none).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
+  bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
+
   void CreateParams(TCreateParams& Params) const override;
+
+  // ---- child windows ----
+  // A frame (fsMDIForm) holds child forms (fsMDIChild, shown while the
+  // application's main form, or else the first open form, is a frame) in
+  // the client area its aligned controls leave. A child's Left and Top are
+  // in that area; it draws its own frame and title bar, is moved by its
+  // title and comes to the front when clicked.
+  int MDIChildCount() const { return static_cast<int>(FMDIChildren.size()); }
+  // The children, the one in front first.
+  TForm* MDIChildren(int index) const { return FMDIChildren.at(index); }
+  TForm* ActiveMDIChild() const;
+  // The visible children from the top-left corner down and right, 24 pixels
+  // apart, the active one in front; each keeps its size as far as it fits.
+  void Cascade();
+  // The area holding the children, in the frame's client co-ordinates.
+  TRect MDIClientRect() const { return FMDIRect; }
+  // For a child: the frame holding it (nullptr when it is a window of its own).
+  TForm* MDIFrame() const { return FMDIFrame; }
+  // Brings a child to the front as the active one.
+  void MDIActivate();
+
+  TPoint ClientOrigin() const override;
+  int WMMouseActivate(int HitTest) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -113,10 +214,45 @@ protected:
   virtual void DoCreate();
   virtual void DoShow();
   void CMVisibleChanged() override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void PlaceOnce();
+  TRect MenuBarRect() const;  // window co-ordinates
+  // The frame's margins: the window's, or a child window's own frame and title.
+  TMargins FrameMargins() const;
+  // A child window's frame and title: painted, hit, pressed.
+  void PaintChildFrame(TCanvas& Canvas);
+  int ChildHitTest(TPoint ScreenPos);
+  void ChildButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos);
+  TMainMenu* FMenu = nullptr;
+  void ApplyOpacity(double factor);
+  void IconChanged(TObject*);
+  TForm* FindMDIFrame() const;
+  void DetachMDIChildren();
+  void PlaceMDIClient();
+  friend class TFormScrollBar;
+  void UpdateScrollBars();
+  void PlaceScrollBars();
+  void ScrollTo(TFormScrollBar& bar, int position);
   TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons = DefaultBorderIcons;
+  std::unique_ptr<TPicture> FIcon;
+  bool FAlphaBlend = false;
+  int FAlphaBlendValue = 255;
+  std::vector<TForm*> FMDIChildren;
+  TForm* FMDIFrame = nullptr;
+  TRect FMDIRect;
+  void* FMDIClient = nullptr;  // the frame's area widget (owned by its window)
+  bool FDragging = false;
+  TPoint FDragStart, FDragOrigin;
+  TFormScrollBar FHorzScrollBar{this, sbHorizontal};
+  TFormScrollBar FVertScrollBar{this, sbVertical};
+  bool FUpdatingScroll = false;
+  void* FScrollWidgets[2] = {nullptr, nullptr};  // the bars' widgets (owned by the window)
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
   TModalResult FModalResult = mrNone;
@@ -125,6 +261,28 @@ private:
   bool FPlaced = false;
 };
 using TCustomForm = TForm;
+
+// A message box as a form: the icon of its type and the text, no button.
+// CreateMessageForm answers it unshown; the caller shows, places and frees it.
+class TMessageForm : public TForm {
+public:
+  TMessageForm(const std::string& Text, TMsgDlgType Type);
+  const std::string& Message() const { return FMessage; }
+  TMsgDlgType DlgType() const { return FType; }
+
+protected:
+  void Paint() override;
+
+private:
+  std::string FMessage;
+  TMsgDlgType FType;
+};
+TMessageForm* CreateMessageForm(const std::string& Text, TMsgDlgType Type);
+
+// Brings a control into view (its parents show it: a page control turns to
+// its page), focuses it when it can take the focus and selects all its text
+// (EM_SETSEL 0, -1).
+void FocusControlInView(TControl* control);
 
 // The form a control sits on (nullptr when none).
 TForm* GetParentForm(TControl* control);
@@ -210,6 +368,12 @@ public:
   int WMMouseActivate(int) override { return MA_NOACTIVATE; }
   TNotifyEvent OnCloseUp;
 };
+
+// What the screen shows in Area (screen co-ordinates): the desktop's own
+// picture where the window system gives it, else the layer's visible
+// top-level windows composed bottom to top with their opacity on the
+// desktop colour (clBackground).
+void CaptureScreen(TBitmap& Bitmap, const TRect& Area);
 
 // Renders a windowed control (its window and children) to a PNG file.
 void RenderToPng(TWinControl* control, const std::string& fileName);

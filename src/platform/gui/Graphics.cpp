@@ -57,7 +57,8 @@ static std::string LowerAscii(std::string s) {
 
 bool IsSymbolFont(const std::string& name) {
   std::string n = LowerAscii(name);
-  return n == "wingdings" || n == "webdings" || n == "marlett" || n == "symbol";
+  return n == "wingdings" || n == "wingdings 2" || n == "wingdings 3" || n == "webdings" || n == "marlett" ||
+         n == "symbol";
 }
 
 std::string SubstituteFontName(const std::string& name) {
@@ -339,6 +340,10 @@ int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text)
 TPoint TCanvas::TextExtent(const std::string& text) const {
   EnsureQtApplication();
   QFontMetrics fm(ToQFont(FFont));
+  if (IsSymbolFont(FFont.Name())) {
+    int n = static_cast<int>(SymbolCodes(text).size());
+    return {n * SymbolCellWidth(FFont), fm.height()};
+  }
   QString s = Q(text);
   return {fm.horizontalAdvance(s) + FCharExtra * static_cast<int>(s.size()), fm.height()};
 }
@@ -355,6 +360,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   WithPainter(*this, FOrigin, FImpl->Clip, [&](QPainter& p) {
     if (FBrush.Style != bsClear && FBrush.Color != clNone)
       p.fillRect(QRect(x, y, ext.X, ext.Y), ToQColor(FBrush.Color));
+    if (IsSymbolFont(FFont.Name())) {
+      DrawSymbolText(p, FFont, x, y, ext.Y, text);
+      return;
+    }
     font.setLetterSpacing(QFont::AbsoluteSpacing, FCharExtra);
     p.setFont(font);
     p.setPen(ToQColor(FFont.Color()));
@@ -402,6 +411,27 @@ int TCanvas::DrawText(const std::string& text, TRect& r, uint32_t flags) {
   std::string shown = text;
   if (!(flags & DT_NOPREFIX)) shown = StripAccelerator(text, underline);
   if (flags & DT_HIDEPREFIX) underline = -1;
+  if (IsSymbolFont(FFont.Name())) {
+    // Glyph captions: one line of square cells.
+    TPoint ext = TextExtent(shown);
+    if (flags & DT_CALCRECT) {
+      r.Right = r.Left + ext.X;
+      r.Bottom = r.Top + ext.Y;
+      return ext.Y;
+    }
+    int x = flags & DT_CENTER ? r.Left + (r.Width() - ext.X) / 2 : flags & DT_RIGHT ? r.Right - ext.X : r.Left;
+    int y = !(flags & DT_SINGLELINE) ? r.Top
+            : flags & DT_VCENTER     ? r.Top + (r.Height() - ext.Y) / 2
+            : flags & DT_BOTTOM      ? r.Bottom - ext.Y
+                                     : r.Top;
+    TRect dest = r;
+    WithPainter(*this, FOrigin, FImpl->Clip, [&](QPainter& p) {
+      if (!(flags & DT_NOCLIP)) p.setClipRect(ToQRect(dest), Qt::IntersectClip);
+      if (FBrush.Style != bsClear && FBrush.Color != clNone) p.fillRect(QRect(x, y, ext.X, ext.Y), ToQColor(FBrush.Color));
+      DrawSymbolText(p, FFont, x, y, ext.Y, shown);
+    });
+    return ext.Y;
+  }
   QString all = Q(shown);
   if (flags & DT_EXPANDTABS) {
     QString e;

@@ -468,6 +468,17 @@ private:
   std::unique_ptr<TGraphic> FGraphic;
 };
 
+// The system's predefined bitmaps: scroll arrows (normal, pressed "D",
+// inactive "I") and the combo box arrow, drawn by the layer in the button
+// colours at the scroll bar's size.
+enum : int {
+  OBM_LFARROWI = 32734, OBM_RGARROWI = 32735, OBM_DNARROWI = 32736, OBM_UPARROWI = 32737, OBM_COMBO = 32738,
+  OBM_LFARROWD = 32740, OBM_RGARROWD = 32741, OBM_DNARROWD = 32742, OBM_UPARROWD = 32743,
+  OBM_LFARROW = 32750, OBM_RGARROW = 32751, OBM_DNARROW = 32752, OBM_UPARROW = 32753
+};
+// Draws bitmap Id into Bitmap; false (Bitmap unchanged) for an unknown id.
+bool LoadSystemBitmap(int Id, TBitmap& Bitmap);
+
 // The class name a picture stream's content belongs to ("TBitmap",
 // "TPngImage", "TJPEGImage"); empty when unknown.
 std::string GraphicClassOfData(std::string_view data);

@@ -39,5 +39,12 @@ TColor FromQColor(const QColor& c);
 QFont ToQFont(const TFont& font);
 QRect ToQRect(const TRect& r);
 TRect FromQRect(const QRect& r);
+// Symbol faces (IsSymbolFont): the codes of a text (bytes that are no
+// UTF-8 count as one-byte codes), the width of a glyph's square cell, and
+// the glyphs drawn at (x, y) on a line of lineHeight.
+std::vector<uint32_t> SymbolCodes(const std::string& text);
+int SymbolCellWidth(const TFont& font);
+void DrawSymbolText(QPainter& p, const TFont& font, int x, int y, int lineHeight, const std::string& text);
+
 // The image behind a canvas (a bitmap's, painter ended); nullptr for others.
 const QImage* CanvasImage(TCanvas& canvas);

@@ -41,6 +41,17 @@ TAV_DEFINE_ABSTRACT(TCustomGrid, TCustomControl, m) {
 TAV_DEFINE_COMPONENT(TDrawGrid, TCustomGrid, m) {}
 TAV_DEFINE_COMPONENT(TStringGrid, TDrawGrid, m) {}
 
+// The highest first scrollable index that still fills the area with the
+// last rows (columns).
+static int MaxFirst(const std::vector<int>& sizes, int fixed, int line, int area) {
+  int used = 0;
+  for (int i = 0; i < fixed; ++i) used += sizes[i] + line;
+  int avail = area - used;
+  int first = static_cast<int>(sizes.size()) - 1, total = sizes[first] + line;
+  while (first - 1 >= fixed && total + sizes[first - 1] + line <= avail) total += sizes[--first] + line;
+  return std::max(first, fixed);
+}
+
 // ---- TCustomGrid ----------------------------------------------------------------
 
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -243,41 +254,121 @@ int TCustomGrid::VisibleRowCount() const {
   return n;
 }
 
-// The highest first scrollable index that still fills the area with the
-// last rows (columns).
-static int MaxFirst(const std::vector<int>& sizes, int fixed, int line, int area) {
-  int used = 0;
-  for (int i = 0; i < fixed; ++i) used += sizes[i] + line;
-  int avail = area - used;
-  int first = static_cast<int>(sizes.size()) - 1, total = sizes[first] + line;
-  while (first - 1 >= fixed && total + sizes[first - 1] + line <= avail) total += sizes[--first] + line;
-  return std::max(first, fixed);
+void TCustomGrid::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  ClampTopLeft();
+  Invalidate();
 }
 
-void TCustomGrid::ClampTopLeft() {
+void TCustomGrid::UpdateScrollBars() {
+  TMargins m = TCustomControl::NonClientMargins();
+  int w = Width() - m.Left - m.Right, h = Height() - m.Top - m.Bottom;
+  bool allowV = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  bool allowH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  auto rowsScroll = [&](int area) { return MaxFirst(FRowHeights, FFixedRows, FGridLineWidth, area) > FFixedRows; };
+  auto colsScroll = [&](int area) { return MaxFirst(FColWidths, FFixedCols, FGridLineWidth, area) > FFixedCols; };
+  const int bar = 16;
+  bool v = allowV && rowsScroll(h);
+  bool hz = allowH && colsScroll(w - (v ? bar : 0));
+  if (hz && !v) v = allowV && rowsScroll(h - bar);
+  if (v == FVertBar && hz == FHorzBar) return;
+  FVertBar = v;
+  FHorzBar = hz;
+  Invalidate();
+}
+
+TWinControl::TMargins TCustomGrid::NonClientMargins() const {
+  TMargins m = TCustomControl::NonClientMargins();
+  if (FVertBar) m.Right += 16;
+  if (FHorzBar) m.Bottom += 16;
+  return m;
+}
+
+TFrameScrollBars TCustomGrid::Bars() const {
+  return FrameScrollBars(*this, TCustomControl::NonClientMargins(), FVertBar, FHorzBar);
+}
+
+void TCustomGrid::WMNCPaint(TCanvas& Canvas) {
+  TCustomControl::WMNCPaint(Canvas);
+  TFrameScrollBars bars = Bars();
+  if (FVertBar) {
+    int max = RowCount() - FFixedRows;
+    int last = MaxFirst(FRowHeights, FFixedRows, FGridLineWidth, ClientHeight()) - FFixedRows;
+    PaintScrollBar(Canvas, bars.Vert, true, FTopLeft.Y - FFixedRows, max, max - last);
+  }
+  if (FHorzBar) {
+    int max = ColCount() - FFixedCols;
+    int last = MaxFirst(FColWidths, FFixedCols, FGridLineWidth, ClientWidth()) - FFixedCols;
+    PaintScrollBar(Canvas, bars.Horz, false, FTopLeft.X - FFixedCols, max, max - last);
+  }
+  PaintScrollBarCorner(Canvas, bars);
+}
+
+int TCustomGrid::WMNCHitTest(TPoint ScreenPos) {
+  if (int hit = ScrollBarHitTest(*this, Bars(), ScreenPos)) return hit;
+  return TCustomControl::WMNCHitTest(ScreenPos);
+}
+
+// A click on a bar scrolls the rows or columns; the current cell stays.
+void TCustomGrid::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (HitTest != HTVSCROLL && HitTest != HTHSCROLL) {
+    TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft) return;
+  bool vert = HitTest == HTVSCROLL;
+  int fixed = vert ? FFixedRows : FFixedCols;
+  int max = vert ? RowCount() - FFixedRows : ColCount() - FFixedCols;
+  int last = (vert ? MaxFirst(FRowHeights, FFixedRows, FGridLineWidth, ClientHeight())
+                   : MaxFirst(FColWidths, FFixedCols, FGridLineWidth, ClientWidth())) - fixed;
+  int first = vert ? FTopLeft.Y : FTopLeft.X;
+  int page = std::max(1, vert ? VisibleRowCount() : VisibleColCount());
+  TFrameScrollBars bars = Bars();
+  int step = 0;
+  switch (ScrollBarPartAt(vert ? bars.Vert : bars.Horz, vert, first - fixed, max, max - last,
+                          WindowPoint(*this, ScreenPos))) {
+    case spLineBack: step = -1; break;
+    case spLineForward: step = 1; break;
+    case spPageBack: step = -page; break;
+    case spPageForward: step = page; break;
+    case spThumb: return;
+  }
+  if (vert)
+    SetTopRow(std::max(FFixedRows, first + step));
+  else
+    SetLeftCol(std::max(FFixedCols, first + step));
+}
+
+// Keeps the first scrollable row and column in range; true when they moved.
+bool TCustomGrid::ClampTopLeftQuiet() {
+  UpdateScrollBars();
   TGridCoord old = FTopLeft;
   int maxLeft = MaxFirst(FColWidths, FFixedCols, FGridLineWidth, ClientWidth());
   int maxTop = MaxFirst(FRowHeights, FFixedRows, FGridLineWidth, ClientHeight());
   FTopLeft.X = std::clamp(FTopLeft.X, FFixedCols, std::max(FFixedCols, maxLeft));
   FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, std::max(FFixedRows, maxTop));
-  if (!(old == FTopLeft)) TopLeftChanged();
+  return !(old == FTopLeft);
+}
+
+void TCustomGrid::ClampTopLeft() {
+  if (ClampTopLeftQuiet()) TopLeftChanged();
 }
 
 void TCustomGrid::SetTopRow(int value) {
-  if (value == FTopLeft.Y) return;
+  TGridCoord old = FTopLeft;
   FTopLeft.Y = value;
-  TGridCoord before = FTopLeft;
-  ClampTopLeft();
-  if (FTopLeft == before) TopLeftChanged();
+  ClampTopLeftQuiet();
+  if (FTopLeft == old) return;
+  TopLeftChanged();
   Invalidate();
 }
 
 void TCustomGrid::SetLeftCol(int value) {
-  if (value == FTopLeft.X) return;
+  TGridCoord old = FTopLeft;
   FTopLeft.X = value;
-  TGridCoord before = FTopLeft;
-  ClampTopLeft();
-  if (FTopLeft == before) TopLeftChanged();
+  ClampTopLeftQuiet();
+  if (FTopLeft == old) return;
+  TopLeftChanged();
   Invalidate();
 }
 
@@ -732,6 +823,17 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     return;
   }
   TGridCoord cell = MouseCoord(X, Y);
+  // A fixed cell with goRowMoving / goColMoving drags its row or column.
+  if (FOptions.Contains(goRowMoving) && cell.X >= 0 && cell.X < FFixedCols && cell.Y >= FFixedRows) {
+    FMoveFrom = cell.Y;
+    FMovingColumn = false;
+    return;
+  }
+  if (FOptions.Contains(goColMoving) && cell.Y >= 0 && cell.Y < FFixedRows && cell.X >= FFixedCols) {
+    FMoveFrom = cell.X;
+    FMovingColumn = true;
+    return;
+  }
   if (cell.X < FFixedCols || cell.Y < FFixedRows) return;
   if (cell == FCurrent && FOptions.Contains(goEditing) && !FEditing && !Shift.Contains(ssShift)) {
     ShowEditor();
@@ -761,6 +863,18 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FSizingIndex = -1;
   FSelecting = false;
+  if (FMoveFrom >= 0) {
+    int from = FMoveFrom;
+    FMoveFrom = -1;
+    TGridCoord cell = MouseCoord(std::clamp(X, 0, ClientWidth() - 1), std::clamp(Y, 0, ClientHeight() - 1));
+    int to = FMovingColumn ? cell.X : cell.Y;
+    if (to >= (FMovingColumn ? FFixedCols : FFixedRows) && to != from) {
+      if (FMovingColumn)
+        MoveColumn(from, to);
+      else
+        MoveRow(from, to);
+    }
+  }
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -9,12 +9,11 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
 TAV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
-
-using TBorderStyle = TFormBorderStyle;  // bsNone or bsSingle for controls
 
 enum TGridOption {
   goFixedVertLine,
@@ -86,8 +85,9 @@ public:
   void SetGridLineWidth(int value);
   TGridOptions Options() const { return FOptions; }
   void SetOptions(TGridOptions value);
+  // The bars show (in the frame) while the rows or columns do not all fit.
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle value) { FScrollBars = value; }
+  void SetScrollBars(TScrollStyle value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
   bool DefaultDrawing() const { return FDefaultDrawing; }
@@ -159,6 +159,10 @@ public:
   int WMGetDlgCode() override;
   void WMKillFocus(TWinControl* Next) override;
   void CreateParams(TCreateParams& Params) const override;
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
 
 protected:
   void Paint() override;
@@ -184,11 +188,14 @@ protected:
 private:
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
   void ClampTopLeft();
+  bool ClampTopLeftQuiet();
   void ScrollIntoView(int ACol, int ARow);
   void MoveCurrent(int DCol, int DRow, TShiftState Shift);
   void EditChanged();
   void CancelEdit();
   int SizingEdge(int X, int Y, bool& IsColumn) const;
+  void UpdateScrollBars();
+  TFrameScrollBars Bars() const;
   int ColLeft(int ACol) const;
   int RowTop(int ARow) const;
 
@@ -212,6 +219,9 @@ private:
   int FSizingIndex = -1;
   bool FSizingColumn = false;
   int FSizingStart = 0, FSizingOrigin = 0;
+  int FMoveFrom = -1;
+  bool FMovingColumn = false;
+  bool FHorzBar = false, FVertBar = false;
 };
 
 class TDrawGrid : public TCustomGrid {

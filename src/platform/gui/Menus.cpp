@@ -144,6 +144,14 @@ int TMenuItem::IndexOf(const TMenuItem* Item) const {
 }
 
 namespace {
+// The image list of the item's menu when the item has an image in it.
+TCustomImageList* ItemImages(const TMenuItem* item) {
+  TMenu* menu = item->GetParentMenu();
+  TCustomImageList* images = menu ? menu->Images() : nullptr;
+  if (!images || item->ImageIndex() < 0 || item->ImageIndex() >= images->Count()) return nullptr;
+  return images;
+}
+
 std::string StripAccel(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -188,31 +196,31 @@ void TMenuItem::MeasureItem(TCanvas& ACanvas, int& Width, int& Height) {
   Width = ACanvas.TextWidth(StripAccel(FCaption)) + 40;
   if (FShortCut) Width += ACanvas.TextWidth(ShortCutToText(FShortCut)) + 16;
   Height = std::max(ACanvas.TextHeight("Ag") + 6, 19);
+  if (TCustomImageList* images = ItemImages(this)) {
+    Height = std::max(Height, images->Height() + 4);
+    Width += std::max(0, images->Width() - 16);
+  }
   ACanvas.Font().SetStyle(saved);
 }
 
 void TMenuItem::DoDrawText(TCanvas& ACanvas, const std::string& ACaption, TRect& Rect, bool Selected,
                            uint32_t Flags) {
-  TCanvasPainter* cp = ACanvas.Painter();
-  QFont font = ToQFont(ACanvas.Font());
-  QFontMetrics fm(font);
-  QString text = QString::fromStdString(ACaption);
-  int align = (Flags & 0x2) ? Qt::AlignRight : (Flags & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft;
-  align |= Qt::AlignVCenter | Qt::TextSingleLine | ((Flags & 0x100000) ? Qt::TextHideMnemonic : Qt::TextShowMnemonic);
-  if (Flags & 0x400) {
-    QRect r = fm.boundingRect(QRect(Rect.Left, Rect.Top, 10000, 10000), align & ~Qt::AlignVCenter, text);
-    Rect.Right = Rect.Left + r.width();
-    Rect.Bottom = Rect.Top + r.height();
+  uint32_t flags = (Flags & (DT_CENTER | DT_RIGHT | DT_HIDEPREFIX | DT_CALCRECT)) | DT_SINGLELINE;
+  if (Flags & DT_CALCRECT) {
+    ACanvas.DrawText(ACaption, Rect, flags);
     return;
   }
-  if (!cp || !cp->Painter) return;
-  QPainter* p = cp->Painter;
-  p->setFont(font);
-  QColor color = ToQColor(ACanvas.Font().Color());
-  if (!FEnabled) color = QColor(0x80, 0x80, 0x80);
-  else if (Selected && ACanvas.Font().Color() == clWindowText) color = ToQColor(clHighlightText);
-  p->setPen(color);
-  p->drawText(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), align, text);
+  TColor saved = ACanvas.Font().Color();
+  if (!FEnabled)
+    ACanvas.Font().SetColor(clGrayText);
+  else if (Selected && saved == clWindowText)
+    ACanvas.Font().SetColor(clHighlightText);
+  TBrushStyle style = ACanvas.Brush().Style;
+  ACanvas.Brush().Style = bsClear;
+  TRect r = Rect;
+  ACanvas.DrawText(ACaption, r, flags | DT_VCENTER);
+  ACanvas.Brush().Style = style;
+  ACanvas.Font().SetColor(saved);
 }
 
 void TMenuItem::AdvancedDrawItem(TCanvas& ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel) {
@@ -220,38 +228,56 @@ void TMenuItem::AdvancedDrawItem(TCanvas& ACanvas, TRect ARect, TOwnerDrawState 
     OnAdvancedDrawItem(this, ACanvas, ARect, State, TopLevel);
     return;
   }
-  TCanvasPainter* cp = ACanvas.Painter();
-  if (!cp || !cp->Painter) return;
-  QPainter* p = cp->Painter;
-  QRect r(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
   bool selected = State.Contains(odSelected) && FEnabled;
-  p->fillRect(r, ToQColor(selected ? clHighlight : clBtnFace));
+  ACanvas.Brush().Style = bsSolid;
+  ACanvas.SetBrushColor(selected ? clHighlight : clBtnFace);
+  ACanvas.FillRect(ARect);
+  TPen savedPen = ACanvas.Pen();
+  const int midY = (ARect.Top + ARect.Bottom) / 2;
   if (IsLine()) {
-    p->setPen(QColor(0x80, 0x80, 0x80));
-    int y = r.center().y();
-    p->drawLine(r.left() + 2, y, r.right() - 2, y);
+    ACanvas.Pen() = TPen{clGray};
+    ACanvas.MoveTo(ARect.Left + 2, midY);
+    ACanvas.LineTo(ARect.Right - 2, midY);
+    ACanvas.Pen() = savedPen;
     return;
-  }
-  if (FChecked) {
-    p->setPen(ToQColor(selected ? clHighlightText : clWindowText));
-    int x = r.left() + 6, y = r.center().y();
-    p->drawLine(x, y, x + 3, y + 3);
-    p->drawLine(x + 3, y + 3, x + 9, y - 3);
   }
   TFontStyles saved = ACanvas.Font().Style();
   if (State.Contains(odDefault)) ACanvas.Font().SetStyle(saved | (1 << fsBold));
-  TRect text = ARect;
-  text.Left += 24;
-  text.Right -= 8;
-  uint32_t flags = State.Contains(odNoAccel) ? 0x100000u : 0u;
-  DoDrawText(ACanvas, FCaption, text, selected, flags);
-  if (FShortCut && !TopLevel) DoDrawText(ACanvas, ShortCutToText(FShortCut), text, selected, 0x2);
-  if (!FItems.empty()) {
-    p->setPen(ToQColor(selected ? clHighlightText : clWindowText));
-    int x = r.right() - 8, y = r.center().y();
-    p->drawLine(x, y - 3, x + 3, y);
-    p->drawLine(x + 3, y, x, y + 3);
+  uint32_t noAccel = State.Contains(odNoAccel) ? DT_HIDEPREFIX : 0u;
+  if (TopLevel) {
+    TRect text = ARect;
+    DoDrawText(ACanvas, FCaption, text, selected, DT_CENTER | noAccel);
+    ACanvas.Font().SetStyle(saved);
+    return;
   }
+  ACanvas.Pen() = TPen{selected ? clHighlightText : clWindowText};
+  TCustomImageList* images = ItemImages(this);
+  if (images) {
+    int x = ARect.Left + 2, y = ARect.Top + (ARect.Height() - images->Height()) / 2;
+    if (FChecked) {
+      // A checked item with an image shows it sunk in a frame.
+      TRect frame = Rect(x - 1, y - 1, x + images->Width() + 1, y + images->Height() + 1);
+      ACanvas.DrawEdge(frame, BDR_SUNKENOUTER, BF_RECT);
+    }
+    images->Draw(ACanvas, x, y, FImageIndex, FEnabled);
+  } else if (FChecked) {
+    int x = ARect.Left + 6;
+    ACanvas.MoveTo(x, midY);
+    ACanvas.LineTo(x + 3, midY + 3);
+    ACanvas.LineTo(x + 9, midY - 3);
+  }
+  TRect text = ARect;
+  text.Left += std::max(24, images ? images->Width() + 8 : 0);
+  text.Right -= 8;
+  DoDrawText(ACanvas, FCaption, text, selected, noAccel);
+  if (FShortCut && !TopLevel) DoDrawText(ACanvas, ShortCutToText(FShortCut), text, selected, DT_RIGHT);
+  if (!FItems.empty()) {
+    int x = ARect.Right - 8;
+    ACanvas.MoveTo(x, midY - 3);
+    ACanvas.LineTo(x + 3, midY);
+    ACanvas.LineTo(x, midY + 3);
+  }
+  ACanvas.Pen() = savedPen;
   ACanvas.Font().SetStyle(saved);
 }
 
@@ -283,7 +309,7 @@ TMenu::~TMenu() {
   if (FImages) FImages->RemoveFreeNotification(this);
 }
 
-void TMenu::SetImages(TComponent* value) {
+void TMenu::SetImages(TCustomImageList* value) {
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = value;
   if (FImages) FImages->FreeNotification(this);
@@ -545,6 +571,93 @@ TMenuItem* TPopupMenu::Popup(int X, int Y) {
   TMenuItem* chosen = window.Exec(QPoint(X, Y), FAlignment);
   if (chosen) chosen->Click();
   return chosen;
+}
+
+// ---- the menu bar -------------------------------------------------------------
+
+namespace {
+// The visible top items with their widths in the bar.
+std::vector<std::pair<TMenuItem*, int>> BarItems(const TMainMenu& menu) {
+  std::vector<std::pair<TMenuItem*, int>> out;
+  TCanvas canvas;
+  for (int i = 0; i < menu.Items()->Count(); ++i) {
+    TMenuItem* item = menu.Items()->Items(i);
+    if (!item->Visible()) continue;
+    int w = 0, h = 0;
+    if (menu.OwnerDraw())
+      item->MeasureItem(canvas, w, h);
+    else
+      w = canvas.TextWidth(StripAccel(item->Caption())) + 14;
+    out.emplace_back(item, w);
+  }
+  return out;
+}
+}  // namespace
+
+int TMainMenu::BarHeight() const {
+  if (BarItems(*this).empty()) return 0;
+  TCanvas canvas;
+  return std::max(canvas.TextHeight("Ag") + 6, 19);
+}
+
+TRect TMainMenu::BarItemRect(const TRect& Bar, const TMenuItem* Item) const {
+  int x = Bar.Left;
+  for (auto [item, w] : BarItems(*this)) {
+    if (item == Item) return Rect(x, Bar.Top, std::min(x + w, Bar.Right), Bar.Bottom);
+    x += w;
+  }
+  return {};
+}
+
+TMenuItem* TMainMenu::BarItemAt(const TRect& Bar, TPoint P) const {
+  if (!Bar.Contains(P)) return nullptr;
+  for (auto [item, w] : BarItems(*this))
+    if (BarItemRect(Bar, item).Contains(P)) return item;
+  return nullptr;
+}
+
+void TMainMenu::PaintBar(TCanvas& Canvas, const TRect& Bar) {
+  Canvas.Brush().Style = bsSolid;
+  Canvas.SetBrushColor(clBtnFace);
+  Canvas.FillRect(Bar);
+  for (auto [item, w] : BarItems(*this)) {
+    TRect r = BarItemRect(Bar, item);
+    if (r.IsEmpty()) continue;
+    TOwnerDrawState state{odNoAccel};
+    if (!item->Enabled()) state.Include(odDisabled), state.Include(odGrayed);
+    if (item->Default()) state.Include(odDefault);
+    Canvas.SaveDC();
+    Canvas.IntersectClipRect(r);
+    item->AdvancedDrawItem(Canvas, r, state, true);
+    Canvas.RestoreDC(-1);
+  }
+}
+
+void TMainMenu::BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin) {
+  if (TMenuItem* item = BarItemAt(Bar, P)) OpenBarItem(item, Bar, BarOrigin);
+}
+
+bool TMainMenu::BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin) {
+  for (auto [item, w] : BarItems(*this))
+    if (item->Enabled() && IsAccel(Key, item->Caption())) {
+      OpenBarItem(item, Bar, BarOrigin);
+      return true;
+    }
+  return false;
+}
+
+void TMainMenu::OpenBarItem(TMenuItem* item, const TRect& Bar, TPoint BarOrigin) {
+  if (!item->Enabled()) return;
+  if (item->Count() == 0) {
+    item->Click();
+    return;
+  }
+  // The item hears first that its menu opens (to update its sub-items).
+  if (item->OnClick) item->OnClick(item);
+  TRect r = BarItemRect(Bar, item);
+  TPopupWindow window(this, item, nullptr);
+  TMenuItem* chosen = window.Exec(QPoint(BarOrigin.X + r.Left - Bar.Left, BarOrigin.Y + r.Bottom - Bar.Top), paLeft);
+  if (chosen) chosen->Click();
 }
 
 bool SimulatePopupKey(Word Key) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/ImgList.h"
 
 class TBasicAction;
 class TMenuActionLink;
@@ -122,9 +123,10 @@ public:
   ~TMenu() override;
   // The root item; its sub-items are the menu's items.
   TMenuItem* Items() const { return FItems; }
-  // The image list (a TCustomImageList) the items' ImageIndex refers to.
-  TComponent* Images() const { return FImages; }
-  void SetImages(TComponent* value);
+  // The image list the items' ImageIndex refers to; the default drawing
+  // shows the item's image left of its caption (framed when checked).
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value);
   // With OwnerDraw the items are measured and painted through
   // MeasureItem/AdvancedDrawItem (their events, else the default drawing).
   bool OwnerDraw() const { return FOwnerDraw; }
@@ -141,15 +143,36 @@ protected:
 
 private:
   TMenuItem* FItems;
-  TComponent* FImages = nullptr;
+  TCustomImageList* FImages = nullptr;
   bool FOwnerDraw = false;
 };
 
-// The menu bar of a form.
+// Hit-test answer of a form's menu bar.
+inline constexpr int HTMENU = 5;
+
+// The menu bar of a form (TForm::SetMenu): its visible items in a row; a
+// click on one (or Alt with its accelerator) runs its OnClick and opens its
+// sub-items as a pop-up menu below it (an item without sub-items is
+// clicked).
 class TMainMenu : public TMenu {
   TAV_PERSISTENT(TMainMenu)
 public:
   explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  // Layer use by the form: the bar's height (0 without visible items), its
+  // drawing in Bar (window co-ordinates), the item at a point of it, and a
+  // press at a point (BarOrigin: the bar's top-left corner on the screen).
+  int BarHeight() const;
+  void PaintBar(TCanvas& Canvas, const TRect& Bar);
+  TMenuItem* BarItemAt(const TRect& Bar, TPoint P) const;
+  // The item's rectangle in the bar; empty when it is not shown.
+  TRect BarItemRect(const TRect& Bar, const TMenuItem* Item) const;
+  void BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin);
+  // Alt with an item's accelerator opens it as a press does; true when
+  // one matched.
+  bool BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin);
+
+private:
+  void OpenBarItem(TMenuItem* Item, const TRect& Bar, TPoint BarOrigin);
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "FieldTestQuery.h"
+#include "QueryPeer.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwMemoryDataSet.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwMemTable.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Exceptions.h"
@@ -220,6 +224,47 @@ TEST(MemTable, ColumnsFromATable) {
     EXPECT_EQ(t->Fields.GetIt(i)->Name, kept[i].second);
     EXPECT_EQ(t->Fields.GetIt(i)->Size, 12);
   }
+}
+
+class MemoryDataSet : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = std::make_unique<TKwSession>(nullptr, Fake.Client());
+    FDesignSession = Session.get();
+  }
+  void TearDown() override {
+    StopIdleQuery();
+    FDesignSession = nullptr;
+  }
+  TFakeServer Fake;
+  std::unique_ptr<TKwSession> Session;
+};
+
+TEST_F(MemoryDataSet, CopiesEveryRowAndKeepsThePosition) {
+  TQueryPeer peer(Fake);
+  peer.Ids = {7, 8, 9};
+  TKwTable t(nullptr);
+  t.SqlText = "SELECT * FROM TBLarticle";
+  t.SetActive(true);
+  t.Go(2);
+  TKwMemoryDataSet ds;
+  ds.SetTable(&t);
+  EXPECT_EQ(ds.Table, &t);
+  EXPECT_EQ(t.CurrentRow, 2);
+  EXPECT_FALSE(t.QuietSet);
+  ASSERT_EQ(ds.FieldCount(), 3);
+  EXPECT_EQ(ds.FieldByName("ART_ID")->DataType(), TFieldType::AutoInc);
+  EXPECT_EQ(ds.FieldByName("ART_NUM")->DataType(), TFieldType::Integer);
+  EXPECT_EQ(ds.FieldByName("ART_CODE")->DataType(), TFieldType::String);
+  ASSERT_EQ(ds.RecordCount(), 3);
+  std::vector<std::string> rows;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    rows.push_back(ds.Fields(0)->AsString() + "," + ds.Fields(1)->AsString() + "," + ds.Fields(2)->AsString());
+  EXPECT_EQ(rows, (std::vector<std::string>{"7,1,C1", "8,2,C2", "9,3,C3"}));
+
+  // A second copy starts afresh.
+  ds.SetTable(&t);
+  EXPECT_EQ(ds.RecordCount(), 3);
 }
 
 }  // namespace

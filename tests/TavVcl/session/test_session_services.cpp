@@ -25,6 +25,18 @@ public:
   int CharCase = 0;
 };
 
+// A focusable control bound to a table through its "DataSource".
+class TSourceEdit : public TCustomControl {
+  TAV_PERSISTENT(TSourceEdit)
+public:
+  explicit TSourceEdit(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+  TComponent* Source() const { return FSource; }
+  void SetSource(TComponent* Value) { FSource = Value; }
+
+private:
+  TComponent* FSource = nullptr;
+};
+
 const TEnumInfo CaseNames{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 
 }  // namespace
@@ -37,7 +49,35 @@ TAV_DEFINE_COMPONENT(TPictureEdit, TWinControl, m) {
   m.Enum("CharCase", CaseNames, &TPictureEdit::CharCase);
 }
 
+TAV_DEFINE_COMPONENT(TSourceEdit, TCustomControl, m) {
+  m.Component("DataSource", TComponent::StaticClass(), &TSourceEdit::Source, &TSourceEdit::SetSource);
+}
+
 namespace {
+
+TEST(SessionFocus, FirstControlOfTheTableInTabOrder) {
+  Application->Initialize();
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  TComponent other(nullptr), table(nullptr);
+  TSourceEdit* edits[3];
+  for (int i = 0; i < 3; ++i) {
+    edits[i] = new TSourceEdit(form.get());
+    edits[i]->SetParent(form.get());
+    edits[i]->SetBounds(10, 10 + 40 * i, 100, 30);
+  }
+  edits[0]->SetSource(&other);
+  edits[1]->SetSource(&table);
+  edits[2]->SetSource(&table);
+  edits[2]->SetTabOrder(0);
+  form->Show();
+  edits[0]->SetFocus();
+  EXPECT_EQ(FindParentForm(edits[0]), form.get());
+  FocusTableControl(edits[0], &table);
+  EXPECT_EQ(FocusedControl(), edits[2]);  // the tab order decides
+  FocusTableControl(edits[0], &other);
+  EXPECT_EQ(FocusedControl(), edits[0]);
+}
 
 TEST(SessionPictures, DefaultPictureByColumnType) {
   TPictureEdit e(nullptr);

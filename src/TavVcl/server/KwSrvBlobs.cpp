@@ -1,0 +1,124 @@
+#include "TavVcl/server/KwSrvBlobs.h"
+
+#include <ctime>
+#include <set>
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/server/KwBlobStore.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvDatabase.h"
+#include "TavVcl/server/KwSrvQuery.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+bool PlainName(const std::string& S) {
+  if (S.empty() || S.size() > 64) return false;
+  for (char c : S)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+uint32_t RequireId(const std::string& Reference) {
+  uint32_t id = 0;
+  if (!BlobIdOfReference(Trim(Reference), id))
+    throw EKwRefused(KW_BLOB_BADREFERENCE, "Référence de blob invalide : \"" + Reference + "\"");
+  return id;
+}
+
+std::shared_ptr<TKwBlobStore> StoreOf(TServerThread& T, int Handle, const std::string& Column) {
+  return BlobStore(BlobFileName(T, QueryMainTable(T, Handle), Column));
+}
+
+template <class F>
+auto Guarded(F Fn) -> decltype(Fn()) {
+  try {
+    return Fn();
+  } catch (const EInOutError& e) {
+    throw EKwRefused(KW_BLOB_STOREERROR, e.Message());
+  }
+}
+
+void ReadBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  int handle = Rq.ReadInteger();
+  std::string column = Rq.ReadString();
+  std::string reference = Rq.ReadString();
+  auto store = StoreOf(T, handle, column);
+  uint32_t id = RequireId(reference);
+  TMemoryStream content;
+  std::string bytes;
+  if (!Guarded([&] { return store->Read(id, bytes); }))
+    throw EKwRefused(KW_BLOB_NOTFOUND, "Blob " + reference + " introuvable");
+  content.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  A.WriteStream(&content);
+}
+
+void WriteBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  int handle = Rq.ReadInteger();
+  std::string column = Rq.ReadString();
+  Rq.ReadString();  // the old reference: its content stays until freed or packed
+  std::unique_ptr<TMemoryStream> content = Rq.ReadStream();
+  auto store = StoreOf(T, handle, column);
+  std::string bytes = content ? std::string(content->Memory(), static_cast<size_t>(content->Size())) : std::string();
+  A.WriteInt64(Guarded([&] { return store->Write(bytes); }));
+}
+
+void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  int handle = Rq.ReadInteger();
+  std::string column = Rq.ReadString();
+  Rq.ReadString();  // slot 0's text: the kind letters only
+  std::string table = QueryMainTable(T, handle);
+  auto store = BlobStore(BlobFileName(T, table, column));
+  TKwDbBackend* db = ConnectionDatabase(T);
+  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
+  TKwDbResult r;
+  try {
+    r = db->Execute(("SELECT DISTINCT " + SqlIdent(column) + " FROM " + SqlIdent(table)).Str());
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+  std::set<uint32_t> referenced;
+  for (const auto& row : r.Rows) {
+    uint32_t id = 0;
+    if (!row.empty() && BlobIdOfReference(Trim(row[0]), id)) referenced.insert(id);
+  }
+  size_t dropped = Guarded([&] {
+    return store->Pack([&](uint32_t Id) { return referenced.count(Id) > 0; },
+                       static_cast<int64_t>(std::time(nullptr)) - kBlobPackGraceSeconds);
+  });
+  if (dropped)
+    KwServerLog('I', "Blob", Format("%s.%s : %d blobs supprimés", {table, column, static_cast<int>(dropped)}));
+}
+
+const bool kRegistered = [] {
+  RegisterServerMessage(CS_QUERYRDBLOB, ReadBlob);
+  RegisterServerMessage(CS_QUERYWRBLOB, WriteBlob);
+  RegisterServerMessage(CS_PACKBLOB, PackBlob);
+  return true;
+}();
+
+}  // namespace
+
+std::string BlobFileName(TServerThread& Thread, const std::string& Table, const std::string& Column) {
+  if (!PlainName(Table) || !PlainName(Column))
+    throw EKwRefused(KW_BLOB_BADNAME, "Nom de table ou de colonne invalide : " + Table + "." + Column);
+  return ConnectionDico(Thread)->Folder() + "/Blobs/" + UpperCase(Table) + "/" + UpperCase(Column) + ".blc";
+}
+
+void FreeBlobs(TServerThread& Thread, const std::string& Table,
+               const std::vector<std::pair<std::string, std::string>>& Blobs) {
+  for (const auto& [column, reference] : Blobs) {
+    uint32_t id = 0;
+    if (!BlobIdOfReference(Trim(reference), id)) continue;
+    try {
+      BlobStore(BlobFileName(Thread, Table, column))->Free(id);
+    } catch (const std::exception& e) {
+      // The row is gone already: its content only waits for the next pack.
+      KwServerLog('W', "Blob", Table + "." + column + " " + reference + " : " + e.what());
+    }
+  }
+}

@@ -1,0 +1,221 @@
+// Blob cluster files, and the blob messages through the server on the
+// embedded database: write, read, free on delete, pack.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "TavVcl/server/KwBlobStore.h"
+#include "TavVcl/server/KwSrvBlobs.h"
+#include "platform/rtl/Classes.h"
+#include "test_query_fixture.h"
+
+namespace {
+
+using namespace querytest;
+
+std::string Bytes(size_t Size, unsigned Seed) {
+  std::string s(Size, '\0');
+  for (size_t i = 0; i < Size; ++i) s[i] = static_cast<char>((i * 131 + Seed * 7 + (i >> 9)) & 0xFF);
+  return s;
+}
+
+void AppendRaw(const std::string& File, const std::string& Data) {
+  std::ofstream(File, std::ios::binary | std::ios::app) << Data;
+}
+
+TEST(BlobStore, ReferencesTable) {
+  struct {
+    const char* Text;
+    bool Ok;
+    uint32_t Id;
+  } cases[] = {{"TX0000002A", true, 42},   {"IUFFFFFFFF", true, 0xFFFFFFFF}, {"Rx0000abcd", true, 0xABCD},
+               {"TX00000000", false, 0},   {"TX000002A", false, 0},          {"TX0000002G", false, 0},
+               {"", false, 0},             {"TX0000002A ", false, 0}};
+  for (const auto& c : cases) {
+    uint32_t id = 0;
+    EXPECT_EQ(BlobIdOfReference(c.Text, id), c.Ok) << c.Text;
+    if (c.Ok) EXPECT_EQ(id, c.Id) << c.Text;
+  }
+  EXPECT_EQ(BlobReference('T', false, 42), "TX0000002A");
+  EXPECT_EQ(BlobReference('P', true, 0xABCDEF01), "PUABCDEF01");
+}
+
+TEST(BlobStore, WriteReadFreePackAndNoIdGivenTwice) {
+  tavtest::TempDir dir;
+  std::string file = dir.File("sub/NOTE.blc");
+  std::string big = Bytes(200 * 1024, 1);
+  uint32_t a, b, c;
+  {
+    TKwBlobStore s(file);
+    a = s.Write(big);
+    b = s.Write("");
+    c = s.Write("third");
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_EQ(c, 3u);
+    EXPECT_TRUE(s.Free(a));
+    EXPECT_FALSE(s.Free(a));
+    EXPECT_FALSE(s.Free(99));
+  }
+  // Another reader of the same file (another process) sees the same.
+  TKwBlobStore s(file);
+  std::string got;
+  EXPECT_FALSE(s.Read(a, got));
+  ASSERT_TRUE(s.Read(b, got));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(s.LiveIds(), (std::vector<uint32_t>{b, c}));
+
+  uint32_t d = s.Write(big);
+  ASSERT_TRUE(s.Read(d, got));
+  EXPECT_EQ(got, big);
+  int64_t before = s.FileSize();
+  // Without grace, what Keep refuses goes with the freed content.
+  EXPECT_EQ(s.Pack([&](uint32_t Id) { return Id == d; }, INT64_MAX), 2u);
+  EXPECT_LT(s.FileSize(), before - 200 * 1024);
+  EXPECT_EQ(s.LiveIds(), (std::vector<uint32_t>{d}));
+  ASSERT_TRUE(s.Read(d, got));
+  EXPECT_EQ(got, big);
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_EQ(s.Pack([](uint32_t) { return false; }, 0), 0u);  // written since 0: kept
+  EXPECT_EQ(s.LiveIds().size(), 1u);
+  // Ids go on after the highest ever given, also for a fresh reader.
+  EXPECT_EQ(TKwBlobStore(file).Write("x"), d + 1);
+}
+
+TEST(BlobStore, TornRecordLosesNothingBefore) {
+  tavtest::TempDir dir;
+  std::string file = dir.File("NOTE.blc");
+  uint32_t a = TKwBlobStore(file).Write("kept");
+  int64_t good = TKwBlobStore(file).FileSize();
+  {
+    TKwBlobStore s(file);
+    s.Write(Bytes(5000, 2));
+  }
+  // A crash in the middle of the last append.
+  ASSERT_EQ(truncate(file.c_str(), good + 100), 0);
+  TKwBlobStore s(file);
+  EXPECT_EQ(s.LiveIds(), (std::vector<uint32_t>{a}));
+  std::string got;
+  ASSERT_TRUE(s.Read(a, got));
+  EXPECT_EQ(got, "kept");
+  uint32_t b = s.Write("after");
+  EXPECT_GT(b, a);
+  ASSERT_TRUE(TKwBlobStore(file).Read(b, got));
+  EXPECT_EQ(got, "after");
+  // Flipped bytes in a stored content are reported, not passed on.
+  AppendRaw(file, "garbage");
+  uint32_t c = s.Write("last");
+  EXPECT_EQ(TKwBlobStore(file).LiveIds(), (std::vector<uint32_t>{a, b, c}));
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(-2, std::ios::end);
+  f << "XX";
+  f.close();
+  EXPECT_THROW(s.Read(c, got), EInOutError);
+  std::ofstream(dir.File("OTHER.blc")) << "not a blob file";
+  EXPECT_THROW(TKwBlobStore(dir.File("OTHER.blc")).Write("x"), EInOutError);
+}
+
+class BlobServerTest : public QueryServerTest {
+protected:
+  int WriteBlob(TKwClientSocket& C, int Handle, const std::string& Column, const std::string& Ref,
+                const std::string& Content, int64_t* Id) {
+    TMemoryStream m;
+    m.WriteBuffer(Content.data(), static_cast<int64_t>(Content.size()));
+    C.PrepareMessage(CS_QUERYWRBLOB);
+    C.WriteInteger(Handle);
+    C.WriteString(Column);
+    C.WriteString(Ref);
+    C.WriteStream(&m);
+    int r = C.SendMessage();
+    if (r == 0) *Id = C.ReadInt64();
+    return r;
+  }
+  int ReadBlob(TKwClientSocket& C, int Handle, const std::string& Column, const std::string& Ref,
+               std::string* Content) {
+    C.PrepareMessage(CS_QUERYRDBLOB);
+    C.WriteInteger(Handle);
+    C.WriteString(Column);
+    C.WriteString(Ref);
+    int r = C.SendMessage();
+    if (r == 0) {
+      std::unique_ptr<TMemoryStream> m = C.ReadStream();
+      EXPECT_TRUE(m);
+      if (m) *Content = std::string(m->Memory(), static_cast<size_t>(m->Size()));
+    }
+    return r;
+  }
+  int Pack(TKwClientSocket& C, int Handle, const std::string& Column) {
+    C.PrepareMessage(CS_PACKBLOB);
+    C.WriteInteger(Handle);
+    C.WriteString(Column);
+    C.WriteString("TX00000000");
+    return C.SendMessage();
+  }
+  int Delete(TKwClientSocket& C, int Handle, uint32_t Row, const std::string& Ref) {
+    C.PrepareMessage(CS_QUERYDELETE);
+    C.WriteInteger(Handle);
+    C.WriteString("DELETE FROM TBLdoc WHERE DOC_ID=" + std::to_string(Row));
+    C.WriteInteger(0);
+    C.WriteInteger(1);
+    C.WriteString("DOC_NOTE");
+    C.WriteString(Ref);
+    return C.SendMessage();
+  }
+};
+
+TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
+  StartEmbedded();
+  auto c = LoggedIn();
+  Exec(*c, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(15))");
+  TOpen o = Open(*c, "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc", 30);
+  ASSERT_NE(o.Handle, 0);
+
+  // A post: the content first, then the row with its reference.
+  std::string big = Bytes(200 * 1024, 3);
+  int64_t id = 0;
+  ASSERT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE", "", big, &id), 0);
+  ASSERT_GT(id, 0);
+  std::string ref = BlobReference('T', false, static_cast<uint32_t>(id));
+  uint32_t row = 0;
+  int n = 0;
+  ASSERT_EQ(Post(*c, o.Handle, "INSERT INTO TBLdoc SET DOC_NAME=\"a\"", true, 0,
+                 "UPDATE TBLdoc SET DOC_NOTE=\"" + ref + "\" WHERE DOC_ID=%d", "", &row, &n),
+            0);
+  TOpen again = Open(*c, "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc", 30, 0, false, o.Handle);
+  ASSERT_EQ(again.Rows.size(), 1u);
+  EXPECT_EQ(again.Rows[0][3], ref);
+  std::string got;
+  ASSERT_EQ(ReadBlob(*c, o.Handle, "doc_note", ref, &got), 0);
+  EXPECT_EQ(got, big);
+
+  // Rewriting gives a new id and keeps the old content until packed.
+  int64_t id2 = 0;
+  ASSERT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE", ref, "short", &id2), 0);
+  EXPECT_GT(id2, id);
+  ASSERT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", ref, &got), 0);
+  EXPECT_EQ(got, big);
+
+  // Refusals: bad reference, unknown id, a name that is not a plain name,
+  // a handle that is not open.
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", "TX00000000", &got), KW_BLOB_BADREFERENCE);
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", "TX000000FF", &got), KW_BLOB_NOTFOUND);
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "../../x", ref, &got), KW_BLOB_BADNAME);
+  EXPECT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE/../../x", "", "x", &id2), KW_BLOB_BADNAME);
+  EXPECT_EQ(ReadBlob(*c, 999, "DOC_NOTE", ref, &got), KW_QUERY_NOHANDLE);
+
+  auto store = BlobStore(Projects.Path() + "/" + Project + "/Blobs/TBLDOC/DOC_NOTE.blc");
+  int64_t size = store->FileSize();
+  ASSERT_GT(size, 200 * 1024);
+  ASSERT_EQ(Delete(*c, o.Handle, row, ref), 0);
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", ref, &got), KW_BLOB_NOTFOUND);
+  ASSERT_EQ(Pack(*c, o.Handle, "DOC_NOTE"), 0);
+  EXPECT_LT(store->FileSize(), 1000);
+  // The second content is referenced by no row but young: it stays.
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", BlobReference('T', false, static_cast<uint32_t>(id2)), &got), 0);
+  EXPECT_EQ(got, "short");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Child windows inside a frame form (Qt offscreen).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gui/Forms.h"
+
+namespace {
+
+struct TMdiFixture : ::testing::Test {
+  std::unique_ptr<TForm> Frame{TForm::CreateNew(nullptr)};
+  TCustomControl* Bar = nullptr;
+  void SetUp() override {
+    Frame->SetFormStyle(fsMDIForm);
+    Frame->SetBounds(20, 20, 500, 400);
+    Bar = new TCustomControl(Frame.get());
+    Bar->SetParent(Frame.get());
+    Bar->SetHeight(30);
+    Bar->SetAlign(alTop);
+    Application->SetMainForm(Frame.get());
+    Frame->Show();
+  }
+  void TearDown() override { Application->SetMainForm(nullptr); }
+  TForm* NewChild(TRect bounds, const std::string& caption) {
+    TForm* c = TForm::CreateNew(Frame.get());
+    c->SetFormStyle(fsMDIChild);
+    c->SetCaption(caption);
+    c->SetBoundsRect(bounds);
+    c->Show();
+    return c;
+  }
+};
+
+TEST_F(TMdiFixture, ChildrenLiveInTheAreaTheAlignedControlsLeave) {
+  EXPECT_EQ(Frame->MDIClientRect(), Rect(0, 30, Frame->ClientWidth(), Frame->ClientHeight()));
+  TForm* a = NewChild(Bounds(10, 20, 200, 150), "Articles");
+  TForm* b = NewChild(Bounds(100, 60, 200, 150), "Clients");
+  EXPECT_EQ(a->MDIFrame(), Frame.get());
+  ASSERT_EQ(Frame->MDIChildCount(), 2);
+  EXPECT_EQ(Frame->MDIChildren(0), b);
+  EXPECT_EQ(Frame->ActiveMDIChild(), b);
+  // Co-ordinates: the area's corner, the child's place, its frame and title.
+  TPoint area = Frame->ClientToScreen({0, 30});
+  EXPECT_EQ(a->ClientOrigin(), (TPoint{area.X + 10 + 4, area.Y + 20 + 4 + 18}));
+  EXPECT_EQ(a->ClientWidth(), 200 - 8);
+  EXPECT_EQ(a->ClientHeight(), 150 - 26);
+
+  // What the frame shows: the area's colour, the active title, the inactive one.
+  Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(Frame.get(), shot);
+  TPoint f = Frame->ClientToScreen({0, 0});
+  auto at = [&](TPoint screen) { return shot.Canvas().Pixel(screen.X - f.X, screen.Y - f.Y); };
+  EXPECT_EQ(at(Frame->ClientToScreen({400, 350})), ColorToRGB(clAppWorkSpace));
+  EXPECT_EQ(at(b->ClientToScreen({150, -4})), ColorToRGB(clActiveCaption));
+  EXPECT_EQ(at(a->ClientToScreen({20, -4})), ColorToRGB(clInactiveCaption));
+
+  // A click brings a child to the front as the active one; the layer finds
+  // the child above the frame.
+  EXPECT_EQ(FindVCLWindow(a->ClientToScreen({5, 5})), a);
+  SimulateClick(a, 5, 5);
+  EXPECT_EQ(Frame->ActiveMDIChild(), a);
+  EXPECT_EQ(Frame->MDIChildren(1), b);
+
+  // Freeing a child takes it off the list.
+  delete b;
+  ASSERT_EQ(Frame->MDIChildCount(), 1);
+  EXPECT_EQ(Frame->ActiveMDIChild(), a);
+}
+
+TEST_F(TMdiFixture, TheTitleMovesAChildAndCascadeStacksThem) {
+  TForm* a = NewChild(Bounds(10, 20, 200, 150), "Articles");
+  TForm* b = NewChild(Bounds(150, 100, 220, 160), "Clients");
+  // Drag by the title: the child follows the mouse inside the area.
+  SimulateMouseDown(a, mbLeft, 30, -8);
+  EXPECT_EQ(Frame->ActiveMDIChild(), a);
+  SimulateMouseMove(a, 30 + 40, -8 + 25, {ssLeft});
+  EXPECT_EQ(a->BoundsRect(), Bounds(50, 45, 200, 150));
+  SimulateMouseUp(a, mbLeft, 30, -8);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  SimulateMouseMove(a, 60, 10);
+  EXPECT_EQ(a->BoundsRect(), Bounds(50, 45, 200, 150));
+
+  // Cascade: back to front from the corner, 24 pixels apart, sizes kept.
+  Frame->Cascade();
+  EXPECT_EQ(b->BoundsRect(), Bounds(0, 0, 220, 160));
+  EXPECT_EQ(a->BoundsRect(), Bounds(24, 24, 200, 150));
+  EXPECT_EQ(Frame->ActiveMDIChild(), a);
+}
+
+TEST(GuiMdi, WithoutAFrameAChildIsAWindowOfItsOwn) {
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  Application->SetMainForm(main.get());
+  std::unique_ptr<TForm> c(TForm::CreateNew(nullptr));
+  c->SetFormStyle(fsMDIChild);
+  c->SetBounds(30, 40, 200, 100);
+  c->Show();
+  EXPECT_EQ(c->MDIFrame(), nullptr);
+  EXPECT_EQ(c->ClientOrigin(), (TPoint{30, 40}));
+  Application->SetMainForm(nullptr);
+}
+
+TEST_F(TMdiFixture, FreeingTheFrameLeavesItsChildrenStanding) {
+  TForm* a = TForm::CreateNew(nullptr);  // owned by no one: it outlives the frame
+  a->SetFormStyle(fsMDIChild);
+  a->SetBounds(5, 5, 120, 90);
+  a->Show();
+  ASSERT_EQ(a->MDIFrame(), Frame.get());
+  Application->SetMainForm(nullptr);
+  Frame.reset();
+  EXPECT_EQ(a->MDIFrame(), nullptr);
+  EXPECT_FALSE(a->HandleAllocated());
+  Application->ProcessMessages();
+  delete a;
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// A form's menu bar opened by clicks, and menu item images drawn from the
+// menu's image list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
+
+namespace {
+
+TMenuItem* NewItem(TMenuItem* parent, const std::string& caption, std::vector<std::string>& clicks) {
+  auto* item = new TMenuItem(nullptr);
+  item->SetCaption(caption);
+  item->OnClick = [&clicks, caption](TObject*) { clicks.push_back(caption); };
+  parent->Add(item);
+  return item;
+}
+
+TEST(MenuBar, ClicksOnTheBarOpenTheItemsMenus) {
+  Application->Initialize();
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  form->SetBounds(50, 50, 300, 200);
+  int clientBefore = form->ClientHeight();
+  auto* menu = new TMainMenu(form.get());
+  std::vector<std::string> clicks;
+  TMenuItem* file = NewItem(menu->Items(), "&Fichier", clicks);
+  NewItem(file, "&Ouvrir", clicks);
+  NewItem(file, "&Quitter", clicks);
+  NewItem(menu->Items(), "&Aide", clicks);
+  form->SetMenu(menu);
+  auto* body = new TWinControl(form.get());
+  body->SetParent(form.get());
+  body->SetAlign(alClient);
+  form->Show();
+  int bar = menu->BarHeight();
+  ASSERT_GT(bar, 0);
+  EXPECT_EQ(form->ClientHeight(), clientBefore - bar);
+  EXPECT_EQ(body->ClientToScreen({0, 0}).Y, form->ClientToScreen({0, 0}).Y);
+  EXPECT_EQ(form->ClientToScreen({0, 0}).Y - bar, form->ClientToScreen({0, -bar}).Y);
+
+  // "Fichier" hears its menu open, then the chosen sub-item runs.
+  WhenModal([] { SimulatePopupKey('Q'); });
+  SimulateClick(form.get(), 10, -bar / 2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Fichier", "&Quitter"}));
+  EXPECT_FALSE(PopupMenuShowing());
+  clicks.clear();
+  WhenModal([] { SimulatePopupKey(VK_ESCAPE); });
+  SimulateClick(form.get(), 10, -bar / 2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Fichier"}));
+  // An item without sub-items is clicked at once.
+  clicks.clear();
+  TRect aide = menu->BarItemRect(Rect(0, 0, 300, bar), menu->Items()->Items(1));
+  SimulateClick(form.get(), aide.Left + 3, -bar / 2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Aide"}));
+  // Alt with an item's accelerator opens it from the keyboard.
+  clicks.clear();
+  body->SetTabStop(true);
+  body->SetFocus();
+  WhenModal([] { SimulatePopupKey('O'); });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(clicks, (std::vector<std::string>{"&Fichier", "&Ouvrir"}));
+  SimulateKey('X', {ssAlt}, U'x');  // no such item: nothing opens
+  EXPECT_EQ(clicks.size(), 2u);
+
+  TBitmap shot;
+  PaintTo(form.get(), shot);
+  EXPECT_EQ(shot.Canvas().Pixel(290, 2), ColorToRGB(clBtnFace));
+  // Freeing the menu takes the bar away.
+  delete menu;
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), clientBefore);
+}
+
+TEST(MenuImages, ItemsDrawTheirImageAndFrameItWhenChecked) {
+  Application->Initialize();
+  TImageList images(nullptr);
+  TBitmap red(16, 16);
+  red.Canvas().SetBrushColor(clRed);
+  red.Canvas().FillRect(Rect(0, 0, 16, 16));
+  images.Add(red, nullptr);
+  TPopupMenu menu(nullptr);
+  std::vector<std::string> clicks;
+  TMenuItem* item = NewItem(menu.Items(), "&Imprimer", clicks);
+  TMenuItem* plain = NewItem(menu.Items(), "&Fermer", clicks);
+  item->SetImageIndex(0);
+  plain->SetImageIndex(5);  // outside the list: no image
+  auto draw = [&](TMenuItem* it, TOwnerDrawState state) {
+    TBitmap b(120, 22);
+    it->AdvancedDrawItem(b.Canvas(), Rect(0, 0, 120, 22), state, false);
+    return std::vector<TColor>{b.Canvas().Pixel(10, 11), b.Canvas().Pixel(1, 2), b.Canvas().Pixel(60, 1)};
+  };
+  // Without the list the item has no image.
+  EXPECT_EQ(draw(item, {})[0], ColorToRGB(clBtnFace));
+  menu.SetImages(&images);
+  EXPECT_EQ(draw(item, {}), (std::vector<TColor>{clRed, ColorToRGB(clBtnFace), ColorToRGB(clBtnFace)}));
+  EXPECT_EQ(draw(item, {odSelected})[2], ColorToRGB(clHighlight));
+  item->SetChecked(true);
+  EXPECT_NE(draw(item, {})[1], ColorToRGB(clBtnFace));  // the sunken frame
+  EXPECT_EQ(draw(plain, {})[0], ColorToRGB(clBtnFace));
+  // A greyed image for a disabled item.
+  item->SetEnabled(false);
+  EXPECT_NE(draw(item, {})[0], clRed);
+  // The item is at least as tall as the images.
+  images.SetSize(16, 30);
+  images.Add(TBitmap(16, 30), nullptr);
+  item->SetImageIndex(0);
+  TCanvas measure;
+  int w = 0, h = 0;
+  item->MeasureItem(measure, w, h);
+  EXPECT_GE(h, 34);
+}
+
+}  // namespace
