@@ -162,7 +162,9 @@ protected:
     C.WriteBoolean(Page);
     for (uint32_t id : Ids) C.WriteID(id);
     C.WriteInteger(Dup);
-    EXPECT_EQ(C.SendMessage(), 0);
+    int r = C.SendMessage();
+    EXPECT_EQ(r, 0);
+    if (r != 0) return {};
     auto rows = ReadRows(C, O.Columns);
     C.ReadInteger();
     return rows;
@@ -179,7 +181,9 @@ protected:
     C.WriteInteger(Handle);
     C.WriteInteger(static_cast<int>(Ids.size()));
     for (uint32_t id : Ids) C.WriteID(id);
-    EXPECT_EQ(C.SendMessage(), 0);
+    int sent = C.SendMessage();
+    EXPECT_EQ(sent, 0);
+    if (sent != 0) return -sent;
     int r = C.ReadInteger();
     if (r == KW_LOCK_REFUSED && Holder) *Holder = C.ReadString();
     return r;
