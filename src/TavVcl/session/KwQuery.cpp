@@ -233,11 +233,15 @@ int TKwCustomQuery::QueryExec(const std::string& SQL, const std::string& Conditi
   return OpenQuery(SQL, Condition);
 }
 
-void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL) {
-  TForm* form = dynamic_cast<TForm*>(Owner());
+void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL) {
+  TForm* form = dynamic_cast<TForm*>(Owner);
   std::string text = Format("SQL Error %d:\r\r%s\r\r", {Result, CutLines(Error)}) +
-                     Format("%s\r\rFiche :%s", {CutLines(FullSQL), form ? form->Name() : std::string()});
+                     Format("%s\r\rFiche :%s", {CutLines(SQL), form ? form->Name() : std::string()});
   ReportSessionError(text);
+}
+
+void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL) {
+  ShowSqlError(Owner(), Result, Error, FullSQL);
 }
 
 int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& Condition) {
@@ -875,6 +879,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
     closed = true;
     TriggerOnEvent("BeforeClose", BeforeClose);
     if (Send) {
+      if (FDesignSession && FDesignSession->QueryList) FDesignSession->QueryList->Remove(this);
       if (Session && Session->Client) {
         TKwClientSocket* c = Session->Client;
         c->PrepareMessage(CS_QUERYCLOSE);
@@ -967,4 +972,3 @@ TAV_DEFINE_ABSTRACT(TKwCustomQuery, TComponent, m) {
   m.String("WhereClause", &TKwCustomQuery::WhereClause, &TKwCustomQuery::SetWhereClause);
 }
 
-TAV_DEFINE_COMPONENT(TKwQuery, TKwCustomQuery, m) {}

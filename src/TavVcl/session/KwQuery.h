@@ -284,12 +284,10 @@ private:
   std::vector<const void*> FRunningEvents;
 };
 
-// The query as business code creates it.
-class TKwQuery : public TKwCustomQuery {
-  TAV_PERSISTENT(TKwQuery)
-public:
-  using TKwCustomQuery::TKwCustomQuery;
-};
+// The box of a statement the server refused (the SQL error log off the
+// user-interface thread): Result, Error and SQL cut into lines, the name of
+// Owner when it is a form.
+void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL);
 
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);

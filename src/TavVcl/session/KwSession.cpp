@@ -53,6 +53,7 @@ TKwSession::TKwSession(TComponent* AOwner, TKwClientSocket* AClient) : TComponen
 }
 
 TKwSession::~TKwSession() {
+  delete QueryList;
   if (!ClientGiven) delete Client;
   if (FDesignSession == this) FDesignSession = nullptr;
 }

@@ -16,6 +16,7 @@
 
 class TKwField;
 class TKwFields;
+class TKwQueryList;
 
 class TKwSession : public TComponent {
 public:
@@ -26,6 +27,9 @@ public:
   TKwClientSocket* Client = nullptr;
   bool ClientGiven = false;
   std::string Project;
+  // Set by a caller that keeps the tables Query creates (not owned by the
+  // list); a query that closes leaves it. Freed with the session.
+  TKwQueryList* QueryList = nullptr;
 
   void SetClient(TKwClientSocket* AClient);
   void CloseSplash() {}

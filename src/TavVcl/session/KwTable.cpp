@@ -31,8 +31,30 @@ TKwTable::TKwTable(TComponent* AOwner) : TKwCustomQuery(AOwner) {
   IdColumn = -1;
 }
 
+TKwFormQueries::~TKwFormQueries() {
+  for (int i = Tables.Count() - 1; i >= 0; --i) {
+    auto* t = static_cast<TKwTable*>(Tables.Get(i));
+    t->AttachedForm = nullptr;
+    delete t;
+  }
+  Tables.Clear();
+}
+
+TKwFormQueries* TKwFormQueries::Of(TComponent* Form, bool Create) {
+  if (!Form) return nullptr;
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* q = dynamic_cast<TKwFormQueries*>(Form->Components(i))) return q;
+  return Create ? new TKwFormQueries(Form) : nullptr;
+}
+
+void TKwFormQueries::Attach(TComponent* Form, TKwTable* Table) {
+  Of(Form, true)->Tables.Add(Table);
+  Table->AttachedForm = Form;
+}
+
 TKwTable::~TKwTable() {
   Destroying();
+  if (TKwFormQueries* q = TKwFormQueries::Of(AttachedForm, false)) q->Tables.Remove(this);
   for (int i = Links.Count() - 1; i >= 0; --i) {
     TKwDataLink* l = Links.Get(i);
     l->DataSource = nullptr;

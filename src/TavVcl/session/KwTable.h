@@ -18,6 +18,21 @@ public:
   virtual void SetResult(const std::string& Value) = 0;
 };
 
+class TKwTable;
+
+// The result tables attached to a form while it opens: a component of the
+// form, so that they are freed with it (last first) unless freed before.
+class TKwFormQueries : public TComponent {
+public:
+  explicit TKwFormQueries(TComponent* Form) : TComponent(Form) {}
+  ~TKwFormQueries() override;
+  TKwQueryList Tables;
+  // The form's list; nullptr when it has none and Create is false.
+  static TKwFormQueries* Of(TComponent* Form, bool Create);
+  // Appends Table and sets its AttachedForm.
+  static void Attach(TComponent* Form, TKwTable* Table);
+};
+
 class TKwTable : public TKwCustomQuery {
   TAV_PERSISTENT(TKwTable)
 public:

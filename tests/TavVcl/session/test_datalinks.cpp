@@ -20,9 +20,9 @@
 namespace {
 
 // A detail that records its master's notices.
-class TDetail : public TKwQuery {
+class TDetail : public TKwCustomQuery {
 public:
-  TDetail(std::vector<std::string>& Log, const char* Name) : TKwQuery(nullptr), FLog(Log), FName(Name) {}
+  TDetail(std::vector<std::string>& Log, const char* Name) : TKwCustomQuery(nullptr), FLog(Log), FName(Name) {}
   void MasterChanged(bool Force, bool) override {
     FLog.push_back(std::string(FName) + (Force ? ".MasterChanged(force)" : ".MasterChanged"));
   }

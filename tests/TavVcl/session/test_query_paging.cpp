@@ -26,9 +26,9 @@
 namespace {
 
 // A query that records its data events and query events in order.
-class TRecordingQuery : public TKwQuery {
+class TRecordingQuery : public TKwCustomQuery {
 public:
-  explicit TRecordingQuery(TComponent* Owner = nullptr) : TKwQuery(Owner) {
+  explicit TRecordingQuery(TComponent* Owner = nullptr) : TKwCustomQuery(Owner) {
     auto rec = [this](const char* Name) { return [this, Name](TKwCustomQuery*) { Log.push_back(Name); }; };
     BeforeOpen = rec("BeforeOpen");
     AfterOpen = rec("AfterOpen");
@@ -129,7 +129,7 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
     a.WriteString("ETAT");
     a.WriteString("1\x02" "A\x02" "Actif|oui\x01" "2\x02" "S\x02" "Sommeil\x01\x02");
   });
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   q.SocSitRules = false;
   ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 0);
 
@@ -237,7 +237,7 @@ TEST_F(QueryPaging, EnumerationListsAreBuiltOncePerName) {
       a.WriteString("GENRE");
       a.WriteString(v);
     });
-    TKwQuery q(nullptr);
+    TKwCustomQuery q(nullptr);
     ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLx"), 0);
     auto* e = dynamic_cast<TKwEnumField*>(q.Field("XXX_E"));
     ASSERT_EQ(e->EnumList->Count(), 1);
@@ -257,7 +257,7 @@ TEST_F(QueryPaging, ListModeAsksForEveryRowAndSizesTheBufferToIt) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(100);
   peer.ListMode = true;
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   q.ListMode = true;
   ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 0);
   auto reqs = Fake.Requests();
@@ -285,7 +285,7 @@ TEST_F(QueryPaging, WithoutASessionTheOpenAnswers117) {
   int terminated = 0;
   hooks.TerminateApplication = [&] { ++terminated; };
   TDialogHooks saved = SetDialogHooks(hooks);
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   EXPECT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 117);
   EXPECT_FALSE(q.Active);
   EXPECT_EQ(FDesignSession, nullptr);
@@ -302,7 +302,7 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   Fake.Answer(KW_ERR_SERVER, [error](TKwMessage& a) { a.WriteString(error); });
   std::string sql = "SELECT " + std::string(120, 'x') + " FROM t";
   bool aborted = false;
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   q.SetName("QArt");
   // Off the user-interface thread the message goes to the SQL error log.
   std::thread([&] {
@@ -502,7 +502,7 @@ TEST_F(QueryPaging, ClausesAndFiltersAreMergedIntoTheStatementSent) {
     SCOPED_TRACE(c.Sql);
     TQueryPeer peer(Fake);
     peer.Ids = SequentialIds(1);
-    TKwQuery q(nullptr);
+    TKwCustomQuery q(nullptr);
     q.SetWhereClause(c.Where);
     q.SetOrderClause(c.Order);
     q.FilterExpr = c.Filter;
@@ -525,7 +525,7 @@ TEST_F(QueryPaging, ClausesAndFiltersAreMergedIntoTheStatementSent) {
 TEST_F(QueryPaging, AHandlerRunningIsNotEnteredAgainAndSuspendsValidation) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(20);
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLarticle"), 0);
   int calls = 0;
   bool inHandler = false;
@@ -573,7 +573,7 @@ TEST_F(QueryPaging, SeekFetchesIdentifiersInBlocksUntilItFindsTheRow) {
   EXPECT_FALSE(q->Exists("ART_NUM=0"));
 
   // The initial seek of an open.
-  TKwQuery q2(nullptr);
+  TKwCustomQuery q2(nullptr);
   ASSERT_EQ(q2.OpenQuery("SELECT * FROM TBLarticle", "ART_NUM=40"), 0);
   EXPECT_EQ(q2.CurrentRow, 40);
   EXPECT_EQ(NumAt(q2), "40");

@@ -4,17 +4,8 @@
 // form description.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "../server/ServerFixture.h"
-#include "TestDb.h"
-#include "TavVcl/server/KwDicoObjects.h"
-#include "TavVcl/server/KwLogin2.h"
+#include "SessionServer.h"
 #include "TavVcl/server/KwMsgCodes.h"
-#include "TavVcl/server/KwMySql.h"
-#include "TavVcl/server/KwServerDico.h"
-#include "TavVcl/server/KwSrvLogin.h"
-#include "TavVcl/server/KwUsers.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
@@ -28,43 +19,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-class QueryOnServer : public srvtest::ServerTest {
+class QueryOnServer : public sesstest::SessionServerTest {
 protected:
-  void SetUp() override {
-    tavtest::EmbeddedServer::Instance().Start();
-    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
-    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
-    std::filesystem::create_directories(Projects.File(Project));
-    srvtest::ServerTest::SetUp();
-    Server->ProjectsPath = Projects.Path();
-    Server->UpdateProjectList();
-    ServerDefaultDatabase = TKwDbSettings();
-    auto dico = TKwServerDico::Open(Projects.Path(), Project);
-    TKwDicoHeader user;
-    user.Kind = dcUser;
-    user.Name = "USRJDUPONT";
-    user.Hint = "User jdupont";
-    std::vector<std::string> infos(8);
-    infos[2] = "jdupont";
-    infos[3] = KwHashPassword("pw");
-    dico->Write(user, infos);
-    Client = Connect();
-    ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
-    Session = std::make_unique<TKwSession>(nullptr, Client.get());
-    FDesignSession = Session.get();
-  }
-  void TearDown() override {
-    StopIdleQuery();
-    FDesignSession = nullptr;
-    Session.reset();
-    Client.reset();
-    srvtest::ServerTest::TearDown();
-  }
-  void Exec(const std::string& Sql) {
-    Client->PrepareMessage(CS_QUERYEXEC);
-    Client->WriteString(Sql);
-    ASSERT_EQ(Client->SendMessage(), 0) << Client->ReadString();
-  }
   // Articles 1..kRows: ART_NUM = n, ART_CODE "C" + n.
   void CreateArticles() {
     Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT)");
@@ -81,17 +37,12 @@ protected:
     EXPECT_EQ(Q.Field("ART_NUM")->GetAsInteger(), N);
     EXPECT_EQ(Q.Field("ART_CODE")->GetAsString(), "C" + std::to_string(N));
   }
-
-  tavtest::TempDir Projects;
-  std::string Project = tavtest::UniqueDatabaseName("mvsession");
-  std::unique_ptr<TKwClientSocket> Client;
-  std::unique_ptr<TKwSession> Session;
 };
 
 TEST_F(QueryOnServer, LargeTablePagesSeeksAndCompletes) {
   CreateArticles();
   const std::string sql = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ORDER BY ART_NUM";
-  TKwQuery q(nullptr);
+  TKwCustomQuery q(nullptr);
   ASSERT_EQ(q.OpenQuery(sql), 0);
   // The first page: a buffer of identifiers and rows, not the whole table.
   EXPECT_EQ(q.RecCount, q.Capacity);
@@ -120,7 +71,7 @@ TEST_F(QueryOnServer, LargeTablePagesSeeksAndCompletes) {
   ExpectRow(q, kRows - 1);
 
   // The idle fetcher completes another open of the same result.
-  TKwQuery idle(nullptr);
+  TKwCustomQuery idle(nullptr);
   ASSERT_EQ(idle.OpenQuery(sql), 0);
   ASSERT_FALSE(idle.AllReceived);
   for (int i = 0; i < 1000 && !idle.AllReceived; ++i) CheckSynchronize(20);

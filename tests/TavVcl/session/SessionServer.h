@@ -1,0 +1,68 @@
+// A client session logged in (user "jdupont") to the application server in
+// this process, on a fresh project database of the embedded MariaDB server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "../server/ServerFixture.h"
+#include "TestDb.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwSession.h"
+
+namespace sesstest {
+
+class SessionServerTest : public srvtest::ServerTest {
+protected:
+  void SetUp() override {
+    tavtest::EmbeddedServer::Instance().Start();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    std::filesystem::create_directories(Projects.File(Project));
+    srvtest::ServerTest::SetUp();
+    Server->ProjectsPath = Projects.Path();
+    Server->UpdateProjectList();
+    ServerDefaultDatabase = TKwDbSettings();
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader user;
+    user.Kind = dcUser;
+    user.Name = "USRJDUPONT";
+    user.Hint = "User jdupont";
+    std::vector<std::string> infos(8);
+    infos[2] = "jdupont";
+    infos[3] = KwHashPassword("pw");
+    dico->Write(user, infos);
+    Client = Connect();
+    ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
+    Session = std::make_unique<TKwSession>(nullptr, Client.get());
+    FDesignSession = Session.get();
+  }
+  void TearDown() override {
+    StopIdleQuery();
+    FDesignSession = nullptr;
+    Session.reset();
+    Client.reset();
+    srvtest::ServerTest::TearDown();
+  }
+  void Exec(const std::string& Sql) {
+    Client->PrepareMessage(CS_QUERYEXEC);
+    Client->WriteString(Sql);
+    ASSERT_EQ(Client->SendMessage(), 0) << Client->ReadString();
+  }
+
+  tavtest::TempDir Projects;
+  std::string Project = tavtest::UniqueDatabaseName("mvsession");
+  std::unique_ptr<TKwClientSocket> Client;
+  std::unique_ptr<TKwSession> Session;
+};
+
+}  // namespace sesstest

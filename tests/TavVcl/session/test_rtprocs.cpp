@@ -1,0 +1,183 @@
+// The application functions: command line, parameter texts, variables,
+// stopwatch, where the tables of Query go, and the companion library calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakeServer.h"
+#include "QueryPeer.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/os/SysInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+TEST(RtProcs, CommandLineOptions) {
+  ParseCommandLine({"/A:1", "B:2", "/:3", "/Name:'xy'", "/E:", "/Q:\"a b\"", "/A:7", "/X"});
+  EXPECT_EQ(CommandLine->Text(), "A=7\r\nName=xy\r\nQ=a b\r\n");
+  ParseCommandLine({"/USER:alice"});
+  EXPECT_EQ(CommandLine->Text(), "USER=alice\r\n");
+}
+
+TEST(RtProcs, ParameterTextsAndVariables) {
+  EXPECT_EQ(MakeParam("Id", 12), "Id=12;");
+  EXPECT_EQ(MakeParam("Big", int64_t{5000000000}), "Big=5000000000;");
+  EXPECT_EQ(MakeParam("Rate", 1.5), "Rate=1.5;");
+  EXPECT_EQ(MakeParam("Code", std::string("A1")), "Code=A1;");
+
+  SetVar("Qte", "42");
+  EXPECT_EQ(GetVarString("QTE"), "42");
+  EXPECT_EQ(GetVarInteger("qte"), 42);
+  SetVar("Qte", "");
+  EXPECT_EQ(GetVarString("Qte"), "");
+  EXPECT_EQ(GetVarInteger("Qte"), 0);
+  SetVar("Texte", "abc");
+  EXPECT_EQ(GetVarInteger("Texte"), 0);
+
+  TUserInfo* saved = APPINFO;
+  TUserInfo info;
+  APPINFO = &info;
+  info.SetValue("SOCIETE", "Usine");
+  EXPECT_EQ(GetProjectVar("SOCIETE"), "Usine");
+  EXPECT_EQ(GetProjectVar("$SOCIETE$"), "Usine");
+  APPINFO = saved;
+
+  EXPECT_EQ(NotEmpty("", "b"), "b");
+  EXPECT_EQ(NotEmpty("a", "b"), "a");
+  EXPECT_TRUE(Empty(Variant()));
+  EXPECT_FALSE(Empty(Variant(3)));
+}
+
+TEST(RtProcs, StopwatchSurvivesATickWrap) {
+  StartChrono();
+  RtChrono -= 5;  // five milliseconds ago
+  EXPECT_GE(ChronoElapsed(), 5u);
+  EXPECT_LT(ChronoElapsed(), 1000u);
+  uint32_t now = GetTickCount();
+  RtChrono = 0xFFFFFFF0u;  // started 16 ms before the counter wrapped
+  EXPECT_GE(ChronoElapsed(), now + 16u);
+  EXPECT_LT(ChronoElapsed(), now + 1016u);
+}
+
+class RtQueries : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = std::make_unique<TKwSession>(nullptr, Fake.Client());
+    FDesignSession = Session.get();
+    Peer.Ids = {11, 12, 13};
+    PAR_B.PutItem("QUERY_FORCE_PAGINE", false);
+  }
+  void TearDown() override {
+    PAR_B.PutItem("QUERY_FORCE_PAGINE", false);
+    OpeningForm = nullptr;
+    FDesignSession = nullptr;
+    Session.reset();
+  }
+  // Rows wanted by the last open.
+  int RowsWanted() {
+    auto reqs = Fake.Requests();
+    for (auto it = reqs.rbegin(); it != reqs.rend(); ++it)
+      if (it->Code() == CS_QUERYFIRST) {
+        it->ReadInteger();
+        return it->ReadInteger();
+      }
+    return -1;
+  }
+  TFakeServer Fake;
+  TQueryPeer Peer{Fake};
+  std::unique_ptr<TKwSession> Session;
+};
+
+TEST_F(RtQueries, QueryTablesGoToTheSessionListTheOpeningFormOrTheCaller) {
+  // The session's list first, even while a form opens.
+  TForm form(nullptr);
+  OpeningForm = &form;
+  Session->QueryList = new TKwQueryList();
+  TKwTable* t1 = Query("SELECT * FROM TBLarticle WHERE ART_NUM>%d", {0});
+  ASSERT_TRUE(t1->Active);
+  EXPECT_EQ(Session->QueryList->Count(), 1);
+  EXPECT_EQ(t1->AttachedForm, nullptr);
+  EXPECT_EQ(RowsWanted(), kListModeRows);
+  t1->Close();  // a closed query leaves the list
+  EXPECT_EQ(Session->QueryList->Count(), 0);
+  delete t1;
+  delete Session->QueryList;
+  Session->QueryList = nullptr;
+
+  // The opening form: freed with it, or leaving it when freed first.
+  TKwTable* t2 = Query("SELECT * FROM TBLarticle", false);
+  TKwTable* t3 = QueryAll("SELECT * FROM %s", {"TBLarticle"});
+  EXPECT_EQ(t2->AttachedForm, &form);
+  EXPECT_EQ(RowsWanted(), kListModeRows);
+  delete t3;
+  ASSERT_NE(TKwFormQueries::Of(&form, false), nullptr);
+  EXPECT_EQ(TKwFormQueries::Of(&form, false)->Tables.Count(), 1);
+  bool freed = false;
+  t2->AfterClose = [&](TKwCustomQuery*) { freed = true; };
+  {
+    auto* other = new TForm(nullptr);
+    OpeningForm = other;
+    Query("SELECT * FROM TBLarticle", true)->AfterClose = [&](TKwCustomQuery*) { freed = true; };
+    delete other;  // frees its table
+    EXPECT_TRUE(freed);
+  }
+
+  // Nobody: the caller's; QUERY_FORCE_PAGINE turns list mode off.
+  OpeningForm = nullptr;
+  PAR_B.PutItem("QUERY_FORCE_PAGINE", true);
+  std::unique_ptr<TKwTable> t4(Query("SELECT * FROM TBLarticle", true));
+  EXPECT_FALSE(t4->ListMode);
+  EXPECT_NE(RowsWanted(), kListModeRows);
+  EXPECT_EQ(t4->AttachedForm, nullptr);
+}
+
+TEST_F(RtQueries, QueryExecFormatsAndReturnsTheLightResult) {
+  Fake.Answer(0, [](TKwMessage& a) {
+    a.WriteID(0);
+    a.WriteInteger(1);
+    a.WriteString("N");
+    a.WriteInteger(1);
+    a.WriteString("3");
+    a.WriteInteger(0);
+  });
+  auto q = QueryExec("SELECT COUNT(*) AS N FROM %s WHERE ART_NUM>%d", {"TBLarticle", 5});
+  EXPECT_EQ(q->Column("N", 0)->AsInteger(), 3);
+  auto reqs = Fake.Requests();
+  ASSERT_EQ(reqs.back().Code(), CS_QUERYEXEC);
+  EXPECT_EQ(reqs.back().ReadString(), "SELECT COUNT(*) AS N FROM TBLarticle WHERE ART_NUM>5");
+}
+
+TEST_F(RtQueries, LibraryCalls) {
+  // Remote: one text to the server, its answer the result.
+  Fake.Answer(0, [](TKwMessage& a) { a.WriteString("OK:7"); });
+  EXPECT_EQ(LibCall("Calcul", "A=1;", false), "OK:7");
+  auto reqs = Fake.Requests();
+  ASSERT_EQ(reqs.back().Code(), CS_EXTEND);
+  EXPECT_EQ(reqs.back().ReadString(), "Msg=1051;Func=Calcul;Params=A=1;");
+  Fake.Answer(KW_ERR_SERVER, [](TKwMessage& a) { a.WriteString("panne"); });
+  EXPECT_EQ(LibCall("Calcul", "", false), "");
+  FDesignSession = nullptr;
+  EXPECT_EQ(LibCall("Calcul", "", false), "");
+
+  // Local: by its full path beside the program; the message names the program.
+  std::filesystem::path exe(GetExecutablePath());
+  EXPECT_EQ(CompanionLibraryPath(), (exe.parent_path() / (exe.stem().string() + "_lib.so")).string());
+  ASSERT_FALSE(std::filesystem::exists(CompanionLibraryPath()));
+  try {
+    LibCall("Calcul", "", true);
+    FAIL() << "missing library accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Librairie " + exe.stem().string() + " non trouvée");
+  }
+}
+
+}  // namespace
