@@ -46,8 +46,8 @@ TEST(GuiGlyphs, SystemArrowBitmapsPointTheirWayInTheirState) {
     TInk ink = InkOf(normal, text, Rect(2, 2, 15, 15));
     ASSERT_GT(ink.Count, 8);
     // A triangle's ink lies towards its base, away from its apex.
-    if (c.Dx) EXPECT_LT(c.Dx * (ink.X - 8), 0);
-    if (c.Dy) EXPECT_LT(c.Dy * (ink.Y - 8), 0);
+    if (c.Dx) { EXPECT_LT(c.Dx * (ink.X - 8), 0); }
+    if (c.Dy) { EXPECT_LT(c.Dy * (ink.Y - 8), 0); }
     EXPECT_EQ(normal.Canvas().Pixel(3, 3), face);
     // Pressed: flat shadow frame, the arrow one pixel down and right.
     EXPECT_EQ(pressed.Canvas().Pixel(0, 0), shadow);

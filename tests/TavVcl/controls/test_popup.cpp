@@ -39,7 +39,7 @@ TEST_F(KwPopup, EntriesMeasureWithTheGutter) {
     int w = 0, h = 0;
     c.Item->MeasureItem(b.Canvas(), w, h);
     EXPECT_EQ(h, c.Height) << c.Item->Caption();
-    if (c.Item == &entry) EXPECT_EQ(w, pw + GutterBitmap->Width() + 8);
+    if (c.Item == &entry) { EXPECT_EQ(w, pw + GutterBitmap->Width() + 8); }
   }
 }
 

@@ -37,7 +37,7 @@ TEST(BlobStore, ReferencesTable) {
   for (const auto& c : cases) {
     uint32_t id = 0;
     EXPECT_EQ(BlobIdOfReference(c.Text, id), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_EQ(id, c.Id) << c.Text;
+    if (c.Ok) { EXPECT_EQ(id, c.Id) << c.Text; }
   }
   EXPECT_EQ(BlobReference('T', false, 42), "TX0000002A");
   EXPECT_EQ(BlobReference('P', true, 0xABCDEF01), "PUABCDEF01");

@@ -46,7 +46,7 @@ TEST_F(ExtendTest, CallsTheNamedExportOfTheProjectLibrary) {
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Call(*c, k.Text, answer), k.Result) << k.Text << " " << answer;
-    if (k.Answer) EXPECT_EQ(answer, k.Answer) << k.Text;
+    if (k.Answer) { EXPECT_EQ(answer, k.Answer) << k.Text; }
   }
   // Loaded once: the library stays in use when its file goes.
   std::filesystem::remove(lib);
