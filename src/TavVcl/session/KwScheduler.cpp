@@ -7,6 +7,8 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
@@ -107,6 +109,30 @@ std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTim
   for (int i = 0; i < kMaxSteps; ++i, d += step)
     if (d > now && DayAllowed(Mask, FromSeconds(d))) return FromSeconds(d);
   return std::nullopt;  // every occurrence falls on a day the mask refuses
+}
+
+// ---- the session's store ---------------------------------------------------------
+
+namespace {
+std::unique_ptr<TKwQuery> SessionExec(const TSqlText& Sql) {
+  if (!FDesignSession || !FDesignSession->Client) throw EDatabaseError("Planificateur : pas de session");
+  return QueryExec(Sql.Str());
+}
+}  // namespace
+
+std::vector<TKwTaskRow> TKwSessionTaskStore::Select(const TSqlText& Sql) {
+  std::unique_ptr<TKwQuery> q = SessionExec(Sql);
+  std::vector<TKwTaskRow> rows(q->RowCount);
+  for (int r = 0; r < q->RowCount; ++r)
+    for (int c = 0; c < q->ColCount; ++c) rows[r].Columns.emplace_back(q->GetColumn(c), q->GetValues(c, r));
+  return rows;
+}
+
+void TKwSessionTaskStore::Exec(const TSqlText& Sql) { SessionExec(Sql); }
+
+int64_t TKwSessionTaskStore::Insert(const TSqlText& Sql) {
+  SessionExec(Sql);
+  return LastInsertID;
 }
 
 // ---- the semaphore thread -------------------------------------------------------
@@ -232,6 +258,8 @@ void TScheduler::FindNextTask() {
   if (wasEnabled) FTimer->SetEnabled(true);
 }
 
+// The copy is made on the server from the stored row, so that its NULLs and
+// numbers stay as they are whatever the store's reading of them.
 void TScheduler::WriteNextOccurrence(const TKwTaskRow& Row, TDateTime Next) {
   TSqlText columns, values;
   for (const auto& [name, value] : Row.Columns) {
@@ -240,13 +268,12 @@ void TScheduler::WriteNextOccurrence(const TKwTaskRow& Row, TDateTime Next) {
       columns += ", ";
       values += ", ";
     }
-    columns += SqlIdent(name);
-    if (SameText(name, "TSK_DATDEB"))
-      values += Lit(Stamp(Next));
-    else
-      values += value ? Lit(*value) : TSqlText("NULL");
+    TSqlText column = SqlIdent(name);
+    columns += column;
+    values += SameText(name, "TSK_DATDEB") ? Lit(Stamp(Next)) : column;
   }
-  FStore.Insert("INSERT INTO TBLtask (" + columns + ") VALUES (" + values + ")");
+  FStore.Insert("INSERT INTO TBLtask (" + columns + ") SELECT " + values + " FROM TBLtask" +
+                ById(Row.GetInt("TSK_ID")));
 }
 
 void TScheduler::DoOnTimer(TObject*) {
@@ -410,8 +437,8 @@ void SetSchedulerProc(TScheduleTimerProc Proc, const std::vector<std::string>& A
   }
   ScheduleTimerProc = nullptr;
   if (!Proc) return;
-  if (!SchedulerStore) throw EInvalidOperation("Planificateur : aucune base de tâches");
-  auto scheduler = std::make_unique<TScheduler>(*SchedulerStore,
+  static TKwSessionTaskStore sessionStore;
+  auto scheduler = std::make_unique<TScheduler>(SchedulerStore ? *SchedulerStore : sessionStore,
                                                 std::set<std::string>(AllowedActions.begin(), AllowedActions.end()));
   ScheduleTimerProc = std::move(Proc);
   scheduler->FindNextTask();

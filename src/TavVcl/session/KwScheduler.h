@@ -38,7 +38,7 @@ struct TKwTaskRow {
   bool GetBool(std::string_view Name) const { return Get(Name) == "X"; }
 };
 
-// Where the scheduler's statements run: the session's connection.
+// Where the scheduler's statements run.
 class TKwTaskStore {
 public:
   virtual ~TKwTaskStore() = default;
@@ -46,6 +46,16 @@ public:
   virtual void Exec(const TSqlText& Sql) = 0;
   // Runs an INSERT; the new row's identifier.
   virtual int64_t Insert(const TSqlText& Sql) = 0;
+};
+
+// The statements on the session's connection (message 215); NULL cells read
+// as empty texts. Without a session every call raises EDatabaseError; a
+// statement the server refuses is shown and aborts (EAbort).
+class TKwSessionTaskStore : public TKwTaskStore {
+public:
+  std::vector<TKwTaskRow> Select(const TSqlText& Sql) override;
+  void Exec(const TSqlText& Sql) override;
+  int64_t Insert(const TSqlText& Sql) override;
 };
 
 // A repetition text "unit;count;mask" read upper-cased.
@@ -110,7 +120,8 @@ TAV_DECLARE_EXCEPTION(EKwTaskLockTimeout, Exception)
 // The scheduler of the process; nullptr while no task procedure is installed.
 extern TScheduler* Scheduler;
 extern TScheduleTimerProc ScheduleTimerProc;
-// Where the scheduler created by SetSchedulerProc reads and writes its rows.
+// Where the scheduler created by SetSchedulerProc reads and writes its rows;
+// the session's connection when nullptr.
 extern TKwTaskStore* SchedulerStore;
 // The scheduler's clock; Now() when empty.
 extern std::function<TDateTime()> SchedulerClock;
@@ -119,5 +130,6 @@ extern std::function<bool(const std::string& Name, std::string& Holder)> Schedul
 extern std::function<bool(const std::string& Name, std::string& Holder)> SchedulerUnlockString;
 
 // Installs the task procedure with the actions it may run and (re)creates
-// the scheduler over SchedulerStore; nullptr removes it.
+// the scheduler over SchedulerStore (the session when not set); nullptr
+// removes it.
 void SetSchedulerProc(TScheduleTimerProc Proc, const std::vector<std::string>& AllowedActions = {});
