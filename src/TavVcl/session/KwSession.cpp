@@ -6,9 +6,14 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwTable.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
@@ -191,6 +196,16 @@ int64_t TestMsg(int Size, int Count) {
     if (c->SendMessage() != 0) return -1;
   }
   return static_cast<int64_t>(GetTickCount64() - start);
+}
+
+void PackBlobs() {
+  if (!KwTblManager) return;
+  for (int i = 0; i < KwTblManager->Count(); ++i) {
+    TSqlText table = SqlIdent(KwTblManager->Item(i)->TableName);
+    TSqlText sql = SessionEngine == deMySql ? "SELECT * FROM " + table + " LIMIT 1" : "SELECT TOP 1 * FROM " + table;
+    std::unique_ptr<TKwTable> t(Query(sql.Str(), true));
+    t->PackBlobs();
+  }
 }
 
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
@@ -485,6 +500,27 @@ TForm* FindParentForm(TControl* Control) {
   for (TWinControl* p = Control->Parent(); p; p = p->Parent())
     if (auto* f = dynamic_cast<TForm*>(p)) return f;
   return nullptr;
+}
+
+std::function<TForm*()> LastParentForm;
+
+void ShowDetailPage(TControl* Control) {
+  if (VclVer == 2 || VclVer >= 5) return;
+  TForm* form = nullptr;
+  if (VclVer >= 3) {
+    form = Screen ? Screen->ActiveForm() : nullptr;
+    if (form && Application && form == Application->MainForm()) form = LastParentForm ? LastParentForm() : nullptr;
+  } else {
+    form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
+  }
+  if (!form) return;
+  for (int i = 0; i < form->ControlCount(); ++i) {
+    auto* pages = dynamic_cast<TPageControl*>(form->Controls(i));
+    if (!pages) continue;
+    if (pages->PageCount() >= 2 && pages->ActivePageIndex() == 0 && pages->Pages(1)->TabVisible())
+      pages->SetActivePageIndex(1);
+    return;
+  }
 }
 
 void FocusTableControl(TControl* Control, TComponent* Table) {

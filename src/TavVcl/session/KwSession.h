@@ -85,6 +85,9 @@ int SetUserVar(const std::string& Name, const std::string& Value);
 std::string GetUserVar(const std::string& Name, const std::string& Default);
 // Count round trips carrying Size characters: elapsed ms, -1 when one failed.
 int64_t TestMsg(int Size, int Count);
+// Packs the blob storage of every table of the table registry (one-row
+// query each, its blob columns packed).
+void PackBlobs();
 
 // Text as an SQL literal of SessionEngine for a column of FieldType, blanks
 // at the end dropped: numbers checked and written as numbers, texts quoted
@@ -124,6 +127,13 @@ void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType Fiel
                            int& Width);
 // The control itself when it is a form, else the nearest form among its parents.
 TForm* FindParentForm(TControl* Control);
+// The form of the inside panel shown at the front of the main window;
+// nullptr when none or not set (set by the interface style).
+extern std::function<TForm*()> LastParentForm;
+// On the form that holds Control (see the interface style), the first page
+// control among its direct children leaves its first page for the second
+// when that one has a visible tab: the page of a detail table's controls.
+void ShowDetailPage(TControl* Control);
 // Focuses the first control, in tab order, of Control's form (the active
 // form without Control) whose "DataSource" is Table.
 void FocusTableControl(TControl* Control, TComponent* Table);

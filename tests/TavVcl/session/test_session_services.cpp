@@ -4,12 +4,15 @@
 #include "TestDb.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Printers.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/Files.h"
 
@@ -157,6 +160,74 @@ TEST(SessionShortcuts, DataControlKeys) {
   EXPECT_EQ(SC_CHANGEKEY, scCtrl | scAlt | VK_F7);
   EXPECT_EQ(ShortCutToText(SC_INSERT), ShortCutToText(TextToShortCut("Alt+C")));
   EXPECT_EQ(SC_POST, VK_F10);
+}
+
+}  // namespace
+
+namespace {
+
+// A form with a page control of Pages sheets, the first one shown.
+struct TPagedForm {
+  explicit TPagedForm(int Pages, bool SecondTabVisible = true) : Form(TForm::CreateNew(nullptr)) {
+    Form->SetBounds(0, 0, 300, 200);
+    Control = new TPageControl(Form.get());
+    Control->SetParent(Form.get());
+    for (int i = 0; i < Pages; ++i) (new TTabSheet(Form.get()))->SetPageControl(Control);
+    if (Pages > 1) Control->Pages(1)->SetTabVisible(SecondTabVisible);
+    if (Pages > 0) Control->SetActivePageIndex(0);
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+  }
+  std::unique_ptr<TForm> Form;
+  TPageControl* Control;
+  TEdit* Edit;
+};
+
+TEST(SessionDetailPage, SecondPageShownOnTheFormOfTheStyle) {
+  Application->Initialize();
+  const int savedVer = VclVer;
+  struct Case {
+    int Pages;
+    bool SecondVisible;
+    int StartIndex;
+    int Shown;
+  };
+  const Case cases[] = {{2, true, 0, 1}, {3, true, 0, 1}, {2, false, 0, 0}, {3, true, 2, 2}, {1, true, 0, 0}};
+  VclVer = 1;
+  for (const Case& c : cases) {
+    TPagedForm f(c.Pages, c.SecondVisible);
+    f.Control->SetActivePageIndex(c.StartIndex);
+    ShowDetailPage(f.Edit);
+    EXPECT_EQ(f.Control->ActivePageIndex(), c.Shown) << c.Pages << c.SecondVisible << c.StartIndex;
+  }
+
+  // Which form: the control's below style 3, the active one (or the inside
+  // panel's form when the main form is active) in styles 3 and 4; none in 2 and 5.
+  TPagedForm mine(2), active(2), inside(2);
+  active.Form->Show();
+  active.Edit->SetFocus();
+  ASSERT_EQ(Screen->ActiveForm(), active.Form.get());
+  auto reset = [&] {
+    for (TPagedForm* f : {&mine, &active, &inside}) f->Control->SetActivePageIndex(0);
+  };
+  const std::pair<int, TPagedForm*> styles[] = {{1, &mine}, {3, &active}, {4, &active}, {2, nullptr}, {5, nullptr}};
+  for (auto [style, shown] : styles) {
+    reset();
+    VclVer = style;
+    ShowDetailPage(mine.Edit);
+    for (TPagedForm* f : {&mine, &active, &inside})
+      EXPECT_EQ(f->Control->ActivePageIndex(), f == shown ? 1 : 0) << style;
+  }
+  reset();
+  VclVer = 3;
+  Application->SetMainForm(active.Form.get());
+  LastParentForm = [&] { return inside.Form.get(); };
+  ShowDetailPage(mine.Edit);
+  EXPECT_EQ(inside.Control->ActivePageIndex(), 1);
+  EXPECT_EQ(active.Control->ActivePageIndex(), 0);
+  LastParentForm = nullptr;
+  Application->SetMainForm(nullptr);
+  VclVer = savedVer;
 }
 
 }  // namespace
