@@ -3,6 +3,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
@@ -28,6 +29,11 @@ void ReportFailure(const std::string& Text) {
   if (!MsgUIDisabled()) MsgError(Text);
 }
 }  // namespace
+
+std::string FindFastReport(TKwDictionary* Dico, const std::string& Name) {
+  TKwDicoObject* o = Dico ? Dico->ItemByName(Name, dcFastReport) : nullptr;
+  return o ? o->Name() : std::string();
+}
 
 // Like LogTxt, which writes it: the file name only, in the temporary folder.
 std::string ReportVarFile(const std::string& ReportName) {

@@ -22,5 +22,10 @@ extern std::function<void(const std::string& ReportName, std::string& Params)> B
 // The stored name of the current-kind report of that name in the client
 // dictionary (case ignored), loading the dictionary first; empty when none.
 extern std::function<std::string(const std::string& Name)> FindFastReportProc;
+class TKwDictionary;
+// The stored name of the current-kind report Name in Dico (case ignored);
+// empty when none or without a dictionary. What FindFastReportProc answers
+// once it has the client dictionary.
+std::string FindFastReport(TKwDictionary* Dico, const std::string& Name);
 // The variable file that an old-kind report's preparation writes.
 std::string ReportVarFile(const std::string& ReportName);

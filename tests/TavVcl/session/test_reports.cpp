@@ -2,6 +2,7 @@
 
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "platform/os/Files.h"
@@ -56,13 +57,21 @@ TEST_F(Reports, OldKindGetsProjectAndUserButNoPassword) {
 
 TEST_F(Reports, OldReportOpenedAsItsCurrentKindReplacement) {
   PAR_B.PutItem("OpenRpfInsteadOfRpt", true);
-  FindFastReportProc = [](const std::string& Name) {
-    return SameText(Name, "RPFbilanaf01") ? std::string("RPFbilanaf01") : std::string();
-  };
+  // The dictionary's current-kind reports, found without case under their stored spelling.
+  TKwDictionary dico;
+  const std::pair<TKwDicoCategory, const char*> objects[] = {{dcFastReport, "RPFbilanAF01"},
+                                                             {dcReport, "RPFother"}};
+  for (auto [kind, name] : objects) {
+    auto o = NewDicoObject(&dico, kind);
+    o->SetName(name);
+    dico.AddObject(std::move(o));
+  }
+  EXPECT_EQ(FindFastReport(nullptr, "RPFbilanaf01"), "");
+  FindFastReportProc = [&](const std::string& Name) { return FindFastReport(&dico, Name); };
   LogTxt("RPTbilanaf01.rpt", "N", "var=UserID,12");
   ASSERT_TRUE(FileExists(ReportVarFile("RPTbilanaf01.rpt")));
-  EXPECT_EQ(OpenReport("RPTbilanaf01.rpt", ""), "2:1:RPFbilanaf01|<UserID>=12");
-  EXPECT_EQ(OpenReport("RPTother.rpt", ""), "1:RPTother|~Project=MVPROD~User=U0001");
+  EXPECT_EQ(OpenReport("RPTbilanaf01.rpt", ""), "2:1:RPFbilanAF01|<UserID>=12");
+  EXPECT_EQ(OpenReport("RPTother.rpt", ""), "1:RPTother|~Project=MVPROD~User=U0001");  // RPFother: not a current-kind report
   DeleteFile(ReportVarFile("RPTbilanaf01.rpt"));
 }
 
