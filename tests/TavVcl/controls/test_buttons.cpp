@@ -226,20 +226,23 @@ TEST_F(KwButtons, EnterAndEscapeOnNonModalAndModalForms) {
   EXPECT_EQ(Clicks[ok], 0);
   Form->Hide();
 
+  // Modal: Enter clicks the Default button unless another push button has
+  // the focus (that one answers, once); Escape clicks the Cancel button.
   struct Case {
+    TWinControl* Focus;
     Word Key;
     char32_t Char;
-    TShiftState Shift;
-    TModalResult Result;
-  } cases[] = {{VK_RETURN, U'\r', {}, mrOk}, {VK_ESCAPE, U'\x1b', {}, mrCancel}};
+    TKwButton* Clicked;
+  } cases[] = {{edit, VK_RETURN, U'\r', ok}, {edit, VK_ESCAPE, U'\x1b', cancel}, {cancel, VK_RETURN, U'\r', cancel}};
   for (const Case& c : cases) {
     Clicks.clear();
     EXPECT_EQ(RunModal([&] {
-                edit->SetFocus();
-                SimulateKey(c.Key, c.Shift, c.Char);
+                c.Focus->SetFocus();
+                SimulateKey(c.Key, {}, c.Char);
               }),
-              c.Result);
-    EXPECT_EQ(Clicks[c.Result == mrOk ? ok : cancel], 1);
+              c.Clicked->ModalResult());
+    EXPECT_EQ(Clicks[c.Clicked], 1);
+    EXPECT_EQ(Clicks[c.Clicked == ok ? cancel : ok], 0);
   }
   // A shift key held: no dialog-key click; the modal loop is closed by hand.
   Clicks.clear();
