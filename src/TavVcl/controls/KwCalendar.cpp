@@ -347,7 +347,6 @@ void TKwCalendar::DropDown() {
   SetBounds(p.X, p.Y, Width(), Height());
   SetVisible(true);
   UpdateShowing();
-  BringToFront();
   FDroppedDown = true;
 }
 
