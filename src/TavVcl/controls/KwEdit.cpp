@@ -87,9 +87,14 @@ void TKwEditWrapper::PaintWindow(TCanvas& Canvas) {
   if (o->EditFocused()) return;
   int y = IsXp() ? 0 : 1;
   TRect r = ClientRect();
-  if (o->EditStyle() == esDate && Text().empty()) {
+  // The shown text replaces what the edit painted.
+  auto prepare = [&] {
     Canvas.SetFont(Font());
     Canvas.SetBrushColor(Color());
+    Canvas.FillRect(r);
+  };
+  if (o->EditStyle() == esDate && Text().empty()) {
+    prepare();
     Canvas.TextRect(r, 0, y, "      /  /  ");
   } else if (o->EditStyle() == esNumeric) {
     double v = 0;
@@ -98,8 +103,7 @@ void TKwEditWrapper::PaintWindow(TCanvas& Canvas) {
     } catch (...) {
       v = 0;
     }
-    Canvas.SetFont(Font());
-    Canvas.SetBrushColor(Color());
+    prepare();
     std::string s = FormatFloatEx(o->Format(), v);
     Canvas.TextRect(r, r.Right - Canvas.TextWidth(s) - 2, y, s);
   }
