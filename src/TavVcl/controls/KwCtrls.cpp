@@ -96,6 +96,29 @@ void FillRectEx(TCanvas& DC, const TRect& Rect, TColor Color) {
   DC.SetBkColor(saved);
 }
 
+void DrawNineSlice(TCanvas& DC, const TRect& Dest, TCanvas& Source, const TRect& Cell, int Border,
+                   const std::function<void(int, int, int, int)>& Corner) {
+  const int b = Border;
+  const int dw = Dest.Width() - 2 * b, dh = Dest.Height() - 2 * b;
+  const int sw = Cell.Width() - 2 * b, sh = Cell.Height() - 2 * b;
+  // Columns and rows: destination start and size, source start and size.
+  const int dx[3] = {Dest.Left, Dest.Left + b, Dest.Right - b}, dwid[3] = {b, dw, b};
+  const int sx[3] = {Cell.Left, Cell.Left + b, Cell.Right - b}, swid[3] = {b, sw, b};
+  const int dy[3] = {Dest.Top, Dest.Top + b, Dest.Bottom - b}, dhei[3] = {b, dh, b};
+  const int sy[3] = {Cell.Top, Cell.Top + b, Cell.Bottom - b}, shei[3] = {b, sh, b};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (dwid[col] <= 0 || dhei[row] <= 0) continue;
+      bool corner = row != 1 && col != 1;
+      if (corner && Corner)
+        Corner(dx[col], dy[row], sx[col], sy[row]);
+      else if (corner)
+        DC.BitBlt(dx[col], dy[row], b, b, Source, sx[col], sy[row]);
+      else
+        DC.StretchBlt(dx[col], dy[row], dwid[col], dhei[row], Source, sx[col], sy[row], swid[col], shei[row]);
+    }
+}
+
 void RectangleEx(TCanvas& DC, const TRect& Rect, TColor Color) {
   TPen saved = DC.Pen();
   DC.Pen() = TPen{Color, 1, psSolid, pmCopy};

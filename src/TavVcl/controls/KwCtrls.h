@@ -173,6 +173,11 @@ inline TEditMode iif(bool Condition, TEditMode A, TEditMode B) { return Conditio
 // Stretches the whole bitmap over Rect.
 void FillBackground(TCanvas& DC, const TRect& Rect, const TBitmap& Bitmap);
 void FillRectEx(TCanvas& DC, const TRect& Rect, TColor Color);
+// Draws Cell of Source over Dest by nine-slice: the Border x Border corners
+// copied (or drawn by Corner(X, Y, SourceX, SourceY) when given), the edges
+// and the centre stretched from the cell's inside.
+void DrawNineSlice(TCanvas& DC, const TRect& Dest, TCanvas& Source, const TRect& Cell, int Border,
+                   const std::function<void(int X, int Y, int SourceX, int SourceY)>& Corner = nullptr);
 // The 1-pixel outline of Rect.
 void RectangleEx(TCanvas& DC, const TRect& Rect, TColor Color);
 // Calls Handler(Control, P) when the screen point P lies in Control's client area.

@@ -400,13 +400,26 @@ void DropDownStrip(Painter& p) {
 }
 
 void FrameSkin(Painter& p) {
-  // Window frame: 30-pixel title gradient, 4-pixel borders, light client.
+  // Window frame pieces where the form cuts them: title cells (left, middle,
+  // right) 30 x 30 at x = 0, 31, 62; side borders 4 x 61 at x = 94 and 140;
+  // bottom corner, edge and corner 4 high at y = 62.
+  const TColor light = 0x00F0B070, dark = 0x00A05018, edge = 0x00602000;
   p.Fill(Rect(0, 0, 150, 150), 0x00F4E4D8);
-  p.Gradient(Rect(0, 0, 150, 30), 0x00F0B070, 0x00A05018);
-  p.Fill(Rect(0, 30, 4, 150), 0x00A05018);
-  p.Fill(Rect(146, 30, 150, 150), 0x00A05018);
-  p.Fill(Rect(0, 146, 150, 150), 0x00A05018);
-  p.Frame(Rect(0, 0, 150, 150), 0x00602000);
+  for (int x : {0, 31, 62}) {
+    p.Gradient(Rect(x, 0, x + 30, 30), light, dark);
+    p.Line(x, 0, x + 29, 0, edge);
+    p.Line(x, 1, x + 29, 1, 0x00F8D8B8);
+  }
+  p.Line(0, 0, 0, 29, edge);
+  p.Line(91, 0, 91, 29, edge);
+  p.Fill(Rect(94, 0, 98, 61), dark);
+  p.Line(94, 0, 94, 60, edge);
+  p.Fill(Rect(140, 0, 144, 61), dark);
+  p.Line(143, 0, 143, 60, edge);
+  p.Fill(Rect(94, 62, 144, 66), dark);
+  p.Line(94, 65, 143, 65, edge);
+  p.Line(94, 62, 94, 65, edge);
+  p.Line(143, 62, 143, 65, edge);
 }
 
 void Icon(Painter& p, int w, int h, TColor a, TColor b) {
