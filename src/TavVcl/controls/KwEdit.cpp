@@ -243,15 +243,10 @@ TAV_DEFINE_COMPONENT(TKwCustomEdit, TKwCustomControl, m) {
 }
 
 TKwCustomEdit::TKwCustomEdit(TComponent* AOwner) : TKwCustomControl(AOwner) {
-  FButton = new TSpeedButton(this);
+  FButton = new TKwEditButton(this, this);
   FButton->SetVisible(false);
   FButton->SetWidth(16);
   FButton->SetParent(this);
-  FButton->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) {
-    if (b != mbLeft) return;
-    if (!FEditFocused) SafeSetFocus(this);
-    if (Focused()) ButtonDown(FButton);
-  };
   FButton->FreeNotification(this);
   FInner = new TKwEditWrapper(this);
   FInner->OwnerEdit = this;

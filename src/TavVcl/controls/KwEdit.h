@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCustomControl.h"
-#include "platform/gui/Buttons.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -51,14 +51,14 @@ public:
   void KeyPress(char32_t& Key) override;
 };
 
-class TKwCustomEdit : public TKwCustomControl {
+class TKwCustomEdit : public TKwCustomControl, public IKwEditButtonOwner {
   TAV_PERSISTENT(TKwCustomEdit)
 public:
   explicit TKwCustomEdit(TComponent* AOwner);
   ~TKwCustomEdit() override;
 
   TKwEditWrapper* Inner() const { return FInner; }
-  TSpeedButton* Button() const { return FButton; }
+  TKwEditButton* Button() const { return FButton; }
   TKwCalendar* Calendar() const { return FCalendar; }
   TLabel* PrefixLabel() const { return FPrefixLabel; }
 
@@ -68,7 +68,7 @@ public:
   void SetEditStyle(TKwEditStyle Value);
   const std::string& Format() const { return FFormat; }
   void SetFormat(const std::string& Value);
-  bool EditFocused() const { return FEditFocused; }
+  bool EditFocused() const override { return FEditFocused; }
   double MaxValue() const { return FMaxValue; }
   void SetMaxValue(double Value) { FMaxValue = Value; }
   double MinValue() const { return FMinValue; }
@@ -118,7 +118,7 @@ public:
   virtual void DoCancelMode(TControl* Sender) {}
   virtual void ButtonClick() {}
   // Sender: the button when clicked, nullptr from the keyboard.
-  virtual void ButtonDown(TObject* Sender);
+  void ButtonDown(TObject* Sender) override;
   virtual void CalendarChanged(TDateTime) {}
   virtual void IsValidChar(char32_t& Key);
   virtual bool Validate();
@@ -153,7 +153,7 @@ private:
   void ApplySign(char32_t Sign);
   void PasteNumeric();
 
-  TSpeedButton* FButton = nullptr;
+  TKwEditButton* FButton = nullptr;
   TKwCalendar* FCalendar = nullptr;
   TKwEditWrapper* FInner = nullptr;
   bool FDisplayOnly = false;

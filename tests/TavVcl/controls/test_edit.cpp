@@ -23,6 +23,10 @@ protected:
   void SetUp() override {
     Application->Initialize();
     KwCtrlsInitialize();
+    SavedTheme = KwThemeManager->CurrentTheme();
+    SavedVer = VclVer;
+    KwThemeManager->SetCurrentTheme(wtWin32);
+    VclVer = 1;
     TDialogHooks hooks;
     hooks.MessageBox = [this](const TMessageBoxRequest& r) {
       Messages.push_back(r.Text);
@@ -38,8 +42,8 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    KwThemeManager->SetCurrentTheme(wtWin32);
-    VclVer = 1;
+    KwThemeManager->SetCurrentTheme(SavedTheme);
+    VclVer = SavedVer;
     ClearNowOverride();
     SetDialogHooks(Saved);
   }
@@ -63,6 +67,8 @@ protected:
   TKwEdit* Other = nullptr;
   std::vector<std::string> Messages;
   TDialogHooks Saved;
+  TKwWinTheme SavedTheme = wtWin32;
+  int SavedVer = 1;
 };
 
 TEST_F(KwEditTest, NumericFilterAndSignRule) {
@@ -437,16 +443,42 @@ TEST_F(KwEditTest, ButtonEditClicksOnF4) {
     EXPECT_EQ(s, btn);
     ++clicks;
   });
-  btn->SetFocus();
+  SimulateClick(btn->Button(), 3, 3);  // the button focuses the edit first
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(btn->Focused());
   SimulateKey(VK_F4);
   SimulateKey(VK_F4, {ssShift});
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
   VclVer = 2;
   SimulateKey(VK_F2);
-  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(clicks, 3);
   btn->SetEditMode(emLock);
   SimulateKey(VK_F4);
-  EXPECT_EQ(clicks, 2);
+  SimulateClick(btn->Button(), 3, 3);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(KwEditTest, DateButtonOpensAndClosesTheCalendar) {
+  VclVer = 4;
+  Edit->SetEditStyle(esDate);
+  ASSERT_TRUE(Edit->ButtonVisible());
+  Edit->SetText("03/02/2025");
+  TKwCalendar* cal = Edit->Calendar();
+  SimulateClick(Edit->Button(), 3, 3);
+  ASSERT_TRUE(cal->DroppedDown());
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(DateOf(cal->CurrentDate()), EncodeDate(2025, 2, 3));
+  SimulateClick(Edit->Button(), 3, 3);
+  EXPECT_FALSE(cal->DroppedDown());
+  // A click on another control closes it without a date.
+  SimulateClick(Edit->Button(), 3, 3);
+  ASSERT_TRUE(cal->DroppedDown());
+  auto* aside = Add<TKwEdit>(320, 100);  // clear of the calendar below the edit
+  aside->SetWidth(80);
+  SimulateClick(aside, 5, 5);
+  EXPECT_FALSE(cal->DroppedDown());
+  EXPECT_EQ(Edit->Text(), "03/02/2025");
+  EXPECT_TRUE(aside->Focused());
 }
 
 TEST_F(KwEditTest, PasswordTextNeverReachesTheClipboard) {

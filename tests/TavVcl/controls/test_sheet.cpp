@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "platform/gui/Forms.h"
@@ -28,11 +29,11 @@ T* AddEdit(TForm* Form, int Row, const std::string& Caption, int X = 90) {
   return e;
 }
 
-// The controls of one panel on a new form.
+// The controls of one panel on a new form; the menu is drawn at its top right.
 std::unique_ptr<TForm> BuildPanel(const std::string& Title) {
   std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
   form->SetBorderStyle(bsNone);
-  form->SetBounds(20, 20, 290, kPanelH);
+  form->SetBounds(20, 20, kPanelW, kPanelH);
   form->SetColor(clBtnFace);
   auto* title = new TLabel(form.get());
   title->SetParent(form.get());
@@ -59,6 +60,29 @@ std::unique_ptr<TForm> BuildPanel(const std::string& Title) {
   auto* locked = AddEdit<TKwEdit>(form.get(), 8, "Verrouillé");
   locked->SetText("lecture seule");
   locked->SetEditMode(emLock);
+  // Buttons under the menu.
+  auto button = [&](const std::string& caption, int x, int y, int w) {
+    auto* b = new TKwButton(form.get());
+    b->SetParent(form.get());
+    b->SetBounds(x, y, w, 25);
+    b->SetCaption(caption);
+    return b;
+  };
+  button("&Valider", 300, 150, 80)->SetDefault(true);
+  button("&Annuler", 388, 150, 80)->SetEnabled(false);
+  auto speed = [&](const std::string& caption, int x, bool flat) {
+    auto* b = new TKwSpeedButton(form.get());
+    b->SetParent(form.get());
+    b->SetBounds(x, 190, 52, 24);
+    b->SetCaption(caption);
+    b->SetFlat(flat);
+    return b;
+  };
+  speed("Plat", 300, true);
+  auto* down = speed("Bas", 356, false);
+  down->SetGroupIndex(1);
+  down->SetDown(true);
+  speed("Cadre", 412, false);
   return form;
 }
 
@@ -92,6 +116,7 @@ TEST(ControlSheet, EditsAndMenuAtEveryLevel) {
   KwCtrlsInitialize();
   SetNowOverride(EncodeDate(2026, 12, 17));
   const int savedVer = VclVer;
+  const TKwWinTheme savedTheme = KwThemeManager->CurrentTheme();
   struct Panel {
     int Level;
     TKwWinTheme Theme;
@@ -119,7 +144,7 @@ TEST(ControlSheet, EditsAndMenuAtEveryLevel) {
     EXPECT_EQ(shot.Width(), form->Width());
     EXPECT_GT(menu.Width(), 0);
   }
-  KwThemeManager->SetCurrentTheme(wtWin32);
+  KwThemeManager->SetCurrentTheme(savedTheme);
   VclVer = savedVer;
   VclVerChanged();
   ClearNowOverride();
