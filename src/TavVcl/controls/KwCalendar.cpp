@@ -169,6 +169,11 @@ void TKwCalendar::CreateWnd() {
   MonthChanged();
 }
 
+void TKwCalendar::TMThemeChanged() {
+  TKwCustomControl::TMThemeChanged();
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
 int TKwCalendar::WMMouseActivate(int) { return MA_NOACTIVATE; }
 
 void TKwCalendar::SetCurrentDate(TDateTime Value) {

@@ -65,6 +65,8 @@ public:
 
 protected:
   void CreateWnd() override;
+  // The frame and the size of the theme.
+  void TMThemeChanged() override;
 
 private:
   TColor SelectedColor() const;

@@ -152,6 +152,37 @@ TEST_F(KwEditTest, NumericEditShowsZeroOnlyWithoutFocus) {
   EXPECT_EQ(Edit->Value(), 0);
 }
 
+TEST_F(KwEditTest, EditKeysReachTheControl) {
+  std::vector<char32_t> typed;
+  Edit->SetOnKeyPress([&](TObject* s, char32_t& Key) {
+    EXPECT_EQ(s, Edit);
+    typed.push_back(Key);
+    if (Key == U'x') Key = 0;  // the handler may eat a key
+  });
+  Prepare(Edit, "", 0, 0);
+  SimulateText("abxc");
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_EQ(typed, (std::vector<char32_t>{U'a', U'b', U'x', U'c'}));
+  // Ctrl+U / Ctrl+L change the case of the selection and keep it selected.
+  Edit->SetSelStart(1);
+  Edit->SetSelLength(2);
+  Ctrl('U');
+  EXPECT_EQ(Edit->Text(), "aBC");
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 2);
+  Ctrl('A');
+  Ctrl('L');
+  EXPECT_EQ(Edit->Text(), "abc");
+  // Read-only: typing selects everything, Delete changes nothing.
+  Edit->SetReadOnly(true);
+  Edit->SetSelStart(0);
+  SimulateText("z");
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_EQ(Edit->SelLength(), 3);
+  SimulateKey(VK_DELETE);
+  EXPECT_EQ(Edit->Text(), "abc");
+}
+
 TEST_F(KwEditTest, ValidationChecksTheRangeAndAsksOnValidate) {
   Edit->SetEditStyle(esNumeric);
   int asked = 0;
@@ -479,6 +510,16 @@ TEST_F(KwEditTest, DateButtonOpensAndClosesTheCalendar) {
   EXPECT_FALSE(cal->DroppedDown());
   EXPECT_EQ(Edit->Text(), "03/02/2025");
   EXPECT_TRUE(aside->Focused());
+  // Near the bottom of the screen it opens above the edit; near the right
+  // edge it is moved left to fit, in the theme's size.
+  KwThemeManager->SetCurrentTheme(wtWinXp);
+  EXPECT_EQ(cal->Width(), 202);
+  Form->SetBounds(Screen->Width() - 200, Screen->Height() - 120, 420, 220);
+  SimulateClick(Edit->Button(), 3, 3);
+  ASSERT_TRUE(cal->DroppedDown());
+  TPoint top = Form->ClientToScreen({Edit->Left(), Edit->Top()});
+  EXPECT_EQ(cal->Top(), top.Y - 1 - cal->Height() + 2);
+  EXPECT_EQ(cal->Left(), Screen->Width() - cal->Width());
 }
 
 TEST_F(KwEditTest, PasswordTextNeverReachesTheClipboard) {
