@@ -607,10 +607,13 @@ void TKwCustomEdit::PasteNumeric() {
   std::string filtered;
   for (char c : GetClipboardText())
     if (IsDigit(c) || c == '+' || c == '-' || c == '.') filtered += c;
-  if (filtered.empty()) return;
   auto sel = GetSel(FInner);
   std::string w = Text();
   RemoveSelection(w, sel);
+  // Like typing, a paste never makes the text longer than MaxLength.
+  if (int max = FInner->MaxLength(); max > 0)
+    filtered.resize(std::min(filtered.size(), static_cast<size_t>(std::max(0, max - static_cast<int>(w.size())))));
+  if (filtered.empty()) return;
   size_t at = std::min(static_cast<size_t>(sel.first), w.size());
   w.insert(at, filtered);
   FInner->SetText(w);

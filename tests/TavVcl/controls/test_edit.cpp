@@ -123,6 +123,13 @@ TEST_F(KwEditTest, PasteKeepsOnlyNumberCharactersInANumericEdit) {
   SetClipboardText("-4.5 €");
   Ctrl('V');
   EXPECT_EQ(Edit->Text(), "9-4.56");
+  // The paste is cut to the room MaxLength leaves.
+  Edit->SetMaxLength(5);
+  Prepare(Edit, "12", 2, 0);
+  SetClipboardText("3x4567");
+  Ctrl('V');
+  EXPECT_EQ(Edit->Text(), "12345");
+  Edit->SetMaxLength(0);
   Prepare(Edit, "55", 1, 0);
   SetClipboardText("abc, ;");
   Ctrl('V');
