@@ -68,6 +68,10 @@ TKwCalendar::TKwCalendar(TComponent* AOwner) : TKwCustomControl(AOwner) {
     b->SetParent(FHeader);
     b->SetCaption(caption);
     b->SetBounds(x, 9, 14, 13);
+    // The captions fit the 14 x 13 buttons in a small face.
+    b->SetParentFont(false);
+    b->Font().SetName(DefaultFontName);
+    b->Font().SetSize(6);
     b->OnMouseDown = [this](TObject* s, TMouseButton, TShiftState, int, int) {
       FPressedButton = static_cast<TSpeedButton*>(s);
       BtnProcess();

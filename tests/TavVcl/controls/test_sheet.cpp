@@ -1,5 +1,6 @@
-// The review sheet of the control set: edits and an owner-drawn pop-up menu
-// drawn offscreen at every style level in both themes, one PNG. With
+// The review sheets of the control set: edits, buttons and an owner-drawn
+// pop-up menu, and the month calendar, drawn offscreen at every style level
+// in both themes. With
 // TAV_SHEET_DIR set, the sheet is written there (docs/screenshots holds the
 // reviewed copy); otherwise into a temporary folder.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "platform/gui/Forms.h"
@@ -123,8 +125,9 @@ TEST(ControlSheet, EditsAndMenuAtEveryLevel) {
   };
   const Panel panels[] = {{1, wtWin32}, {2, wtWin32}, {3, wtWin32}, {4, wtWin32},
                           {1, wtWinXp}, {2, wtWinXp}, {3, wtWinXp}, {4, wtWinXp}};
-  TBitmap sheet;
+  TBitmap sheet, calendars;
   sheet.SetSize(kPanelW * 2, kPanelH * 4);
+  calendars.SetSize(220 * 2, 170 * 4);
   sheet.Canvas().SetBrushColor(clWhite);
   sheet.Canvas().FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
   for (const Panel& p : panels) {
@@ -143,6 +146,18 @@ TEST(ControlSheet, EditsAndMenuAtEveryLevel) {
     sheet.Canvas().Draw(x + 300, y + 24, menu);
     EXPECT_EQ(shot.Width(), form->Width());
     EXPECT_GT(menu.Width(), 0);
+
+    std::unique_ptr<TForm> holder(TForm::CreateNew(nullptr));
+    holder->SetBorderStyle(bsNone);
+    holder->SetBounds(20, 300, 220, 170);
+    auto* cal = new TKwCalendar(holder.get());
+    cal->SetParent(holder.get());
+    cal->SetBounds(8, 6, 0, 0);
+    holder->Show();
+    Application->ProcessMessages();
+    TBitmap calShot;
+    PaintTo(holder.get(), calShot);
+    calendars.Canvas().Draw(x / kPanelW * 220, y / kPanelH * 170, calShot);
   }
   KwThemeManager->SetCurrentTheme(savedTheme);
   VclVer = savedVer;
@@ -153,6 +168,7 @@ TEST(ControlSheet, EditsAndMenuAtEveryLevel) {
   const char* dir = std::getenv("TAV_SHEET_DIR");
   std::string file = (dir && *dir ? std::string(dir) : tmp.Path()) + "/controls-sheet.png";
   sheet.SaveToFileAs(file);
+  calendars.SaveToFileAs(file.substr(0, file.rfind('/')) + "/calendar-sheet.png");
   TPicture back;
   back.LoadFromFile(file);
   EXPECT_EQ(back.Width(), kPanelW * 2);
