@@ -17,6 +17,7 @@
 namespace {
 
 const TEnumInfo KwEditStyleInfo{"TKwEditStyle", {"esNormal", "esNumeric", "esDate", "esCombo"}};
+const TEnumInfo KwCharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 
 bool IsXp() { return KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp; }
 
@@ -233,10 +234,21 @@ void TKwEditWrapper::KeyPress(char32_t& Key) {
 
 TAV_DEFINE_COMPONENT(TKwCustomEdit, TKwCustomControl, m) {
   m.String("Caption", &TKwCustomControl::Caption, &TKwCustomControl::SetCaption);
+  m.Enum("CaptionPos", KwCaptionPosInfo, &TKwCustomControl::CaptionPos, &TKwCustomControl::SetCaptionPos)
+      .Default(cpLeft);
+  m.Enum("CharCase", KwCharCaseInfo, &TKwCustomEdit::CharCase, &TKwCustomEdit::SetCharCase).Default(ecNormal);
+  m.Enum("EditMode", KwEditModeInfo, &TKwCustomControl::EditMode, &TKwCustomControl::SetEditMode)
+      .Default(emStandard);
   m.Enum("EditStyle", KwEditStyleInfo, &TKwCustomEdit::EditStyle, &TKwCustomEdit::SetEditStyle).Default(esNormal);
   m.String("Format", &TKwCustomEdit::Format, &TKwCustomEdit::SetFormat);
   m.Integer("MaxLength", &TKwCustomEdit::MaxLength, &TKwCustomEdit::SetMaxLength).Default(0);
+  m.Float("MaxValue", &TKwCustomEdit::MaxValue, &TKwCustomEdit::SetMaxValue);
+  m.Float("MinValue", &TKwCustomEdit::MinValue, &TKwCustomEdit::SetMinValue);
+  m.Integer("MinSpace", &TKwCustomControl::MinSpace, &TKwCustomControl::SetMinSpace).Default(0);
   m.Char("PasswordChar", &TKwCustomEdit::PasswordChar, &TKwCustomEdit::SetPasswordChar).Default(0);
+  m.String("Picture", &TKwCustomControl::Picture, &TKwCustomControl::SetPicture);
+  m.Component("PopupMenu", TKwPopupMenu::StaticClass(), &TKwCustomEdit::PopupMenu, &TKwCustomEdit::SetPopupMenu);
+  m.Boolean("TabStop", &TKwCustomEdit::EditTabStop, &TKwCustomEdit::SetEditTabStop).Default(1);
   m.String("Text", &TControl::Text, &TControl::SetText);
   m.Event("OnChange", &TKwCustomEdit::OnChange);
   m.Event("OnValidate", &TKwCustomEdit::OnValidate);
@@ -745,6 +757,7 @@ void TKwCustomBtnEdit::KeyDown(Word& Key, TShiftState Shift) {
 TAV_DEFINE_COMPONENT(TKwCustomPrefixEdit, TKwCustomEdit, m) {
   m.String("Prefix", &TKwCustomPrefixEdit::Prefix, &TKwCustomPrefixEdit::SetPrefix);
   m.Integer("PrefixColor", &TKwCustomPrefixEdit::PrefixColor, &TKwCustomPrefixEdit::SetPrefixColor).Default(clRed);
+  m.Boolean("ReadOnly", &TKwCustomEdit::ReadOnly, &TKwCustomEdit::SetReadOnly).Default(0);
 }
 TAV_DEFINE_COMPONENT(TKwPrefixEdit, TKwCustomPrefixEdit, m) {}
 

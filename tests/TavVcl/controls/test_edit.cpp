@@ -12,6 +12,7 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Streaming.h"
 #include "platform/rtl/DateUtils.h"
 
 namespace {
@@ -425,6 +426,48 @@ TEST_F(KwEditTest, CalendarMouseDragCommitsTheLastDayHovered) {
   SimulateMouseUp(first, mbLeft, 3, 200);
   EXPECT_FALSE(cal->DroppedDown());
   EXPECT_EQ(Edit->Text(), "08/12/2026");
+}
+
+TEST_F(KwEditTest, PropertiesRoundTripThroughTheFormDescription) {
+  RegisterClass(TKwEdit::StaticClass());
+  RegisterClass(TKwPrefixEdit::StaticClass());
+  Edit->SetName("EdtQte");
+  Edit->SetEditStyle(esNumeric);
+  Edit->SetMinValue(-2.5);
+  Edit->SetMaxValue(100);
+  Edit->SetFormat("0.000");
+  Edit->SetMaxLength(8);
+  Edit->SetCharCase(ecUpperCase);
+  Edit->SetText("12");
+  auto* p = Add<TKwPrefixEdit>(100, 100);
+  p->SetName("EdtRef");
+  p->SetPrefix("ART-");
+  p->SetReadOnly(true);
+  Other->SetName("EdtDate");
+  Other->SetEditStyle(esDate);
+  Other->SetPasswordChar(U'#');
+  std::string text = WriteComponentToText(Form.get());
+  std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
+  ReadComponentFromText(loaded.get(), text);
+  auto* e = dynamic_cast<TKwEdit*>(loaded->FindComponent("EdtQte"));
+  auto* d = dynamic_cast<TKwEdit*>(loaded->FindComponent("EdtDate"));
+  auto* r = dynamic_cast<TKwPrefixEdit*>(loaded->FindComponent("EdtRef"));
+  ASSERT_TRUE(e && d && r) << text;
+  EXPECT_EQ(e->EditStyle(), esNumeric);
+  EXPECT_EQ(e->MinValue(), -2.5);
+  EXPECT_EQ(e->MaxValue(), 100);
+  EXPECT_EQ(e->Format(), "0.000");
+  EXPECT_EQ(e->MaxLength(), 8);
+  EXPECT_EQ(e->CharCase(), ecUpperCase);
+  EXPECT_EQ(e->Text(), "12");
+  EXPECT_EQ(d->EditStyle(), esDate);
+  EXPECT_NE(d->Calendar(), nullptr);
+  EXPECT_EQ(d->Format(), "DD/MM/YYYY");
+  EXPECT_EQ(d->PasswordChar(), U'#');
+  EXPECT_EQ(r->Prefix(), "ART-");
+  EXPECT_TRUE(r->ReadOnly());
+  // Only the edits are described, not their inner parts.
+  EXPECT_EQ(loaded->ControlCount(), Form->ControlCount()) << text;
 }
 
 TEST_F(KwEditTest, PrefixEditFullText) {
