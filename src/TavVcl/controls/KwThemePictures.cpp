@@ -378,12 +378,13 @@ void SpeedStrip(Painter& p, const Palette& base) {
 }
 
 void ButtonStrip(Painter& p, const Palette& base) {
-  // 75 x 23 cells at 24: normal, default, pressed, mouse in, disabled.
+  // 75 x 23 cells at 24, as the push button picks them: normal, hot,
+  // default (focus), pressed, disabled.
   Cells(p, 5, 24, 23, 75, [&](int i, TRect r) {
-    const Palette& pal = i == 2 ? kXpDown : i == 3 ? kXpHot : i == 4 ? kDisabled : base;
+    const Palette& pal = i == 1 ? kXpHot : i == 3 ? kXpDown : i == 4 ? kDisabled : base;
     RoundFace(p, r, pal, clWhite);
-    if (i == 1) p.Frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), 0x00F0C080);
-    if (i == 3) p.Frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), 0x003CC7FF);
+    if (i == 1) p.Frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), 0x003CC7FF);
+    if (i == 2) p.Frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), 0x00F0C080);
   });
 }
 

@@ -3,7 +3,9 @@
 // border, the menu instead of a click, and the faces they paint.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,7 @@ public:
   explicit TRecordingMenu(TKwCustomSpeedButton* Button) : TKwPopupMenu(nullptr), FButton(Button) {}
   TMenuItem* Popup(int X, int Y) override {
     Opened.push_back({X, Y});
+    SimulateMouseLeave();  // the menu takes the mouse
     StateDuring = FButton->State();
     ShowingDuring = FButton->PopupShowing();
     return nullptr;
@@ -147,6 +150,8 @@ TEST_F(KwButtons, DropDownPartOpensTheMenuInsteadOfClicking) {
   EXPECT_TRUE(menu.StateDuring.Contains(bsOver));  // stays hot during the menu
   EXPECT_FALSE(menu.StateDuring.Contains(bsTracking));
   EXPECT_FALSE(b->PopupShowing());
+  // Afterwards the state follows the cursor, still over the button.
+  EXPECT_EQ(b->State(), (TKwBtnStates{bsOver}));
   EXPECT_EQ(Clicks[b], 0);
 
   SimulateClick(b, 10, 5);
@@ -221,20 +226,23 @@ TEST_F(KwButtons, EnterAndEscapeOnNonModalAndModalForms) {
   EXPECT_EQ(Clicks[ok], 0);
   Form->Hide();
 
+  // Modal: Enter clicks the Default button unless another push button has
+  // the focus (that one answers, once); Escape clicks the Cancel button.
   struct Case {
+    TWinControl* Focus;
     Word Key;
     char32_t Char;
-    TShiftState Shift;
-    TModalResult Result;
-  } cases[] = {{VK_RETURN, U'\r', {}, mrOk}, {VK_ESCAPE, U'\x1b', {}, mrCancel}};
+    TKwButton* Clicked;
+  } cases[] = {{edit, VK_RETURN, U'\r', ok}, {edit, VK_ESCAPE, U'\x1b', cancel}, {cancel, VK_RETURN, U'\r', cancel}};
   for (const Case& c : cases) {
     Clicks.clear();
     EXPECT_EQ(RunModal([&] {
-                edit->SetFocus();
-                SimulateKey(c.Key, c.Shift, c.Char);
+                c.Focus->SetFocus();
+                SimulateKey(c.Key, {}, c.Char);
               }),
-              c.Result);
-    EXPECT_EQ(Clicks[c.Result == mrOk ? ok : cancel], 1);
+              c.Clicked->ModalResult());
+    EXPECT_EQ(Clicks[c.Clicked], 1);
+    EXPECT_EQ(Clicks[c.Clicked == ok ? cancel : ok], 0);
   }
   // A shift key held: no dialog-key click; the modal loop is closed by hand.
   Clicks.clear();
@@ -380,6 +388,48 @@ TEST_F(KwButtons, FacesAreCutFromTheThemeStrips) {
   framed->SetDown(true);
   shot = Render();
   EXPECT_EQ(at(framed, 16, 19), speed.Pixel(16, 78 + 19));
+}
+
+TEST_F(KwButtons, PushButtonFaceFollowsStateAndLevel) {
+  TKwButton* b = Push(10, "");
+  b->SetBounds(10, 60, 75, 23);  // the cell's own size
+  b->SetTabStop(false);          // no focus rectangle over the face
+  Show();
+  // The face's inner frame line and its middle.
+  auto face = [&] {
+    auto shot = Render();
+    TPoint o = b->ClientToScreen({37, 0});
+    TPoint f = Form->ClientToScreen({0, 0});
+    return std::pair{shot->Canvas().Pixel(o.X - f.X, o.Y - f.Y + 1), shot->Canvas().Pixel(o.X - f.X, o.Y - f.Y + 10)};
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Make;
+    int Cell;
+  } cases[] = {
+      {"normal", [] {}, 0},
+      {"hot", [&] { SimulateMouseMove(b, 5, 5); }, 24},
+      {"pressed", [&] { SimulateMouseDown(b, mbLeft, 5, 5); }, 72},
+      {"released hot", [&] { SimulateMouseUp(b, mbLeft, 5, 5); }, 24},
+      {"hot without active borders", [&] { b->SetDrawActiveBorders(false); }, 0},
+      {"default", [&] {
+         SimulateMouseLeave();
+         b->SetDrawActiveBorders(true);
+         b->SetDefault(true);
+       }, 48},
+      {"disabled", [&] { b->SetEnabled(false); }, 96},
+  };
+  for (int level : {1, 3, 4}) {
+    VclVer = level;
+    TBitmap* strip = level < 3 ? KwPictures.ButtonXP : level == 3 ? KwPictures.ButtonV2.get() : KwPictures.ButtonV4.get();
+    b->SetEnabled(true);
+    b->SetDefault(false);
+    for (const Case& c : cases) {
+      c.Make();
+      EXPECT_EQ(face(), std::pair(strip->Canvas().Pixel(37, c.Cell + 1), strip->Canvas().Pixel(37, c.Cell + 10)))
+          << c.Name << " at level " << level;
+    }
+  }
 }
 
 }  // namespace
