@@ -360,6 +360,15 @@ TEST_F(KwEditTest, CalendarKeysAndMonthGrid) {
   EXPECT_EQ(cal.SelectedLabel(), cal.DayLabel(9));
   EXPECT_EQ(cal.WeekLabel(0)->Caption(), "1");
   EXPECT_EQ(cal.WeekLabel(5)->Caption(), "6");
+  // Embedded, the calendar reports every change of date or month.
+  int changes = 0;
+  cal.OnDateChange = [&](TObject* s) {
+    EXPECT_EQ(s, &cal);
+    ++changes;
+  };
+  Word next = VK_NEXT;
+  cal.ProcessKey(next, {});
+  EXPECT_EQ(changes, 1);
   // Today (17/12/2026) carries its own tag.
   cal.MoveToNow();
   EXPECT_EQ(cal.SelectedLabel()->Tag(), kwDayToday);
@@ -537,6 +546,13 @@ TEST_F(KwEditTest, ButtonEditClicksOnF4) {
   SimulateKey(VK_F4);
   SimulateClick(btn->Button(), 3, 3);
   EXPECT_EQ(clicks, 3);
+  // In the standard state the button is enabled exactly with a handler.
+  btn->SetEditMode(emStandard);
+  btn->SetEditState({emStandard});
+  btn->SetOnButtonClick(nullptr);
+  EXPECT_FALSE(btn->Button()->Enabled());
+  btn->SetOnButtonClick([](TObject*) {});
+  EXPECT_TRUE(btn->Button()->Enabled());
 }
 
 TEST_F(KwEditTest, DateButtonOpensAndClosesTheCalendar) {
