@@ -120,6 +120,28 @@ TEST_F(MenuFixture, OwnerDrawCallbacksSeeTheStates) {
   EXPECT_EQ(afterKey, (std::vector<std::string>{"&Ouvrir:D", "-:", "&Grisé:SX", "&Plus:"}));
 }
 
+// An owner-drawn entry handing its separator to DoDrawText gets a line,
+// not the "-" caption.
+TEST(Menus, SeparatorCaptionDrawsALine) {
+  Application->Initialize();
+  TMenuItem line(nullptr);
+  line.SetCaption("-");
+  TBitmap b;
+  b.SetSize(40, 10);
+  b.Canvas().SetBrushColor(clWhite);
+  b.Canvas().FillRect(Rect(0, 0, 40, 10));
+  TRect r = Rect(0, 0, 40, 10);
+  TRect calc = r;
+  line.DoDrawText(b.Canvas(), "-", calc, false, DT_CALCRECT);
+  EXPECT_EQ(calc.Height(), 2);
+  line.DoDrawText(b.Canvas(), "-", r, false, DT_LEFT);
+  for (int x : {0, 20, 39}) {
+    EXPECT_EQ(b.Canvas().Pixel(x, 4), ColorToRGB(clBtnShadow)) << x;
+    EXPECT_EQ(b.Canvas().Pixel(x, 5), ColorToRGB(clBtnHighlight)) << x;
+  }
+  EXPECT_EQ(b.Canvas().Pixel(20, 2), clWhite);
+}
+
 TEST(Menus, ShortCutTexts) {
   struct Case {
     TShortCut sc;

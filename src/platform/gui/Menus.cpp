@@ -206,6 +206,24 @@ void TMenuItem::MeasureItem(TCanvas& ACanvas, int& Width, int& Height) {
 void TMenuItem::DoDrawText(TCanvas& ACanvas, const std::string& ACaption, TRect& Rect, bool Selected,
                            uint32_t Flags) {
   uint32_t flags = (Flags & (DT_CENTER | DT_RIGHT | DT_HIDEPREFIX | DT_CALCRECT)) | DT_SINGLELINE;
+  if (ACaption == "-") {
+    // A separator: an etched line across the rectangle, centred.
+    if (Flags & DT_CALCRECT) {
+      Rect.Bottom = Rect.Top + 2;
+      return;
+    }
+    int y = Rect.Top + (Rect.Height() - 2) / 2;
+    TBrushStyle style = ACanvas.Brush().Style;
+    TColor brush = ACanvas.BrushColor();
+    ACanvas.Brush().Style = bsSolid;
+    ACanvas.SetBrushColor(clBtnShadow);
+    ACanvas.FillRect(::Rect(Rect.Left, y, Rect.Right, y + 1));
+    ACanvas.SetBrushColor(clBtnHighlight);
+    ACanvas.FillRect(::Rect(Rect.Left, y + 1, Rect.Right, y + 2));
+    ACanvas.SetBrushColor(brush);
+    ACanvas.Brush().Style = style;
+    return;
+  }
   if (Flags & DT_CALCRECT) {
     ACanvas.DrawText(ACaption, Rect, flags);
     return;
@@ -679,6 +697,17 @@ bool SimulatePopupClick(int VisibleIndex) {
 }
 
 bool PopupMenuShowing() { return ActivePopup() != nullptr; }
+
+bool PaintOpenPopup(TBitmap& Bitmap) {
+  QWidget* w = ActivePopup();
+  if (!w) return false;
+  QImage img = w->grab().toImage();
+  Bitmap.SetSize(img.width(), img.height());
+  Bitmap.Impl().End();
+  Bitmap.Impl().Image =
+      img.convertToFormat(Bitmap.PixelFormat() == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32);
+  return true;
+}
 
 namespace {
 void TryWhenModal(std::function<void()> step, int triesLeft) {

@@ -208,6 +208,9 @@ bool SimulatePopupClick(int VisibleIndex);
 bool SimulatePopupHover(int VisibleIndex);
 // True while a pop-up menu of the layer is open.
 bool PopupMenuShowing();
+// Renders the innermost open pop-up menu (as PaintTo renders a control);
+// false when none is open.
+bool PaintOpenPopup(TBitmap& Bitmap);
 // Runs Step from the event loop once a modal loop (pop-up menu or dialog)
 // has taken over; used to give input to modal windows.
 void WhenModal(std::function<void()> Step);

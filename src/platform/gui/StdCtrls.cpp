@@ -657,6 +657,7 @@ std::u32string TCustomEdit::Shown(int start, int count) const {
 
 int TCustomEdit::SpanWidth(int start, int count) const {
   EnsureQtApplication();
+  if (IsSymbolFont(Font().Name())) return count * SymbolCellWidth(Font());
   return QFontMetrics(ToQFont(Font())).horizontalAdvance(QS(Shown(start, count)));
 }
 
@@ -894,6 +895,7 @@ void TCustomEdit::PaintWindow(TCanvas& Canvas) {
   int selS = SelStart(), selE = SelStart() + SelLength();
   QColor textColor = Enabled() ? ToQColor(Font().Color()) : ToQColor(clGrayText);
   std::vector<TLine> lines = LayoutLines();
+  const bool symbol = IsSymbolFont(Font().Name());
   int top = FMultiLine ? area.Top + 1 : area.Top + (area.Height() - h) / 2;
   for (size_t i = FMultiLine ? static_cast<size_t>(FScrollY) : 0; i < lines.size(); ++i) {
     int y = top + (static_cast<int>(i) - (FMultiLine ? FScrollY : 0)) * h;
@@ -901,16 +903,26 @@ void TCustomEdit::PaintWindow(TCanvas& Canvas) {
     const TLine& l = lines[i];
     int x0 = area.Left - FScrollX;
     QString shown = QS(Shown(l.Start, l.Length));
-    p->setPen(textColor);
-    p->drawText(x0, y + fm.ascent(), shown);
+    // A symbol face (a mask in the flat look) is drawn as the layer's glyphs.
+    auto draw = [&](int x, const QString& text, const QColor& color) {
+      if (!symbol) {
+        p->setPen(color);
+        p->drawText(x, y + fm.ascent(), text);
+        return;
+      }
+      TFont f;
+      f.Assign(&Font());
+      f.SetColor(FromQColor(color));
+      DrawSymbolText(*p, f, x, y, h, text.toStdString());
+    };
+    draw(x0, shown, textColor);
     int a = std::max(selS, l.Start), b = std::min(selE, l.Start + l.Length);
     if (showSel && a < b) {
-      int xa = x0 + fm.horizontalAdvance(shown.left(a - l.Start));
-      int xb = x0 + fm.horizontalAdvance(shown.left(b - l.Start));
+      int xa = x0 + SpanWidth(l.Start, a - l.Start);
+      int xb = x0 + SpanWidth(l.Start, b - l.Start);
       QRect sel(xa, y, xb - xa, h);
       p->fillRect(sel, ToQColor(clHighlight));
-      p->setPen(ToQColor(clHighlightText));
-      p->drawText(xa, y + fm.ascent(), shown.mid(a - l.Start, b - a));
+      draw(xa, shown.mid(a - l.Start, b - a), ToQColor(clHighlightText));
     }
   }
   if (focused && FCaretHidden == 0) {
