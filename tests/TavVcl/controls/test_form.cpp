@@ -12,7 +12,10 @@ namespace {
 
 class KwFormTest : public ::testing::Test {
 protected:
-  void SetUp() override { KwCtrlsInitialize(); }
+  void SetUp() override {
+    KwCtrlsInitialize();
+    KwThemeManager->SetCurrentTheme(wtWinXp);
+  }
   void TearDown() override {
     Form.reset();
     KwThemeManager->SetCurrentTheme(wtWinXp);
