@@ -345,9 +345,9 @@ bool ConnectionsViewKillConnexion(TKwClientSocket* Socket, TStringList* Strings,
 }
 
 bool ConnectionsViewUnlockString(TCustomTreeView* Tree) {
-  if (!Tree || !Tree->Selected() || Tree->Selected()->Data() != &LockNodeMark) return false;
+  if (!Tree || !Tree->Selected() || Tree->Selected()->Data() != &LockNodeMark || !FDesignSession) return false;
   std::string holder;
-  UnlockStringEx(Tree->Selected()->Text(), holder);
+  FDesignSession->UnlockStringEx(Tree->Selected()->Text(), holder);
   return true;
 }
 

@@ -375,6 +375,10 @@ void TranslateTree(TControl* Control, const std::string& Context) {
   if (p && p->Kind == pkString) {
     const std::string caption = GetStrProp(Control, "Caption");
     if (!Trim(caption).empty()) SetStrProp(Control, "Caption", Td(caption, Context));
+  } else if (dynamic_cast<TForm*>(Control)) {
+    // A form's caption, not published by the platform's form.
+    const std::string caption = Control->Caption();
+    if (!Trim(caption).empty()) Control->SetCaption(Td(caption, Context));
   }
   auto* w = dynamic_cast<TWinControl*>(Control);
   if (!w) return;
