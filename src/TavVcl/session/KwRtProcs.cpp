@@ -113,6 +113,7 @@ bool GotoUserName(TKwTable* Table) {
   TSqlText condition = SqlIdent(f->FieldName) + "=" + SqlLiteral(LOGIN_TAVUSER, Table->Engine);
   if (Table->Seek(condition.Str())) return false;
   Table->Insert();
+  if (Table->State != dsInsert) return false;  // the insert was refused
   f->SetReadOnly(false);
   f->SetAsString(LOGIN_TAVUSER);
   f->SetReadOnly(true);
@@ -424,7 +425,8 @@ std::string KwRtFindFormat(const std::string& Name) {
 }
 
 void DoInitialization() {
-  if (KwTblManager) return;
+  // Each step creates only what is missing.
+  if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
   SetPictureResolver(KwRtFindFormat);
   VarList();

@@ -180,9 +180,10 @@ public:
   int Inserts = 0;
   std::vector<std::string> Posted;  // the user-name column at each post
   bool GuardedPost = false;
+  bool RefuseInsert = false;
   void Insert() override {
     ++Inserts;
-    State = dsInsert;
+    if (!RefuseInsert) State = dsInsert;
   }
   void Post() override {
     if (State != dsInsert) return;
@@ -237,6 +238,11 @@ TEST_F(UserRowOnServer, MissingRowIsInsertedAndPostedUnderTheGuard) {
   EXPECT_TRUE(t.Field("OPE_USERNAME")->GetReadOnly());
   EXPECT_TRUE(GotoUserName(&t));
   EXPECT_EQ(t.Inserts, 2);
+  // A refused insert writes and posts nothing.
+  t.RefuseInsert = true;
+  EXPECT_FALSE(GotoUserName(&t));
+  EXPECT_EQ(t.Inserts, 3);
+  EXPECT_EQ(t.Posted.size(), 2u);
 
   // Nothing to do without a table, a prefix or the column; a detail has no user row.
   EXPECT_FALSE(GotoUserName(nullptr));

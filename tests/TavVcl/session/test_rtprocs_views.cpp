@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 #include "FakeServer.h"
@@ -207,9 +208,26 @@ TEST(GmtClock, ShowsTheZoneTimeAndRefreshesInSeconds) {
   EXPECT_TRUE(edit.Text() == before || edit.Text() == after) << edit.Text();
   clock->SetInterval(5);
   EXPECT_EQ(clock->Timer->Interval(), 4998);
-  // The system's own bias: universal minus local time.
-  TKwGmtHour own(nullptr);
-  EXPECT_EQ(own.Bias, static_cast<int>(std::lround((ReadSystemClockUtc() - ReadSystemClockLocal()) * MinsPerDay)));
+}
+
+TEST(GmtClock, BiasIsUniversalMinusLocalTime) {
+  const bool had = EnvironmentVariableExists("TZ");
+  const std::string saved = GetEnvironmentVariable("TZ");
+  struct {
+    const char* Zone;
+    int Bias;
+  } cases[] = {{"UTC", 0}, {"XXX-1", -60}, {"YYY+5:30", 330}};
+  for (const auto& c : cases) {
+    SetEnvironmentVariable("TZ", c.Zone);
+    tzset();
+    TKwGmtHour clock(nullptr);
+    EXPECT_EQ(clock.Bias, c.Bias) << c.Zone;
+  }
+  if (had)
+    SetEnvironmentVariable("TZ", saved);
+  else
+    UnsetEnvironmentVariable("TZ");
+  tzset();
 }
 
 TEST(RtForms, TranslateControlUsesTheFormNameAsContext) {
