@@ -1,6 +1,7 @@
 #include "TavVcl/session/KwQuery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -705,9 +706,15 @@ void TKwCustomQuery::ReadDataRows(int FirstSlot, bool) {
         case ftInteger:
         case ftAutoInc:
         case ftRange: v = c->ReadInteger(); break;
-        case ftDouble:
-          v = static_cast<double>(RoundDblTo(c->ReadDouble(), -std::clamp(f->Decimals, 0, 27), drHalfEven, 0));
+        case ftDouble: {
+          const double x = c->ReadDouble();
+          const int digits = std::clamp(f->Decimals, 0, 27);
+          // A column of free precision reports more decimals than a value
+          // can be rounded to: such a value stays as read.
+          v = std::fabs(x) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(x, -digits, drHalfEven, 0))
+                                                         : x;
           break;
+        }
         case ftBoolean: v = c->ReadBoolean(); break;
         case ftDateTime:
         case ftDate:

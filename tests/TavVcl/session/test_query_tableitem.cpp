@@ -131,8 +131,8 @@ class TableItemOnServer : public sesstest::SessionServerTest {};
 
 TEST_F(TableItemOnServer, OpenTakesKeysFieldInformationAndDisplayFormats) {
   Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT, "
-       "ART_QTE DOUBLE(12,3), ART_REF INT)");
-  Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTE, ART_REF) VALUES ('A1', 1, 2.5, 3)");
+       "ART_QTE DOUBLE(12,3), ART_REF INT, ART_TAUX DOUBLE)");
+  Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTE, ART_REF, ART_TAUX) VALUES ('A1', 1, 2.5, 3, 0.1)");
   TRegistered reg("TBLarticle", "ART_");
   KwNamManager->RegisterVar("$QTEFMT$", "# ##0.000");
   reg.Item.FKeys = "ART_CODE;ART_REF";
@@ -165,6 +165,11 @@ TEST_F(TableItemOnServer, OpenTakesKeysFieldInformationAndDisplayFormats) {
   // Plain key columns leave the key unique.
   EXPECT_TRUE(reg.Item.FUniqueKey);
   EXPECT_EQ(q.Field("ART_NUM")->GetDisplayText(), "0001");
+
+  // A double of free precision reads as it is.
+  ASSERT_EQ(q.OpenQuery("SELECT ART_ID, ART_QTE, ART_TAUX FROM TBLarticle"), 0);
+  EXPECT_EQ(q.Field("ART_TAUX")->GetAsDouble(), 0.1);
+  EXPECT_EQ(q.Field("ART_QTE")->GetAsDouble(), 2.5);
 
   // A key column numbered by the automatic maximum is not a unique key.
   reg.Item.Columns["REF"].AutoMax = true;
