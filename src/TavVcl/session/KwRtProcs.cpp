@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
@@ -437,7 +438,8 @@ void DoInitialization() {
   if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
-  RegisterClasses({&TKwLabel::StaticClass(), &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+  RegisterClasses(
+      {&TKwLabel::StaticClass(), &TKwEnhText::StaticClass(), &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
 }
 
 void DoFinalization() {
