@@ -12,10 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
-
-#include "platform/gui/Components.h"
 
 class TControl;
 class TCustomTreeView;
