@@ -9,6 +9,7 @@
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/controls/KwThemePictures.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtRegistries.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/Classes.h"

@@ -30,7 +30,6 @@ enum TKwImagePos { ipLeft, ipTop };
 enum TKwBtnState { bsChecked, bsMouseIn, bsPopupIn, bsOver, bsTracking, bsDefault };
 using TKwBtnStates = TSmallSet<TKwBtnState>;
 enum TKwHookType { htAll, htKeys };
-enum TKwEnhTextAlign { itaLeft, itaRight, itaCenter, itaJustify };
 
 using TKwOnPopup = std::function<void(TObject* Sender, std::string& MenuItems)>;
 using TKwPopupEvent = std::function<void(TObject* Sender, TPoint P)>;

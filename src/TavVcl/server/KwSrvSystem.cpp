@@ -2,6 +2,7 @@
 // count, user tasks, project list, forced disconnection, time and log file.
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSrvQuery.h"
 #include "platform/rtl/Format.h"
@@ -34,7 +35,14 @@ void TestMsg(TServerThread&, TKwMessage& Rq, TKwMessage&) {
   while (!Rq.Eof()) Rq.SkipField();
 }
 
+// Other connections' users, queries and locks are administrators' business.
+void RequireAdmin(TServerThread& T) {
+  if (!T.Login().Admin)
+    throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des connexions est réservée aux administrateurs");
+}
+
 void ConnectInfo(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  RequireAdmin(T);
   std::vector<TServerThread*> threads;
   TKwServerThreadList& list = T.Server()->Threads();
   list.Lock();
@@ -116,6 +124,7 @@ void SetTask(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 void UpdateProjectList(TServerThread& T, TKwMessage&, TKwMessage&) { T.Server()->UpdateProjectList(); }
 
 void ForceDisconnect(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  RequireAdmin(T);
   std::string id = Rq.ReadString();
   bool found = false;
   T.Server()->Threads().ForEach([&](TKwServerThread* t) {

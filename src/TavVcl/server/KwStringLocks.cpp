@@ -1,6 +1,7 @@
 #include "TavVcl/server/KwStringLocks.h"
 
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -67,6 +68,11 @@ void UnlockStringEx(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TLockList& locks = ServerStringLocks();
   locks.Lock();
   void* holder = locks.TestUnique(key, nullptr);
+  // Only an administrator frees another connection's lock.
+  if (holder && holder != &T && !T.Login().Admin) {
+    locks.Unlock();
+    throw EKwRefused(KW_ERR_NOTALLOWED, "Seul un administrateur peut libérer le verrou d'une autre connexion");
+  }
   std::string who = holder ? ServerLockHolderName(holder) : std::string();
   if (holder) locks.DeleteUnique(key, holder);
   locks.Unlock();

@@ -1,6 +1,7 @@
 #include "TavVcl/session/KwQuery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,10 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -340,6 +344,8 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   FireAfterOpen = false;
   Seeking = false;
   if (!AllReceived && !c->ComponentState().Contains(csDesigning)) QueryAddRef(this);
+  if (UserNameField)
+    if (auto* table = dynamic_cast<TKwTable*>(this)) GotoUserName(table);
   uint32_t all = GetTickCount() - start;
   Verbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
           {static_cast<int>(all), serverMs, static_cast<int>(GetTickCount() - sent) - serverMs});
@@ -373,8 +379,34 @@ void TKwCustomQuery::ReadOpenAnswer(int& Total) {
     if (d.Type == ftBlob) d.BlobInfo = c->ReadInteger();
     cols.push_back(d);
   }
-  TableItem = nullptr;  // the run-time registries give it once they exist
+  TableItem = KwTblManager ? KwTblManager->TableByPrefix(Prefix) : nullptr;
+  FillSystemColumnNames();
   CreateFields(cols);
+}
+
+void TKwCustomQuery::FillSystemColumnNames() {
+  struct TSystemColumn {
+    const char* Suffix;
+    std::string TKwCustomQuery::*Name;
+  };
+  static const TSystemColumn kColumns[] = {
+      {"DELETED", &TKwCustomQuery::DeletedName}, {"USERSTAMP", &TKwCustomQuery::UserStampName},
+      {"SOC_ID", &TKwCustomQuery::SocIdName},    {"SIT_ID", &TKwCustomQuery::SitIdName},
+      {"SITMS", &TKwCustomQuery::SitMsName},     {"SYSDC", &TKwCustomQuery::SysDcName},
+      {"SYSDM", &TKwCustomQuery::SysDmName},     {"SYSUC", &TKwCustomQuery::SysUcName},
+      {"SYSUM", &TKwCustomQuery::SysUmName}};
+  TKwRtFieldInfo info;
+  for (const TSystemColumn& c : kColumns) {
+    std::string& name = this->*c.Name;
+    name.clear();
+    if (!TableItem) continue;
+    const std::string suffix = c.Suffix;
+    KwRtGetFieldInfo(TableItem, Prefix + suffix, info);
+    bool exists = info.FieldType != ftUnknown;
+    if (suffix == "DELETED") exists = exists && info.FieldType == ftBoolean && DeletedRules;
+    if (suffix == "SOC_ID" || suffix == "SIT_ID" || suffix == "SITMS") exists = exists && SocSitRules;
+    if (exists) name = Prefix + suffix;
+  }
 }
 
 void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
@@ -395,6 +427,14 @@ void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
     f->ColumnFlag2 = d.Flag2;
     f->Size = d.Size;
     f->Decimals = d.Decimals;
+    KwRtGetFieldInfo(TableItem, d.Name, *f->Info);
+    if (TableItem && !TableItem->FKeys.empty()) {
+      f->KeyPart = (";" + TableItem->FKeys + ";").find(";" + d.Name + ";") != std::string::npos;
+      if (f->KeyPart && (f->Info->AutoMax || f->IdentityFlag)) TableItem->FUniqueKey = false;
+    }
+    if (!f->Info->Picture.empty() &&
+        (d.Type == ftInteger || d.Type == ftDouble || d.Type == ftAutoInc || d.Type == ftRange))
+      f->DisplayFormat = ResolvePicture(PictureOption(f->Info->Picture, "FMT"));
     if (SocSitRules) {
       if (!SocIdField && d.Name == Prefix + "SOC_ID") SocIdField = f;
       if (!SitIdField && d.Name == Prefix + "SIT_ID") SitIdField = f;
@@ -666,9 +706,15 @@ void TKwCustomQuery::ReadDataRows(int FirstSlot, bool) {
         case ftInteger:
         case ftAutoInc:
         case ftRange: v = c->ReadInteger(); break;
-        case ftDouble:
-          v = static_cast<double>(RoundDblTo(c->ReadDouble(), -std::clamp(f->Decimals, 0, 27), drHalfEven, 0));
+        case ftDouble: {
+          const double x = c->ReadDouble();
+          const int digits = std::clamp(f->Decimals, 0, 27);
+          // A column of free precision reports more decimals than a value
+          // can be rounded to: such a value stays as read.
+          v = std::fabs(x) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(x, -digits, drHalfEven, 0))
+                                                         : x;
           break;
+        }
         case ftBoolean: v = c->ReadBoolean(); break;
         case ftDateTime:
         case ftDate:

@@ -224,6 +224,8 @@ public:
   // ---- editing and master-detail hooks (filled by the editing code) --------
   // Enters edit mode on behalf of Link; true when the query is then editing.
   virtual bool EditFrom(TKwDataLink* Link);
+  // Appends a new row and enters insert mode.
+  virtual void Insert() {}
   // Posts a pending edit.
   virtual void Post() {}
   // Leaves a pending edit before a close.
@@ -269,6 +271,8 @@ protected:
 
 private:
   void ReadOpenAnswer(int& Total);
+  // The system column names that the table item describes.
+  void FillSystemColumnNames();
   void CreateFields(const std::vector<TKwColumnDesc>& Columns);
   void FillEnumLists();
   void ReadDataRows(int FirstSlot, bool Reread);

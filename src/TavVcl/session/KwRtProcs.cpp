@@ -2,19 +2,35 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <filesystem>
 
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEnhText.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,6 +38,8 @@
 #include "platform/rtl/Threads.h"
 
 TStringList* CommandLine = nullptr;
+TStringList* ShortCutList = nullptr;
+TStringList* FastReportParamsOut = nullptr;
 TForm* OpeningForm = nullptr;
 
 namespace {
@@ -29,10 +47,15 @@ namespace {
 // Message of the companion library's functions in 240.
 constexpr int kLibCallMessage = 1051;
 
+TStringList* RtVarList = nullptr;
+
 TStringList& VarList() {
-  static TStringList list;
-  return list;
+  if (!RtVarList) RtVarList = new TStringList();
+  return *RtVarList;
 }
+
+// Set while GotoUserName posts the row it inserted.
+bool UserNameGuard = false;
 
 using TLibFunction = const char* (*)(const char*);
 void* LibHandle = nullptr;
@@ -81,6 +104,46 @@ std::string ConnectedHost() {
   return FDesignSession && FDesignSession->Client ? FDesignSession->Client->ConnectedHost() : std::string();
 }
 
+bool GotoUserName(TKwTable* Table) {
+  if (UserNameGuard) return true;
+  if (!Table || Table->Prefix.empty()) return false;
+  if (!Table->Active) Table->SetActive(true);
+  TKwField* f = Table->FieldByName(Table->Prefix + "USERNAME");
+  if (!f) return false;
+  // The user's name is outside text: it enters the condition as a literal.
+  TSqlText condition = SqlIdent(f->FieldName) + "=" + SqlLiteral(LOGIN_TAVUSER, Table->Engine);
+  if (Table->Seek(condition.Str())) return false;
+  Table->Insert();
+  if (Table->State != dsInsert) return false;  // the insert was refused
+  f->SetReadOnly(false);
+  f->SetAsString(LOGIN_TAVUSER);
+  f->SetReadOnly(true);
+  UserNameGuard = true;
+  try {
+    Table->Post();
+  } catch (...) {
+    UserNameGuard = false;
+    throw;
+  }
+  UserNameGuard = false;
+  return true;
+}
+
+TForm* ActiveForm() {
+  if (!Screen) return nullptr;
+  TForm* active = Screen->ActiveForm();
+  if (!InsideMode || !active || !Application || active != Application->MainForm()) return active;
+  if (!O_LASTPARENT) return nullptr;
+  for (int i = 0; i < O_LASTPARENT->ControlCount(); ++i)
+    if (auto* f = dynamic_cast<TForm*>(O_LASTPARENT->Controls(i))) return f;
+  return nullptr;
+}
+
+void TranslateControl(TControl* Control) {
+  if (!Control) return;
+  TranslateTree(Control, dynamic_cast<TForm*>(Control) ? Control->Name() : std::string());
+}
+
 TComponent* FindTable(TComponent* Form, const std::string& Name) {
   if (!Form) return nullptr;
   if (!Name.empty()) return Form->FindComponent(Name);
@@ -95,7 +158,7 @@ TComponent* FindTable(TComponent* Form, const std::string& Name) {
 }
 
 TKwTable* FindEditTable(TComponent* Form) {
-  if (!Form && Screen) Form = Screen->ActiveForm();
+  if (!Form) Form = ActiveForm();
   if (!Form) return nullptr;
   for (int i = 0; i < Form->ComponentCount(); ++i) {
     auto* t = dynamic_cast<TKwTable*>(Form->Components(i));
@@ -196,4 +259,210 @@ std::string LibCall(const std::string& Func, const std::string& Params, bool Loc
   if (!proc) throw Exception(Format("Fonction %s de la librairie %s non trouvée", {Func, base}));
   const char* result = proc(Params.c_str());
   return result ? std::string(result) : std::string();
+}
+
+// ---- connection view ---------------------------------------------------------
+
+namespace {
+
+// The data of a lock node (its caption is the lock's text).
+int LockNodeMark = 0;
+
+std::string ConnectionIdOf(TKwClientSocket* Socket) { return Socket ? Socket->ConnectionId() : std::string(); }
+
+}  // namespace
+
+void ConnectionsViewLoad(TKwClientSocket* Socket, TStringList* Strings, TCustomTreeView* Tree,
+                         std::string& Summary) {
+  Summary = "Error";
+  if (!Socket || !Strings || !Tree) return;
+  Strings->Clear();
+  TTreeNodes* nodes = Tree->Items();
+  nodes->BeginUpdate();
+  nodes->Clear();
+  struct TEndUpdate {
+    TTreeNodes* Nodes;
+    ~TEndUpdate() { Nodes->EndUpdate(); }
+  } endUpdate{nodes};
+  Socket->PrepareMessage(CS_CONNECTINFO);
+  if (Socket->SendMessage() != 0) return;
+  const std::string own = ConnectionIdOf(Socket);
+  const int n = Socket->ReadInteger();
+  for (int i = 0; i < n; ++i) {
+    const std::string id = Socket->ReadString();
+    const std::string user = Socket->ReadString();
+    const std::string kind = Socket->ReadString();
+    const std::string project = Socket->ReadString();
+    const std::string host = Socket->ReadString();
+    const std::string ip = Socket->ReadString();
+    const TDateTime since = Socket->ReadDouble();
+    const TDateTime last = Socket->ReadDouble();
+    Socket->ReadString();  // login name
+    std::string caption = Format("%2:s: %0:s %1:s", {ip, host, user});
+    if (!own.empty() && id == own) caption += Td(" (connexion courante)");
+    const int t = Socket->ReadInteger();
+    TTreeNode* node;
+    const int line = Strings->IndexOfName(id);
+    if (line < 0) {
+      node = nodes->Add(nullptr, caption);
+      Strings->AddObject(id + "=" + caption, node);
+      nodes->AddChild(node, Format(Td("Type de connexion : %0:s @ %1:s"), {kind, project}));
+      nodes->AddChild(node, Format(Td("Connecté depuis le %0:s"), {DateTimeToStr(since)}));
+      nodes->AddChild(node, Format(Td("Dernière activité le %0:s"), {DateTimeToStr(last)}));
+      nodes->AddChild(node, Format(Td("%0:d table(s) ouverte(s)"), {t}));
+    } else {
+      node = static_cast<TTreeNode*>(Strings->Objects(line));
+    }
+    for (int k = 0; k < t; ++k) {
+      const std::string table = Socket->ReadString();
+      const std::string sql = Socket->ReadString();
+      nodes->AddChild(nodes->AddChild(node, Td("Table : ") + table), Td("Query : ") + sql);
+    }
+    const int l = Socket->ReadInteger();
+    TTreeNode* locks = nodes->AddChild(node, Format(Td("%0:d verrous(s) posé(s)"), {l}));
+    for (int k = 0; k < l; ++k) nodes->AddChildObject(locks, Socket->ReadString(), &LockNodeMark);
+  }
+  Summary = Td("Connexions : ") + IntToStr(Strings->Count());
+}
+
+bool ConnectionsViewKillConnexion(TKwClientSocket* Socket, TStringList* Strings, TCustomTreeView* Tree) {
+  if (!Socket || !Strings || !Tree) return false;
+  TTreeNode* node = Tree->Selected();
+  if (!node) return false;
+  while (node->Parent()) node = node->Parent();
+  const int line = Strings->IndexOfObject(node);
+  if (line < 0) return false;
+  const std::string id = Strings->Names(line);
+  if (id.empty()) return false;
+  if (id == ConnectionIdOf(Socket)) {
+    MsgError("Vous ne pouvez pas demander la déconnexion de la connexion courante.");
+    return false;
+  }
+  // MsgYesNo answers false for "Oui".
+  if (MsgYesNo("Confirmez-vous la déconnexion de %0:s", {Strings->ValueFromIndex(line)})) return false;
+  Socket->PrepareMessage(CS_FORCEDISCONNECT);
+  Socket->WriteString(id);
+  Socket->SendMessage();
+  return true;
+}
+
+bool ConnectionsViewUnlockString(TCustomTreeView* Tree) {
+  if (!Tree || !Tree->Selected() || Tree->Selected()->Data() != &LockNodeMark || !FDesignSession) return false;
+  std::string holder;
+  FDesignSession->UnlockStringEx(Tree->Selected()->Text(), holder);
+  return true;
+}
+
+// ---- clock of another zone --------------------------------------------------------
+
+TAV_DEFINE_COMPONENT(TKwGmtHour, TComponent, m) {}
+
+TKwGmtHour::TKwGmtHour(TComponent* AOwner) : TComponent(AOwner) {
+  // Universal minus local time, daylight saving time included.
+  Bias = static_cast<int32_t>(std::lround((ReadSystemClockUtc() - ReadSystemClockLocal()) * MinsPerDay));
+  DateFormat = "dd/mm/yy hh:nn \"GMT\"";
+  Timer = new TTimer(this);
+  Timer->OnTimer = [this](TObject* Sender) { TimerEvent(Sender); };
+  SetInterval(60);
+}
+
+TKwGmtHour::~TKwGmtHour() = default;
+
+void TKwGmtHour::SetGmtOffset(int32_t Minutes) {
+  GmtOffset = Minutes;
+  Restart();
+}
+
+void TKwGmtHour::SetInterval(int32_t Seconds) {
+  Interval = Seconds;
+  Timer->SetInterval(std::max(1, Seconds * 1000 - 2));
+  Restart();
+}
+
+void TKwGmtHour::Restart() {
+  Timer->SetEnabled(false);
+  TimerEvent(this);
+  Timer->SetEnabled(true);
+}
+
+void TKwGmtHour::TimerEvent(TObject*) {
+  try {
+    const std::string text = FormatDateTime(DateFormat, Now() + (Bias + GmtOffset) / static_cast<double>(MinsPerDay));
+    if (DisplayLabel)
+      DisplayLabel->SetCaption(text);
+    else if (DisplayControl)
+      DisplayControl->SetText(text);
+  } catch (...) {
+    // A broken display never stops the clock.
+  }
+}
+
+TKwGmtHour* ShowGmtHour(TComponent* Owner, TLabel* Label, int32_t Offset) {
+  auto* clock = new TKwGmtHour(Owner);
+  clock->DisplayLabel = Label;
+  clock->SetGmtOffset(Offset);
+  return clock;
+}
+
+// ---- start and end -----------------------------------------------------------------
+
+namespace {
+
+int InitCount = 0;
+
+void FreeList(TStringList*& List) {
+  delete List;
+  List = nullptr;
+}
+
+}  // namespace
+
+std::string KwRtFindFormat(const std::string& Name) {
+  if (!Name.empty() && Name[0] == '$' && KwNamManager) {
+    std::string value = KwNamManager->Vars().Values(Name);
+    if (!value.empty()) return value;
+  }
+  return Name;
+}
+
+void DoInitialization() {
+  // Each step creates only what is missing.
+  if (KwTblManager && KwBmpManager) return;
+  FindFormatProc = KwRtFindFormat;
+  SetPictureResolver(KwRtFindFormat);
+  VarList();
+  CommandLineList();
+  if (!ShortCutList) ShortCutList = new TStringList();
+  if (!FastReportParamsOut) FastReportParamsOut = new TStringList();
+  KwRtCreateRegistries();
+  if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
+  if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
+  if (!KwActManager) KwActManager = new TKwActManager(nullptr);
+  RegisterClasses(
+      {&TKwLabel::StaticClass(), &TKwEnhText::StaticClass(), &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+}
+
+void DoFinalization() {
+  SetSchedulerProc(nullptr);
+  FindFormatProc = nullptr;
+  SetPictureResolver(nullptr);
+  FreeList(RtVarList);
+  FreeList(CommandLine);
+  FreeList(ShortCutList);
+  FreeList(FastReportParamsOut);
+  KwRtFreeRegistries();
+  delete KwFrmManager;
+  KwFrmManager = nullptr;
+  delete KwBmpManager;
+  KwBmpManager = nullptr;
+  delete KwActManager;
+  KwActManager = nullptr;
+}
+
+void InitializeRtProcs() {
+  if (InitCount++ == 0) DoInitialization();
+}
+
+void FinalizeRtProcs() {
+  if (InitCount > 0 && --InitCount == 0) DoFinalization();
 }

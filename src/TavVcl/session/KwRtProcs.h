@@ -1,6 +1,8 @@
 // The flat functions of the run time that business code calls: command
-// line, session, tables of a form, parameter texts, run-time variables,
-// stopwatch, queries and the application's companion library.
+// line, session, forms and tables, parameter texts, run-time variables,
+// stopwatch, queries, the application's companion library, the view of the
+// server's connections, a clock of another time zone, and the run time's
+// start and end.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +12,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
 
-class TComponent;
+class TControl;
+class TCustomTreeView;
 class TForm;
+class TKwClientSocket;
 class TKwQuery;
 class TKwTable;
+class TLabel;
 class TStringList;
+class TTimer;
 
 // The named options of the command line ("/NAME:value"), one name=value line each.
 extern TStringList* CommandLine;
+// Table shortcuts of the forms.
+extern TStringList* ShortCutList;
+// Values the report plug-in leaves after a report ran ("PrintPrinter=...").
+extern TStringList* FastReportParamsOut;
 // The form the form opener is building; tables that Query creates meanwhile
 // are attached to it and freed with it.
 extern TForm* OpeningForm;
@@ -34,6 +45,19 @@ int OpenSession(const std::string& Project, const std::string& User, const std::
 void CloseSession();
 bool ConnectedCompressMode();
 std::string ConnectedHost();
+
+// The table's row of the logged-in user (its column PFX_USERNAME): false
+// when it exists (the table then stands on it) or the table has no such
+// column; true when the row was inserted, or while that insert posts.
+bool GotoUserName(TKwTable* Table);
+
+// (FindForm, the screen's form of a name, is the foundation's: KwTools.h.)
+// The form the user works in: in inside mode, while the main form is the
+// active one, the form of the front inside panel (nullptr when none); else
+// the screen's active form.
+TForm* ActiveForm();
+// Translates the control's captions (a form's in the context of its name).
+void TranslateControl(TControl* Control);
 
 // The form's component Name; with an empty Name the outermost master of
 // the last table of the form. nullptr when none.
@@ -83,3 +107,57 @@ std::unique_ptr<TKwQuery> QueryExec(std::string_view Fmt, std::initializer_list<
 std::string LibCall(const std::string& Func, const std::string& Params, bool Local);
 // The library file a local LibCall loads.
 std::string CompanionLibraryPath();
+
+// The server's connections in Tree (one top node per connection identifier,
+// kept in Strings as "identifier=caption" lines with the node as object);
+// Summary "Connexions : n", or "Error" when an argument is missing or the
+// server does not answer.
+void ConnectionsViewLoad(TKwClientSocket* Socket, TStringList* Strings, TCustomTreeView* Tree,
+                         std::string& Summary);
+// Asks the server to close the connection of the selected node once the
+// user confirms; never the socket's own. True when the request was sent.
+bool ConnectionsViewKillConnexion(TKwClientSocket* Socket, TStringList* Strings, TCustomTreeView* Tree);
+// Frees the string lock of the selected lock node on the server; true when asked.
+bool ConnectionsViewUnlockString(TCustomTreeView* Tree);
+
+// Shows the time of another zone in a label (or a control's text), refreshed
+// every Interval seconds.
+class TKwGmtHour : public TComponent {
+  TAV_PERSISTENT(TKwGmtHour)
+public:
+  explicit TKwGmtHour(TComponent* AOwner);
+  ~TKwGmtHour() override;
+
+  int32_t Bias = 0;        // minutes from local time to universal time
+  TLabel* DisplayLabel = nullptr;
+  TControl* DisplayControl = nullptr;
+  int32_t GmtOffset = 0;   // minutes of the shown zone from universal time
+  int32_t Interval = 0;    // seconds
+  std::string DateFormat;
+  TTimer* Timer = nullptr;  // owned
+
+  // Each stores its value and refreshes at once.
+  void SetGmtOffset(int32_t Minutes);
+  void SetInterval(int32_t Seconds);
+  void TimerEvent(TObject* Sender);
+
+private:
+  void Restart();
+};
+
+// A clock owned by Owner showing the zone of Offset minutes in Label.
+TKwGmtHour* ShowGmtHour(TComponent* Owner, TLabel* Label, int32_t Offset);
+
+// The format a control is given: a "$NAME$" text names a variable of the
+// name registry (when it has a value there), any other is the format itself.
+std::string KwRtFindFormat(const std::string& Name);
+
+// The run time's start: the lists, the registries, the format-name hooks and
+// the classes of form descriptions; nothing when the registries exist.
+void DoInitialization();
+// Frees all that the start created.
+void DoFinalization();
+// The start and end of each module using the run time: only the first
+// start and the last end work.
+void InitializeRtProcs();
+void FinalizeRtProcs();

@@ -367,22 +367,22 @@ TKwPopupMenu* TKwFrmManager::GetPopup(TObject* Sender, const std::string& Items,
 
 // ---- start-up ----------------------------------------------------------------
 
-void DoInitialization() {
-  if (KwBmpManager) return;
-  KwBmpManager = new TKwBmpManager(nullptr);
-  KwActManager = new TKwActManager(nullptr);
-  KwFrmManager = new TKwFrmManager(nullptr);
-  KwRtCreateRegistries();
-}
+TWinControl* O_LASTPARENT = nullptr;
 
-void DoFinalization() {
-  KwRtFreeRegistries();
-  delete KwFrmManager;
-  KwFrmManager = nullptr;
-  delete KwActManager;
-  KwActManager = nullptr;
-  delete KwBmpManager;
-  KwBmpManager = nullptr;
+void TranslateTree(TControl* Control, const std::string& Context) {
+  if (!Control) return;
+  const TPropInfo* p = GetPropInfo(Control, "Caption");
+  if (p && p->Kind == pkString) {
+    const std::string caption = GetStrProp(Control, "Caption");
+    if (!Trim(caption).empty()) SetStrProp(Control, "Caption", Td(caption, Context));
+  } else if (dynamic_cast<TForm*>(Control)) {
+    // A form's caption, not published by the platform's form.
+    const std::string caption = Control->Caption();
+    if (!Trim(caption).empty()) Control->SetCaption(Td(caption, Context));
+  }
+  auto* w = dynamic_cast<TWinControl*>(Control);
+  if (!w) return;
+  for (int i = 0; i < w->ControlCount(); ++i) TranslateTree(w->Controls(i), Context);
 }
 
 void InternalInitApplication(TForm*) {

@@ -144,10 +144,11 @@ extern std::function<void()> DragMenuHook;
 // Milliseconds spent in traced sections.
 extern uint32_t RtChrono;
 
-// Creates the registries and the image manager (once).
-void DoInitialization();
-// Frees what DoInitialization created.
-void DoFinalization();
+// The inside panel shown at the front in inside mode; nullptr when none.
+extern TWinControl* O_LASTPARENT;
+// Translates the Caption of Control and of the controls inside it with
+// Td(caption, Context).
+void TranslateTree(TControl* Control, const std::string& Context);
 // Reads "VclVer", rebuilds the shared pop-up menus, applies the level's
 // images and sets InsideMode.
 void InternalInitApplication(TForm* Form);

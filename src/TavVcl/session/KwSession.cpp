@@ -356,6 +356,14 @@ void SetPictureResolver(std::function<std::string(const std::string& Name)> Reso
   PictureResolver = std::move(Resolver);
 }
 
+std::string PictureOption(const std::string& Picture, const std::string& Key) {
+  TStringList options;
+  options.SetDelimiter('~');
+  options.SetStrictDelimiter(true);
+  options.SetDelimitedText(Picture);
+  return options.Values(Key);
+}
+
 std::string ResolvePicture(const std::string& Picture) {
   std::string p = Picture;
   if (Quoted(p, '\'') || Quoted(p, '"')) p = p.substr(1, p.size() - 2);
@@ -441,11 +449,7 @@ void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType Fiel
   const bool hasPicture = IsPublishedProp(Control, "Picture");
   std::string picture = hasPicture ? GetStrProp(Control, "Picture") : std::string();
   if (picture.empty() && IsPublishedProp(Control, "DefaultPicture")) picture = GetStrProp(Control, "DefaultPicture");
-  TStringList options;
-  options.SetDelimiter('~');
-  options.SetStrictDelimiter(true);
-  options.SetDelimitedText(picture);
-  std::string fmt = options.Values("FMT");
+  std::string fmt = PictureOption(picture, "FMT");
   const bool numeric = FieldType == ftInteger || FieldType == ftDouble || FieldType == ftAutoInc || FieldType == ftRange;
   std::string digits;
   if (numeric) {

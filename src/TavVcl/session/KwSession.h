@@ -108,6 +108,8 @@ TSqlText SQLLimitClause();
 // "0"). Other types raise ETavrixException "KwSession: DateTimeToLocal".
 std::string DateTimeToLocal(TKwFieldType FieldType, const std::string& Format, TDateTime Value);
 
+// The value of Key in an option text ("OBLIG=X~FMT=#0"); empty when absent.
+std::string PictureOption(const std::string& Picture, const std::string& Key);
 // Picture without the single or double quotes around it; a "$NAME$" text
 // then names a value of the name registry (kept as it stands until one is
 // registered through SetPictureResolver).

@@ -13,7 +13,8 @@
 
 namespace srvtest {
 
-// Test-only message: logs the connection in as the user named by its String.
+// Test-only message: logs the connection in as the user named by its String
+// (an administrator when that is "ADMIN").
 inline constexpr int32_t kLoginAs = 9901;
 
 inline void RegisterLoginAs() {
@@ -26,6 +27,7 @@ inline void RegisterLoginAs() {
         l.LoginName = l.TavUser + "_login";
         l.UserName = "User " + l.TavUser;
         l.Project = "MVPROD";
+        l.Admin = l.TavUser == "ADMIN";
         T.SetLogin(l);
       },
       kaAnyone);

@@ -6,6 +6,7 @@
 
 #include "ServerFixture.h"
 #include "TavVcl/server/KwClientTasks.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TestDb.h"
 #include <filesystem>
@@ -37,6 +38,31 @@ TEST_F(Housekeeping, AdministrationNeedsALoggedInConnection) {
     EXPECT_FALSE(anonymous->ReadString().empty());
   }
   EXPECT_TRUE(AcceptCnx.load());
+}
+
+TEST_F(Housekeeping, ConnectionManagementNeedsAnAdministrator) {
+  auto admin = Connect("ADMIN");
+  auto user = Connect("DUPONT");
+  ServerStringLocks().AddUnique("FRMarticle", ThreadOf(*admin));
+  ServerStringLocks().AddUnique("FRMclient", ThreadOf(*user));
+  auto send = [](TKwClientSocket& C, int32_t Code, const std::string& Text) {
+    C.PrepareMessage(Code);
+    if (Code != CS_CONNECTINFO) C.WriteString(Text);
+    return C.SendMessage();
+  };
+  EXPECT_EQ(send(*user, CS_CONNECTINFO, ""), KW_ERR_NOTALLOWED);
+  EXPECT_EQ(send(*user, CS_FORCEDISCONNECT, admin->ConnectionId()), KW_ERR_NOTALLOWED);
+  EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMarticle"), KW_ERR_NOTALLOWED);
+  EXPECT_NE(ServerStringLocks().TestUnique("FRMarticle", nullptr), nullptr);
+  // Its own lock, and any lock for an administrator.
+  EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMclient"), 0);
+  EXPECT_EQ(ServerStringLocks().TestUnique("FRMclient", nullptr), nullptr);
+  ServerStringLocks().AddUnique("FRMclient", ThreadOf(*user));
+  EXPECT_EQ(send(*admin, CS_UNLOCKSTRINGEX, "FRMclient"), 0);
+  EXPECT_EQ(ServerStringLocks().TestUnique("FRMclient", nullptr), nullptr);
+  EXPECT_EQ(send(*admin, CS_UNLOCKSTRINGEX, "FRMarticle"), 0);
+  EXPECT_EQ(send(*admin, CS_CONNECTINFO, ""), 0);
+  EXPECT_EQ(Server->Threads().Count(), 2);
 }
 
 TEST_F(Housekeeping, ConnectCountCountsTwoClients) {

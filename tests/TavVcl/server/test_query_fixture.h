@@ -76,7 +76,8 @@ protected:
     for (const char* login : {"jdupont", "mmartin", "u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9"})
       AddUser(login);
   }
-  // A user of the project whose password is "pw" and display name "User <login>".
+  // A user of the project whose password is "pw" and display name "User <login>";
+  // jdupont is an administrator.
   void AddUser(const std::string& Login) {
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     TKwDicoHeader user;
@@ -86,6 +87,7 @@ protected:
     std::vector<std::string> infos(8);
     infos[2] = Login;
     infos[3] = KwHashPassword("pw");
+    if (Login == "jdupont") infos[4] = "X";
     dico->Write(user, infos);
   }
   void StartEmbedded() {

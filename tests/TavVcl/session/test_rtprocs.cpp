@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FakeServer.h"
+#include "TestDb.h"
 #include "QueryPeer.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -170,14 +171,30 @@ TEST_F(RtQueries, LibraryCalls) {
 
   // Local: by its full path beside the program; the message names the program.
   std::filesystem::path exe(GetExecutablePath());
-  EXPECT_EQ(CompanionLibraryPath(), (exe.parent_path() / (exe.stem().string() + "_lib.so")).string());
-  ASSERT_FALSE(std::filesystem::exists(CompanionLibraryPath()));
-  try {
-    LibCall("Calcul", "", true);
-    FAIL() << "missing library accepted";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Librairie " + exe.stem().string() + " non trouvée");
-  }
+  const std::string lib = CompanionLibraryPath();
+  EXPECT_EQ(lib, (exe.parent_path() / (exe.stem().string() + "_lib.so")).string());
+  std::filesystem::remove(lib);  // left by an interrupted run
+  auto expectRaise = [](const std::string& Func, const std::string& Message) {
+    try {
+      LibCall(Func, "", true);
+      ADD_FAILURE() << Func << " accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), Message);
+    }
+  };
+  expectRaise("Echo", "Librairie " + exe.stem().string() + " non trouvée");
+
+  // Once the library is there, the next call loads it and stays with it.
+  std::filesystem::copy_file(tavtest::TestBinDir() + "/../lib/libextend_test_lib.so", lib);
+  struct TRemove {
+    std::string Path;
+    ~TRemove() { std::filesystem::remove(Path); }
+  } remove{lib};
+  EXPECT_EQ(LibCall("Echo", "A=1;B=2;", true), "echo:A=1;B=2;");
+  EXPECT_EQ(LibCall("Nothing", "x", true), "");
+  expectRaise("Missing", "Fonction Missing de la librairie " + exe.stem().string() + " non trouvée");
+  std::filesystem::remove(lib);
+  EXPECT_EQ(LibCall("Echo", "", true), "echo:");
 }
 
 }  // namespace

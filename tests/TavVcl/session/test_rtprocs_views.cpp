@@ -1,0 +1,337 @@
+// The view of the server's connections (messages 4, 9 and 23 on a scripted
+// peer), the clock of another zone, the form the user works in, caption
+// translation, and the run time's start and end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <utility>
+
+#include "FakeServer.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwRtMenus.h"
+#include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/os/SysInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+
+namespace {
+
+struct TConnection {
+  std::string Id, User, Ip, Host;
+  std::vector<std::pair<std::string, std::string>> Tables;
+  std::vector<std::string> Locks;
+};
+
+void WriteConnections(TKwMessage& A, const std::vector<TConnection>& List) {
+  A.WriteInteger(static_cast<int32_t>(List.size()));
+  for (const TConnection& c : List) {
+    for (const std::string& s : {c.Id, c.User, std::string("CLIENT"), std::string("MVPROD"), c.Host, c.Ip})
+      A.WriteString(s);
+    A.WriteDouble(EncodeDate(2026, 12, 1) + EncodeTime(8, 30, 0, 0));
+    A.WriteDouble(EncodeDate(2026, 12, 2) + EncodeTime(17, 5, 0, 0));
+    A.WriteString("login");
+    A.WriteInteger(static_cast<int32_t>(c.Tables.size()));
+    for (const auto& [table, sql] : c.Tables) {
+      A.WriteString(table);
+      A.WriteString(sql);
+    }
+    A.WriteInteger(static_cast<int32_t>(c.Locks.size()));
+    for (const std::string& l : c.Locks) A.WriteString(l);
+  }
+}
+
+// The captions of Node's children.
+std::vector<std::string> Children(const TTreeNode* Node) {
+  std::vector<std::string> r;
+  for (int i = 0; i < Node->Count(); ++i) r.push_back(Node->Item(i)->Text());
+  return r;
+}
+
+class ConnectionsView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Fake.Client()->SetConnectionId("C2");
+    Session = std::make_unique<TKwSession>(nullptr, Fake.Client());
+    FDesignSession = Session.get();
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return Answer;
+    };
+    Saved = SetDialogHooks(hooks);
+  }
+  void TearDown() override {
+    SetDialogHooks(Saved);
+    FDesignSession = nullptr;
+    Session.reset();
+  }
+  // Loads the scripted list; the summary.
+  std::string Load(const std::vector<TConnection>& List) {
+    Fake.Answer(0, [List](TKwMessage& A) { WriteConnections(A, List); });
+    std::string summary;
+    ConnectionsViewLoad(Fake.Client(), &Strings, &Tree, summary);
+    return summary;
+  }
+  TFakeServer Fake;
+  std::unique_ptr<TKwSession> Session;
+  TStringList Strings;
+  TTreeView Tree{nullptr};
+  TDialogHooks Saved;
+  std::vector<std::string> Boxes;
+  int Answer = 0;  // "&Oui"
+};
+
+TEST_F(ConnectionsView, OneNodePerConnectionWithItsTablesAndLocks) {
+  std::string summary = Load({
+      {"C1", "Jean Dupont", "10.0.0.5", "poste5", {{"TBLarticle", "SELECT * FROM TBLarticle"}}, {"ART_17"}},
+      {"C2", "Marie", "10.0.0.6", "poste6", {}, {}},
+      {"C1", "Jean Dupont", "10.0.0.5", "poste5", {{"TBLof", "SELECT * FROM TBLof"}}, {"OF_3", "OF_4"}},
+  });
+  EXPECT_EQ(summary, "Connexions : 2");
+  EXPECT_EQ(Fake.Requests().back().Code(), CS_CONNECTINFO);
+  EXPECT_EQ(Strings.Text(), "C1=Jean Dupont: 10.0.0.5 poste5\r\nC2=Marie: 10.0.0.6 poste6 (connexion courante)\r\n");
+  TTreeNodes* nodes = Tree.Items();
+  TTreeNode* first = nodes->GetFirstNode();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Text(), "Jean Dupont: 10.0.0.5 poste5");
+  EXPECT_EQ(Strings.Objects(0), first);
+  // The information children once; the tables and locks of both records.
+  EXPECT_EQ(Children(first), (std::vector<std::string>{
+                                 "Type de connexion : CLIENT @ MVPROD",
+                                 "Connecté depuis le " + DateTimeToStr(EncodeDate(2026, 12, 1) + EncodeTime(8, 30, 0, 0)),
+                                 "Dernière activité le " + DateTimeToStr(EncodeDate(2026, 12, 2) + EncodeTime(17, 5, 0, 0)),
+                                 "1 table(s) ouverte(s)", "Table : TBLarticle", "1 verrous(s) posé(s)",
+                                 "Table : TBLof", "2 verrous(s) posé(s)"}));
+  EXPECT_EQ(Children(first->Item(4)), (std::vector<std::string>{"Query : SELECT * FROM TBLarticle"}));
+  EXPECT_EQ(Children(first->Item(7)), (std::vector<std::string>{"OF_3", "OF_4"}));
+  EXPECT_EQ(first->GetNextSibling()->Count(), 5);
+
+  // A refused list empties the view and says so.
+  Fake.Answer(KW_ERR_SERVER, [](TKwMessage& A) { A.WriteString("refusé"); });
+  ConnectionsViewLoad(Fake.Client(), &Strings, &Tree, summary);
+  EXPECT_EQ(summary, "Error");
+  EXPECT_EQ(Strings.Count(), 0);
+  EXPECT_EQ(nodes->Count(), 0);
+  ConnectionsViewLoad(Fake.Client(), nullptr, &Tree, summary);
+  EXPECT_EQ(summary, "Error");
+}
+
+TEST_F(ConnectionsView, DisconnectionActsOnTheSelectedNodesConnection) {
+  Load({{"C1", "Jean", "10.0.0.5", "poste5", {{"TBLof", "SELECT 1"}}, {"OF_3"}}, {"C2", "Marie", "10.0.0.6", "p6", {}, {}}});
+  TTreeNode* jean = Tree.Items()->GetFirstNode();
+  size_t sent = Fake.Requests().size();
+  struct {
+    TTreeNode* Selected;
+    int Answer;
+    bool Result;
+    const char* Box;
+  } cases[] = {
+      {nullptr, 0, false, nullptr},
+      {jean->Item(4)->Item(0), 1, false, "Confirmez-vous la déconnexion de Jean: 10.0.0.5 poste5"},  // "Non"
+      {jean->Item(5)->Item(0), 0, true, "Confirmez-vous la déconnexion de Jean: 10.0.0.5 poste5"},
+      {jean->GetNextSibling(), 0, false, "Vous ne pouvez pas demander la déconnexion de la connexion courante."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Box ? c.Box : "none");
+    Boxes.clear();
+    Answer = c.Answer;
+    Tree.SetSelected(c.Selected);
+    EXPECT_EQ(ConnectionsViewKillConnexion(Fake.Client(), &Strings, &Tree), c.Result);
+    if (c.Box) {
+      ASSERT_EQ(Boxes.size(), 1u);
+      EXPECT_EQ(Boxes[0], c.Box);
+    } else {
+      EXPECT_TRUE(Boxes.empty());
+    }
+  }
+  auto reqs = Fake.Requests();
+  ASSERT_EQ(reqs.size(), sent + 1);  // only the confirmed one
+  EXPECT_EQ(reqs.back().Code(), CS_FORCEDISCONNECT);
+  EXPECT_EQ(reqs.back().ReadString(), "C1");
+}
+
+TEST_F(ConnectionsView, OnlyLockNodesAreReleased) {
+  Load({{"C1", "Jean", "10.0.0.5", "poste5", {{"TBLof", "SELECT 1"}}, {"OF_3"}}});
+  TTreeNode* jean = Tree.Items()->GetFirstNode();
+  size_t sent = Fake.Requests().size();
+  for (TTreeNode* n : {static_cast<TTreeNode*>(nullptr), jean, jean->Item(4), jean->Item(5)}) {
+    Tree.SetSelected(n);
+    EXPECT_FALSE(ConnectionsViewUnlockString(&Tree));
+  }
+  EXPECT_EQ(Fake.Requests().size(), sent);
+  Tree.SetSelected(jean->Item(5)->Item(0));
+  Fake.Answer(0, [](TKwMessage& A) { A.WriteBoolean(false), A.WriteString("Jean"); });
+  EXPECT_TRUE(ConnectionsViewUnlockString(&Tree));  // whatever the server answers
+  EXPECT_EQ(Fake.Requests().back().Code(), CS_UNLOCKSTRINGEX);
+  EXPECT_EQ(Fake.Requests().back().ReadString(), "OF_3");
+  EXPECT_FALSE(ConnectionsViewUnlockString(nullptr));
+}
+
+TEST(GmtClock, ShowsTheZoneTimeAndRefreshesInSeconds) {
+  TComponent owner(nullptr);
+  TLabel label(nullptr);
+  TKwGmtHour* clock = ShowGmtHour(&owner, &label, 60);
+  EXPECT_EQ(clock->Owner(), &owner);
+  EXPECT_EQ(clock->GmtOffset, 60);
+  EXPECT_EQ(clock->Interval, 60);
+  EXPECT_EQ(clock->Timer->Interval(), 59998);
+  EXPECT_TRUE(clock->Timer->Enabled());
+  // In a zone one hour east of universal time, offset 60 is the local time.
+  clock->Bias = -60;
+  auto shown = [](double Minutes) { return FormatDateTime("dd/mm/yy hh:nn \"GMT\"", Now() + Minutes / MinsPerDay); };
+  std::string before = shown(0);
+  clock->TimerEvent(nullptr);
+  std::string after = shown(0);
+  EXPECT_TRUE(label.Caption() == before || label.Caption() == after) << label.Caption();
+  EXPECT_EQ(label.Caption().substr(label.Caption().size() - 4), " GMT");
+  // Without a label the control's text; the offset applies at once.
+  clock->DisplayLabel = nullptr;
+  TEdit edit(nullptr);
+  clock->DisplayControl = &edit;
+  before = shown(-150);
+  clock->SetGmtOffset(-90);
+  after = shown(-150);
+  EXPECT_TRUE(edit.Text() == before || edit.Text() == after) << edit.Text();
+  clock->SetInterval(5);
+  EXPECT_EQ(clock->Timer->Interval(), 4998);
+}
+
+TEST(GmtClock, BiasIsUniversalMinusLocalTime) {
+  const bool had = EnvironmentVariableExists("TZ");
+  const std::string saved = GetEnvironmentVariable("TZ");
+  struct {
+    const char* Zone;
+    int Bias;
+  } cases[] = {{"UTC", 0}, {"XXX-1", -60}, {"YYY+5:30", 330}};
+  for (const auto& c : cases) {
+    SetEnvironmentVariable("TZ", c.Zone);
+    tzset();
+    TKwGmtHour clock(nullptr);
+    EXPECT_EQ(clock.Bias, c.Bias) << c.Zone;
+  }
+  if (had)
+    SetEnvironmentVariable("TZ", saved);
+  else
+    UnsetEnvironmentVariable("TZ");
+  tzset();
+}
+
+TEST(RtForms, TranslateControlUsesTheFormNameAsContext) {
+  auto saved = TdHook;
+  TdHook = [](const std::string& Text) { return "<" + Text + ">"; };
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  form->SetName("FRMarticle");
+  form->SetCaption("Articles");
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetCaption("");
+  auto* label = new TLabel(form.get());
+  label->SetParent(panel);
+  label->SetCaption("Code");
+  auto* blank = new TLabel(form.get());
+  blank->SetParent(form.get());
+  blank->SetCaption("  ");
+  TranslateControl(form.get());
+  EXPECT_EQ(form->Caption(), "<@FRMarticle:Articles>");
+  EXPECT_EQ(label->Caption(), "<@FRMarticle:Code>");  // inside a child
+  EXPECT_EQ(panel->Caption(), "");
+  EXPECT_EQ(blank->Caption(), "  ");
+  // Any other control: no context.
+  label->SetCaption("Code");
+  TranslateControl(label);
+  EXPECT_EQ(label->Caption(), "<Code>");
+  TranslateControl(nullptr);
+  TdHook = saved;
+}
+
+TEST(RtForms, ActiveFormInInsideMode) {
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  TComponent* savedMain = Application->MainForm();
+  Application->SetMainForm(main.get());
+  const bool savedInside = InsideMode;
+  auto* edit = new TEdit(main.get());
+  edit->SetParent(main.get());
+  main->Show();
+  edit->SetFocus();
+  if (Screen->ActiveForm() != main.get()) {
+    Application->SetMainForm(savedMain);
+    GTEST_SKIP() << "no focus on this display";
+  }
+  InsideMode = false;
+  EXPECT_EQ(ActiveForm(), main.get());
+  InsideMode = true;
+  EXPECT_EQ(ActiveForm(), nullptr);  // no inside panel shown yet
+  TPanel panel(nullptr);
+  std::unique_ptr<TForm> inner(TForm::CreateNew(nullptr));
+  inner->SetParent(&panel);
+  O_LASTPARENT = &panel;
+  EXPECT_EQ(ActiveForm(), inner.get());
+  O_LASTPARENT = nullptr;
+  InsideMode = savedInside;
+  Application->SetMainForm(savedMain);
+}
+
+// What the run time's start creates.
+std::vector<void*> StartObjects() {
+  return {KwNamManager, KwTblManager, KwMnuManager, KwFrmManager, KwBmpManager,
+          KwActManager, CommandLine,  ShortCutList, FastReportParamsOut};
+}
+
+TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
+  // Runs on a clean slate: what other tests created is put aside.
+  auto nam = std::exchange(KwNamManager, nullptr);
+  auto tbl = std::exchange(KwTblManager, nullptr);
+  auto mnu = std::exchange(KwMnuManager, nullptr);
+  auto frm = std::exchange(KwFrmManager, nullptr);
+  auto bmp = std::exchange(KwBmpManager, nullptr);
+  auto act = std::exchange(KwActManager, nullptr);
+  auto cmd = std::exchange(CommandLine, nullptr);
+  auto format = FindFormatProc;
+
+  InitializeRtProcs();
+  InitializeRtProcs();
+  for (void* p : StartObjects()) EXPECT_NE(p, nullptr);
+  EXPECT_NE(GetClass("TKwTable"), nullptr);
+  for (const char* name : {"TKwLabel", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
+  KwNamManager->RegisterVar("$QTE$", "# ##0.00");
+  ASSERT_TRUE(FindFormatProc);
+  EXPECT_EQ(FindFormatProc("$QTE$"), "# ##0.00");
+  EXPECT_EQ(FindFormatProc("$AUTRE$"), "$AUTRE$");
+  EXPECT_EQ(FindFormatProc("0.0"), "0.0");
+  EXPECT_EQ(ResolvePicture("'$QTE$'"), "# ##0.00");
+  TKwTblManager* registry = KwTblManager;
+  DoInitialization();  // the registries exist: nothing
+  EXPECT_EQ(KwTblManager, registry);
+
+  FinalizeRtProcs();  // the first of two ends keeps everything
+  EXPECT_EQ(KwTblManager, registry);
+  FinalizeRtProcs();
+  for (void* p : StartObjects()) EXPECT_EQ(p, nullptr);
+  EXPECT_FALSE(FindFormatProc);
+  EXPECT_EQ(ResolvePicture("$QTE$"), "$QTE$");
+
+  KwNamManager = nam;
+  KwTblManager = tbl;
+  KwMnuManager = mnu;
+  KwFrmManager = frm;
+  KwBmpManager = bmp;
+  KwActManager = act;
+  CommandLine = cmd;
+  FindFormatProc = format;
+}
+
+}  // namespace
