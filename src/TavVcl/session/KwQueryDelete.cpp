@@ -133,6 +133,8 @@ void TKwCustomQuery::InternalDelete() {
   int target = row;
   CheckPos(target);
   CurrentRow = target;
+  // A deleted last row leaves the new last one current, not the end of the data.
+  if (RecCount > 0) Eof = false;
 
   RefreshAutoCalc();
   DataEvent(deCountChange, nullptr);
