@@ -849,7 +849,9 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
   }
   if ((P.Inserting || KeyChangeMode) && P.AutoMax) DataEvent(deDataChange, P.AutoMax);
   DoAfterPost();
-  for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->Modified = false;
+  // A handler that edited the row again keeps its changes for the next pass.
+  if (!InEditModes(State))
+    for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->Modified = false;
   if (P.Resync) InternalReread();
   try {
     auto postDetails = [this] {
