@@ -59,7 +59,7 @@ void TKwCustomQuery::InternalDelete() {
     TKwField* f = Fields.GetIt(i);
     if (f->FieldType != ftBlob) f->SetOldValue(f->GetAsVariant());  // a blob's content is not fetched for this
   }
-  LastDeletedID = id;
+  LastPostID = id;
   if (!PendingQuestion.empty()) {
     std::string question = PendingQuestion;
     PendingQuestion.clear();

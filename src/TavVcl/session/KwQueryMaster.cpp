@@ -342,10 +342,6 @@ void TKwCustomQuery::MasterChanged(bool Force, bool UpFirst) {
   if (!InEditModes(State)) ForceMasterChanged(Force, UpFirst, false);
 }
 
-void TKwCustomQuery::DoMasterChanged() {
-  if (OnMasterChanged) OnMasterChanged(this);
-}
-
 void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
   struct AtEnd {
     TKwCustomQuery* Q;
