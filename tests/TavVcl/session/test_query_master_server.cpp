@@ -154,6 +154,19 @@ TEST_F(MasterDetailOnServer, ASecondClientCannotLockARowTheFirstHolds) {
   EXPECT_FALSE(second.RecLock(false));
   first.UnlockTable();
   EXPECT_TRUE(second.RecLock(false));
+  second.UnlockAll();
+  second.RecordLocked = false;
+
+  // Editing takes the lock: the second client's edit is refused.
+  Shown.clear();
+  ASSERT_TRUE(first.Edit());
+  EXPECT_FALSE(second.Edit());
+  EXPECT_EQ(second.State, dsBrowse);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], "TBLcommande (ID : 2)\nPROBLEME : modification en cours par USER JDUPONT !");
+  first.Cancel();
+  EXPECT_TRUE(second.Edit());
+  second.Cancel();
   second.Session = nullptr;
   second.Close();
 }
