@@ -481,6 +481,21 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
   });
 }
 
+// The answers to a delete's record lock and its re-read of row Id.
+void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
+  Fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
+  Fake.Answer(0, [Id, Rang](TKwMessage& a) {
+    a.WriteInteger(1);
+    a.WriteID(static_cast<uint32_t>(Id));
+    a.WriteInteger(Id);
+    a.WriteInteger(Rang ? Rang : Id * 10);
+    a.WriteInteger(Id * 100);
+    a.WriteString("TU000000" + std::to_string(Id) + "A");
+    a.WriteString("G" + std::to_string(Id));
+    a.WriteInteger(1);
+  });
+}
+
 TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   TFakeServer fake;
   TKwSession session(nullptr, fake.Client());
@@ -496,17 +511,7 @@ TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   q.AfterScroll = [&](TKwCustomQuery*) { log.push_back("AfterScroll"); };
   q.AfterDelete = [&](TKwCustomQuery*) { log.push_back("AfterDelete"); };
   const size_t first = fake.Requests().size();
-  fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });  // the record lock
-  fake.Answer(0, [](TKwMessage& a) {                          // the row read again
-    a.WriteInteger(1);
-    a.WriteID(2);
-    a.WriteInteger(2);
-    a.WriteInteger(21);
-    a.WriteInteger(200);
-    a.WriteString("TU0000002A");
-    a.WriteString("G2");
-    a.WriteInteger(1);
-  });
+  AnswerLockAndRow(fake, 2, 21);  // the record lock, the row read again
   q.Delete();
   auto reqs = fake.Requests();
   ASSERT_EQ(reqs.size(), first + 3);
@@ -535,17 +540,7 @@ TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G1");
 
   // Refused by the server: the row stays, without a message of ours.
-  fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
-  fake.Answer(0, [](TKwMessage& a) {
-    a.WriteInteger(1);
-    a.WriteID(1);
-    a.WriteInteger(1);
-    a.WriteInteger(10);
-    a.WriteInteger(100);
-    a.WriteString("TU0000001A");
-    a.WriteString("G1");
-    a.WriteInteger(1);
-  });
+  AnswerLockAndRow(fake, 1);
   fake.Answer(KW_ERR_SERVER, [](TKwMessage& a) { a.WriteString("refus"); });
   log.clear();
   q.Delete();
@@ -561,17 +556,7 @@ TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
     return 1;  // "&Non"
   };
   TDialogHooks saved = SetDialogHooks(hooks);
-  fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
-  fake.Answer(0, [](TKwMessage& a) {
-    a.WriteInteger(1);
-    a.WriteID(1);
-    a.WriteInteger(1);
-    a.WriteInteger(10);
-    a.WriteInteger(100);
-    a.WriteString("TU0000001A");
-    a.WriteString("G1");
-    a.WriteInteger(1);
-  });
+  AnswerLockAndRow(fake, 1);
   q.PendingQuestion = "Supprimer la gamme ?";
   log.clear();
   const size_t before = fake.Requests().size();
