@@ -481,9 +481,8 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
   });
 }
 
-// The answers to a delete's record lock and its re-read of row Id.
-void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
-  Fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
+// The answer to a re-read of row Id.
+void AnswerRow(TFakeServer& Fake, int Id, int Rang = 0) {
   Fake.Answer(0, [Id, Rang](TKwMessage& a) {
     a.WriteInteger(1);
     a.WriteID(static_cast<uint32_t>(Id));
@@ -494,6 +493,12 @@ void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
     a.WriteString("G" + std::to_string(Id));
     a.WriteInteger(1);
   });
+}
+
+// The answers to a delete's record lock and its re-read of row Id.
+void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
+  Fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
+  AnswerRow(Fake, Id, Rang);
 }
 
 TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
@@ -578,6 +583,50 @@ TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   reqs = fake.Requests();
   EXPECT_EQ(reqs[reqs.size() - 2].Code(), CS_QUERYZAP);
   EXPECT_EQ(reqs.back().Code(), CS_UNLOCKTABLE);
+  FDesignSession = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QueryDuplicate, TheCopyLosesItsIdentifierRangeAndOptionallyItsBlobs) {
+  TFakeServer fake;
+  TKwSession session(nullptr, fake.Client());
+  FDesignSession = &session;
+  AnswerOpenWithRangesAndBlob(fake);
+  TKwCustomQuery q(nullptr);
+  q.ListMode = true;
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLgamme"), 0);
+  q.Go(2);
+  PAR_B.PutItem("NO_DUPLIQUE_BLOB", true);
+  AnswerRow(fake, 2);
+  const size_t before = fake.Requests().size();
+  ASSERT_TRUE(q.Duplicate());
+  PAR_B.PutItem("NO_DUPLIQUE_BLOB", false);
+  EXPECT_EQ(fake.Requests().size(), before + 1);  // the re-read; no blob content asked for
+  EXPECT_EQ(q.State, dsDuplic);
+  EXPECT_EQ(q.RecCount, 4);
+  EXPECT_EQ(q.CurrentRow, 4);
+  EXPECT_EQ(q.CancelRow, 2);
+  EXPECT_TRUE(q.Field("GAM_ID")->IsEmpty());
+  EXPECT_EQ(q.Field("GAM_RANG")->GetAsInteger(), 0);
+  EXPECT_EQ(q.Field("GAM_RANG")->OldValue.AsString(), "0");
+  EXPECT_TRUE(q.Field("GAM_NOTE")->IsEmpty());
+  EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G2");
+  EXPECT_EQ(q.Field("GAM_OP_RANG")->OldValue.AsString(), "0");
+  EXPECT_FALSE(q.Field("GAM_CODE")->Modified);
+  EXPECT_FALSE(q.Duplicate());
+  q.Cancel();
+  EXPECT_EQ(q.RecCount, 3);
+  EXPECT_EQ(q.CurrentRow, 2);
+
+  // A BeforeInsert that raises: logged, the state goes back, no row.
+  q.BeforeInsert = [](TKwCustomQuery*) { throw ETavrixException("refus"); };
+  AnswerRow(fake, 2);
+  EXPECT_FALSE(q.Duplicate());
+  EXPECT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(q.RecCount, 3);
   FDesignSession = nullptr;
 }
 
