@@ -501,15 +501,23 @@ void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
   AnswerRow(Fake, Id, Rang);
 }
 
-TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
+// The query of AnswerOpenWithRangesAndBlob, open in list mode.
+class GammeQuery : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FDesignSession = &session;
+    AnswerOpenWithRangesAndBlob(fake);
+    q.ListMode = true;
+    q.DeletedRules = false;
+    ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLgamme"), 0);
+  }
+  void TearDown() override { FDesignSession = nullptr; }
   TFakeServer fake;
-  TKwSession session(nullptr, fake.Client());
-  FDesignSession = &session;
-  AnswerOpenWithRangesAndBlob(fake);
-  TKwCustomQuery q(nullptr);
-  q.ListMode = true;
-  q.DeletedRules = false;
-  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLgamme"), 0);
+  TKwSession session{nullptr, fake.Client()};
+  TKwCustomQuery q{nullptr};
+};
+
+TEST_F(GammeQuery, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   q.Go(2);
   std::vector<std::string> log;
   q.BeforeDelete = [&](TKwCustomQuery*) { log.push_back("BeforeDelete"); };
@@ -583,21 +591,9 @@ TEST(QueryDelete, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
   reqs = fake.Requests();
   EXPECT_EQ(reqs[reqs.size() - 2].Code(), CS_QUERYZAP);
   EXPECT_EQ(reqs.back().Code(), CS_UNLOCKTABLE);
-  FDesignSession = nullptr;
 }
 
-}  // namespace
-
-namespace {
-
-TEST(QueryDuplicate, TheCopyLosesItsIdentifierRangeAndOptionallyItsBlobs) {
-  TFakeServer fake;
-  TKwSession session(nullptr, fake.Client());
-  FDesignSession = &session;
-  AnswerOpenWithRangesAndBlob(fake);
-  TKwCustomQuery q(nullptr);
-  q.ListMode = true;
-  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLgamme"), 0);
+TEST_F(GammeQuery, DuplicateLosesItsIdentifierRangeAndOptionallyItsBlobs) {
   q.Go(2);
   PAR_B.PutItem("NO_DUPLIQUE_BLOB", true);
   AnswerRow(fake, 2);
@@ -627,7 +623,6 @@ TEST(QueryDuplicate, TheCopyLosesItsIdentifierRangeAndOptionallyItsBlobs) {
   EXPECT_FALSE(q.Duplicate());
   EXPECT_EQ(q.State, dsBrowse);
   EXPECT_EQ(q.RecCount, 3);
-  FDesignSession = nullptr;
 }
 
 }  // namespace
