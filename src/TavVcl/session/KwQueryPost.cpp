@@ -484,8 +484,9 @@ void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
   } else {
     Cancel();
   }
-  delete InsertPanel.BtnPost;
-  delete InsertPanel.BtnCancel;
+  // Sender is one of them: they go once its click is over.
+  ReleaseComponent(InsertPanel.BtnPost);
+  ReleaseComponent(InsertPanel.BtnCancel);
   InsertPanel.BtnPost = InsertPanel.BtnCancel = nullptr;
   if (InsertPanel.Panel) {
     InsertPanel.Panel->Hide();
