@@ -71,6 +71,7 @@ public:
   int PostResult = 0;        // the send result of 212
   uint32_t NewId = 41;
   int EnumDefault = 0;
+  bool BlobRefused = false;  // 251 answered with an error
 
   std::vector<int> Codes() {
     std::lock_guard<std::mutex> g(FLock);
@@ -159,7 +160,10 @@ private:
         if (LockAnswer == 999) A.WriteString("jean");
         break;
       case CS_UNLOCKRECORDS: A.WriteBoolean(true); break;
-      case CS_QUERYWRBLOB: A.WriteInt64(42); break;
+      case CS_QUERYWRBLOB:
+        if (BlobRefused) A.Prepare(5);
+        else A.WriteInt64(42);
+        break;
       case CS_QUERYEXEC:
         FExecs.push_back(Rq.ReadString());
         A.WriteID(0);
@@ -494,6 +498,20 @@ TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
   EXPECT_EQ(f.Row, 1u);
   auto codes = peer.Codes();
   EXPECT_NE(std::find(codes.begin(), codes.end(), CS_QUERYWRBLOB), codes.end());  // the content went first
+
+  // A content the server refused: no post, the edit stays.
+  peer.BlobRefused = true;
+  peer.Clear();
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NOTE")->SetAsString("encore");
+  Boxes.clear();
+  q->Post();
+  EXPECT_TRUE(peer.Posts().empty());
+  EXPECT_EQ(q->State, dsEdit);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Enregistrement impossible du contenu du champ ART_NOTE"}));
+  EXPECT_EQ(q->Field("ART_NOTE")->GetAsString(), "encore");
+  q->Cancel();
+  peer.BlobRefused = false;
 
   // A cancelled edit drops the edited content.
   q->Go(2);
