@@ -298,14 +298,14 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
-      TFlagOn write(f->InternalWrite);
+      TKwFlagOn write(f->InternalWrite);
       if (f == SitMsField) f->SetAsInt64(GetSitMS());
       else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
       continue;
     }
     if (f->Virtual) continue;
     if (DuplicMode && !f->Info->InitOnDuplicMode) continue;
-    TFlagOn write(f->InternalWrite);
+    TKwFlagOn write(f->InternalWrite);
     switch (f->FieldType) {
       case ftRange:
         f->Modified = true;
