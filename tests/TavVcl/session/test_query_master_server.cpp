@@ -209,6 +209,26 @@ TEST_F(MasterDetailOnServer, AMasterRowWithChildrenIsRefusedOthersAreDeleted) {
     EXPECT_EQ(q.CurrentRow, 2);
     EXPECT_EQ(q.Field("CDT_CODE")->GetAsString(), "B2");
     EXPECT_EQ(Shown.size(), 1u);
+
+    // Lines listed as going with their order must all be lockable.
+    orders->FLink = "CDL_";
+    auto client2 = Connect();
+    ASSERT_EQ(TransparentLoginProject(client2.get(), "jdupont", "pw", "Project", Project), 0);
+    TKwSession session2(nullptr, client2.get());
+    TKwCustomQuery other(nullptr);
+    other.Session = &session2;
+    ASSERT_EQ(other.OpenQuery("SELECT CDL_ID FROM TBLligne WHERE CDL_ID=2"), 0);
+    ASSERT_TRUE(other.RecLock(false));
+    q.Go(1);
+    EXPECT_THROW(q.HasChild(), EAbort);
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1], "Impossible de vérouillé la table TBLligne");
+    other.RecUnlock();
+    EXPECT_TRUE(q.HasChild());
+    // The check released what it locked: another client may lock those lines.
+    EXPECT_TRUE(other.RecLock(false));
+    other.Session = nullptr;
+    other.Close();
   }
   KwRtFreeRegistries();
 }
