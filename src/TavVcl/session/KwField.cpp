@@ -83,6 +83,8 @@ void TKwField::DataModified() {
   OwnerQuery->DataEvent(deDataChange, this);
 }
 
+bool TKwField::DoValidate(bool, std::string&) { return true; }
+
 std::string TKwField::GetDisplayText() { return GetListIndex(CurrentSlot()); }
 
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }

@@ -16,6 +16,18 @@
 #include "platform/gui/Components.h"
 #include "platform/rtl/Classes.h"
 
+// Sets a flag for its lifetime (cleared also on an exception).
+class TKwFlagOn {
+public:
+  explicit TKwFlagOn(bool& Flag) : F(Flag) { F = true; }
+  ~TKwFlagOn() { F = false; }
+  TKwFlagOn(const TKwFlagOn&) = delete;
+  TKwFlagOn& operator=(const TKwFlagOn&) = delete;
+
+private:
+  bool& F;
+};
+
 class TKwField;
 class TKwRtTblItem;
 class TKwSession;
@@ -24,6 +36,9 @@ class TKwDataLink;
 class TKwCustomQuery;
 class TStrings;
 class TMemoryStream;
+class TObject;
+class TControl;
+class TWinControl;
 struct TKwColumnDesc;
 
 enum TKwState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsDuplic, dsOpening };
@@ -227,18 +242,174 @@ public:
   // Appends a new row and enters insert mode.
   virtual void Insert() {}
   // Posts a pending edit.
-  virtual void Post() {}
+  virtual void Post();
   // Leaves a pending edit before a close.
-  virtual void ExitAndPost() {}
+  virtual void ExitAndPost();
   // Re-reads a detail after its master moved.
   virtual void MasterChanged(bool Force, bool Refresh);
   // Drops the built master statement.
-  virtual void ClearMasterSql() {}
+  virtual void ClearMasterSql();
   // Builds and opens a detail's statement from its master.
-  virtual void BuildMasterSQL() {}
+  virtual void BuildMasterSQL();
   // The statement with the query's where and order clauses and filter
   // conditions merged into its own (a text that is not one SELECT as it is).
   virtual std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode);
+
+  // ---- editing and posting ---------------------------------------------------
+  // The insert panel the navigator shows for this query: its two buttons
+  // call BtnAssistClick; the panel goes back to SheetHolder afterwards.
+  struct TInsertPanel {
+    TWinControl* Panel = nullptr;
+    TControl* BtnPost = nullptr;    // "Valider"
+    TControl* BtnCancel = nullptr;  // "Annuler"
+    TControl* Navigator = nullptr;
+    TControl* PageControl = nullptr;
+    TWinControl* SheetHolder = nullptr;
+  };
+  TInsertPanel InsertPanel;
+  uint32_t LastPostID = 0;          // identifier of the last row inserted or deleted
+
+  // True when the row is (or already was) in an edit mode.
+  bool Edit();
+  bool Insert();
+  void Cancel();
+  bool Inserting() const { return State == dsInsert || State == dsDuplic; }
+  bool CanModify() const { return true; }
+  // A handler of this query or of its master (one level up) is running.
+  bool IsInEvent() const;
+  // BeforePost runs on this query or on a master up the chain.
+  bool InBeforePost() const;
+  virtual bool InternalEdit(TKwDataLink* Link);
+  virtual bool InternalInsert();
+  virtual void InternalCancel();
+  virtual void InternalPost();
+  // Default values of a new row.
+  void DoInitValue(bool DuplicMode);
+  // Marked fields get their values from before the edit back.
+  void RestoreOldValues();
+  // Reloads the identifiers of the result and comes back to the current row.
+  void ResyncAfterPost();
+  // The insert panel's buttons: "Valider" posts, the other cancels.
+  void BtnAssistClick(TObject* Sender);
+  // Cancels every detail in an edit mode; a failing one is logged.
+  void CancelDetails();
+  // The master scope of a range column: MasterFormat filled with the
+  // master fields' texts; empty without master or link texts.
+  std::string RangeScope() const;
+  // The detail's rows depend on the master's own key (not only on link columns).
+  bool DependsOnMasterKey() const;
+
+  void DoBeforeCancel() { TriggerOnEvent("BeforeCancel", BeforeCancel); }
+  void DoAfterCancel();
+  void DoBeforeClose() { TriggerOnEvent("BeforeClose", BeforeClose); }
+  void DoAfterClose() { TriggerOnEvent("AfterClose", AfterClose); }
+  void DoBeforeDelete() { TriggerOnEvent("BeforeDelete", BeforeDelete); }
+  void DoAfterDelete() { TriggerOnEvent("AfterDelete", AfterDelete); }
+  void DoBeforeEdit() { TriggerOnEvent("BeforeEdit", BeforeEdit); }
+  void DoAfterEdit();
+  void DoBeforeInsert() { TriggerOnEvent("BeforeInsert", BeforeInsert); }
+  void DoAfterInsert();
+  void DoBeforeOpen() { TriggerOnEvent("BeforeOpen", BeforeOpen); }
+  void DoAfterOpen() {
+    if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
+  }
+  void DoBeforePost();
+  void DoDuringPost() { TriggerOnEvent("DuringPost", DuringPost); }
+  void DoAfterPost();
+  void DoAllPostDone() { TriggerOnEvent("AllPostDone", AllPostDone); }
+  void DoBeforeScroll() { TriggerOnEvent("BeforeScroll", BeforeScroll); }
+  void DoAfterScroll() { TriggerOnEvent("AfterScroll", AfterScroll); }
+  void DoOnCalcFields() {}
+  void DoOnStateChange() { TriggerOnEvent("OnStateChange", OnStateChange); }
+  void DoMasterChanged() {
+    if (OnMasterChanged) OnMasterChanged(this);
+  }
+
+  // The key processor: enabled, posts the keys, releases its key lock.
+  virtual bool KeyProcessorEnabled() const { return false; }
+  virtual void KeyProcessorPostKeys() {}
+  virtual void KeyProcessorUnlockKey() {}
+
+  // ---- master-detail ------------------------------------------------------------
+  // MasterExpr with each master column replaced by a placeholder ("%s" bare,
+  // "\"%s\"" for a quoted value; a literal "%" written "%%") and the
+  // filters merged in; empty when the link is not usable.
+  std::string MasterSql;
+  // The link condition alone, with its placeholders (the range scope of a post).
+  std::string MasterFormat;
+  // The SQL the detail was last opened with from its master.
+  std::string LastMasterSql;
+  // Per placeholder of an equality: the detail column on the other side.
+  TStringList MasterParams;
+  // Named filter conditions ("name=condition"), each non-blank one ANDed
+  // into the WHERE clause.
+  TStringList FilterParamList;
+  TKwPar_S FilterParams{&FilterParamList};
+
+  void SetMasterSource(TKwCustomQuery* Value);
+  void SetMasterExpr(const std::string& Value);
+  void SetDetailFilterExpr(const std::string& Value);
+  void SetFilterExpr(const std::string& Value);
+  virtual void SetWhereFilterManager(const std::string& Value);
+  // With the company/site rules: the mask of the next open, also sent at
+  // once to the query open on the server.
+  void SetSitMSMask(uint64_t Mask);
+  // GP_SITMS_<first three letters of the prefix>, else GP_SITMS.
+  int64_t GetSitMS() const;
+  void InsertDetail(TKwCustomQuery* Master);
+  void RemoveDetail(TKwCustomQuery* Master);
+  // The query at the top of the master chain.
+  TKwCustomQuery* ParentDataSource();
+  // Some query up the master chain (not this one) is inserting.
+  bool MasterInserting() const;
+  // Designed, following its master by itself, or a detail further down does.
+  bool ChildMasterChanged() const;
+  void BuildMasterQuery();
+  void ForceMasterChanged(bool Force, bool UpFirst, bool NoPost);
+  // Reopens the row list on the server with Sql (205).
+  void QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows);
+  void UpdateDetail(TKwCustomQuery* Detail);
+  void UpdateByPrefix(const std::string& APrefix);
+  // Copies the master's link values into the current row.
+  void SetMasterValues();
+  // Fmt (MasterSql or MasterFormat) with the master's current values as SQL
+  // literals of the master's engine; Complete is false, and the result
+  // empty, when one of them is empty.
+  std::string FillMasterFormat(const std::string& Fmt, bool* Complete = nullptr) const;
+  void AfterInternalOpenForm();
+
+  // ---- locks ----------------------------------------------------------------------
+  // Locks the current row on the server; a refusal is reported when
+  // ShowMessage ("PROBLEME : modification en cours par %s !").
+  bool RecLock(bool ShowMessage);
+  // Locks every row of the query at once.
+  bool QueryLock();
+  bool RecUnlock();
+  bool LockTable();
+  void UnlockTable();
+  void UnlockAll();
+  bool LockString(const std::string& Name, std::string& Holder);
+  bool UnlockString(const std::string& Name, std::string& Holder);
+  // At most one throttled step every 50 ms.
+  void AccesWait();
+
+  // ---- deleting, duplicating, copying ----------------------------------------------
+  void Delete();
+  void InternalDelete();
+  // Empties the query's table (213); the table lock is released in any case.
+  bool Zap();
+  // False when rows of other tables still refer to the current row (the
+  // reasons are shown).
+  bool HasChild();
+  // Starts a new row as a copy of the current one (dsDuplic); the next
+  // post writes it. False when empty, editing, or bound while the master inserts.
+  bool Duplicate();
+  bool InternalDuplicate();
+  // Copies the current row into Target's new (AsInsert) or current row,
+  // column by column of the same name after the prefix.
+  void CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack);
+  void DuplicDetail(TKwCustomQuery*) {}
+  void DeleteChilds(const std::string& Prefixes);
 
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const std::string& SQL) {}
@@ -282,16 +453,48 @@ private:
   int SendNext(int Count, bool QuarterOnly);
   void ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL);
   int MoveTo(int Target, bool Events, bool Throttle);
+  // Posting (KwQueryPost.cpp).
+  struct TPostPass;
+  bool PostPass(TPostPass& P, int Pass);
+  void CollectColumns(TPostPass& P);
+  void AddKeyCopies(TPostPass& P, TKwField* F);
+  void AddSystemColumns(TPostPass& P);
+  int SendPost(TPostPass& P);
+  void UpdateBackLink();
+  void AllPostsDoneCheck();
+  void GrowForInsert();
+  // A new last row becomes current; CancelRow notes the row it came from.
+  void AppendNewRow();
+  // The events that follow a new row (insert, duplicate), with InsertMark set.
+  void NewRowEvents(bool UpdateDetails);
 
   std::string FWhereClause, FOrderClause;
   std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused
   std::vector<const void*> FRunningEvents;
 };
 
+class TKwClientSocket;
+// The server's text after a refused request; empty when it sent none.
+std::string RefusalText(TKwClientSocket* Client);
 // The box of a statement the server refused (the SQL error log off the
 // user-interface thread): Result, Error and SQL cut into lines, the name of
 // Owner when it is a form.
 void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL);
 
+// Splits a SELECT into its clauses, each without its keyword: Where between
+// parentheses, LeftJoin everything after the first LEFT JOIN of the FROM
+// clause, GroupBy with its HAVING. Keywords inside quotes or parentheses do
+// not count. False, all outputs empty, when Sql is not one SELECT.
+bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From, std::string& LeftJoin,
+                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit);
+
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);
+
+// An initial value of a new row: "$_DATE_$" / "$_TIME_$" the current date /
+// time in the local formats, "PAR_…['NAME']" the text parameter NAME; any
+// other text as it is.
+std::string ExpandInitValue(const std::string& Text);
+// An initial value as written in the dictionary: a text that begins with a
+// single quote is read up to its closing quote, doubled quotes made single.
+std::string DequoteInitValue(const std::string& Text);
