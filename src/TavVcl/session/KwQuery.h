@@ -239,8 +239,6 @@ public:
   // ---- editing and master-detail hooks (filled by the editing code) --------
   // Enters edit mode on behalf of Link; true when the query is then editing.
   virtual bool EditFrom(TKwDataLink* Link);
-  // Appends a new row and enters insert mode.
-  virtual void Insert() {}
   // Posts a pending edit.
   virtual void Post();
   // Leaves a pending edit before a close.

@@ -186,9 +186,10 @@ public:
   std::vector<std::string> Posted;  // the user-name column at each post
   bool GuardedPost = false;
   bool RefuseInsert = false;
-  void Insert() override {
+  bool InternalInsert() override {
     ++Inserts;
     if (!RefuseInsert) State = dsInsert;
+    return !RefuseInsert;
   }
   void Post() override {
     if (State != dsInsert) return;
