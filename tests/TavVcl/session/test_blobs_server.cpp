@@ -50,18 +50,17 @@ protected:
   }
   std::string StoreFile() const { return Projects.Path() + "/" + Project + "/Blobs/TBLDOC/DOC_NOTE.blc"; }
   static TKwBlobField* Note(TKwCustomQuery& Q) { return dynamic_cast<TKwBlobField*>(Q.FieldByName("DOC_NOTE")); }
-  // What a post does for a blob: the content first (251), then the row's reference.
+  // A post of the blob: the content first (251), then the row's reference.
   void WriteNote(int Row, const std::string& Text) {
     TKwCustomQuery q(nullptr);
     ASSERT_EQ(q.OpenQuery(kSelect), 0);
     q.Go(Row);
     TKwBlobField* note = Note(q);
     ASSERT_NE(note, nullptr);
-    q.State = dsEdit;
+    ASSERT_TRUE(q.Edit());
     note->SetAsString(Text);
-    int32_t id = note->InternalSave();
-    ASSERT_GT(id, 0);
-    Exec("UPDATE TBLdoc SET DOC_NOTE='" + note->SetFieldData(id) + "' WHERE DOC_ID=" + std::to_string(Row));
+    q.Post();
+    ASSERT_EQ(q.State, dsBrowse);
   }
 };
 
