@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
@@ -329,6 +330,18 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_NE(Boxes[0].find("PROBLEME : modification en cours par JEAN !"), std::string::npos) << Boxes[0];
   EXPECT_TRUE(std::find(q->Log.begin(), q->Log.end(), "BeforeEdit") == q->Log.end());
+  // Typing into a key column edits without the row lock.
+  TKwDataLink link;
+  link.Field = q->Field("ART_CODE");
+  link.Field->KeyPart = true;
+  peer.Clear();
+  EXPECT_TRUE(q->EditFrom(&link));
+  EXPECT_FALSE(q->EditingFromLink);
+  auto codes = peer.Codes();
+  EXPECT_TRUE(std::find(codes.begin(), codes.end(), CS_LOCKRECORDS) == codes.end());
+  q->Cancel();
+  link.Field->KeyPart = false;
+  link.Field = nullptr;
   peer.LockAnswer = 0;
 
   // A failing BeforeEdit unlocks the row and goes on.
