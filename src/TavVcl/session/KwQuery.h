@@ -380,6 +380,9 @@ private:
   int SendPost(TPostPass& P);
   void UpdateBackLink();
   void AllPostsDoneCheck();
+  // A detail marked to start a new row again after its post does so
+  // (the first one found, details of details included).
+  bool RestartDetailInsert();
   void GrowForInsert();
 
   std::string FWhereClause, FOrderClause;

@@ -786,6 +786,20 @@ void TKwCustomQuery::UpdateBackLink() {
   if (c->SendMessage() != 0) ReportSessionError(c->ReadString());
 }
 
+bool TKwCustomQuery::RestartDetailInsert() {
+  for (int i = 0; i < Details.Count(); ++i) {
+    TKwCustomQuery* d = Details.Get(i);
+    if (d->ReinsertDetail && d->PostState == dsInsert) {
+      d->ReinsertDetail = false;
+      d->Insert();
+      FocusTableControl(nullptr, d);
+      return true;
+    }
+    if (d->RestartDetailInsert()) return true;
+  }
+  return false;
+}
+
 void TKwCustomQuery::AllPostsDoneCheck() {
   for (TKwCustomQuery* q = this; q; q = q->MasterSource)
     if (InEditModes(q->State)) return;
@@ -900,6 +914,7 @@ void TKwCustomQuery::InternalPost() {
         Q->PostState = dsBrowse;
         try {
           if (Q->State == dsBrowse) Q->RecUnlock();
+          if (!Q->MasterSource) Q->RestartDetailInsert();
         } catch (const std::exception& e) {
           Logger()->LogException("TKwCustomQuery.InternalPost", e);
         }

@@ -620,6 +620,15 @@ TEST_F(QueryPost, ADetailPostsItsMasterFirstAndLinksBack) {
   // The chain ends on the detail that started it: AllPostDone there only.
   EXPECT_EQ(std::count(detail->Log.begin(), detail->Log.end(), "AllPostDone"), 1);
   EXPECT_EQ(std::count(master->Log.begin(), master->Log.end(), "AllPostDone"), 0);
+  // A detail marked to start a new row does so once its master's post ends.
+  detail->ReinsertDetail = true;
+  detail->PostState = dsInsert;  // as while its own post of a new row runs
+  ASSERT_TRUE(master->Edit());
+  master->Field("ART_CODE")->SetAsString("N");
+  master->Post();
+  EXPECT_EQ(detail->State, dsInsert);
+  EXPECT_FALSE(detail->ReinsertDetail);
+  detail->Cancel();
   // A detail in edit mode is cancelled with its master.
   ASSERT_TRUE(detail->Edit());
   master->Cancel();
