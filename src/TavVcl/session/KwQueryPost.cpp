@@ -259,7 +259,7 @@ bool TKwCustomQuery::RecUnlock() {
 // ---- edit ----------------------------------------------------------------------------------------------
 
 bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
-  if (ReadOnly) return false;
+  if (ReadOnly || State == dsInactive) return false;
   if (InEditModes(State)) return true;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
   if (MasterSource && DependsOnMasterKey() && MasterSource->Inserting()) return false;
@@ -307,7 +307,8 @@ void TKwCustomQuery::GrowForInsert() {
 }
 
 bool TKwCustomQuery::InternalInsert() {
-  if (ReadOnly) return false;
+  // A closed query has no row buffer to append to.
+  if (ReadOnly || State == dsInactive) return false;
   if (InEditModes(State)) return true;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
   CheckAllReceived();
@@ -741,6 +742,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
   }
   Verbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
+  if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYPOST);
   c->WriteInteger(Handle);
@@ -833,7 +835,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     if (r != 0) {
       std::string error;
       try {
-        error = Session->Client->ReadString();
+        if (Session && Session->Client) error = Session->Client->ReadString();
       } catch (const std::exception&) {
       }
       if (!error.empty()) LogSqlError(error);

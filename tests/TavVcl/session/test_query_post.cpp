@@ -366,6 +366,13 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   q->Cancel();
   q->BeforeInsert = nullptr;
 
+  // Neither does a closed one.
+  {
+    TKwCustomQuery closed(nullptr);
+    EXPECT_FALSE(closed.Insert());
+    EXPECT_FALSE(closed.Edit());
+    EXPECT_EQ(closed.State, dsInactive);
+  }
   // A read-only query never edits.
   q->ReadOnly = true;
   EXPECT_FALSE(q->Edit());
