@@ -460,6 +460,9 @@ private:
   int SendPost(TPostPass& P);
   void UpdateBackLink();
   void AllPostsDoneCheck();
+  // A detail marked to start a new row again after its post does so
+  // (the first one found, details of details included).
+  bool RestartDetailInsert();
   void GrowForInsert();
   // A new last row becomes current; CancelRow notes the row it came from.
   void AppendNewRow();

@@ -184,7 +184,7 @@ bool TKwCustomQuery::DependsOnMasterKey() const {
 // ---- edit ----------------------------------------------------------------------------------------------
 
 bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
-  if (ReadOnly) return false;
+  if (ReadOnly || State == dsInactive) return false;
   if (InEditModes(State)) return true;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
   if (MasterSource && DependsOnMasterKey() && MasterSource->Inserting()) return false;
@@ -259,7 +259,8 @@ void TKwCustomQuery::NewRowEvents(bool UpdateDetails) {
 }
 
 bool TKwCustomQuery::InternalInsert() {
-  if (ReadOnly) return false;
+  // A closed query has no row buffer to append to.
+  if (ReadOnly || State == dsInactive) return false;
   if (InEditModes(State)) return true;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
   CheckAllReceived();
@@ -675,6 +676,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
   }
   Verbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
+  if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYPOST);
   c->WriteInteger(Handle);
@@ -720,6 +722,20 @@ void TKwCustomQuery::UpdateBackLink() {
   if (c->SendMessage() != 0) ReportSessionError(c->ReadString());
 }
 
+bool TKwCustomQuery::RestartDetailInsert() {
+  for (int i = 0; i < Details.Count(); ++i) {
+    TKwCustomQuery* d = Details.Get(i);
+    if (d->ReinsertDetail && d->PostState == dsInsert) {
+      d->ReinsertDetail = false;
+      d->Insert();
+      FocusTableControl(nullptr, d);
+      return true;
+    }
+    if (d->RestartDetailInsert()) return true;
+  }
+  return false;
+}
+
 void TKwCustomQuery::AllPostsDoneCheck() {
   for (TKwCustomQuery* q = this; q; q = q->MasterSource)
     if (InEditModes(q->State)) return;
@@ -753,7 +769,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     if (r != 0) {
       std::string error;
       try {
-        error = Session->Client->ReadString();
+        if (Session && Session->Client) error = Session->Client->ReadString();
       } catch (const std::exception&) {
       }
       if (!error.empty()) LogSqlError(error);
@@ -834,6 +850,7 @@ void TKwCustomQuery::InternalPost() {
         Q->PostState = dsBrowse;
         try {
           if (Q->State == dsBrowse) Q->RecUnlock();
+          if (!Q->MasterSource) Q->RestartDetailInsert();
         } catch (const std::exception& e) {
           Logger()->LogException("TKwCustomQuery.InternalPost", e);
         }

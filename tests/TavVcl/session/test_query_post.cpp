@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
@@ -329,6 +330,18 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_NE(Boxes[0].find("PROBLEME : modification en cours par JEAN !"), std::string::npos) << Boxes[0];
   EXPECT_TRUE(std::find(q->Log.begin(), q->Log.end(), "BeforeEdit") == q->Log.end());
+  // Typing into a key column edits without the row lock.
+  TKwDataLink link;
+  link.Field = q->Field("ART_CODE");
+  link.Field->KeyPart = true;
+  peer.Clear();
+  EXPECT_TRUE(q->EditFrom(&link));
+  EXPECT_FALSE(q->EditingFromLink);
+  auto codes = peer.Codes();
+  EXPECT_TRUE(std::find(codes.begin(), codes.end(), CS_LOCKRECORDS) == codes.end());
+  q->Cancel();
+  link.Field->KeyPart = false;
+  link.Field = nullptr;
   peer.LockAnswer = 0;
 
   // A failing BeforeEdit unlocks the row and goes on.
@@ -353,6 +366,13 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   q->Cancel();
   q->BeforeInsert = nullptr;
 
+  // Neither does a closed one.
+  {
+    TKwCustomQuery closed(nullptr);
+    EXPECT_FALSE(closed.Insert());
+    EXPECT_FALSE(closed.Edit());
+    EXPECT_EQ(closed.State, dsInactive);
+  }
   // A read-only query never edits.
   q->ReadOnly = true;
   EXPECT_FALSE(q->Edit());
@@ -607,6 +627,15 @@ TEST_F(QueryPost, ADetailPostsItsMasterFirstAndLinksBack) {
   // The chain ends on the detail that started it: AllPostDone there only.
   EXPECT_EQ(std::count(detail->Log.begin(), detail->Log.end(), "AllPostDone"), 1);
   EXPECT_EQ(std::count(master->Log.begin(), master->Log.end(), "AllPostDone"), 0);
+  // A detail marked to start a new row does so once its master's post ends.
+  detail->ReinsertDetail = true;
+  detail->PostState = dsInsert;  // as while its own post of a new row runs
+  ASSERT_TRUE(master->Edit());
+  master->Field("ART_CODE")->SetAsString("N");
+  master->Post();
+  EXPECT_EQ(detail->State, dsInsert);
+  EXPECT_FALSE(detail->ReinsertDetail);
+  detail->Cancel();
   // A detail in edit mode is cancelled with its master.
   ASSERT_TRUE(detail->Edit());
   master->Cancel();
