@@ -23,6 +23,8 @@
 
 TStringList* CommandLine = nullptr;
 TForm* OpeningForm = nullptr;
+TForm* F4Form = nullptr;
+TKwTable* F4Table = nullptr;
 
 namespace {
 
