@@ -518,7 +518,8 @@ bool HandleChangeKey(TControl*, uint16_t Key, TKwTable* Table, TKwField* Field) 
     TKwTable* T;
     ~Restore() { T->KeyChangeMode = false; }
   } restore{Table};
-  if (PAR_B["IntegrityUpdate"] && MsgYesNo(Td("ATTENTION: changement du code ?"))) Table->Post();
+  // MsgYesNo answers false for "Oui".
+  if (PAR_B["IntegrityUpdate"] && !MsgYesNo(Td("ATTENTION: changement du code ?"))) Table->Post();
   return true;
 }
 
