@@ -85,6 +85,11 @@ public:
   virtual void SetAsVariant(const Variant& Value);
   // The display text of a slot.
   virtual std::string GetListIndex(int Slot) = 0;
+  // Validation of required and linked values (Force: before a post); false
+  // with ErrorText when the value is refused. Here every value is accepted.
+  virtual bool DoValidate(bool Force, std::string& ErrorText);
+  // Refreshes the display copies that depend on this link column.
+  virtual void RecalcJoinFields() {}
   // Stores the empty value (not on a read-only field; after the edit check).
   virtual void Clear();
   virtual bool IsEmpty();

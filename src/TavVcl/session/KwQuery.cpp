@@ -157,7 +157,6 @@ TKwCustomQuery::~TKwCustomQuery() {
 void TKwCustomQuery::SetWhereClause(const std::string& Value) { FWhereClause = Trim(Value); }
 void TKwCustomQuery::SetOrderClause(const std::string& Value) { FOrderClause = Trim(Value); }
 
-bool TKwCustomQuery::EditFrom(TKwDataLink*) { return InEditModes(State); }
 void TKwCustomQuery::MasterChanged(bool, bool) {}
 
 std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool) {

@@ -24,6 +24,9 @@ class TKwDataLink;
 class TKwCustomQuery;
 class TStrings;
 class TMemoryStream;
+class TObject;
+class TControl;
+class TWinControl;
 struct TKwColumnDesc;
 
 enum TKwState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsDuplic, dsOpening };
@@ -225,9 +228,9 @@ public:
   // Enters edit mode on behalf of Link; true when the query is then editing.
   virtual bool EditFrom(TKwDataLink* Link);
   // Posts a pending edit.
-  virtual void Post() {}
+  virtual void Post();
   // Leaves a pending edit before a close.
-  virtual void ExitAndPost() {}
+  virtual void ExitAndPost();
   // Re-reads a detail after its master moved.
   virtual void MasterChanged(bool Force, bool Refresh);
   // Drops the built master statement.
@@ -237,6 +240,96 @@ public:
   // The statement with the query's where and order clauses and filter
   // conditions merged into its own (a text that is not one SELECT as it is).
   virtual std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode);
+
+  // ---- editing and posting ---------------------------------------------------
+  // The insert panel the navigator shows for this query: its two buttons
+  // call BtnAssistClick; the panel goes back to SheetHolder afterwards.
+  struct TInsertPanel {
+    TWinControl* Panel = nullptr;
+    TControl* BtnPost = nullptr;    // "Valider"
+    TControl* BtnCancel = nullptr;  // "Annuler"
+    TControl* Navigator = nullptr;
+    TControl* PageControl = nullptr;
+    TWinControl* SheetHolder = nullptr;
+  };
+  TInsertPanel InsertPanel;
+  uint32_t LastPostID = 0;          // identifier the server gave the last inserted row
+  // Master-detail texts (built with the master link): the link condition
+  // with its placeholders, the SQL of the link, the SQL last opened from it.
+  std::string MasterSql, MasterFormat, LastMasterSql;
+
+  // True when the row is (or already was) in an edit mode.
+  bool Edit();
+  bool Insert();
+  void Cancel();
+  bool Inserting() const { return State == dsInsert || State == dsDuplic; }
+  bool CanModify() const { return true; }
+  // A handler of this query or of its master (one level up) is running.
+  bool IsInEvent() const;
+  // BeforePost runs on this query or on a master up the chain.
+  bool InBeforePost() const;
+  virtual bool InternalEdit(TKwDataLink* Link);
+  virtual bool InternalInsert();
+  virtual void InternalCancel();
+  virtual void InternalPost();
+  // Default values of a new row.
+  void DoInitValue(bool DuplicMode);
+  // Marked fields get their values from before the edit back.
+  void RestoreOldValues();
+  // Reloads the identifiers of the result and comes back to the current row.
+  void ResyncAfterPost();
+  // The insert panel's buttons: "Valider" posts, the other cancels.
+  void BtnAssistClick(TObject* Sender);
+  // Cancels every detail in an edit mode; a failing one is logged.
+  void CancelDetails();
+  // The site mask written into new rows.
+  int64_t GetSitMS() const;
+  // The master scope of a range column: MasterFormat filled with the
+  // master fields' texts; empty without master or link texts.
+  std::string RangeScope() const;
+  // Fmt with each placeholder ("%s" or "\"%s\"") replaced by the SQL
+  // literal of the next master field.
+  std::string FillMasterFormat(const std::string& Fmt) const;
+  // The detail's rows depend on the master's own key (not only on link columns).
+  bool DependsOnMasterKey() const;
+
+  void DoBeforeCancel() { TriggerOnEvent("BeforeCancel", BeforeCancel); }
+  void DoAfterCancel();
+  void DoBeforeClose() { TriggerOnEvent("BeforeClose", BeforeClose); }
+  void DoAfterClose() { TriggerOnEvent("AfterClose", AfterClose); }
+  void DoBeforeDelete() { TriggerOnEvent("BeforeDelete", BeforeDelete); }
+  void DoAfterDelete() { TriggerOnEvent("AfterDelete", AfterDelete); }
+  void DoBeforeEdit() { TriggerOnEvent("BeforeEdit", BeforeEdit); }
+  void DoAfterEdit();
+  void DoBeforeInsert() { TriggerOnEvent("BeforeInsert", BeforeInsert); }
+  void DoAfterInsert();
+  void DoBeforeOpen() { TriggerOnEvent("BeforeOpen", BeforeOpen); }
+  void DoAfterOpen() {
+    if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
+  }
+  void DoBeforePost();
+  void DoDuringPost() { TriggerOnEvent("DuringPost", DuringPost); }
+  void DoAfterPost();
+  void DoAllPostDone() { TriggerOnEvent("AllPostDone", AllPostDone); }
+  void DoBeforeScroll() { TriggerOnEvent("BeforeScroll", BeforeScroll); }
+  void DoAfterScroll() { TriggerOnEvent("AfterScroll", AfterScroll); }
+  void DoOnCalcFields() {}
+  void DoOnStateChange() { TriggerOnEvent("OnStateChange", OnStateChange); }
+  void DoMasterChanged() {
+    if (OnMasterChanged) OnMasterChanged(this);
+  }
+
+  // Hooks of the master-detail, lock and key-entry parts; at this level
+  // they do nothing (no master values, locks always granted by the server).
+  // Copies the master's link values into the current row.
+  virtual void SetMasterValues() {}
+  // Locks / releases the current row on the server (messages 12 / 13).
+  virtual bool RecLock(bool ShowMessage);
+  virtual bool RecUnlock();
+  // The key processor: enabled, posts the keys, releases its key lock.
+  virtual bool KeyProcessorEnabled() const { return false; }
+  virtual void KeyProcessorPostKeys() {}
+  virtual void KeyProcessorUnlockKey() {}
 
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const std::string& SQL) {}
@@ -279,6 +372,16 @@ private:
   int SendNext(int Count, bool QuarterOnly);
   void ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL);
   int MoveTo(int Target, bool Events, bool Throttle);
+  // Posting (KwQueryPost.cpp).
+  struct TPostPass;
+  bool PostPass(TPostPass& P, int Pass);
+  void CollectColumns(TPostPass& P);
+  void AddKeyCopies(TPostPass& P, TKwField* F);
+  void AddSystemColumns(TPostPass& P);
+  int SendPost(TPostPass& P);
+  void UpdateBackLink();
+  void AllPostsDoneCheck();
+  void GrowForInsert();
 
   std::string FWhereClause, FOrderClause;
   std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused
@@ -292,3 +395,11 @@ void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const
 
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);
+
+// An initial value of a new row: "$_DATE_$" / "$_TIME_$" the current date /
+// time in the local formats, "PAR_…['NAME']" the text parameter NAME; any
+// other text as it is.
+std::string ExpandInitValue(const std::string& Text);
+// An initial value as written in the dictionary: a text that begins with a
+// single quote is read up to its closing quote, doubled quotes made single.
+std::string DequoteInitValue(const std::string& Text);

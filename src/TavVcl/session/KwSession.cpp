@@ -197,6 +197,10 @@ int64_t TestMsg(int Size, int Count) {
 }
 
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
+  return SQLTextValue(Text, FieldType, SessionEngine);
+}
+
+TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngine Engine) {
   const std::string t = TrimRight(Text);
   switch (FieldType) {
     case ftInteger:
@@ -207,7 +211,7 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
     case ftChar:
     case ftBoolean:
     case ftBlob:
-      return SqlLiteral(t, SessionEngine);
+      return SqlLiteral(t, Engine);
     case ftDate:
     case ftTime: {
       TDateTime d = 0;
@@ -216,14 +220,16 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType) {
       } catch (const std::exception&) {
       }
       if (d < 0) d = 0;
-      return SqlLiteral(DateTimeToSql(SessionEngine, FieldType, d), SessionEngine);
+      return SqlLiteral(DateTimeToSql(Engine, FieldType, d), Engine);
     }
     default:
       return TSqlText();
   }
 }
 
-TSqlText SQLFieldValue(TKwField* Field, bool WithName) {
+TSqlText SQLFieldValue(TKwField* Field, bool WithName) { return SQLFieldValue(Field, WithName, SessionEngine); }
+
+TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   // Column names come from the server's description of the result.
   TSqlText r = WithName ? TSqlText::Trusted(Field->FieldName + "=") : TSqlText();
   switch (Field->FieldType) {
@@ -234,13 +240,13 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName) {
       return r + SqlNumberText(TrimRight(Field->GetAsString()));
     case ftChar:
     case ftBoolean:
-      return r + SqlLiteral(TrimRight(Field->GetAsString()), SessionEngine);
+      return r + SqlLiteral(TrimRight(Field->GetAsString()), Engine);
     case ftDate:
     case ftTime:
     case ftDateTime:
-      return r + SqlLiteral(DateTimeToSql(SessionEngine, Field->FieldType, Field->GetAsDateTime()), SessionEngine);
+      return r + SqlLiteral(DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime()), Engine);
     case ftBlob:
-      return r + SqlLiteral(TrimRight(Field->GetAsBlob()), SessionEngine);
+      return r + SqlLiteral(TrimRight(Field->GetAsBlob()), Engine);
     default:
       return r;
   }

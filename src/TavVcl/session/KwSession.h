@@ -17,6 +17,7 @@
 class TKwField;
 class TKwFields;
 class TKwQueryList;
+class TKwCustomQuery;
 
 class TKwSession : public TComponent {
 public:
@@ -30,6 +31,8 @@ public:
   // Set by a caller that keeps the tables Query creates (not owned by the
   // list); a query that closes leaves it. Freed with the session.
   TKwQueryList* QueryList = nullptr;
+  // The outermost query of the chain of posts now running; nullptr when none.
+  TKwCustomQuery* PostingQuery = nullptr;
 
   void SetClient(TKwClientSocket* AClient);
   void CloseSplash() {}
@@ -93,8 +96,10 @@ int64_t TestMsg(int Size, int Count);
 // and range columns give an empty text. A numeric text that is not a number
 // raises EConvertError.
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType);
+TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngine Engine);
 // The field's value as such a literal, after "NAME=" when WithName.
 TSqlText SQLFieldValue(TKwField* Field, bool WithName);
+TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
 // SQLFieldValue(F, true) of every field, Separator between them.
 TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
 TSqlText SQLLimitClause();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "FakeServer.h"
+#include "RecordingQuery.h"
 #include "QueryPeer.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -25,26 +26,6 @@
 
 namespace {
 
-// A query that records its data events and query events in order.
-class TRecordingQuery : public TKwCustomQuery {
-public:
-  explicit TRecordingQuery(TComponent* Owner = nullptr) : TKwCustomQuery(Owner) {
-    auto rec = [this](const char* Name) { return [this, Name](TKwCustomQuery*) { Log.push_back(Name); }; };
-    BeforeOpen = rec("BeforeOpen");
-    AfterOpen = rec("AfterOpen");
-    BeforeScroll = rec("BeforeScroll");
-    AfterScroll = rec("AfterScroll");
-    OnStateChange = rec("OnStateChange");
-    BeforeClose = rec("BeforeClose");
-    AfterClose = rec("AfterClose");
-  }
-  void DataEvent(TDataEvent Event, void*) override {
-    static const char* names[] = {"deActiveChange", "deCountChange", "deDataChange",   "deEditingChange", "deLayoutChange",
-                                  "deRecordChange", "deUpdateData",  "deMasterChanged", "deClearMemo"};
-    Log.push_back(names[Event]);
-  }
-  std::vector<std::string> Log;
-};
 
 class QueryPaging : public ::testing::Test {
 protected:

@@ -1,0 +1,931 @@
+// Editing a query's rows: edit, insert and cancel with their events, the
+// default values of a new row, and the post: the client builds the INSERT
+// or UPDATE text, the user stamp, company and site columns, key copies and
+// blob references, and sends them in one request (212).
+#include <algorithm>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr const char* kCat = "Query";
+
+void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
+}
+
+void LogError(const char* Where, const std::exception& E) {
+  auto log = Logger();
+  if (log->ErrorEnabled()) log->LogException(Where, E);
+}
+
+// A session-context number (company, site) as an SQL number: anything but
+// a whole number is refused rather than written into the statement.
+TSqlText SessionNumber(const char* Name) {
+  int64_t v = 0;
+  const std::string text = Trim(PAR_S[Name]);
+  if (!TryStrToInt64(text, v)) throw ETavrixException(Td("Paramètre %s incorrect : \"%s\""), {Name, text});
+  return SqlNumber(v);
+}
+
+// The part of Text after "=" / before it.
+std::string AfterEq(const std::string& Item) {
+  size_t e = Item.find('=');
+  return e == std::string::npos ? std::string() : Trim(Item.substr(e + 1));
+}
+std::string BeforeEq(const std::string& Item) { return Trim(Item.substr(0, Item.find('='))); }
+
+// Sets a flag for its lifetime (cleared also on an exception).
+class TFlagOn {
+public:
+  explicit TFlagOn(bool& Flag) : F(Flag) { F = true; }
+  ~TFlagOn() { F = false; }
+  TFlagOn(const TFlagOn&) = delete;
+  TFlagOn& operator=(const TFlagOn&) = delete;
+
+private:
+  bool& F;
+};
+
+bool Mentions(const std::string& Text, const std::string& Name) {
+  return !Text.empty() && Pos(UpperCase(Name), UpperCase(Text)) > 0;
+}
+
+}  // namespace
+
+std::string DequoteInitValue(const std::string& Text) {
+  if (Text.empty() || Text[0] != '\'') return Text;
+  std::string r;
+  for (size_t i = 1; i < Text.size(); ++i) {
+    if (Text[i] == '\'') {
+      if (i + 1 < Text.size() && Text[i + 1] == '\'') {
+        r += '\'';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    r += Text[i];
+  }
+  return r;
+}
+
+std::string ExpandInitValue(const std::string& Text) {
+  if (!Text.empty() && Text[0] == '$') {
+    if (SameText(Text, "$_DATE_$")) return DateTimeToText(LOC_DATE_FORMAT, Date());
+    if (SameText(Text, "$_TIME_$")) return DateTimeToText(LOC_TIME_FORMAT, Now());
+    return Text;
+  }
+  if (StartsText("PAR_", Text)) {
+    size_t open = Text.find('['), close = Text.find(']');
+    if (open == std::string::npos || close == std::string::npos || close < open + 4) return std::string();
+    return PAR_S[Text.substr(open + 2, close - 1 - (open + 2))];
+  }
+  return Text;
+}
+
+// ---- small operations --------------------------------------------------------------------------
+
+bool TKwCustomQuery::Edit() { return InternalEdit(nullptr); }
+
+bool TKwCustomQuery::EditFrom(TKwDataLink* Link) {
+  TFlagOn on(EditingFromLink);
+  return InternalEdit(Link);
+}
+
+bool TKwCustomQuery::Insert() { return InEditModes(State) ? true : InternalInsert(); }
+
+void TKwCustomQuery::Post() {
+  if (InEditModes(State) && !BeforePostRunning) InternalPost();
+}
+
+void TKwCustomQuery::Cancel() {
+  if (InEditModes(State)) InternalCancel();
+}
+
+void TKwCustomQuery::ExitAndPost() {
+  if (!InEditModes(State)) return;
+  // The active control commits its text into the field first.
+  if (Screen && Screen->ActiveControl()) Screen->ActiveControl()->Perform(CM_EXIT, 12345678);
+  Post();
+}
+
+bool TKwCustomQuery::IsInEvent() const {
+  return !FRunningEvents.empty() || (MasterSource && !MasterSource->FRunningEvents.empty());
+}
+
+bool TKwCustomQuery::InBeforePost() const {
+  for (const TKwCustomQuery* q = this; q; q = q->MasterSource)
+    if (q->BeforePostRunning) return true;
+  return false;
+}
+
+void TKwCustomQuery::DoAfterCancel() {
+  TriggerOnEvent("AfterCancel", AfterCancel);
+  DoOnStateChange();
+}
+
+void TKwCustomQuery::DoAfterEdit() {
+  TriggerOnEvent("AfterEdit", AfterEdit);
+  DoOnStateChange();
+}
+
+void TKwCustomQuery::DoAfterInsert() {
+  TriggerOnEvent("AfterInsert", AfterInsert);
+  DoOnStateChange();
+}
+
+void TKwCustomQuery::DoAfterPost() {
+  TriggerOnEvent("AfterPost", AfterPost);
+  DoOnStateChange();
+}
+
+void TKwCustomQuery::DoBeforePost() {
+  TFlagOn on(BeforePostRunning);
+  TriggerOnEvent("BeforePost", BeforePost);
+}
+
+void TKwCustomQuery::RestoreOldValues() {
+  const int slot = ArrayPos();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (!f->Modified) continue;
+    f->InternalWrite = true;
+    if (f->FieldType == ftBlob)
+      // The edited content is dropped; the stored one is read again.
+      static_cast<TKwBlobField*>(f)->InternalClear(true);
+    f->SetValue(slot, f->OldValue);
+    f->InternalWrite = false;
+    f->Modified = false;
+    f->Validated = true;
+  }
+}
+
+int64_t TKwCustomQuery::GetSitMS() const {
+  int64_t v = PAR_I["GP_SITMS_" + Prefix.substr(0, 3)];
+  return v != 0 ? v : static_cast<int64_t>(PAR_I["GP_SITMS"]);
+}
+
+std::string TKwCustomQuery::FillMasterFormat(const std::string& Fmt) const {
+  std::string r;
+  int next = 0;
+  for (size_t i = 0; i < Fmt.size();) {
+    bool quoted = Fmt.compare(i, 4, "\"%s\"") == 0;
+    if (quoted || Fmt.compare(i, 2, "%s") == 0) {
+      TKwField* f = next < MasterFields.Count() ? MasterFields.GetIt(next++) : nullptr;
+      if (f) r += SQLFieldValue(f, false, Engine).Str();
+      i += quoted ? 4 : 2;
+    } else {
+      r += Fmt[i++];
+    }
+  }
+  return r;
+}
+
+std::string TKwCustomQuery::RangeScope() const {
+  if (!MasterSource || MasterSql.empty() || MasterFormat.empty() || MasterFields.Count() == 0) return std::string();
+  return FillMasterFormat(MasterFormat);
+}
+
+bool TKwCustomQuery::DependsOnMasterKey() const {
+  if (!MasterSource) return false;
+  for (int i = 0; i < MasterFields.Count(); ++i) {
+    const std::string& n = MasterFields.GetIt(i)->FieldName;
+    if (n.size() < 8 || n[7] != '_') return true;
+  }
+  return false;
+}
+
+// ---- record locks ----------------------------------------------------------------------------------
+
+bool TKwCustomQuery::RecLock(bool ShowMessage) {
+  if (IsEmpty() || !Session || !Session->Client) return false;
+  LockHolder.clear();
+  TKwClientSocket* c = Session->Client;
+  const uint32_t id = GetID();
+  c->PrepareMessage(CS_LOCKRECORDS);
+  c->WriteInteger(Handle);
+  c->WriteInteger(1);
+  c->WriteID(id);
+  if (c->SendMessage() != 0) return false;
+  int r = c->ReadInteger();
+  RecordLocked = r == 0;
+  bool granted = r == 0 || r == 1;
+  if (!granted) {
+    LockHolder = UpperCase(c->ReadString());
+    if (ShowMessage) {
+      std::string text = LockHolder.empty() ? Td("PROBLEME : modification en cours !")
+                                            : Format(Td("PROBLEME : modification en cours par %s !"), {LockHolder});
+      if (!TableName.empty()) text = Format("%s (ID : %u)\r", {TableName, id}) + text;
+      ReportSessionError(text);
+    }
+  }
+  Verbose("%s.RecLock", {Name()});
+  return granted;
+}
+
+bool TKwCustomQuery::RecUnlock() {
+  if (IsEmpty()) return false;
+  if (!RecordLocked) return true;
+  RecordLocked = false;
+  if (!Session || !Session->Client) return false;
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_UNLOCKRECORDS);
+  c->WriteInteger(Handle);
+  c->WriteInteger(1);
+  c->WriteID(GetID());
+  bool done = c->SendMessage() == 0 && c->ReadBoolean();
+  Verbose("%s.RecUnlock", {Name()});
+  return done;
+}
+
+// ---- edit ----------------------------------------------------------------------------------------------
+
+bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
+  if (ReadOnly) return false;
+  if (InEditModes(State)) return true;
+  if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
+  if (MasterSource && DependsOnMasterKey() && MasterSource->Inserting()) return false;
+  if (IsEmpty()) {
+    if (!Insert()) Abort();
+    return InEditModes(State);
+  }
+  CheckAllReceived();
+  TKwField* linked = Link ? Link->GetField() : nullptr;
+  if (!(linked && linked->KeyPart) && !RecLock(true)) return false;
+  if (!MasterSource && !InternalRefresh()) {
+    RecUnlock();
+    return false;
+  }
+  auto guarded = [this](void (TKwCustomQuery::*Event)()) {
+    try {
+      (this->*Event)();
+    } catch (const std::exception& e) {
+      LogError("TKwCustomQuery.InternalEdit", e);
+      RecUnlock();
+      throw;
+    }
+  };
+  guarded(&TKwCustomQuery::DoBeforeEdit);
+  State = dsEdit;
+  const int slot = ArrayPos();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    Variant v;
+    f->GetValue(v, slot);
+    f->SetOldValue(v);
+    f->Modified = false;
+    f->Validated = true;
+  }
+  DataEvent(deEditingChange, nullptr);
+  guarded(&TKwCustomQuery::DoAfterEdit);
+  Verbose("%s.Edit", {Name()});
+  return true;
+}
+
+// ---- insert --------------------------------------------------------------------------------------------
+
+void TKwCustomQuery::GrowForInsert() {
+  if (static_cast<int>(FIds.size()) < RecCount + 2) FIds.resize(RecCount + 2, 0);
+}
+
+bool TKwCustomQuery::InternalInsert() {
+  if (ReadOnly) return false;
+  if (InEditModes(State)) return true;
+  if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
+  CheckAllReceived();
+  CancelRow = -1;
+  const TKwState previous = State;
+  State = dsInsert;
+  try {
+    DoBeforeInsert();
+  } catch (const std::exception& e) {
+    LogError("TKwCustomQuery.InternalInsert", e);
+    State = previous;
+    return true;
+  }
+  CancelRow = CurrentRow;
+  if (ListMode) {
+    PageSize = (RecCount + 1) / 3 + 1;
+    Capacity = 3 * PageSize + 1;
+    for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->ResizeData(Capacity + 1);
+  }
+  State = dsInsert;
+  GrowForInsert();
+  FIds[RecCount + 1] = 0;
+  ++RecCount;
+  int row = RecCount;
+  CheckPos(row);
+  CurrentRow = row;
+  const int slot = ArrayPos();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (f->FieldType == ftBlob) static_cast<TKwBlobField*>(f)->InternalClear(true);
+    f->ClearValue(slot);
+    f->Modified = false;
+    if (f->FieldType == ftRange) f->SetOldValue(Variant(std::string("0")));
+    else if (f->FieldType != ftBlob && f->Info->FieldType != ftUnknown) f->SetOldValue(Variant(std::string()));
+    f->Validated = f->FieldType == ftBlob || f->FieldType == ftRange || f->Info->FieldType == ftUnknown;
+  }
+  DoInitValue(false);
+  if (MasterSource) SetMasterValues();
+  for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
+  TFlagOn on(InsertMark);
+  DataEvent(deCountChange, nullptr);
+  DataEvent(deEditingChange, nullptr);
+  DoBeforeScroll();
+  DataEvent(deRecordChange, nullptr);
+  DoOnCalcFields();
+  DoAfterScroll();
+  DoAfterInsert();
+  Verbose("%s.Insert", {Name()});
+  return true;
+}
+
+void TKwCustomQuery::DoInitValue(bool DuplicMode) {
+  const int slot = ArrayPos();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
+      f->InternalWrite = true;
+      if (f == SitMsField) f->SetAsInt64(GetSitMS());
+      else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
+      f->InternalWrite = false;
+      continue;
+    }
+    if (f->Virtual) continue;
+    if (DuplicMode && !f->Info->InitOnDuplicMode) continue;
+    f->InternalWrite = true;
+    switch (f->FieldType) {
+      case ftRange:
+        f->Modified = true;
+        f->Validated = false;
+        break;
+      case ftEnum:
+        if (static_cast<TKwEnumField*>(f)->DefaultBit > 0) {
+          f->SetValue(slot, Variant(Power2(static_cast<TKwEnumField*>(f)->DefaultBit - 1)));
+          f->Modified = true;
+          f->Validated = false;
+          break;
+        }
+        [[fallthrough]];
+      case ftInteger:
+      case ftDouble:
+      case ftChar:
+      case ftBoolean:
+      case ftDateTime:
+      case ftBlob:
+      case ftDate:
+      case ftTime:
+        if (!f->Info->InitValue.empty()) {
+          f->SetAsString(ExpandInitValue(DequoteInitValue(f->Info->InitValue)));
+          f->Modified = true;
+          f->Validated = false;
+        }
+        if (f->Info->HasRelation) f->RecalcJoinFields();
+        break;
+      default:
+        break;
+    }
+    Variant v;
+    f->GetValue(v, slot);
+    f->SetOldValue(v);
+    f->InternalWrite = false;
+  }
+}
+
+// ---- cancel ---------------------------------------------------------------------------------------------
+
+void TKwCustomQuery::CancelDetails() {
+  for (int i = 0; i < Details.Count(); ++i) {
+    TKwCustomQuery* d = Details.Get(i);
+    if (!InEditModes(d->State)) continue;
+    try {
+      d->InternalCancel();
+    } catch (const std::exception& e) {
+      Logger()->LogException("TKwCustomQuery.InternalCancel.CancelDetails", e);
+    }
+  }
+}
+
+void TKwCustomQuery::InternalCancel() {
+  if (!InEditModes(State)) return;
+  struct End {
+    TKwCustomQuery* Q;
+    ~End() {
+      Q->PostState = dsBrowse;
+      Q->CancelRow = -1;
+      try {
+        Q->KeyProcessorUnlockKey();
+      } catch (const std::exception& e) {
+        Logger()->LogException("TKwCustomQuery.InternalCancel", e);
+      }
+      Verbose("%s.Cancel", {Q->Name()});
+    }
+  } end{this};
+  PostState = State;
+  DoBeforeCancel();
+  if (Inserting()) {
+    State = dsBrowse;
+    if (CancelRow == -1) return;
+    --RecCount;
+    for (int i = 0; i < Fields.Count(); ++i) {
+      TKwField* f = Fields.GetIt(i);
+      if (f->FieldType == ftBlob && f->Modified) static_cast<TKwBlobField*>(f)->InternalClear(true);
+      f->Modified = false;
+      f->Validated = true;
+    }
+    int row = CancelRow;
+    CheckPos(row);
+    CurrentRow = row;
+    if (!IsInEvent()) CancelDetails();
+    DataEvent(deCountChange, nullptr);
+    ScrollEvents();
+    DoOnCalcFields();
+    DataEvent(deEditingChange, nullptr);
+  } else {
+    RestoreOldValues();
+    State = dsBrowse;
+    int row = CurrentRow;
+    CheckPos(row);
+    CurrentRow = row;
+    if (!IsInEvent()) CancelDetails();
+    ScrollEvents();
+    DoOnCalcFields();
+    DataEvent(deEditingChange, nullptr);
+    RecUnlock();
+  }
+  DoAfterCancel();
+}
+
+// ---- insert panel ----------------------------------------------------------------------------------------
+
+void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
+  if (Sender && Sender == InsertPanel.BtnPost) {
+    TFlagOn on(AssistPosting);
+    Post();
+  } else {
+    Cancel();
+  }
+  delete InsertPanel.BtnPost;
+  delete InsertPanel.BtnCancel;
+  InsertPanel.BtnPost = InsertPanel.BtnCancel = nullptr;
+  if (InsertPanel.Panel) {
+    InsertPanel.Panel->Hide();
+    if (InsertPanel.SheetHolder) InsertPanel.Panel->SetParent(InsertPanel.SheetHolder);
+  }
+  if (InsertPanel.Navigator) InsertPanel.Navigator->Show();
+  if (InsertPanel.PageControl) InsertPanel.PageControl->Show();
+}
+
+// ---- resync ------------------------------------------------------------------------------------------------
+
+void TKwCustomQuery::ResyncAfterPost() {
+  Post();
+  const uint32_t noted = GetID();
+  std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
+  size_t from = UpperCase(sql).find(" FROM ");
+  sql = "SELECT " + TableName + "." + Prefix + "ID" + (from == std::string::npos ? std::string() : sql.substr(from));
+  QueryReleaseRef(this);
+  const int before = RecCount;
+  RecCount = 0;
+  FirstRow = -1;
+  if (!Session || !Session->Client) return;
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYRESYNC);
+  c->WriteInteger(Handle);
+  c->WriteString(sql);
+  if (c->SendMessage() != 0) return;
+  int n = std::max(0, c->ReadInteger());
+  FIds.assign(static_cast<size_t>(n) + 1, 0);
+  int found = 0;
+  for (int i = 1; i <= n; ++i) {
+    FIds[i] = c->ReadID();
+    if (found == 0 && FIds[i] == noted) found = i;
+  }
+  RecCount = n;
+  AllReceived = true;
+  if (RecCount != before) DataEvent(deCountChange, nullptr);
+  CurrentRow = 0;
+  if (RecCount == 0) DataEvent(deRecordChange, nullptr);
+  else Go(found > 0 ? found : 1);
+  RefreshAutoCalc();
+  Verbose("%s.Resync %s", {Name(), sql});
+}
+
+// ---- posting ------------------------------------------------------------------------------------------------
+
+struct TKwCustomQuery::TPostPass {
+  bool Inserting = false;
+  bool Resync = false;
+  bool Posted = false;          // a field's column was listed
+  TKwField* AutoMax = nullptr;
+  TKwField* Range = nullptr;
+  std::vector<TKwField*> Blobs;
+  std::vector<TSqlText> Extra;  // key-copy statements
+  std::vector<TSqlText> Names, Values;
+  std::string CalcText;         // upper-cased expressions of the virtual columns
+  TSqlText Statement, BlobStatement;
+};
+
+namespace {
+
+// A system, company/site or join-display column: neither validated nor listed.
+bool SkippedByPost(const TKwCustomQuery& Q, const TKwField* F) {
+  if (F == Q.UserStampField || F == Q.SysDcField || F == Q.SysDmField || F == Q.SysUcField || F == Q.SysUmField)
+    return true;
+  if (Q.SocSitRules && (F == Q.SocIdField || F == Q.SitIdField || F == Q.SitMsField)) return true;
+  return !F->Info->LeftJoinStr.empty();
+}
+
+// The user code of the stamp: five characters or "?????".
+std::string StampUser() {
+  std::string s = PAR_S["USER_STAMP"];
+  std::string code = !s.empty() ? s.substr(0, 5) : (PAR_S["USER_ID"].size() > 3 ? PAR_S["USER_ID"].substr(3) : "");
+  return code.size() == 5 ? code : std::string("?????");
+}
+
+// The user code and the local time "YYMMDDHHNNSS": one half of the stamp.
+std::string UserStampHalf() { return StampUser() + DateTimeToText("YYMMDDHHNNSS", Now()); }
+
+}  // namespace
+
+void TKwCustomQuery::AddKeyCopies(TPostPass& P, TKwField* F) {
+  if (!TableItem || TableItem->FChildPrefix.empty()) return;
+  const TSqlText oldText = SQLTextValue(VarToStr(F->OldValue), F->FieldType, Engine);
+  const TSqlText newText = SQLTextValue(VarToStr(F->GetAsVariant()), F->FieldType, Engine);
+  if (oldText == newText) return;
+  const std::string& links = TableItem->FChildPrefix;
+  for (size_t at = 0; at <= links.size();) {
+    size_t end = links.find('~', at);
+    if (end == std::string::npos) end = links.size();
+    const std::string item = Trim(links.substr(at, end - at));
+    at = end + 1;
+    if (item.empty() || !SameText(AfterEq(item), F->FieldName)) continue;
+    const std::string column = BeforeEq(item);
+    TKwRtTblItem* other = KwTblManager ? KwTblManager->TableByPrefix(column.substr(0, 4)) : nullptr;
+    if (!other) continue;
+    TKwRtFieldInfo info;
+    KwRtGetFieldInfo(other, column, info);
+    if (info.Calculated || info.LeftJoinChk) continue;
+    const TSqlText c = SqlIdent(column);
+    P.Extra.push_back("UPDATE " + SqlIdent(other->TableName) + " SET " + c + "=" + newText + " WHERE " + c + "=" +
+                      oldText);
+  }
+}
+
+void TKwCustomQuery::CollectColumns(TPostPass& P) {
+  auto noteKey = [&](TKwField* F) {
+    if (!KeyChanged && (Mentions(FWhereClause, F->FieldName) || Mentions(FOrderClause, F->FieldName)))
+      KeyChanged = true;
+  };
+  auto updateChecks = [&](TKwField* F) {
+    if (P.Inserting || !TableItem) return;
+    AddKeyCopies(P, F);
+    if (F->Info->HasRelation && F->Info->LeftJoinRef) P.Resync = true;
+  };
+  auto list = [&](TKwField* F, TSqlText Value) {
+    P.Names.push_back(SqlIdent(F->FieldName));
+    P.Values.push_back(std::move(Value));
+  };
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (SkippedByPost(*this, f)) continue;
+    if (f->Info->AutoMax) {
+      P.AutoMax = f;
+      if (P.Inserting) {
+        noteKey(f);
+      } else if (TableItem) {
+        list(f, SQLTextValue(f->GetAsString(), f->FieldType, Engine));
+        updateChecks(f);
+      }
+      continue;
+    }
+    if (f->Virtual) {
+      if (!P.Inserting) P.CalcText += UpperCase(f->Info->CalcExpr);
+      continue;
+    }
+    if (!f->Modified && State != dsDuplic) continue;
+    switch (f->FieldType) {
+      case ftInteger:
+      case ftDouble:
+      case ftEnum:
+      case ftChar:
+      case ftBoolean:
+      case ftDate:
+      case ftTime:
+      case ftDateTime:
+        list(f, SQLFieldValue(f, false, Engine));
+        break;
+      case ftBlob:
+        P.Blobs.push_back(f);
+        break;
+      case ftRange:
+        if (RangeAsValue) list(f, SqlNumberText(TrimRight(f->GetAsString())));
+        else P.Range = f;
+        break;
+      default:
+        continue;
+    }
+    P.Posted = true;
+    noteKey(f);
+    updateChecks(f);
+  }
+}
+
+void TKwCustomQuery::AddSystemColumns(TPostPass& P) {
+  if (UserStampField) {
+    const std::string half = UserStampHalf();
+    const std::string today = DateTimeToText("YYYYMMDD", Date());
+    const std::string user = PAR_S["USER_CODE"];
+    const TSqlText stamp = SqlIdent(UserStampField->FieldName);
+    if (P.Inserting) {
+      P.Names.push_back(stamp);
+      P.Values.push_back(SqlLiteral(half + half, Engine));
+      if (SysDcField) {
+        P.Names.push_back(SqlIdent(SysDcField->FieldName));
+        P.Values.push_back(SqlLiteral(today, Engine));
+      }
+      if (SysUcField) {
+        P.Names.push_back(SqlIdent(SysUcField->FieldName));
+        P.Values.push_back(SqlLiteral(user, Engine));
+      }
+    } else {
+      P.Names.push_back(stamp);
+      P.Values.push_back(Engine == deMySql ? "CONCAT(LEFT(" + stamp + ",17)," + SqlLiteral(half, Engine) + ")"
+                                           : "LEFT(" + stamp + ",17)+" + SqlLiteral(half, Engine));
+      if (SysDmField) {
+        P.Names.push_back(SqlIdent(SysDmField->FieldName));
+        P.Values.push_back(SqlLiteral(today, Engine));
+      }
+      if (SysUmField) {
+        P.Names.push_back(SqlIdent(SysUmField->FieldName));
+        P.Values.push_back(SqlLiteral(user, Engine));
+      }
+    }
+  }
+  if (P.Inserting && SocSitRules && Prefix != "SOC_" && Prefix != "SIT_" && Prefix != "PAR_") {
+    if (SocIdField) {
+      P.Names.push_back(SqlIdent(SocIdField->FieldName));
+      P.Values.push_back(SessionNumber("GP_SOCID"));
+    }
+    if (SitIdField) {
+      P.Names.push_back(SqlIdent(SitIdField->FieldName));
+      P.Values.push_back(SessionNumber("GP_SITID"));
+    }
+    if (SitMsField) {
+      P.Names.push_back(SqlIdent(SitMsField->FieldName));
+      P.Values.push_back(SqlNumber(GetSitMS()));
+    }
+  }
+}
+
+namespace {
+TSqlText Joined(const std::vector<TSqlText>& Items) {
+  TSqlText r;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (i > 0) r += ", ";
+    r += Items[i];
+  }
+  return r;
+}
+}  // namespace
+
+int TKwCustomQuery::SendPost(TPostPass& P) {
+  const TSqlText table = SqlIdent(TableName), id = SqlIdent(Prefix + "ID");
+  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException("TKwCustomQuery.Post");
+  std::vector<TSqlText> pairs;
+  for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
+  if (P.Inserting) {
+    if (P.Names.empty())
+      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + id + "=0"
+                                      : "INSERT INTO " + table + " (" + id + ") VALUES (0)";
+    else
+      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + Joined(pairs)
+                                      : "INSERT INTO " + table + " (" + Joined(P.Names) + ") VALUES (" +
+                                            Joined(P.Values) + ")";
+    GrowForInsert();
+  } else if (!P.Names.empty()) {
+    P.Statement = "UPDATE " + table + " SET " + Joined(pairs) + " WHERE " + id + "=" +
+                  SqlNumber(static_cast<int64_t>(GetID()));
+  }
+  if (!P.Blobs.empty()) {
+    std::vector<TSqlText> blobs;
+    for (TKwField* f : P.Blobs) {
+      auto* b = static_cast<TKwBlobField*>(f);
+      blobs.push_back(SqlIdent(f->FieldName) + "=" +
+                      SqlLiteral(b->SetFieldData(static_cast<uint32_t>(b->InternalSave())), Engine));
+    }
+    // The server puts the row's identifier in place of the final "%d".
+    P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
+  }
+  Verbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYPOST);
+  c->WriteInteger(Handle);
+  c->WriteString(P.Statement.Str());
+  c->WriteBoolean(P.Inserting);
+  c->WriteID(P.Inserting ? 0 : GetID());
+  c->WriteString(P.BlobStatement.Str());
+  const bool autoMax = P.Inserting && P.AutoMax;
+  c->WriteBoolean(autoMax);
+  if (autoMax) c->WriteString(P.AutoMax->FieldName);
+  c->WriteBoolean(P.Range != nullptr);
+  if (P.Range) {
+    c->WriteString(P.Range->FieldName);
+    c->WriteString(TableName);
+    c->WriteInteger(StrToIntDef(Trim(VarToStr(P.Range->OldValue)), 0));
+    c->WriteInteger(P.Range->GetAsInteger());
+    c->WriteString(RangeScope());
+  }
+  c->WriteInteger(static_cast<int32_t>(P.Extra.size()));
+  for (const TSqlText& s : P.Extra) c->WriteString(s.Str());
+  return c->SendMessage();
+}
+
+void TKwCustomQuery::UpdateBackLink() {
+  TKwCustomQuery* m = MasterSource;
+  if (!m || NoBackLink) return;
+  TKwField* link = m->FieldByName(m->Prefix + Prefix + "ID");
+  if (!link || link->GetAsID() == LastPostID) return;
+  m->QuietSet = true;
+  try {
+    link->SetAsID(LastPostID);
+  } catch (...) {
+    m->QuietSet = false;
+    throw;
+  }
+  m->QuietSet = false;
+  const TSqlText sql = "UPDATE " + SqlIdent(m->TableName) + " SET " + SqlIdent(link->FieldName) + "=" +
+                       SqlNumber(static_cast<int64_t>(LastPostID)) + " WHERE " + SqlIdent(m->Prefix + "ID") + "=" +
+                       SqlNumber(static_cast<int64_t>(m->GetID()));
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYEXEC);
+  c->WriteString(sql.Str());
+  if (c->SendMessage() != 0) ReportSessionError(c->ReadString());
+}
+
+void TKwCustomQuery::AllPostsDoneCheck() {
+  for (TKwCustomQuery* q = this; q; q = q->MasterSource)
+    if (InEditModes(q->State)) return;
+  DoAllPostDone();
+}
+
+// One pass of steps "validate, list, send, back to browse"; false when the
+// post ends there (refused send).
+bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
+  P = TPostPass();
+  KeyChanged = false;
+  P.Inserting = Inserting();
+  if (MasterSource) SetMasterValues();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (SkippedByPost(*this, f) || f->Info->AutoMax) continue;
+    if (f->Virtual || !(f->Modified || P.Inserting) || f->Validated || !f->DataLink) continue;
+    std::string message;
+    if (!f->DoValidate(true, message)) {
+      ReportSessionError(message.empty() ? Format(Td("Impossible de valider le champ %s"), {f->FieldName}) : message);
+      Abort();
+    }
+  }
+  if (Pass == 1) DoDuringPost();
+  CollectColumns(P);
+  const bool nothing = P.Names.empty() && P.Extra.empty() && P.Blobs.empty() && !P.Range && !P.Inserting;
+  if (!nothing) {
+    AddSystemColumns(P);
+    int r = SendPost(P);
+    if (r != 0) {
+      std::string error;
+      try {
+        error = Session->Client->ReadString();
+      } catch (const std::exception&) {
+      }
+      if (!error.empty()) LogSqlError(error);
+      ReportSessionError(Format(Td("Enregistrement impossible (SendMessage = #%d)"), {r}));
+      ReportSessionError(P.Statement.Str());
+      return false;
+    }
+    if (P.Inserting) {
+      TKwClientSocket* c = Session->Client;
+      LastPostID = c->ReadID();
+      LastInsertID = LastPostID;
+      FIds[RecCount] = LastPostID;
+      if (IdColumn != -1) Fields.GetIt(IdColumn)->SetValue(ArrayPos(), Variant(static_cast<int64_t>(LastPostID)));
+      if (P.AutoMax) P.AutoMax->SetValue(ArrayPos(), Variant(c->ReadInteger()));
+    }
+    UpdateBackLink();
+    int row = CurrentRow;
+    CheckPos(row);
+    CurrentRow = row;
+  }
+  State = dsBrowse;
+  RecUnlock();
+  if (P.Posted && !P.Resync && !P.CalcText.empty()) {
+    if (P.Inserting) {
+      P.Resync = true;
+    } else {
+      for (int i = 0; i < Fields.Count() && !P.Resync; ++i) {
+        TKwField* f = Fields.GetIt(i);
+        if (f->Modified && Pos(UpperCase(f->FieldName), P.CalcText) > 0) P.Resync = true;
+      }
+    }
+  }
+  if ((P.Inserting || KeyChangeMode) && P.AutoMax) DataEvent(deDataChange, P.AutoMax);
+  DoAfterPost();
+  // A handler that edited the row again keeps its changes for the next pass.
+  if (!InEditModes(State))
+    for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->Modified = false;
+  if (P.Resync) InternalReread();
+  try {
+    auto postDetails = [this] {
+      for (int i = Details.Count() - 1; i >= 0; --i)
+        if (InEditModes(Details.Get(i)->State)) Details.Get(i)->Post();
+    };
+    if (VisualMode && KeyChanged) {
+      postDetails();
+      ResyncAfterPost();
+    } else {
+      RefreshAutoCalc();
+      postDetails();
+      DataEvent(deRecordChange, nullptr);
+      DoOnCalcFields();
+      DoAfterScroll();
+    }
+  } catch (...) {
+    State = dsEdit;
+    throw;
+  }
+  return true;
+}
+
+void TKwCustomQuery::InternalPost() {
+  if (KeyProcessorEnabled()) {
+    if (ComponentState().Contains(csDestroying)) return;
+    if (!KeyChangeMode) {
+      KeyProcessorPostKeys();
+      Abort();
+    }
+  }
+  TKwSession* session = FDesignSession;
+  if (session && !session->PostingQuery) session->PostingQuery = this;
+  TPostPass p;
+  bool cursor = false;
+  struct End {
+    TKwCustomQuery* Q;
+    TKwSession* S;
+    TPostPass& P;
+    bool& Cursor;
+    bool Started = false;
+    ~End() {
+      if (Started) {
+        Q->PostState = dsBrowse;
+        try {
+          if (Q->State == dsBrowse) Q->RecUnlock();
+        } catch (const std::exception& e) {
+          Logger()->LogException("TKwCustomQuery.InternalPost", e);
+        }
+        if (Cursor) PopCursor();
+        Q->InPost = false;
+        Verbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
+      }
+      if (S && S->PostingQuery == Q) S->PostingQuery = nullptr;
+    }
+  } end{this, session, p, cursor};
+  if (MasterSource && InEditModes(MasterSource->State)) {
+    if (!MasterSource->BeforePostRunning) MasterSource->Post();
+    if (InEditModes(MasterSource->State)) return;
+    if (!InEditModes(State)) return;
+  }
+  end.Started = true;
+  PostState = State;
+  DataEvent(deUpdateData, nullptr);
+  DoBeforePost();
+  PushCursor(crHourGlass);
+  cursor = true;
+  InPost = true;
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (!PostPass(p, pass)) return;
+    if (!InEditModes(State)) break;
+  }
+  State = dsBrowse;
+  DataEvent(deEditingChange, nullptr);
+  KeyProcessorUnlockKey();
+  if (session && session->PostingQuery == this) AllPostsDoneCheck();
+}

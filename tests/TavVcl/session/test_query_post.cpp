@@ -1,0 +1,719 @@
+// Editing a query against scripted answers: the event orders of edit,
+// insert and cancel, default values of a new row, and the post requests
+// (212) the client builds: statements per engine, blobs, numbering columns,
+// range columns with their scope, key copies, the user stamp and the
+// company and site columns; a refused send and the second pass.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "FakeServer.h"
+#include "RecordingQuery.h"
+#include "TestDb.h"
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TCol {
+  TKwFieldType Type;
+  std::string Name;
+  bool Virtual = false;
+};
+
+// The fields of one 212 request.
+struct TPostFrame {
+  int Handle = 0;
+  std::string Statement;
+  bool Inserting = false;
+  uint32_t Row = 0;
+  std::string Blob;
+  bool AutoMax = false;
+  std::string AutoColumn;
+  bool Range = false;
+  std::string RangeColumn, RangeTable, RangeScope;
+  int OldNumber = 0, NewNumber = 0;
+  std::vector<std::string> Extra;
+};
+
+// A peer holding one table of rows 1..N (identifiers 1..N): integers are
+// 10 × the identifier, texts "C" and the identifier, enumerations 1; it
+// records the message codes and answers locks, posts and resyncs.
+class TEditPeer {
+public:
+  explicit TEditPeer(TFakeServer& Fake, std::vector<TCol> Columns, int Rows = 3)
+      : Cols(std::move(Columns)), FFake(Fake) {
+    for (int i = 1; i <= Rows; ++i) Ids.push_back(static_cast<uint32_t>(i));
+    Fake.Respond([this](TKwMessage& Rq, TKwMessage& A) { Answer(Rq, A); });
+  }
+  ~TEditPeer() { FFake.Respond({}); }
+
+  std::string Table = "TBLarticle", Prefix = "ART_";
+  TKwDbEngine Engine = deMySql;
+  std::vector<TCol> Cols;
+  std::vector<uint32_t> Ids;
+  int LockAnswer = 0;        // 0 granted, 999 refused by "jean"
+  int PostResult = 0;        // the send result of 212
+  uint32_t NewId = 41;
+  int EnumDefault = 0;
+
+  std::vector<int> Codes() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FCodes;
+  }
+  std::vector<TPostFrame> Posts() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FPosts;
+  }
+  std::vector<std::string> Execs() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FExecs;
+  }
+  std::vector<std::string> Resyncs() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FResyncs;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> g(FLock);
+    FCodes.clear();
+    FPosts.clear();
+  }
+
+private:
+  void WriteRow(TKwMessage& A, uint32_t Id) {
+    A.WriteID(Id);
+    for (const TCol& c : Cols) switch (c.Type) {
+        case ftInteger:
+        case ftAutoInc:
+        case ftRange: A.WriteInteger(static_cast<int32_t>(c.Name == Prefix + "ID" ? Id : Id * 10)); break;
+        case ftDouble:
+        case ftDateTime:
+        case ftDate:
+        case ftTime: A.WriteDouble(0); break;
+        case ftBoolean: A.WriteBoolean(false); break;
+        case ftEnum: A.WriteInt64(1); break;
+        default: A.WriteString(c.Type == ftBlob ? std::string() : "C" + std::to_string(Id));
+      }
+  }
+  void Answer(TKwMessage& Rq, TKwMessage& A) {
+    std::lock_guard<std::mutex> g(FLock);
+    FCodes.push_back(Rq.Code());
+    switch (Rq.Code()) {
+      case CS_QUERYFIRST:
+        A.WriteInteger(7);
+        A.WriteString(Table);
+        A.WriteString(Prefix);
+        A.WriteInteger(Engine);
+        A.WriteBoolean(false);
+        A.WriteBoolean(false);
+        A.WriteInteger(static_cast<int32_t>(Ids.size()));
+        A.WriteInteger(static_cast<int32_t>(Cols.size()));
+        for (const TCol& c : Cols) {
+          A.WriteInteger(c.Type);
+          A.WriteString(c.Name);
+          A.WriteBoolean(c.Virtual);
+          A.WriteBoolean(false);
+          A.WriteInteger(20);
+          A.WriteInteger(0);
+          if (c.Type == ftBlob) A.WriteInteger(0);
+        }
+        for (uint32_t id : Ids) A.WriteID(id);
+        A.WriteBoolean(true);
+        A.WriteInteger(static_cast<int32_t>(Ids.size()));
+        for (uint32_t id : Ids) WriteRow(A, id);
+        A.WriteInteger(1);
+        break;
+      case CS_QUERYDATA: {
+        Rq.ReadInteger();
+        int n = Rq.ReadInteger();
+        Rq.ReadBoolean();
+        std::vector<uint32_t> ids(n);
+        for (uint32_t& id : ids) id = Rq.ReadID();
+        A.WriteInteger(n);
+        for (uint32_t id : ids) WriteRow(A, id);
+        A.WriteInteger(1);
+        break;
+      }
+      case CS_QUERYENUMVALUES:
+        A.WriteInteger(EnumDefault);
+        A.WriteString("ETAT");
+        A.WriteString("1\x02" "A\x02" "Actif\x01" "2\x02" "S\x02" "Sommeil");
+        break;
+      case CS_LOCKRECORDS:
+        A.WriteInteger(LockAnswer);
+        if (LockAnswer == 999) A.WriteString("jean");
+        break;
+      case CS_UNLOCKRECORDS: A.WriteBoolean(true); break;
+      case CS_QUERYWRBLOB: A.WriteInt64(42); break;
+      case CS_QUERYEXEC:
+        FExecs.push_back(Rq.ReadString());
+        A.WriteID(0);
+        A.WriteInteger(0);
+        A.WriteInteger(0);
+        A.WriteInteger(0);
+        break;
+      case CS_QUERYRESYNC:
+        Rq.ReadInteger();
+        FResyncs.push_back(Rq.ReadString());
+        A.WriteInteger(static_cast<int32_t>(Ids.size()));
+        for (uint32_t id : Ids) A.WriteID(id);
+        break;
+      case CS_QUERYPOST: {
+        TPostFrame f;
+        f.Handle = Rq.ReadInteger();
+        f.Statement = Rq.ReadString();
+        f.Inserting = Rq.ReadBoolean();
+        f.Row = Rq.ReadID();
+        f.Blob = Rq.ReadString();
+        f.AutoMax = Rq.ReadBoolean();
+        if (f.AutoMax) f.AutoColumn = Rq.ReadString();
+        f.Range = Rq.ReadBoolean();
+        if (f.Range) {
+          f.RangeColumn = Rq.ReadString();
+          f.RangeTable = Rq.ReadString();
+          f.OldNumber = Rq.ReadInteger();
+          f.NewNumber = Rq.ReadInteger();
+          f.RangeScope = Rq.ReadString();
+        }
+        int n = Rq.ReadInteger();
+        for (int i = 0; i < n; ++i) f.Extra.push_back(Rq.ReadString());
+        FPosts.push_back(f);
+        if (PostResult != 0) {
+          A.Prepare(PostResult);
+          A.WriteString("refusé");
+        } else if (f.Inserting) {
+          A.WriteID(NewId);
+          if (f.AutoMax) A.WriteInteger(7);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  TFakeServer& FFake;
+  std::mutex FLock;
+  std::vector<int> FCodes;
+  std::vector<TPostFrame> FPosts;
+  std::vector<std::string> FExecs, FResyncs;
+};
+
+
+const std::vector<TCol> kArticle = {{ftAutoInc, "ART_ID"}, {ftInteger, "ART_NUM"}, {ftChar, "ART_CODE"}};
+
+class QueryPost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = std::make_unique<TKwSession>(nullptr, Fake.Client());
+    FDesignSession = Session.get();
+    TKwCustomQuery::ClearEnumCache();
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return 0;
+    };
+    Saved = SetDialogHooks(hooks);
+    for (const char* p : {"USER_STAMP", "USER_ID", "USER_CODE", "GP_SOCID", "GP_SITID", "GP_SITMS", "GP_SITMS_ART"})
+      PAR_S.PutItem(p, "");
+  }
+  void TearDown() override {
+    SetDialogHooks(Saved);
+    StopIdleQuery();
+    FDesignSession = nullptr;
+  }
+  std::unique_ptr<TRecordingQuery> Open(TEditPeer& Peer) {
+    auto q = std::make_unique<TRecordingQuery>();
+    q->SetName("Q");
+    q->SocSitRules = SocSit;
+    EXPECT_EQ(q->OpenQuery("SELECT * FROM " + Peer.Table), 0);
+    q->Log.clear();
+    Peer.Clear();
+    return q;
+  }
+  // Posts Q and answers the single 212 request it sent.
+  TPostFrame PostOne(TEditPeer& Peer, TKwCustomQuery& Q) {
+    Q.Post();
+    auto posts = Peer.Posts();
+    EXPECT_EQ(posts.size(), 1u);
+    return posts.empty() ? TPostFrame() : posts.back();
+  }
+  TFakeServer Fake;
+  std::unique_ptr<TKwSession> Session;
+  TDialogHooks Saved;
+  std::vector<std::string> Boxes;
+  bool SocSit = false;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(QueryPost, EventOrdersOfEditInsertCancelAndPost) {
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  q->Go(2);
+  q->Log.clear();
+  peer.Clear();
+
+  ASSERT_TRUE(q->Edit());
+  EXPECT_EQ(q->State, dsEdit);
+  // The lock, then the row read again, then the edit's own events.
+  EXPECT_EQ(peer.Codes(), (std::vector<int>{CS_LOCKRECORDS, CS_QUERYDATA}));
+  EXPECT_EQ(q->Log, (Events{"deClearMemo", "deRecordChange", "AfterScroll", "BeforeEdit", "deEditingChange",
+                            "AfterEdit", "OnStateChange"}));
+  q->Field("ART_CODE")->SetAsString("X");
+  q->Log.clear();
+  peer.Clear();
+  q->Cancel();
+  EXPECT_EQ(q->Log, (Events{"BeforeCancel", "BeforeScroll", "deClearMemo", "deRecordChange", "AfterScroll",
+                            "deEditingChange", "AfterCancel", "OnStateChange"}));
+  EXPECT_EQ(q->Field("ART_CODE")->GetAsString(), "C2");  // the old value is back
+  EXPECT_EQ(peer.Codes(), (std::vector<int>{CS_UNLOCKRECORDS}));
+
+  q->Log.clear();
+  ASSERT_TRUE(q->Insert());
+  EXPECT_EQ(q->Log, (Events{"BeforeInsert", "deCountChange", "deEditingChange", "BeforeScroll", "deRecordChange",
+                            "AfterScroll", "AfterInsert", "OnStateChange"}));
+  EXPECT_EQ(q->RecCount, 4);
+  EXPECT_EQ(q->CurrentRow, 4);
+  EXPECT_EQ(q->CancelRow, 2);
+  EXPECT_EQ(q->Field("ART_CODE")->GetAsString(), "");
+  q->Log.clear();
+  q->Cancel();
+  EXPECT_EQ(q->Log, (Events{"BeforeCancel", "deCountChange", "BeforeScroll", "deClearMemo", "deRecordChange",
+                            "AfterScroll", "deEditingChange", "AfterCancel", "OnStateChange"}));
+  EXPECT_EQ(q->RecCount, 3);
+  EXPECT_EQ(q->CurrentRow, 2);
+  EXPECT_EQ(q->State, dsBrowse);
+
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NUM")->SetAsInteger(5);
+  q->Log.clear();
+  q->Post();
+  EXPECT_EQ(q->Log, (Events{"deUpdateData", "BeforePost", "DuringPost", "AfterPost", "OnStateChange",
+                            "deRecordChange", "AfterScroll", "deEditingChange", "AllPostDone"}));
+  EXPECT_EQ(q->State, dsBrowse);
+  EXPECT_EQ(Session->PostingQuery, nullptr);
+}
+
+TEST_F(QueryPost, RefusalsAndFailingHandlers) {
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  // A row locked by another user: no edit, the holder is named.
+  peer.LockAnswer = 999;
+  EXPECT_FALSE(q->Edit());
+  EXPECT_EQ(q->State, dsBrowse);
+  EXPECT_EQ(q->LockHolder, "JEAN");
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find("PROBLEME : modification en cours par JEAN !"), std::string::npos) << Boxes[0];
+  EXPECT_TRUE(std::find(q->Log.begin(), q->Log.end(), "BeforeEdit") == q->Log.end());
+  peer.LockAnswer = 0;
+
+  // A failing BeforeEdit unlocks the row and goes on.
+  q->BeforeEdit = [](TKwCustomQuery*) { throw ETavrixException("non"); };
+  peer.Clear();
+  EXPECT_THROW(q->Edit(), ETavrixException);
+  EXPECT_EQ(q->State, dsBrowse);
+  EXPECT_EQ(peer.Codes().back(), CS_UNLOCKRECORDS);
+  q->BeforeEdit = nullptr;
+
+  // A failing BeforeInsert is swallowed: no insert.
+  q->BeforeInsert = [](TKwCustomQuery*) { throw ETavrixException("non"); };
+  EXPECT_TRUE(q->Insert());
+  EXPECT_EQ(q->State, dsBrowse);
+  EXPECT_EQ(q->RecCount, 3);
+  // A cancel from BeforeInsert (no row to go back to yet) fires no AfterCancel.
+  q->Log.clear();
+  q->BeforeInsert = [](TKwCustomQuery* Q) { Q->Cancel(); };
+  q->Insert();
+  EXPECT_TRUE(std::find(q->Log.begin(), q->Log.end(), "AfterCancel") == q->Log.end());
+  EXPECT_EQ(q->State, dsInsert);  // the state the insert sets after its BeforeInsert
+  q->Cancel();
+  q->BeforeInsert = nullptr;
+
+  // A read-only query never edits.
+  q->ReadOnly = true;
+  EXPECT_FALSE(q->Edit());
+  EXPECT_FALSE(q->Insert());
+  q->ReadOnly = false;
+
+  // A refused post: two boxes, the row stays in edit with its value.
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NUM")->SetAsInteger(9);
+  peer.PostResult = 7;
+  Boxes.clear();
+  q->Post();
+  EXPECT_EQ(q->State, dsEdit);
+  EXPECT_EQ(q->Field("ART_NUM")->GetAsInteger(), 9);
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(Boxes[0], "Enregistrement impossible (SendMessage = #7)");
+  EXPECT_EQ(Boxes[1], "UPDATE TBLarticle SET ART_NUM=9 WHERE ART_ID=1");
+  EXPECT_EQ(Session->PostingQuery, nullptr);
+  peer.PostResult = 0;
+  q->Post();
+  EXPECT_EQ(q->State, dsBrowse);
+}
+
+TEST_F(QueryPost, ARecursiveHandlerIsLoggedAndRefused) {
+  tavtest::TempDir dir;
+  const std::string log = dir.File("client.log");
+  std::ofstream(dir.File("client.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Verbose\r\nFileName=" << log << "\r\n";
+  SetLogConfigFile(dir.File("client.ini"));
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  int calls = 0;
+  q->AfterPost = [&](TKwCustomQuery* Q) {
+    ++calls;
+    Q->Edit();
+    Q->Field("ART_NUM")->SetAsInteger(100 + calls);
+    Q->Post();  // inside its own AfterPost: posts, but AfterPost is not entered again
+  };
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NUM")->SetAsInteger(1);
+  q->Post();
+  EXPECT_EQ(peer.Posts().size(), 2u);
+  EXPECT_EQ(q->State, dsBrowse);
+  SetLogConfigFile("");
+  Logger();
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  EXPECT_EQ(calls, 1);
+  EXPECT_NE(text.str().find(">>> TKwCustomQuery.TriggerOnEvent(\"Q.AfterPost\")"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("<<< TKwCustomQuery.TriggerOnEvent(\"Q.AfterPost\")"), std::string::npos);
+  EXPECT_NE(text.str().find("TKwCustomQuery.TriggerOnEvent(\"Q.AfterPost\") récursif"), std::string::npos);
+}
+
+TEST_F(QueryPost, AnAfterPostEditPostsASecondTimeButNeverAThird) {
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  int calls = 0;
+  q->AfterPost = [&](TKwCustomQuery* Q) {
+    ++calls;
+    Q->Edit();
+    Q->Field("ART_NUM")->SetAsInteger(100 + calls);
+  };
+  int before = 0;
+  q->BeforePost = [&](TKwCustomQuery* Q) {
+    ++before;
+    Q->Post();  // ignored while BeforePost runs
+  };
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NUM")->SetAsInteger(1);
+  q->Post();
+  auto posts = peer.Posts();
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].Statement, "UPDATE TBLarticle SET ART_NUM=1 WHERE ART_ID=1");
+  EXPECT_EQ(posts[1].Statement, "UPDATE TBLarticle SET ART_NUM=101 WHERE ART_ID=1");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(q->State, dsBrowse);
+}
+
+TEST_F(QueryPost, InsertAndUpdateStatementsPerEngine) {
+  struct Case {
+    TKwDbEngine Engine;
+    std::string EmptyInsert, Insert, Update;
+  };
+  const Case cases[] = {
+      {deMySql, "INSERT INTO TBLarticle SET ART_ID=0", "INSERT INTO TBLarticle SET ART_NUM=5, ART_CODE='a\\\"b'",
+       "UPDATE TBLarticle SET ART_CODE='O''Brien' WHERE ART_ID=2"},
+      {deSqlServer, "INSERT INTO TBLarticle (ART_ID) VALUES (0)",
+       "INSERT INTO TBLarticle (ART_NUM, ART_CODE) VALUES (5, N'a\"b')",
+       "UPDATE TBLarticle SET ART_CODE=N'O''Brien' WHERE ART_ID=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Engine);
+    TEditPeer peer(Fake, kArticle);
+    peer.Engine = c.Engine;
+    auto q = Open(peer);
+    ASSERT_TRUE(q->Insert());
+    TPostFrame f = PostOne(peer, *q);
+    EXPECT_EQ(f.Statement, c.EmptyInsert);
+    EXPECT_TRUE(f.Inserting);
+    EXPECT_EQ(f.Row, 0u);
+    EXPECT_EQ(f.Handle, 7);
+    EXPECT_EQ(f.Blob, "");
+    EXPECT_FALSE(f.AutoMax);
+    EXPECT_FALSE(f.Range);
+    EXPECT_TRUE(f.Extra.empty());
+    // The new identifier takes the row's place and the ID column.
+    EXPECT_EQ(q->LastPostID, 41u);
+    EXPECT_EQ(q->GetID(), 41u);
+    EXPECT_EQ(q->Field("ART_ID")->GetAsInteger(), 41);
+    EXPECT_EQ(q->RecCount, 4);
+
+    peer.Clear();
+    ASSERT_TRUE(q->Insert());
+    q->Field("ART_NUM")->SetAsInteger(5);
+    q->Field("ART_CODE")->SetAsString("a\"b   ");
+    EXPECT_EQ(PostOne(peer, *q).Statement, c.Insert);
+
+    peer.Clear();
+    q->Go(2);
+    ASSERT_TRUE(q->Edit());
+    q->Field("ART_CODE")->SetAsString("O'Brien");
+    f = PostOne(peer, *q);
+    EXPECT_EQ(f.Statement, c.Update);
+    EXPECT_FALSE(f.Inserting);
+    EXPECT_EQ(f.Row, 2u);
+    // Nothing modified: nothing sent.
+    peer.Clear();
+    ASSERT_TRUE(q->Edit());
+    q->Post();
+    EXPECT_TRUE(peer.Posts().empty());
+    EXPECT_EQ(q->State, dsBrowse);
+  }
+}
+
+TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
+  TEditPeer peer(Fake, {{ftAutoInc, "ART_ID"}, {ftInteger, "ART_NUM"}, {ftBlob, "ART_NOTE"}});
+  auto q = Open(peer);
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NOTE")->SetAsString("du texte");
+  TPostFrame f = PostOne(peer, *q);
+  EXPECT_EQ(f.Statement, "");
+  EXPECT_EQ(f.Blob, "UPDATE TBLarticle SET ART_NOTE='TX0000002A' WHERE ART_ID=%d");
+  EXPECT_EQ(f.Row, 1u);
+  auto codes = peer.Codes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), CS_QUERYWRBLOB), codes.end());  // the content went first
+
+  // A numbering column: not written on insert, the server's number kept.
+  q->Field("ART_NUM")->Info->AutoMax = true;
+  peer.Clear();
+  ASSERT_TRUE(q->Insert());
+  f = PostOne(peer, *q);
+  EXPECT_EQ(f.Statement, "INSERT INTO TBLarticle SET ART_ID=0");
+  EXPECT_TRUE(f.AutoMax);
+  EXPECT_EQ(f.AutoColumn, "ART_NUM");
+  EXPECT_EQ(q->Field("ART_NUM")->GetAsInteger(), 7);
+  // Its flag is only sent with an insert.
+  peer.Clear();
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NOTE")->SetAsString("autre");
+  f = PostOne(peer, *q);
+  EXPECT_FALSE(f.AutoMax);
+}
+
+TEST_F(QueryPost, RangeColumnCarriesItsMasterScope) {
+  TEditPeer masterPeer(Fake, kArticle);
+  auto master = Open(masterPeer);
+  master->Go(3);
+  TEditPeer peer(Fake, {{ftAutoInc, "NOT_ID"}, {ftRange, "NOT_RANG"}, {ftChar, "NOT_TITRE"}});
+  peer.Table = "TBLnote";
+  peer.Prefix = "NOT_";
+  auto q = Open(peer);
+  q->MasterSource = master.get();
+  q->MasterSql = "SELECT * FROM TBLnote WHERE NOT_ART_ID=%s";
+  q->MasterFormat = "NOT_ART_ID=%s AND NOT_TITRE=\"%s\"";
+  q->MasterFields.Add(master->Field("ART_ID"));
+  q->MasterFields.Add(master->Field("ART_CODE"));
+  q->Go(2);
+  ASSERT_TRUE(q->Edit());
+  EXPECT_EQ(master->State, dsEdit);  // the master edits first
+  q->Field("NOT_RANG")->SetAsInteger(1);
+  q->Field("NOT_TITRE")->SetAsString("T");
+  TPostFrame f = PostOne(peer, *q);
+  EXPECT_EQ(f.Statement, "UPDATE TBLnote SET NOT_TITRE='T' WHERE NOT_ID=2");
+  EXPECT_TRUE(f.Range);
+  EXPECT_EQ(f.RangeColumn, "NOT_RANG");
+  EXPECT_EQ(f.RangeTable, "TBLnote");
+  EXPECT_EQ(f.OldNumber, 20);
+  EXPECT_EQ(f.NewNumber, 1);
+  // The master's values as literals, never raw text.
+  EXPECT_EQ(f.RangeScope, "NOT_ART_ID=3 AND NOT_TITRE='C3'");
+  // As a plain value for the import.
+  q->RangeAsValue = true;
+  peer.Clear();
+  ASSERT_TRUE(q->Edit());
+  q->Field("NOT_RANG")->SetAsInteger(4);
+  f = PostOne(peer, *q);
+  EXPECT_FALSE(f.Range);
+  EXPECT_EQ(f.Statement, "UPDATE TBLnote SET NOT_RANG=4 WHERE NOT_ID=2");
+  master->Cancel();
+  q->MasterFields.Clear();
+  q->MasterSource = nullptr;
+}
+
+// Descriptors of the tables that copy the article code.
+class TCopyItem : public TKwRtTblItem {
+public:
+  using TKwRtTblItem::TKwRtTblItem;
+  bool Calculated = false, Joined = false;
+  void GetFieldInfo(const std::string& BareName, TKwRtFieldInfo& Info) override {
+    if (BareName != "ART_CODE") return;
+    Info.FieldType = ftChar;
+    Info.Calculated = Calculated;
+    Info.LeftJoinChk = Joined;
+  }
+};
+
+TEST_F(QueryPost, ChangedKeyIsCopiedIntoTheTablesThatHoldIt) {
+  KwRtCreateRegistries();
+  TComponent owner(nullptr);
+  auto add = [&](const char* Table, const char* Prefix, bool Calc, bool Join) {
+    auto* t = new TCopyItem(&owner);
+    t->Calculated = Calc;
+    t->Joined = Join;
+    KwTblManager->RegisterItem(std::string("Tbl") + Prefix, Table, Prefix, t);
+  };
+  add("TBLligne", "LIG_", false, false);
+  add("TBLstock", "STK_", false, false);
+  add("TBLcalc", "CAL_", true, false);
+  add("TBLjoin", "JOI_", false, true);
+  TCopyItem article(&owner);
+  article.FChildPrefix = "LIG_ART_CODE=ART_CODE~CAL_ART_CODE=ART_CODE~JOI_ART_CODE=ART_CODE~LIG_ART_ID=ART_ID~"
+                         "STK_ART_CODE=ART_CODE";
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  q->TableItem = &article;
+  q->Go(2);
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_CODE")->SetAsString("N'1");
+  TPostFrame f = PostOne(peer, *q);
+  EXPECT_EQ(f.Extra, (std::vector<std::string>{"UPDATE TBLligne SET LIG_ART_CODE='N''1' WHERE LIG_ART_CODE='C2'",
+                                               "UPDATE TBLstock SET STK_ART_CODE='N''1' WHERE STK_ART_CODE='C2'"}));
+  // An unchanged value adds nothing.
+  peer.Clear();
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_CODE")->SetAsString("C2   ");  // the same text once trailing blanks go
+  f = PostOne(peer, *q);
+  EXPECT_TRUE(f.Extra.empty());
+  q.reset();
+  KwRtFreeRegistries();
+}
+
+TEST_F(QueryPost, UserStampAndSystemColumns) {
+  const std::vector<TCol> cols = {{ftAutoInc, "ART_ID"},    {ftChar, "ART_CODE"},  {ftChar, "ART_USERSTAMP"},
+                                  {ftDate, "ART_SYSDC"},    {ftDate, "ART_SYSDM"}, {ftChar, "ART_SYSUC"},
+                                  {ftChar, "ART_SYSUM"}};
+  struct Case {
+    std::string Stamp, Id, Code;
+  };
+  const Case cases[] = {{"JEANDUPONT", "", "JEAND"}, {"AB", "", "?????"}, {"", "USRJDUPO", "JDUPO"}, {"", "", "?????"}};
+  PAR_S.PutItem("USER_CODE", "JD");
+  const std::string today = DateTimeToText("YYYYMMDD", Date());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Stamp + "/" + c.Id);
+    PAR_S.PutItem("USER_STAMP", c.Stamp);
+    PAR_S.PutItem("USER_ID", c.Id);
+    TEditPeer peer(Fake, cols);
+    auto q = Open(peer);
+    ASSERT_TRUE(q->Insert());
+    q->Field("ART_USERSTAMP")->SetAsString("typed");  // never written as typed
+    TPostFrame f = PostOne(peer, *q);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(f.Statement, m,
+                                 std::regex("INSERT INTO TBLarticle SET ART_USERSTAMP='(.{5})(\\d{12})\\1\\2', "
+                                            "ART_SYSDC='(\\d{8})', ART_SYSUC='JD'")))
+        << f.Statement;
+    EXPECT_EQ(m[1].str(), c.Code);
+    EXPECT_EQ(m[3].str(), today);
+  }
+  for (TKwDbEngine e : {deMySql, deSqlServer}) {
+    PAR_S.PutItem("USER_STAMP", "MARIE");
+    TEditPeer peer(Fake, cols);
+    peer.Engine = e;
+    auto q = Open(peer);
+    ASSERT_TRUE(q->Edit());
+    q->Field("ART_CODE")->SetAsString("K");
+    TPostFrame f = PostOne(peer, *q);
+    // The creation half stays; the change half, date and user are rewritten.
+    const std::string pattern =
+        e == deMySql ? "UPDATE TBLarticle SET ART_CODE='K', ART_USERSTAMP=CONCAT\\(LEFT\\(ART_USERSTAMP,17\\),"
+                       "'MARIE\\d{12}'\\), ART_SYSDM='(\\d{8})', ART_SYSUM='JD' WHERE ART_ID=1"
+                     : "UPDATE TBLarticle SET ART_CODE=N'K', ART_USERSTAMP=LEFT\\(ART_USERSTAMP,17\\)\\+N'MARIE\\d{12}', "
+                       "ART_SYSDM=N'(\\d{8})', ART_SYSUM=N'JD' WHERE ART_ID=1";
+    EXPECT_TRUE(std::regex_match(f.Statement, std::regex(pattern))) << f.Statement;
+  }
+}
+
+TEST_F(QueryPost, CompanyAndSiteOfANewRowComeFromTheSession) {
+  SocSit = true;
+  const std::vector<TCol> cols = {{ftAutoInc, "ART_ID"}, {ftInteger, "ART_SOC_ID"}, {ftInteger, "ART_SIT_ID"},
+                                  {ftInteger, "ART_SITMS"}};
+  PAR_S.PutItem("GP_SOCID", "3");
+  PAR_S.PutItem("GP_SITID", "12");
+  PAR_S.PutItem("GP_SITMS_ART", "6");
+  {
+    TEditPeer peer(Fake, cols);
+    auto q = Open(peer);
+    ASSERT_TRUE(q->Insert());
+    EXPECT_EQ(q->Field("ART_SOC_ID")->GetAsInteger(), 3);  // default values
+    EXPECT_EQ(q->Field("ART_SITMS")->GetAsInteger(), 6);
+    q->Field("ART_SOC_ID")->SetAsInteger(99);
+    EXPECT_EQ(PostOne(peer, *q).Statement, "INSERT INTO TBLarticle SET ART_SOC_ID=3, ART_SIT_ID=12, ART_SITMS=6");
+    // A session value that is not a number is refused, nothing is sent.
+    PAR_S.PutItem("GP_SOCID", "1 OR 1=1");
+    peer.Clear();
+    ASSERT_TRUE(q->Insert());
+    EXPECT_THROW(q->Post(), ETavrixException);
+    EXPECT_TRUE(peer.Posts().empty());
+    EXPECT_EQ(q->State, dsInsert);
+    q->Cancel();
+    PAR_S.PutItem("GP_SOCID", "3");
+  }
+  {
+    // The company table itself keeps what was typed.
+    TEditPeer peer(Fake, {{ftAutoInc, "SOC_ID"}, {ftChar, "SOC_CODE"}});
+    peer.Table = "TBLsociete";
+    peer.Prefix = "SOC_";
+    auto q = Open(peer);
+    ASSERT_TRUE(q->Insert());
+    q->Field("SOC_CODE")->SetAsString("S1");
+    EXPECT_EQ(PostOne(peer, *q).Statement, "INSERT INTO TBLsociete SET SOC_CODE='S1'");
+  }
+}
+
+TEST_F(QueryPost, InitialValuesOfANewRow) {
+  const std::vector<TCol> cols = {{ftAutoInc, "ART_ID"}, {ftChar, "ART_DATE"},  {ftChar, "ART_SITE"},
+                                  {ftChar, "ART_LIB"},   {ftEnum, "ART_ETAT"},  {ftInteger, "ART_QTE"},
+                                  {ftChar, "ART_CALC", true}};
+  PAR_S.PutItem("GP_SITID", "12");
+  TEditPeer peer(Fake, cols);
+  peer.EnumDefault = 2;
+  auto q = Open(peer);
+  q->Field("ART_DATE")->Info->InitValue = "$_DATE_$";
+  q->Field("ART_SITE")->Info->InitValue = "PAR_S['GP_SITID']";
+  q->Field("ART_LIB")->Info->InitValue = "'l''eau' reste";
+  q->Field("ART_QTE")->Info->InitValue = "4";
+  q->Field("ART_CALC")->Info->InitValue = "non";
+  ASSERT_TRUE(q->Insert());
+  EXPECT_EQ(q->Field("ART_DATE")->GetAsString(), DateTimeToText(LOC_DATE_FORMAT, Date()));
+  EXPECT_EQ(q->Field("ART_SITE")->GetAsString(), "12");
+  EXPECT_EQ(q->Field("ART_LIB")->GetAsString(), "l'eau");
+  EXPECT_EQ(q->Field("ART_ETAT")->GetAsInt64(), 2);  // the second value
+  EXPECT_EQ(q->Field("ART_QTE")->GetAsInteger(), 4);
+  EXPECT_EQ(q->Field("ART_CALC")->GetAsString(), "");  // not stored: no initial value
+  EXPECT_TRUE(q->Field("ART_QTE")->Modified);
+  EXPECT_EQ(PostOne(peer, *q).Statement,
+            "INSERT INTO TBLarticle SET ART_DATE='" + DateTimeToText(LOC_DATE_FORMAT, Date()) +
+                "', ART_SITE='12', ART_LIB='l''eau', ART_ETAT=2, ART_QTE=4");
+}
+
+TEST(InitValueText, ExpansionAndQuotes) {
+  PAR_S.PutItem("GP_SITID", "12");
+  const std::pair<const char*, std::string> cases[] = {
+      {"$_date_$", DateTimeToText(LOC_DATE_FORMAT, Date())},
+      {"$AUTRE$", "$AUTRE$"},
+      {"PAR_S['GP_SITID']", "12"},
+      {"par_i['GP_SITID']", "12"},
+      {"PAR_S['GP_SITID'", ""},
+      {"texte", "texte"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ExpandInitValue(in), out) << in;
+  EXPECT_EQ(DequoteInitValue("'a''b'c"), "a'b");
+  EXPECT_EQ(DequoteInitValue("'ouvert"), "ouvert");
+  EXPECT_EQ(DequoteInitValue("a'b"), "a'b");
+}
+
+}  // namespace
