@@ -297,8 +297,6 @@ void TKwField::RecalcJoinFields() {
   }
 }
 
-bool TKwField::DoValidate(bool, std::string&) { return true; }
-
 std::string TKwField::GetDisplayText() { return GetListIndex(CurrentSlot()); }
 
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }

@@ -85,11 +85,6 @@ public:
   virtual void SetAsVariant(const Variant& Value);
   // The display text of a slot.
   virtual std::string GetListIndex(int Slot) = 0;
-  // Validation of required and linked values (Force: before a post); false
-  // with ErrorText when the value is refused. Here every value is accepted.
-  virtual bool DoValidate(bool Force, std::string& ErrorText);
-  // Refreshes the display copies that depend on this link column.
-  virtual void RecalcJoinFields() {}
   // Stores the empty value (not on a read-only field; after the edit check).
   virtual void Clear();
   virtual bool IsEmpty();
@@ -113,9 +108,10 @@ public:
   // True when the value may stay: a required value is present, a linked
   // value exists in its table (then written back as stored there and its
   // display copies refreshed). ErrorText is the message of a refusal.
-  bool DoValidate(bool Force, std::string& ErrorText);
+  // Force: before a post or a key reservation.
+  virtual bool DoValidate(bool Force, std::string& ErrorText);
   // Refreshes the display copies of the linked record that this link column feeds.
-  void RecalcJoinFields();
+  virtual void RecalcJoinFields();
   std::string GetDisplayText();
   bool GetReadOnly() const { return ReadOnly; }
   void SetReadOnly(bool Value) { ReadOnly = Value; }

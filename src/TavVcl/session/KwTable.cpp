@@ -302,6 +302,16 @@ void TKwTable::DataEvent(TDataEvent Event, void* Info) {
   }
 }
 
+bool TKwTable::KeyProcessorEnabled() const { return KeyProcessor && KeyProcessor->KeyEntry; }
+
+void TKwTable::KeyProcessorPostKeys() {
+  if (KeyProcessor) KeyProcessor->PostKeys();
+}
+
+void TKwTable::KeyProcessorUnlockKey() {
+  if (KeyProcessor) KeyProcessor->UnlockKey();
+}
+
 void TKwTable::InvalidateGrids() {
   for (int i = Links.Count() - 1; i >= 0; --i)
     if (auto* c = dynamic_cast<TControl*>(Links.Get(i)->Control))
