@@ -13,7 +13,6 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -24,13 +23,9 @@ TControl* ControlOf(const TKwDataLink* Link) { return Link ? dynamic_cast<TContr
 
 bool IsKeyLink(const TKwDataLink* Link) { return Link && Link->Field && Link->Field->KeyPart; }
 
-// A data navigator (of its class or a class derived from it) bound to Table.
-bool IsNavigatorOf(TComponent* C, const TKwTable* Table) {
-  if (!C) return false;
-  bool navigator = false;
-  for (const TMetaClass* m = &C->ClassType(); m && !navigator; m = m->ClassParent())
-    navigator = m->ClassName() == "TKwDbNav";
-  return navigator && (!Table || (IsPublishedProp(C, "DataSource") && GetObjectProp(C, "DataSource") == Table));
+IKwKeyNavigator* NavigatorOf(TComponent* C, const TKwTable* Table) {
+  auto* n = dynamic_cast<IKwKeyNavigator*>(C);
+  return n && (!Table || n->NavigatedTable() == Table) ? n : nullptr;
 }
 
 bool Contains(const TControl* Outer, const TControl* Inner) {
@@ -112,7 +107,7 @@ void TKwKeyProcessor::DisableCtrls(bool Disable) {
   if (!form) return;
   TComponent* navigator = nullptr;
   for (int i = 0; i < form->ComponentCount() && !navigator; ++i)
-    if (IsNavigatorOf(form->Components(i), Table)) navigator = form->Components(i);
+    if (NavigatorOf(form->Components(i), Table)) navigator = form->Components(i);
   Walk(form, form, key);
   KeyEntry = true;
   for (int i = 0; i < Table->Links.Count(); ++i) {
@@ -228,8 +223,7 @@ void TKwKeyProcessor::PostKeys() {
       DisableCtrls(false);
       DisableKeys(true);
       for (int i = t->Links.Count() - 1; i >= 0; --i) {
-        TComponent* c = t->Links.Get(i)->Control;
-        if (IsNavigatorOf(c, nullptr) && IsPublishedProp(c, "ControlMode")) SetEnumProp(c, "ControlMode", "cmEdit");
+        if (IKwKeyNavigator* n = NavigatorOf(t->Links.Get(i)->Control, nullptr)) n->SetEditControlMode();
       }
       FocusTableControl(nullptr, t);
     }

@@ -14,6 +14,15 @@ class TControl;
 class TKwDataLink;
 class TKwTable;
 
+// A data navigator: key entry leaves the table's navigator enabled, and a
+// reserved key puts it in edit mode.
+class IKwKeyNavigator {
+public:
+  virtual ~IKwKeyNavigator() = default;
+  virtual TKwTable* NavigatedTable() const = 0;
+  virtual void SetEditControlMode() = 0;
+};
+
 class TKwKeyProcessor {
 public:
   explicit TKwKeyProcessor(TKwTable* ATable) : Table(ATable) {}

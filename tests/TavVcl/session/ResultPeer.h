@@ -13,6 +13,8 @@
 #include "FakeServer.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/gui/DialogHooks.h"
 
 struct TScriptedResult {
   std::string Table = "TBLarticle";
@@ -121,4 +123,28 @@ private:
   std::vector<std::pair<std::string, std::string>> FHeld;
   std::vector<std::string> FSqls, FLocks;
   int FHandle = 0;
+};
+
+// The process's session on the scripted peer while it lives, with the
+// texts of the message boxes shown meanwhile (each answered with its first button).
+struct TScriptedSession {
+  TScriptedSession() : Session(nullptr, Fake.Client()), SavedSession(FDesignSession) {
+    FDesignSession = &Session;
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return 0;
+    };
+    SavedHooks = SetDialogHooks(hooks);
+  }
+  ~TScriptedSession() {
+    SetDialogHooks(SavedHooks);
+    FDesignSession = SavedSession;
+  }
+  TFakeServer Fake;
+  TResultPeer Peer{Fake};
+  TKwSession Session;
+  TKwSession* SavedSession;
+  TDialogHooks SavedHooks;
+  std::vector<std::string> Boxes;
 };

@@ -57,27 +57,14 @@ protected:
     SavedManager = KwTblManager;
     KwTblManager = &Manager;
     Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
-    Session = std::make_unique<TKwSession>(nullptr, Fake.Client());
-    SavedSession = FDesignSession;
-    FDesignSession = Session.get();
-    TDialogHooks hooks = DialogHooks();
-    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
-      Boxes.push_back(R.Text);
-      return 0;
-    };
-    SavedHooks = SetDialogHooks(hooks);
-    T.Session = Session.get();
+    T.Session = &S.Session;
     T.VisualMode = true;
     T.State = dsEdit;
     T.FirstRow = T.CurrentRow = T.RecCount = 1;
     T.TableName = "TBLcommande";
     T.Prefix = "CDE_";
   }
-  void TearDown() override {
-    SetDialogHooks(SavedHooks);
-    FDesignSession = SavedSession;
-    KwTblManager = SavedManager;
-  }
+  void TearDown() override { KwTblManager = SavedManager; }
   TKwField* Add(TKwFieldType Type, const std::string& Name, const std::string& Label) {
     TKwField* f = AddTestField(T, Type, Name);
     f->Info->FieldName = Name;
@@ -107,15 +94,12 @@ protected:
     return r;
   }
 
-  TFakeServer Fake;
-  TResultPeer Peer{Fake};
-  std::unique_ptr<TKwSession> Session;
-  TKwSession* SavedSession = nullptr;
+  TScriptedSession S;
+  TResultPeer& Peer = S.Peer;
+  std::vector<std::string>& Boxes = S.Boxes;
   TKwTblManager Manager;
   TKwTblManager* SavedManager = nullptr;
   TArticleItem Article;
-  TDialogHooks SavedHooks;
-  std::vector<std::string> Boxes;
   TKwTable T{nullptr};
 };
 
