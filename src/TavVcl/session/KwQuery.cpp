@@ -157,24 +157,6 @@ TKwCustomQuery::~TKwCustomQuery() {
 void TKwCustomQuery::SetWhereClause(const std::string& Value) { FWhereClause = Trim(Value); }
 void TKwCustomQuery::SetOrderClause(const std::string& Value) { FOrderClause = Trim(Value); }
 
-void TKwCustomQuery::MasterChanged(bool, bool) {}
-
-std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool) {
-  TKwSelectParts p;
-  if (!SplitSelect(SQL, p)) return SQL;
-  std::string w = p.Where.empty() ? std::string() : "(" + p.Where + ")";
-  for (const std::string* c : {&FWhereClause, &FilterManagerWhere, &FilterExpr})
-    if (!c->empty()) w += (w.empty() ? "(" : " AND (") + *c + ")";
-  std::string o = p.OrderBy;
-  if (!FOrderClause.empty()) o += (o.empty() ? "" : ",") + FOrderClause;
-  std::string r = Format("SELECT %s FROM %s", {p.Select, p.From});
-  if (!w.empty()) r += " WHERE " + w;
-  if (!p.GroupBy.empty()) r += " GROUP BY " + p.GroupBy;
-  if (!p.Having.empty()) r += " HAVING " + p.Having;
-  if (!o.empty()) r += " ORDER BY " + o;
-  if (!p.Limit.empty()) r += " LIMIT " + p.Limit;
-  return r;
-}
 
 void TKwCustomQuery::TriggerOnEvent(const char* EventName, const TKwQueryEvent& Event) {
   if (!Event) return;
@@ -232,6 +214,14 @@ int TKwCustomQuery::QueryExec(const std::string& SQL, const std::string& Conditi
   return OpenQuery(SQL, Condition);
 }
 
+std::string RefusalText(TKwClientSocket* Client) {
+  try {
+    return Client->ReadString();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
 void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL) {
   TForm* form = dynamic_cast<TForm*>(Owner);
   std::string text = Format("SQL Error %d:\r\r%s\r\r", {Result, CutLines(Error)}) +
@@ -276,11 +266,7 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   int r = c->SendMessage();
   if (r != 0) {
     // The error text is read before the close, whose answer replaces it.
-    std::string error;
-    try {
-      error = c->ReadString();
-    } catch (const std::exception&) {
-    }
+    std::string error = RefusalText(c);
     InternalClose(true);
     ShowOpenError(r, error, FullSQL);
     Abort();
@@ -686,11 +672,7 @@ int TKwCustomQuery::MoveTo(int Target, bool Events, bool Throttle) {
   CheckPos(Target);
   if (Target != CurrentRow) {
     if (Throttle) {
-      if (Throttled) {
-        int wait = 50 - static_cast<int>(GetTickCount() - LastAccess);
-        if (wait > 0) Sleep(wait);
-        LastAccess = GetTickCount();
-      }
+      AccesWait();
       Eof = Bof = false;
     }
     CurrentRow = Target;

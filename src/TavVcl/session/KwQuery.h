@@ -234,9 +234,9 @@ public:
   // Re-reads a detail after its master moved.
   virtual void MasterChanged(bool Force, bool Refresh);
   // Drops the built master statement.
-  virtual void ClearMasterSql() {}
+  virtual void ClearMasterSql();
   // Builds and opens a detail's statement from its master.
-  virtual void BuildMasterSQL() {}
+  virtual void BuildMasterSQL();
   // The statement with the query's where and order clauses and filter
   // conditions merged into its own (a text that is not one SELECT as it is).
   virtual std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode);
@@ -253,10 +253,7 @@ public:
     TWinControl* SheetHolder = nullptr;
   };
   TInsertPanel InsertPanel;
-  uint32_t LastPostID = 0;          // identifier the server gave the last inserted row
-  // Master-detail texts (built with the master link): the link condition
-  // with its placeholders, the SQL of the link, the SQL last opened from it.
-  std::string MasterSql, MasterFormat, LastMasterSql;
+  uint32_t LastPostID = 0;          // identifier of the last row inserted or deleted
 
   // True when the row is (or already was) in an edit mode.
   bool Edit();
@@ -282,14 +279,9 @@ public:
   void BtnAssistClick(TObject* Sender);
   // Cancels every detail in an edit mode; a failing one is logged.
   void CancelDetails();
-  // The site mask written into new rows.
-  int64_t GetSitMS() const;
   // The master scope of a range column: MasterFormat filled with the
   // master fields' texts; empty without master or link texts.
   std::string RangeScope() const;
-  // Fmt with each placeholder ("%s" or "\"%s\"") replaced by the SQL
-  // literal of the next master field.
-  std::string FillMasterFormat(const std::string& Fmt) const;
   // The detail's rows depend on the master's own key (not only on link columns).
   bool DependsOnMasterKey() const;
 
@@ -319,17 +311,84 @@ public:
     if (OnMasterChanged) OnMasterChanged(this);
   }
 
-  // Hooks of the master-detail, lock and key-entry parts; at this level
-  // they do nothing (no master values, locks always granted by the server).
-  // Copies the master's link values into the current row.
-  virtual void SetMasterValues() {}
-  // Locks / releases the current row on the server (messages 12 / 13).
-  virtual bool RecLock(bool ShowMessage);
-  virtual bool RecUnlock();
   // The key processor: enabled, posts the keys, releases its key lock.
   virtual bool KeyProcessorEnabled() const { return false; }
   virtual void KeyProcessorPostKeys() {}
   virtual void KeyProcessorUnlockKey() {}
+
+  // ---- master-detail ------------------------------------------------------------
+  // MasterExpr with each master column replaced by a placeholder ("%s" bare,
+  // "\"%s\"" for a quoted value; a literal "%" written "%%") and the
+  // filters merged in; empty when the link is not usable.
+  std::string MasterSql;
+  // The link condition alone, with its placeholders (the range scope of a post).
+  std::string MasterFormat;
+  // The SQL the detail was last opened with from its master.
+  std::string LastMasterSql;
+  // Per placeholder of an equality: the detail column on the other side.
+  TStringList MasterParams;
+  // Named filter conditions ("name=condition"), each non-blank one ANDed
+  // into the WHERE clause.
+  TStringList FilterParamList;
+  TKwPar_S FilterParams{&FilterParamList};
+
+  void SetMasterSource(TKwCustomQuery* Value);
+  void SetMasterExpr(const std::string& Value);
+  void SetDetailFilterExpr(const std::string& Value);
+  void SetFilterExpr(const std::string& Value);
+  virtual void SetWhereFilterManager(const std::string& Value);
+  // With the company/site rules: the mask of the next open, also sent at
+  // once to the query open on the server.
+  void SetSitMSMask(uint64_t Mask);
+  // GP_SITMS_<first three letters of the prefix>, else GP_SITMS.
+  int64_t GetSitMS() const;
+  void InsertDetail(TKwCustomQuery* Master);
+  void RemoveDetail(TKwCustomQuery* Master);
+  // The query at the top of the master chain.
+  TKwCustomQuery* ParentDataSource();
+  // Some query up the master chain (not this one) is inserting.
+  bool MasterInserting() const;
+  // Designed, following its master by itself, or a detail further down does.
+  bool ChildMasterChanged() const;
+  void BuildMasterQuery();
+  void ForceMasterChanged(bool Force, bool UpFirst, bool NoPost);
+  // Reopens the row list on the server with Sql (205).
+  void QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows);
+  void UpdateDetail(TKwCustomQuery* Detail);
+  void UpdateByPrefix(const std::string& APrefix);
+  // Copies the master's link values into the current row.
+  void SetMasterValues();
+  // Fmt (MasterSql or MasterFormat) with the master's current values as SQL
+  // literals of the master's engine; Complete is false, and the result
+  // empty, when one of them is empty.
+  std::string FillMasterFormat(const std::string& Fmt, bool* Complete = nullptr) const;
+  void AfterInternalOpenForm();
+
+  // ---- locks ----------------------------------------------------------------------
+  // Locks the current row on the server; a refusal is reported when
+  // ShowMessage ("PROBLEME : modification en cours par %s !").
+  bool RecLock(bool ShowMessage);
+  // Locks every row of the query at once.
+  bool QueryLock();
+  bool RecUnlock();
+  bool LockTable();
+  void UnlockTable();
+  void UnlockAll();
+  bool LockString(const std::string& Name, std::string& Holder);
+  bool UnlockString(const std::string& Name, std::string& Holder);
+  // At most one throttled step every 50 ms.
+  void AccesWait();
+
+  // ---- deleting, duplicating, copying ----------------------------------------------
+  void Delete();
+  void InternalDelete();
+  // Empties the query's table (213); the table lock is released in any case.
+  bool Zap();
+  // False when rows of other tables still refer to the current row (the
+  // reasons are shown).
+  bool HasChild();
+  void DuplicDetail(TKwCustomQuery*) {}
+  void DeleteChilds(const std::string& Prefixes);
 
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const std::string& SQL) {}
@@ -388,10 +447,20 @@ private:
   std::vector<const void*> FRunningEvents;
 };
 
+class TKwClientSocket;
+// The server's text after a refused request; empty when it sent none.
+std::string RefusalText(TKwClientSocket* Client);
 // The box of a statement the server refused (the SQL error log off the
 // user-interface thread): Result, Error and SQL cut into lines, the name of
 // Owner when it is a form.
 void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL);
+
+// Splits a SELECT into its clauses, each without its keyword: Where between
+// parentheses, LeftJoin everything after the first LEFT JOIN of the FROM
+// clause, GroupBy with its HAVING. Keywords inside quotes or parentheses do
+// not count. False, all outputs empty, when Sql is not one SELECT.
+bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From, std::string& LeftJoin,
+                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit);
 
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);

@@ -178,27 +178,6 @@ void TKwCustomQuery::RestoreOldValues() {
   }
 }
 
-int64_t TKwCustomQuery::GetSitMS() const {
-  int64_t v = PAR_I["GP_SITMS_" + Prefix.substr(0, 3)];
-  return v != 0 ? v : static_cast<int64_t>(PAR_I["GP_SITMS"]);
-}
-
-std::string TKwCustomQuery::FillMasterFormat(const std::string& Fmt) const {
-  std::string r;
-  int next = 0;
-  for (size_t i = 0; i < Fmt.size();) {
-    bool quoted = Fmt.compare(i, 4, "\"%s\"") == 0;
-    if (quoted || Fmt.compare(i, 2, "%s") == 0) {
-      TKwField* f = next < MasterFields.Count() ? MasterFields.GetIt(next++) : nullptr;
-      if (f) r += SQLFieldValue(f, false, Engine).Str();
-      i += quoted ? 4 : 2;
-    } else {
-      r += Fmt[i++];
-    }
-  }
-  return r;
-}
-
 std::string TKwCustomQuery::RangeScope() const {
   if (!MasterSource || MasterSql.empty() || MasterFormat.empty() || MasterFields.Count() == 0) return std::string();
   return FillMasterFormat(MasterFormat);
@@ -211,49 +190,6 @@ bool TKwCustomQuery::DependsOnMasterKey() const {
     if (n.size() < 8 || n[7] != '_') return true;
   }
   return false;
-}
-
-// ---- record locks ----------------------------------------------------------------------------------
-
-bool TKwCustomQuery::RecLock(bool ShowMessage) {
-  if (IsEmpty() || !Session || !Session->Client) return false;
-  LockHolder.clear();
-  TKwClientSocket* c = Session->Client;
-  const uint32_t id = GetID();
-  c->PrepareMessage(CS_LOCKRECORDS);
-  c->WriteInteger(Handle);
-  c->WriteInteger(1);
-  c->WriteID(id);
-  if (c->SendMessage() != 0) return false;
-  int r = c->ReadInteger();
-  RecordLocked = r == 0;
-  bool granted = r == 0 || r == 1;
-  if (!granted) {
-    LockHolder = UpperCase(c->ReadString());
-    if (ShowMessage) {
-      std::string text = LockHolder.empty() ? Td("PROBLEME : modification en cours !")
-                                            : Format(Td("PROBLEME : modification en cours par %s !"), {LockHolder});
-      if (!TableName.empty()) text = Format("%s (ID : %u)\r", {TableName, id}) + text;
-      ReportSessionError(text);
-    }
-  }
-  Verbose("%s.RecLock", {Name()});
-  return granted;
-}
-
-bool TKwCustomQuery::RecUnlock() {
-  if (IsEmpty()) return false;
-  if (!RecordLocked) return true;
-  RecordLocked = false;
-  if (!Session || !Session->Client) return false;
-  TKwClientSocket* c = Session->Client;
-  c->PrepareMessage(CS_UNLOCKRECORDS);
-  c->WriteInteger(Handle);
-  c->WriteInteger(1);
-  c->WriteID(GetID());
-  bool done = c->SendMessage() == 0 && c->ReadBoolean();
-  Verbose("%s.RecUnlock", {Name()});
-  return done;
 }
 
 // ---- edit ----------------------------------------------------------------------------------------------

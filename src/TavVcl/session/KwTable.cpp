@@ -100,13 +100,6 @@ void TKwTable::SetReadOnly(bool Value) {
   DataEvent(deActiveChange, nullptr);
 }
 
-void TKwTable::SetMasterSource(TKwCustomQuery* Value) {
-  if (MasterSource == Value) return;
-  if (MasterSource) MasterSource->Details.Remove(this);
-  MasterSource = Value;
-  if (Value && Value->Details.IndexOf(this) < 0) Value->Details.Add(this);
-}
-
 void TKwTable::ClearRecord() {
   for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->Clear();
 }
@@ -380,8 +373,9 @@ void TKwTable::Loaded() {
 TAV_DEFINE_COMPONENT(TKwTable, TKwCustomQuery, m) {
   m.String("SqlText", &TKwTable::SqlText);
   m.Boolean("Active", [](const TKwTable* t) { return t->Active; }, &TKwTable::SetActive);
-  m.String("MasterExpr", [](const TKwTable* t) { return t->MasterExpr; }, &TKwTable::SetMasterExpr);
+  m.String("MasterExpr", [](const TKwTable* t) { return t->MasterExpr; },
+           [](TKwTable* t, const std::string& v) { t->SetMasterExpr(v); });
   m.Component("MasterSource", TKwCustomQuery::StaticClass(), [](const TKwTable* t) { return t->MasterSource; },
-              &TKwTable::SetMasterSource);
+              [](TKwTable* t, TKwCustomQuery* v) { t->SetMasterSource(v); });
   m.Boolean("ReadOnly", [](const TKwTable* t) { return t->ReadOnly; }, &TKwTable::SetReadOnly);
 }

@@ -60,8 +60,6 @@ public:
   void SetActiveFlag(bool Value) { Active = Value; }
   void SetDesigningFlag(bool Value) { SetDesigning(Value, false); }
   void SetReadOnly(bool Value);
-  void SetMasterExpr(const std::string& Value) { MasterExpr = Value; }
-  void SetMasterSource(TKwCustomQuery* Value);
   // False when the table or a master up the chain is read-only.
   bool CanEdit() const { return !ParentReadOnly(); }
   void ClearRecord();

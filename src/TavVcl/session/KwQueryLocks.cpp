@@ -1,0 +1,126 @@
+// Record and table locks of a query, held by the server for the query's
+// handle, and the pacing of throttled table steps.
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+void Trace(const TKwCustomQuery* Q, const char* Op) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->Verbose("Query", Q->Name() + Op);
+}
+
+// The session's socket ready for a request of Code on Q's handle; nullptr
+// without a connection.
+TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code) {
+  if (!Q->Session || !Q->Session->Client) return nullptr;
+  TKwClientSocket* c = Q->Session->Client;
+  c->PrepareMessage(Code);
+  c->WriteInteger(Q->Handle);
+  return c;
+}
+
+}  // namespace
+
+bool TKwCustomQuery::RecLock(bool ShowMessage) {
+  if (IsEmpty()) return false;
+  LockHolder.clear();
+  const uint32_t id = GetID();
+  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS);
+  if (!c) return false;
+  c->WriteInteger(1);
+  c->WriteID(id);
+  if (c->SendMessage() != 0) return false;
+  const int r = c->ReadInteger();
+  // The server answers 0 (granted) or 999 (refused); 1 also counts as
+  // granted, and whatever was granted is released by RecUnlock.
+  const bool granted = r == 0 || r == 1;
+  RecordLocked = granted;
+  if (!granted) {
+    LockHolder = UpperCase(c->ReadString());
+    if (ShowMessage) {
+      // The table line is added after the translation.
+      std::string prefix = TableName.empty() ? std::string()
+                                             : Format("%0:s (ID : %1:d)\r", {TableName, static_cast<int64_t>(id)});
+      if (LockHolder.empty())
+        ReportSessionError(prefix + Td("PROBLEME : modification en cours !"));
+      else
+        ReportSessionError(prefix + Format(Td("PROBLEME : modification en cours par %s !"), {LockHolder}));
+    }
+  }
+  Trace(this, ".RecLock");
+  return granted;
+}
+
+bool TKwCustomQuery::QueryLock() {
+  if (IsEmpty()) return false;
+  CheckAllReceived();
+  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS);
+  if (!c) return false;
+  c->WriteInteger(RecCount);
+  for (int r = 1; r <= RecCount; ++r) c->WriteID(RowId(r));
+  bool granted = false;
+  if (c->SendMessage() == 0) {
+    const int r = c->ReadInteger();
+    granted = r == 0 || r == 1;
+    RecordLocked = granted;
+  }
+  Trace(this, ".QueryLock");
+  return granted;
+}
+
+bool TKwCustomQuery::RecUnlock() {
+  if (IsEmpty()) return false;
+  if (!RecordLocked) return true;
+  RecordLocked = false;
+  bool released = false;
+  if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKRECORDS)) {
+    c->WriteInteger(1);
+    c->WriteID(GetID());
+    released = c->SendMessage() == 0 && c->ReadBoolean();
+  }
+  Trace(this, ".RecUnlock");
+  return released;
+}
+
+bool TKwCustomQuery::LockTable() {
+  bool granted = false;
+  if (TKwClientSocket* c = StartLockMessage(this, CS_LOCKTABLE)) granted = c->SendMessage() == 0 && c->ReadBoolean();
+  TableLocked = granted;
+  Trace(this, ".LockTable");
+  return granted;
+}
+
+void TKwCustomQuery::UnlockTable() {
+  if (!TableLocked) return;
+  if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKTABLE)) c->SendMessage();
+  TableLocked = false;
+  Trace(this, ".UnlockTable");
+}
+
+void TKwCustomQuery::UnlockAll() {
+  if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKALL)) c->SendMessage();
+  TableLocked = false;
+  Trace(this, ".UnlockAll");
+}
+
+bool TKwCustomQuery::LockString(const std::string& Name, std::string& Holder) {
+  return Session && Session->LockString(Name, Holder);
+}
+
+bool TKwCustomQuery::UnlockString(const std::string& Name, std::string& Holder) {
+  return Session && Session->UnlockString(Name, Holder);
+}
+
+void TKwCustomQuery::AccesWait() {
+  if (!Throttled) return;
+  const int wait = 50 - static_cast<int>(GetTickCount() - LastAccess);
+  if (wait > 0) Sleep(wait);
+  LastAccess = GetTickCount();
+}
