@@ -38,8 +38,6 @@ void EnableUpwards(TControl* C) {
   for (; C; C = C->Parent()) C->SetEnabled(true);
 }
 
-TKwSession* SessionOf(const TKwTable* T) { return T->Session ? T->Session : FDesignSession; }
-
 }  // namespace
 
 TKwDataLink* TKwKeyProcessor::FindKeyLink() const {
@@ -128,9 +126,7 @@ void TKwKeyProcessor::DisableKeys(bool Disable) {
 }
 
 bool TKwKeyProcessor::LockKey(const std::string& Key, std::string& Holder) {
-  Holder.clear();
-  TKwSession* s = SessionOf(Table);
-  if (!s || !s->LockString(Key, Holder)) return false;
+  if (!Table->LockString(Key, Holder)) return false;
   LockedKey = Key;
   return true;
 }
@@ -138,7 +134,7 @@ bool TKwKeyProcessor::LockKey(const std::string& Key, std::string& Holder) {
 void TKwKeyProcessor::UnlockKey() {
   if (LockedKey.empty()) return;
   std::string holder;
-  if (TKwSession* s = SessionOf(Table)) s->UnlockString(LockedKey, holder);
+  Table->UnlockString(LockedKey, holder);
   LockedKey.clear();
 }
 
