@@ -12,6 +12,8 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
@@ -358,7 +360,7 @@ void TKwCustomQuery::ReadOpenAnswer(int& Total) {
     if (d.Type == ftBlob) d.BlobInfo = c->ReadInteger();
     cols.push_back(d);
   }
-  TableItem = nullptr;  // the run-time registries give it once they exist
+  TableItem = KwTblManager ? KwTblManager->TableByPrefix(Prefix) : nullptr;
   CreateFields(cols);
 }
 
@@ -380,6 +382,12 @@ void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
     f->ColumnFlag2 = d.Flag2;
     f->Size = d.Size;
     f->Decimals = d.Decimals;
+    KwRtGetFieldInfo(TableItem, d.Name, *f->Info);
+    if (TableItem) {
+      f->KeyPart = (";" + TableItem->FKeys + ";").find(";" + d.Name + ";") != std::string::npos;
+      // Numbered or identity keys are unique by construction.
+      if (f->KeyPart && (f->Info->AutoMax || f->IdentityFlag)) TableItem->FUniqueKey = false;
+    }
     if (SocSitRules) {
       if (!SocIdField && d.Name == Prefix + "SOC_ID") SocIdField = f;
       if (!SitIdField && d.Name == Prefix + "SIT_ID") SitIdField = f;

@@ -32,7 +32,11 @@ public:
     FKeys = "ART_CODE";
     FUniqueKey = true;
   }
-  void GetFieldInfo(const std::string&, TKwRtFieldInfo&) override {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "CODE" || Bare == "LIB") Info.FieldType = ftChar;
+    if (Bare == "SOC_ID") Info.FieldType = ftInteger;
+  }
 };
 
 class KeysOnServer : public sesstest::SessionServerTest {
@@ -128,8 +132,10 @@ protected:
     LibEdit = new TEdit(Form);
     LibEdit->SetParent(Form);
     ASSERT_EQ(T.OpenQuery("SELECT ART_ID, ART_CODE, ART_LIB FROM TBLarticle ORDER BY ART_ID"), 0);
-    T.TableItem = &Article;
-    T.Field("ART_CODE")->KeyPart = true;
+    // The open takes the table's descriptor and its key columns.
+    ASSERT_EQ(T.TableItem, &Article);
+    ASSERT_TRUE(T.Field("ART_CODE")->KeyPart);
+    ASSERT_FALSE(T.Field("ART_LIB")->KeyPart);
     for (auto [link, control, name] :
          {std::tuple{&CodeLink, CodeEdit, "ART_CODE"}, std::tuple{&LibLink, LibEdit, "ART_LIB"}}) {
       link->Control = control;
