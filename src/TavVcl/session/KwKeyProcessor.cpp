@@ -98,6 +98,8 @@ void TKwKeyProcessor::DisableCtrls(bool Disable) {
     DisabledControls.clear();
     return;
   }
+  // Started again: what the first start took is given back first, or it would stay disabled.
+  if (KeyEntry) DisableCtrls(false);
   DisabledControls.clear();
   TControl* key = ControlOf(KeyLink);
   if (!KeyLink || !KeyLink->Field || !key || !key->Parent()) return;

@@ -17,6 +17,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/DialogHooks.h"
@@ -162,6 +163,42 @@ TEST_F(KeyProcessor, DecisionTableOfKeyEntry) {
     EXPECT_EQ(Enabled(), "1111011");
   }
   EXPECT_TRUE(Peer.Locks().empty());
+
+  // A second editing notice during key entry loses nothing.
+  Item.FUniqueKey = true;
+  Enter(dsInsert);
+  Enter(dsInsert);
+  EXPECT_EQ(Enabled(), "1000011");
+  Enter(dsBrowse);
+  EXPECT_EQ(Enabled(), "1111011");
+}
+
+TEST_F(KeyProcessor, OpenMarksKeyColumnsAndNumberedKeysAreNotUnique) {
+  TKwTblManager manager;
+  TKwTblManager* saved = KwTblManager;
+  KwTblManager = &manager;
+  manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Item);
+  struct Case {
+    std::string Keys;
+    bool Unique;
+  } cases[] = {{"ART_CODE", true}, {"ART_NUM;ART_ID", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    Item.FKeys = c.Keys;
+    Item.FUniqueKey = true;
+    TScriptedResult r;
+    r.Columns = {{ftAutoInc, "ART_ID"}, {ftInteger, "ART_NUM"}, {ftChar, "ART_CODE"}};
+    Peer.Push(r);
+    TKwTable q(nullptr);
+    q.Session = &S.Session;
+    ASSERT_EQ(q.OpenQuery("SELECT ART_ID, ART_NUM, ART_CODE FROM TBLarticle"), 0);
+    EXPECT_EQ(q.TableItem, &Item);
+    EXPECT_EQ(q.Field("ART_CODE")->KeyPart, c.Keys == "ART_CODE");
+    EXPECT_EQ(q.Field("ART_NUM")->KeyPart, c.Keys != "ART_CODE");
+    EXPECT_EQ(Item.FUniqueKey, c.Unique);
+    EXPECT_EQ(q.Field("ART_CODE")->Info->FieldName, "ART_CODE");
+  }
+  KwTblManager = saved;
 }
 
 TEST_F(KeyProcessor, UniqueCheckReservesAFreeKeyOnly) {
