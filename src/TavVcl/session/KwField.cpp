@@ -1,8 +1,8 @@
 #include "TavVcl/session/KwField.h"
 
-#include "TavVcl/foundation/KwError.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwError.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"
