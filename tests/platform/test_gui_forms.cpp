@@ -288,4 +288,18 @@ TEST(GuiForms, ScreenCaptureComposesWindowsWithTheirOpacity) {
   EXPECT_TRUE(near(shot.Canvas().Pixel(75, 75), RGB(127, 0, 128)));
 }
 
+TEST(GuiForms, ReleaseComponentFreesAfterTheCurrentEvent) {
+  TForm form(nullptr);
+  auto* a = new TForm(&form);
+  auto* b = new TForm(&form);
+  a->Show();
+  ReleaseComponent(a);
+  ReleaseComponent(b);
+  EXPECT_FALSE(a->Visible());
+  EXPECT_EQ(form.ComponentCount(), 2);  // still there while the caller runs
+  delete b;                             // freed before: the deferred free skips it
+  Application->ProcessMessages();
+  EXPECT_EQ(form.ComponentCount(), 0);
+}
+
 }  // namespace

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr const char* kCat = "Query";
+// SendPost's answer when a blob content could not be written first.
+constexpr int kBlobNotStored = -1;
 
 void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
   auto log = Logger();
@@ -167,12 +169,10 @@ void TKwCustomQuery::RestoreOldValues() {
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (!f->Modified) continue;
-    f->InternalWrite = true;
     if (f->FieldType == ftBlob)
       // The edited content is dropped; the stored one is read again.
       static_cast<TKwBlobField*>(f)->InternalClear(true);
     f->SetValue(slot, f->OldValue);
-    f->InternalWrite = false;
     f->Modified = false;
     f->Validated = true;
   }
@@ -300,15 +300,14 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
-      f->InternalWrite = true;
+      TFlagOn write(f->InternalWrite);
       if (f == SitMsField) f->SetAsInt64(GetSitMS());
       else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
-      f->InternalWrite = false;
       continue;
     }
     if (f->Virtual) continue;
     if (DuplicMode && !f->Info->InitOnDuplicMode) continue;
-    f->InternalWrite = true;
+    TFlagOn write(f->InternalWrite);
     switch (f->FieldType) {
       case ftRange:
         f->Modified = true;
@@ -343,7 +342,6 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
     Variant v;
     f->GetValue(v, slot);
     f->SetOldValue(v);
-    f->InternalWrite = false;
   }
 }
 
@@ -420,8 +418,9 @@ void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
   } else {
     Cancel();
   }
-  delete InsertPanel.BtnPost;
-  delete InsertPanel.BtnCancel;
+  // Sender is one of them: they go once its click is over.
+  ReleaseComponent(InsertPanel.BtnPost);
+  ReleaseComponent(InsertPanel.BtnCancel);
   InsertPanel.BtnPost = InsertPanel.BtnCancel = nullptr;
   if (InsertPanel.Panel) {
     InsertPanel.Panel->Hide();
@@ -471,7 +470,7 @@ void TKwCustomQuery::ResyncAfterPost() {
 struct TKwCustomQuery::TPostPass {
   bool Inserting = false;
   bool Resync = false;
-  bool Posted = false;          // a field's column was listed
+  std::vector<TKwField*> Posted;  // fields taken for the statement
   TKwField* AutoMax = nullptr;
   TKwField* Range = nullptr;
   std::vector<TKwField*> Blobs;
@@ -580,7 +579,7 @@ void TKwCustomQuery::CollectColumns(TPostPass& P) {
       default:
         continue;
     }
-    P.Posted = true;
+    P.Posted.push_back(f);
     noteKey(f);
     updateChecks(f);
   }
@@ -666,8 +665,13 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
     std::vector<TSqlText> blobs;
     for (TKwField* f : P.Blobs) {
       auto* b = static_cast<TKwBlobField*>(f);
-      blobs.push_back(SqlIdent(f->FieldName) + "=" +
-                      SqlLiteral(b->SetFieldData(static_cast<uint32_t>(b->InternalSave())), Engine));
+      const int32_t id = b->InternalSave();
+      // A content the server did not store must not empty the column.
+      if (id == 0) {
+        ReportSessionError(Format(Td("Enregistrement impossible du contenu du champ %s"), {f->FieldName}));
+        return kBlobNotStored;
+      }
+      blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint32_t>(id)), Engine));
     }
     // The server puts the row's identifier in place of the final "%d".
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
@@ -747,6 +751,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
   if (!nothing) {
     AddSystemColumns(P);
     int r = SendPost(P);
+    if (r == kBlobNotStored) return false;
     if (r != 0) {
       std::string error;
       try {
@@ -773,15 +778,12 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
   }
   State = dsBrowse;
   RecUnlock();
-  if (P.Posted && !P.Resync && !P.CalcText.empty()) {
-    if (P.Inserting) {
+  if (!P.Posted.empty() && !P.Resync && !P.CalcText.empty()) {
+    if (P.Inserting)
       P.Resync = true;
-    } else {
-      for (int i = 0; i < Fields.Count() && !P.Resync; ++i) {
-        TKwField* f = Fields.GetIt(i);
-        if (f->Modified && Pos(UpperCase(f->FieldName), P.CalcText) > 0) P.Resync = true;
-      }
-    }
+    else
+      for (TKwField* f : P.Posted)
+        if (Pos(UpperCase(f->FieldName), P.CalcText) > 0) P.Resync = true;
   }
   if ((P.Inserting || KeyChangeMode) && P.AutoMax) DataEvent(deDataChange, P.AutoMax);
   DoAfterPost();

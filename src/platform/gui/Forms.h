@@ -379,3 +379,8 @@ void CaptureScreen(TBitmap& Bitmap, const TRect& Area);
 void RenderToPng(TWinControl* control, const std::string& fileName);
 // Renders it into a bitmap of its size.
 void PaintTo(TWinControl* control, TBitmap& bitmap);
+
+// Frees Component once the current event is done (a control is hidden at
+// once), so that a handler may release the control that called it; nothing
+// happens when the component is freed before.
+void ReleaseComponent(TComponent* Component);

@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwQuery.h"
@@ -22,6 +23,9 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -68,6 +72,7 @@ public:
   int PostResult = 0;        // the send result of 212
   uint32_t NewId = 41;
   int EnumDefault = 0;
+  bool BlobRefused = false;  // 251 answered with an error
 
   std::vector<int> Codes() {
     std::lock_guard<std::mutex> g(FLock);
@@ -156,7 +161,10 @@ private:
         if (LockAnswer == 999) A.WriteString("jean");
         break;
       case CS_UNLOCKRECORDS: A.WriteBoolean(true); break;
-      case CS_QUERYWRBLOB: A.WriteInt64(42); break;
+      case CS_QUERYWRBLOB:
+        if (BlobRefused) A.Prepare(5);
+        else A.WriteInt64(42);
+        break;
       case CS_QUERYEXEC:
         FExecs.push_back(Rq.ReadString());
         A.WriteID(0);
@@ -233,8 +241,10 @@ protected:
     StopIdleQuery();
     FDesignSession = nullptr;
   }
-  std::unique_ptr<TRecordingQuery> Open(TEditPeer& Peer) {
+  // Session: the query's own session (the peer's fake), else the process's.
+  std::unique_ptr<TRecordingQuery> Open(TEditPeer& Peer, TKwSession* Own = nullptr) {
     auto q = std::make_unique<TRecordingQuery>();
+    q->Session = Own;
     q->SetName("Q");
     q->SocSitRules = SocSit;
     EXPECT_EQ(q->OpenQuery("SELECT * FROM " + Peer.Table), 0);
@@ -251,6 +261,9 @@ protected:
   }
   TFakeServer Fake;
   std::unique_ptr<TKwSession> Session;
+  // A second peer for a master query.
+  TFakeServer MasterFake;
+  TKwSession MasterSession{nullptr, MasterFake.Client()};
   TDialogHooks Saved;
   std::vector<std::string> Boxes;
   bool SocSit = false;
@@ -317,6 +330,18 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_NE(Boxes[0].find("PROBLEME : modification en cours par JEAN !"), std::string::npos) << Boxes[0];
   EXPECT_TRUE(std::find(q->Log.begin(), q->Log.end(), "BeforeEdit") == q->Log.end());
+  // Typing into a key column edits without the row lock.
+  TKwDataLink link;
+  link.Field = q->Field("ART_CODE");
+  link.Field->KeyPart = true;
+  peer.Clear();
+  EXPECT_TRUE(q->EditFrom(&link));
+  EXPECT_FALSE(q->EditingFromLink);
+  auto codes = peer.Codes();
+  EXPECT_TRUE(std::find(codes.begin(), codes.end(), CS_LOCKRECORDS) == codes.end());
+  q->Cancel();
+  link.Field->KeyPart = false;
+  link.Field = nullptr;
   peer.LockAnswer = 0;
 
   // A failing BeforeEdit unlocks the row and goes on.
@@ -487,6 +512,27 @@ TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
   auto codes = peer.Codes();
   EXPECT_NE(std::find(codes.begin(), codes.end(), CS_QUERYWRBLOB), codes.end());  // the content went first
 
+  // A content the server refused: no post, the edit stays.
+  peer.BlobRefused = true;
+  peer.Clear();
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NOTE")->SetAsString("encore");
+  Boxes.clear();
+  q->Post();
+  EXPECT_TRUE(peer.Posts().empty());
+  EXPECT_EQ(q->State, dsEdit);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Enregistrement impossible du contenu du champ ART_NOTE"}));
+  EXPECT_EQ(q->Field("ART_NOTE")->GetAsString(), "encore");
+  q->Cancel();
+  peer.BlobRefused = false;
+
+  // A cancelled edit drops the edited content.
+  q->Go(2);
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NOTE")->SetAsString("brouillon");
+  q->Cancel();
+  EXPECT_EQ(q->Field("ART_NOTE")->GetAsString(), "");
+
   // A numbering column: not written on insert, the server's number kept.
   q->Field("ART_NUM")->Info->AutoMax = true;
   peer.Clear();
@@ -505,8 +551,8 @@ TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
 }
 
 TEST_F(QueryPost, RangeColumnCarriesItsMasterScope) {
-  TEditPeer masterPeer(Fake, kArticle);
-  auto master = Open(masterPeer);
+  TEditPeer masterPeer(MasterFake, kArticle);
+  auto master = Open(masterPeer, &MasterSession);
   master->Go(3);
   TEditPeer peer(Fake, {{ftAutoInc, "NOT_ID"}, {ftRange, "NOT_RANG"}, {ftChar, "NOT_TITRE"}});
   peer.Table = "TBLnote";
@@ -542,6 +588,107 @@ TEST_F(QueryPost, RangeColumnCarriesItsMasterScope) {
   master->Cancel();
   q->MasterFields.Clear();
   q->MasterSource = nullptr;
+}
+
+TEST_F(QueryPost, ADetailPostsItsMasterFirstAndLinksBack) {
+  TEditPeer masterPeer(MasterFake, {{ftAutoInc, "ART_ID"}, {ftChar, "ART_CODE"}, {ftInteger, "ART_NOT_ID"}});
+  auto master = Open(masterPeer, &MasterSession);
+  master->Go(3);
+  TEditPeer peer(Fake, {{ftAutoInc, "NOT_ID"}, {ftChar, "NOT_TITRE"}});
+  peer.Table = "TBLnote";
+  peer.Prefix = "NOT_";
+  auto detail = Open(peer);
+  detail->MasterSource = master.get();
+  master->Details.Add(detail.get());
+  ASSERT_TRUE(detail->Insert());
+  EXPECT_EQ(master->State, dsEdit);
+  master->Field("ART_CODE")->SetAsString("M");
+  detail->Field("NOT_TITRE")->SetAsString("D");
+  master->Log.clear();
+  detail->Log.clear();
+  detail->Post();
+  EXPECT_EQ(master->State, dsBrowse);
+  EXPECT_EQ(detail->State, dsBrowse);
+  auto m = masterPeer.Posts(), d = peer.Posts();
+  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(m[0].Statement, "UPDATE TBLarticle SET ART_CODE='M' WHERE ART_ID=3");
+  EXPECT_EQ(d[0].Statement, "INSERT INTO TBLnote SET NOT_TITRE='D'");
+  // The master's pointer to its detail row follows the new identifier.
+  EXPECT_EQ(master->Field("ART_NOT_ID")->GetAsInteger(), 41);
+  EXPECT_EQ(peer.Execs(), (std::vector<std::string>{"UPDATE TBLarticle SET ART_NOT_ID=41 WHERE ART_ID=3"}));
+  // The chain ends on the detail that started it: AllPostDone there only.
+  EXPECT_EQ(std::count(detail->Log.begin(), detail->Log.end(), "AllPostDone"), 1);
+  EXPECT_EQ(std::count(master->Log.begin(), master->Log.end(), "AllPostDone"), 0);
+  // A detail in edit mode is cancelled with its master.
+  ASSERT_TRUE(detail->Edit());
+  master->Cancel();
+  EXPECT_EQ(detail->State, dsBrowse);
+  master->Details.Remove(detail.get());
+  detail->MasterSource = nullptr;
+}
+
+TEST_F(QueryPost, AMovedRowOfAVisualQueryReloadsTheIdentifiers) {
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  q->VisualMode = true;
+  q->SetWhereClause("ART_NUM>0");
+  q->SetOrderClause("ART_NUM");
+  q->Go(2);
+  peer.Ids = {3, 2, 1};  // the order after the change
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_NUM")->SetAsInteger(99);
+  q->Log.clear();
+  q->Post();
+  ASSERT_EQ(peer.Resyncs().size(), 1u);
+  EXPECT_EQ(peer.Resyncs()[0], "SELECT TBLarticle.ART_ID FROM TBLarticle WHERE (ART_NUM>0) ORDER BY ART_NUM");
+  EXPECT_EQ(q->CurrentRow, 2);  // identifier 2 is row 2 again
+  EXPECT_EQ(q->GetID(), 2u);
+  // Without the column in a clause the row keeps its place.
+  peer.Ids = {1, 2, 3};
+  ASSERT_TRUE(q->Edit());
+  q->Field("ART_CODE")->SetAsString("Z");
+  q->Post();
+  EXPECT_EQ(peer.Resyncs().size(), 1u);
+}
+
+TEST_F(QueryPost, InsertPanelButtonsPostOrCancelAndGoAway) {
+  TEditPeer peer(Fake, kArticle);
+  auto q = Open(peer);
+  for (bool valider : {true, false}) {
+    SCOPED_TRACE(valider);
+    TForm form(nullptr);
+    auto* sheet = new TPanel(&form);
+    sheet->SetParent(&form);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    auto* nav = new TPanel(&form);
+    nav->SetParent(&form);
+    nav->Hide();
+    auto* post = new TButton(&form);
+    auto* cancel = new TButton(&form);
+    for (TButton* b : {post, cancel}) {
+      b->SetParent(panel);
+      b->OnClick = [&q](TObject* Sender) { q->BtnAssistClick(Sender); };
+    }
+    q->InsertPanel = {panel, post, cancel, nav, nullptr, sheet};
+    bool assisted = false;
+    q->BeforePost = [&](TKwCustomQuery* Q) { assisted = Q->AssistPosting; };
+    peer.Clear();
+    ASSERT_TRUE(q->Insert());
+    (valider ? post : cancel)->Click();
+    EXPECT_EQ(q->State, dsBrowse);
+    EXPECT_EQ(peer.Posts().size(), valider ? 1u : 0u);
+    EXPECT_EQ(assisted, valider);
+    EXPECT_FALSE(q->AssistPosting);
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(panel->Parent(), sheet);
+    EXPECT_TRUE(nav->Visible());
+    const int before = form.ComponentCount();
+    Application->ProcessMessages();  // the buttons are freed after their click
+    EXPECT_EQ(form.ComponentCount(), before - 2);
+  }
+  q->BeforePost = nullptr;
 }
 
 // Descriptors of the tables that copy the article code.

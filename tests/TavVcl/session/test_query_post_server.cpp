@@ -1,6 +1,7 @@
 // Posting against the application server in this process and the embedded
 // MariaDB server: a row inserted, read back, edited and read back again,
-// with its user stamp and system columns filled by the post.
+// with its user stamp and system columns filled by the post, its text blob
+// stored and its numbering column given by the server.
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
@@ -16,17 +17,20 @@ class PostOnServer : public sesstest::SessionServerTest {};
 
 TEST_F(PostOnServer, InsertEditAndReadBack) {
   Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE VARCHAR(30), ART_NUM INT, "
-       "ART_USERSTAMP CHAR(34), ART_SYSDC CHAR(8), ART_SYSDM CHAR(8), ART_SYSUC VARCHAR(10), ART_SYSUM VARCHAR(10))");
+       "ART_USERSTAMP CHAR(34), ART_SYSDC CHAR(8), ART_SYSDM CHAR(8), ART_SYSUC VARCHAR(10), ART_SYSUM VARCHAR(10), "
+       "ART_NOTE CHAR(10), ART_ORD INT)");
   // The dictionary tells the date columns (stored as text).
-  TKwDbColumn dc, dm;
+  TKwDbColumn dc, dm, note;
   dc.Name = "SYSDC";
   dm.Name = "SYSDM";
   dc.FieldType = dm.FieldType = ftDate;
+  note.Name = "NOTE";
+  note.FieldType = ftBlob;
   TKwDicoHeader t;
   t.Kind = dcTable;
   t.Name = "TBLarticle";
   t.Prefix = "ART";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&dc, &dm})});
+  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&dc, &dm, &note})});
   PAR_S.PutItem("USER_STAMP", "JDUPO");
   PAR_S.PutItem("USER_CODE", "JD");
   const std::string sql = "SELECT * FROM TBLarticle";
@@ -37,11 +41,14 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
   EXPECT_EQ(q.State, dsInsert);
   q.Field("ART_CODE")->SetAsString(code);
   q.Field("ART_NUM")->SetAsInteger(5);
+  q.Field("ART_NOTE")->SetAsString("première note");
+  q.Field("ART_ORD")->Info->AutoMax = true;  // numbered by the server
   q.Post();
   ASSERT_EQ(q.State, dsBrowse);
   ASSERT_GT(q.LastPostID, 0u);
   EXPECT_EQ(q.GetID(), q.LastPostID);
   EXPECT_EQ(q.Field("ART_ID")->GetAsInteger(), static_cast<int>(q.LastPostID));
+  EXPECT_EQ(q.Field("ART_ORD")->GetAsInteger(), 1);
 
   auto readBack = [&](TKwCustomQuery& R) {
     ASSERT_EQ(R.OpenQuery(sql), 0);
@@ -60,12 +67,15 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
     EXPECT_EQ(r.Field("ART_SYSDC")->GetAsDate(), Date());
     EXPECT_EQ(r.Field("ART_SYSUC")->GetAsString(), "JD");
     EXPECT_TRUE(r.Field("ART_SYSUM")->GetAsString().empty());
+    EXPECT_EQ(r.Field("ART_NOTE")->GetAsString(), "première note");
+    EXPECT_EQ(r.Field("ART_ORD")->GetAsInteger(), 1);
   }
 
   PAR_S.PutItem("USER_STAMP", "MARIE");
   PAR_S.PutItem("USER_CODE", "MA");
   ASSERT_TRUE(q.Edit());
   q.Field("ART_NUM")->SetAsInteger(6);
+  q.Field("ART_NOTE")->SetAsString("seconde");
   q.Post();
   ASSERT_EQ(q.State, dsBrowse);
   {
@@ -79,6 +89,7 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
     EXPECT_EQ(r.Field("ART_SYSDM")->GetAsDate(), Date());
     EXPECT_EQ(r.Field("ART_SYSUM")->GetAsString(), "MA");
     EXPECT_EQ(r.Field("ART_SYSUC")->GetAsString(), "JD");
+    EXPECT_EQ(r.Field("ART_NOTE")->GetAsString(), "seconde");
   }
   PAR_S.PutItem("USER_STAMP", "");
   PAR_S.PutItem("USER_CODE", "");
