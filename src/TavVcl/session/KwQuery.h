@@ -16,6 +16,18 @@
 #include "platform/gui/Components.h"
 #include "platform/rtl/Classes.h"
 
+// Sets a flag for its lifetime (cleared also on an exception).
+class TKwFlagOn {
+public:
+  explicit TKwFlagOn(bool& Flag) : F(Flag) { F = true; }
+  ~TKwFlagOn() { F = false; }
+  TKwFlagOn(const TKwFlagOn&) = delete;
+  TKwFlagOn& operator=(const TKwFlagOn&) = delete;
+
+private:
+  bool& F;
+};
+
 class TKwField;
 class TKwRtTblItem;
 class TKwSession;
@@ -387,6 +399,13 @@ public:
   // False when rows of other tables still refer to the current row (the
   // reasons are shown).
   bool HasChild();
+  // Starts a new row as a copy of the current one (dsDuplic); the next
+  // post writes it. False when empty, editing, or bound while the master inserts.
+  bool Duplicate();
+  bool InternalDuplicate();
+  // Copies the current row into Target's new (AsInsert) or current row,
+  // column by column of the same name after the prefix.
+  void CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack);
   void DuplicDetail(TKwCustomQuery*) {}
   void DeleteChilds(const std::string& Prefixes);
 
@@ -441,6 +460,10 @@ private:
   void UpdateBackLink();
   void AllPostsDoneCheck();
   void GrowForInsert();
+  // A new last row becomes current; CancelRow notes the row it came from.
+  void AppendNewRow();
+  // The events that follow a new row (insert, duplicate), with InsertMark set.
+  void NewRowEvents(bool UpdateDetails);
 
   std::string FWhereClause, FOrderClause;
   std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused

@@ -1,6 +1,7 @@
-// Removing rows: the delete of the current row (logical or physical), the
-// emptying of a whole table, and the search for rows of other tables that
-// still refer to a row before it goes.
+// Removing and copying rows: the delete of the current row (logical or
+// physical), the emptying of a whole table, the search for rows of other
+// tables that still refer to a row before it goes, a new row started as a
+// copy of the current one, and the copy of a row into another query.
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,124 @@ void TKwCustomQuery::InternalDelete() {
   TriggerOnEvent("AfterScroll", AfterScroll);
   TriggerOnEvent("AfterDelete", AfterDelete);
   Verbose(Name() + ".Delete");
+}
+
+// ---- duplicate and copy ----------------------------------------------------------------------
+
+namespace {
+
+// The values of a query's current row; blob contents as copies.
+struct TSavedRow {
+  std::vector<Variant> Values;
+  std::vector<std::unique_ptr<TMemoryStream>> Blobs;
+
+  TSavedRow(TKwCustomQuery& Q, bool WithBlobs) {
+    for (int i = 0; i < Q.Fields.Count(); ++i) {
+      TKwField* f = Q.Fields.GetIt(i);
+      Values.emplace_back();
+      Blobs.emplace_back();
+      if (f->FieldType != ftBlob) {
+        Values.back() = f->GetAsVariant();
+      } else if (WithBlobs) {
+        auto* b = static_cast<TKwBlobField*>(f);
+        b->InternalLoad();
+        if (b->Stream) Blobs.back().reset(b->WriteToStream(nullptr));
+      }
+    }
+  }
+};
+
+bool IsAutoMax(const TKwField* F) { return F->Info && F->Info->AutoMax; }
+
+}  // namespace
+
+bool TKwCustomQuery::Duplicate() {
+  if (IsEmpty() || InEditModes(State)) return false;
+  if (HasDataLink() && MasterInserting()) return false;
+  return InternalDuplicate();
+}
+
+bool TKwCustomQuery::InternalDuplicate() {
+  if (ReadOnly || IsEmpty() || InEditModes(State)) return false;
+  if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
+  Verbose(Name() + ".Duplicate ...");
+  CheckAllReceived();
+  if (!InternalRefresh()) return false;
+  TSavedRow saved(*this, !PAR_B["NO_DUPLIQUE_BLOB"]);
+  CancelRow = -1;
+  const TKwState previous = State;
+  State = dsDuplic;
+  try {
+    DoBeforeInsert();
+  } catch (const std::exception& e) {
+    Logger()->LogException("TKwCustomQuery.InternalDuplicate", e);
+    State = previous;
+    return false;
+  }
+  AppendNewRow();
+  const int slot = ArrayPos();
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    f->InternalWrite = true;
+    if (IsAutoMax(f)) {
+      f->SetOldValue(saved.Values[i]);
+      f->SetAsInteger(0);  // the server numbers it
+    } else if (f->FieldType == ftAutoInc || i == IdColumn) {  // the new row gets its own identifier
+      f->SetOldValue(saved.Values[i]);
+      f->ClearValue(slot);
+    } else if (f->FieldType == ftRange) {
+      f->SetOldValue(Variant(std::string("0")));
+      f->ClearValue(slot);
+    } else if (f->FieldType == ftBlob) {
+      auto* b = static_cast<TKwBlobField*>(f);
+      b->SetOldValue(Variant(std::string()));
+      b->InternalClear(true);
+      b->ClearValue(slot);
+      if (saved.Blobs[i]) b->ReadFromStream(saved.Blobs[i].release(), true);
+    } else {
+      f->SetOldValue(saved.Values[i]);
+      f->SetAsVariant(saved.Values[i]);
+    }
+    f->InternalWrite = false;
+    f->Modified = false;
+    f->Validated = true;
+  }
+  DoInitValue(true);
+  if (MasterSource) SetMasterValues();
+  for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
+  NewRowEvents(true);
+  Verbose(Name() + ".Duplicate");
+  return true;
+}
+
+void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack) {
+  if (!Target || IsEmpty()) return;
+  Verbose(Name() + ".CopyRecord ...");
+  TSavedRow saved(*this, true);
+  const int noted = Target->CurrentRow;
+  if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
+  // The target's identifier and system columns keep their own values.
+  static const char* const kNotCopied[] = {"ID",    "USERSTAMP", "SOC_ID", "SIT_ID", "SITMS",
+                                           "SYSDC", "SYSDM",     "SYSUC",  "SYSUM"};
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    const std::string suffix = f->FieldName.size() > 4 ? f->FieldName.substr(4) : std::string();
+    bool excluded = suffix.empty();
+    for (const char* n : kNotCopied) excluded = excluded || suffix == n;
+    if (excluded) continue;
+    TKwField* t = Target->FieldByName(Target->Prefix + suffix);
+    if (!t) continue;
+    t->Modified = true;
+    if (IsAutoMax(t) || t->FieldType == ftRange) continue;
+    if (t->FieldType == ftBlob) {
+      if (saved.Blobs[i]) static_cast<TKwBlobField*>(t)->ReadFromStream(saved.Blobs[i].release(), true);
+    } else if (f->FieldType != ftBlob) {
+      t->SetAsVariant(saved.Values[i]);
+    }
+  }
+  if (DoPost || GoBack) Target->Post();
+  if (GoBack) Target->Go(noted);
+  Verbose(Name() + ".CopyRecord");
 }
 
 // ---- zap -------------------------------------------------------------------------------------

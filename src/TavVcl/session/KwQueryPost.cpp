@@ -54,17 +54,6 @@ std::string AfterEq(const std::string& Item) {
 }
 std::string BeforeEq(const std::string& Item) { return Trim(Item.substr(0, Item.find('='))); }
 
-// Sets a flag for its lifetime (cleared also on an exception).
-class TFlagOn {
-public:
-  explicit TFlagOn(bool& Flag) : F(Flag) { F = true; }
-  ~TFlagOn() { F = false; }
-  TFlagOn(const TFlagOn&) = delete;
-  TFlagOn& operator=(const TFlagOn&) = delete;
-
-private:
-  bool& F;
-};
 
 bool Mentions(const std::string& Text, const std::string& Name) {
   return !Text.empty() && Pos(UpperCase(Name), UpperCase(Text)) > 0;
@@ -108,7 +97,7 @@ std::string ExpandInitValue(const std::string& Text) {
 bool TKwCustomQuery::Edit() { return InternalEdit(nullptr); }
 
 bool TKwCustomQuery::EditFrom(TKwDataLink* Link) {
-  TFlagOn on(EditingFromLink);
+  TKwFlagOn on(EditingFromLink);
   return InternalEdit(Link);
 }
 
@@ -160,7 +149,7 @@ void TKwCustomQuery::DoAfterPost() {
 }
 
 void TKwCustomQuery::DoBeforePost() {
-  TFlagOn on(BeforePostRunning);
+  TKwFlagOn on(BeforePostRunning);
   TriggerOnEvent("BeforePost", BeforePost);
 }
 
@@ -242,6 +231,33 @@ void TKwCustomQuery::GrowForInsert() {
   if (static_cast<int>(FIds.size()) < RecCount + 2) FIds.resize(RecCount + 2, 0);
 }
 
+void TKwCustomQuery::AppendNewRow() {
+  CancelRow = CurrentRow;
+  if (ListMode) {
+    PageSize = (RecCount + 1) / 3 + 1;
+    Capacity = 3 * PageSize + 1;
+    for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->ResizeData(Capacity + 1);
+  }
+  GrowForInsert();
+  FIds[RecCount + 1] = 0;
+  ++RecCount;
+  int row = RecCount;
+  CheckPos(row);
+  CurrentRow = row;
+}
+
+void TKwCustomQuery::NewRowEvents(bool UpdateDetails) {
+  TKwFlagOn on(InsertMark);
+  if (UpdateDetails) UpdateDetail(nullptr);
+  DataEvent(deCountChange, nullptr);
+  DataEvent(deEditingChange, nullptr);
+  DoBeforeScroll();
+  DataEvent(deRecordChange, nullptr);
+  DoOnCalcFields();
+  DoAfterScroll();
+  DoAfterInsert();
+}
+
 bool TKwCustomQuery::InternalInsert() {
   if (ReadOnly) return false;
   if (InEditModes(State)) return true;
@@ -257,19 +273,8 @@ bool TKwCustomQuery::InternalInsert() {
     State = previous;
     return true;
   }
-  CancelRow = CurrentRow;
-  if (ListMode) {
-    PageSize = (RecCount + 1) / 3 + 1;
-    Capacity = 3 * PageSize + 1;
-    for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->ResizeData(Capacity + 1);
-  }
   State = dsInsert;
-  GrowForInsert();
-  FIds[RecCount + 1] = 0;
-  ++RecCount;
-  int row = RecCount;
-  CheckPos(row);
-  CurrentRow = row;
+  AppendNewRow();
   const int slot = ArrayPos();
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
@@ -283,14 +288,7 @@ bool TKwCustomQuery::InternalInsert() {
   DoInitValue(false);
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
-  TFlagOn on(InsertMark);
-  DataEvent(deCountChange, nullptr);
-  DataEvent(deEditingChange, nullptr);
-  DoBeforeScroll();
-  DataEvent(deRecordChange, nullptr);
-  DoOnCalcFields();
-  DoAfterScroll();
-  DoAfterInsert();
+  NewRowEvents(false);
   Verbose("%s.Insert", {Name()});
   return true;
 }
@@ -300,14 +298,14 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
-      TFlagOn write(f->InternalWrite);
+      TKwFlagOn write(f->InternalWrite);
       if (f == SitMsField) f->SetAsInt64(GetSitMS());
       else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
       continue;
     }
     if (f->Virtual) continue;
     if (DuplicMode && !f->Info->InitOnDuplicMode) continue;
-    TFlagOn write(f->InternalWrite);
+    TKwFlagOn write(f->InternalWrite);
     switch (f->FieldType) {
       case ftRange:
         f->Modified = true;
@@ -413,7 +411,7 @@ void TKwCustomQuery::InternalCancel() {
 
 void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
   if (Sender && Sender == InsertPanel.BtnPost) {
-    TFlagOn on(AssistPosting);
+    TKwFlagOn on(AssistPosting);
     Post();
   } else {
     Cancel();

@@ -442,3 +442,187 @@ TEST_F(QueryFrames, SiteMaskGoesToTheOpenQueryAsA64BitInteger) {
 }
 
 }  // namespace
+
+namespace {
+
+// An open in list mode of three rows with two range columns (one a link
+// column), a blob and a code.
+void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
+  Fake.Answer(0, [](TKwMessage& a) {
+    a.WriteInteger(4);
+    a.WriteString("TBLgamme");
+    a.WriteString("GAM_");
+    a.WriteInteger(deMySql);
+    a.WriteBoolean(false);
+    a.WriteBoolean(true);
+    a.WriteInteger(3);
+    a.WriteInteger(5);
+    for (auto [type, name] : {std::pair{ftAutoInc, "GAM_ID"}, {ftRange, "GAM_RANG"}, {ftRange, "GAM_OP_RANG"},
+                              {ftBlob, "GAM_NOTE"}, {ftChar, "GAM_CODE"}}) {
+      a.WriteInteger(type);
+      a.WriteString(name);
+      a.WriteBoolean(false);
+      a.WriteBoolean(false);
+      a.WriteInteger(10);
+      a.WriteInteger(0);
+      if (type == ftBlob) a.WriteInteger(0x5501);
+    }
+    a.WriteBoolean(true);
+    a.WriteInteger(3);
+    for (int id = 1; id <= 3; ++id) {
+      a.WriteID(static_cast<uint32_t>(id));
+      a.WriteInteger(id);
+      a.WriteInteger(id * 10);
+      a.WriteInteger(id * 100);
+      a.WriteString("TU000000" + std::to_string(id) + "A");
+      a.WriteString("G" + std::to_string(id));
+    }
+    a.WriteInteger(1);
+  });
+}
+
+// The answer to a re-read of row Id.
+void AnswerRow(TFakeServer& Fake, int Id, int Rang = 0) {
+  Fake.Answer(0, [Id, Rang](TKwMessage& a) {
+    a.WriteInteger(1);
+    a.WriteID(static_cast<uint32_t>(Id));
+    a.WriteInteger(Id);
+    a.WriteInteger(Rang ? Rang : Id * 10);
+    a.WriteInteger(Id * 100);
+    a.WriteString("TU000000" + std::to_string(Id) + "A");
+    a.WriteString("G" + std::to_string(Id));
+    a.WriteInteger(1);
+  });
+}
+
+// The answers to a delete's record lock and its re-read of row Id.
+void AnswerLockAndRow(TFakeServer& Fake, int Id, int Rang = 0) {
+  Fake.Answer(0, [](TKwMessage& a) { a.WriteInteger(0); });
+  AnswerRow(Fake, Id, Rang);
+}
+
+// The query of AnswerOpenWithRangesAndBlob, open in list mode.
+class GammeQuery : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FDesignSession = &session;
+    AnswerOpenWithRangesAndBlob(fake);
+    q.ListMode = true;
+    q.DeletedRules = false;
+    ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLgamme"), 0);
+  }
+  void TearDown() override { FDesignSession = nullptr; }
+  TFakeServer fake;
+  TKwSession session{nullptr, fake.Client()};
+  TKwCustomQuery q{nullptr};
+};
+
+TEST_F(GammeQuery, PhysicalDeleteSendsRangesAndBlobsAndShiftsTheRows) {
+  q.Go(2);
+  std::vector<std::string> log;
+  q.BeforeDelete = [&](TKwCustomQuery*) { log.push_back("BeforeDelete"); };
+  q.AfterScroll = [&](TKwCustomQuery*) { log.push_back("AfterScroll"); };
+  q.AfterDelete = [&](TKwCustomQuery*) { log.push_back("AfterDelete"); };
+  const size_t first = fake.Requests().size();
+  AnswerLockAndRow(fake, 2, 21);  // the record lock, the row read again
+  q.Delete();
+  auto reqs = fake.Requests();
+  ASSERT_EQ(reqs.size(), first + 3);
+  EXPECT_EQ(reqs[first].Code(), CS_LOCKRECORDS);
+  EXPECT_EQ(reqs[first + 1].Code(), CS_QUERYDATA);
+  TKwMessage& d = reqs[first + 2];
+  EXPECT_EQ(d.Code(), CS_QUERYDELETE);
+  EXPECT_EQ(d.ReadInteger(), 4);
+  EXPECT_EQ(d.ReadString(), "DELETE FROM TBLgamme WHERE GAM_ID=2");
+  EXPECT_EQ(d.ReadInteger(), 1);  // the link column's range is not renumbered
+  EXPECT_EQ(d.ReadString(), "TBLgamme");
+  EXPECT_EQ(d.ReadID(), 2u);
+  EXPECT_EQ(d.ReadString(), "GAM_RANG");
+  EXPECT_EQ(d.ReadInteger(), 21);
+  EXPECT_EQ(d.ReadInteger(), 1);
+  EXPECT_EQ(d.ReadString(), "GAM_NOTE");
+  EXPECT_EQ(d.ReadString(), "TU0000002A");
+  EXPECT_EQ(q.LastPostID, 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{"AfterScroll", "BeforeDelete", "AfterScroll", "AfterDelete"}));
+  // The rows after it moved up, values included.
+  EXPECT_EQ(q.RecCount, 2);
+  EXPECT_EQ(q.CurrentRow, 2);
+  EXPECT_EQ(q.GetID(), 3u);
+  EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G3");
+  q.Go(1);
+  EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G1");
+
+  // Refused by the server: the row stays, without a message of ours.
+  AnswerLockAndRow(fake, 1);
+  fake.Answer(KW_ERR_SERVER, [](TKwMessage& a) { a.WriteString("refus"); });
+  log.clear();
+  q.Delete();
+  EXPECT_EQ(q.RecCount, 2);
+  EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G1");
+  EXPECT_EQ(log, (std::vector<std::string>{"AfterScroll", "BeforeDelete"}));
+
+  // The answer No to the pending question stops the delete silently.
+  TDialogHooks hooks = DialogHooks();
+  std::string asked;
+  hooks.MessageBox = [&](const TMessageBoxRequest& r) {
+    asked = r.Text;
+    return 1;  // "&Non"
+  };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  AnswerLockAndRow(fake, 1);
+  q.PendingQuestion = "Supprimer la gamme ?";
+  log.clear();
+  const size_t before = fake.Requests().size();
+  q.Delete();
+  SetDialogHooks(saved);
+  EXPECT_EQ(asked, "Supprimer la gamme ?");
+  EXPECT_TRUE(q.PendingQuestion.empty());
+  EXPECT_EQ(fake.Requests().size(), before + 2);  // lock and re-read, no delete
+  EXPECT_EQ(log, std::vector<std::string>{"AfterScroll"});
+  EXPECT_EQ(q.RecCount, 2);
+
+  // Zap refused by the server: the table lock is released all the same.
+  fake.Answer(0, [](TKwMessage& a) { a.WriteBoolean(true); });
+  ASSERT_TRUE(q.LockTable());
+  fake.Answer(KW_ERR_SERVER, [](TKwMessage& a) { a.WriteString("refus"); });
+  EXPECT_FALSE(q.Zap());
+  EXPECT_FALSE(q.TableLocked);
+  EXPECT_EQ(q.RecCount, 2);
+  reqs = fake.Requests();
+  EXPECT_EQ(reqs[reqs.size() - 2].Code(), CS_QUERYZAP);
+  EXPECT_EQ(reqs.back().Code(), CS_UNLOCKTABLE);
+}
+
+TEST_F(GammeQuery, DuplicateLosesItsIdentifierRangeAndOptionallyItsBlobs) {
+  q.Go(2);
+  PAR_B.PutItem("NO_DUPLIQUE_BLOB", true);
+  AnswerRow(fake, 2);
+  const size_t before = fake.Requests().size();
+  ASSERT_TRUE(q.Duplicate());
+  PAR_B.PutItem("NO_DUPLIQUE_BLOB", false);
+  EXPECT_EQ(fake.Requests().size(), before + 1);  // the re-read; no blob content asked for
+  EXPECT_EQ(q.State, dsDuplic);
+  EXPECT_EQ(q.RecCount, 4);
+  EXPECT_EQ(q.CurrentRow, 4);
+  EXPECT_EQ(q.CancelRow, 2);
+  EXPECT_TRUE(q.Field("GAM_ID")->IsEmpty());
+  EXPECT_EQ(q.Field("GAM_RANG")->GetAsInteger(), 0);
+  EXPECT_EQ(q.Field("GAM_RANG")->OldValue.AsString(), "0");
+  EXPECT_TRUE(q.Field("GAM_NOTE")->IsEmpty());
+  EXPECT_EQ(q.Field("GAM_CODE")->GetAsString(), "G2");
+  EXPECT_EQ(q.Field("GAM_OP_RANG")->OldValue.AsString(), "0");
+  EXPECT_FALSE(q.Field("GAM_CODE")->Modified);
+  EXPECT_FALSE(q.Duplicate());
+  q.Cancel();
+  EXPECT_EQ(q.RecCount, 3);
+  EXPECT_EQ(q.CurrentRow, 2);
+
+  // A BeforeInsert that raises: logged, the state goes back, no row.
+  q.BeforeInsert = [](TKwCustomQuery*) { throw ETavrixException("refus"); };
+  AnswerRow(fake, 2);
+  EXPECT_FALSE(q.Duplicate());
+  EXPECT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(q.RecCount, 3);
+}
+
+}  // namespace

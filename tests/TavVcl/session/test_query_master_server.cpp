@@ -154,6 +154,19 @@ TEST_F(MasterDetailOnServer, ASecondClientCannotLockARowTheFirstHolds) {
   EXPECT_FALSE(second.RecLock(false));
   first.UnlockTable();
   EXPECT_TRUE(second.RecLock(false));
+  second.UnlockAll();
+  second.RecordLocked = false;
+
+  // Editing takes the lock: the second client's edit is refused.
+  Shown.clear();
+  ASSERT_TRUE(first.Edit());
+  EXPECT_FALSE(second.Edit());
+  EXPECT_EQ(second.State, dsBrowse);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], "TBLcommande (ID : 2)\nPROBLEME : modification en cours par USER JDUPONT !");
+  first.Cancel();
+  EXPECT_TRUE(second.Edit());
+  second.Cancel();
   second.Session = nullptr;
   second.Close();
 }
@@ -196,6 +209,26 @@ TEST_F(MasterDetailOnServer, AMasterRowWithChildrenIsRefusedOthersAreDeleted) {
     EXPECT_EQ(q.CurrentRow, 2);
     EXPECT_EQ(q.Field("CDT_CODE")->GetAsString(), "B2");
     EXPECT_EQ(Shown.size(), 1u);
+
+    // Lines listed as going with their order must all be lockable.
+    orders->FLink = "CDL_";
+    auto client2 = Connect();
+    ASSERT_EQ(TransparentLoginProject(client2.get(), "jdupont", "pw", "Project", Project), 0);
+    TKwSession session2(nullptr, client2.get());
+    TKwCustomQuery other(nullptr);
+    other.Session = &session2;
+    ASSERT_EQ(other.OpenQuery("SELECT CDL_ID FROM TBLligne WHERE CDL_ID=2"), 0);
+    ASSERT_TRUE(other.RecLock(false));
+    q.Go(1);
+    EXPECT_THROW(q.HasChild(), EAbort);
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1], "Impossible de vérouillé la table TBLligne");
+    other.RecUnlock();
+    EXPECT_TRUE(q.HasChild());
+    // The check released what it locked: another client may lock those lines.
+    EXPECT_TRUE(other.RecLock(false));
+    other.Session = nullptr;
+    other.Close();
   }
   KwRtFreeRegistries();
 }
@@ -239,6 +272,52 @@ TEST_F(MasterDetailOnServer, ZapEmptiesTheTableAndReleasesItsLock) {
   EXPECT_TRUE(q.IsEmpty());
   EXPECT_EQ(Count("SELECT CDL_ID FROM TBLligne"), 0);
   EXPECT_FALSE(q.Zap());  // empty
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MasterDetailOnServer, DuplicateAndCopyWriteTheExpectedRows) {
+  Exec("ALTER TABLE TBLcommande ADD CDT_NUMERO INT DEFAULT 0");
+  Exec("UPDATE TBLcommande SET CDT_NUMERO=CDT_ID+100");
+  Exec("CREATE TABLE TBLarchive (ARC_ID INT AUTO_INCREMENT PRIMARY KEY, ARC_CODE CHAR(15), ARC_NUM INT, "
+       "ARC_SYSUM CHAR(5) DEFAULT 'init', ARC_AUTRE CHAR(5) DEFAULT 'x')");
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery("SELECT CDT_ID, CDT_CODE, CDT_NUM, CDT_NUMERO FROM TBLcommande ORDER BY CDT_ID"), 0);
+  q.Field("CDT_NUMERO")->Info->AutoMax = true;
+  q.Go(2);
+  EXPECT_FALSE(TKwCustomQuery(nullptr).Duplicate());
+  ASSERT_TRUE(q.Duplicate());
+  EXPECT_EQ(q.State, dsDuplic);
+  EXPECT_EQ(q.RecCount, 5);
+  EXPECT_EQ(q.CurrentRow, 5);
+  EXPECT_EQ(q.Field("CDT_CODE")->GetAsString(), "B2");
+  EXPECT_EQ(q.Field("CDT_NUMERO")->GetAsInteger(), 0);
+  EXPECT_TRUE(q.Field("CDT_ID")->IsEmpty());
+  EXPECT_FALSE(q.Duplicate());  // already editing
+  q.Post();
+  EXPECT_EQ(q.State, dsBrowse) << (Shown.empty() ? "" : Shown[0]);
+  EXPECT_EQ(Count("SELECT CDT_ID FROM TBLcommande WHERE CDT_CODE='B2' AND CDT_NUM=2"), 2);
+  EXPECT_EQ(q.GetID(), 5u);
+
+  TKwCustomQuery archive(nullptr);
+  ASSERT_EQ(archive.OpenQuery("SELECT ARC_ID, ARC_CODE, ARC_NUM, ARC_SYSUM, ARC_AUTRE FROM TBLarchive"), 0);
+  TKwCustomQuery source(nullptr);
+  ASSERT_EQ(source.OpenQuery("SELECT CDT_ID, CDT_CODE, CDT_NUM, 'moi' AS CDT_SYSUM FROM TBLcommande "
+                             "WHERE CDT_CODE='A1'"),
+            0);
+  source.CopyRecord(&archive, true, true, false);
+  EXPECT_EQ(archive.State, dsBrowse);
+  EXPECT_EQ(archive.RecCount, 1);
+  // Matched by the name after the prefix; the identifier and the system columns are not copied.
+  EXPECT_EQ(Count("SELECT ARC_ID FROM TBLarchive WHERE ARC_CODE='A1' AND ARC_NUM=1 AND ARC_SYSUM='init' "
+                  "AND ARC_AUTRE='x' AND ARC_ID<>1"),
+            0);
+  EXPECT_EQ(Count("SELECT ARC_ID FROM TBLarchive WHERE ARC_CODE='A1' AND ARC_NUM=1 AND ARC_SYSUM='init' "
+                  "AND ARC_AUTRE='x'"),
+            1);
+  EXPECT_TRUE(Shown.empty()) << (Shown.empty() ? "" : Shown[0]);
 }
 
 }  // namespace
