@@ -1,11 +1,18 @@
 #include "TavVcl/session/KwField.h"
 
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
 #include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Controls.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
 
 bool InEventHandler = false;
 
@@ -73,17 +80,222 @@ bool TKwField::CheckEditMode() {
 void TKwField::DataModified() {
   Modified = true;
   if (InternalWrite) return;
-  if (!DataLink || !DataLink->Control) {
-    // Written by code.
-    Validated = true;
-  } else {
-    // Written through a control: validated again before the post.
-    Validated = InEventHandler && Info->HasRelation;
+  TKwCustomQuery* q = OwnerQuery;
+  try {
+    if (!DataLink || !DataLink->Control) {
+      // Written by code: the lookup only refreshes the display copies.
+      Validated = true;
+      if (Info->HasRelation && !q->NoValidate && !InEventHandler) {
+        std::string ignored;
+        DoValidate(false, ignored);
+      }
+    } else {
+      Validated = false;
+      if (!q->NoValidate && !InEventHandler) {
+        std::string error;
+        if (DoValidate(false, error)) {
+          Validated = true;
+        } else {
+          q->NoValidate = true;
+          struct Resume {
+            TKwCustomQuery* Q;
+            ~Resume() { Q->NoValidate = false; }
+          } resume{q};
+          auto* c = dynamic_cast<TWinControl*>(DataLink->Control);
+          if (c && !c->Focused()) TryToSetFocus(c);
+          if (!error.empty()) ReportSessionError(error);
+          Abort();
+        }
+      } else if (Info->HasRelation) {
+        if (InEventHandler) Validated = true;
+        RecalcJoinFields();
+      }
+    }
+  } catch (...) {
+    q->DataEvent(deDataChange, this);
+    throw;
   }
-  OwnerQuery->DataEvent(deDataChange, this);
+  q->DataEvent(deDataChange, this);
 }
 
-bool TKwField::DoValidate(bool, std::string&) { return true; }
+std::string TKwField::RequiredText() const {
+  return Format(Td("Le champ «%s» est obligatoire %s(%s)"), {Info->ControlLabel, std::string("\n"), FieldName});
+}
+
+void TKwField::JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const {
+  const std::string key = ";" + FieldName + ";";
+  const TKwFields& fields = OwnerQuery->Fields;
+  for (int i = 0; i < fields.Count(); ++i) {
+    TKwField* f = fields.GetIt(i);
+    if (f->Info->DetailField.starts_with(Prefix) && (";" + f->Info->LeftJoinStr + ";").starts_with(key))
+      List.push_back(f);
+  }
+}
+
+namespace {
+
+// Frees the lookup table of a validation and forgets it, whatever happens.
+struct TLookupScope {
+  TKwRtFieldInfo* Info;
+  std::unique_ptr<TKwTable> Table;
+  ~TLookupScope() { Info->DetailTable = nullptr; }
+};
+
+// The value of F4Filter among the ";"-separated name=value pairs of Params
+// (the first item of the name wins).
+std::string F4FilterOf(const std::string& Params) {
+  TStringList items;
+  items.SetDelimiter(';');
+  items.SetStrictDelimiter(true);
+  items.SetDelimitedText(Params);
+  for (int i = 0; i < items.Count(); ++i) {
+    const std::string item = items.Strings(i);
+    size_t eq = item.find('=');
+    if (eq != std::string::npos && SameText(Trim(item.substr(0, eq)), "F4Filter")) return Trim(item.substr(eq + 1));
+  }
+  return std::string();
+}
+
+// Runs the lookup control's AfterF4 with the linked record as F4Table.
+void RunAfterF4(IKwAfterF4Control* Control, const TSqlText& Sql) {
+  std::unique_ptr<TKwTable> found(Query(Sql.Str(), false));
+  TForm* savedForm = F4Form;
+  TKwTable* savedTable = F4Table;
+  const bool savedInHandler = InEventHandler;
+  struct Restore {
+    TForm* Form;
+    TKwTable* Table;
+    bool InHandler;
+    ~Restore() {
+      F4Form = Form;
+      F4Table = Table;
+      InEventHandler = InHandler;
+    }
+  } restore{savedForm, savedTable, savedInHandler};
+  F4Form = nullptr;
+  F4Table = found.get();
+  InEventHandler = true;
+  Control->AfterF4(dynamic_cast<TObject*>(Control));
+}
+
+}  // namespace
+
+bool TKwField::DoValidate(bool Force, std::string& ErrorText) {
+  ErrorText.clear();
+  TKwCustomQuery* q = OwnerQuery;
+  if (!q->VisualMode || q->AssistPosting) return true;
+  if (!Info->HasRelation) {
+    if (IsEmpty() && (Info->Required || (FieldType == ftEnum && !Info->MultiSelect))) {
+      ErrorText = RequiredText();
+      return false;
+    }
+    return true;
+  }
+  if (Force && Info->InDetail) return true;
+  const std::string prefix = Info->DetailField.substr(0, 4);
+  TKwRtTblItem* item = KwTblManager ? KwTblManager->TableByPrefix(prefix) : nullptr;
+  if (!item) {
+    // Nothing to look the value up in.
+    Logger()->Warning("Query", Format("%s: aucune table de préfixe %s", {FieldName, prefix}));
+    return true;
+  }
+  Info->SourceTable = q;
+  TLookupScope scope{Info.get(), std::make_unique<TKwTable>(nullptr)};
+  TKwTable* lookup = scope.Table.get();
+  lookup->Session = q->Session;
+  Info->DetailTable = lookup;
+  if (IsEmpty()) {
+    if (Info->Required) ErrorText = RequiredText();
+    RecalcJoinFields();
+    return !Info->Required;
+  }
+  const TSqlText value = SQLFieldValue(this, false);
+  const TSqlText table = SqlIdent(item->TableName);
+  const TSqlText detail = SqlIdent(Info->DetailField);
+  std::vector<TKwField*> copies;
+  JoinFields(prefix, copies);
+  TSqlText extra;
+  for (TKwField* f : copies) extra += ", " + SqlIdent(f->Info->DetailField);
+  TSqlText sql;
+  if (SameText(Info->DetailField, prefix + "ID")) {
+    // A key link: the lookup control's F4 filter restricts the records.
+    TSqlText filter;
+    const std::string f4 = F4FilterOf(OpenParams);
+    if (!f4.empty()) filter = " AND " + ParTranSql(TSqlText::Trusted(f4), SessionEngine);
+    sql = "SELECT " + SqlIdent(prefix + "ID") + " AS ID, " + detail + extra + " FROM " + table + " WHERE " + detail +
+          "=" + value + filter;
+  } else {
+    sql = "SELECT " + SqlIdent(prefix + "ID") + ", " + detail + extra + " FROM " + table + " WHERE " + detail + "=" +
+          value;
+  }
+  lookup->OpenQuery(sql.Str());
+  if (lookup->IsEmpty()) {
+    ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !%s(%s)"),
+                       {value.Str(), Info->ControlLabel, std::string("\n"), FieldName});
+    return false;
+  }
+  RecalcJoinFields();
+  for (int i = 0; i < q->Details.Count(); ++i) {
+    TKwCustomQuery* d = q->Details.Get(i);
+    if (d->Active && d->MasterFields.IndexOfField(FieldName) >= 0) {
+      d->MasterChanged(false, false);
+      break;
+    }
+  }
+  const Variant stored = lookup->GetFields(1)->GetAsVariant();
+  const bool inDetail = Info->InDetail;
+  InternalWrite = true;
+  Info->InDetail = true;
+  struct Restore {
+    TKwField* F;
+    bool InDetail;
+    ~Restore() {
+      F->InternalWrite = false;
+      F->Info->InDetail = InDetail;
+    }
+  } restore{this, inDetail};
+  SetAsVariant(stored);
+  auto* control = DataLink ? dynamic_cast<IKwAfterF4Control*>(DataLink->Control) : nullptr;
+  if (control && control->HasAfterF4())
+    RunAfterF4(control, "SELECT * FROM " + table + " WHERE " + detail + "=" + value);
+  return true;
+}
+
+void TKwField::RecalcJoinFields() {
+  TKwCustomQuery* q = OwnerQuery;
+  const bool suspended = q->NoValidate;
+  q->NoValidate = true;
+  struct Restore {
+    TKwCustomQuery* Q;
+    bool V;
+    ~Restore() { Q->NoValidate = V; }
+  } restore{q, suspended};
+  const std::string prefix = Info->DetailField.substr(0, 4);
+  std::vector<TKwField*> copies;
+  JoinFields(prefix, copies);
+  TKwTable* detail = Info->DetailTable;
+  if (detail && detail->Active) {
+    for (TKwField* f : copies)
+      if (TKwField* source = detail->FieldByName(f->Info->DetailField)) f->SetAsString(source->GetAsString());
+    return;
+  }
+  if (copies.empty()) return;
+  TKwRtTblItem* item = KwTblManager ? KwTblManager->TableByPrefix(prefix) : nullptr;
+  if (!item) return;
+  TSqlText columns;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    if (i > 0) columns += ", ";
+    columns += SqlIdent(copies[i]->Info->DetailField);
+  }
+  const TSqlText sql = "SELECT " + columns + " FROM " + SqlIdent(item->TableName) + " WHERE " +
+                       SqlIdent(Info->DetailField) + "=" + SQLTextValue(GetAsString(), FieldType);
+  std::unique_ptr<TKwTable> found(Query(sql.Str(), false));
+  const bool row = found && !found->IsEmpty();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    TKwField* column = found && static_cast<int>(i) < found->Fields.Count() ? found->GetFields(static_cast<int>(i)) : nullptr;
+    copies[i]->SetAsString(row && column ? column->GetAsString() : std::string());
+  }
+}
 
 std::string TKwField::GetDisplayText() { return GetListIndex(CurrentSlot()); }
 

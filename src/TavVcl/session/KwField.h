@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -17,6 +18,7 @@
 
 class TKwCustomQuery;
 class TKwDataLink;
+class TObject;
 
 class TKwField {
 public:
@@ -83,11 +85,6 @@ public:
   virtual void SetAsVariant(const Variant& Value);
   // The display text of a slot.
   virtual std::string GetListIndex(int Slot) = 0;
-  // Validation of required and linked values (Force: before a post); false
-  // with ErrorText when the value is refused. Here every value is accepted.
-  virtual bool DoValidate(bool Force, std::string& ErrorText);
-  // Refreshes the display copies that depend on this link column.
-  virtual void RecalcJoinFields() {}
   // Stores the empty value (not on a read-only field; after the edit check).
   virtual void Clear();
   virtual bool IsEmpty();
@@ -104,14 +101,28 @@ public:
   // True when the query is (or could be put) in an edit state; otherwise
   // reports "Modification du champ \"%s\" refusée" and answers false.
   bool CheckEditMode();
-  // Reaction to a stored change: Modified, Validated, the query's notice.
+  // Reaction to a stored change: Modified, Validated (a write through a
+  // control is validated at once), the query's notice.
   void DataModified();
+  // ---- validation and display copies ----------------------------------------
+  // True when the value may stay: a required value is present, a linked
+  // value exists in its table (then written back as stored there and its
+  // display copies refreshed). ErrorText is the message of a refusal.
+  // Force: before a post or a key reservation.
+  virtual bool DoValidate(bool Force, std::string& ErrorText);
+  // Refreshes the display copies of the linked record that this link column feeds.
+  virtual void RecalcJoinFields();
   std::string GetDisplayText();
   bool GetReadOnly() const { return ReadOnly; }
   void SetReadOnly(bool Value) { ReadOnly = Value; }
   Variant GetOldValue() const { return OldValue; }
 
 protected:
+  // "Le champ «%s» est obligatoire ..." for this column.
+  std::string RequiredText() const;
+  // The fields of the query that display a column of the record this link selects.
+  void JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const;
+
   // The slot of the current row (the query's ArrayPos).
   virtual int CurrentSlot() const;
   // The write protocol up to the store: false when the write ends here
@@ -133,6 +144,14 @@ extern const TKwFieldClass TKwFieldClassType[ftRange + 1];
 // A new field of the class of Type for Query, its Info created; the query
 // sets the column's members and sizes it (ResizeData).
 TKwField* KwCreateField(TKwFieldType Type, TKwCustomQuery* Query);
+
+// A lookup control whose handler runs after the linked record was found.
+class IKwAfterF4Control {
+public:
+  virtual ~IKwAfterF4Control() = default;
+  virtual bool HasAfterF4() const = 0;
+  virtual void AfterF4(TObject* Sender) = 0;
+};
 
 // Set while a query event handler, a lookup write or a detail selection
 // runs: field validation is skipped meanwhile.

@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"

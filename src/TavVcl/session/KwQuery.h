@@ -430,6 +430,7 @@ public:
   static void ClearEnumCache();
 
 protected:
+  friend class TKwKeyProcessor;  // a key found in edit mode runs the scroll events
   // Runs one event handler with the process's in-event flag set, unless it
   // is already running on this query.
   void TriggerOnEvent(const char* EventName, const TKwQueryEvent& Event);

@@ -41,6 +41,8 @@ TStringList* CommandLine = nullptr;
 TStringList* ShortCutList = nullptr;
 TStringList* FastReportParamsOut = nullptr;
 TForm* OpeningForm = nullptr;
+TForm* F4Form = nullptr;
+TKwTable* F4Table = nullptr;
 
 namespace {
 

@@ -35,6 +35,9 @@ extern TStringList* FastReportParamsOut;
 // The form the form opener is building; tables that Query creates meanwhile
 // are attached to it and freed with it.
 extern TForm* OpeningForm;
+// The selection form and the chosen record while a lookup's AfterF4 handler runs.
+extern TForm* F4Form;
+extern TKwTable* F4Table;
 
 // Refills CommandLine from the program's arguments (without the program).
 void ParseCommandLine(const std::vector<std::string>& Arguments);

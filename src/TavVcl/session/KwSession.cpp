@@ -7,7 +7,9 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
@@ -544,6 +546,26 @@ void FocusTableControl(TControl* Control, TComponent* Table) {
     c->SetFocus();
     return;
   }
+}
+
+bool HandleChangeKey(TControl*, uint16_t Key, TKwTable* Table, TKwField* Field) {
+  if (!Table || Table->State != dsEdit || !Field || !Table->TableItem || Key != SC_CHANGEKEY) return false;
+  if (!Table->KeyProcessor || !Table->KeyProcessor->KeyEntry) return false;
+  TStringList keys;
+  keys.SetDelimiter(';');
+  keys.SetStrictDelimiter(true);
+  keys.SetDelimitedText(Table->TableItem->FKeys);
+  bool isKey = false;
+  for (int i = 0; i < keys.Count() && !isKey; ++i) isKey = SameText(Trim(keys.Strings(i)), Field->FieldName);
+  if (!isKey) return false;
+  Table->KeyChangeMode = true;
+  struct Restore {
+    TKwTable* T;
+    ~Restore() { T->KeyChangeMode = false; }
+  } restore{Table};
+  // MsgYesNo answers false for "Oui".
+  if (PAR_B["IntegrityUpdate"] && !MsgYesNo(Td("ATTENTION: changement du code ?"))) Table->Post();
+  return true;
 }
 
 void PrintFormTab(TForm* Form, const std::string& Tabs) {

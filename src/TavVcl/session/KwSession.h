@@ -144,6 +144,11 @@ void ShowDetailPage(TControl* Control);
 // Focuses the first control, in tab order, of Control's form (the active
 // form without Control) whose "DataSource" is Table.
 void FocusTableControl(TControl* Control, TComponent* Table);
+class TKwTable;
+// The change-key shortcut (SC_CHANGEKEY) on a key column of a table in
+// dsEdit during key entry: posts the table directly when the parameter
+// "IntegrityUpdate" is on and the user confirms. True when Key was handled.
+bool HandleChangeKey(TControl* Control, uint16_t Key, TKwTable* Table, TKwField* Field);
 // Prints the form's client image on one page; Tabs names tab sheets to
 // show first ("sheet[:browse]", comma-separated).
 void PrintFormTab(TForm* Form, const std::string& Tabs);

@@ -4,6 +4,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/Controls.h"
@@ -28,6 +29,7 @@ IKwAutoCalcControl* AutoCalcControl(const TKwDataLink* Link) {
 TKwTable::TKwTable(TComponent* AOwner) : TKwCustomQuery(AOwner) {
   Throttled = true;
   LastAccess = GetTickCount() - 100;
+  KeyProcessor = new TKwKeyProcessor(this);
   IdColumn = -1;
 }
 
@@ -63,6 +65,8 @@ TKwTable::~TKwTable() {
     if (!l->Control || !l->Control->ComponentState().Contains(csDestroying)) LinkActiveChange(l);
   }
   Links.Clear();
+  delete KeyProcessor;
+  KeyProcessor = nullptr;
 }
 
 void TKwTable::SetActive(bool Value) {
@@ -260,6 +264,7 @@ void TKwTable::DataEvent(TDataEvent Event, void* Info) {
       break;
     }
     case deEditingChange:
+      KeyProcessor->EditingChanging();
       for (int i = n - 1; i >= 0; --i)
         if (Links.Get(i)->OnEditingChange) Links.Get(i)->OnEditingChange(nullptr);
       break;
@@ -288,6 +293,16 @@ void TKwTable::DataEvent(TDataEvent Event, void* Info) {
     default:
       break;
   }
+}
+
+bool TKwTable::KeyProcessorEnabled() const { return KeyProcessor && KeyProcessor->KeyEntry; }
+
+void TKwTable::KeyProcessorPostKeys() {
+  if (KeyProcessor) KeyProcessor->PostKeys();
+}
+
+void TKwTable::KeyProcessorUnlockKey() {
+  if (KeyProcessor) KeyProcessor->UnlockKey();
 }
 
 void TKwTable::InvalidateGrids() {

@@ -84,6 +84,11 @@ public:
   // Inside a form designer: the design condition and order, one page of rows.
   std::string AddWhereOrderClause(const std::string& SQL, bool DesignMode) override;
 
+  // Key entry: the post reserves or seeks the typed key instead.
+  bool KeyProcessorEnabled() const override;
+  void KeyProcessorPostKeys() override;
+  void KeyProcessorUnlockKey() override;
+
   void DefineProperties(TFiler& Filer) override;
   void Loaded() override;
   bool HasParent() const override { return !NoParent; }

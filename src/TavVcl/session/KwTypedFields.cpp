@@ -6,6 +6,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwRounding.h"
+#include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
@@ -277,7 +278,12 @@ std::string TKwAutoIncField::GetAsString() {
 
 // Identifiers are written by the key entry of the key processor only, which
 // this build of the data session does not have yet.
-void TKwAutoIncField::SetAsString(const std::string&) {}
+void TKwAutoIncField::SetAsString(const std::string& Value) {
+  // Only a key typed during key entry of an edited record is stored (as it
+  // is, without checks or notice): the record that has it is then sought.
+  if (OwnerQuery->State != dsEdit || !OwnerQuery->KeyProcessor || !OwnerQuery->KeyProcessor->KeyEntry) return;
+  FData->SetAsID(CurrentSlot(), static_cast<uint32_t>(TextToInt64(Value, FieldName)));
+}
 
 Variant TKwAutoIncField::GetAsVariant() { return GetAsID(); }
 
