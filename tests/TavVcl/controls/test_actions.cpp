@@ -62,7 +62,9 @@ TEST_F(KwActions, SameNameInTwoOwnersFindsTheFirstCreated) {
 TEST_F(KwActions, BitmapNamesResolveThroughTheImageManager) {
   TKwAction* a = Make("ActImg");
   TBitmap pic(16, 16);
-  int id = KwBmpManager->AddBitmap("ImgActionTest", pic, clNone);
+  KwBmpManager->AddBitmap("ImgActionTest", pic, clNone);  // -1 when an earlier run registered it
+  const int id = KwBmpManager->GetBitmapID("ImgActionTest");
+  ASSERT_NE(id, -1);
   struct Case {
     const char* Name;
     const char* Stored;

@@ -250,6 +250,12 @@ bool SamePixels(TBitmap& a, TBitmap& b) {
 }
 
 TEST_F(KwCtrls, LevelImagesFollowVclVerChanged) {
+  // Images of a level stay registered once shown: start from a fresh image
+  // manager so that level 1 is seen before any other.
+  KwCtrlsFinalize();
+  delete KwBmpManager;
+  KwBmpManager = nullptr;
+  KwCtrlsInitialize();
   ASSERT_NE(KwBmpManager->GetBitmapID("imgSearch"), -1);
   for (const char* n : {"SpeedButtonXP", "BtDropDownXP", "SortArrowUp", "SortArrowDown", "BtnSeekListXP"})
     EXPECT_NE(KwBmpManager->GetBitmapID(n), -1) << n;
