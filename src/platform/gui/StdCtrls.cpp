@@ -1452,9 +1452,14 @@ void TCustomComboBox::SetDroppedDown(bool value) {
       // Remembered for the press that closed the list, if it is on the box.
       FJustClosed = true;
       FClosedAt = GetCursorPos();
-      if (HandleAllocated())
-        QTimer::singleShot(0, WidgetOf(this), [this] { FJustClosed = false; });
-      else
+      if (HandleAllocated()) {
+        // The widget outlives a freed box until its deferred delete: it
+        // answers for the box only while still attached.
+        auto* w = static_cast<TControlWidget*>(WidgetOf(this));
+        QTimer::singleShot(0, w, [this, w] {
+          if (w->Control() == this) FJustClosed = false;
+        });
+      } else
         FJustClosed = false;
       if (OnCloseUp) OnCloseUp(this);
     };
