@@ -300,6 +300,15 @@ TEST(GuiForms, ReleaseComponentFreesAfterTheCurrentEvent) {
   delete b;                             // freed before: the deferred free skips it
   Application->ProcessMessages();
   EXPECT_EQ(form.ComponentCount(), 0);
+
+  // A form's Release is the same deferred free: its owner may free it first.
+  auto* c = new TForm(&form);
+  c->Show();
+  c->Release();
+  EXPECT_FALSE(c->Visible());
+  delete c;
+  Application->ProcessMessages();
+  EXPECT_EQ(form.ComponentCount(), 0);
 }
 
 }  // namespace

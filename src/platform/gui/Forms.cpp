@@ -738,12 +738,7 @@ void TForm::Close() {
   else if (action == caFree) Release();
 }
 
-void TForm::Release() {
-  Hide();
-  EnsureQtApplication();
-  TForm* self = this;
-  QTimer::singleShot(0, QCoreApplication::instance(), [self] { delete self; });
-}
+void TForm::Release() { ReleaseComponent(this); }
 
 void FocusControlInView(TControl* control) {
   if (!control) return;
