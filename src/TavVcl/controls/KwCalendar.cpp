@@ -340,10 +340,7 @@ void TKwCalendar::ProcessKey(Word& Key, TShiftState Shift) {
 
 void TKwCalendar::DropDown() {
   if (FDroppedDown || !FOwnerEdit) return;
-  ++RealignControlsLocked;
-  struct Unlock {
-    ~Unlock() { --RealignControlsLocked; }
-  } unlock;
+  TKwRealignLock lock;
   if (TCustomEdit* inner = FOwnerEdit->InnerEdit()) inner->HideCaret();
   // The pop-up is a top-level window: its bounds are screen co-ordinates.
   TWinControl* parent = FOwnerEdit->Parent();
@@ -361,10 +358,7 @@ void TKwCalendar::DropDown() {
 
 void TKwCalendar::CloseUp(bool) {
   if (!FDroppedDown) return;
-  ++RealignControlsLocked;
-  struct Unlock {
-    ~Unlock() { --RealignControlsLocked; }
-  } unlock;
+  TKwRealignLock lock;
   FDroppedDown = false;
   if (TControl* capture = GetCaptureControl())
     if (TWinControl* w = dynamic_cast<TWinControl*>(capture)) w->Perform(WM_CANCELMODE);

@@ -66,6 +66,14 @@ class TKwThemeManager;
 extern TKwThemeManager* KwThemeManager;
 extern TKwActionList* KwActionList;
 extern int RealignControlsLocked;
+// Keeps RealignControlsLocked raised while it lives.
+class TKwRealignLock {
+public:
+  TKwRealignLock() { ++RealignControlsLocked; }
+  ~TKwRealignLock() { --RealignControlsLocked; }
+  TKwRealignLock(const TKwRealignLock&) = delete;
+  TKwRealignLock& operator=(const TKwRealignLock&) = delete;
+};
 extern bool ForceCheckLabelPosX;
 extern std::function<void(TControl* Control, TControl* Page, int Extra)> DbVisibleChanging;
 extern const TEditModeColors EMBkColor1, EMBkColor2, EMBkColor3, EMBkColor4, EMBkColorFocused4, EMBkColorNormal4;

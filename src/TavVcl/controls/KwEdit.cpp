@@ -356,10 +356,7 @@ void TKwCustomEdit::SetButtonVisible(bool Value) {
 }
 
 void TKwCustomEdit::Relayout() {
-  ++RealignControlsLocked;
-  struct Unlock {
-    ~Unlock() { --RealignControlsLocked; }
-  } unlock;
+  TKwRealignLock lock;
   SetBounds(Left(), Top(), Width(), Height());
 }
 
