@@ -234,6 +234,15 @@ void TComponent::WriteState(TWriter& writer) { writer.WriteData(this); }
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 // ---- collections --------------------------------------------------------
+TComponentWatch::TComponentWatch(TComponent* Target) : TComponent(nullptr), FTarget(Target) {
+  if (Target) Target->FreeNotification(this);
+}
+
+void TComponentWatch::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+}
+
 TAV_DEFINE_ITEM(TCollectionItem, TPersistent, m) {}
 
 TCollectionItem::TCollectionItem(TCollection* collection) : FCollection(collection) {

@@ -160,6 +160,18 @@ private:
   TComponentState FComponentState;
 };
 
+// Hears of a component's end: Target() turns nullptr once it is freed, for
+// code that runs handlers or messages which may free the component.
+class TComponentWatch : public TComponent {
+public:
+  explicit TComponentWatch(TComponent* Target);
+  TComponent* Target() const { return FTarget; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TComponent* FTarget;
+};
+
 // True for ASCII identifiers: a letter or '_', then letters, digits, '_'.
 bool IsValidIdent(std::string_view name);
 

@@ -1022,26 +1022,13 @@ void RenderToPng(TWinControl* control, const std::string& fileName) {
   b.SaveToFileAs(fileName);
 }
 
-namespace {
-// Hears of its target's end before a deferred free.
-class TReleaseGuard : public TComponent {
-public:
-  explicit TReleaseGuard(TComponent* Target) : TComponent(nullptr), Target(Target) { Target->FreeNotification(this); }
-  void Notification(TComponent* AComponent, TOperation Operation) override {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == Target) Target = nullptr;
-  }
-  TComponent* Target;
-};
-}  // namespace
-
 void ReleaseComponent(TComponent* Component) {
   if (!Component) return;
   if (auto* c = dynamic_cast<TControl*>(Component)) c->Hide();
   EnsureQtApplication();
-  auto* guard = new TReleaseGuard(Component);
+  auto* guard = new TComponentWatch(Component);
   QTimer::singleShot(0, QCoreApplication::instance(), [guard] {
-    TComponent* target = guard->Target;
+    TComponent* target = guard->Target();
     delete guard;
     delete target;
   });
