@@ -206,31 +206,35 @@ void TKwCustomSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int
     FState.Include(bsTracking);
     if (OverPopupPart(X)) FState.Include(bsPopupIn);
     Repaint();
-    if (FPopupBtn && FState.Contains(bsPopupIn)) DropDown();
+    if (FPopupBtn && FState.Contains(bsPopupIn) && !DropDown()) return;
   }
   TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 // The drop-down part was pressed: the menu (or OnPopup) runs while the
 // button stays hot, then the state follows the cursor; no click.
-void TKwCustomSpeedButton::DropDown() {
+bool TKwCustomSpeedButton::DropDown() {
   if (!FPopupShowing) {
     FPopupShowing = true;
     FState.Exclude(bsTracking);
     FState.Include(bsOver);
     Repaint();
     FPopupPos = ClientToScreen({0, Height()});
+    TComponentWatch watch(this);
     if (FPopupMenu)
       FPopupMenu->Popup(FPopupPos.X, FPopupPos.Y);
     else if (OnPopup)
       OnPopup(this);
+    // The pending messages may free the button (a released form).
     Application->ProcessMessages();
+    if (!watch.Target()) return false;
   }
   FState = Keep(FState, {bsChecked});
   if (ClientRect().Contains(ScreenToClient(GetCursorPos()))) FState.Include(bsOver);
   Repaint();
   FClicked = false;
   FPopupShowing = false;
+  return true;
 }
 
 void TKwCustomSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {

@@ -84,7 +84,8 @@ protected:
 
 private:
   bool OverPopupPart(int X) const { return FPopupBtn && X >= Width() - KwPopupPartWidth; }
-  void DropDown();
+  // False when the button was freed meanwhile.
+  bool DropDown();
   void PaintFrame(TCanvas& DC, int CellTop);
   void PaintContent(TCanvas& DC, TKwBtnStates S);
 

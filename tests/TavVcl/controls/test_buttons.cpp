@@ -172,6 +172,19 @@ TEST_F(KwButtons, DropDownPartOpensTheMenuInsteadOfClicking) {
   EXPECT_EQ(Clicks[b], 1);
 }
 
+TEST_F(KwButtons, DropDownPartSurvivesAHandlerThatReleasesTheButton) {
+  TKwSpeedButton* b = Speed(10);
+  b->SetPopupBtn(true);
+  int mouseDowns = 0;
+  b->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseDowns; };
+  b->OnPopup = [](TObject* Sender) { ReleaseComponent(static_cast<TComponent*>(Sender)); };
+  Show();
+  const int before = Form->ComponentCount();
+  SimulateClick(Form.get(), 10 + 55, 15);  // the drop-down part; the button is freed meanwhile
+  EXPECT_EQ(Form->ComponentCount(), before - 1);
+  EXPECT_EQ(mouseDowns, 0);  // nothing more runs for the freed button
+}
+
 TEST_F(KwButtons, FocusedButtonBorrowsTheDefaultFace) {
   TKwButton* ok = Push(10, "OK");
   TKwButton* other = Push(100, "Autre");
