@@ -11,8 +11,6 @@ namespace {
 constexpr TColor kSelectedXp = 0x00CDC4B5;
 constexpr TColor kSelected = 0x00808000;
 
-bool IsXp() { return KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp; }
-
 TLabel* NewLabel(TWinControl* Parent, int L, int T, int W, int H) {
   auto* l = new TLabel(Parent);
   l->SetAutoSize(false);
@@ -143,10 +141,10 @@ TKwCalendar::~TKwCalendar() {
   if (FTimer) FTimer->SetEnabled(false);
 }
 
-TColor TKwCalendar::SelectedColor() const { return IsXp() ? kSelectedXp : kSelected; }
+TColor TKwCalendar::SelectedColor() const { return KwThemeIsXp() ? kSelectedXp : kSelected; }
 
 void TKwCalendar::SetBounds(int ALeft, int ATop, int, int) {
-  bool xp = IsXp();
+  bool xp = KwThemeIsXp();
   TKwCustomControl::SetBounds(ALeft, ATop, xp ? 202 : 204, xp ? 155 : 157);
 }
 
@@ -166,7 +164,7 @@ void TKwCalendar::CreateWnd() {
     header = 0x00C6C6C6;
   else if (VclVer == 3)
     header = 0x00F5BE9E;
-  else if (IsXp())
+  else if (KwThemeIsXp())
     header = 0x00DF967A;
   FHeader->SetColor(header);
   TKwCustomControl::CreateWnd();
@@ -346,7 +344,7 @@ void TKwCalendar::DropDown() {
   TWinControl* parent = FOwnerEdit->Parent();
   TPoint p = parent ? parent->ClientToScreen({FOwnerEdit->Left(), FOwnerEdit->Top() + FOwnerEdit->Height()})
                     : TPoint{FOwnerEdit->Left(), FOwnerEdit->Top() + FOwnerEdit->Height()};
-  bool xp = IsXp();
+  bool xp = KwThemeIsXp();
   if (xp) p.Y -= 1;
   if (p.Y + Height() > Screen->Height()) p.Y = p.Y - FOwnerEdit->Height() - Height() + (xp ? 2 : 0);
   if (p.X + Width() > Screen->Width()) p.X = Screen->Width() - Width();

@@ -266,13 +266,15 @@ void RealignFormX(TCustomForm* Form) {
 
 // ---- glyph helpers -----------------------------------------------------------------
 
+bool KwThemeIsXp() { return KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp; }
+
 int ComboButtonWidth() {
-  if (KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp) return 15;
+  if (KwThemeIsXp()) return 15;
   return KwThemeManager ? KwThemeManager->SystemBitmaps[10]->Width() : 15;
 }
 
 int ComboButtonHeight() {
-  if (KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp) return DefaultCanvas()->TextHeight("W");
+  if (KwThemeIsXp()) return DefaultCanvas()->TextHeight("W");
   return KwThemeManager ? KwThemeManager->SystemBitmaps[10]->Height() : DefaultCanvas()->TextHeight("W");
 }
 

@@ -199,6 +199,8 @@ void VclVerChanged();
 void PlaceCaption(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap);
 void FillThemeBackground(TCanvas& DC, const TRect& Rect);
 void SafeSetFocus(TWinControl* Control);
+// True while the theme manager exists and shows the XP theme.
+bool KwThemeIsXp();
 int ComboButtonWidth();
 int ComboButtonHeight();
 TBitmap* DropDownGlyph(bool Enabled, bool Down, bool Hot, int& Offset);

@@ -303,7 +303,7 @@ void TKwCustomControl::WndProc(TMessage& Message) {
 }
 
 void TKwCustomControl::TMThemeChanged() {
-  bool xp = KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp;
+  bool xp = KwThemeIsXp();
   FBorderStyle = xp ? bsNone : bsSingle;
   SetCtl3D(!xp);
   SetBorderWidth(xp ? 2 : 0);
@@ -334,7 +334,7 @@ void TKwCustomControl::WMKillFocus(TWinControl* Next) {
 }
 
 void TKwCustomControl::WMNCPaint(TCanvas& Canvas) {
-  if (!(KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp && BorderWidth() > 0)) {
+  if (!(KwThemeIsXp() && BorderWidth() > 0)) {
     TCustomControl::WMNCPaint(Canvas);
     return;
   }

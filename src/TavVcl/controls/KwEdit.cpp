@@ -19,8 +19,6 @@ namespace {
 const TEnumInfo KwEditStyleInfo{"TKwEditStyle", {"esNormal", "esNumeric", "esDate", "esCombo"}};
 const TEnumInfo KwCharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 
-bool IsXp() { return KwThemeManager && KwThemeManager->CurrentTheme() == wtWinXp; }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "$" and hexadecimal digits, or signs, digits, an optional fraction and an
@@ -86,7 +84,7 @@ void TKwEditWrapper::PaintWindow(TCanvas& Canvas) {
   }
   TCustomEdit::PaintWindow(Canvas);
   if (o->EditFocused()) return;
-  int y = IsXp() ? 0 : 1;
+  int y = KwThemeIsXp() ? 0 : 1;
   TRect r = ClientRect();
   // The shown text replaces what the edit painted.
   auto prepare = [&] {
@@ -327,7 +325,7 @@ void TKwCustomEdit::SetFormat(const std::string& Value) {
 void TKwCustomEdit::SetPasswordChar(char32_t C) {
   FInner->SetPasswordChar(C);
   FPasswordChar = C;
-  if (!IsXp()) return;
+  if (!KwThemeIsXp()) return;
   if (C) {
     FInner->SetParentFont(false);
     FInner->Font().SetName("Wingdings");
@@ -447,7 +445,7 @@ void TKwCustomEdit::SetFocus() {
 // ---- layout and painting ------------------------------------------------------------
 
 void TKwCustomEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  bool xp = IsXp();
+  bool xp = KwThemeIsXp();
   if (FEditStyle == esCombo)
     AHeight = ComboButtonHeight() + 4;
   else
