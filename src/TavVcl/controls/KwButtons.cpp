@@ -112,28 +112,30 @@ void TKwCustomSpeedButton::SetGroupIndex(int Value) {
   Invalidate();
 }
 
+void TKwCustomSpeedButton::ForEachSibling(const std::function<void(TKwCustomSpeedButton*)>& Step) {
+  if (!Parent()) return;
+  for (int i = 0; i < Parent()->ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TKwCustomSpeedButton*>(Parent()->Controls(i));
+        b && b != this && b->FGroupIndex == FGroupIndex)
+      Step(b);
+}
+
 void TKwCustomSpeedButton::SetAllowAllUp(bool Value) {
   FAllowAllUp = Value;
   bool anyDown = Down();
-  if (Parent())
-    for (int i = 0; i < Parent()->ControlCount(); ++i)
-      if (auto* b = dynamic_cast<TKwCustomSpeedButton*>(Parent()->Controls(i));
-          b && b != this && b->FGroupIndex == FGroupIndex) {
-        b->FAllowAllUp = Value;
-        anyDown = anyDown || b->Down();
-      }
+  ForEachSibling([&](TKwCustomSpeedButton* b) {
+    b->FAllowAllUp = Value;
+    anyDown = anyDown || b->Down();
+  });
   if (!Value && !anyDown) SetDown(true);
 }
 
 void TKwCustomSpeedButton::TurnSiblingsOff() {
-  if (!Parent()) return;
-  for (int i = 0; i < Parent()->ControlCount(); ++i) {
-    auto* b = dynamic_cast<TKwCustomSpeedButton*>(Parent()->Controls(i));
-    if (!b || b == this || b->FGroupIndex != FGroupIndex) continue;
+  ForEachSibling([](TKwCustomSpeedButton* b) {
     if (auto* a = dynamic_cast<TCustomAction*>(GetControlAction(b)); a && a->Checked()) a->SetChecked(false);
     b->FState.Exclude(bsChecked);
     b->Invalidate();
-  }
+  });
 }
 
 void TKwCustomSpeedButton::SetFlat(bool Value) {

@@ -4,6 +4,7 @@
 // drop-down button of the edit controls.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "TavVcl/controls/KwCtrls.h"
@@ -84,6 +85,8 @@ protected:
 
 private:
   bool OverPopupPart(int X) const { return FPopupBtn && X >= Width() - KwPopupPartWidth; }
+  // Step for every other speed button of the parent in the same group.
+  void ForEachSibling(const std::function<void(TKwCustomSpeedButton*)>& Step);
   // False when the button was freed meanwhile.
   bool DropDown();
   void PaintFrame(TCanvas& DC, int CellTop);
