@@ -19,6 +19,9 @@ namespace {
 const TEnumInfo KwEditStyleInfo{"TKwEditStyle", {"esNormal", "esNumeric", "esDate", "esCombo"}};
 const TEnumInfo KwCharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 
+// The face of the XP password mask (character 159 is its dot).
+constexpr const char* kXpMaskFace = "Wingdings";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "$" and hexadecimal digits, or signs, digits, an optional fraction and an
@@ -325,10 +328,14 @@ void TKwCustomEdit::SetFormat(const std::string& Value) {
 void TKwCustomEdit::SetPasswordChar(char32_t C) {
   FInner->SetPasswordChar(C);
   FPasswordChar = C;
-  if (!KwThemeIsXp()) return;
+  if (!KwThemeIsXp()) {
+    // Back from the XP theme, the mask shows in the control's own face.
+    if (SameText(FInner->Font().Name(), kXpMaskFace)) FInner->SetFont(Font());
+    return;
+  }
   if (C) {
     FInner->SetParentFont(false);
-    FInner->Font().SetName("Wingdings");
+    FInner->Font().SetName(kXpMaskFace);
     FInner->Font().SetSize(10);
     FInner->SetPasswordChar(159);
   } else {

@@ -610,4 +610,15 @@ TEST_F(KwEditTest, PasswordTextNeverReachesTheClipboard) {
   EXPECT_EQ(Edit->PasswordChar(), U'*');
 }
 
+TEST_F(KwEditTest, PasswordMaskFollowsTheTheme) {
+  KwThemeManager->SetCurrentTheme(wtWinXp);
+  Edit->SetPasswordChar(U'*');
+  EXPECT_EQ(Edit->Inner()->Font().Name(), "Wingdings");
+  EXPECT_EQ(Edit->Inner()->PasswordChar(), U'\u009F');
+  // Back in the classic theme the mask is the asterisk in the control's face.
+  KwThemeManager->SetCurrentTheme(wtWin32);
+  EXPECT_EQ(Edit->Inner()->Font().Name(), Edit->Font().Name());
+  EXPECT_EQ(Edit->Inner()->PasswordChar(), U'*');
+}
+
 }  // namespace
