@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "platform/rtl/Format.h"
 
 std::atomic<bool> AcceptCnx{true};
@@ -132,9 +133,14 @@ void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
     }
     entry = it->second;
   }
-  if (entry.Access == kaLogin && !Login().Logged) {
+  if (entry.Access != kaAnyone && !Login().Logged) {
     KwServerLog('W', "Server", Format("Connexion %s : message %d refusé avant le login", {ConnectionId(), code}));
     throw EKwRefused(KW_ERR_NOTLOGGED, Format("Message %d refusé : la connexion n'est pas identifiée", {code}));
+  }
+  if (entry.Access == kaAdmin && !Login().Admin) {
+    KwServerLog('W', "Server",
+                Format("Connexion %s (%s) : message %d réservé aux administrateurs", {ConnectionId(), Login().LoginName, code}));
+    throw EKwRefused(KW_ERR_NOTALLOWED, Format("Message %d refusé : il est réservé aux administrateurs", {code}));
   }
   entry.Handler(*this, Request, Answer);
 }

@@ -27,8 +27,9 @@ extern std::atomic<bool> AcceptCnx;
 
 class TServerThread;
 
-// Who may send a message: any connection, or only one that logged in.
-enum TKwAccess { kaAnyone, kaLogin };
+// Who may send a message: any connection, only one that logged in, or only
+// one logged in as an administrator.
+enum TKwAccess { kaAnyone, kaLogin, kaAdmin };
 
 using TServerMessageHandler = std::function<void(TServerThread& Thread, TKwMessage& Request, TKwMessage& Answer)>;
 

@@ -35,14 +35,7 @@ void TestMsg(TServerThread&, TKwMessage& Rq, TKwMessage&) {
   while (!Rq.Eof()) Rq.SkipField();
 }
 
-// Other connections' users, queries and locks are administrators' business.
-void RequireAdmin(TServerThread& T) {
-  if (!T.Login().Admin)
-    throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des connexions est réservée aux administrateurs");
-}
-
 void ConnectInfo(TServerThread& T, TKwMessage&, TKwMessage& A) {
-  RequireAdmin(T);
   std::vector<TServerThread*> threads;
   TKwServerThreadList& list = T.Server()->Threads();
   list.Lock();
@@ -124,7 +117,6 @@ void SetTask(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 void UpdateProjectList(TServerThread& T, TKwMessage&, TKwMessage&) { T.Server()->UpdateProjectList(); }
 
 void ForceDisconnect(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  RequireAdmin(T);
   std::string id = Rq.ReadString();
   bool found = false;
   T.Server()->Threads().ForEach([&](TKwServerThread* t) {
@@ -149,12 +141,15 @@ const bool kRegistered = [] {
   RegisterServerMessage(CS_TESTMSG, TestMsg, kaAnyone);
   RegisterServerMessage(CS_CONNECTCOUNT, ConnectCount, kaAnyone);
   RegisterServerMessage(CS_TIMESYNC, TimeSync, kaAnyone);
-  RegisterServerMessage(CS_CONNECTINFO, ConnectInfo);
+  // Other connections' users, queries and locks, the tasks sent to them,
+  // whether the server accepts connections and its log are administrators'
+  // business.
+  RegisterServerMessage(CS_CONNECTINFO, ConnectInfo, kaAdmin);
   RegisterServerMessage(CS_GETTASKS, GetTasks);
-  RegisterServerMessage(CS_SETTASK, SetTask);
+  RegisterServerMessage(CS_SETTASK, SetTask, kaAdmin);
   RegisterServerMessage(CS_UPDATEPRJLST, UpdateProjectList);
-  RegisterServerMessage(CS_FORCEDISCONNECT, ForceDisconnect);
-  RegisterServerMessage(CS_DELETELOGFILE, DeleteLogFile);
+  RegisterServerMessage(CS_FORCEDISCONNECT, ForceDisconnect, kaAdmin);
+  RegisterServerMessage(CS_DELETELOGFILE, DeleteLogFile, kaAdmin);
   return true;
 }();
 

@@ -52,6 +52,25 @@ TEST_F(Housekeeping, ConnectionManagementNeedsAnAdministrator) {
   };
   EXPECT_EQ(send(*user, CS_CONNECTINFO, ""), KW_ERR_NOTALLOWED);
   EXPECT_EQ(send(*user, CS_FORCEDISCONNECT, admin->ConnectionId()), KW_ERR_NOTALLOWED);
+  // Closing the server to new connections, tasks for other users and the
+  // server's log likewise.
+  bool logDeleted = false;
+  ServerDeleteLogFile = [&] { return logDeleted = true; };
+  user->PrepareMessage(CS_SETTASK);
+  user->WriteString("ACCEPTCNX");
+  user->WriteString("FALSE");
+  EXPECT_EQ(user->SendMessage(), KW_ERR_NOTALLOWED);
+  EXPECT_TRUE(AcceptCnx.load());
+  user->PrepareMessage(CS_SETTASK);
+  user->WriteString("QUIT");
+  user->WriteString("*");
+  user->WriteInteger(0);
+  user->WriteString("");
+  EXPECT_EQ(user->SendMessage(), KW_ERR_NOTALLOWED);
+  user->PrepareMessage(CS_DELETELOGFILE);
+  EXPECT_EQ(user->SendMessage(), KW_ERR_NOTALLOWED);
+  EXPECT_FALSE(logDeleted);
+  ServerDeleteLogFile = nullptr;
   EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMarticle"), KW_ERR_NOTALLOWED);
   EXPECT_NE(ServerStringLocks().TestUnique("FRMarticle", nullptr), nullptr);
   // Its own lock, and any lock for an administrator.
