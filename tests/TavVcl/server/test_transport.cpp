@@ -203,14 +203,7 @@ TEST(TransportProcess, TheClientSeesItsLostConnectionNumberWhenTheServerProcessI
   tavtest::TempDir dir;
   const std::string portFile = dir.File("port");
   TProcess server;
-  server.Program = tavtest::TestBinDir() + "/server_child";
-  server.Arguments = {portFile};
-  server.Start();
-  int port = 0;
-  for (int i = 0; i < 500 && port == 0; ++i) {
-    std::ifstream(portFile) >> port;
-    if (port == 0) Sleep(10);
-  }
+  int port = srvtest::StartServerChild(server, portFile);
   ASSERT_GT(port, 0);
   TKwClientSocket c;
   c.Host = "127.0.0.1";
