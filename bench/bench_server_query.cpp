@@ -3,6 +3,7 @@
 // posted through the server against direct ones; embedded MariaDB server.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -90,7 +91,9 @@ TSetup& Setup() {
 
 void BM_PageThroughServer(benchmark::State& state) {
   TKwClientSocket& c = *Setup().Client;
+  double openMs = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     c.PrepareMessage(CS_QUERYFIRST);
     c.WriteInteger(0);
     c.WriteInteger(kPage);
@@ -100,6 +103,7 @@ void BM_PageThroughServer(benchmark::State& state) {
     c.WriteString(kSql);
     if (c.SendMessage() != 0) state.SkipWithError("open");
     int handle = c.ReadInteger();
+    openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The rest of the answer is not needed: the identifiers are their numbers.
     c.PrepareMessage(CS_QUERYNEXT);
     c.WriteInteger(handle);
@@ -133,6 +137,7 @@ void BM_PageThroughServer(benchmark::State& state) {
     benchmark::DoNotOptimize(values);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["open_ms"] = openMs / static_cast<double>(state.iterations());
 }
 
 void BM_ReadDirect(benchmark::State& state) {
@@ -183,6 +188,17 @@ void BM_InsertDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 
+// The fixed cost of the page requests: as many exchanges of an empty message.
+void BM_EmptyRoundTrips(benchmark::State& state) {
+  TKwClientSocket& c = *Setup().Client;
+  for (auto _ : state)
+    for (int first = kPage + 1; first <= kRows; first += kPage) {
+      c.PrepareMessage(CS_TESTMSG);
+      if (c.SendMessage() != 0) state.SkipWithError("test message");
+    }
+}
+
+BENCHMARK(BM_EmptyRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();

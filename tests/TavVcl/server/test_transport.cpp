@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include <fstream>
 #include <sstream>
@@ -299,8 +300,11 @@ public:
   void DispatchMsg(TKwMessage& Msg) override {
     Last = Msg.Code();
     Text = Msg.ReadString();
+    OnTheCallersThread = std::this_thread::get_id() == Caller;
     ++Count;
   }
+  std::thread::id Caller = std::this_thread::get_id();
+  std::atomic<bool> OnTheCallersThread{false};
   std::atomic<int> Count{0};
   std::atomic<int32_t> Last{0};
   std::string Text;
@@ -327,6 +331,27 @@ TEST_F(Transport, PushedMessagesReachDispatchMsgAndNotTheAnswer) {
   c->PrepareMessage(CS_CONNECTCOUNT);
   ASSERT_EQ(c->SendMessage(), 0);
   EXPECT_EQ(c->ReadInteger(), 1);
+
+  // A push sent while a request waits for its answer comes before that
+  // answer: the answer reaches the caller, the push the listener.
+  constexpr int32_t kPushFirst = 9904;
+  RegisterServerMessage(
+      kPushFirst,
+      [](TServerThread& T, TKwMessage&, TKwMessage& A) {
+        TKwMessage m;
+        m.Prepare(78);
+        m.WriteString("before the answer");
+        T.Push(m);
+        A.WriteString("the answer");
+      },
+      kaAnyone);
+  c->PrepareMessage(kPushFirst);
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadString(), "the answer");
+  ASSERT_TRUE(WaitUntil([&] { return listener->Count.load() == 2; }));
+  EXPECT_EQ(listener->Last.load(), 78);
+  EXPECT_EQ(listener->Text, "before the answer");
+  EXPECT_FALSE(listener->OnTheCallersThread.load());
 }
 
 }  // namespace
