@@ -91,12 +91,13 @@ TSetup& Setup() {
 
 void BM_PageThroughServer(benchmark::State& state) {
   TKwClientSocket& c = *Setup().Client;
+  const int page = static_cast<int>(state.range(0));
   double openMs = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     c.PrepareMessage(CS_QUERYFIRST);
     c.WriteInteger(0);
-    c.WriteInteger(kPage);
+    c.WriteInteger(page);
     c.WriteID(0);
     c.WriteBoolean(false);
     c.WriteBoolean(false);
@@ -110,10 +111,10 @@ void BM_PageThroughServer(benchmark::State& state) {
     c.WriteInteger(kRows);
     c.SendMessage();
     int64_t values = 0;
-    for (int first = kPage + 1; first <= kRows; first += kPage) {
+    for (int first = page + 1; first <= kRows; first += page) {
       c.PrepareMessage(CS_QUERYDATA);
       c.WriteInteger(handle);
-      int n = std::min(kPage, kRows - first + 1);
+      int n = std::min(page, kRows - first + 1);
       c.WriteInteger(n);
       c.WriteBoolean(true);
       for (int i = 0; i < n; ++i) c.WriteID(static_cast<uint32_t>(first + i));
@@ -199,7 +200,9 @@ void BM_EmptyRoundTrips(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EmptyRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Pages of 90 rows: what the client asks for with its first page size of
+// 30 rows (a buffer of three pages); 900 when it shows 300 rows.
+BENCHMARK(BM_PageThroughServer)->Arg(kPage)->Arg(10 * kPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
