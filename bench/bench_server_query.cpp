@@ -2,6 +2,7 @@
 // against reading it directly with the MySQL C API, and 10,000 inserts
 // posted through the server against direct ones; embedded MariaDB server.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -79,9 +80,12 @@ struct TSetup {
   }
 };
 
+TSetup* Built = nullptr;
+
 TSetup& Setup() {
   try {
     static TSetup s;
+    Built = &s;
     return s;
   } catch (const std::exception& e) {
     fprintf(stderr, "%s\n", e.what());
@@ -209,4 +213,20 @@ BENCHMARK(BM_InsertDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Freed memory stays in the process, so that a run does not pay for
+  // clearing again the pages that the previous one gave back.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Every connection to the embedded server ends before it shuts down.
+  if (Built) {
+    Built->Client.reset();
+    Built->Server.reset();
+    tavtest::EmbeddedServer::Instance().Api().close(Built->Direct);
+  }
+  return 0;
+}
