@@ -43,15 +43,19 @@ public:
     for (size_t i = 0; i < Ids.size(); ++i) FEntries.emplace_back(Ids[i], static_cast<uint32_t>(i));
     if (!std::is_sorted(FEntries.begin(), FEntries.end())) std::sort(FEntries.begin(), FEntries.end());
   }
-  // The rows of Id, in their order.
-  std::pair<const TEntry*, const TEntry*> Of(uint32_t Id) const {
-    auto r = std::equal_range(FEntries.begin(), FEntries.end(), TEntry{Id, 0},
-                              [](const TEntry& A, const TEntry& B) { return A.first < B.first; });
-    return {FEntries.data() + (r.first - FEntries.begin()), FEntries.data() + (r.second - FEntries.begin())};
-  }
-  bool Has(uint32_t Id) const {
-    auto r = Of(Id);
-    return r.first != r.second;
+  // The rows of Id, in their order. Hint: where Id's rows may start (the
+  // end of the previous identifier's, for a page of consecutive rows).
+  std::pair<const TEntry*, const TEntry*> Of(uint32_t Id, const TEntry* Hint = nullptr) const {
+    const TEntry* begin = FEntries.data();
+    const TEntry* end = begin + FEntries.size();
+    auto byId = [](const TEntry& A, const TEntry& B) { return A.first < B.first; };
+    if (Hint && Hint >= begin && Hint < end && Hint->first == Id && (Hint == begin || Hint[-1].first < Id)) {
+      const TEntry* last = Hint + 1;
+      while (last < end && last->first == Id) ++last;
+      return {Hint, last};
+    }
+    auto r = std::equal_range(begin, end, TEntry{Id, 0}, byId);
+    return {r.first, r.second};
   }
   // Id's rows are read again from the database from now on.
   void Erase(uint32_t Id) {
@@ -436,31 +440,50 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int dup = Rq.ReadInteger();
   TKwDbBackend& db = RequireDb(T);
   // Fresh rows for a re-read and for identifiers the open did not read.
+  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
+  const TRowIndex::TEntry* hint = nullptr;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    kept[i] = q.RowsOfId.Of(ids[i], hint);
+    hint = kept[i].second;
+  }
   std::unordered_map<uint32_t, std::vector<size_t>> freshOf;
   std::vector<std::vector<std::string>> fresh;
   if (!q.NoIdColumn) {
     std::vector<uint32_t> missing;
-    for (uint32_t id : ids)
-      if (!page || !q.RowsOfId.Has(id)) missing.push_back(id);
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
     if (!missing.empty()) {
       fresh = ReadRows(db, q, missing);
       for (size_t i = 0; i < fresh.size(); ++i) freshOf[ToId(fresh[i][q.IdColumn])].push_back(i);
     }
   }
+  // The occurrence of each requested identifier: the duplicate count for
+  // the first requested row, then one more for each earlier request of the
+  // same identifier.
+  std::vector<size_t> occurrence(ids.size(), 0);
+  {
+    std::vector<std::pair<uint32_t, size_t>> order;
+    order.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i], i);
+    std::sort(order.begin(), order.end());
+    for (size_t k = 1; k < order.size(); ++k)
+      if (order[k].first == order[k - 1].first) occurrence[order[k].second] = occurrence[order[k - 1].second] + 1;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == ids[0]) occurrence[i] += static_cast<size_t>(std::max(dup, 0));
+  }
   std::vector<const std::vector<std::string>*> rows;
   std::vector<uint32_t> sentIds;
-  std::unordered_map<uint32_t, size_t> seen;
+  rows.reserve(ids.size());
+  sentIds.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     uint32_t id = ids[i];
-    // The occurrence: the duplicate count for the first requested row,
-    // then one more for each earlier request of the same identifier.
-    size_t occ = seen[id]++ + (ids[0] == id ? static_cast<size_t>(std::max(dup, 0)) : 0);
+    size_t occ = occurrence[i];
     auto f = freshOf.find(id);
     if (f != freshOf.end()) {
       if (occ < f->second.size()) rows.push_back(&fresh[f->second[occ]]), sentIds.push_back(id);
       continue;
     }
-    auto c = q.RowsOfId.Of(id);
+    const auto& c = kept[i];
     if (occ < static_cast<size_t>(c.second - c.first)) rows.push_back(&q.Rows[c.first[occ].second]), sentIds.push_back(id);
   }
   WriteRows(A, q, rows, sentIds, db.Engine());
