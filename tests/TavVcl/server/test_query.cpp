@@ -153,6 +153,68 @@ TEST_F(QueryServerTest, WholeSiteMaskOfAHandleGoesWithItsNextOpen) {
   EXPECT_EQ(Open(*c, sql, 30, 4).Ids, (std::vector<uint32_t>{1}));  // another handle
 }
 
+TEST_F(QueryServerTest, DetailReopenResyncAutoCalculationAndUnlockingSomeRecords) {
+  StartEmbedded();
+  auto c = LoggedIn("jdupont");
+  auto d = LoggedIn("mmartin");
+  CreateArticles(*c, 10);
+  TOpen o = Open(*c, "SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID", 30);
+  ASSERT_EQ(o.Ids.size(), 10u);
+
+  // 205: the same handle on a detail statement, its first identifiers and rows.
+  c->PrepareMessage(CS_QUERYDETAIL);
+  c->WriteInteger(o.Handle);
+  c->WriteInteger(2);
+  c->WriteString("SELECT ART_ID, ART_CODE FROM TBLarticle WHERE ART_NUM >= 7 ORDER BY ART_ID");
+  ASSERT_EQ(c->SendMessage(), 0);
+  ASSERT_EQ(c->ReadInteger(), 2);
+  EXPECT_EQ(c->ReadID(), 7u);
+  EXPECT_EQ(c->ReadID(), 8u);
+  EXPECT_FALSE(c->ReadBoolean());
+  auto rows = ReadRows(*c, o.Columns);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][2], "C0008");
+  bool all = false;
+  EXPECT_EQ(Next(*c, o.Handle, 10, all), (std::vector<uint32_t>{9, 10}));
+  EXPECT_TRUE(all);
+
+  // 214: the identifiers replaced (the statement's own, in another order);
+  // their rows are read again.
+  Exec(*c, "UPDATE TBLarticle SET ART_CODE=\"new\" WHERE ART_ID=8");
+  c->PrepareMessage(CS_QUERYRESYNC);
+  c->WriteInteger(o.Handle);
+  c->WriteString("SELECT TBLarticle.ART_ID FROM TBLarticle WHERE ART_NUM >= 7 ORDER BY ART_ID DESC");
+  ASSERT_EQ(c->SendMessage(), 0);
+  std::vector<uint32_t> ids(c->ReadInteger());
+  for (uint32_t& id : ids) id = c->ReadID();
+  EXPECT_EQ(ids, (std::vector<uint32_t>{10, 9, 8, 7}));
+  rows = Data(*c, o, {8}, true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][2], "new");
+
+  // 209: the columns and rows counts, then the first row's values.
+  c->PrepareMessage(CS_QUERYAUTOCALC);
+  c->WriteInteger(o.Handle);
+  c->WriteString("SELECT COUNT(*) AS C1, SUM(ART_NUM) AS C2 FROM TBLarticle WHERE ART_NUM <= 4");
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadInteger(), 2);
+  EXPECT_EQ(c->ReadInteger(), 1);
+  EXPECT_EQ(c->ReadString(), "4");
+  EXPECT_EQ(c->ReadString(), "10");
+
+  // 13: some of the handle's record locks released, the others kept.
+  TOpen other = Open(*d, "SELECT ART_ID FROM TBLarticle", 30);
+  EXPECT_EQ(LockRecords(*c, o.Handle, {1, 2}), 0);
+  c->PrepareMessage(CS_UNLOCKRECORDS);
+  c->WriteInteger(o.Handle);
+  c->WriteInteger(1);
+  c->WriteID(1);
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_TRUE(c->ReadBoolean());
+  EXPECT_EQ(LockRecords(*d, other.Handle, {1}), 0);
+  EXPECT_EQ(LockRecords(*d, other.Handle, {2}), KW_LOCK_REFUSED);
+}
+
 TEST_F(LoopbackQueryTest, PagingPostingAndLocksOnTheLoopbackServer) {
   if (!StartLoopback()) GTEST_SKIP() << "no loopback MariaDB server";
   RunPaging();
