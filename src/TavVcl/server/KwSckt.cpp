@@ -259,7 +259,17 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
   {
     std::unique_lock<std::mutex> l(FStateLock);
     // A pushed message the listener is reading comes first.
-    FStateChanged.wait(l, [this] { return !FListenerReading || FLost || FClosing; });
+    auto free = [this] { return !FListenerReading || FLost || FClosing; };
+    if (ReadTimeout <= 0) {
+      FStateChanged.wait(l, free);
+    } else if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), free)) {
+      l.unlock();
+      KwServerLog('E', "Server", "Message du serveur inachevé depuis " + std::to_string(ReadTimeout) +
+                                     " ms : connexion fermée");
+      BeginClose();
+      FinishClose();
+      return KW_ERR_TIMEOUT;
+    }
     if (FLost) return KW_ERR_CONNECTIONLOST;
     if (FSocket < 0 || FClosing) return KW_ERR_NOTCONNECTED;
     s = FSocket;
@@ -323,8 +333,13 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
         return KW_ERR_CONNECTIONLOST;
       }
     } catch (const EKwProtocolError& e) {
-      Why = FReader.Status == Sockets::rsData ? "trame du serveur refusée : " + e.Message()
-                                              : "connexion fermée par le serveur";
+      // Also a frame cut short by the time-out or by Close.
+      if (late) return KW_ERR_TIMEOUT;
+      std::lock_guard<std::mutex> g(FStateLock);
+      if (FClosing) return KW_ERR_NOTCONNECTED;
+      if (!FLost)
+        Why = FReader.Status == Sockets::rsData ? "trame du serveur refusée : " + e.Message()
+                                                : "connexion fermée par le serveur";
       return KW_ERR_CONNECTIONLOST;
     }
     if (flags & kfPush) {

@@ -178,6 +178,25 @@ TEST_F(Transport, ClientErrorNumbersWhenNoAnswerComes) {
   EXPECT_EQ(d->SendMessage(), KW_ERR_SENDFAILED);
   d->PrepareMessage(CS_TESTMSG);
   EXPECT_EQ(d->SendMessage(), 0);
+
+  // A pushed message cut short holds up the next request only until its
+  // time-out, whichever thread is reading it.
+  int listen = Sockets::Listen(0, 1, "127.0.0.1");
+  TKwClientSocket e;
+  e.Host = "127.0.0.1";
+  e.Port = Sockets::LocalPort(listen);
+  e.ReadTimeout = 300;
+  e.Open();
+  std::string ip;
+  int peer = Sockets::Accept(listen, 2000, ip);
+  ASSERT_GE(peer, 0);
+  const std::string cut = std::string{char(100), 0, 0, 0, char(kfPush)} + "abc";
+  ASSERT_TRUE(Sockets::SendAll(peer, cut.data(), cut.size()));
+  e.PrepareMessage(CS_TESTMSG);
+  EXPECT_EQ(e.SendMessage(), KW_ERR_TIMEOUT);
+  EXPECT_FALSE(e.Connected());
+  Sockets::Close(peer);
+  Sockets::Close(listen);
 }
 
 TEST_F(Transport, TheClientSeesItsLostConnectionNumberWhenTheServerDies) {
