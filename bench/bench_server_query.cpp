@@ -2,7 +2,9 @@
 // against reading it directly with the MySQL C API, and 10,000 inserts
 // posted through the server against direct ones; embedded MariaDB server.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -78,9 +80,12 @@ struct TSetup {
   }
 };
 
+TSetup* Built = nullptr;
+
 TSetup& Setup() {
   try {
     static TSetup s;
+    Built = &s;
     return s;
   } catch (const std::exception& e) {
     fprintf(stderr, "%s\n", e.what());
@@ -90,26 +95,30 @@ TSetup& Setup() {
 
 void BM_PageThroughServer(benchmark::State& state) {
   TKwClientSocket& c = *Setup().Client;
+  const int page = static_cast<int>(state.range(0));
+  double openMs = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     c.PrepareMessage(CS_QUERYFIRST);
     c.WriteInteger(0);
-    c.WriteInteger(kPage);
+    c.WriteInteger(page);
     c.WriteID(0);
     c.WriteBoolean(false);
     c.WriteBoolean(false);
     c.WriteString(kSql);
     if (c.SendMessage() != 0) state.SkipWithError("open");
     int handle = c.ReadInteger();
+    openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The rest of the answer is not needed: the identifiers are their numbers.
     c.PrepareMessage(CS_QUERYNEXT);
     c.WriteInteger(handle);
     c.WriteInteger(kRows);
     c.SendMessage();
     int64_t values = 0;
-    for (int first = kPage + 1; first <= kRows; first += kPage) {
+    for (int first = page + 1; first <= kRows; first += page) {
       c.PrepareMessage(CS_QUERYDATA);
       c.WriteInteger(handle);
-      int n = std::min(kPage, kRows - first + 1);
+      int n = std::min(page, kRows - first + 1);
       c.WriteInteger(n);
       c.WriteBoolean(true);
       for (int i = 0; i < n; ++i) c.WriteID(static_cast<uint32_t>(first + i));
@@ -133,6 +142,7 @@ void BM_PageThroughServer(benchmark::State& state) {
     benchmark::DoNotOptimize(values);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["open_ms"] = openMs / static_cast<double>(state.iterations());
 }
 
 void BM_ReadDirect(benchmark::State& state) {
@@ -183,11 +193,40 @@ void BM_InsertDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 
-BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The fixed cost of the page requests: as many exchanges of an empty message.
+void BM_EmptyRoundTrips(benchmark::State& state) {
+  TKwClientSocket& c = *Setup().Client;
+  for (auto _ : state)
+    for (int first = kPage + 1; first <= kRows; first += kPage) {
+      c.PrepareMessage(CS_TESTMSG);
+      if (c.SendMessage() != 0) state.SkipWithError("test message");
+    }
+}
+
+BENCHMARK(BM_EmptyRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Pages of 90 rows: what the client asks for with its first page size of
+// 30 rows (a buffer of three pages); 900 when it shows 300 rows.
+BENCHMARK(BM_PageThroughServer)->Arg(kPage)->Arg(10 * kPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Freed memory stays in the process, so that a run does not pay for
+  // clearing again the pages that the previous one gave back.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Every connection to the embedded server ends before it shuts down.
+  if (Built) {
+    Built->Client.reset();
+    Built->Server.reset();
+    tavtest::EmbeddedServer::Instance().Api().close(Built->Direct);
+  }
+  return 0;
+}

@@ -1,18 +1,65 @@
 // Child process of the server tests: an application server on a free
-// loopback port. Writes the port into the file named by its argument, then
-// serves until it is killed.
+// loopback port.
+//   server_child <port file> [<projects folder>]
+// Writes the port into the port file, then serves until it is killed. With
+// a projects folder it serves those projects over the MariaDB server named
+// by TAV_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD. The test-only message
+// 9903 answers, for anyone, Int64 the resident bytes (after malloc_trim),
+// Integer the connections, Integer the record and table locks held.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwSrvQuery.h"
 #include "platform/rtl/Threads.h"
+
+namespace {
+
+constexpr int32_t kMemoryMsg = 9903;
+
+std::string Env(const char* Name) {
+  const char* v = std::getenv(Name);
+  return v ? v : "";
+}
+
+int64_t ResidentBytes() {
+  malloc_trim(0);
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return int64_t{resident} * sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   TKwServerSocket server;
   server.ThreadClass = ServerThreadClass();
+  if (argc > 2) {
+    MySqlFileName = MYSQL_CLIENT_LIBRARY;
+    ServerDefaultDatabase.Host = Env("TAV_TEST_MYSQL_HOST");
+    ServerDefaultDatabase.Port = std::atoi(Env("TAV_TEST_MYSQL_PORT").c_str());
+    ServerDefaultDatabase.User = Env("TAV_TEST_MYSQL_USER");
+    ServerDefaultDatabase.Password = Env("TAV_TEST_MYSQL_PASSWORD");
+    server.ProjectsPath = argv[2];
+    server.UpdateProjectList();
+  }
+  RegisterServerMessage(
+      kMemoryMsg,
+      [&server](TServerThread&, TKwMessage&, TKwMessage& A) {
+        A.WriteInt64(ResidentBytes());
+        A.WriteInteger(server.Threads().Count());
+        A.WriteInteger(static_cast<int32_t>(QueryLockCount()));
+      },
+      kaAnyone);
   server.SetPort(0);
   server.SetActive(true);
   {

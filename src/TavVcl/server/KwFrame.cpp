@@ -51,23 +51,31 @@ void TKwMessage::Put(char Tag, const void* Value, size_t Size) {
   FData.append(static_cast<const char*>(Value), Size);
 }
 
+namespace {
+
+// Value's bytes, little-endian.
+void LittleEndian(uint64_t Value, char* Out, size_t Size) {
+  for (size_t i = 0; i < Size; ++i) Out[i] = char(Value >> (8 * i));
+}
+
+}  // namespace
+
 void TKwMessage::WriteInteger(int32_t Value) {
-  std::string b;
-  PutU32(b, static_cast<uint32_t>(Value));
-  Put(kwtInteger, b.data(), 4);
+  char b[4];
+  LittleEndian(static_cast<uint32_t>(Value), b, 4);
+  Put(kwtInteger, b, 4);
 }
 
 void TKwMessage::WriteInt64(int64_t Value) {
-  std::string b;
-  PutU32(b, static_cast<uint32_t>(uint64_t(Value)));
-  PutU32(b, static_cast<uint32_t>(uint64_t(Value) >> 32));
-  Put(kwtInt64, b.data(), 8);
+  char b[8];
+  LittleEndian(static_cast<uint64_t>(Value), b, 8);
+  Put(kwtInt64, b, 8);
 }
 
 void TKwMessage::WriteID(uint32_t Value) {
-  std::string b;
-  PutU32(b, Value);
-  Put(kwtID, b.data(), 4);
+  char b[4];
+  LittleEndian(Value, b, 4);
+  Put(kwtID, b, 4);
 }
 
 void TKwMessage::WriteBoolean(bool Value) {
@@ -78,10 +86,9 @@ void TKwMessage::WriteBoolean(bool Value) {
 void TKwMessage::WriteDouble(double Value) {
   uint64_t bits;
   std::memcpy(&bits, &Value, 8);
-  std::string b;
-  PutU32(b, static_cast<uint32_t>(bits));
-  PutU32(b, static_cast<uint32_t>(bits >> 32));
-  Put(kwtDouble, b.data(), 8);
+  char b[8];
+  LittleEndian(bits, b, 8);
+  Put(kwtDouble, b, 8);
 }
 
 void TKwMessage::WriteString(std::string_view Value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "TavVcl/foundation/HvLogger.h"
@@ -23,28 +24,61 @@ namespace {
 
 // Wait between two looks at Terminated while a thread blocks on a socket.
 constexpr int kPollMs = 200;
+// Bytes a frame reader receives at a time; larger reads go straight to
+// their destination.
+constexpr size_t kReadBuffer = 64 * 1024;
 
-// Reads exactly Size bytes from Socket, polling so that Stop can end the
-// wait; Status tells why it failed.
-bool ReadExact(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop,
-               Sockets::TRecvStatus& Status) {
+void DispatchBody(TKwClientThread& Thread, std::string Body) {
+  TKwMessage msg;
+  try {
+    msg.Assign(std::move(Body));
+    Thread.DispatchMsg(msg);
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", std::string("Message du serveur : ") + e.what());
+  }
+}
+
+}  // namespace
+
+// ---- TKwFrameReader -----------------------------------------------------------
+
+bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop) {
   char* p = static_cast<char*>(Buffer);
   while (Size > 0) {
-    size_t got = 0;
-    Status = Sockets::Recv(Socket, p, Size, kPollMs, got);
-    if (Status == Sockets::rsTimeout) {
-      if (Stop()) return false;
-      continue;
+    if (FPos == FEnd) {
+      bool direct = Size >= kReadBuffer;
+      if (!direct && FData.empty()) FData.resize(kReadBuffer);
+      size_t got = 0;
+      auto st = Sockets::Recv(Socket, direct ? p : FData.data(), direct ? Size : FData.size(), kPollMs, got);
+      Status = st;
+      if (st == Sockets::rsTimeout) {
+        if (Stop()) return false;
+        continue;
+      }
+      if (st != Sockets::rsData) return false;
+      if (direct) {
+        p += got;
+        Size -= got;
+        continue;
+      }
+      FPos = 0;
+      FEnd = got;
     }
-    if (Status != Sockets::rsData) return false;
-    p += got;
-    Size -= got;
+    size_t n = std::min(Size, FEnd - FPos);
+    std::memcpy(p, FData.data() + FPos, n);
+    FPos += n;
+    p += n;
+    Size -= n;
   }
   Status = Sockets::rsData;
   return true;
 }
 
-}  // namespace
+bool TKwFrameReader::ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body,
+                               uint8_t& Flags) {
+  Status = Sockets::rsData;
+  return KwReadFrame([&](void* b, size_t n) { return Read(Socket, b, n, Stop); }, MaxSize, Body, Flags);
+}
 
 // ---- TKwClientThread ----------------------------------------------------------
 
@@ -56,40 +90,71 @@ TKwClientThread::~TKwClientThread() {
 }
 
 void TKwClientThread::Execute() {
+  TKwClientSocket& k = *FSocket;
   int s;
   uint32_t maxSize;
   {
-    std::lock_guard<std::mutex> g(FSocket->FStateLock);
-    s = FSocket->FSocket;
-    maxSize = FSocket->MaxFrameSize;
+    std::lock_guard<std::mutex> g(k.FStateLock);
+    s = k.FSocket;
+    maxSize = k.MaxFrameSize;
   }
-  Sockets::TRecvStatus status = Sockets::rsData;
   auto stop = [this] { return Terminated(); };
-  auto read = [&](void* b, size_t n) { return ReadExact(s, b, n, stop, status); };
   std::string why = "connexion fermée par le serveur";
   while (!Terminated()) {
+    std::vector<std::string> pushes;
+    bool reading = false;
+    {
+      // While a caller waits for its answer, it reads the socket itself.
+      std::unique_lock<std::mutex> l(k.FStateLock);
+      k.FStateChanged.wait_for(l, std::chrono::milliseconds(kPollMs),
+                               [&] { return !k.FWaiting || !k.FPushes.empty(); });
+      pushes.swap(k.FPushes);
+      if (!k.FWaiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
+      if (k.FWaiting) {
+        l.unlock();
+        for (std::string& p : pushes) DispatchBody(*this, std::move(p));
+        continue;
+      }
+    }
+    for (std::string& p : pushes) DispatchBody(*this, std::move(p));
+    if (!reading) {
+      if (Sockets::WaitReadable(s, kPollMs) == 0) continue;
+      {
+        std::lock_guard<std::mutex> g(k.FStateLock);
+        if (k.FWaiting) continue;
+        k.FListenerReading = true;
+      }
+      // What woke it up may have been an answer that its caller has read.
+      if (Sockets::WaitReadable(s, 0) == 0) {
+        {
+          std::lock_guard<std::mutex> g(k.FStateLock);
+          k.FListenerReading = false;
+        }
+        k.FStateChanged.notify_all();
+        continue;
+      }
+    }
     std::string body;
     uint8_t flags = 0;
+    bool ok = false;
     try {
-      if (!KwReadFrame(read, maxSize, body, flags)) break;
+      ok = k.FReader.ReadFrame(s, maxSize, stop, body, flags);
     } catch (const EKwProtocolError& e) {
-      if (status == Sockets::rsData) why = "trame du serveur refusée : " + e.Message();
-      break;
+      if (k.FReader.Status == Sockets::rsData) why = "trame du serveur refusée : " + e.Message();
     }
-    if (flags & kfPush) {
-      TKwMessage msg;
-      try {
-        msg.Assign(std::move(body));
-        DispatchMsg(msg);
-      } catch (const std::exception& e) {
-        KwServerLog('E', "Exception", std::string("Message du serveur : ") + e.what());
-      }
-      continue;
+    {
+      std::lock_guard<std::mutex> g(k.FStateLock);
+      k.FListenerReading = false;
     }
-    FSocket->Deliver(std::move(body), flags);
+    k.FStateChanged.notify_all();
+    if (!ok) break;
+    if (flags & kfPush)
+      DispatchBody(*this, std::move(body));
+    else
+      KwServerLog('W', "Server", "Réponse du serveur sans requête ignorée");
   }
   if (Terminated()) return;
-  FSocket->ConnectionBroken(why);
+  k.ConnectionBroken(why);
 }
 
 // ---- TKwClientSocket ----------------------------------------------------------
@@ -118,7 +183,10 @@ void TKwClientSocket::Open() {
     FSocket = s;
     FLost = false;
     FClosing = false;
-    FAnswerReady = false;
+    FWaiting = false;
+    FListenerReading = false;
+    FReader = TKwFrameReader();
+    FPushes.clear();
   }
   FConnectedHost = Host;
   FConnectionId.clear();
@@ -160,18 +228,6 @@ void TKwClientSocket::FinishClose() {
   FClosing = false;
 }
 
-void TKwClientSocket::Deliver(std::string Body, uint8_t Flags) {
-  std::lock_guard<std::mutex> g(FStateLock);
-  if (!FWaiting) {
-    KwServerLog('W', "Server", "Réponse du serveur sans requête ignorée");
-    return;
-  }
-  FAnswerBody = std::move(Body);
-  FAnswerFlags = Flags;
-  FAnswerReady = true;
-  FStateChanged.notify_all();
-}
-
 void TKwClientSocket::ConnectionBroken(const std::string& Why) {
   {
     std::lock_guard<std::mutex> g(FStateLock);
@@ -201,17 +257,30 @@ bool TKwClientSocket::TryExchange(const TKwMessage& Request, TKwMessage& Answer,
 int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
   int s;
   {
-    std::lock_guard<std::mutex> g(FStateLock);
+    std::unique_lock<std::mutex> l(FStateLock);
+    // A pushed message the listener is reading comes first.
+    auto free = [this] { return !FListenerReading || FLost || FClosing; };
+    if (ReadTimeout <= 0) {
+      FStateChanged.wait(l, free);
+    } else if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), free)) {
+      l.unlock();
+      KwServerLog('E', "Server", "Message du serveur inachevé depuis " + std::to_string(ReadTimeout) +
+                                     " ms : connexion fermée");
+      BeginClose();
+      FinishClose();
+      return KW_ERR_TIMEOUT;
+    }
     if (FLost) return KW_ERR_CONNECTIONLOST;
-    if (FSocket < 0) return KW_ERR_NOTCONNECTED;
+    if (FSocket < 0 || FClosing) return KW_ERR_NOTCONNECTED;
     s = FSocket;
-    FAnswerReady = false;
     FWaiting = true;
   }
   auto done = [this](int Result) {
-    std::lock_guard<std::mutex> g(FStateLock);
-    FWaiting = false;
-    FAnswerReady = false;
+    {
+      std::lock_guard<std::mutex> g(FStateLock);
+      FWaiting = false;
+    }
+    FStateChanged.notify_all();
     return Result;
   };
   if (Request.Size() < 4) return done(KW_ERR_SENDFAILED);
@@ -227,35 +296,70 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
     ConnectionBroken("envoi impossible");
     return KW_ERR_CONNECTIONLOST;
   }
-  std::unique_lock<std::mutex> l(FStateLock);
-  auto ready = [this] { return FAnswerReady || FLost || FClosing; };
-  if (ReadTimeout > 0) {
-    if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), ready)) {
-      FWaiting = false;
-      l.unlock();
-      KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Request.Code()) + " en " +
-                                     std::to_string(ReadTimeout) + " ms : connexion fermée");
-      // A late answer would be taken for the next one's.
-      BeginClose();
-      FinishClose();
-      return KW_ERR_TIMEOUT;
+  std::string why;
+  int result = done(ReadAnswer(s, Answer, why));
+  if (!why.empty()) {
+    ConnectionBroken(why);
+  } else if (result == KW_ERR_TIMEOUT) {
+    KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Request.Code()) + " en " +
+                                   std::to_string(ReadTimeout) + " ms : connexion fermée");
+    // A late answer would be taken for the next one's.
+    BeginClose();
+    FinishClose();
+  }
+  return result;
+}
+
+int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadTimeout);
+  bool late = false;
+  auto stop = [&] {
+    {
+      std::lock_guard<std::mutex> g(FStateLock);
+      if (FClosing || FLost) return true;
     }
-  } else {
-    FStateChanged.wait(l, ready);
+    late = ReadTimeout > 0 && std::chrono::steady_clock::now() >= deadline;
+    return late;
+  };
+  for (;;) {
+    std::string body;
+    uint8_t flags = 0;
+    try {
+      if (!FReader.ReadFrame(Socket, MaxFrameSize, stop, body, flags)) {
+        if (late) return KW_ERR_TIMEOUT;
+        std::lock_guard<std::mutex> g(FStateLock);
+        if (FClosing) return KW_ERR_NOTCONNECTED;
+        if (!FLost) Why = "connexion fermée par le serveur";
+        return KW_ERR_CONNECTIONLOST;
+      }
+    } catch (const EKwProtocolError& e) {
+      // Also a frame cut short by the time-out or by Close.
+      if (late) return KW_ERR_TIMEOUT;
+      std::lock_guard<std::mutex> g(FStateLock);
+      if (FClosing) return KW_ERR_NOTCONNECTED;
+      if (!FLost)
+        Why = FReader.Status == Sockets::rsData ? "trame du serveur refusée : " + e.Message()
+                                                : "connexion fermée par le serveur";
+      return KW_ERR_CONNECTIONLOST;
+    }
+    if (flags & kfPush) {
+      // Dispatched by the listener, on its thread.
+      {
+        std::lock_guard<std::mutex> g(FStateLock);
+        FPushes.push_back(std::move(body));
+      }
+      FStateChanged.notify_all();
+      continue;
+    }
+    FLastAnswerCompressed = flags & kfCompressed;
+    try {
+      Answer.Assign(std::move(body));
+    } catch (const EKwProtocolError& e) {
+      Why = "réponse illisible : " + e.Message();
+      return KW_ERR_CONNECTIONLOST;
+    }
+    return Answer.Code();
   }
-  FWaiting = false;
-  if (!FAnswerReady) return FLost ? KW_ERR_CONNECTIONLOST : KW_ERR_NOTCONNECTED;
-  FAnswerReady = false;
-  std::string body = std::move(FAnswerBody);
-  FLastAnswerCompressed = FAnswerFlags & kfCompressed;
-  l.unlock();
-  try {
-    Answer.Assign(std::move(body));
-  } catch (const EKwProtocolError& e) {
-    ConnectionBroken("réponse illisible : " + e.Message());
-    return KW_ERR_CONNECTIONLOST;
-  }
-  return Answer.Code();
 }
 
 // ---- TKwServerThread ----------------------------------------------------------
@@ -327,19 +431,18 @@ void TKwServerThread::Answer(TKwMessage& Request) {
 
 void TKwServerThread::Execute() {
   ConnectionStarted();
-  Sockets::TRecvStatus status = Sockets::rsData;
+  TKwFrameReader reader;
   auto stop = [this] { return Terminated(); };
-  auto read = [&](void* b, size_t n) { return ReadExact(FSocket, b, n, stop, status); };
   while (!Terminated()) {
     std::string body;
     uint8_t flags = 0;
     TKwMessage request;
     try {
-      if (!KwReadFrame(read, FServer->MaxFrameSize, body, flags)) break;
+      if (!reader.ReadFrame(FSocket, FServer->MaxFrameSize, stop, body, flags)) break;
       if (flags & kfPush) throw EKwProtocolError("trame de client marquée comme envoi du serveur");
       request.Assign(std::move(body));
     } catch (const EKwProtocolError& e) {
-      if (status == Sockets::rsData)
+      if (reader.Status == Sockets::rsData)
         KwServerLog('E', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + e.Message());
       break;
     }

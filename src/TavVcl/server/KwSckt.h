@@ -64,8 +64,26 @@ class TKwClientSocket;
 
 // ---- client -------------------------------------------------------------------
 
-// Listener of a client socket: reads every frame the server sends, hands
-// answers to the waiting request and pushed messages to DispatchMsg.
+// Reads the frames of a socket through a buffer (a small frame comes in one
+// receive). One reader per socket; one thread reads at a time.
+class TKwFrameReader {
+public:
+  // The next frame (see KwReadFrame): false when the data ended before it
+  // began or Stop answered true while waiting. Status tells why it failed.
+  bool ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body, uint8_t& Flags);
+  // Whether bytes already received wait in the buffer.
+  bool Buffered() const { return FPos < FEnd; }
+  int Status = 0;  // Sockets::TRecvStatus of the last failed read
+
+private:
+  bool Read(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop);
+  std::vector<char> FData;
+  size_t FPos = 0, FEnd = 0;
+};
+
+// Listener of a client socket: reads the frames the server sends while no
+// request waits for its answer (the waiting caller reads its answer
+// itself), and hands pushed messages to DispatchMsg.
 class TKwClientThread : public TThread {
 public:
   explicit TKwClientThread(TKwClientSocket* Socket);
@@ -156,8 +174,10 @@ public:
 private:
   friend class TKwClientThread;
   int DoExchange(const TKwMessage& Request, TKwMessage& Answer);
-  // From the listener: an answer frame, or the end of the connection.
-  void Deliver(std::string Body, uint8_t Flags);
+  // Reads frames until the answer; pushed messages on the way go to the
+  // listener. The result, or a KW_ERR_ number; Why tells when the
+  // connection broke.
+  int ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why);
   void ConnectionBroken(const std::string& Why);
   void StopThread();
   // Close in two steps: wake everything up, then (with the exchange lock
@@ -177,10 +197,10 @@ private:
   int FSocket = -1;
   bool FLost = false;         // broke since Open
   bool FClosing = false;
-  bool FWaiting = false;
-  bool FAnswerReady = false;
-  std::string FAnswerBody;
-  uint8_t FAnswerFlags = 0;
+  bool FWaiting = false;          // a caller reads its answer
+  bool FListenerReading = false;  // the listener reads a frame
+  TKwFrameReader FReader;
+  std::vector<std::string> FPushes;  // read by a caller, for the listener
 };
 
 // ---- server -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "TavVcl/server/KwSrvQuery.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -31,6 +32,42 @@ struct TColumn {
   int BlobInfo = 0;
 };
 
+// Where each identifier's rows are among the rows read at open: the
+// (identifier, row) pairs in order, one allocation for the whole result.
+class TRowIndex {
+public:
+  using TEntry = std::pair<uint32_t, uint32_t>;
+  void Build(const std::vector<uint32_t>& Ids) {
+    FEntries.clear();
+    FEntries.reserve(Ids.size());
+    for (size_t i = 0; i < Ids.size(); ++i) FEntries.emplace_back(Ids[i], static_cast<uint32_t>(i));
+    if (!std::is_sorted(FEntries.begin(), FEntries.end())) std::sort(FEntries.begin(), FEntries.end());
+  }
+  // The rows of Id, in their order. Hint: where Id's rows may start (the
+  // end of the previous identifier's, for a page of consecutive rows).
+  std::pair<const TEntry*, const TEntry*> Of(uint32_t Id, const TEntry* Hint = nullptr) const {
+    const TEntry* begin = FEntries.data();
+    const TEntry* end = begin + FEntries.size();
+    auto byId = [](const TEntry& A, const TEntry& B) { return A.first < B.first; };
+    if (Hint && Hint >= begin && Hint < end && Hint->first == Id && (Hint == begin || Hint[-1].first < Id)) {
+      const TEntry* last = Hint + 1;
+      while (last < end && last->first == Id) ++last;
+      return {Hint, last};
+    }
+    auto r = std::equal_range(begin, end, TEntry{Id, 0}, byId);
+    return {r.first, r.second};
+  }
+  // Id's rows are read again from the database from now on.
+  void Erase(uint32_t Id) {
+    auto r = Of(Id);
+    FEntries.erase(FEntries.begin() + (r.first - FEntries.data()), FEntries.begin() + (r.second - FEntries.data()));
+  }
+  void Clear() { FEntries.clear(); }
+
+private:
+  std::vector<TEntry> FEntries;
+};
+
 struct TQuery {
   int Handle = 0;
   std::string Sql;        // as the client sent it
@@ -47,7 +84,8 @@ struct TQuery {
   size_t Sent = 0;  // identifiers sent so far
   // Rows read at open, and where each identifier's occurrences are.
   std::vector<std::vector<std::string>> Rows;
-  std::unordered_map<uint32_t, std::vector<size_t>> RowsOfId;
+  TRowIndex RowsOfId;
+  std::vector<std::string> Stored;  // the main table's columns, upper case
 };
 
 // ---- locks ------------------------------------------------------------------------
@@ -202,20 +240,18 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   Q.NoIdColumn = Q.IdColumn < 0;
   Q.Rows = std::move(r.Rows);
   Q.Ids.clear();
-  Q.RowsOfId.clear();
+  Q.Ids.reserve(Q.Rows.size());
   Q.Sent = 0;
-  for (size_t i = 0; i < Q.Rows.size(); ++i) {
-    uint32_t id = Q.NoIdColumn ? static_cast<uint32_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]);
-    Q.Ids.push_back(id);
-    Q.RowsOfId[id].push_back(i);
-  }
+  for (size_t i = 0; i < Q.Rows.size(); ++i)
+    Q.Ids.push_back(Q.NoIdColumn ? static_cast<uint32_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]));
+  Q.RowsOfId.Build(Q.Ids);
   if (!Q.Columns.empty() && Q.Columns.size() == r.Columns.size()) return;
   // Columns: the dictionary's description, else the engine's.
   std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
   auto dico = DicoColumns(T, pfx);
   std::vector<std::string> items = SelectItems(Q.Parts.Select);
   bool itemsMatch = items.size() == r.Columns.size();
-  std::vector<std::string> stored = TableFields(Db, Q.Main.Table);
+  const std::vector<std::string>& stored = Q.Stored;
   Q.Columns.clear();
   for (size_t i = 0; i < r.Columns.size(); ++i) {
     const TKwDbColumnInfo& ci = r.Columns[i];
@@ -246,7 +282,8 @@ void Prepare(TKwDbBackend& Db, TQuery& Q, const std::string& Sql) {
   if (!SplitSelect(Sql, Q.Parts)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql);
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
-  std::vector<std::string> fields = TableFields(Db, Q.Main.Table);
+  Q.Stored = TableFields(Db, Q.Main.Table);
+  const std::vector<std::string>& fields = Q.Stored;
   Q.Prefix.clear();
   for (const std::string& f : fields)
     if (f.size() > 3 && EndsText("_ID", f) && f.find('_') == f.size() - 3) {
@@ -403,32 +440,51 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int dup = Rq.ReadInteger();
   TKwDbBackend& db = RequireDb(T);
   // Fresh rows for a re-read and for identifiers the open did not read.
+  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
+  const TRowIndex::TEntry* hint = nullptr;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    kept[i] = q.RowsOfId.Of(ids[i], hint);
+    hint = kept[i].second;
+  }
   std::unordered_map<uint32_t, std::vector<size_t>> freshOf;
   std::vector<std::vector<std::string>> fresh;
   if (!q.NoIdColumn) {
     std::vector<uint32_t> missing;
-    for (uint32_t id : ids)
-      if (!page || !q.RowsOfId.count(id)) missing.push_back(id);
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
     if (!missing.empty()) {
       fresh = ReadRows(db, q, missing);
       for (size_t i = 0; i < fresh.size(); ++i) freshOf[ToId(fresh[i][q.IdColumn])].push_back(i);
     }
   }
+  // The occurrence of each requested identifier: the duplicate count for
+  // the first requested row, then one more for each earlier request of the
+  // same identifier.
+  std::vector<size_t> occurrence(ids.size(), 0);
+  {
+    std::vector<std::pair<uint32_t, size_t>> order;
+    order.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i], i);
+    std::sort(order.begin(), order.end());
+    for (size_t k = 1; k < order.size(); ++k)
+      if (order[k].first == order[k - 1].first) occurrence[order[k].second] = occurrence[order[k - 1].second] + 1;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == ids[0]) occurrence[i] += static_cast<size_t>(std::max(dup, 0));
+  }
   std::vector<const std::vector<std::string>*> rows;
   std::vector<uint32_t> sentIds;
-  std::unordered_map<uint32_t, size_t> seen;
+  rows.reserve(ids.size());
+  sentIds.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     uint32_t id = ids[i];
-    // The occurrence: the duplicate count for the first requested row,
-    // then one more for each earlier request of the same identifier.
-    size_t occ = seen[id]++ + (ids[0] == id ? static_cast<size_t>(std::max(dup, 0)) : 0);
+    size_t occ = occurrence[i];
     auto f = freshOf.find(id);
     if (f != freshOf.end()) {
       if (occ < f->second.size()) rows.push_back(&fresh[f->second[occ]]), sentIds.push_back(id);
       continue;
     }
-    auto c = q.RowsOfId.find(id);
-    if (c != q.RowsOfId.end() && occ < c->second.size()) rows.push_back(&q.Rows[c->second[occ]]), sentIds.push_back(id);
+    const auto& c = kept[i];
+    if (occ < static_cast<size_t>(c.second - c.first)) rows.push_back(&q.Rows[c.first[occ].second]), sentIds.push_back(id);
   }
   WriteRows(A, q, rows, sentIds, db.Engine());
   A.WriteInteger(ElapsedMs(start));
@@ -540,7 +596,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   q.Sent = q.Ids.size();
   // The rows read at open may be stale now: the next page reads them again.
   q.Rows.clear();
-  q.RowsOfId.clear();
+  q.RowsOfId.Clear();
   A.WriteInteger(static_cast<int32_t>(q.Ids.size()));
   for (uint32_t id : q.Ids) A.WriteID(id);
 }
@@ -653,7 +709,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
   // The next page reads the row again.
-  q.RowsOfId.erase(row);
+  q.RowsOfId.Erase(row);
   if (inserting) {
     A.WriteID(row);
     if (autoMax) A.WriteInteger(static_cast<int32_t>(given));
@@ -714,7 +770,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
       if (id != row) kept.push_back(id);
     q.Sent -= std::min(q.Sent, q.Ids.size() - kept.size());
     q.Ids.swap(kept);
-    q.RowsOfId.erase(row);
+    q.RowsOfId.Erase(row);
   }
 }
 
@@ -736,7 +792,7 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   }
   q.Ids.clear();
   q.Rows.clear();
-  q.RowsOfId.clear();
+  q.RowsOfId.Clear();
   q.Sent = 0;
 }
 

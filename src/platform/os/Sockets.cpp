@@ -141,6 +141,8 @@ TRecvStatus Recv(int Socket, void* Buffer, size_t Size, int TimeoutMs, size_t& R
   }
 }
 
+int WaitReadable(int Socket, int TimeoutMs) { return WaitFor(Socket, POLLIN, TimeoutMs); }
+
 TRecvStatus RecvAll(int Socket, void* Buffer, size_t Size, int TimeoutMs) {
   char* p = static_cast<char*>(Buffer);
   while (Size > 0) {

@@ -30,6 +30,9 @@ enum TRecvStatus { rsData, rsClosed, rsTimeout, rsError };
 // Receives up to Size bytes, waiting at most TimeoutMs (< 0: no limit);
 // Received gets the count for rsData.
 TRecvStatus Recv(int Socket, void* Buffer, size_t Size, int TimeoutMs, size_t& Received);
+// Waits until data, or the end of the connection, can be read: 1; 0 on
+// time-out (TimeoutMs < 0: no limit); -1 on failure.
+int WaitReadable(int Socket, int TimeoutMs);
 // Receives exactly Size bytes; TimeoutMs applies to each wait for data.
 // rsData when all came.
 TRecvStatus RecvAll(int Socket, void* Buffer, size_t Size, int TimeoutMs);

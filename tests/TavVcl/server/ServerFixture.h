@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "TestDb.h"
 
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwSckt.h"
+#include "platform/os/Process.h"
+#include "platform/rtl/Threads.h"
 
 namespace srvtest {
 
@@ -31,6 +37,21 @@ inline void RegisterLoginAs() {
         T.SetLogin(l);
       },
       kaAnyone);
+}
+
+// Starts the server_child helper with the port file and Extra arguments;
+// the port it listens on, 0 when none came within 5 s.
+inline int StartServerChild(TProcess& Child, const std::string& PortFile, const std::vector<std::string>& Extra = {}) {
+  Child.Program = tavtest::TestBinDir() + "/server_child";
+  Child.Arguments = {PortFile};
+  Child.Arguments.insert(Child.Arguments.end(), Extra.begin(), Extra.end());
+  Child.Start();
+  int port = 0;
+  for (int i = 0; i < 500 && port == 0; ++i) {
+    std::ifstream(PortFile) >> port;
+    if (port == 0) Sleep(10);
+  }
+  return port;
 }
 
 class ServerTest : public ::testing::Test {

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +26,7 @@
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwSrvQuery.h"
 #include "TavVcl/server/KwUsers.h"
+#include "platform/os/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "test_query_fixture.h"
 
@@ -149,59 +153,214 @@ TEST_F(QueryServerTest, WholeSiteMaskOfAHandleGoesWithItsNextOpen) {
   EXPECT_EQ(Open(*c, sql, 30, 4).Ids, (std::vector<uint32_t>{1}));  // another handle
 }
 
+TEST_F(QueryServerTest, DetailReopenResyncAutoCalculationAndUnlockingSomeRecords) {
+  StartEmbedded();
+  auto c = LoggedIn("jdupont");
+  auto d = LoggedIn("mmartin");
+  CreateArticles(*c, 10);
+  TOpen o = Open(*c, "SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID", 30);
+  ASSERT_EQ(o.Ids.size(), 10u);
+
+  // 205: the same handle on a detail statement, its first identifiers and rows.
+  c->PrepareMessage(CS_QUERYDETAIL);
+  c->WriteInteger(o.Handle);
+  c->WriteInteger(2);
+  c->WriteString("SELECT ART_ID, ART_CODE FROM TBLarticle WHERE ART_NUM >= 7 ORDER BY ART_ID");
+  ASSERT_EQ(c->SendMessage(), 0);
+  ASSERT_EQ(c->ReadInteger(), 2);
+  EXPECT_EQ(c->ReadID(), 7u);
+  EXPECT_EQ(c->ReadID(), 8u);
+  EXPECT_FALSE(c->ReadBoolean());
+  auto rows = ReadRows(*c, o.Columns);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][2], "C0008");
+  bool all = false;
+  EXPECT_EQ(Next(*c, o.Handle, 10, all), (std::vector<uint32_t>{9, 10}));
+  EXPECT_TRUE(all);
+
+  // 214: the identifiers replaced (the statement's own, in another order);
+  // their rows are read again.
+  Exec(*c, "UPDATE TBLarticle SET ART_CODE=\"new\" WHERE ART_ID=8");
+  c->PrepareMessage(CS_QUERYRESYNC);
+  c->WriteInteger(o.Handle);
+  c->WriteString("SELECT TBLarticle.ART_ID FROM TBLarticle WHERE ART_NUM >= 7 ORDER BY ART_ID DESC");
+  ASSERT_EQ(c->SendMessage(), 0);
+  std::vector<uint32_t> ids(c->ReadInteger());
+  for (uint32_t& id : ids) id = c->ReadID();
+  EXPECT_EQ(ids, (std::vector<uint32_t>{10, 9, 8, 7}));
+  rows = Data(*c, o, {8}, true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][2], "new");
+
+  // 209: the columns and rows counts, then the first row's values.
+  c->PrepareMessage(CS_QUERYAUTOCALC);
+  c->WriteInteger(o.Handle);
+  c->WriteString("SELECT COUNT(*) AS C1, SUM(ART_NUM) AS C2 FROM TBLarticle WHERE ART_NUM <= 4");
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadInteger(), 2);
+  EXPECT_EQ(c->ReadInteger(), 1);
+  EXPECT_EQ(c->ReadString(), "4");
+  EXPECT_EQ(c->ReadString(), "10");
+
+  // 13: some of the handle's record locks released, the others kept.
+  TOpen other = Open(*d, "SELECT ART_ID FROM TBLarticle", 30);
+  EXPECT_EQ(LockRecords(*c, o.Handle, {1, 2}), 0);
+  c->PrepareMessage(CS_UNLOCKRECORDS);
+  c->WriteInteger(o.Handle);
+  c->WriteInteger(1);
+  c->WriteID(1);
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_TRUE(c->ReadBoolean());
+  EXPECT_EQ(LockRecords(*d, other.Handle, {1}), 0);
+  EXPECT_EQ(LockRecords(*d, other.Handle, {2}), KW_LOCK_REFUSED);
+}
+
 TEST_F(LoopbackQueryTest, PagingPostingAndLocksOnTheLoopbackServer) {
   if (!StartLoopback()) GTEST_SKIP() << "no loopback MariaDB server";
   RunPaging();
   RunPostingAndLocks();
 }
 
-// 100 clients open, page, post and lock at once for a bounded time.
-TEST_F(LoopbackQueryTest, HundredClientsAtOnceLoseNothingAndLeaveNoLock) {
+// What the server child measures in itself: resident bytes (after
+// malloc_trim), connections (the asking one included), locks held.
+struct TServerMeasure {
+  int64_t Resident = 0;
+  int Connections = -1, Locks = -1;
+};
+
+TServerMeasure Measure(TKwClientSocket& C) {
+  TServerMeasure m;
+  C.PrepareMessage(9903);
+  if (C.SendMessage() == 0) {
+    m.Resident = C.ReadInt64();
+    m.Connections = C.ReadInteger();
+    m.Locks = C.ReadInteger();
+  }
+  return m;
+}
+
+// 100 clients in child processes open, page, post and lock at once for a
+// bounded time against a server in another child process, which measures
+// its own memory.
+TEST_F(LoopbackQueryTest, HundredClientsAtOnceLoseNothingLeaveNoLockAndGiveTheMemoryBack) {
   if (!StartLoopback()) GTEST_SKIP() << "no loopback MariaDB server";
   {
     auto c = LoggedIn();
     CreateArticles(*c, 200);
     Exec(*c, "CREATE TABLE TBLpost (PST_ID INT AUTO_INCREMENT PRIMARY KEY, PST_WHO INT)");
   }
-  constexpr int kClients = 100;
-  std::atomic<int> posted{0}, failures{0}, refused{0};
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  std::vector<std::thread> clients;
-  std::mutex login;  // the client's login fills process globals
-  for (int k = 0; k < kClients; ++k)
-    clients.emplace_back([&, k] {
-      std::unique_ptr<TKwClientSocket> c;
-      {
-        std::lock_guard<std::mutex> g(login);
-        c = LoggedIn("u" + std::to_string(k % 10));
+  tavtest::TempDir dir;
+  const std::string quit = dir.File("quit");
+  TProcess server;
+  server.Environment = {"TAV_TEST_MYSQL_HOST=" + s.Host, "TAV_TEST_MYSQL_PORT=" + std::to_string(s.Port),
+                        "TAV_TEST_MYSQL_USER=" + s.User, "TAV_TEST_MYSQL_PASSWORD=" + s.Password,
+                        "MALLOC_ARENA_MAX=2"};
+  const int port = srvtest::StartServerChild(server, dir.File("port"), {Projects.Path()});
+  ASSERT_GT(port, 0);
+  struct TKill {
+    TProcess& P;
+    ~TKill() {
+      P.Kill();
+      P.WaitFor(5000);
+    }
+  } kill{server};
+  TKwClientSocket probe;
+  probe.Host = "127.0.0.1";
+  probe.Port = port;
+  ASSERT_EQ(ConnectToRereviru(&probe, "Project"), 0);
+  // Children of Per clients each, numbered from First, for Seconds.
+  auto start = [&](int First, int Per, int Seconds) {
+    auto p = std::make_unique<TProcess>();
+    p->Program = tavtest::TestBinDir() + "/query_load_child";
+    p->Arguments = {std::to_string(port), Project, std::to_string(First), std::to_string(Per),
+                    std::to_string(Seconds), quit};
+    p->CaptureOutput = true;
+    p->CaptureError = true;
+    p->Start();
+    return p;
+  };
+  // Waits (bounded) until the child's clients have done their rounds.
+  auto waitReady = [](TProcess& P) {
+    auto ready = [&] { return P.StdOut().find("ready\n") != std::string::npos; };
+    for (int i = 0; i < 3000 && !ready() && P.Running(); ++i) P.WaitFor(10);
+    EXPECT_TRUE(ready()) << P.StdErr();
+  };
+  std::map<int, int> posted;  // by client
+  int failed = 0;
+  auto collect = [&](TProcess& P) {
+    std::istringstream lines(P.StdOut());
+    std::string line;
+    while (std::getline(lines, line)) {
+      int n = 0, p = 0, f = 0, r = 0;
+      if (std::sscanf(line.c_str(), "client %d posted %d failed %d refused %d", &n, &p, &f, &r) == 4) {
+        posted[n] = p;
+        failed += f;
       }
-      while (std::chrono::steady_clock::now() < until) {
-        TOpen o = Open(*c, "SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID", 30);
-        TOpen p = Open(*c, "SELECT PST_ID FROM TBLpost WHERE PST_ID = 0", 1);
-        if (o.Ids.size() != 30 || Data(*c, o, {150, 151}, true).size() != 2) ++failures;
-        uint32_t row = 1 + k % 20, id = 0;
-        int r = LockRecords(*c, o.Handle, {row});
-        if (r == KW_LOCK_REFUSED) ++refused;
-        else if (r != 0) ++failures;
-        int n = 0;
-        if (Post(*c, p.Handle, "INSERT INTO TBLpost (PST_WHO) VALUES (" + std::to_string(k) + ")", true, 0, "", "",
-                 &id, &n) == 0 && id != 0)
-          ++posted;
-        else
-          ++failures;
-        // Some close their queries, the others leave them to the disconnect.
-        if (k % 2) Simple(*c, CS_QUERYCLOSE, o.Handle);
-      }
-    });
-  for (std::thread& t : clients) t.join();
-  EXPECT_EQ(failures.load(), 0);
-  EXPECT_GT(posted.load(), kClients);
-  EXPECT_TRUE(WaitUntil([&] { return Server->Threads().Count() == 0; }));
-  EXPECT_EQ(QueryLockCount(), 0u);
+    }
+    EXPECT_TRUE(P.StdErr().empty()) << P.StdErr();
+  };
+  auto finish = [&](std::vector<std::unique_ptr<TProcess>>& Children) {
+    std::ofstream(quit) << "\n";
+    for (auto& p : Children) {
+      EXPECT_TRUE(p->WaitFor(20000));
+      EXPECT_EQ(p->ExitCode(), 0);
+      collect(*p);
+    }
+    std::filesystem::remove(quit);
+    EXPECT_TRUE(WaitUntil([&] { return Measure(probe).Connections == 1; }));
+    // The server frees the ended connections' threads when it accepts the
+    // next one.
+    {
+      TKwClientSocket next;
+      next.Host = "127.0.0.1";
+      next.Port = port;
+      EXPECT_EQ(ConnectToRereviru(&next, "Project"), 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Measure(probe).Connections == 1; }));
+  };
+
+  constexpr int kChildren = 10, kPerChild = 10, kClients = kChildren * kPerChild;
+  // Rounds of 100 clients (numbered from First) for Seconds; the resident
+  // memory with all of them connected.
+  auto round = [&](int First, int Seconds) {
+    std::vector<std::unique_ptr<TProcess>> children;
+    for (int i = 0; i < kChildren; ++i) children.push_back(start(First + i * kPerChild, kPerChild, Seconds));
+    for (auto& p : children) waitReady(*p);
+    TServerMeasure during = Measure(probe);
+    EXPECT_EQ(during.Connections, kClients + 1);
+    finish(children);
+    EXPECT_EQ(Measure(probe).Locks, 0);
+    return during.Resident;
+  };
+  // A first round (one pass each) sets the start level: it includes what
+  // the first use of the database library and the dictionary keeps.
+  round(kClients, 0);
+  const int64_t before = Measure(probe).Resident;
+  const int64_t during = round(0, 1);
+  const int64_t after = Measure(probe).Resident;
+  ASSERT_GT(before, 0);
+
+  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(posted.size(), size_t{2 * kClients});
   auto c = LoggedIn();
-  TOpen all = Open(*c, "SELECT PST_ID FROM TBLpost", 2147483647);
-  EXPECT_EQ(all.Total, posted.load());
-  std::cout << posted.load() << " posts, " << refused.load() << " locks refused\n";
+  TOpen all = Open(*c, "SELECT PST_ID, PST_WHO FROM TBLpost", 2147483647);
+  std::map<int, int> stored;
+  for (const auto& row : all.Rows) ++stored[std::stoi(row[2])];
+  int total = 0;
+  for (const auto& [client, n] : posted) {
+    EXPECT_EQ(stored[client], n) << "client " << client;
+    total += n;
+  }
+  EXPECT_EQ(all.Total, total);
+  // The memory rule: once every client has gone, the server is back within
+  // 1 MiB of its start level (a leak of 10 KiB a connection, or of 100 bytes
+  // a request, goes over). The server runs with two malloc arenas and hands
+  // its free memory back (malloc_trim) before each measure: with an arena
+  // per thread the C library keeps up to 8 arenas per core, with fragments
+  // that move the level by several MiB from round to round.
+  std::cout << total << " posts; resident " << before / 1024 << " KiB before, " << during / 1024 << " KiB with "
+            << kClients << " clients, " << after / 1024 << " KiB after they left\n";
+  EXPECT_LE(after, before + (int64_t{1} << 20));
 }
 
 }  // namespace

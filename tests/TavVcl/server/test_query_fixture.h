@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -23,46 +24,26 @@
 #include "TavVcl/server/KwSrvQuery.h"
 #include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/SysUtils.h"
+#include "QueryWire.h"
 
 namespace querytest {
 
+// A password hash in the server's format at the lowest cost, so that the
+// tests' many logins stay quick.
+inline std::string CheapPasswordHash(const std::string& Password) {
+  char out[crypto_pwhash_STRBYTES];
+  if (sodium_init() < 0 || crypto_pwhash_str(out, Password.data(), Password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                             crypto_pwhash_MEMLIMIT_MIN) != 0)
+    throw std::runtime_error("no password hash");
+  return out;
+}
+
 // ---- through the server ---------------------------------------------------------------
 
-struct TColumnDesc {
-  int Type;
-  std::string Name;
-  bool Virtual, Alias;
-};
-
-struct TOpen {
-  int Handle = 0;
-  std::string Table, Prefix;
-  bool NoId = false, ListMode = false, All = false;
-  int Total = 0;
-  std::vector<TColumnDesc> Columns;
-  std::vector<uint32_t> Ids;
-  // Data rows: identifier, then each value as text.
-  std::vector<std::vector<std::string>> Rows;
-};
-
-inline std::vector<std::vector<std::string>> ReadRows(TKwClientSocket& C, const std::vector<TColumnDesc>& Cols) {
-  std::vector<std::vector<std::string>> rows;
-  int n = C.ReadInteger();
-  for (int i = 0; i < n; ++i) {
-    std::vector<std::string> r{std::to_string(C.ReadID())};
-    for (const TColumnDesc& c : Cols) {
-      switch (c.Type) {
-        case ftInteger: case ftAutoInc: case ftRange: r.push_back(std::to_string(C.ReadInteger())); break;
-        case ftDouble: case ftDate: case ftTime: case ftDateTime: r.push_back(FloatToStr(C.ReadDouble())); break;
-        case ftBoolean: r.push_back(C.ReadBoolean() ? "X" : ""); break;
-        case ftEnum: r.push_back(std::to_string(C.ReadInt64())); break;
-        default: r.push_back(C.ReadString());
-      }
-    }
-    rows.push_back(r);
-  }
-  return rows;
-}
+using querywire::Post;
+using querywire::ReadRows;
+using querywire::TColumnDesc;
+using querywire::TOpen;
 
 class QueryServerTest : public srvtest::ServerTest {
 protected:
@@ -86,7 +67,7 @@ protected:
     user.Hint = "User " + Login;
     std::vector<std::string> infos(8);
     infos[2] = Login;
-    infos[3] = KwHashPassword("pw");
+    infos[3] = CheapPasswordHash("pw");
     if (Login == "jdupont") infos[4] = "X";
     dico->Write(user, infos);
   }
@@ -110,40 +91,10 @@ protected:
   TOpen Open(TKwClientSocket& C, const std::string& Sql, int Wanted, uint32_t Mask = 0, bool Deleted = false,
              int Handle = 0) {
     TOpen o;
-    C.PrepareMessage(CS_QUERYFIRST);
-    C.WriteInteger(Handle);
-    C.WriteInteger(Wanted);
-    C.WriteID(Mask);
-    C.WriteBoolean(Deleted);
-    C.WriteBoolean(false);
-    C.WriteString(Sql);
-    int r = C.SendMessage();
-    EXPECT_EQ(r, 0) << Sql;
-    if (r != 0) return o;
-    o.Handle = C.ReadInteger();
-    o.Table = C.ReadString();
-    o.Prefix = C.ReadString();
-    EXPECT_EQ(C.ReadInteger(), deMySql);
-    o.NoId = C.ReadBoolean();
-    o.ListMode = C.ReadBoolean();
-    o.Total = C.ReadInteger();
-    int n = C.ReadInteger();
-    for (int i = 0; i < n; ++i) {
-      TColumnDesc d;
-      d.Type = C.ReadInteger();
-      d.Name = C.ReadString();
-      d.Virtual = C.ReadBoolean();
-      d.Alias = C.ReadBoolean();
-      C.ReadInteger();
-      C.ReadInteger();
-      if (d.Type == ftBlob) C.ReadInteger();
-      o.Columns.push_back(d);
+    EXPECT_EQ(querywire::OpenQuery(C, Sql, Wanted, Mask, Deleted, Handle, o), 0) << Sql;
+    if (o.Handle != 0) {
+      EXPECT_EQ(o.Engine, deMySql);
     }
-    if (!o.ListMode)
-      for (int i = 0; i < o.Total; ++i) o.Ids.push_back(C.ReadID());
-    o.All = C.ReadBoolean();
-    o.Rows = ReadRows(C, o.Columns);
-    C.ReadInteger();
     return o;
   }
   std::vector<uint32_t> Next(TKwClientSocket& C, int Handle, int Count, bool& All) {
@@ -158,17 +109,8 @@ protected:
   }
   std::vector<std::vector<std::string>> Data(TKwClientSocket& C, const TOpen& O, std::vector<uint32_t> Ids, bool Page,
                                              int Dup = 0) {
-    C.PrepareMessage(CS_QUERYDATA);
-    C.WriteInteger(O.Handle);
-    C.WriteInteger(static_cast<int>(Ids.size()));
-    C.WriteBoolean(Page);
-    for (uint32_t id : Ids) C.WriteID(id);
-    C.WriteInteger(Dup);
-    int r = C.SendMessage();
-    EXPECT_EQ(r, 0);
-    if (r != 0) return {};
-    auto rows = ReadRows(C, O.Columns);
-    C.ReadInteger();
+    querywire::TRows rows;
+    EXPECT_EQ(querywire::RowsById(C, O, Ids, Page, Dup, rows), 0);
     return rows;
   }
   uint32_t Locate(TKwClientSocket& C, int Handle, const std::string& Condition) {
@@ -179,15 +121,8 @@ protected:
     return C.ReadID();
   }
   int LockRecords(TKwClientSocket& C, int Handle, std::vector<uint32_t> Ids, std::string* Holder = nullptr) {
-    C.PrepareMessage(CS_LOCKRECORDS);
-    C.WriteInteger(Handle);
-    C.WriteInteger(static_cast<int>(Ids.size()));
-    for (uint32_t id : Ids) C.WriteID(id);
-    int sent = C.SendMessage();
-    EXPECT_EQ(sent, 0);
-    if (sent != 0) return -sent;
-    int r = C.ReadInteger();
-    if (r == KW_LOCK_REFUSED && Holder) *Holder = C.ReadString();
+    int r = querywire::LockRecords(C, Handle, Ids, Holder);
+    EXPECT_GE(r, 0);
     return r;
   }
   void Simple(TKwClientSocket& C, int32_t Code, int Handle) {
@@ -301,36 +236,6 @@ protected:
     c->WriteBoolean(false);
     c->WriteString("SELECT nope FROM TBLarticle");
     EXPECT_EQ(c->SendMessage(), KW_DB_ERROR);
-  }
-
-  int Post(TKwClientSocket& C, int Handle, const std::string& Statement, bool Inserting, uint32_t Row,
-           const std::string& Blob, const std::string& AutoMax, uint32_t* NewId, int* Number,
-           const std::vector<std::string>& Extra = {}, const std::string& Range = std::string(), int Old = 0,
-           int New = 0) {
-    C.PrepareMessage(CS_QUERYPOST);
-    C.WriteInteger(Handle);
-    C.WriteString(Statement);
-    C.WriteBoolean(Inserting);
-    C.WriteID(Row);
-    C.WriteString(Blob);
-    C.WriteBoolean(!AutoMax.empty());
-    if (!AutoMax.empty()) C.WriteString(AutoMax);
-    C.WriteBoolean(!Range.empty());
-    if (!Range.empty()) {
-      C.WriteString(Range);
-      C.WriteString("TBLarticle");
-      C.WriteInteger(Old);
-      C.WriteInteger(New);
-      C.WriteString("ART_NUM = 7");
-    }
-    C.WriteInteger(static_cast<int>(Extra.size()));
-    for (const std::string& e : Extra) C.WriteString(e);
-    int r = C.SendMessage();
-    if (r == 0 && Inserting) {
-      *NewId = C.ReadID();
-      if (!AutoMax.empty()) *Number = C.ReadInteger();
-    }
-    return r;
   }
 
   void RunPostingAndLocks() {

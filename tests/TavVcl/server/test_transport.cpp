@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include <fstream>
 #include <sstream>
@@ -177,6 +178,25 @@ TEST_F(Transport, ClientErrorNumbersWhenNoAnswerComes) {
   EXPECT_EQ(d->SendMessage(), KW_ERR_SENDFAILED);
   d->PrepareMessage(CS_TESTMSG);
   EXPECT_EQ(d->SendMessage(), 0);
+
+  // A pushed message cut short holds up the next request only until its
+  // time-out, whichever thread is reading it.
+  int listen = Sockets::Listen(0, 1, "127.0.0.1");
+  TKwClientSocket e;
+  e.Host = "127.0.0.1";
+  e.Port = Sockets::LocalPort(listen);
+  e.ReadTimeout = 300;
+  e.Open();
+  std::string ip;
+  int peer = Sockets::Accept(listen, 2000, ip);
+  ASSERT_GE(peer, 0);
+  const std::string cut = std::string{char(100), 0, 0, 0, char(kfPush)} + "abc";
+  ASSERT_TRUE(Sockets::SendAll(peer, cut.data(), cut.size()));
+  e.PrepareMessage(CS_TESTMSG);
+  EXPECT_EQ(e.SendMessage(), KW_ERR_TIMEOUT);
+  EXPECT_FALSE(e.Connected());
+  Sockets::Close(peer);
+  Sockets::Close(listen);
 }
 
 TEST_F(Transport, TheClientSeesItsLostConnectionNumberWhenTheServerDies) {
@@ -203,14 +223,7 @@ TEST(TransportProcess, TheClientSeesItsLostConnectionNumberWhenTheServerProcessI
   tavtest::TempDir dir;
   const std::string portFile = dir.File("port");
   TProcess server;
-  server.Program = tavtest::TestBinDir() + "/server_child";
-  server.Arguments = {portFile};
-  server.Start();
-  int port = 0;
-  for (int i = 0; i < 500 && port == 0; ++i) {
-    std::ifstream(portFile) >> port;
-    if (port == 0) Sleep(10);
-  }
+  int port = srvtest::StartServerChild(server, portFile);
   ASSERT_GT(port, 0);
   TKwClientSocket c;
   c.Host = "127.0.0.1";
@@ -306,8 +319,11 @@ public:
   void DispatchMsg(TKwMessage& Msg) override {
     Last = Msg.Code();
     Text = Msg.ReadString();
+    OnTheCallersThread = std::this_thread::get_id() == Caller;
     ++Count;
   }
+  std::thread::id Caller = std::this_thread::get_id();
+  std::atomic<bool> OnTheCallersThread{false};
   std::atomic<int> Count{0};
   std::atomic<int32_t> Last{0};
   std::string Text;
@@ -334,6 +350,27 @@ TEST_F(Transport, PushedMessagesReachDispatchMsgAndNotTheAnswer) {
   c->PrepareMessage(CS_CONNECTCOUNT);
   ASSERT_EQ(c->SendMessage(), 0);
   EXPECT_EQ(c->ReadInteger(), 1);
+
+  // A push sent while a request waits for its answer comes before that
+  // answer: the answer reaches the caller, the push the listener.
+  constexpr int32_t kPushFirst = 9904;
+  RegisterServerMessage(
+      kPushFirst,
+      [](TServerThread& T, TKwMessage&, TKwMessage& A) {
+        TKwMessage m;
+        m.Prepare(78);
+        m.WriteString("before the answer");
+        T.Push(m);
+        A.WriteString("the answer");
+      },
+      kaAnyone);
+  c->PrepareMessage(kPushFirst);
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadString(), "the answer");
+  ASSERT_TRUE(WaitUntil([&] { return listener->Count.load() == 2; }));
+  EXPECT_EQ(listener->Last.load(), 78);
+  EXPECT_EQ(listener->Text, "before the answer");
+  EXPECT_FALSE(listener->OnTheCallersThread.load());
 }
 
 }  // namespace
