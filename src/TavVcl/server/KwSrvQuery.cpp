@@ -18,6 +18,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+int ListModeMaxRows = 100000;
+
 namespace {
 
 const char* const kDataName = "Queries";
@@ -383,7 +385,10 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   q->DeletedRules = deleted;
   Prepare(db, *q, sql);
   Execute(T, db, *q);
-  q->ListMode = wanted == 2147483647 && q->Ids.size() <= static_cast<size_t>(kListModeMaxRows);
+  if (wanted == 2147483647) {
+    q->ListMode = q->Ids.size() <= static_cast<size_t>(ListModeMaxRows);
+    if (!q->ListMode) wanted = kRefusedListRows;
+  }
   size_t n = q->ListMode ? q->Ids.size() : std::min(q->Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
   TQueryData& d = QueryData(T);
   {

@@ -22,8 +22,12 @@ enum : int {
   KW_LOCK_REFUSED = 999,     // a record lock held by another handle
 };
 
-// List mode sends every row at open, unless there are more than this.
-inline constexpr int kListModeMaxRows = 100000;
+// List mode sends every row at open, unless there are more than this
+// (100,000; settable for tests).
+extern int ListModeMaxRows;
+// A refused list mode opens as an ordinary query of this many rows: the
+// client's first buffer, three pages of 30.
+inline constexpr int kRefusedListRows = 90;
 
 // Record and table locks held in the server, as "table (ID : n)" and
 // "table" texts, for the connection list.

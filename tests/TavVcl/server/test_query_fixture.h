@@ -195,6 +195,19 @@ protected:
     EXPECT_EQ(list.Total, 1000);
     EXPECT_TRUE(list.All);
     EXPECT_EQ(list.Rows.size(), 1000u);
+    // A result too large for list mode opens as an ordinary query.
+    ListModeMaxRows = 999;
+    TOpen refused = Open(*c, sql, 2147483647, 0, false, o.Handle);
+    ListModeMaxRows = 100000;
+    EXPECT_FALSE(refused.ListMode);
+    EXPECT_EQ(refused.Total, kRefusedListRows);
+    EXPECT_EQ(refused.Ids.size(), static_cast<size_t>(kRefusedListRows));
+    EXPECT_EQ(refused.Rows.size(), static_cast<size_t>(kRefusedListRows));
+    EXPECT_FALSE(refused.All);
+    all = false;
+    size_t more = 0;
+    while (!all) more += Next(*c, refused.Handle, 512, all).size();
+    EXPECT_EQ(more, 1000u - kRefusedListRows);
 
     // Site mask 4: odd rows only; with the deleted rule the tenths go too.
     TOpen masked = Open(*c, "SELECT ART_ID FROM TBLarticle WHERE ART_NUM <= 20", 100, 4);
