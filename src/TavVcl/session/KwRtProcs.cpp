@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/expression/KwSheet.h"
@@ -440,8 +442,9 @@ void DoInitialization() {
   if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
-  RegisterClasses(
-      {&TKwLabel::StaticClass(), &TKwEnhText::StaticClass(), &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+  RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
+                   &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
 }
 
 void DoFinalization() {

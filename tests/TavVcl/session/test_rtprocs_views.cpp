@@ -306,7 +306,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   InitializeRtProcs();
   for (void* p : StartObjects()) EXPECT_NE(p, nullptr);
   EXPECT_NE(GetClass("TKwTable"), nullptr);
-  for (const char* name : {"TKwLabel", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
+  for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
   KwNamManager->RegisterVar("$QTE$", "# ##0.00");
   ASSERT_TRUE(FindFormatProc);
   EXPECT_EQ(FindFormatProc("$QTE$"), "# ##0.00");
