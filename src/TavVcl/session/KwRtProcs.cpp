@@ -137,10 +137,7 @@ TForm* ActiveForm() {
   if (!Screen) return nullptr;
   TForm* active = Screen->ActiveForm();
   if (!InsideMode || !active || !Application || active != Application->MainForm()) return active;
-  if (!O_LASTPARENT) return nullptr;
-  for (int i = 0; i < O_LASTPARENT->ControlCount(); ++i)
-    if (auto* f = dynamic_cast<TForm*>(O_LASTPARENT->Controls(i))) return f;
-  return nullptr;
+  return LastParentForm();
 }
 
 void TranslateControl(TControl* Control) {

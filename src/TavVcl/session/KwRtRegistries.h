@@ -146,6 +146,9 @@ extern uint32_t RtChrono;
 
 // The inside panel shown at the front in inside mode; nullptr when none.
 extern TWinControl* O_LASTPARENT;
+// The form of O_LASTPARENT (the form that owns its inside panel); nullptr
+// when none.
+TForm* LastParentForm();
 // Translates the Caption of Control and of the controls inside it with
 // Td(caption, Context).
 void TranslateTree(TControl* Control, const std::string& Context);

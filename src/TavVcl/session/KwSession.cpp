@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -514,14 +515,12 @@ TForm* FindParentForm(TControl* Control) {
   return nullptr;
 }
 
-std::function<TForm*()> LastParentForm;
-
 void ShowDetailPage(TControl* Control) {
   if (VclVer == 2 || VclVer >= 5) return;
   TForm* form = nullptr;
   if (VclVer >= 3) {
     form = Screen ? Screen->ActiveForm() : nullptr;
-    if (form && Application && form == Application->MainForm()) form = LastParentForm ? LastParentForm() : nullptr;
+    if (form && Application && form == Application->MainForm()) form = LastParentForm();
   } else {
     form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
   }

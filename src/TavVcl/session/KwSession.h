@@ -134,9 +134,6 @@ void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType Fiel
                            int& Width);
 // The control itself when it is a form, else the nearest form among its parents.
 TForm* FindParentForm(TControl* Control);
-// The form of the inside panel shown at the front of the main window;
-// nullptr when none or not set (set by the interface style).
-extern std::function<TForm*()> LastParentForm;
 // On the form that holds Control (see the interface style), the first page
 // control among its direct children leaves its first page for the second
 // when that one has a visible tab: the page of a detail table's controls.

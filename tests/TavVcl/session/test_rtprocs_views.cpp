@@ -275,10 +275,8 @@ TEST(RtForms, ActiveFormInInsideMode) {
   EXPECT_EQ(ActiveForm(), main.get());
   InsideMode = true;
   EXPECT_EQ(ActiveForm(), nullptr);  // no inside panel shown yet
-  TPanel panel(nullptr);
   std::unique_ptr<TForm> inner(TForm::CreateNew(nullptr));
-  inner->SetParent(&panel);
-  O_LASTPARENT = &panel;
+  O_LASTPARENT = new TPanel(inner.get());  // the inside panel belongs to its form
   EXPECT_EQ(ActiveForm(), inner.get());
   O_LASTPARENT = nullptr;
   InsideMode = savedInside;
