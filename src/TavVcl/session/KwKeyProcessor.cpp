@@ -8,6 +8,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -103,12 +104,15 @@ void TKwKeyProcessor::DisableCtrls(bool Disable) {
   DisabledControls.clear();
   TControl* key = ControlOf(KeyLink);
   if (!KeyLink || !KeyLink->Field || !key || !key->Parent()) return;
-  TForm* form = FindParentForm(key->Parent());
+  // In inside mode the front inside panel holds the form's controls, and the
+  // form's navigator (that of its main table) stands in the main window.
+  const bool inside = O_LASTPARENT && MainFormActiveInside();
+  TForm* form = inside ? LastParentForm() : FindParentForm(key->Parent());
   if (!form) return;
   TComponent* navigator = nullptr;
   for (int i = 0; i < form->ComponentCount() && !navigator; ++i)
-    if (NavigatorOf(form->Components(i), Table)) navigator = form->Components(i);
-  Walk(form, form, key);
+    if (NavigatorOf(form->Components(i), inside ? nullptr : Table)) navigator = form->Components(i);
+  Walk(inside ? O_LASTPARENT : form, form, key);
   KeyEntry = true;
   for (int i = 0; i < Table->Links.Count(); ++i) {
     TKwDataLink* l = Table->Links.Get(i);

@@ -134,10 +134,8 @@ bool GotoUserName(TKwTable* Table) {
 }
 
 TForm* ActiveForm() {
-  if (!Screen) return nullptr;
-  TForm* active = Screen->ActiveForm();
-  if (!InsideMode || !active || !Application || active != Application->MainForm()) return active;
-  return LastParentForm();
+  if (MainFormActiveInside()) return LastParentForm();
+  return Screen ? Screen->ActiveForm() : nullptr;
 }
 
 void TranslateControl(TControl* Control) {
