@@ -115,10 +115,12 @@ bool TKwSession::UpdateProjectList() {
 }
 
 namespace {
-TKwClientSocket* SessionClient() {
+TKwSession& DesignSession() {
   if (!FDesignSession) throw Exception("KwSession: no session");
-  return FDesignSession->Client;
+  return *FDesignSession;
 }
+
+TKwClientSocket* SessionClient() { return DesignSession().Client; }
 
 int SendUser(int Code, const std::string& Text1, const std::string& Text2, const std::string& Text3,
              const std::string& Text4, bool Flag, const std::string& List) {
@@ -138,10 +140,12 @@ int SendUser(int Code, const std::string& Text1, const std::string& Text2, const
 }
 }  // namespace
 
-bool LockString(const std::string& Name, std::string& Holder) { return FDesignSession->LockString(Name, Holder); }
-bool UnlockString(const std::string& Name, std::string& Holder) { return FDesignSession->UnlockString(Name, Holder); }
-bool UnlockStringEx(const std::string& Name, std::string& Holder) { return FDesignSession->UnlockStringEx(Name, Holder); }
-bool TestString(const std::string& Name, std::string& Holder) { return FDesignSession->TestString(Name, Holder); }
+bool LockString(const std::string& Name, std::string& Holder) { return DesignSession().LockString(Name, Holder); }
+bool UnlockString(const std::string& Name, std::string& Holder) { return DesignSession().UnlockString(Name, Holder); }
+bool UnlockStringEx(const std::string& Name, std::string& Holder) {
+  return DesignSession().UnlockStringEx(Name, Holder);
+}
+bool TestString(const std::string& Name, std::string& Holder) { return DesignSession().TestString(Name, Holder); }
 
 std::unique_ptr<TLoadLig> GetUsers() {
   TKwClientSocket* c = SessionClient();
