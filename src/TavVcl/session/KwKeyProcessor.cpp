@@ -197,14 +197,12 @@ TSqlText TKwKeyProcessor::KeyCondition() {
     if (!f->KeyPart || f->IsEmpty()) continue;
     if (!condition.Empty()) condition += " AND ";
     condition += table + "." + SqlIdent(f->FieldName);
-    const TSqlText literal = SQLFieldValue(f, false);
-    const std::string& l = literal.Str();
-    if (l.size() >= 2 && l.back() == '\'') {
-      // A quoted literal: its content is escaped, so "%" before the closing quote stays inside it.
-      condition += " LIKE " + TSqlText::Trusted(l.substr(0, l.size() - 1) + "%'");
-    } else {
-      condition += "=" + literal;
-    }
+    // A quoted value by prefix, its own "_" and "%" matching only themselves.
+    std::string text;
+    if (SQLFieldText(f, SessionEngine, text))
+      condition += " LIKE " + SqlLikePrefix(text, SessionEngine);
+    else
+      condition += "=" + SQLFieldValue(f, false);
   }
   return condition;
 }

@@ -248,24 +248,36 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
 
 TSqlText SQLFieldValue(TKwField* Field, bool WithName) { return SQLFieldValue(Field, WithName, SessionEngine); }
 
+bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text) {
+  switch (Field->FieldType) {
+    case ftChar:
+    case ftBoolean:
+      Text = TrimRight(Field->GetAsString());
+      return true;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      Text = DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime());
+      return true;
+    case ftBlob:
+      Text = TrimRight(Field->GetAsBlob());
+      return true;
+    default:
+      return false;
+  }
+}
+
 TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   // Column names come from the server's description of the result.
   TSqlText r = WithName ? TSqlText::Trusted(Field->FieldName + "=") : TSqlText();
+  std::string text;
+  if (SQLFieldText(Field, Engine, text)) return r + SqlLiteral(text, Engine);
   switch (Field->FieldType) {
     case ftInteger:
     case ftDouble:
     case ftAutoInc:
     case ftEnum:
       return r + SqlNumberText(TrimRight(Field->GetAsString()));
-    case ftChar:
-    case ftBoolean:
-      return r + SqlLiteral(TrimRight(Field->GetAsString()), Engine);
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-      return r + SqlLiteral(DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime()), Engine);
-    case ftBlob:
-      return r + SqlLiteral(TrimRight(Field->GetAsBlob()), Engine);
     default:
       return r;
   }

@@ -103,6 +103,9 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
 // The field's value as such a literal, after "NAME=" when WithName.
 TSqlText SQLFieldValue(TKwField* Field, bool WithName);
 TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
+// The text that SQLFieldValue quotes for a text, date or blob field, in
+// Text; false for a number or a type without a value.
+bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text);
 // SQLFieldValue(F, true) of every field, Separator between them.
 TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
 TSqlText SQLLimitClause();

@@ -361,8 +361,8 @@ TEST_F(KeyProcessor, KeyConditionOfTheLookupInEditMode) {
   TKwField* site = AddTestField(T, ftInteger, "ART_SITE");
   T.State = dsEdit;
   EXPECT_EQ(KP().KeyCondition().Str(), "");
-  Code->SetAsString("ab'%");
-  EXPECT_EQ(KP().KeyCondition().Str(), "TBLarticle.ART_CODE LIKE 'ab''%%'");
+  Code->SetAsString("ab'%_");  // wildcards typed match only themselves
+  EXPECT_EQ(KP().KeyCondition().Str(), "TBLarticle.ART_CODE LIKE 'ab''\\\\%\\\\_%'");
   Code->KeyPart = false;
   num->KeyPart = site->KeyPart = true;
   num->SetAsInteger(12);
