@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
@@ -260,6 +261,26 @@ TEST_F(UserRowOnServer, MissingRowIsInsertedAndPostedUnderTheGuard) {
   detail.SetMasterExpr("OPE_ID");
   ASSERT_EQ(detail.OpenQuery("SELECT OPE_ID, OPE_USERNAME FROM TBLoperateur"), 0);
   EXPECT_EQ(detail.Inserts, 0);
+  t.Close();
+}
+
+TEST_F(UserRowOnServer, MissingRowIsCreatedThroughTheTablesOwnInsertAndPost) {
+  LOGIN_TAVUSER = "d'Artagnan";
+  auto count = [] {
+    std::unique_ptr<TKwQuery> q = QueryExec("SELECT COUNT(*) FROM TBLoperateur WHERE OPE_USERNAME='d''Artagnan'");
+    return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
+  };
+  TKwTable t(nullptr);
+  ASSERT_EQ(t.OpenQuery("SELECT OPE_ID, OPE_USERNAME, OPE_NOM FROM TBLoperateur ORDER BY OPE_ID"), 0);
+  EXPECT_EQ(t.State, dsBrowse);
+  EXPECT_EQ(count(), "1");
+  EXPECT_EQ(t.Field("OPE_USERNAME")->GetAsString(), "d'Artagnan");
+  EXPECT_TRUE(t.Field("OPE_USERNAME")->GetReadOnly());
+  // Found the next time: no second row.
+  t.GoTop();
+  EXPECT_FALSE(GotoUserName(&t));
+  EXPECT_EQ(t.Field("OPE_USERNAME")->GetAsString(), "d'Artagnan");
+  EXPECT_EQ(count(), "1");
   t.Close();
 }
 
