@@ -26,11 +26,6 @@
 
 namespace {
 
-void Verbose(const std::string& Text) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", Text);
-}
-
 // The statements are the same for both engines; any other is refused.
 void CheckEngine(TKwDbEngine Engine, const char* Where) {
   if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
@@ -52,7 +47,7 @@ void TKwCustomQuery::Delete() {
 
 void TKwCustomQuery::InternalDelete() {
   if (ParentReadOnly() || IsEmpty()) return;
-  Verbose(Name() + ".Delete ...");
+  QueryVerbose(Name() + ".Delete ...");
   ExitAndPost();
   if (!InternalRefresh()) return;
   const uint32_t id = GetID();
@@ -144,7 +139,7 @@ void TKwCustomQuery::InternalDelete() {
   DataEvent(deRecordChange, nullptr);
   TriggerOnEvent("AfterScroll", AfterScroll);
   TriggerOnEvent("AfterDelete", AfterDelete);
-  Verbose(Name() + ".Delete");
+  QueryVerbose(Name() + ".Delete");
 }
 
 // ---- duplicate and copy ----------------------------------------------------------------------
@@ -185,7 +180,7 @@ bool TKwCustomQuery::Duplicate() {
 bool TKwCustomQuery::InternalDuplicate() {
   if (ReadOnly || IsEmpty() || InEditModes(State)) return false;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
-  Verbose(Name() + ".Duplicate ...");
+  QueryVerbose(Name() + ".Duplicate ...");
   CheckAllReceived();
   if (!InternalRefresh()) return false;
   TSavedRow saved(*this, !PAR_B["NO_DUPLIQUE_BLOB"]);
@@ -231,13 +226,13 @@ bool TKwCustomQuery::InternalDuplicate() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(true);
-  Verbose(Name() + ".Duplicate");
+  QueryVerbose(Name() + ".Duplicate");
   return true;
 }
 
 void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack) {
   if (!Target || IsEmpty()) return;
-  Verbose(Name() + ".CopyRecord ...");
+  QueryVerbose(Name() + ".CopyRecord ...");
   TSavedRow saved(*this, true);
   const int noted = Target->CurrentRow;
   if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
@@ -262,7 +257,7 @@ void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPo
   }
   if (DoPost || GoBack) Target->Post();
   if (GoBack) Target->Go(noted);
-  Verbose(Name() + ".CopyRecord");
+  QueryVerbose(Name() + ".CopyRecord");
 }
 
 // ---- zap -------------------------------------------------------------------------------------
@@ -277,7 +272,7 @@ bool TKwCustomQuery::Zap() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.Zap", e);
       }
-      Verbose(Q->Name() + ".Zap");
+      QueryVerbose(Q->Name() + ".Zap");
     }
   } atEnd{this};
   CheckAllReceived();

@@ -18,11 +18,6 @@
 
 namespace {
 
-void Verbose(const std::string& Text) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", Text);
-}
-
 bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
 
 // Text with every "%" doubled: it goes into a text whose placeholders are filled later.
@@ -363,7 +358,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     Force = true;
   }
   if (!Force && MasterSource->TableItem && MasterSource->State == dsDuplic) return;
-  Verbose(Name() + ".Masterchanged ...");
+  QueryVerbose(Name() + ".Masterchanged ...");
   if (Force || InEditModes(MasterSource->State)) LastMasterSql.clear();
   std::string sql;
   try {
@@ -378,7 +373,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     } else {
       if (!NoPost) Post();
       if (!sql.empty() && sql == LastMasterSql) {
-        Verbose(Name() + ".Masterchanged");
+        QueryVerbose(Name() + ".Masterchanged");
         return;
       }
       QueryDetail(sql, std::string(), false);
@@ -389,7 +384,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
   }
   DoMasterChanged();
   LastMasterSql = sql;
-  Verbose(Name() + ".Masterchanged");
+  QueryVerbose(Name() + ".Masterchanged");
 }
 
 void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows) {
@@ -397,7 +392,7 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
   struct AtEnd {
     TKwCustomQuery* Q;
     const std::string& Full;
-    ~AtEnd() { Verbose(Q->Name() + ".QueryDetail " + Full); }
+    ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
   uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql;
@@ -473,7 +468,7 @@ void TKwCustomQuery::UpdateDetail(TKwCustomQuery* Detail) {
     update(Detail);
   else
     for (int i = Details.Count() - 1; i >= 0; --i) update(Details.Get(i));
-  Verbose(Name() + ".UpdateDetail");
+  QueryVerbose(Name() + ".UpdateDetail");
 }
 
 void TKwCustomQuery::UpdateByPrefix(const std::string& APrefix) {

@@ -24,14 +24,8 @@
 
 namespace {
 
-constexpr const char* kCat = "Query";
 // SendPost's answer when a blob content could not be written first.
 constexpr int kBlobNotStored = -1;
-
-void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
-}
 
 void LogError(const char* Where, const std::exception& E) {
   auto log = Logger();
@@ -221,7 +215,7 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
   }
   DataEvent(deEditingChange, nullptr);
   guarded(&TKwCustomQuery::DoAfterEdit);
-  Verbose("%s.Edit", {Name()});
+  QueryVerbose("%s.Edit", {Name()});
   return true;
 }
 
@@ -290,7 +284,7 @@ bool TKwCustomQuery::InternalInsert() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(false);
-  Verbose("%s.Insert", {Name()});
+  QueryVerbose("%s.Insert", {Name()});
   return true;
 }
 
@@ -370,7 +364,7 @@ void TKwCustomQuery::InternalCancel() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.InternalCancel", e);
       }
-      Verbose("%s.Cancel", {Q->Name()});
+      QueryVerbose("%s.Cancel", {Q->Name()});
     }
   } end{this};
   PostState = State;
@@ -461,7 +455,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   if (RecCount == 0) DataEvent(deRecordChange, nullptr);
   else Go(found > 0 ? found : 1);
   RefreshAutoCalc();
-  Verbose("%s.Resync %s", {Name(), sql});
+  QueryVerbose("%s.Resync %s", {Name(), sql});
 }
 
 // ---- posting ------------------------------------------------------------------------------------------------
@@ -675,7 +669,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
     // The server puts the row's identifier in place of the final "%d".
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
   }
-  Verbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
+  QueryVerbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
   if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYPOST);
@@ -856,7 +850,7 @@ void TKwCustomQuery::InternalPost() {
         }
         if (Cursor) PopCursor();
         Q->InPost = false;
-        Verbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
+        QueryVerbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
       }
       if (S && S->PostingQuery == Q) S->PostingQuery = nullptr;
     }
