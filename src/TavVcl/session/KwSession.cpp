@@ -566,13 +566,8 @@ void FocusTableControl(TControl* Control, TComponent* Table) {
 bool HandleChangeKey(TControl*, uint16_t Key, TKwTable* Table, TKwField* Field) {
   if (!Table || Table->State != dsEdit || !Field || !Table->TableItem || Key != SC_CHANGEKEY) return false;
   if (!Table->KeyProcessor || !Table->KeyProcessor->KeyEntry) return false;
-  TStringList keys;
-  keys.SetDelimiter(';');
-  keys.SetStrictDelimiter(true);
-  keys.SetDelimitedText(Table->TableItem->FKeys);
-  bool isKey = false;
-  for (int i = 0; i < keys.Count() && !isKey; ++i) isKey = SameText(Trim(keys.Strings(i)), Field->FieldName);
-  if (!isKey) return false;
+  // The open marks the key columns of the table item.
+  if (!Field->KeyPart) return false;
   Table->KeyChangeMode = true;
   struct Restore {
     TKwTable* T;
