@@ -312,21 +312,6 @@ struct TRefSearch {
   bool Search(TKwRtTblItem* T, const std::string& Allowed, const std::string& Key, const TSqlText& Value);
 };
 
-// The (referring column, own column) pairs of a table's FChildPrefix.
-std::vector<std::pair<std::string, std::string>> ChildPairs(const std::string& ChildPrefix) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  size_t pos = 0;
-  while (pos < ChildPrefix.size()) {
-    size_t end = ChildPrefix.find('~', pos);
-    std::string item = Trim(ChildPrefix.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    pos = end == std::string::npos ? ChildPrefix.size() : end + 1;
-    size_t eq = item.find('=');
-    if (eq == std::string::npos) continue;
-    pairs.emplace_back(Trim(item.substr(0, eq)), Trim(item.substr(eq + 1)));
-  }
-  return pairs;
-}
-
 bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::string& Key,
                         const TSqlText& Value) {
   if (!T || T->FIsUser) return true;
@@ -338,7 +323,7 @@ bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::
     ~Pop() { S.pop_back(); }
   } pop{Stack};
 
-  const auto pairs = ChildPairs(T->FChildPrefix);
+  const auto pairs = T->ChildLinks();
   std::vector<std::string> own;
   TSqlText columns = SqlIdent(T->Prefix + "ID");
   own.push_back(T->Prefix + "ID");

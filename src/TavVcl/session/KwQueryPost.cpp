@@ -41,14 +41,6 @@ TSqlText SessionNumber(const char* Name) {
   return SqlNumber(v);
 }
 
-// The part of Text after "=" / before it.
-std::string AfterEq(const std::string& Item) {
-  size_t e = Item.find('=');
-  return e == std::string::npos ? std::string() : Trim(Item.substr(e + 1));
-}
-std::string BeforeEq(const std::string& Item) { return Trim(Item.substr(0, Item.find('='))); }
-
-
 bool Mentions(const std::string& Text, const std::string& Name) {
   return !Text.empty() && Pos(UpperCase(Name), UpperCase(Text)) > 0;
 }
@@ -500,14 +492,8 @@ void TKwCustomQuery::AddKeyCopies(TPostPass& P, TKwField* F) {
   const TSqlText oldText = SQLTextValue(VarToStr(F->OldValue), F->FieldType, Engine);
   const TSqlText newText = SQLTextValue(VarToStr(F->GetAsVariant()), F->FieldType, Engine);
   if (oldText == newText) return;
-  const std::string& links = TableItem->FChildPrefix;
-  for (size_t at = 0; at <= links.size();) {
-    size_t end = links.find('~', at);
-    if (end == std::string::npos) end = links.size();
-    const std::string item = Trim(links.substr(at, end - at));
-    at = end + 1;
-    if (item.empty() || !SameText(AfterEq(item), F->FieldName)) continue;
-    const std::string column = BeforeEq(item);
+  for (const auto& [column, own] : TableItem->ChildLinks()) {
+    if (!SameText(own, F->FieldName)) continue;
     TKwRtTblItem* other = KwTblManager ? KwTblManager->TableByPrefix(column.substr(0, 4)) : nullptr;
     if (!other) continue;
     TKwRtFieldInfo info;
