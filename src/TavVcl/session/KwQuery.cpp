@@ -199,10 +199,10 @@ bool TKwCustomQuery::EventRunning(const TKwQueryEvent& Event) const {
 }
 
 void TKwCustomQuery::ScrollEvents() {
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deClearMemo, nullptr);
   DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
+  DoAfterScroll();
 }
 
 // ---- opening -----------------------------------------------------------------------------
@@ -321,16 +321,16 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
     }
   }
   AutoCalc(FullSQL);
-  TriggerOnEvent("BeforeOpen", BeforeOpen);
+  DoBeforeOpen();
   State = dsBrowse;
   BindFields();
   Active = true;
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deActiveChange, nullptr);
   if (!SkipAfterScrollEvent) {
-    TriggerOnEvent("AfterScroll", AfterScroll);
-    if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
-    TriggerOnEvent("OnStateChange", OnStateChange);
+    DoAfterScroll();
+    DoAfterOpen();
+    DoOnStateChange();
   }
   FireAfterOpen = false;
   Seeking = false;
@@ -877,7 +877,7 @@ bool TKwCustomQuery::InternalRefresh() {
     RefreshMark = false;
     RefreshDetails();
   }
-  if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
+  if (!editing) DoAfterScroll();
   return done;
 }
 
@@ -910,7 +910,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
   bool closed = false;
   if (Handle != 0) {
     closed = true;
-    TriggerOnEvent("BeforeClose", BeforeClose);
+    DoBeforeClose();
     if (Send) {
       if (FDesignSession && FDesignSession->QueryList) FDesignSession->QueryList->Remove(this);
       if (Session && Session->Client) {
@@ -938,7 +938,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterFields.Clear();
   Active = false;
   if (Send) DataEvent(deActiveChange, nullptr);
-  if (closed) TriggerOnEvent("AfterClose", AfterClose);
+  if (closed) DoAfterClose();
   TableItem = nullptr;
   if (Send) QueryVerbose("%s.Close", {Name()});
   return result;

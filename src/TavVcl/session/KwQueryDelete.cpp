@@ -61,7 +61,7 @@ void TKwCustomQuery::InternalDelete() {
     PendingQuestion.clear();
     if (MsgYesNo(question)) return;  // false is the answer Yes
   }
-  TriggerOnEvent("BeforeDelete", BeforeDelete);
+  DoBeforeDelete();
 
   std::vector<TKwField*> ranges, blobs;
   for (int i = 0; i < Fields.Count(); ++i) {
@@ -134,11 +134,11 @@ void TKwCustomQuery::InternalDelete() {
 
   RefreshAutoCalc();
   DataEvent(deCountChange, nullptr);
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deClearMemo, nullptr);
   DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
-  TriggerOnEvent("AfterDelete", AfterDelete);
+  DoAfterScroll();
+  DoAfterDelete();
   QueryVerbose(Name() + ".Delete");
 }
 

@@ -442,9 +442,9 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
   CurrentRow = row;
   InvalidateGrids();
   DataEvent(deCountChange, nullptr);
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
+  DoAfterScroll();
 }
 
 namespace {
@@ -503,7 +503,7 @@ void TKwCustomQuery::SetMasterValues() {
 }
 
 void TKwCustomQuery::AfterInternalOpenForm() {
-  TriggerOnEvent("AfterScroll", AfterScroll);
-  if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
-  TriggerOnEvent("OnStateChange", OnStateChange);
+  DoAfterScroll();
+  DoAfterOpen();
+  DoOnStateChange();
 }

@@ -111,7 +111,7 @@ void TKwTable::Refresh() {
     bool editing = InEditModes(State);
     if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
     RefreshDetails();
-    if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
+    if (!editing) DoAfterScroll();
   } else {
     RefreshingFromMaster = true;
     MasterChanged(true, false);
