@@ -233,15 +233,7 @@ void TKwKeyProcessor::PostKeys() {
     t->State = dsBrowse;
     t->QuietSet = true;
     try {
-      for (int i = 0; i < t->Fields.Count(); ++i) {
-        TKwField* f = t->Fields.GetIt(i);
-        if (!f->Modified) continue;
-        f->InternalWrite = true;
-        f->SetAsVariant(f->GetOldValue());
-        f->InternalWrite = false;
-        f->Modified = false;
-        f->Validated = true;
-      }
+      t->RestoreOldValues();
     } catch (...) {
       t->QuietSet = false;
       throw;
