@@ -134,10 +134,7 @@ void TKwCustomQuery::InternalDelete() {
 
   RefreshAutoCalc();
   DataEvent(deCountChange, nullptr);
-  DoBeforeScroll();
-  DataEvent(deClearMemo, nullptr);
-  DataEvent(deRecordChange, nullptr);
-  DoAfterScroll();
+  ScrollEvents();
   DoAfterDelete();
   QueryVerbose(Name() + ".Delete");
 }
