@@ -747,11 +747,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     int r = SendPost(P);
     if (r == kBlobNotStored) return false;
     if (r != 0) {
-      std::string error;
-      try {
-        if (Session && Session->Client) error = Session->Client->ReadString();
-      } catch (const std::exception&) {
-      }
+      const std::string error = Session && Session->Client ? RefusalText(Session->Client) : std::string();
       if (!error.empty()) LogSqlError(error);
       ReportSessionError(Format(Td("Enregistrement impossible (SendMessage = #%d)"), {r}));
       ReportSessionError(P.Statement.Str());
