@@ -62,10 +62,6 @@ protected:
     KwTblManager = SavedManager;
     sesstest::SessionServerTest::TearDown();
   }
-  std::string One(const std::string& Sql) {
-    std::unique_ptr<TKwQuery> q = QueryExec(Sql);
-    return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
-  }
 
   TKwTblManager Manager;
   TKwTblManager* SavedManager = nullptr;

@@ -13,7 +13,6 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtNames.h"
-#include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
@@ -266,10 +265,7 @@ TEST_F(UserRowOnServer, MissingRowIsInsertedAndPostedUnderTheGuard) {
 
 TEST_F(UserRowOnServer, MissingRowIsCreatedThroughTheTablesOwnInsertAndPost) {
   LOGIN_TAVUSER = "d'Artagnan";
-  auto count = [] {
-    std::unique_ptr<TKwQuery> q = QueryExec("SELECT COUNT(*) FROM TBLoperateur WHERE OPE_USERNAME='d''Artagnan'");
-    return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
-  };
+  auto count = [] { return One("SELECT COUNT(*) FROM TBLoperateur WHERE OPE_USERNAME='d''Artagnan'"); };
   TKwTable t(nullptr);
   ASSERT_EQ(t.OpenQuery("SELECT OPE_ID, OPE_USERNAME, OPE_NOM FROM TBLoperateur ORDER BY OPE_ID"), 0);
   EXPECT_EQ(t.State, dsBrowse);
