@@ -379,8 +379,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
       QueryDetail(sql, std::string(), false);
     }
   } catch (const std::exception& e) {
-    auto log = Logger();
-    if (log->ErrorEnabled()) log->LogException("TKwCustomQuery.ForceMasterChanged", e);
+    Logger()->LogException("TKwCustomQuery.ForceMasterChanged", e);
   }
   DoMasterChanged();
   LastMasterSql = sql;

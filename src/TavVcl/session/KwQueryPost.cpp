@@ -27,11 +27,6 @@ namespace {
 // SendPost's answer when a blob content could not be written first.
 constexpr int kBlobNotStored = -1;
 
-void LogError(const char* Where, const std::exception& E) {
-  auto log = Logger();
-  if (log->ErrorEnabled()) log->LogException(Where, E);
-}
-
 // A session-context number (company, site) as an SQL number: anything but
 // a whole number is refused rather than written into the statement.
 TSqlText SessionNumber(const char* Name) {
@@ -189,7 +184,7 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
     try {
       (this->*Event)();
     } catch (const std::exception& e) {
-      LogError("TKwCustomQuery.InternalEdit", e);
+      Logger()->LogException("TKwCustomQuery.InternalEdit", e);
       RecUnlock();
       throw;
     }
@@ -256,7 +251,7 @@ bool TKwCustomQuery::InternalInsert() {
   try {
     DoBeforeInsert();
   } catch (const std::exception& e) {
-    LogError("TKwCustomQuery.InternalInsert", e);
+    Logger()->LogException("TKwCustomQuery.InternalInsert", e);
     State = previous;
     return true;
   }
