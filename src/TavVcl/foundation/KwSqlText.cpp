@@ -66,6 +66,21 @@ TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine) {
   return TSqlText::Trusted(r);
 }
 
+TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine) {
+  std::string pattern;
+  pattern.reserve(Value.size() + 4);
+  for (char c : Value) {
+    if (Engine == deSqlServer && (c == '_' || c == '%' || c == '[')) {
+      pattern += {'[', c, ']'};
+      continue;
+    }
+    if (Engine != deSqlServer && (c == '_' || c == '%' || c == '\\')) pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  return SqlLiteral(pattern, Engine);
+}
+
 TSqlText SqlNumber(int64_t Value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, Value);

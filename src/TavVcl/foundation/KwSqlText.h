@@ -53,6 +53,10 @@ std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine);
 // Value as one quoted text literal: '...' for MySQL, N'...' for SQL Server
 // (its text columns are NVARCHAR).
 TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine);
+// A quoted LIKE pattern of Engine matching the texts that begin with
+// Value: its "_" and "%" taken literally (MySQL: escaped with a backslash,
+// the backslash itself too; SQL Server: [_], [%] and [[]), then "%".
+TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine);
 
 // Numbers: "." as decimal separator, no thousands separator; a double as
 // the shortest text that reads back as the same value. NaN and infinities

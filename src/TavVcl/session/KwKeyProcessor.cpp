@@ -8,6 +8,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -103,12 +104,15 @@ void TKwKeyProcessor::DisableCtrls(bool Disable) {
   DisabledControls.clear();
   TControl* key = ControlOf(KeyLink);
   if (!KeyLink || !KeyLink->Field || !key || !key->Parent()) return;
-  TForm* form = FindParentForm(key->Parent());
+  // In inside mode the front inside panel holds the form's controls, and the
+  // form's navigator (that of its main table) stands in the main window.
+  const bool inside = O_LASTPARENT && MainFormActiveInside();
+  TForm* form = inside ? LastParentForm() : FindParentForm(key->Parent());
   if (!form) return;
   TComponent* navigator = nullptr;
   for (int i = 0; i < form->ComponentCount() && !navigator; ++i)
-    if (NavigatorOf(form->Components(i), Table)) navigator = form->Components(i);
-  Walk(form, form, key);
+    if (NavigatorOf(form->Components(i), inside ? nullptr : Table)) navigator = form->Components(i);
+  Walk(inside ? O_LASTPARENT : form, form, key);
   KeyEntry = true;
   for (int i = 0; i < Table->Links.Count(); ++i) {
     TKwDataLink* l = Table->Links.Get(i);
@@ -193,14 +197,12 @@ TSqlText TKwKeyProcessor::KeyCondition() {
     if (!f->KeyPart || f->IsEmpty()) continue;
     if (!condition.Empty()) condition += " AND ";
     condition += table + "." + SqlIdent(f->FieldName);
-    const TSqlText literal = SQLFieldValue(f, false);
-    const std::string& l = literal.Str();
-    if (l.size() >= 2 && l.back() == '\'') {
-      // A quoted literal: its content is escaped, so "%" before the closing quote stays inside it.
-      condition += " LIKE " + TSqlText::Trusted(l.substr(0, l.size() - 1) + "%'");
-    } else {
-      condition += "=" + literal;
-    }
+    // A quoted value by prefix, its own "_" and "%" matching only themselves.
+    std::string text;
+    if (SQLFieldText(f, SessionEngine, text))
+      condition += " LIKE " + SqlLikePrefix(text, SessionEngine);
+    else
+      condition += "=" + SQLFieldValue(f, false);
   }
   return condition;
 }
@@ -231,15 +233,7 @@ void TKwKeyProcessor::PostKeys() {
     t->State = dsBrowse;
     t->QuietSet = true;
     try {
-      for (int i = 0; i < t->Fields.Count(); ++i) {
-        TKwField* f = t->Fields.GetIt(i);
-        if (!f->Modified) continue;
-        f->InternalWrite = true;
-        f->SetAsVariant(f->GetOldValue());
-        f->InternalWrite = false;
-        f->Modified = false;
-        f->Validated = true;
-      }
+      t->RestoreOldValues();
     } catch (...) {
       t->QuietSet = false;
       throw;

@@ -41,9 +41,9 @@ public:
 
   // At every change of the table's editing state: starts or ends key entry.
   void EditingChanging();
-  // True: disables every control of the form but the key controls, their
-  // containers and the table's navigator. False: enables again exactly
-  // the controls it disabled.
+  // True: disables every control of the form (in inside mode, of the front
+  // inside panel) but the key controls, their containers and the
+  // navigator. False: enables again exactly the controls it disabled.
   void DisableCtrls(bool Disable);
   // The controls of the key columns; enabling them also forgets KeyLink.
   void DisableKeys(bool Disable);

@@ -34,11 +34,6 @@ namespace {
 
 constexpr const char* kCat = "Query";
 
-void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
-}
-
 // Process-wide enumeration lists by name: (code chr2 caption, bit number).
 struct TEnumEntry {
   std::string Text;
@@ -73,6 +68,16 @@ std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
 bool SameText(const std::string& A, const std::string& B) { return CompareText(A, B) == 0; }
 
 }  // namespace
+
+void QueryVerbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
+}
+
+void QueryVerbose(const std::string& Text) {
+  auto log = Logger();
+  if (log->VerboseEnabled()) log->Verbose(kCat, Text);
+}
 
 // ---- lists ---------------------------------------------------------------------------
 
@@ -194,10 +199,10 @@ bool TKwCustomQuery::EventRunning(const TKwQueryEvent& Event) const {
 }
 
 void TKwCustomQuery::ScrollEvents() {
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deClearMemo, nullptr);
   DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
+  DoAfterScroll();
 }
 
 // ---- opening -----------------------------------------------------------------------------
@@ -208,7 +213,7 @@ int TKwCustomQuery::OpenQuery(const std::string& SQL, const std::string& Conditi
     SitMaskTaken = true;
   }
   std::string full = AddWhereOrderClause(SQL, true);
-  Verbose("%s.Query %s", {Name(), full});
+  QueryVerbose("%s.Query %s", {Name(), full});
   int r = QueryFirstID(full, Condition);
   SqlText = SQL;
   return r;
@@ -240,7 +245,7 @@ void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const s
 
 int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& Condition) {
   uint32_t start = GetTickCount();
-  Verbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL});
+  QueryVerbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL});
   QueryReleaseRef(this);
   if (!Session) {
     try {
@@ -316,16 +321,16 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
     }
   }
   AutoCalc(FullSQL);
-  TriggerOnEvent("BeforeOpen", BeforeOpen);
+  DoBeforeOpen();
   State = dsBrowse;
   BindFields();
   Active = true;
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deActiveChange, nullptr);
   if (!SkipAfterScrollEvent) {
-    TriggerOnEvent("AfterScroll", AfterScroll);
-    if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
-    TriggerOnEvent("OnStateChange", OnStateChange);
+    DoAfterScroll();
+    DoAfterOpen();
+    DoOnStateChange();
   }
   FireAfterOpen = false;
   Seeking = false;
@@ -333,7 +338,7 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   if (UserNameField)
     if (auto* table = dynamic_cast<TKwTable*>(this)) GotoUserName(table);
   uint32_t all = GetTickCount() - start;
-  Verbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
+  QueryVerbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
           {static_cast<int>(all), serverMs, static_cast<int>(GetTickCount() - sent) - serverMs});
   return 0;
 }
@@ -647,7 +652,7 @@ void TKwCustomQuery::CheckData(int Row) {
     }
     int dup = start > 1 && RowId(start) == RowId(start - 1) ? DuplicateCount(start) : 0;
     c->WriteInteger(dup);
-    Verbose(">>> TKwCustomQuery.CheckData(isList: %0:s, isVisual: %1:s, readCount: %2:d, readFrom: %3:d, "
+    QueryVerbose(">>> TKwCustomQuery.CheckData(isList: %0:s, isVisual: %1:s, readCount: %2:d, readFrom: %3:d, "
             "lastReadIDCount: %4:d)",
             {BoolToStr(ListMode, true), BoolToStr(VisualMode, true), n, start, dup});
     uint32_t t0 = GetTickCount();
@@ -656,13 +661,13 @@ void TKwCustomQuery::CheckData(int Row) {
       ReadReceiveData(1);
       int s = c->ReadInteger();
       int all = static_cast<int>(GetTickCount() - t0);
-      Verbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
+      QueryVerbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
     } else {
       int all = static_cast<int>(GetTickCount() - t0);
       Logger()->ErrorFmt(kCat, "<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d): ERROR %3:d", {all, 0, all, r});
     }
   }
-  Verbose("%s.ReadPage %d", {Name(), FirstRow});
+  QueryVerbose("%s.ReadPage %d", {Name(), FirstRow});
 }
 
 void TKwCustomQuery::ReadReceiveData(int FirstSlot) { ReadDataRows(FirstSlot, false); }
@@ -733,7 +738,7 @@ void TKwCustomQuery::Go(int Row) {
   if (RecCount == 0) return;
   Post();
   int moved = MoveTo(Row, true, false);
-  Verbose("%s.Go %s", {Name(), moved < 0 ? std::string("<->") : IntToStr(moved)});
+  QueryVerbose("%s.Go %s", {Name(), moved < 0 ? std::string("<->") : IntToStr(moved)});
 }
 
 void TKwCustomQuery::GoNoEvent(int Row) {
@@ -748,21 +753,21 @@ void TKwCustomQuery::Skip(int Count) {
   Post();
   int target = Count == -1 && Eof ? CurrentRow : CurrentRow + Count;
   MoveTo(target, true, false);
-  Verbose("%s.Skip %d", {Name(), Count});
+  QueryVerbose("%s.Skip %d", {Name(), Count});
 }
 
 void TKwCustomQuery::MoveBy(int Count) {
   if (RecCount == 0) return;
   Post();
   MoveTo(CurrentRow + Count, true, true);
-  Verbose("%s.Skip %d", {Name(), Count});
+  QueryVerbose("%s.Skip %d", {Name(), Count});
 }
 
 void TKwCustomQuery::GoTop() {
   if (RecCount == 0) return;
   Post();
   MoveTo(1, true, false);
-  Verbose("%s.GoTop", {Name()});
+  QueryVerbose("%s.GoTop", {Name()});
 }
 
 void TKwCustomQuery::GoBottom() {
@@ -770,14 +775,14 @@ void TKwCustomQuery::GoBottom() {
   Post();
   CheckAllReceived();
   MoveTo(RecCount, true, false);
-  Verbose("%s.GoBottom", {Name()});
+  QueryVerbose("%s.GoBottom", {Name()});
 }
 
 // ---- searching -----------------------------------------------------------------------------------
 
 int TKwCustomQuery::InternalSeek(const std::string& Condition) {
   std::string cond = Pos(".", Condition) == 0 ? TableName + "." + Condition : Condition;
-  Verbose("%s.Seek %s", {Name(), cond});
+  QueryVerbose("%s.Seek %s", {Name(), cond});
   if (!Session || !Session->Client || Handle == 0) return 0;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
@@ -824,7 +829,7 @@ bool TKwCustomQuery::Exists(const std::string& Condition) {
 
 bool TKwCustomQuery::InternalReread() {
   if (!Session || !Session->Client || Handle == 0 || CurrentRow == 0) return false;
-  Verbose(">>> TKwCustomQuery.InternalReread", {});
+  QueryVerbose(">>> TKwCustomQuery.InternalReread", {});
   TKwClientSocket* c = Session->Client;
   PageIds.Clear();
   c->PrepareMessage(CS_QUERYDATA);
@@ -839,7 +844,7 @@ bool TKwCustomQuery::InternalReread() {
   ReadDataRows(ArrayPos(), true);
   int s = c->ReadInteger();
   int all = static_cast<int>(GetTickCount() - t0);
-  Verbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
+  QueryVerbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
   return true;
 }
 
@@ -872,7 +877,7 @@ bool TKwCustomQuery::InternalRefresh() {
     RefreshMark = false;
     RefreshDetails();
   }
-  if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
+  if (!editing) DoAfterScroll();
   return done;
 }
 
@@ -898,14 +903,14 @@ int TKwCustomQuery::InternalClose(bool Send) {
   if (Handle == 0) return 0;
   int result = 0;
   if (Send) {
-    Verbose("%s.Close ...", {Name()});
+    QueryVerbose("%s.Close ...", {Name()});
     QueryReleaseRef(this);
     ExitAndPost();
   }
   bool closed = false;
   if (Handle != 0) {
     closed = true;
-    TriggerOnEvent("BeforeClose", BeforeClose);
+    DoBeforeClose();
     if (Send) {
       if (FDesignSession && FDesignSession->QueryList) FDesignSession->QueryList->Remove(this);
       if (Session && Session->Client) {
@@ -933,9 +938,9 @@ int TKwCustomQuery::InternalClose(bool Send) {
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterFields.Clear();
   Active = false;
   if (Send) DataEvent(deActiveChange, nullptr);
-  if (closed) TriggerOnEvent("AfterClose", AfterClose);
+  if (closed) DoAfterClose();
   TableItem = nullptr;
-  if (Send) Verbose("%s.Close", {Name()});
+  if (Send) QueryVerbose("%s.Close", {Name()});
   return result;
 }
 

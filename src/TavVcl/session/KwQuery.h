@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
@@ -474,6 +476,12 @@ private:
   std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused
   std::vector<const void*> FRunningEvents;
 };
+
+struct TVarRec;
+// Verbose log lines of the queries (category "Query"); the format is
+// filled only when verbose logging is on.
+void QueryVerbose(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+void QueryVerbose(const std::string& Text);
 
 class TKwClientSocket;
 // The server's text after a refused request; empty when it sent none.

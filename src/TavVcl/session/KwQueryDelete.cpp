@@ -26,11 +26,6 @@
 
 namespace {
 
-void Verbose(const std::string& Text) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", Text);
-}
-
 // The statements are the same for both engines; any other is refused.
 void CheckEngine(TKwDbEngine Engine, const char* Where) {
   if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
@@ -52,7 +47,7 @@ void TKwCustomQuery::Delete() {
 
 void TKwCustomQuery::InternalDelete() {
   if (ParentReadOnly() || IsEmpty()) return;
-  Verbose(Name() + ".Delete ...");
+  QueryVerbose(Name() + ".Delete ...");
   ExitAndPost();
   if (!InternalRefresh()) return;
   const uint32_t id = GetID();
@@ -66,7 +61,7 @@ void TKwCustomQuery::InternalDelete() {
     PendingQuestion.clear();
     if (MsgYesNo(question)) return;  // false is the answer Yes
   }
-  TriggerOnEvent("BeforeDelete", BeforeDelete);
+  DoBeforeDelete();
 
   std::vector<TKwField*> ranges, blobs;
   for (int i = 0; i < Fields.Count(); ++i) {
@@ -139,12 +134,9 @@ void TKwCustomQuery::InternalDelete() {
 
   RefreshAutoCalc();
   DataEvent(deCountChange, nullptr);
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
-  DataEvent(deClearMemo, nullptr);
-  DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
-  TriggerOnEvent("AfterDelete", AfterDelete);
-  Verbose(Name() + ".Delete");
+  ScrollEvents();
+  DoAfterDelete();
+  QueryVerbose(Name() + ".Delete");
 }
 
 // ---- duplicate and copy ----------------------------------------------------------------------
@@ -185,7 +177,7 @@ bool TKwCustomQuery::Duplicate() {
 bool TKwCustomQuery::InternalDuplicate() {
   if (ReadOnly || IsEmpty() || InEditModes(State)) return false;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
-  Verbose(Name() + ".Duplicate ...");
+  QueryVerbose(Name() + ".Duplicate ...");
   CheckAllReceived();
   if (!InternalRefresh()) return false;
   TSavedRow saved(*this, !PAR_B["NO_DUPLIQUE_BLOB"]);
@@ -231,13 +223,13 @@ bool TKwCustomQuery::InternalDuplicate() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(true);
-  Verbose(Name() + ".Duplicate");
+  QueryVerbose(Name() + ".Duplicate");
   return true;
 }
 
 void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack) {
   if (!Target || IsEmpty()) return;
-  Verbose(Name() + ".CopyRecord ...");
+  QueryVerbose(Name() + ".CopyRecord ...");
   TSavedRow saved(*this, true);
   const int noted = Target->CurrentRow;
   if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
@@ -262,7 +254,7 @@ void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPo
   }
   if (DoPost || GoBack) Target->Post();
   if (GoBack) Target->Go(noted);
-  Verbose(Name() + ".CopyRecord");
+  QueryVerbose(Name() + ".CopyRecord");
 }
 
 // ---- zap -------------------------------------------------------------------------------------
@@ -277,7 +269,7 @@ bool TKwCustomQuery::Zap() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.Zap", e);
       }
-      Verbose(Q->Name() + ".Zap");
+      QueryVerbose(Q->Name() + ".Zap");
     }
   } atEnd{this};
   CheckAllReceived();
@@ -317,21 +309,6 @@ struct TRefSearch {
   bool Search(TKwRtTblItem* T, const std::string& Allowed, const std::string& Key, const TSqlText& Value);
 };
 
-// The (referring column, own column) pairs of a table's FChildPrefix.
-std::vector<std::pair<std::string, std::string>> ChildPairs(const std::string& ChildPrefix) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  size_t pos = 0;
-  while (pos < ChildPrefix.size()) {
-    size_t end = ChildPrefix.find('~', pos);
-    std::string item = Trim(ChildPrefix.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    pos = end == std::string::npos ? ChildPrefix.size() : end + 1;
-    size_t eq = item.find('=');
-    if (eq == std::string::npos) continue;
-    pairs.emplace_back(Trim(item.substr(0, eq)), Trim(item.substr(eq + 1)));
-  }
-  return pairs;
-}
-
 bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::string& Key,
                         const TSqlText& Value) {
   if (!T || T->FIsUser) return true;
@@ -343,7 +320,7 @@ bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::
     ~Pop() { S.pop_back(); }
   } pop{Stack};
 
-  const auto pairs = ChildPairs(T->FChildPrefix);
+  const auto pairs = T->ChildLinks();
   std::vector<std::string> own;
   TSqlText columns = SqlIdent(T->Prefix + "ID");
   own.push_back(T->Prefix + "ID");

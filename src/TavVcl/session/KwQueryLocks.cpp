@@ -1,6 +1,5 @@
 // Record and table locks of a query, held by the server for the query's
 // handle, and the pacing of throttled table steps.
-#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwQuery.h"
@@ -10,11 +9,6 @@
 #include "platform/rtl/Threads.h"
 
 namespace {
-
-void Trace(const TKwCustomQuery* Q, const char* Op) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", Q->Name() + Op);
-}
 
 // The session's socket ready for a request of Code on Q's handle; nullptr
 // without a connection.
@@ -54,7 +48,7 @@ bool TKwCustomQuery::RecLock(bool ShowMessage) {
         ReportSessionError(prefix + Format(Td("PROBLEME : modification en cours par %s !"), {LockHolder}));
     }
   }
-  Trace(this, ".RecLock");
+  QueryVerbose(Name() + ".RecLock");
   return granted;
 }
 
@@ -71,7 +65,7 @@ bool TKwCustomQuery::QueryLock() {
     granted = r == 0 || r == 1;
     RecordLocked = granted;
   }
-  Trace(this, ".QueryLock");
+  QueryVerbose(Name() + ".QueryLock");
   return granted;
 }
 
@@ -85,7 +79,7 @@ bool TKwCustomQuery::RecUnlock() {
     c->WriteID(GetID());
     released = c->SendMessage() == 0 && c->ReadBoolean();
   }
-  Trace(this, ".RecUnlock");
+  QueryVerbose(Name() + ".RecUnlock");
   return released;
 }
 
@@ -93,7 +87,7 @@ bool TKwCustomQuery::LockTable() {
   bool granted = false;
   if (TKwClientSocket* c = StartLockMessage(this, CS_LOCKTABLE)) granted = c->SendMessage() == 0 && c->ReadBoolean();
   TableLocked = granted;
-  Trace(this, ".LockTable");
+  QueryVerbose(Name() + ".LockTable");
   return granted;
 }
 
@@ -101,13 +95,13 @@ void TKwCustomQuery::UnlockTable() {
   if (!TableLocked) return;
   if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKTABLE)) c->SendMessage();
   TableLocked = false;
-  Trace(this, ".UnlockTable");
+  QueryVerbose(Name() + ".UnlockTable");
 }
 
 void TKwCustomQuery::UnlockAll() {
   if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKALL)) c->SendMessage();
   TableLocked = false;
-  Trace(this, ".UnlockAll");
+  QueryVerbose(Name() + ".UnlockAll");
 }
 
 bool TKwCustomQuery::LockString(const std::string& Name, std::string& Holder) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-void Verbose(const std::string& Text) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", Text);
-}
-
 bool IsIdentChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
 
 // Text with every "%" doubled: it goes into a text whose placeholders are filled later.
@@ -363,7 +358,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     Force = true;
   }
   if (!Force && MasterSource->TableItem && MasterSource->State == dsDuplic) return;
-  Verbose(Name() + ".Masterchanged ...");
+  QueryVerbose(Name() + ".Masterchanged ...");
   if (Force || InEditModes(MasterSource->State)) LastMasterSql.clear();
   std::string sql;
   try {
@@ -378,18 +373,17 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     } else {
       if (!NoPost) Post();
       if (!sql.empty() && sql == LastMasterSql) {
-        Verbose(Name() + ".Masterchanged");
+        QueryVerbose(Name() + ".Masterchanged");
         return;
       }
       QueryDetail(sql, std::string(), false);
     }
   } catch (const std::exception& e) {
-    auto log = Logger();
-    if (log->ErrorEnabled()) log->LogException("TKwCustomQuery.ForceMasterChanged", e);
+    Logger()->LogException("TKwCustomQuery.ForceMasterChanged", e);
   }
   DoMasterChanged();
   LastMasterSql = sql;
-  Verbose(Name() + ".Masterchanged");
+  QueryVerbose(Name() + ".Masterchanged");
 }
 
 void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows) {
@@ -397,7 +391,7 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
   struct AtEnd {
     TKwCustomQuery* Q;
     const std::string& Full;
-    ~AtEnd() { Verbose(Q->Name() + ".QueryDetail " + Full); }
+    ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
   uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql;
@@ -447,9 +441,9 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
   CurrentRow = row;
   InvalidateGrids();
   DataEvent(deCountChange, nullptr);
-  TriggerOnEvent("BeforeScroll", BeforeScroll);
+  DoBeforeScroll();
   DataEvent(deRecordChange, nullptr);
-  TriggerOnEvent("AfterScroll", AfterScroll);
+  DoAfterScroll();
 }
 
 namespace {
@@ -473,7 +467,7 @@ void TKwCustomQuery::UpdateDetail(TKwCustomQuery* Detail) {
     update(Detail);
   else
     for (int i = Details.Count() - 1; i >= 0; --i) update(Details.Get(i));
-  Verbose(Name() + ".UpdateDetail");
+  QueryVerbose(Name() + ".UpdateDetail");
 }
 
 void TKwCustomQuery::UpdateByPrefix(const std::string& APrefix) {
@@ -508,7 +502,7 @@ void TKwCustomQuery::SetMasterValues() {
 }
 
 void TKwCustomQuery::AfterInternalOpenForm() {
-  TriggerOnEvent("AfterScroll", AfterScroll);
-  if (FireAfterOpen) TriggerOnEvent("AfterOpen", AfterOpen);
-  TriggerOnEvent("OnStateChange", OnStateChange);
+  DoAfterScroll();
+  DoAfterOpen();
+  DoOnStateChange();
 }

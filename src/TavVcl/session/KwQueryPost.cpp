@@ -24,19 +24,8 @@
 
 namespace {
 
-constexpr const char* kCat = "Query";
 // SendPost's answer when a blob content could not be written first.
 constexpr int kBlobNotStored = -1;
-
-void Verbose(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->VerboseFmt(kCat, Fmt, Args);
-}
-
-void LogError(const char* Where, const std::exception& E) {
-  auto log = Logger();
-  if (log->ErrorEnabled()) log->LogException(Where, E);
-}
 
 // A session-context number (company, site) as an SQL number: anything but
 // a whole number is refused rather than written into the statement.
@@ -46,14 +35,6 @@ TSqlText SessionNumber(const char* Name) {
   if (!TryStrToInt64(text, v)) throw ETavrixException(Td("Paramètre %s incorrect : \"%s\""), {Name, text});
   return SqlNumber(v);
 }
-
-// The part of Text after "=" / before it.
-std::string AfterEq(const std::string& Item) {
-  size_t e = Item.find('=');
-  return e == std::string::npos ? std::string() : Trim(Item.substr(e + 1));
-}
-std::string BeforeEq(const std::string& Item) { return Trim(Item.substr(0, Item.find('='))); }
-
 
 bool Mentions(const std::string& Text, const std::string& Name) {
   return !Text.empty() && Pos(UpperCase(Name), UpperCase(Text)) > 0;
@@ -203,7 +184,7 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
     try {
       (this->*Event)();
     } catch (const std::exception& e) {
-      LogError("TKwCustomQuery.InternalEdit", e);
+      Logger()->LogException("TKwCustomQuery.InternalEdit", e);
       RecUnlock();
       throw;
     }
@@ -221,7 +202,7 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
   }
   DataEvent(deEditingChange, nullptr);
   guarded(&TKwCustomQuery::DoAfterEdit);
-  Verbose("%s.Edit", {Name()});
+  QueryVerbose("%s.Edit", {Name()});
   return true;
 }
 
@@ -270,7 +251,7 @@ bool TKwCustomQuery::InternalInsert() {
   try {
     DoBeforeInsert();
   } catch (const std::exception& e) {
-    LogError("TKwCustomQuery.InternalInsert", e);
+    Logger()->LogException("TKwCustomQuery.InternalInsert", e);
     State = previous;
     return true;
   }
@@ -290,7 +271,7 @@ bool TKwCustomQuery::InternalInsert() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(false);
-  Verbose("%s.Insert", {Name()});
+  QueryVerbose("%s.Insert", {Name()});
   return true;
 }
 
@@ -370,7 +351,7 @@ void TKwCustomQuery::InternalCancel() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.InternalCancel", e);
       }
-      Verbose("%s.Cancel", {Q->Name()});
+      QueryVerbose("%s.Cancel", {Q->Name()});
     }
   } end{this};
   PostState = State;
@@ -461,7 +442,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   if (RecCount == 0) DataEvent(deRecordChange, nullptr);
   else Go(found > 0 ? found : 1);
   RefreshAutoCalc();
-  Verbose("%s.Resync %s", {Name(), sql});
+  QueryVerbose("%s.Resync %s", {Name(), sql});
 }
 
 // ---- posting ------------------------------------------------------------------------------------------------
@@ -506,14 +487,8 @@ void TKwCustomQuery::AddKeyCopies(TPostPass& P, TKwField* F) {
   const TSqlText oldText = SQLTextValue(VarToStr(F->OldValue), F->FieldType, Engine);
   const TSqlText newText = SQLTextValue(VarToStr(F->GetAsVariant()), F->FieldType, Engine);
   if (oldText == newText) return;
-  const std::string& links = TableItem->FChildPrefix;
-  for (size_t at = 0; at <= links.size();) {
-    size_t end = links.find('~', at);
-    if (end == std::string::npos) end = links.size();
-    const std::string item = Trim(links.substr(at, end - at));
-    at = end + 1;
-    if (item.empty() || !SameText(AfterEq(item), F->FieldName)) continue;
-    const std::string column = BeforeEq(item);
+  for (const auto& [column, own] : TableItem->ChildLinks()) {
+    if (!SameText(own, F->FieldName)) continue;
     TKwRtTblItem* other = KwTblManager ? KwTblManager->TableByPrefix(column.substr(0, 4)) : nullptr;
     if (!other) continue;
     TKwRtFieldInfo info;
@@ -675,7 +650,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
     // The server puts the row's identifier in place of the final "%d".
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
   }
-  Verbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
+  QueryVerbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
   if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYPOST);
@@ -767,11 +742,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     int r = SendPost(P);
     if (r == kBlobNotStored) return false;
     if (r != 0) {
-      std::string error;
-      try {
-        if (Session && Session->Client) error = Session->Client->ReadString();
-      } catch (const std::exception&) {
-      }
+      const std::string error = Session && Session->Client ? RefusalText(Session->Client) : std::string();
       if (!error.empty()) LogSqlError(error);
       ReportSessionError(Format(Td("Enregistrement impossible (SendMessage = #%d)"), {r}));
       ReportSessionError(P.Statement.Str());
@@ -856,7 +827,7 @@ void TKwCustomQuery::InternalPost() {
         }
         if (Cursor) PopCursor();
         Q->InPost = false;
-        Verbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
+        QueryVerbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
       }
       if (S && S->PostingQuery == Q) S->PostingQuery = nullptr;
     }

@@ -49,12 +49,7 @@ int TKwQuery::QueryExec(const std::string& SQL) {
   int r = c->SendMessage();
   uint32_t sent = GetTickCount() - start;
   if (r != 0) {
-    std::string error;
-    try {
-      error = c->ReadString();
-    } catch (const std::exception&) {
-    }
-    ShowSqlError(Owner(), r, error, SQL);
+    ShowSqlError(Owner(), r, RefusalText(c), SQL);
     log->ErrorFmt("Query", "<<< TKwQuery.QueryExec(\"%0:s\")", {SQL});
     Abort();
   }

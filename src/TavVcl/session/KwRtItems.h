@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/Components.h"
 
@@ -21,6 +23,9 @@ public:
   std::string Prefix;       // column prefix with its underscore ("PSO_")
   // Referring columns of other tables: "PCL_PSO_ID=PSO_ID~..."; empty when none.
   std::string FChildPrefix;
+  // FChildPrefix as (referring column, own column) pairs; items without "="
+  // left out.
+  std::vector<std::pair<std::string, std::string>> ChildLinks() const;
   bool FIsUser = false;     // has the column USERNAME
   std::string FKeys;        // key column for users ("ART_CODE"); empty when none
   std::string FLink;

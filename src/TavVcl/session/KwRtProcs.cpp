@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/expression/KwSheet.h"
@@ -132,13 +134,8 @@ bool GotoUserName(TKwTable* Table) {
 }
 
 TForm* ActiveForm() {
-  if (!Screen) return nullptr;
-  TForm* active = Screen->ActiveForm();
-  if (!InsideMode || !active || !Application || active != Application->MainForm()) return active;
-  if (!O_LASTPARENT) return nullptr;
-  for (int i = 0; i < O_LASTPARENT->ControlCount(); ++i)
-    if (auto* f = dynamic_cast<TForm*>(O_LASTPARENT->Controls(i))) return f;
-  return nullptr;
+  if (MainFormActiveInside()) return LastParentForm();
+  return Screen ? Screen->ActiveForm() : nullptr;
 }
 
 void TranslateControl(TControl* Control) {
@@ -440,8 +437,9 @@ void DoInitialization() {
   if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
-  RegisterClasses(
-      {&TKwLabel::StaticClass(), &TKwEnhText::StaticClass(), &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+  RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
+                   &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
 }
 
 void DoFinalization() {

@@ -369,6 +369,13 @@ TKwPopupMenu* TKwFrmManager::GetPopup(TObject* Sender, const std::string& Items,
 
 TWinControl* O_LASTPARENT = nullptr;
 
+TForm* LastParentForm() { return O_LASTPARENT ? dynamic_cast<TForm*>(O_LASTPARENT->Owner()) : nullptr; }
+
+bool MainFormActiveInside() {
+  TForm* active = Screen ? Screen->ActiveForm() : nullptr;
+  return InsideMode && active && Application && active == Application->MainForm();
+}
+
 void TranslateTree(TControl* Control, const std::string& Context) {
   if (!Control) return;
   const TPropInfo* p = GetPropInfo(Control, "Caption");

@@ -146,6 +146,12 @@ extern uint32_t RtChrono;
 
 // The inside panel shown at the front in inside mode; nullptr when none.
 extern TWinControl* O_LASTPARENT;
+// The form of O_LASTPARENT (the form that owns its inside panel); nullptr
+// when none.
+TForm* LastParentForm();
+// In inside mode, whether the main form is the screen's active form: the
+// forms are then shown inside it, the front one in O_LASTPARENT.
+bool MainFormActiveInside();
 // Translates the Caption of Control and of the controls inside it with
 // Td(caption, Context).
 void TranslateTree(TControl* Control, const std::string& Context);

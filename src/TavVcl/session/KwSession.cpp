@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -114,10 +115,12 @@ bool TKwSession::UpdateProjectList() {
 }
 
 namespace {
-TKwClientSocket* SessionClient() {
+TKwSession& DesignSession() {
   if (!FDesignSession) throw Exception("KwSession: no session");
-  return FDesignSession->Client;
+  return *FDesignSession;
 }
+
+TKwClientSocket* SessionClient() { return DesignSession().Client; }
 
 int SendUser(int Code, const std::string& Text1, const std::string& Text2, const std::string& Text3,
              const std::string& Text4, bool Flag, const std::string& List) {
@@ -137,10 +140,12 @@ int SendUser(int Code, const std::string& Text1, const std::string& Text2, const
 }
 }  // namespace
 
-bool LockString(const std::string& Name, std::string& Holder) { return FDesignSession->LockString(Name, Holder); }
-bool UnlockString(const std::string& Name, std::string& Holder) { return FDesignSession->UnlockString(Name, Holder); }
-bool UnlockStringEx(const std::string& Name, std::string& Holder) { return FDesignSession->UnlockStringEx(Name, Holder); }
-bool TestString(const std::string& Name, std::string& Holder) { return FDesignSession->TestString(Name, Holder); }
+bool LockString(const std::string& Name, std::string& Holder) { return DesignSession().LockString(Name, Holder); }
+bool UnlockString(const std::string& Name, std::string& Holder) { return DesignSession().UnlockString(Name, Holder); }
+bool UnlockStringEx(const std::string& Name, std::string& Holder) {
+  return DesignSession().UnlockStringEx(Name, Holder);
+}
+bool TestString(const std::string& Name, std::string& Holder) { return DesignSession().TestString(Name, Holder); }
 
 std::unique_ptr<TLoadLig> GetUsers() {
   TKwClientSocket* c = SessionClient();
@@ -243,24 +248,36 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
 
 TSqlText SQLFieldValue(TKwField* Field, bool WithName) { return SQLFieldValue(Field, WithName, SessionEngine); }
 
+bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text) {
+  switch (Field->FieldType) {
+    case ftChar:
+    case ftBoolean:
+      Text = TrimRight(Field->GetAsString());
+      return true;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      Text = DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime());
+      return true;
+    case ftBlob:
+      Text = TrimRight(Field->GetAsBlob());
+      return true;
+    default:
+      return false;
+  }
+}
+
 TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   // Column names come from the server's description of the result.
   TSqlText r = WithName ? TSqlText::Trusted(Field->FieldName + "=") : TSqlText();
+  std::string text;
+  if (SQLFieldText(Field, Engine, text)) return r + SqlLiteral(text, Engine);
   switch (Field->FieldType) {
     case ftInteger:
     case ftDouble:
     case ftAutoInc:
     case ftEnum:
       return r + SqlNumberText(TrimRight(Field->GetAsString()));
-    case ftChar:
-    case ftBoolean:
-      return r + SqlLiteral(TrimRight(Field->GetAsString()), Engine);
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-      return r + SqlLiteral(DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime()), Engine);
-    case ftBlob:
-      return r + SqlLiteral(TrimRight(Field->GetAsBlob()), Engine);
     default:
       return r;
   }
@@ -514,14 +531,12 @@ TForm* FindParentForm(TControl* Control) {
   return nullptr;
 }
 
-std::function<TForm*()> LastParentForm;
-
 void ShowDetailPage(TControl* Control) {
   if (VclVer == 2 || VclVer >= 5) return;
   TForm* form = nullptr;
   if (VclVer >= 3) {
     form = Screen ? Screen->ActiveForm() : nullptr;
-    if (form && Application && form == Application->MainForm()) form = LastParentForm ? LastParentForm() : nullptr;
+    if (form && Application && form == Application->MainForm()) form = LastParentForm();
   } else {
     form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
   }
@@ -551,13 +566,8 @@ void FocusTableControl(TControl* Control, TComponent* Table) {
 bool HandleChangeKey(TControl*, uint16_t Key, TKwTable* Table, TKwField* Field) {
   if (!Table || Table->State != dsEdit || !Field || !Table->TableItem || Key != SC_CHANGEKEY) return false;
   if (!Table->KeyProcessor || !Table->KeyProcessor->KeyEntry) return false;
-  TStringList keys;
-  keys.SetDelimiter(';');
-  keys.SetStrictDelimiter(true);
-  keys.SetDelimitedText(Table->TableItem->FKeys);
-  bool isKey = false;
-  for (int i = 0; i < keys.Count() && !isKey; ++i) isKey = SameText(Trim(keys.Strings(i)), Field->FieldName);
-  if (!isKey) return false;
+  // The open marks the key columns of the table item.
+  if (!Field->KeyPart) return false;
   Table->KeyChangeMode = true;
   struct Restore {
     TKwTable* T;

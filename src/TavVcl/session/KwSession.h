@@ -103,6 +103,9 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
 // The field's value as such a literal, after "NAME=" when WithName.
 TSqlText SQLFieldValue(TKwField* Field, bool WithName);
 TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
+// The text that SQLFieldValue quotes for a text, date or blob field, in
+// Text; false for a number or a type without a value.
+bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text);
 // SQLFieldValue(F, true) of every field, Separator between them.
 TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
 TSqlText SQLLimitClause();
@@ -134,9 +137,6 @@ void DefaultPictureChanged(TControl* Control, TCanvas* Canvas, TKwFieldType Fiel
                            int& Width);
 // The control itself when it is a form, else the nearest form among its parents.
 TForm* FindParentForm(TControl* Control);
-// The form of the inside panel shown at the front of the main window;
-// nullptr when none or not set (set by the interface style).
-extern std::function<TForm*()> LastParentForm;
 // On the form that holds Control (see the interface style), the first page
 // control among its direct children leaves its first page for the second
 // when that one has a visible tab: the page of a detail table's controls.

@@ -1,6 +1,5 @@
 #include "TavVcl/session/KwTable.h"
 
-#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
@@ -14,11 +13,6 @@
 #include "platform/rtl/Threads.h"
 
 namespace {
-
-void Trace(const TKwTable* T, const char* Op) {
-  auto log = Logger();
-  if (log->VerboseEnabled()) log->Verbose("Query", T->Name() + Op);
-}
 
 IKwAutoCalcControl* AutoCalcControl(const TKwDataLink* Link) {
   return Link ? dynamic_cast<IKwAutoCalcControl*>(Link->Control) : nullptr;
@@ -91,7 +85,7 @@ void TKwTable::SetActive(bool Value) {
     OpenQuery(SqlText, std::string());
   else
     BuildMasterSQL();
-  Trace(this, ".Open");
+  QueryVerbose(Name() + ".Open");
 }
 
 void TKwTable::SetReadOnly(bool Value) {
@@ -117,13 +111,13 @@ void TKwTable::Refresh() {
     bool editing = InEditModes(State);
     if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
     RefreshDetails();
-    if (!editing) TriggerOnEvent("AfterScroll", AfterScroll);
+    if (!editing) DoAfterScroll();
   } else {
     RefreshingFromMaster = true;
     MasterChanged(true, false);
     RefreshingFromMaster = false;
   }
-  Trace(this, ".Refresh");
+  QueryVerbose(Name() + ".Refresh");
 }
 
 std::string TKwTable::AddWhereOrderClause(const std::string& SQL, bool DesignMode) {
@@ -181,7 +175,7 @@ void TKwTable::AutoCalc(const std::string& SQL) {
           if (IKwAutoCalcControl* ctl = AutoCalcControl(Links.Get(i))) ctl->SetResult(c->ReadString());
     }
   }
-  Trace(this, ".AutoCalc");
+  QueryVerbose(Name() + ".AutoCalc");
 }
 
 void TKwTable::InsertLink(TKwDataLink* Link) {

@@ -21,6 +21,13 @@ TEST(SqlText, LiteralsEscapeForTheirEngine) {
   EXPECT_EQ(body, "'''';''--");
 }
 
+TEST(SqlText, LikePrefixTakesWildcardsLiterally) {
+  EXPECT_EQ(SqlLikePrefix("AB", deMySql).Str(), "'AB%'");
+  EXPECT_EQ(SqlLikePrefix("a_b%c\\d'[", deMySql).Str(), "'a\\\\_b\\\\%c\\\\\\\\d''[%'");
+  EXPECT_EQ(SqlLikePrefix("a_b%c\\d'[", deSqlServer).Str(), "N'a[_]b[%]c\\d''[[]%'");
+  EXPECT_EQ(SqlLikePrefix("", deSqlServer).Str(), "N'%'");
+}
+
 TEST(SqlText, NumbersAndNames) {
   EXPECT_EQ(SqlNumber(int64_t{-42}).Str(), "-42");
   EXPECT_EQ(SqlNumber(7).Str(), "7");
@@ -47,6 +54,20 @@ TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
 }
 
 class SqlTextDb : public tavtest::EmbeddedDbTest {};
+
+TEST_F(SqlTextDb, LikePrefixFindsOnlyTheTypedText) {
+  Exec("CREATE TABLE T (V VARCHAR(20))");
+  Exec("INSERT INTO T VALUES ('AB1'), ('A_1'), ('A%1'), ('A\\\\1'), ('A[1'), ('A''1')");
+  struct Case {
+    std::string Typed, Found;
+  } cases[] = {{"A_", "A_1"}, {"A%", "A%1"}, {"A\\", "A\\1"}, {"A[", "A[1"}, {"A'", "A'1"}, {"AB", "AB1"}};
+  for (const Case& c : cases) {
+    const auto rows = Query(("SELECT V FROM T WHERE V LIKE " + SqlLikePrefix(c.Typed, deMySql)).Str());
+    ASSERT_EQ(rows.size(), 1u) << c.Typed;
+    EXPECT_EQ(rows[0][0], c.Found);
+  }
+  EXPECT_EQ(Query(("SELECT V FROM T WHERE V LIKE " + SqlLikePrefix("", deMySql)).Str()).size(), 6u);
+}
 
 TEST_F(SqlTextDb, HostileValueComesBackAsOneLiteral) {
   Exec("CREATE TABLE T (ID INT, V TEXT)");

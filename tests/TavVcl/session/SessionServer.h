@@ -17,6 +17,8 @@
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 
 namespace sesstest {
@@ -52,6 +54,12 @@ protected:
     Session.reset();
     Client.reset();
     srvtest::ServerTest::TearDown();
+  }
+  // The first value of the first row of Sql through the session; "(none)"
+  // without a row.
+  static std::string One(const std::string& Sql) {
+    std::unique_ptr<TKwQuery> q = QueryExec(Sql);
+    return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
   }
   void Exec(const std::string& Sql) {
     Client->PrepareMessage(CS_QUERYEXEC);

@@ -10,6 +10,7 @@
 
 #include "FieldTestQuery.h"
 #include "ResultPeer.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwDataLink.h"
@@ -17,6 +18,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -173,6 +175,49 @@ TEST_F(KeyProcessor, DecisionTableOfKeyEntry) {
   EXPECT_EQ(Enabled(), "1111011");
 }
 
+TEST_F(KeyProcessor, InsideModeDisablesTheFrontInsidePanelOnly) {
+  // The main window shows the form inside a panel that the form owns and
+  // that holds its controls; the form's navigator (here of another table)
+  // stands in the main window's top bar.
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  TComponent* savedMain = Application->MainForm();
+  const bool savedInside = InsideMode;
+  Application->SetMainForm(main.get());
+  auto* mainEdit = Place<TEdit>(main.get(), main.get());
+  auto* topBar = Place<TPanel>(main.get(), main.get());
+  auto* inside = Place<TPanel>(Form, main.get());
+  for (TControl* c : std::initializer_list<TControl*>{KeyPanel, OtherPanel, Frame.get()}) c->SetParent(inside);
+  Nav->SetParent(topBar);
+  Nav->Tbl = nullptr;
+  topBar->SetEnabled(false);
+  auto restore = [&] {
+    for (TControl* c : std::initializer_list<TControl*>{KeyPanel, OtherPanel, Frame.get(), Nav}) c->SetParent(Form);
+    delete inside;
+    O_LASTPARENT = nullptr;
+    InsideMode = savedInside;
+    Application->SetMainForm(savedMain);
+  };
+  main->Show();
+  mainEdit->SetFocus();
+  if (Screen->ActiveForm() != main.get()) {
+    restore();
+    GTEST_SKIP() << "no focus on this display";
+  }
+  InsideMode = true;
+  O_LASTPARENT = inside;
+
+  Enter(dsInsert);
+  EXPECT_TRUE(KP().KeyEntry);
+  EXPECT_EQ(Enabled(), "1000011");
+  EXPECT_TRUE(inside->Enabled());    // holds the key control
+  EXPECT_TRUE(mainEdit->Enabled());  // the main window's own controls
+  EXPECT_TRUE(topBar->Enabled());    // the navigator and what holds it
+  Enter(dsBrowse);
+  EXPECT_EQ(Enabled(), "1111011");
+  EXPECT_TRUE(KP().DisabledControls.empty());
+  restore();
+}
+
 TEST_F(KeyProcessor, OpenMarksKeyColumnsAndNumberedKeysAreNotUnique) {
   TKwTblManager manager;
   TKwTblManager* saved = KwTblManager;
@@ -316,8 +361,8 @@ TEST_F(KeyProcessor, KeyConditionOfTheLookupInEditMode) {
   TKwField* site = AddTestField(T, ftInteger, "ART_SITE");
   T.State = dsEdit;
   EXPECT_EQ(KP().KeyCondition().Str(), "");
-  Code->SetAsString("ab'%");
-  EXPECT_EQ(KP().KeyCondition().Str(), "TBLarticle.ART_CODE LIKE 'ab''%%'");
+  Code->SetAsString("ab'%_");  // wildcards typed match only themselves
+  EXPECT_EQ(KP().KeyCondition().Str(), "TBLarticle.ART_CODE LIKE 'ab''\\\\%\\\\_%'");
   Code->KeyPart = false;
   num->KeyPart = site->KeyPart = true;
   num->SetAsInteger(12);

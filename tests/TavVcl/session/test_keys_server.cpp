@@ -55,16 +55,12 @@ protected:
     Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_LIB CHAR(30), "
          "ART_SOC_ID INT)");
     Exec("INSERT INTO TBLarticle (ART_CODE, ART_LIB, ART_SOC_ID) VALUES ('AB100', 'Vis', 1), ('AB200', 'Ecrou', 1), "
-         "('XY300', 'Clou', 2)");
+         "('XY300', 'Clou', 2), ('A_9', 'Tiret', 1)");
   }
   void TearDown() override {
     SetDialogHooks(SavedHooks);
     KwTblManager = SavedManager;
     sesstest::SessionServerTest::TearDown();
-  }
-  std::string One(const std::string& Sql) {
-    std::unique_ptr<TKwQuery> q = QueryExec(Sql);
-    return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
   }
 
   TKwTblManager Manager;
@@ -230,6 +226,32 @@ TEST_F(KeyEntryOnServer, EditModeFindsTheRecordOfATypedKeyPrefix) {
   EXPECT_EQ(lib->GetAsString(), "Ecrou");  // the record itself is unchanged
   T.Cancel();
   EXPECT_FALSE(KP().KeyEntry);
+}
+
+TEST_F(KeyEntryOnServer, WildcardsTypedInAKeyPrefixMatchOnlyThemselves) {
+  TKwField* code = T.Field("ART_CODE");
+  TKwField* lib = T.Field("ART_LIB");
+  struct Case {
+    const char* Typed;
+    const char* Found;  // nullptr: no record has it
+  } cases[] = {{"A_", "Tiret"}, {"AB%0", nullptr}, {"A_9", "Tiret"}, {"_B", nullptr}, {"AB1", "Vis"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Boxes.clear();
+    KP().KeyLink = &CodeLink;
+    ASSERT_TRUE(T.Edit());
+    code->SetAsString(c.Typed);
+    EXPECT_THROW(T.Post(), EAbort);
+    if (c.Found) {
+      EXPECT_EQ(T.State, dsBrowse);
+      EXPECT_EQ(lib->GetAsString(), c.Found);
+      EXPECT_TRUE(Boxes.empty());
+    } else {
+      EXPECT_EQ(T.State, dsEdit);
+      EXPECT_EQ(Boxes, std::vector<std::string>{"Clé inconnue !"});
+      T.Cancel();
+    }
+  }
 }
 
 }  // namespace

@@ -263,4 +263,21 @@ TEST_F(UserRowOnServer, MissingRowIsInsertedAndPostedUnderTheGuard) {
   t.Close();
 }
 
+TEST_F(UserRowOnServer, MissingRowIsCreatedThroughTheTablesOwnInsertAndPost) {
+  LOGIN_TAVUSER = "d'Artagnan";
+  auto count = [] { return One("SELECT COUNT(*) FROM TBLoperateur WHERE OPE_USERNAME='d''Artagnan'"); };
+  TKwTable t(nullptr);
+  ASSERT_EQ(t.OpenQuery("SELECT OPE_ID, OPE_USERNAME, OPE_NOM FROM TBLoperateur ORDER BY OPE_ID"), 0);
+  EXPECT_EQ(t.State, dsBrowse);
+  EXPECT_EQ(count(), "1");
+  EXPECT_EQ(t.Field("OPE_USERNAME")->GetAsString(), "d'Artagnan");
+  EXPECT_TRUE(t.Field("OPE_USERNAME")->GetReadOnly());
+  // Found the next time: no second row.
+  t.GoTop();
+  EXPECT_FALSE(GotoUserName(&t));
+  EXPECT_EQ(t.Field("OPE_USERNAME")->GetAsString(), "d'Artagnan");
+  EXPECT_EQ(count(), "1");
+  t.Close();
+}
+
 }  // namespace

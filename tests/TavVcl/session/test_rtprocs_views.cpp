@@ -275,10 +275,8 @@ TEST(RtForms, ActiveFormInInsideMode) {
   EXPECT_EQ(ActiveForm(), main.get());
   InsideMode = true;
   EXPECT_EQ(ActiveForm(), nullptr);  // no inside panel shown yet
-  TPanel panel(nullptr);
   std::unique_ptr<TForm> inner(TForm::CreateNew(nullptr));
-  inner->SetParent(&panel);
-  O_LASTPARENT = &panel;
+  O_LASTPARENT = new TPanel(inner.get());  // the inside panel belongs to its form
   EXPECT_EQ(ActiveForm(), inner.get());
   O_LASTPARENT = nullptr;
   InsideMode = savedInside;
@@ -306,7 +304,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   InitializeRtProcs();
   for (void* p : StartObjects()) EXPECT_NE(p, nullptr);
   EXPECT_NE(GetClass("TKwTable"), nullptr);
-  for (const char* name : {"TKwLabel", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
+  for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
   KwNamManager->RegisterVar("$QTE$", "# ##0.00");
   ASSERT_TRUE(FindFormatProc);
   EXPECT_EQ(FindFormatProc("$QTE$"), "# ##0.00");

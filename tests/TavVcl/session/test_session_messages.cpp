@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "FakeServer.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -50,6 +54,26 @@ TEST_F(SessionMessages, StringLocksSendTheNameAndReadTheHolderOnRefusal) {
     EXPECT_EQ(last.ReadString(), "ART:12");
     EXPECT_TRUE(last.Eof());
   }
+}
+
+TEST(SessionServices, WithoutASessionEachServiceRaises) {
+  TKwSession* saved = std::exchange(FDesignSession, nullptr);
+  std::string holder;
+  const std::function<void()> calls[] = {
+      [&] { LockString("ART:12", holder); },   [&] { UnlockString("ART:12", holder); },
+      [&] { UnlockStringEx("ART:12", holder); }, [&] { TestString("ART:12", holder); },
+      [] { SetUserVar("COULEUR", "bleu"); },     [] { GetUserVar("COULEUR", "rouge"); },
+      [] { GetUsers(); },                        [] { DelUser("MARTIN"); },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "KwSession: no session");
+    }
+  }
+  FDesignSession = saved;
 }
 
 TEST_F(SessionMessages, UserVariablesCarryTheLoggedInUserAndFallBackToTheDefault) {

@@ -3,11 +3,13 @@
 #include "FakeServer.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
@@ -221,11 +223,11 @@ TEST(SessionDetailPage, SecondPageShownOnTheFormOfTheStyle) {
   reset();
   VclVer = 3;
   Application->SetMainForm(active.Form.get());
-  LastParentForm = [&] { return inside.Form.get(); };
+  O_LASTPARENT = new TPanel(inside.Form.get());  // the inside panel belongs to its form
   ShowDetailPage(mine.Edit);
   EXPECT_EQ(inside.Control->ActivePageIndex(), 1);
   EXPECT_EQ(active.Control->ActivePageIndex(), 0);
-  LastParentForm = nullptr;
+  O_LASTPARENT = nullptr;
   Application->SetMainForm(nullptr);
   VclVer = savedVer;
 }
