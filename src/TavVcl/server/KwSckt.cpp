@@ -99,24 +99,29 @@ void TKwClientThread::Execute() {
     maxSize = k.MaxFrameSize;
   }
   auto stop = [this] { return Terminated(); };
+  // The socket is free again for a caller.
+  auto doneReading = [&k] {
+    {
+      std::lock_guard<std::mutex> g(k.FStateLock);
+      k.FListenerReading = false;
+    }
+    k.FStateChanged.notify_all();
+  };
   std::string why = "connexion fermée par le serveur";
   while (!Terminated()) {
     std::vector<std::string> pushes;
-    bool reading = false;
+    bool waiting, reading = false;
     {
       // While a caller waits for its answer, it reads the socket itself.
       std::unique_lock<std::mutex> l(k.FStateLock);
       k.FStateChanged.wait_for(l, std::chrono::milliseconds(kPollMs),
                                [&] { return !k.FWaiting || !k.FPushes.empty(); });
       pushes.swap(k.FPushes);
-      if (!k.FWaiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
-      if (k.FWaiting) {
-        l.unlock();
-        for (std::string& p : pushes) DispatchBody(*this, std::move(p));
-        continue;
-      }
+      waiting = k.FWaiting;
+      if (!waiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
     }
     for (std::string& p : pushes) DispatchBody(*this, std::move(p));
+    if (waiting) continue;
     if (!reading) {
       if (Sockets::WaitReadable(s, kPollMs) == 0) continue;
       {
@@ -126,11 +131,7 @@ void TKwClientThread::Execute() {
       }
       // What woke it up may have been an answer that its caller has read.
       if (Sockets::WaitReadable(s, 0) == 0) {
-        {
-          std::lock_guard<std::mutex> g(k.FStateLock);
-          k.FListenerReading = false;
-        }
-        k.FStateChanged.notify_all();
+        doneReading();
         continue;
       }
     }
@@ -142,11 +143,7 @@ void TKwClientThread::Execute() {
     } catch (const EKwProtocolError& e) {
       if (k.FReader.Status == Sockets::rsData) why = "trame du serveur refusée : " + e.Message();
     }
-    {
-      std::lock_guard<std::mutex> g(k.FStateLock);
-      k.FListenerReading = false;
-    }
-    k.FStateChanged.notify_all();
+    doneReading();
     if (!ok) break;
     if (flags & kfPush)
       DispatchBody(*this, std::move(body));
@@ -321,26 +318,23 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     late = ReadTimeout > 0 && std::chrono::steady_clock::now() >= deadline;
     return late;
   };
+  // No answer: the time-out, a close, or the connection broke for Reason.
+  auto failed = [&](const std::string& Reason) {
+    if (late) return KW_ERR_TIMEOUT;
+    std::lock_guard<std::mutex> g(FStateLock);
+    if (FClosing) return KW_ERR_NOTCONNECTED;
+    if (!FLost) Why = Reason;
+    return KW_ERR_CONNECTIONLOST;
+  };
   for (;;) {
     std::string body;
     uint8_t flags = 0;
     try {
-      if (!FReader.ReadFrame(Socket, MaxFrameSize, stop, body, flags)) {
-        if (late) return KW_ERR_TIMEOUT;
-        std::lock_guard<std::mutex> g(FStateLock);
-        if (FClosing) return KW_ERR_NOTCONNECTED;
-        if (!FLost) Why = "connexion fermée par le serveur";
-        return KW_ERR_CONNECTIONLOST;
-      }
+      if (!FReader.ReadFrame(Socket, MaxFrameSize, stop, body, flags)) return failed("connexion fermée par le serveur");
     } catch (const EKwProtocolError& e) {
       // Also a frame cut short by the time-out or by Close.
-      if (late) return KW_ERR_TIMEOUT;
-      std::lock_guard<std::mutex> g(FStateLock);
-      if (FClosing) return KW_ERR_NOTCONNECTED;
-      if (!FLost)
-        Why = FReader.Status == Sockets::rsData ? "trame du serveur refusée : " + e.Message()
-                                                : "connexion fermée par le serveur";
-      return KW_ERR_CONNECTIONLOST;
+      return failed(FReader.Status == Sockets::rsData ? "trame du serveur refusée : " + e.Message()
+                                                      : "connexion fermée par le serveur");
     }
     if (flags & kfPush) {
       // Dispatched by the listener, on its thread.
