@@ -9,8 +9,14 @@
 
 namespace {
 
+// Value's bytes, little-endian.
+void LittleEndian(uint64_t Value, char* Out, size_t Size) {
+  for (size_t i = 0; i < Size; ++i) Out[i] = char(Value >> (8 * i));
+}
+
 void PutU32(std::string& S, uint32_t V) {
-  char b[4] = {char(V), char(V >> 8), char(V >> 16), char(V >> 24)};
+  char b[4];
+  LittleEndian(V, b, 4);
   S.append(b, 4);
 }
 
@@ -50,15 +56,6 @@ void TKwMessage::Put(char Tag, const void* Value, size_t Size) {
   FData.push_back(Tag);
   FData.append(static_cast<const char*>(Value), Size);
 }
-
-namespace {
-
-// Value's bytes, little-endian.
-void LittleEndian(uint64_t Value, char* Out, size_t Size) {
-  for (size_t i = 0; i < Size; ++i) Out[i] = char(Value >> (8 * i));
-}
-
-}  // namespace
 
 void TKwMessage::WriteInteger(int32_t Value) {
   char b[4];
