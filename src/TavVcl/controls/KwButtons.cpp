@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "TavVcl/controls/KwCustomControl.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "platform/gui/Actions.h"
 #include "platform/gui/TypInfo.h"
 

@@ -14,7 +14,6 @@
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -335,8 +334,7 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   FireAfterOpen = false;
   Seeking = false;
   if (!AllReceived && !c->ComponentState().Contains(csDesigning)) QueryAddRef(this);
-  if (UserNameField)
-    if (auto* table = dynamic_cast<TKwTable*>(this)) GotoUserName(table);
+  if (UserNameField && UserNameOpenHook) UserNameOpenHook(this);
   uint32_t all = GetTickCount() - start;
   QueryVerbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
           {static_cast<int>(all), serverMs, static_cast<int>(GetTickCount() - sent) - serverMs});
@@ -497,6 +495,8 @@ void TKwCustomQuery::FillEnumLists() {
       e->AddEnumItem(x.Text, x.Bit);
   }
 }
+
+void (*TKwCustomQuery::UserNameOpenHook)(TKwCustomQuery* Query) = nullptr;
 
 void TKwCustomQuery::ClearEnumCache() {
   std::lock_guard<std::mutex> g(EnumLock);

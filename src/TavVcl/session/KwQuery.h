@@ -428,6 +428,10 @@ public:
   void PackBlobs();
 
   // ---- process-wide ---------------------------------------------------------------
+  // Run once a query with a user-name column opened (the run time, when the
+  // library loads, sets it to stand a table on the logged-in user's row);
+  // nullptr: nothing.
+  static void (*UserNameOpenHook)(TKwCustomQuery* Query);
   // The process's enumeration lists (built once per name); for tests.
   static void ClearEnumCache();
 
