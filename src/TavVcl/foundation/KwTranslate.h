@@ -54,3 +54,5 @@ bool IsEmpty(const Variant& Value);
 // Kept for callers; they do nothing.
 void PushCursor(int Cursor);
 void PopCursor();
+// True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
+void Chrono(bool Start);
