@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "TavVcl/controls/KwDlgColor.h"
-#include "TavVcl/controls/KwDlgVignet.h"
 #include "TavVcl/foundation/KwTools_p.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
@@ -73,10 +71,13 @@ TComponent* FindFormComponent(const std::string& FormName, const std::string& Co
   return form ? form->FindComponent(ComponentName) : nullptr;
 }
 
-bool SelectColor(uint32_t& Color) { return DlgSelectColor(Color); }
+bool (*SelectColorHook)(uint32_t& Color) = nullptr;
+bool (*SelectFromMatriceHook)(const TGraphic* Graphic, int& Column, int& Row) = nullptr;
+
+bool SelectColor(uint32_t& Color) { return SelectColorHook && SelectColorHook(Color); }
 
 bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
-  return DlgSelectFromMatrice(Graphic, Column, Row);
+  return SelectFromMatriceHook && SelectFromMatriceHook(Graphic, Column, Row);
 }
 
 void GetNewName(TComponent* Component, TComponent* Owner, const std::string& Prefix) {

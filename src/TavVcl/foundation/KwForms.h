@@ -35,7 +35,11 @@ TForm* FindForm(const std::string& FormName);
 // The component of that name on that form; nullptr when either is missing.
 TComponent* FindFormComponent(const std::string& FormName, const std::string& ComponentName);
 
-// The colour and picture-matrix dialogs (see KwDlgColor, KwDlgVignet).
+// The colour and picture-matrix dialogs of the control set (KwDlgColor,
+// KwDlgVignet), which sets these hooks when the library loads; false,
+// nothing changed, while a hook is missing.
+extern bool (*SelectColorHook)(uint32_t& Color);
+extern bool (*SelectFromMatriceHook)(const TGraphic* Graphic, int& Column, int& Row);
 bool SelectColor(uint32_t& Color);
 bool SelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row);
 // Names Component Prefix1, Prefix2 ...: the first name Owner does not hold
