@@ -127,24 +127,24 @@ double RoundNum(double Value, int Decimals) {
   long double scaled = std::fabs(static_cast<long double>(Value));
   scaled = Decimals > 0 ? scaled * Pow10(Decimals) : scaled / Pow10(-Decimals);
   if (scaled - std::floor(scaled) >= 0.5L) scaled += 1;
-  const long double whole = static_cast<long double>(static_cast<int64_t>(scaled));
+  const long double whole = static_cast<long double>(Trunc64(scaled));
   const long double r = Decimals > 0 ? whole / Pow10(Decimals) : whole * Pow10(-Decimals);
   return static_cast<double>(negative ? -r : r);
 }
 
 double NRound(double Value, int Decimals) {
   const long double y = static_cast<long double>(Value) / Pow10(-Decimals) + 0.5L;
-  return static_cast<double>(static_cast<long double>(static_cast<int64_t>(y)) / Pow10(Decimals));
+  return static_cast<double>(static_cast<long double>(Trunc64(y)) / Pow10(Decimals));
 }
 
 double LRound(double Value, int Decimals) {
   const long double y = static_cast<long double>(Value) * Pow10(Decimals);
-  return static_cast<double>(static_cast<long double>(static_cast<int64_t>(y)) / Pow10(Decimals));
+  return static_cast<double>(static_cast<long double>(Trunc64(y)) / Pow10(Decimals));
 }
 
 double HRound(double Value, int Decimals) {
   const long double y = static_cast<long double>(Value) * Pow10(Decimals);
-  int64_t whole = static_cast<int64_t>(y);
+  int64_t whole = Trunc64(y);
   if (y - static_cast<long double>(whole) > 1e-10L) ++whole;
   return static_cast<double>(static_cast<long double>(whole) / Pow10(Decimals));
 }

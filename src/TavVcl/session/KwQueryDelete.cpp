@@ -233,9 +233,11 @@ void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPo
   TSavedRow saved(*this, true);
   const int noted = Target->CurrentRow;
   if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
-  // The target's identifier and system columns keep their own values.
+  // The target's identifier and system columns keep their own values. SYSUM
+  // is copied into the buffer: posting never writes a system column's value,
+  // so the copy shows in the target's row until it is posted or read again.
   static const char* const kNotCopied[] = {"ID",    "USERSTAMP", "SOC_ID", "SIT_ID", "SITMS",
-                                           "SYSDC", "SYSDM",     "SYSUC",  "SYSUM"};
+                                           "SYSDC", "SYSDM",     "SYSUC",  "SYSUD"};
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     const std::string suffix = f->FieldName.size() > 4 ? f->FieldName.substr(4) : std::string();

@@ -21,6 +21,11 @@ char32_t Utf8CharAt(std::string_view s, int pos);
 std::string Utf8Encode(char32_t cp);
 std::u32string Utf8ToU32(std::string_view s);
 std::string U32ToUtf8(std::u32string_view s);
+// The whole part of x towards zero. NaN, an infinity or a value outside the
+// 64-bit range raises EInvalidOp, as the platform's Trunc does, instead of
+// giving an undefined result.
+int64_t Trunc64(long double x);
+
 // True when s is well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
 // Windows-1252 <-> UTF-8. Characters without a Windows-1252 form become '?'.
