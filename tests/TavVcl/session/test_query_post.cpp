@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
@@ -157,8 +158,7 @@ private:
         A.WriteString("1\x02" "A\x02" "Actif\x01" "2\x02" "S\x02" "Sommeil");
         break;
       case CS_LOCKRECORDS:
-        A.WriteInteger(LockAnswer);
-        if (LockAnswer == 999) A.WriteString("jean");
+        WriteLockRecordsAnswer(A, {LockAnswer, "jean", "TBLARTICLE"});
         break;
       case CS_UNLOCKRECORDS: A.WriteBoolean(true); break;
       case CS_QUERYWRBLOB:
