@@ -290,7 +290,7 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   }
   AllReceived = answer.AllSent;
   FirstRow = 1;
-  StoreRows(1, answer.Rows);
+  StoreRows(1, std::move(answer.Rows));
   int serverMs = answer.ServerMs;
   int row = 1;
   CheckPos(row);
@@ -631,7 +631,7 @@ void TKwCustomQuery::CheckData(int Row) {
     int r = c->SendMessage();
     if (r == 0) {
       TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
-      StoreRows(1, a.Rows);
+      StoreRows(1, std::move(a.Rows));
       int s = a.ServerMs;
       int all = static_cast<int>(GetTickCount() - t0);
       QueryVerbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
@@ -650,12 +650,12 @@ std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {
   return types;
 }
 
-void TKwCustomQuery::StoreRows(int FirstSlot, const std::vector<TQueryRow>& Rows) {
+void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
   int n = static_cast<int>(Rows.size());
   if (!ListMode) n = std::min(n, PageIds.Count());
   const int slots = Capacity + 1;
   for (int i = 0; i < n; ++i) {
-    const TQueryRow& row = Rows[i];
+    TQueryRow& row = Rows[i];
     uint32_t id = row.Id;
     int slot = FirstSlot + i;
     if (!ListMode && id != PageIds.Get(i)) {
@@ -670,7 +670,7 @@ void TKwCustomQuery::StoreRows(int FirstSlot, const std::vector<TQueryRow>& Rows
     if (slot > slots) slot = 0;
     for (int k = 0; k < Fields.Count() && k < static_cast<int>(row.Values.size()); ++k) {
       TKwField* f = Fields.GetIt(k);
-      const TQueryValue& x = row.Values[k];
+      TQueryValue& x = row.Values[k];
       Variant v;
       switch (x.index()) {
         case qvInteger: v = std::get<int32_t>(x); break;
@@ -689,7 +689,7 @@ void TKwCustomQuery::StoreRows(int FirstSlot, const std::vector<TQueryRow>& Rows
         }
         case qvBoolean: v = std::get<bool>(x); break;
         case qvInt64: v = std::get<int64_t>(x); break;
-        default: v = std::get<std::string>(x);
+        default: v = std::move(std::get<std::string>(x));
       }
       f->SetValue(slot, v);
     }
@@ -814,7 +814,7 @@ bool TKwCustomQuery::InternalReread() {
   uint32_t t0 = GetTickCount();
   if (c->SendMessage() != 0) return false;
   TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
-  StoreRows(ArrayPos(), a.Rows);
+  StoreRows(ArrayPos(), std::move(a.Rows));
   int s = a.ServerMs;
   int all = static_cast<int>(GetTickCount() - t0);
   QueryVerbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});

@@ -206,7 +206,7 @@ public:
   void CheckPos(int& Row);
   void CheckData(int Row);
   // Puts the rows of an answer in the buffer from slot FirstSlot.
-  void StoreRows(int FirstSlot, const std::vector<TQueryRow>& Rows);
+  void StoreRows(int FirstSlot, std::vector<TQueryRow> Rows);
 
   // ---- navigation, searching, re-reading ---------------------------------
   void Go(int Row);

@@ -422,7 +422,7 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
       for (uint32_t id : a.Ids) PageIds.Add(id);
     AllReceived = a.AllSent;
     FirstRow = 1;
-    StoreRows(1, a.Rows);
+    StoreRows(1, std::move(a.Rows));
     AutoCalc(full);
     if (AllRows)
       CheckAllReceived();
