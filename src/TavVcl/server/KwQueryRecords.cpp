@@ -429,7 +429,8 @@ TQueryExecAnswer ReadQueryExecAnswer(TKwMessage& Msg) {
   int32_t cols = Msg.ReadInteger();
   for (int32_t i = 0; i < cols; ++i) A.Columns.push_back(Msg.ReadString());
   int32_t rows = Msg.ReadInteger();
-  for (int32_t r = 0; r < rows; ++r) {
+  // Rows without columns carry no field: none is made for them.
+  for (int32_t r = 0; r < rows && !A.Columns.empty(); ++r) {
     std::vector<std::string> row;
     for (size_t c = 0; c < A.Columns.size(); ++c) row.push_back(Msg.ReadString());
     A.Rows.push_back(std::move(row));

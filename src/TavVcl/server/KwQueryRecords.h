@@ -276,7 +276,8 @@ TQueryPostAnswer ReadQueryPostAnswer(TKwMessage& Msg, const TQueryPostRequest& R
 
 // Request: one String, the statements. Answer: the last inserted ID, the
 // column names (with their count), the row count and every value as text,
-// row by row, then the server's time in ms.
+// row by row, then the server's time in ms. A result without columns reads
+// without rows.
 struct TQueryExecAnswer {
   uint32_t LastInsertId = 0;
   std::vector<std::string> Columns;

@@ -266,7 +266,7 @@ TEST(QueryRecords, Blobs) {
 TEST(QueryRecords, ATruncatedOrMistypedRecordIsRefused) {
   // The open's request with its statement missing, a row block whose value
   // has another kind than its column's, an identifier count larger than the
-  // identifiers sent.
+  // identifiers sent; a count of rows without columns makes none.
   TKwMessage m;
   m.Assign(TBytes(CS_QUERYFIRST).I(0).I(90).D(0).B(false).B(false).Str());
   EXPECT_THROW(ReadQueryOpenRequest(m), EKwProtocolError);
@@ -274,6 +274,8 @@ TEST(QueryRecords, ATruncatedOrMistypedRecordIsRefused) {
   EXPECT_THROW(ReadQueryRows(m, {ftInteger}), EKwProtocolError);
   m.Assign(TBytes(0).I(1000000000).D(1).Str());
   EXPECT_THROW(ReadQueryIds(m), EKwProtocolError);
+  m.Assign(TBytes(0).D(0).I(0).I(2000000000).I(0).Str());
+  EXPECT_TRUE(ReadQueryExecAnswer(m).Rows.empty());
 }
 
 }  // namespace
