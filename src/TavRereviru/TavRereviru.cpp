@@ -120,7 +120,10 @@ int main(int argc, char** argv) {
                               REREVIRU_CNXPORT, RereviruSettings.SqlServer);
   bool HasTray = Desktop && Desktop->ShowTray([&] { return Socket.Threads().Count(); }, [] { StopRequested = true; });
   if (Desktop && !HasTray) Logger()->Warning("Rereviru", "Pas de zone de notification : l'icône n'est pas affichée");
-  if (Desktop) Desktop->SetState(Text, 0);
+  if (Desktop) {
+    Desktop->SetState(Text, 0);
+    Desktop->Wait(200);
+  }
 
   Step("Activation des connexions ...");
   Socket.ThreadClass = ServerThreadClass();
@@ -135,8 +138,11 @@ int main(int argc, char** argv) {
     StopScheduler();
     return Fail("Ouverture du port " + std::to_string(REREVIRU_CNXPORT) + " impossible : " + E.what());
   }
+  if (Desktop) {
+    Desktop->Wait(200);
+    Desktop->CloseSplash();
+  }
   TNamedMutex Ready("TavRereviruReady");
-  if (Desktop) Desktop->CloseSplash();
   std::string Address = RereviruSettings.ListenAddress.empty() ? "toutes les adresses" : RereviruSettings.ListenAddress;
   std::cout << "TavRereviru à l'écoute sur " << Address << ", port " << REREVIRU_CNXPORT << " (projets : "
             << REREVIRU_PRJPATH << ")" << std::endl;
