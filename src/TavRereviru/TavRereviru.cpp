@@ -23,7 +23,7 @@
 #include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/TrayIcon.h"
+#include "platform/gui/Desktop.h"
 #include "platform/os/NamedLocks.h"
 
 namespace {

@@ -8,23 +8,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Forms.h"
-
-bool DisplayAvailable() {
-  auto set = [](const char* Name) {
-    const char* v = std::getenv(Name);
-    return v && *v;
-  };
-  if (const char* qpa = std::getenv("QT_QPA_PLATFORM"); qpa && *qpa) {
-    std::string p = qpa;
-    if (p.rfind("offscreen", 0) == 0 || p.rfind("minimal", 0) == 0 || p.rfind("vnc", 0) == 0) return false;
-  }
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
 
 namespace {
 QIcon DrawPicture(TTrayIcon::TPicture Picture) {

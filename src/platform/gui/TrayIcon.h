@@ -1,15 +1,10 @@
 // The program's icon in the desktop's notification area: a picture, a hint
-// and a popup menu whose items run callbacks. Also whether a desktop is
-// there at all, so that a program can run without one.
+// and a popup menu whose items run callbacks.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
-
-// True when a display is reachable (DISPLAY or WAYLAND_DISPLAY set) and Qt
-// is not asked for an off-screen platform; touches no Qt.
-bool DisplayAvailable();
 
 class TTrayIcon {
 public:
