@@ -45,30 +45,62 @@ std::string Match(const std::string& Text, const char* Pattern) {
   std::smatch M;
   return std::regex_search(Text, M, std::regex(Pattern)) ? M[1].str() : std::string();
 }
+
+// scripts/run.sh on the demo folder with the port, no display.
+std::unique_ptr<TProcess> StartRun(const std::string& Demo, int Port) {
+  auto Run = std::make_unique<TProcess>();
+  Run->Program = "/bin/bash";
+  Run->Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh"};
+  Run->Environment = {"TAV_DEMO_DIR=" + Demo, "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
+                      "TAV_PORT=" + std::to_string(Port), "TAV_JOBS=2", "DISPLAY", "WAYLAND_DISPLAY"};
+  Run->CaptureOutput = Run->CaptureError = true;
+  Run->NullInput = true;
+  Run->Start();
+  return Run;
+}
+
+// Ctrl+C: the host ends cleanly.
+void Interrupt(TProcess& Run) {
+  ASSERT_EQ(kill(Run.ProcessId(), SIGINT), 0);
+  ASSERT_TRUE(Run.WaitFor(30000)) << Run.StdOut();
+  EXPECT_EQ(Run.ExitCode(), 0) << Run.StdErr();
+}
+
+// Logs in through a session's client socket and reads the demo articles.
+void LoginAndQuery(int Port, const std::string& User, const std::string& Password) {
+  TKwClientSocket Client;
+  Client.Host = "127.0.0.1";
+  Client.Port = Port;
+  TKwSession Session(nullptr, &Client);
+  Session.Project = "MVProd";
+  FDesignSession = &Session;
+  TAVCLIENT_INI.clear();
+  EXPECT_NE(TransparentLoginProject(&Client, User, Password + "x", "Project", "MVProd"), 0);
+  ASSERT_EQ(TransparentLoginProject(&Client, User, Password, "Project", "MVProd"), 0);
+  std::unique_ptr<TKwQuery> Q = QueryExec("SELECT ART_CODE, ART_STOCK FROM TBLarticle ORDER BY ART_ID");
+  FDesignSession = nullptr;
+  ASSERT_TRUE(Q);
+  ASSERT_EQ(Q->RowCount, 4);
+  EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
+  EXPECT_EQ(Q->GetValues(1, 0), "2500");
+}
 }  // namespace
 
 TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   tavtest::TempDir Tmp;
   std::string Demo = Tmp.File("demo");
   int Port = FreePort();
-  TProcess Run;
-  Run.Program = "/bin/bash";
-  Run.Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh"};
-  Run.Environment = {"TAV_DEMO_DIR=" + Demo, "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
-                     "TAV_PORT=" + std::to_string(Port), "TAV_JOBS=2", "DISPLAY", "WAYLAND_DISPLAY"};
-  Run.CaptureOutput = Run.CaptureError = true;
-  Run.NullInput = true;
-  Run.Start();
+  auto Run = StartRun(Demo, Port);
   struct Stop {
     TProcess& P;
     ~Stop() {
       if (P.Running()) P.Kill();
     }
-  } Guard{Run};
+  } Guard{*Run};
   // Set-up and build are no-ops on a built tree; the first run also makes
   // the embedded database.
-  ASSERT_TRUE(WaitOutput(Run, "à l'écoute", 600)) << Run.StdOut() << Run.StdErr();
-  std::string Out = Run.StdOut();
+  ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
+  std::string Out = Run->StdOut();
   std::string User = Match(Out, "utilisateur : (\\S+)"), Password = Match(Out, "mot de passe : (\\S+)");
   ASSERT_EQ(User, "admin") << Out;
   ASSERT_EQ(Password.size(), 16u) << Out;
@@ -80,30 +112,10 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
     std::string Body((std::istreambuf_iterator<char>(F)), {});
     EXPECT_EQ(Body.find(Password), std::string::npos) << E.path();
   }
-
-  {
-    TKwClientSocket Client;
-    Client.Host = "127.0.0.1";
-    Client.Port = Port;
-    TKwSession Session(nullptr, &Client);
-    Session.Project = "MVProd";
-    FDesignSession = &Session;
-    TAVCLIENT_INI.clear();
-    EXPECT_NE(TransparentLoginProject(&Client, User, Password + "x", "Project", "MVProd"), 0);
-    ASSERT_EQ(TransparentLoginProject(&Client, User, Password, "Project", "MVProd"), 0);
-    std::unique_ptr<TKwQuery> Q = QueryExec("SELECT ART_CODE, ART_STOCK FROM TBLarticle ORDER BY ART_ID");
-    ASSERT_TRUE(Q);
-    ASSERT_EQ(Q->RowCount, 4);
-    EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
-    EXPECT_EQ(Q->GetValues(1, 0), "2500");
-    FDesignSession = nullptr;
-  }
-
-  ASSERT_EQ(kill(Run.ProcessId(), SIGINT), 0);
-  ASSERT_TRUE(Run.WaitFor(30000)) << Run.StdOut();
-  EXPECT_EQ(Run.ExitCode(), 0) << Run.StdErr();
+  LoginAndQuery(Port, User, Password);
+  Interrupt(*Run);
   // The status line, one per change and on one line.
-  Out = Run.StdOut();
+  Out = Run->StdOut();
   EXPECT_NE(Out.find("Cnx: 1"), std::string::npos) << Out;
   EXPECT_EQ(Out.find('\r'), std::string::npos);
   std::ifstream Log(Demo + "/logs/TavRereviru.log");
@@ -111,4 +123,15 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   EXPECT_NE(LogText.find("Login de admin sur MVProd"), std::string::npos) << LogText;
   EXPECT_NE(LogText.find("refusé : utilisateur ou mot de passe incorrect"), std::string::npos);
   EXPECT_EQ(LogText.find(Password), std::string::npos);
+
+  // The next run takes the new port, prints no password and finds the
+  // database as the first one left it.
+  int Next = FreePort();
+  auto Again = StartRun(Demo, Next);
+  Stop GuardAgain{*Again};
+  ASSERT_TRUE(WaitOutput(*Again, "à l'écoute", 600)) << Again->StdOut() << Again->StdErr();
+  EXPECT_NE(Again->StdOut().find("port " + std::to_string(Next)), std::string::npos) << Again->StdOut();
+  EXPECT_EQ(Again->StdOut().find("mot de passe :"), std::string::npos) << Again->StdOut();
+  LoginAndQuery(Next, User, Password);
+  Interrupt(*Again);
 }
