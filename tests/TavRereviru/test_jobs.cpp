@@ -29,6 +29,9 @@ TEST(Recurrence, Table) {
       {At(2024, 6, 14, 8), "0:0:0:0:0:0:LMMJVSD", At(2024, 6, 14, 8), "none"},
       {At(2024, 6, 14, 8), "0:0:1:0:0:0:-------", At(2024, 6, 14, 8), "none"},
       {At(2024, 6, 14, 8), "0:0:1:0:0:0:LM", At(2024, 6, 14, 8), "none"},
+      // Only capitals allow a day: lower case excludes it.
+      {At(2024, 6, 14, 8), "0:0:1:0:0:0:lmmjvsd", At(2024, 6, 14, 8), "none"},
+      {At(2024, 6, 13, 8), "0:0:1:0:0:0:LMMJv-D", At(2024, 6, 13, 9), "16/06/2024 08:00:00"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Text(NextRecurrence(C.Due, C.Rec, C.Now)), C.Want) << C.Rec;
 }

@@ -182,6 +182,22 @@ std::string Win1252ToUtf8(std::string_view s) {
   return r;
 }
 
+std::string Utf8Repair(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t n = SeqLen(s, i);
+    if (n) {
+      r.append(s.substr(i, n));
+      i += n;
+    } else {
+      r += Win1252ToUtf8(s.substr(i, 1));
+      ++i;
+    }
+  }
+  return r;
+}
+
 std::string Utf8ToWin1252(std::string_view s) {
   std::string r;
   r.reserve(s.size());

@@ -26,6 +26,9 @@ bool IsValidUtf8(std::string_view s);
 // Windows-1252 <-> UTF-8. Characters without a Windows-1252 form become '?'.
 std::string Win1252ToUtf8(std::string_view s);
 std::string Utf8ToWin1252(std::string_view s);
+// s with its well-formed UTF-8 sequences kept and every other byte read as
+// Windows-1252: text of mixed or unknown encoding made valid UTF-8.
+std::string Utf8Repair(std::string_view s);
 
 // ---- platform string routines (1-based, characters) ---------------------
 int Length(std::string_view s);  // characters
