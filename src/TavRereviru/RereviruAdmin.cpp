@@ -31,8 +31,8 @@ std::string GeneratePassword() {
 void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
                     const std::string& Password, bool Admin, const std::string& Description) {
   if (Login.empty() || Login.size() > 40 ||
-      Login.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") != std::string::npos)
-    throw ERereviruSettings("Nom de connexion \"" + Login + "\" refusé : lettres, chiffres, « _ », « - » et « . » seulement");
+      Login.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") != std::string::npos)
+    throw ERereviruSettings("Nom de connexion \"" + Login + "\" refusé : lettres, chiffres, « _ » et « - » seulement");
   if (Password.empty()) throw ERereviruSettings("Mot de passe vide refusé");
   if (!fs::is_directory(fs::path(ProjectsPath) / Project)) throw ERereviruSettings("Projet introuvable : " + Project);
   auto Dico = TKwServerDico::Open(ProjectsPath, Project);

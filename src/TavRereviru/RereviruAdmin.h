@@ -12,7 +12,8 @@
 std::string GeneratePassword();
 
 // Adds the user "USR" + Login (upper case) with login name Login to
-// Project under ProjectsPath. Login: letters, digits, "_", "-", "."; raises
+// Project under ProjectsPath. Login: letters, digits, "_", "-" (the user's
+// parameter file is named after it); raises
 // ERereviruSettings otherwise, EKwRefused when the user or login exists.
 void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
                     const std::string& Password, bool Admin, const std::string& Description);

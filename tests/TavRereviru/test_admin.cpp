@@ -12,6 +12,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Process.h"
+#include "platform/os/Sockets.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,8 @@ TResult Admin(const std::vector<std::string>& Args, const std::string& Stdin = s
 TEST(AdminAddUser, TheNewUserLogsInAndBadRequestsAreRefused) {
   tavtest::TempDir Tmp;
   fs::create_directories(Tmp.File("projects/Demo"));
-  int Port = 30000 + getpid() % 10000;
+  int Listen = Sockets::Listen(0, 1, "127.0.0.1"), Port = Sockets::LocalPort(Listen);
+  Sockets::Close(Listen);
   std::string Ini = Tmp.File("host.ini");
   std::ofstream(Ini) << "[TavRereviru]\nPort=" << Port << "\nListenAddress=127.0.0.1\nProjectPath=" << Tmp.File("projects")
                      << "\n";
@@ -63,6 +65,7 @@ TEST(AdminAddUser, TheNewUserLogsInAndBadRequestsAreRefused) {
   const Case Refused[] = {
       {{"adduser", I, "Demo", "jdupont"}, "existe déjà"},
       {{"adduser", I, "Demo", "j dupont"}, "refusé"},
+      {{"adduser", I, "Demo", "j.dupont"}, "refusé"},  // no parameter file could bear its name
       {{"adduser", I, "Autre", "paul"}, "Projet introuvable"},
       {{"adduser", "Demo", "paul"}, "Usage"},
   };
