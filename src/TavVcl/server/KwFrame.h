@@ -24,6 +24,8 @@ TAV_DECLARE_EXCEPTION(EKwProtocolError, ETavrixException)
 
 // Largest frame and largest inflated body a peer may send by default.
 inline constexpr uint32_t KW_MAX_FRAME_SIZE = 256u * 1024 * 1024;
+// Largest frame and inflated body the server reads before a login.
+inline constexpr uint32_t KW_LOGIN_FRAME_SIZE = 64u * 1024;
 // A body of this many bytes or more is compressed when compression is on.
 inline constexpr size_t KW_COMPRESS_THRESHOLD = 1025;
 

@@ -122,8 +122,9 @@ TEST_F(Transport, TestMessagesOfEverySizeAndTheCompressionThreshold) {
       {1025, true, true},     {1 << 20, true, true}, {1016, false, false},  {1 << 20, false, false},
       {0, false, false},      {1025, false, false},
   };
-  auto plain = Connect("", false);
-  auto zipped = Connect("", true);
+  // Logged in: before a login only small frames are read.
+  auto plain = Connect("U1", false);
+  auto zipped = Connect("U2", true);
   for (const Case& k : cases) {
     TKwClientSocket& c = k.Compression ? *zipped : *plain;
     c.PrepareMessage(CS_TESTMSG);
