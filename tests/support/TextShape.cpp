@@ -1,0 +1,24 @@
+#include "TextShape.h"
+
+namespace tavtest {
+
+bool MatchesShape(std::string_view text, std::string_view shape) {
+  size_t i = 0;
+  for (size_t s = 0; s < shape.size(); ++s, ++i) {
+    const char p = shape[s];
+    if (p == '*' && s + 1 == shape.size()) return true;
+    if (i >= text.size()) return false;
+    const char c = text[i];
+    bool ok;
+    switch (p) {
+      case '#': ok = c >= '0' && c <= '9'; break;
+      case '%': ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); break;
+      case '?': ok = true; break;
+      default: ok = c == p;
+    }
+    if (!ok) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace tavtest
