@@ -489,6 +489,9 @@ public:
   }
 
 protected:
+  // Wakes a waiting Accept at once instead of at its next poll; the
+  // listening socket is closed only after the thread has ended.
+  void TerminatedSet() override { Sockets::Shutdown(FServer->FListen); }
   void Execute() override {
     while (!Terminated()) {
       std::string ip;
