@@ -1,5 +1,7 @@
 #include "TextShape.h"
 
+#include <cctype>
+
 namespace tavtest {
 
 bool MatchesShape(std::string_view text, std::string_view shape) {
@@ -19,6 +21,15 @@ bool MatchesShape(std::string_view text, std::string_view shape) {
     if (!ok) return false;
   }
   return i == text.size();
+}
+
+std::string WordAfter(std::string_view text, std::string_view label) {
+  const size_t at = text.find(label);
+  if (at == std::string_view::npos) return std::string();
+  const size_t from = at + label.size();
+  size_t to = from;
+  while (to < text.size() && !std::isspace(static_cast<unsigned char>(text[to]))) ++to;
+  return std::string(text.substr(from, to - from));
 }
 
 }  // namespace tavtest

@@ -3,6 +3,7 @@
 // compile time.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tavtest {
@@ -12,5 +13,9 @@ namespace tavtest {
 // final '*' any rest (possibly empty); every other character stands for
 // itself.
 bool MatchesShape(std::string_view text, std::string_view shape);
+
+// The run of non-blank characters that follows the first occurrence of
+// label in text; empty when label is absent or followed by a blank.
+std::string WordAfter(std::string_view text, std::string_view label);
 
 }  // namespace tavtest
