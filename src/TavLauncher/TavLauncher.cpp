@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "VersionManifest.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/IniFiles.h"

@@ -12,9 +12,9 @@
 
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwSckt.h"

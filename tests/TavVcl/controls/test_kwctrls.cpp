@@ -5,13 +5,14 @@
 
 #include <climits>
 
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TestDb.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwCustomControl.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/controls/KwThemePictures.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwRtRegistries.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/os/Files.h"

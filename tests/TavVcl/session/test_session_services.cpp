@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeServer.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/controls/KwCtrls.h"
