@@ -8,9 +8,8 @@
 #include "TavVcl/controls/KwDlgVignet.h"
 #include "TavVcl/foundation/KwTools_p.h"
 #include "platform/gui/Components.h"
-#include "platform/rtl/Format.h"
-
 #include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 using KwToolsDetail::Detach;
