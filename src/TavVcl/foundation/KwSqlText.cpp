@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
 
 TSqlText TSqlText::Trusted(std::string_view Sql) {

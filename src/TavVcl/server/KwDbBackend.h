@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 // Where a database lives and how to reach it (a database object's infos,
 // or the settings of a connection test).

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
