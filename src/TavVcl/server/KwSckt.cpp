@@ -61,8 +61,7 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
       }
       if (st != Sockets::rsData) return false;
       if (!FInFrame) BeginFrame();
-      // A peer that sends a little at a time is not waited for past Stop.
-      if (Stop()) {
+      if (StopBetweenReceives && Stop()) {
         Status = Sockets::rsTimeout;
         if (!direct) {
           FPos = 0;
@@ -472,6 +471,7 @@ void TKwServerThread::Execute() {
   TMySqlThreadScope mysqlThread;
   ConnectionStarted();
   TKwFrameReader reader;
+  reader.StopBetweenReceives = true;
   std::string timedOut;
   auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
   while (!Terminated()) {

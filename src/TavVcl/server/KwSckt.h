@@ -78,6 +78,9 @@ public:
   bool InFrame() const { return FInFrame; }
   std::chrono::steady_clock::time_point FrameBegan() const { return FFrameBegan; }
   int Status = 0;  // Sockets::TRecvStatus of the last failed read
+  // Whether Stop is also asked after each receive, not only while no data
+  // comes (a peer that trickles its bytes is then not waited for).
+  bool StopBetweenReceives = false;
 
 private:
   void BeginFrame();
