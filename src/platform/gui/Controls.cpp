@@ -9,6 +9,8 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <errno.h>
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -1495,9 +1497,9 @@ void TCustomControl::PaintWindow(TCanvas& canvas) {
 
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
+  // Qt takes the program's name from the first argument.
   static int argc = 1;
-  static char arg0[] = "tav";
-  static char* argv[] = {arg0, nullptr};
+  static char* argv[] = {program_invocation_short_name, nullptr};
   new QApplication(argc, argv);
   Application->Initialize();
 }

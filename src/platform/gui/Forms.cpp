@@ -9,12 +9,15 @@
 #include <QSignalBlocker>
 #include <QPixmap>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
@@ -23,7 +26,8 @@
 
 TApplication* Application = new TApplication();
 
-TApplication::TApplication() = default;
+// The title defaults to the program's name, as the window system shows it.
+TApplication::TApplication() : FTitle(program_invocation_short_name) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
@@ -48,9 +52,10 @@ void TApplication::Initialize() {
       }
     });
   }
-  // The requests of the run time that the application object answers.
+  // The requests of the run time that the application object answers, and
+  // the standard boxes wherever the table has none.
   TDialogHooks hooks = DialogHooks();
-  bool changed = false;
+  bool changed = FillStandardDialogs(hooks);
   if (!hooks.TerminateApplication) {
     hooks.TerminateApplication = [] { Application->Terminate(); };
     changed = true;

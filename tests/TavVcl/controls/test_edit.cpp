@@ -4,6 +4,8 @@
 // keeps the focus.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/DateUtils.h"
@@ -258,6 +262,27 @@ TEST_F(KwEditTest, ARefusedValueKeepsTheFocus) {
   SimulateKey(VK_TAB);
   EXPECT_FALSE(Other->Focused());
   EXPECT_EQ(Other->Text(), "01/03/2026");
+}
+
+// The standard boxes are on once the application is initialized: the refused
+// value shows its box, captioned with the program's name.
+TEST_F(KwEditTest, ARefusedValueShowsTheStandardBox) {
+  ASSERT_TRUE(Saved.MessageBox);
+  SetDialogHooks(Saved);
+  Edit->SetEditStyle(esNumeric);
+  Edit->SetMinValue(5);
+  Edit->SetMaxValue(10);
+  Edit->SetFocus();
+  SimulateText("12");
+  TDialogView view;
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("OK");
+  });
+  SimulateKey(VK_TAB);
+  EXPECT_EQ(view.Text, "La valeur doit se situer dans la plage 5..10");
+  EXPECT_EQ(view.Caption, program_invocation_short_name);
+  EXPECT_TRUE(Edit->Focused());
 }
 
 TEST_F(KwEditTest, CommitRequestReachesTheEdit) {
