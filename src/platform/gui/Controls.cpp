@@ -17,6 +17,7 @@
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 
 #include <chrono>
@@ -1732,6 +1733,7 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
   switch (e->type()) {
     case QEvent::MouseMove:
       SetMouseControl(HoverAt(screen));
+      if (hit == HTMENU && TrackMenuBar(screen)) break;
       if (hit == HTCLIENT && gLive.count(target)) target->MouseMove(shift, p.X, p.Y);
       break;
     case QEvent::MouseButtonPress:
@@ -1806,10 +1808,15 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   Word vk = VkFromQt(e->key());
   NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
   TShiftState shift = ShiftFromQt(e->modifiers(), {});
+  // A form with KeyPreview sees the keys of its controls first; a key or
+  // character it clears goes no further.
+  TForm* preview = GetParentForm(target);
+  if (preview && (preview == target || !preview->KeyPreview())) preview = nullptr;
   if (e->type() == QEvent::KeyRelease) {
     if (vk) {
       gKeys[vk] = false;
-      target->KeyUp(vk, shift);
+      if (preview) preview->KeyUp(vk, shift);
+      if (vk && gLive.count(target)) target->KeyUp(vk, shift);
     }
     return;
   }
@@ -1824,6 +1831,10 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
         root->Perform(CM_DIALOGKEY, vk, static_cast<intptr_t>(ShiftBits(shift))) != 0)
       return;
     Word key = vk;
+    if (preview) {
+      preview->KeyDown(key, shift);
+      if (!key || !gLive.count(target)) return;
+    }
     target->KeyDown(key, shift);
     if (!gLive.count(target)) return;
   }
@@ -1833,9 +1844,18 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   if (text.isEmpty() || !WithChar) return;
   char32_t ch = text.toUcs4().value(0);
   if (!gLive.count(root)) root = RootOf(target);
-  if (!(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) &&
+  // Alt with a character (a system character) is an accelerator of the
+  // window whatever has the focus, and is never typed; without Alt only a
+  // control that takes no characters passes it on.
+  const bool system = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+  if ((system || !(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS)) &&
       root->Perform(CM_DIALOGCHAR, static_cast<intptr_t>(ch), static_cast<intptr_t>(ShiftBits(shift))) != 0)
     return;
+  if (system) return;
+  if (preview && gLive.count(preview)) {
+    preview->KeyPress(ch);
+    if (!ch) return;
+  }
   if (gLive.count(target)) target->KeyPress(ch);
 }
 

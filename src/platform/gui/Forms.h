@@ -127,6 +127,9 @@ public:
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool value);
+  // The form's key events see its controls' keys and characters first.
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool value) { FKeyPreview = value; }
   TFormScrollBar& HorzScrollBar() { return FHorzScrollBar; }
   TFormScrollBar& VertScrollBar() { return FVertScrollBar; }
   // Scrolls so that the control (a descendant) is fully visible as far as
@@ -258,6 +261,7 @@ private:
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FAutoScroll = false;
+  bool FKeyPreview = false;
   bool FPlaced = false;
 };
 using TCustomForm = TForm;
