@@ -1236,6 +1236,12 @@ void TWinControl::RecreateWnd() {
 }
 
 void TWinControl::UpdateShowing() {
+  // A top-level window that shows comes to the front of the window order,
+  // as the window system puts it (a pop-up above the form it opens from).
+  if (!Parent() && Showing() && !(HandleAllocated() && FImpl->Widget->isVisible())) {
+    auto it = std::find(gTopLevels.begin(), gTopLevels.end(), this);
+    if (it != gTopLevels.end()) std::rotate(it, it + 1, gTopLevels.end());
+  }
   if (!HandleAllocated()) {
     if (Showing()) {
       if (Parent() && !Parent()->HandleAllocated()) return;

@@ -430,6 +430,35 @@ TEST_F(KwEditTest, CalendarButtonsRepeatFasterWhileHeld) {
   EXPECT_EQ(cal.Timer()->Interval(), 1000);
 }
 
+// The drop-down calendar lies in front of its form: a click on a day sets
+// the date, and a repeat button held for 3 s steps once a tick of its timer.
+TEST_F(KwEditTest, DropDownCalendarTakesTheMouseInFrontOfItsForm) {
+  // A window made after the calendar covers the place where it opens.
+  Edit->SetEditStyle(esDate);
+  ASSERT_TRUE(Edit->Calendar());
+  std::unique_ptr<TForm> later(TForm::CreateNew(nullptr));
+  later->SetBounds(0, 0, 700, 600);
+  later->Show();
+  Edit->SetFocus();
+  SimulateKey(VK_F4);
+  TKwCalendar* cal = Edit->Calendar();
+  ASSERT_TRUE(cal->DroppedDown());
+  SimulateClick(cal->DayLabel(8), 3, 3);  // Tuesday 8 December 2026
+  EXPECT_FALSE(cal->DroppedDown());
+  EXPECT_EQ(Edit->Text(), "08/12/2026");
+
+  SimulateKey(VK_F4);
+  ASSERT_TRUE(cal->DroppedDown());
+  TSpeedButton* next = cal->NextMonthButton();
+  SimulateMouseDown(next, mbLeft, 3, 3);  // one month at the press
+  int months = 1;
+  for (int elapsed = cal->Timer()->Interval(); elapsed <= 3000; elapsed += cal->Timer()->Interval(), ++months)
+    cal->DoTimer();
+  SimulateMouseUp(next, mbLeft, 3, 3);
+  EXPECT_EQ(months, 12);  // 500 ms, then 250 ms a tick
+  EXPECT_EQ(DateOf(cal->CurrentDate()), EncodeDate(2027, 12, 8));
+}
+
 TEST_F(KwEditTest, CalendarMouseDragCommitsTheLastDayHovered) {
   Edit->SetEditStyle(esDate);
   Edit->SetFocus();
