@@ -277,9 +277,10 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
       });
   m.Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
   m.Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(1);
-  m.Integer("Color", &TControl::Color, &TControl::SetColor).NoDefault().StoredIf([](const TPersistent* p) {
-    return !static_cast<const TControl*>(p)->ParentColor();
-  });
+  m.Integer("Color", &TControl::Color, &TControl::SetColor)
+      .NoDefault()
+      .WithIdents(ColorIdents())
+      .StoredIf([](const TPersistent* p) { return !static_cast<const TControl*>(p)->ParentColor(); });
   m.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
   m.Object(
        "Font", TFont::StaticClass(), [](const TControl* c) { return &c->Font(); },
@@ -288,7 +289,7 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
        })
       .StoredIf([](const TPersistent* p) { return !static_cast<const TControl*>(p)->ParentFont(); });
   m.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
-  m.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+  m.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault).WithIdents(CursorIdents());
   m.String("Hint", &TControl::Hint, &TControl::SetHint);
   m.Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(0);
   m.Event("OnClick", &TControl::OnClick);
@@ -1146,6 +1147,11 @@ void TWinControl::BoundsChanged(bool Resized) {
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  // The root gives first the components it owns that lie on no parent
+  // (menus, action lists, data sets), then its controls.
+  if (this == root)
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) proc(Components(i));
   for (TControl* c : std::vector<TControl*>(FControls))
     if (c->Owner() == root) proc(c);
 }

@@ -17,13 +17,21 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
+TPropInfo& ShortCutAsText(TPropInfo& Prop) {
+  return Prop.AsText([](int64_t v) { return ShortCutToText(static_cast<TShortCut>(v)); },
+                     [](const std::string& text, int64_t& v) {
+                       v = TextToShortCut(text);
+                       return v != 0 || text.empty();
+                     });
+}
+
 TAV_DEFINE_COMPONENT(TMenuItem, TComponent, m) {
   m.String("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
   m.Boolean("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(1);
   m.Boolean("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
   m.Boolean("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
   m.Boolean("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(0);
-  m.Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
+  ShortCutAsText(m.Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0));
   m.Integer("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
   m.String("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
   m.Event("OnClick", &TMenuItem::OnClick);

@@ -25,6 +25,8 @@ std::string ShortCutToText(TShortCut Value);
 // The reverse of ShortCutToText (English modifier names accepted too, case
 // ignored); 0 when the text names no short cut.
 TShortCut TextToShortCut(const std::string& Text);
+// Makes a ShortCut property written as its text ("Ctrl+S").
+TPropInfo& ShortCutAsText(TPropInfo& Prop);
 
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odNoAccel };
 using TOwnerDrawState = TSmallSet<TOwnerDrawStateItem>;
