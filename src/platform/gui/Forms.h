@@ -315,7 +315,7 @@ public:
   int Width() const;
   int Height() const;
   TRect WorkAreaRect() const;
-  int PixelsPerInch() const { return ScreenPixelsPerInch; }
+  int PixelsPerInch() const { return ScreenLogicalDpi(); }
   int FormCount() const { return static_cast<int>(FForms.size()); }
   TForm* Forms(int index) const { return FForms.at(index); }
   TForm* ActiveForm() const;

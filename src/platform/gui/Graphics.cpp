@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,11 @@ std::string SubstituteFontName(const std::string& name) {
   return "Sans Serif";
 }
 
+int ScreenLogicalDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInchY()))) : ScreenPixelsPerInch;
+}
+
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(SubstituteFontName(font.Name())));
   if (font.Pitch() == fpFixed) f.setStyleHint(QFont::Monospace);
@@ -130,11 +137,11 @@ void TFont::SetSize(int value) {
 }
 int TFont::Height() const {
   int size = FSize > 0 ? FSize : 8;
-  return -static_cast<int>(std::lround(size * FPixelsPerInch / 72.0));
+  return -static_cast<int>(std::lround(size * PixelsPerInch() / 72.0));
 }
 void TFont::SetHeight(int value) {
   if (value == 0) return;
-  SetSize(std::max(1, static_cast<int>(std::lround(std::abs(value) * 72.0 / FPixelsPerInch))));
+  SetSize(std::max(1, static_cast<int>(std::lround(std::abs(value) * 72.0 / PixelsPerInch()))));
 }
 void TFont::SetColor(TColor value) {
   if (value == FColor) return;
