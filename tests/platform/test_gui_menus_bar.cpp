@@ -119,6 +119,26 @@ TEST(MenuBar, AltShortcutsReachTheFormFromAnEdit) {
   EXPECT_EQ(s.edit->Text(), "ab");
 }
 
+// A form with KeyPreview hears its controls' keys first and may eat them.
+TEST(MenuBar, KeyPreviewShowsTheFormTheKeysFirst) {
+  EntryScreen s;
+  std::vector<std::string> heard;
+  s.form->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+    heard.push_back("form " + std::to_string(key));
+    if (key == VK_F5) key = 0;
+  };
+  s.form->OnKeyPress = [&](TObject*, char32_t& ch) {
+    if (ch == U'x') ch = 0;
+  };
+  s.edit->OnKeyDown = [&](TObject*, Word& key, TShiftState) { heard.push_back("edit " + std::to_string(key)); };
+  SimulateKey(VK_F5);  // without preview only the edit hears it
+  s.form->SetKeyPreview(true);
+  SimulateKey(VK_F5);
+  SimulateText("ax");
+  EXPECT_EQ(heard, (std::vector<std::string>{"edit 116", "form 116", "form 65", "edit 65", "form 88", "edit 88"}));
+  EXPECT_EQ(s.edit->Text(), "a");
+}
+
 TEST(MenuBar, TheOpenItemIsHighlightedAndRightLeftOrTheMouseMoveAlongTheBar) {
   EntryScreen s;
   std::vector<TMenuItem*> opened;
