@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "platform/data/MySqlThread.h"
 #include "platform/os/Sockets.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -424,6 +425,8 @@ void TKwServerThread::Answer(TKwMessage& Request) {
 }
 
 void TKwServerThread::Execute() {
+  // The handlers run the back-end's statements on this thread.
+  TMySqlThreadScope mysqlThread;
   ConnectionStarted();
   TKwFrameReader reader;
   auto stop = [this] { return Terminated(); };
@@ -486,6 +489,9 @@ public:
   }
 
 protected:
+  // Wakes a waiting Accept at once instead of at its next poll; the
+  // listening socket is closed only after the thread has ended.
+  void TerminatedSet() override { Sockets::Shutdown(FServer->FListen); }
   void Execute() override {
     while (!Terminated()) {
       std::string ip;
@@ -520,18 +526,19 @@ TKwServerSocket::~TKwServerSocket() {
 
 void TKwServerSocket::SetPort(int Port) {
   if (Active()) throw EKwSocketError("Le port ne peut pas changer pendant que le serveur écoute", KW_ERR_PORTACTIVE);
-  if (Port < 0 || Port > 32768) throw EKwSocketError(Format("Port %d hors des limites 0 à 32768", {Port}), KW_ERR_PORTRANGE);
+  if (Port < 0 || Port > 65535) throw EKwSocketError(Format("Port %d hors des limites 0 à 65535", {Port}), KW_ERR_PORTRANGE);
   FPort = Port;
 }
 
 void TKwServerSocket::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value) {
-    FListen = Sockets::Listen(FPort);
+    FListen = Sockets::Listen(FPort, 64, Address);
     FBoundPort = Sockets::LocalPort(FListen);
     FAcceptThread = std::make_unique<TAcceptThread>(this);
     FAcceptThread->Start();
-    KwServerLog('I', "Server", Format("Serveur à l'écoute sur le port %d", {FBoundPort}));
+    KwServerLog('I', "Server", Format("Serveur à l'écoute sur %s, port %d",
+                                      {Address.empty() ? std::string("toutes les adresses") : Address, FBoundPort}));
     return;
   }
   FAcceptThread.reset();
