@@ -85,7 +85,7 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDbBackend& db = RequireDatabase(T);
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
-  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(sql); });
+  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(TSqlText::Received(sql)); });
   A.WriteID(static_cast<uint32_t>(r.LastInsertId));
   A.WriteInteger(static_cast<int32_t>(r.Columns.size()));
   for (const TKwDbColumnInfo& c : r.Columns) A.WriteString(c.Name);

@@ -116,7 +116,7 @@ TEST_F(RtQueries, QueryTablesGoToTheSessionListTheOpeningFormOrTheCaller) {
 
   // The opening form: freed with it, or leaving it when freed first.
   TKwTable* t2 = Query("SELECT * FROM TBLarticle", false);
-  TKwTable* t3 = QueryAll("SELECT * FROM %s", {"TBLarticle"});
+  TKwTable* t3 = QueryAll("SELECT * FROM %s", {SqlIdent("TBLarticle")});
   EXPECT_EQ(t2->AttachedForm, &form);
   EXPECT_EQ(RowsWanted(), kListModeRows);
   delete t3;
@@ -150,7 +150,7 @@ TEST_F(RtQueries, QueryExecFormatsAndReturnsTheLightResult) {
     a.WriteString("3");
     a.WriteInteger(0);
   });
-  auto q = QueryExec("SELECT COUNT(*) AS N FROM %s WHERE ART_NUM>%d", {"TBLarticle", 5});
+  auto q = QueryExec("SELECT COUNT(*) AS N FROM %s WHERE ART_NUM>%d", {SqlIdent("TBLarticle"), 5});
   EXPECT_EQ(q->Column("N", 0)->AsInteger(), 3);
   auto reqs = Fake.Requests();
   ASSERT_EQ(reqs.back().Code(), CS_QUERYEXEC);
