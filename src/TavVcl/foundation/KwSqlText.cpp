@@ -79,6 +79,10 @@ TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine) {
   return SqlLiteral(pattern, Engine);
 }
 
+TSqlText SqlDate(double Value, TKwFieldType FieldType, TKwDbEngine Engine) {
+  return SqlLiteral(DateTimeToSql(Engine, FieldType, Value), Engine);
+}
+
 TSqlText SqlNumber(int64_t Value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, Value);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 enum TKwDbEngine : uint8_t;
+enum TKwFieldType : uint8_t;
 
 // A fragment written in the program's source: only a string literal (a
 // constant expression) converts to it.
@@ -79,6 +80,11 @@ TSqlText SqlNumber(double Value);
 // A number given as text: [+-]digits[.digits][E[+-]digits], blanks around
 // allowed; anything else raises EConvertError.
 TSqlText SqlNumberText(std::string_view Value);
+
+// A date, a time or a date and time (FieldType ftDate, ftTime, ftDateTime)
+// as the text literal of its stored form (DateTimeToSql); 0 is the empty
+// literal. A TDateTime passed to SqlFormat is a number, not a date.
+TSqlText SqlDate(double Value, TKwFieldType FieldType, TKwDbEngine Engine);
 
 // A plain identifier (letters, digits and "_", not starting with a digit,
 // at most 64 characters), optionally qualified by dots ("T.COL"); anything

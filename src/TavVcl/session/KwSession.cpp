@@ -239,7 +239,7 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
       } catch (const std::exception&) {
       }
       if (d < 0) d = 0;
-      return SqlLiteral(DateTimeToSql(Engine, FieldType, d), Engine);
+      return SqlDate(d, FieldType, Engine);
     }
     default:
       return TSqlText();

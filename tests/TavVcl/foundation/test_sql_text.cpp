@@ -6,6 +6,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TestDb.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ TEST(SqlText, NumbersAndNames) {
   for (const char* bad : {"", "1A", "A B", "A;DROP", "A.", ".A", "A..B", "`A`", "A-B"})
     EXPECT_THROW(SqlIdent(bad), EConvertError) << bad;
   EXPECT_THROW(SqlIdent(std::string(65, 'A')), EConvertError);
+  const TDateTime day = EncodeDateTime(2026, 3, 5, 7, 8, 9, 0);
+  EXPECT_EQ(SqlDate(day, ftDate, deMySql).Str(), "'20260305'");
+  EXPECT_EQ(SqlDate(day, ftDateTime, deSqlServer).Str(), "N'2026-03-05 07-08-09'");
+  EXPECT_EQ(SqlDate(0, ftTime, deMySql).Str(), "''");
 }
 
 TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
