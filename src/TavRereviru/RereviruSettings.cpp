@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/IniFiles.h"
 
 TRereviruSettings RereviruSettings;
@@ -100,8 +101,11 @@ void LoadRereviruSettings(const std::string& IniName) {
     Start = P + 1;
   }
   RereviruSettings.DataEngine = Upper(Ini.ReadString("TavRereviru", "DataEngine", ""));
-  if (RereviruSettings.DataEngine == "SQLSERVER") RereviruSettings.SqlServer = true;
-  else if (RereviruSettings.DataEngine == "MYSQL") RereviruSettings.SqlServer = false;
+  // The setting selects the session's engine; any other value leaves it as
+  // the run time set it.
+  if (RereviruSettings.DataEngine == "SQLSERVER") SessionEngine = deSqlServer;
+  else if (RereviruSettings.DataEngine == "MYSQL") SessionEngine = deMySql;
+  RereviruSettings.SqlServer = SessionEngine == deSqlServer;
 
   REREVIRU_FAXTRYC = ReadInt(Ini, "TavFaxServer", "TryCount", 3);
   REREVIRU_FAXTRYD = ReadInt(Ini, "TavFaxServer", "TryDelay", 60);
