@@ -69,6 +69,9 @@ TEST(TrayHint, EndsWithTheCount) {
   EXPECT_EQ(T, "TavRereviru - version 1.0.0 P:3132\rMySql");
   EXPECT_EQ(TrayHint(T, 1), "TavRereviru - version 1.0.0 P:3132\rMySql - Cnx: 1");
   EXPECT_EQ(TrayText("1.0.0", 1, true), "TavRereviru - version 1.0.0 P:1\rSqlServer");
+  // The console's line: no control character left.
+  EXPECT_EQ(StatusLine(TrayHint(T, 2)), "TavRereviru - version 1.0.0 P:3132 / MySql - Cnx: 2");
+  EXPECT_EQ(StatusLine("a\r\n\x1b[2Jb\t"), "a / [2Jb / ");
 }
 
 TEST(IniSwitch, AnyCaseAnywhere) {
