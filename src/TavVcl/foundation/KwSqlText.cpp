@@ -214,6 +214,11 @@ TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbE
     directive += fmt[i++];
     if (next >= Args.size()) throw EConvertError("No argument for SQL format '" + std::string(fmt) + "'");
     const TSqlArg& arg = argv[next++];
+    if (arg.Kind == TSqlArg::akUnsigned && (type == 'S' || type == 'D' || type == 'U')) {
+      if (sized) RaiseSqlFormat(fmt);
+      out += std::to_string(static_cast<uint64_t>(arg.Integer));
+      continue;
+    }
     switch (type) {
       case 'S':
         if (arg.Kind == TSqlArg::akText) {

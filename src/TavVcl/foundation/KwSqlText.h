@@ -97,7 +97,9 @@ TSqlText SqlIdent(std::string_view Name);
 // through SqlNumber). Pointers and characters are not arguments.
 class TSqlArg {
 public:
-  enum TKind : uint8_t { akSql, akText, akInteger, akFloat };
+  // akUnsigned: an unsigned value past the 64-bit signed range, kept in
+  // Integer's bits.
+  enum TKind : uint8_t { akSql, akText, akInteger, akUnsigned, akFloat };
   TSqlArg(const TSqlText& Sql) : Kind(akSql), Text(Sql.Str()) {}
   TSqlArg(const char* Value) : Kind(akText), Text(Value ? Value : "") {}
   TSqlArg(std::string Value) : Kind(akText), Text(std::move(Value)) {}
@@ -105,9 +107,11 @@ public:
   TSqlArg(int Value) : Kind(akInteger), Integer(Value) {}
   TSqlArg(unsigned Value) : Kind(akInteger), Integer(Value) {}
   TSqlArg(long Value) : Kind(akInteger), Integer(Value) {}
-  TSqlArg(unsigned long Value) : Kind(akInteger), Integer(static_cast<int64_t>(Value)) {}
+  TSqlArg(unsigned long Value) : TSqlArg(static_cast<unsigned long long>(Value)) {}
   TSqlArg(long long Value) : Kind(akInteger), Integer(Value) {}
-  TSqlArg(unsigned long long Value) : Kind(akInteger), Integer(static_cast<int64_t>(Value)) {}
+  TSqlArg(unsigned long long Value)
+      : Kind(Value > static_cast<unsigned long long>(INT64_MAX) ? akUnsigned : akInteger),
+        Integer(static_cast<int64_t>(Value)) {}
   TSqlArg(double Value) : Kind(akFloat), Float(Value) {}
   TSqlArg(bool) = delete;
   TSqlArg(char) = delete;
@@ -122,9 +126,9 @@ public:
 
 // Fmt with its directives replaced by Args, the platform's Format directives
 // that make SQL: "%s", "%d", "%u", "%f", "%g", "%e", with an index
-// ("%0:s"), width and precision, and "%%". "%s" writes a fragment as it is
-// (no width or precision then), a text as one literal of Engine (width and
-// precision apply to the value first), a number through SqlNumber; the
-// number directives take numbers only. Any other directive, a missing
-// argument or one of the wrong kind raises EConvertError.
+// ("%0:s"), width and precision, and "%%". "%s" writes a text as one
+// literal of Engine (width and precision apply to the value first), a
+// fragment as it is and a number through SqlNumber (neither with a width or
+// precision); the number directives take numbers only. Any other directive,
+// a missing argument or one of the wrong kind raises EConvertError.
 TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbEngine Engine);

@@ -73,6 +73,8 @@ TEST(SqlFormat, WritesFragmentsAsTheyAreAndValuesForTheEngine) {
        "SELECT A FROM T WHERE B=1"},
       {SqlFormat("%s %s %d %u %.2f %g", {int64_t{-7}, 0.5, 42, 3u, 1.005, 1e20}, deMySql), "-7 0.5 42 3 1.01 1E020"},
       {SqlFormat("%1:s=%0:d AND %1:s<>%0:d", {5, SqlIdent("N")}, deMySql), "N=5 AND N<>5"},
+      {SqlFormat("%s %u %d", {UINT64_MAX, UINT64_MAX, INT64_MIN}, deMySql),
+       "18446744073709551615 18446744073709551615 -9223372036854775808"},
       {SqlFormat("%s LIKE %s", {SqlIdent("C"), "50%"}, deMySql), "C LIKE '50%'"},
       {SqlFormat("%-4s|%.2s", {"ab", "abcd"}, deMySql), "'ab  '|'ab'"},
       {SqlFormat("100%% ", {}, deSqlServer), "100% "},
