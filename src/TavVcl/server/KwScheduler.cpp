@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
 #include "platform/data/MySqlThread.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "platform/gui/DialogHooks.h"

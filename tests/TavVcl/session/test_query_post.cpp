@@ -10,10 +10,13 @@
 
 #include "FakeServer.h"
 #include "RecordingQuery.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/session/KwDataLink.h"
@@ -188,7 +191,7 @@ protected:
     q->Session = Own;
     q->SetName("Q");
     q->SocSitRules = SocSit;
-    EXPECT_EQ(q->OpenQuery("SELECT * FROM " + Peer.Table), 0);
+    EXPECT_EQ(q->OpenQuery("SELECT * FROM " + SqlIdent(Peer.Table)), 0);
     q->Log.clear();
     Peer.Clear();
     return q;

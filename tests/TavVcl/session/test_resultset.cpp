@@ -8,8 +8,8 @@
 
 #include "FakeServer.h"
 #include "SessionServer.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwSession.h"
