@@ -16,6 +16,7 @@
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -36,7 +37,9 @@ struct TEnumEntry {
 std::mutex EnumLock;
 std::map<std::string, std::vector<TEnumEntry>> EnumCache;
 
-std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
+// Captions are translated in the context the name registry keeps for the
+// enumeration's identifier (the generated enumerations use the same).
+std::vector<TEnumEntry> ParseEnumValues(const std::string& Values, const std::string& Context) {
   std::vector<TEnumEntry> r;
   const std::string sep = Values.find('\x01') != std::string::npos ? std::string("\x01") : std::string("\r\n");
   size_t pos = 0;
@@ -50,7 +53,7 @@ std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
     int index = StrToIntDef(line.substr(0, a), 0);
     std::string code = a == std::string::npos ? std::string() : line.substr(a + 1, b == std::string::npos ? b : b - a - 1);
     std::string caption = b == std::string::npos ? std::string() : line.substr(b + 1);
-    caption = Td(caption);
+    caption = Td(caption, Context);
     std::replace(caption.begin(), caption.end(), '|', '\x02');
     std::string text = code + '\x02' + caption;
     if (text == "\x02") continue;
@@ -201,19 +204,20 @@ void TKwCustomQuery::ScrollEvents() {
 
 // ---- opening -----------------------------------------------------------------------------
 
-int TKwCustomQuery::OpenQuery(const std::string& SQL, const std::string& Condition) {
+int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
   if (SocSitRules && !SitMaskTaken) {
     SitMask = static_cast<uint64_t>(static_cast<int64_t>(PAR_I["GP_MASKMS"]));
     SitMaskTaken = true;
   }
-  std::string full = AddWhereOrderClause(SQL, true);
-  QueryVerbose("%s.Query %s", {Name(), full});
+  // The statement merged with the query's own clauses, all of them SQL already.
+  const TSqlText full = TSqlText::Trusted(AddWhereOrderClause(SQL.Str(), true));
+  QueryVerbose("%s.Query %s", {Name(), full.Str()});
   int r = QueryFirstID(full, Condition);
-  SqlText = SQL;
+  SqlText = SQL.Str();
   return r;
 }
 
-int TKwCustomQuery::QueryExec(const std::string& SQL, const std::string& Condition) {
+int TKwCustomQuery::QueryExec(const TSqlText& SQL, const TSqlText& Condition) {
   FireAfterOpen = true;
   return OpenQuery(SQL, Condition);
 }
@@ -237,9 +241,9 @@ void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const s
   ShowSqlError(Owner(), Result, Error, FullSQL);
 }
 
-int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& Condition) {
+int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condition) {
   uint32_t start = GetTickCount();
-  QueryVerbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL});
+  QueryVerbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL.Str()});
   QueryReleaseRef(this);
   if (!Session) {
     try {
@@ -262,14 +266,14 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   c->PrepareMessage(CS_QUERYFIRST);
   WriteQueryOpenRequest(c->Request(), {Handle, ListMode ? kListModeRows : Capacity,
                                        static_cast<uint32_t>(SitMask & 0xFFFFFFFFu), DeletedRules, ArchivedRules,
-                                       FullSQL});
+                                       FullSQL.Str()});
   uint32_t sent = GetTickCount();
   int r = c->SendMessage();
   if (r != 0) {
     // The error text is read before the close, whose answer replaces it.
     std::string error = RefusalText(c);
     InternalClose(true);
-    ShowOpenError(r, error, FullSQL);
+    ShowOpenError(r, error, FullSQL.Str());
     Abort();
   }
   InternalClose(false);
@@ -296,12 +300,12 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   CheckPos(row);
   CurrentRow = row;
   FillEnumLists();
-  std::string seek = Condition;
-  if (seek.empty()) {
+  TSqlText seek = Condition;
+  if (seek.Empty()) {
     seek = PendingSeek;
-    PendingSeek.clear();
+    PendingSeek = TSqlText();
   }
-  if (!seek.empty()) {
+  if (!seek.Empty()) {
     int found = InternalSeek(seek);
     if (found > 0) {
       FirstRow = -1;
@@ -464,7 +468,8 @@ void TKwCustomQuery::FillEnumLists() {
     {
       std::lock_guard<std::mutex> g(EnumLock);
       auto it = EnumCache.find(e->EnumName);
-      if (it == EnumCache.end()) it = EnumCache.emplace(e->EnumName, ParseEnumValues(values)).first;
+      if (it == EnumCache.end())
+        it = EnumCache.emplace(e->EnumName, ParseEnumValues(values, KwRtFileNameToName(e->EnumName))).first;
       entries = it->second;
     }
     for (const TEnumEntry& x : entries)
@@ -759,13 +764,15 @@ void TKwCustomQuery::GoBottom() {
 
 // ---- searching -----------------------------------------------------------------------------------
 
-int TKwCustomQuery::InternalSeek(const std::string& Condition) {
-  std::string cond = Pos(".", Condition) == 0 ? TableName + "." + Condition : Condition;
-  QueryVerbose("%s.Seek %s", {Name(), cond});
+int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
+  // TableName is the main table of the query's own statement.
+  const TSqlText cond =
+      Pos(".", Condition.Str()) == 0 ? TSqlText::Trusted(TableName) + "." + Condition : Condition;
+  QueryVerbose("%s.Seek %s", {Name(), cond.Str()});
   if (!Session || !Session->Client || Handle == 0) return 0;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  WriteQueryStatementRequest(c->Request(), {Handle, cond});
+  WriteQueryStatementRequest(c->Request(), {Handle, cond.Str()});
   if (c->SendMessage() != 0) return 0;
   uint32_t id = c->ReadID();
   if (id == 0) return 0;
@@ -779,7 +786,7 @@ int TKwCustomQuery::InternalSeek(const std::string& Condition) {
   }
 }
 
-bool TKwCustomQuery::Seek(const std::string& Condition) {
+bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (InEditModes(State)) return false;
   int before = RecCount;
   int row = InternalSeek(Condition);
@@ -790,15 +797,15 @@ bool TKwCustomQuery::Seek(const std::string& Condition) {
   return row > 0;
 }
 
-bool TKwCustomQuery::Seek(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  return Seek(Format(Fmt, Args));
+bool TKwCustomQuery::Seek(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+  return Seek(SqlFormat(Fmt, Args, Engine));
 }
 
-bool TKwCustomQuery::Exists(const std::string& Condition) {
+bool TKwCustomQuery::Exists(const TSqlText& Condition) {
   if (!Session || !Session->Client || Handle == 0) return false;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  WriteQueryStatementRequest(c->Request(), {Handle, Condition});
+  WriteQueryStatementRequest(c->Request(), {Handle, Condition.Str()});
   return c->SendMessage() == 0 && c->ReadID() != 0;
 }
 

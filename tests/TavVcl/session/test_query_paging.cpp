@@ -17,7 +17,10 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/DialogHooks.h"
@@ -234,6 +237,45 @@ TEST_F(QueryPaging, EnumerationListsAreBuiltOncePerName) {
   }
 }
 
+// Captions are translated in the context that the name registry keeps
+// under the enumeration's identifier; without a registered name the
+// context is empty.
+TEST_F(QueryPaging, EnumerationCaptionsAreTranslatedInTheEnumerationsContext) {
+  auto savedHook = TdHook;
+  TdHook = [](const std::string& Text) { return "<" + Text + ">"; };
+  const bool made = !KwNamManager;
+  KwRtCreateRegistries();
+  KwNamManager->RegisterItem("ENU0042", "ENUtypnomenc");
+  for (const char* id : {"ENU0042", "ENU0043"}) {
+    Fake.Answer(0, [](TKwMessage& a) {
+      a.WriteInteger(3);
+      a.WriteString("TBLx");
+      a.WriteString("XXX_");
+      a.WriteInteger(deMySql);
+      a.WriteBoolean(true);
+      a.WriteBoolean(false);
+      a.WriteInteger(0);
+      a.WriteInteger(1);
+      WriteColumn(a, ftEnum, "XXX_E", false, false, 8, 0);
+      a.WriteBoolean(true);
+      a.WriteInteger(0);
+      a.WriteInteger(0);
+    });
+    Fake.Answer(0, [id](TKwMessage& a) {
+      a.WriteInteger(0);
+      a.WriteString(id);
+      a.WriteString("1\x02" "A\x02" "Actif");
+    });
+    TKwCustomQuery q(nullptr);
+    ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLx"), 0);
+    auto* e = dynamic_cast<TKwEnumField*>(q.Field("XXX_E"));
+    ASSERT_EQ(e->EnumList->Count(), 1);
+    EXPECT_EQ(e->EnumList->Strings(0), std::string(id) == "ENU0042" ? "A\x02<@ENUtypnomenc:Actif>" : "A\x02<Actif>");
+  }
+  TdHook = savedHook;
+  if (made) KwRtFreeRegistries();
+}
+
 TEST_F(QueryPaging, ListModeAsksForEveryRowAndSizesTheBufferToIt) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(100);
@@ -281,7 +323,7 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   SqlErrorLogFile = dir.File("SQLErrors.txt");
   std::string error(150, 'e');
   Fake.Answer(KW_ERR_SERVER, [error](TKwMessage& a) { a.WriteString(error); });
-  std::string sql = "SELECT " + std::string(120, 'x') + " FROM t";
+  const TSqlText sql = "SELECT " + TSqlText::Trusted(std::string(120, 'x')) + " FROM t";
   bool aborted = false;
   TKwCustomQuery q(nullptr);
   q.SetName("QArt");
@@ -299,7 +341,7 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   std::ifstream in(SqlErrorLogFile, std::ios::binary);
   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string expected = "SQL Error 903:\r\r" + std::string(100, 'e') + "\r" + std::string(50, 'e') + "\r\r\r" +
-                         sql.substr(0, 100) + "\r" + sql.substr(100) + "\r\r\rFiche :";
+                         sql.Str().substr(0, 100) + "\r" + sql.Str().substr(100) + "\r\r\rFiche :";
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   SqlErrorLogFile.clear();
 }
@@ -487,7 +529,7 @@ TEST_F(QueryPaging, ClausesAndFiltersAreMergedIntoTheStatementSent) {
     q.SetWhereClause(c.Where);
     q.SetOrderClause(c.Order);
     q.FilterExpr = c.Filter;
-    ASSERT_EQ(q.OpenQuery(c.Sql), 0);
+    ASSERT_EQ(q.OpenQuery(TSqlText::Received(c.Sql)), 0);
     EXPECT_EQ(q.SqlText, c.Sql);
     auto reqs = Fake.Requests();
     size_t last = 0;
