@@ -154,13 +154,16 @@ bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User
 }
 
 bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password, TKwUserRecord& User) {
+  // Made at the first check of any name, so that only the first login of
+  // the process pays for it, whichever name it gives.
+  const std::string& dummy = DummyHash();
   TKwDicoHeader h;
   std::vector<std::string> infos;
   const bool found = FindUser(Dico, Login, h, infos);
   const std::string stored = found ? Info(infos, kPasswordInfo) : std::string();
   if (!found || !UsableHash(stored)) {
     // The same work as a wrong password, then the refusal.
-    KwCheckPassword(DummyHash(), Password);
+    KwCheckPassword(dummy, Password);
     return false;
   }
   if (!KwCheckPassword(stored, Password)) return false;
