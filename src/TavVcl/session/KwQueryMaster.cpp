@@ -393,7 +393,7 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     const std::string& Full;
     ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
-  uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
+  uint64_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql;
   full = Sql.empty() ? std::string() : AddWhereOrderClause(Sql, false);
   QueryReleaseRef(this);
@@ -419,7 +419,7 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     FIds.assign(1, 0);
     StoreIds(1, a.Ids);
     if (!ListMode)
-      for (uint32_t id : a.Ids) PageIds.Add(id);
+      for (uint64_t id : a.Ids) PageIds.Add(id);
     AllReceived = a.AllSent;
     FirstRow = 1;
     StoreRows(1, std::move(a.Rows));

@@ -147,8 +147,12 @@ TEST_F(Fields, IntegerTextConversions) {
   f->SetAsDouble(3.5);
   EXPECT_EQ(f->GetAsInteger(), 4);
   f->SetAsInteger(-1);
-  EXPECT_EQ(f->GetAsID(), 4294967295u);
+  EXPECT_EQ(f->GetAsID(), UINT64_MAX);
   EXPECT_EQ(f->GetAsInt64(), -1);
+  // A BIGINT beyond 32 bits stays whole.
+  f->SetAsString("3000000000");
+  EXPECT_EQ(f->GetAsInt64(), 3000000000LL);
+  EXPECT_EQ(f->GetAsString(), "3000000000");
   f->SetAsInteger(1234);
   f->DisplayFormat = "#,##0";
   EXPECT_EQ(f->GetListIndex(1), FormatFloatEx("#,##0", 1234));
