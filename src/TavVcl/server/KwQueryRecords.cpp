@@ -42,7 +42,7 @@ TQueryValue ReadQueryValue(TKwMessage& Msg, TKwFieldType Type) {
   switch (QueryValueKind(Type)) {
     case qvInt64: return Msg.ReadInt64();
     case qvDouble:
-      if (Msg.PeekTag() == kwtString) return Msg.ReadString();  // an exact decimal
+      if (Type == ftDouble && Msg.PeekTag() == kwtString) return Msg.ReadString();  // an exact decimal
       return Msg.ReadDouble();
     case qvBoolean: return Msg.ReadBoolean();
     default: return Msg.ReadString();
