@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "TavVcl/foundation/KwList.h"
-#include "platform/rtl/SysUtils.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 // Where a database lives and how to reach it (a database object's infos,
 // or the settings of a connection test).
@@ -53,7 +54,7 @@ struct TKwDbResult {
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
 // The batch as one text for the engine: its pieces, without a closing ";"
 // of their own, joined by ";".
-std::string JoinStatementBatch(const std::string& Text);
+TSqlText JoinStatementBatch(const TSqlText& Text);
 
 class TKwDbBackend {
 public:
@@ -70,9 +71,9 @@ public:
 
   // Runs one statement, or several separated by ";", as written; raises
   // EDatabaseError with the engine's message.
-  virtual TKwDbResult Execute(const std::string& Sql) = 0;
+  virtual TKwDbResult Execute(const TSqlText& Sql) = 0;
   // Runs a batch (pieces separated by character 1) as one text.
-  TKwDbResult ExecuteBatch(const std::string& Text) { return Execute(JoinStatementBatch(Text)); }
+  TKwDbResult ExecuteBatch(const TSqlText& Text) { return Execute(JoinStatementBatch(Text)); }
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
 

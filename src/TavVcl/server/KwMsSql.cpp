@@ -7,7 +7,7 @@
 namespace {
 // Appended to a batch so that the identity it generated comes back in the
 // same scope.
-const char* const kIdentityQuery = "SELECT SCOPE_IDENTITY() AS LastInsertID";
+constexpr char kIdentityQuery[] = "SELECT SCOPE_IDENTITY() AS LastInsertID";
 }  // namespace
 
 std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
@@ -21,25 +21,23 @@ std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
   return s;
 }
 
-std::string MsSqlEnumTablesSql() { return "SELECT name FROM sys.Tables ORDER BY name"; }
+TSqlText MsSqlEnumTablesSql() { return "SELECT name FROM sys.Tables ORDER BY name"; }
 
-std::string MsSqlEnumFieldsSql(const std::string& Table) {
-  return (TSqlText("SELECT c.name, t.name, c.max_length FROM sys.columns c"
-                   " JOIN sys.types t ON t.user_type_id = c.user_type_id"
-                   " WHERE c.object_id = OBJECT_ID(") +
-          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY c.name")
-      .Str();
+TSqlText MsSqlEnumFieldsSql(const std::string& Table) {
+  return TSqlText("SELECT c.name, t.name, c.max_length FROM sys.columns c"
+                  " JOIN sys.types t ON t.user_type_id = c.user_type_id"
+                  " WHERE c.object_id = OBJECT_ID(") +
+         SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY c.name";
 }
 
-std::string MsSqlEnumIndexesSql(const std::string& Table) {
+TSqlText MsSqlEnumIndexesSql(const std::string& Table) {
   return (TSqlText("SELECT OBJECT_NAME(i.object_id), i.is_unique,"
                    " CASE WHEN i.is_primary_key = 1 THEN 'PRIMARY' ELSE i.name END,"
                    " ic.key_ordinal, c.name FROM sys.indexes i"
                    " JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id"
                    " JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id"
                    " WHERE i.object_id = OBJECT_ID(") +
-          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY i.name, ic.key_ordinal")
-      .Str();
+          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY i.name, ic.key_ordinal");
 }
 
 std::string MsSqlFieldLine(const std::string& Name, const std::string& Type, int MaxLength) {
@@ -83,7 +81,7 @@ void TKwMsSqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
+TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
   if (!Connected()) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
@@ -92,7 +90,7 @@ TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
   TKwDbResult result;
   try {
     TADORecordset rs(*FConn);
-    rs.Open(WithIdentity ? Sql + ";\n" + kIdentityQuery : Sql);
+    rs.Open((WithIdentity ? Sql + ";\n" + kIdentityQuery : Sql).Str());
     std::vector<TKwDbResult> sets;
     bool any = rs.FieldCount() > 0;
     while (any) {
@@ -131,24 +129,24 @@ TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
     result.RowsAffected = rs.RecordsAffected;
   } catch (const EDatabaseError& e) {
     FLastError = e.Message();
-    throw EDatabaseError(FLastError + " [" + Sql + "]");
+    throw EDatabaseError(FLastError + " [" + Sql.Str() + "]");
   }
   return result;
 }
 
-TKwDbResult TKwMsSqlBackend::Execute(const std::string& Sql) { return Run(Sql, true); }
+TKwDbResult TKwMsSqlBackend::Execute(const TSqlText& Sql) { return Run(Sql, true); }
 
 bool TKwMsSqlBackend::DatabaseExists(const std::string& Name) {
-  return !Run((TSqlText("SELECT name FROM sys.databases WHERE name = ") + SqlLiteral(Name, deSqlServer)).Str(), false)
+  return !Run(TSqlText("SELECT name FROM sys.databases WHERE name = ") + SqlLiteral(Name, deSqlServer), false)
               .Rows.empty();
 }
 
 void TKwMsSqlBackend::CreateDatabase(const std::string& Name) {
-  Run((TSqlText("CREATE DATABASE ") + SqlIdent(Name)).Str(), false);
+  Run(TSqlText("CREATE DATABASE ") + SqlIdent(Name), false);
 }
 
 void TKwMsSqlBackend::UseDatabase(const std::string& Name) {
-  Run((TSqlText("USE ") + SqlIdent(Name)).Str(), false);
+  Run(TSqlText("USE ") + SqlIdent(Name), false);
   FDatabase = Name;
 }
 

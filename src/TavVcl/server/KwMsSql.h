@@ -17,9 +17,9 @@ inline constexpr const char* MSSQL_DEFAULT_PROVIDER = "SQLNCLI11.1";
 std::string MsSqlConnectionString(const TKwDbSettings& Settings);
 // The catalogue queries behind the table, field and index lists (Table must
 // be a plain identifier).
-std::string MsSqlEnumTablesSql();
-std::string MsSqlEnumFieldsSql(const std::string& Table);
-std::string MsSqlEnumIndexesSql(const std::string& Table);
+TSqlText MsSqlEnumTablesSql();
+TSqlText MsSqlEnumFieldsSql(const std::string& Table);
+TSqlText MsSqlEnumIndexesSql(const std::string& Table);
 // A field line: the name, "~", the type with the maximum length of a
 // character type ("nvarchar(15)", max_length in bytes from the catalogue),
 // and "~".
@@ -37,7 +37,7 @@ public:
   void Disconnect() override;
   bool Connected() const override;
   std::string CurrentDatabase() const override { return FDatabase; }
-  TKwDbResult Execute(const std::string& Sql) override;
+  TKwDbResult Execute(const TSqlText& Sql) override;
   bool DatabaseExists(const std::string& Name) override;
   void CreateDatabase(const std::string& Name) override;
   void UseDatabase(const std::string& Name) override;
@@ -46,7 +46,7 @@ public:
   std::vector<std::string> ListIndexes(const std::string& Table) override;
 
 private:
-  TKwDbResult Run(const std::string& Sql, bool WithIdentity);
+  TKwDbResult Run(const TSqlText& Sql, bool WithIdentity);
   std::unique_ptr<TADOConnection> FConn;
   std::string FDatabase;
 };

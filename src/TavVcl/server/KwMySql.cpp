@@ -166,7 +166,8 @@ void TKwMySqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMySqlBackend::Execute(const std::string& Sql) {
+TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
+  const std::string& Sql = Statement.Str();
   if (!FConn) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
@@ -218,7 +219,7 @@ TKwDbResult TKwMySqlBackend::Execute(const std::string& Sql) {
   return result;
 }
 
-std::vector<std::string> TKwMySqlBackend::Lines(const std::string& Sql) {
+std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
   std::vector<std::string> lines;
   for (const auto& row : Execute(Sql).Rows) lines.push_back(JoinRow(row));
   return lines;
@@ -227,11 +228,11 @@ std::vector<std::string> TKwMySqlBackend::Lines(const std::string& Sql) {
 bool TKwMySqlBackend::DatabaseExists(const std::string& Name) {
   TSqlText sql = TSqlText("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ") +
                  SqlLiteral(Name, deMySql);
-  return !Execute(sql.Str()).Rows.empty();
+  return !Execute(sql).Rows.empty();
 }
 
 void TKwMySqlBackend::CreateDatabase(const std::string& Name) {
-  Execute((TSqlText("CREATE DATABASE ") + SqlIdent(Name) + " CHARACTER SET utf8mb4").Str());
+  Execute(TSqlText("CREATE DATABASE ") + SqlIdent(Name) + " CHARACTER SET utf8mb4");
 }
 
 void TKwMySqlBackend::UseDatabase(const std::string& Name) {
@@ -247,9 +248,9 @@ void TKwMySqlBackend::UseDatabase(const std::string& Name) {
 std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines("SHOW TABLES"); }
 
 std::vector<std::string> TKwMySqlBackend::ListFields(const std::string& Table) {
-  return Lines((TSqlText("SHOW FIELDS FROM ") + SqlIdent(KnownTable(Table))).Str());
+  return Lines(TSqlText("SHOW FIELDS FROM ") + SqlIdent(KnownTable(Table)));
 }
 
 std::vector<std::string> TKwMySqlBackend::ListIndexes(const std::string& Table) {
-  return Lines((TSqlText("SHOW INDEX FROM ") + SqlIdent(KnownTable(Table))).Str());
+  return Lines(TSqlText("SHOW INDEX FROM ") + SqlIdent(KnownTable(Table)));
 }

@@ -94,7 +94,8 @@ void ParseLimit(const std::string& Limit, std::string& Offset, std::string& Coun
 
 }  // namespace
 
-bool SplitSelect(const std::string& Sql, TKwSelectParts& Parts) {
+bool SplitSelect(const TSqlText& Statement, TKwSelectParts& Parts) {
+  const std::string& Sql = Statement.Str();
   Parts = TKwSelectParts();
   std::vector<TWord> words = TopWords(Sql);
   if (words.empty() || words[0].Upper != "SELECT") return false;
@@ -134,7 +135,7 @@ bool SplitSelect(const std::string& Sql, TKwSelectParts& Parts) {
   return !Parts.Select.empty();
 }
 
-std::string JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
+TSqlText JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
   std::string offset, count;
   if (!P.Limit.empty()) ParseLimit(P.Limit, offset, count);
   bool top = Engine == deSqlServer && !count.empty() && offset.empty();
@@ -154,10 +155,10 @@ std::string JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
     else
       s += " LIMIT " + (offset.empty() ? count : offset + ", " + count);
   }
-  return s;
+  return TSqlText::Trusted(s);
 }
 
-std::string AdaptLimit(const std::string& Sql, TKwDbEngine Engine) {
+TSqlText AdaptLimit(const TSqlText& Sql, TKwDbEngine Engine) {
   TKwSelectParts p;
   if (Engine != deSqlServer || !SplitSelect(Sql, p) || p.Limit.empty()) return Sql;
   return JoinSelect(p, Engine);

@@ -4,7 +4,10 @@
 
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
@@ -179,7 +182,7 @@ int TKwKeyProcessor::CheckUniqueKey() {
   {
     TKwTable found(nullptr);
     found.Session = Table->Session;
-    if (found.QueryExec(sql.Str()) == 0) count = found.RecCount;
+    if (found.QueryExec(sql) == 0) count = found.RecCount;
   }
   if (count != 0) {
     UnlockKey();
@@ -245,7 +248,7 @@ void TKwKeyProcessor::PostKeys() {
       if (condition.Empty())
         t->GoTop();
       else
-        found = t->Seek(condition.Str());
+        found = t->Seek(condition);
     } catch (const std::exception&) {
       found = false;
     }

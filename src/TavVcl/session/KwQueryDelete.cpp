@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
@@ -335,7 +339,7 @@ bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::
     ~Keep() {
       if (Q) Opened.push_back(std::move(Q));
     }
-  } keep{Opened, std::unique_ptr<TKwTable>(::Query(sql.Str(), false))};
+  } keep{Opened, std::unique_ptr<TKwTable>(::Query(sql, false))};
   TKwTable* rows = keep.Q.get();
   if (!rows) return true;
   if (rows->IsEmpty()) {

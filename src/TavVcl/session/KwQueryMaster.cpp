@@ -3,7 +3,10 @@
 #include <cctype>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwQueryParser.h"
@@ -66,7 +69,7 @@ bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From,
   OrderBy.clear();
   Limit.clear();
   TKwSelectParts p;
-  if (!SplitSelect(Sql, p)) return false;
+  if (!SplitSelect(TSqlText::Trusted(Sql), p)) return false;
   Select = p.Select;
   From = p.From;
   // Position in " " + From of the blank before the first join.
@@ -368,15 +371,16 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
       size_t w = MasterSql.find(" WHERE ");
       sql = ReplaceStr(MasterSql.substr(0, w), "%%", "%") + " WHERE 1=2";
     }
+    // The master statement filled with the master's values as literals.
     if (State == dsInactive) {
-      QueryExec(sql);
+      QueryExec(TSqlText::Trusted(sql));
     } else {
       if (!NoPost) Post();
       if (!sql.empty() && sql == LastMasterSql) {
         QueryVerbose(Name() + ".Masterchanged");
         return;
       }
-      QueryDetail(sql, std::string(), false);
+      QueryDetail(TSqlText::Trusted(sql), TSqlText(), false);
     }
   } catch (const std::exception& e) {
     Logger()->LogException("TKwCustomQuery.ForceMasterChanged", e);
@@ -386,7 +390,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
   QueryVerbose(Name() + ".Masterchanged");
 }
 
-void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows) {
+void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondition, bool AllRows) {
   std::string full;
   struct AtEnd {
     TKwCustomQuery* Q;
@@ -394,8 +398,8 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
   uint64_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
-  SqlText = Sql;
-  full = Sql.empty() ? std::string() : AddWhereOrderClause(Sql, false);
+  SqlText = Sql.Str();
+  full = Sql.Empty() ? std::string() : AddWhereOrderClause(Sql.Str(), false);
   QueryReleaseRef(this);
   RecCount = 0;
   FirstRow = -1;
@@ -423,15 +427,15 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     AllReceived = a.AllSent;
     FirstRow = 1;
     StoreRows(1, std::move(a.Rows));
-    AutoCalc(full);
+    AutoCalc(TSqlText::Trusted(full));
     if (AllRows)
       CheckAllReceived();
     else if (!AllReceived)
       QueryAddRef(this);
-    if (!SeekCondition.empty())
+    if (!SeekCondition.Empty())
       row = InternalSeek(SeekCondition);
     else if (noted != 0)
-      row = InternalSeek(Format("%sID=%d", {Prefix, static_cast<int64_t>(noted)}));
+      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(noted)));
     if (row == 0) row = 1;
   }
   CheckPos(row);

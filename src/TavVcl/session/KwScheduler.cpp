@@ -6,7 +6,11 @@
 #include <thread>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -117,7 +121,7 @@ std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTim
 namespace {
 std::unique_ptr<TKwQuery> SessionExec(const TSqlText& Sql) {
   if (!FDesignSession || !FDesignSession->Client) throw EDatabaseError("Planificateur : pas de session");
-  return QueryExec(Sql.Str());
+  return QueryExec(Sql);
 }
 }  // namespace
 

@@ -4,7 +4,11 @@
 #include <mutex>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwRtRegistries.h"
@@ -210,7 +214,7 @@ void PackBlobs() {
   for (int i = 0; i < KwTblManager->Count(); ++i) {
     TSqlText table = SqlIdent(KwTblManager->Item(i)->TableName);
     TSqlText sql = SessionEngine == deMySql ? "SELECT * FROM " + table + " LIMIT 1" : "SELECT TOP 1 * FROM " + table;
-    std::unique_ptr<TKwTable> t(Query(sql.Str(), true));
+    std::unique_ptr<TKwTable> t(Query(sql, true));
     t->PackBlobs();
   }
 }
@@ -239,7 +243,7 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
       } catch (const std::exception&) {
       }
       if (d < 0) d = 0;
-      return SqlLiteral(DateTimeToSql(Engine, FieldType, d), Engine);
+      return SqlDate(d, FieldType, Engine);
     }
     default:
       return TSqlText();
@@ -283,11 +287,10 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   }
 }
 
-TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator) {
+TSqlText SQLFieldValues(const TKwFields& Fields, const TSqlText& Separator) {
   TSqlText r;
-  const TSqlText sep = TSqlText::Trusted(Separator);
   for (int i = 0; i < Fields.Count(); ++i) {
-    if (i > 0) r += sep;
+    if (i > 0) r += Separator;
     r += SQLFieldValue(Fields.GetIt(i), true);
   }
   return r;

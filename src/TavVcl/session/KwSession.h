@@ -10,7 +10,8 @@
 #include <string>
 
 #include "TavVcl/foundation/KwSqlText.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Components.h"
 
@@ -107,7 +108,7 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
 // Text; false for a number or a type without a value.
 bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text);
 // SQLFieldValue(F, true) of every field, Separator between them.
-TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
+TSqlText SQLFieldValues(const TKwFields& Fields, const TSqlText& Separator);
 TSqlText SQLLimitClause();
 
 // A date (ftDate, Format or LOC_DATE_FORMAT), time (ftTime, Format or

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "ServerFixture.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDbBackend.h"
@@ -291,7 +293,7 @@ TEST_F(LoopbackDatabaseTest, LoginCreatesTheDatabaseAndServesTheMessages) {
   RunScenario(good, bad);
   auto db = CreateDbBackend(deMySql);
   db->Connect(s);
-  db->Execute("DROP DATABASE IF EXISTS " + Project);
+  db->Execute("DROP DATABASE IF EXISTS " + SqlIdent(Project));
   MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
 }
 
@@ -334,7 +336,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
       {std::string("A\x01  \x01") + "B", "A;B"},
       {std::string("UPDATE T SET A=1;\r\n\x01") + "SELECT 2; " + '\x01' + ";", "UPDATE T SET A=1;SELECT 2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(c.Text), c.Joined) << c.Text;
+  for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(TSqlText::Received(c.Text)).Str(), c.Joined) << c.Text;
 }
 
 }  // namespace
@@ -356,11 +358,11 @@ TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
   s.Database.clear();
   EXPECT_EQ(MsSqlConnectionString(s), "Provider=SQLNCLI10.1;Data Source=srv;User ID=sa;Password={p;w}");
 
-  EXPECT_EQ(MsSqlEnumTablesSql(), "SELECT name FROM sys.Tables ORDER BY name");
-  EXPECT_EQ(MsSqlEnumFieldsSql("TBLarticle"),
+  EXPECT_EQ(MsSqlEnumTablesSql().Str(), "SELECT name FROM sys.Tables ORDER BY name");
+  EXPECT_EQ(MsSqlEnumFieldsSql("TBLarticle").Str(),
             "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
             " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name");
-  EXPECT_NE(MsSqlEnumIndexesSql("TBLarticle").find("'PRIMARY'"), std::string::npos);
+  EXPECT_NE(MsSqlEnumIndexesSql("TBLarticle").Str().find("'PRIMARY'"), std::string::npos);
   EXPECT_THROW(MsSqlEnumFieldsSql("x') DROP TABLE y --"), EConvertError);
 }
 

@@ -51,7 +51,7 @@ TEST(QueryParser, LimitInTheEnginesForm) {
       {"SELECT * FROM t LIMIT 5", deMySql, "SELECT * FROM t LIMIT 5"},
       {"UPDATE t SET a=1 LIMIT 5", deSqlServer, "UPDATE t SET a=1 LIMIT 5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(AdaptLimit(c.Sql, c.Engine), c.Expected) << c.Sql;
+  for (const auto& c : cases) EXPECT_EQ(AdaptLimit(TSqlText::Received(c.Sql), c.Engine).Str(), c.Expected) << c.Sql;
   EXPECT_THROW(AdaptLimit("SELECT * FROM t LIMIT 5; DROP TABLE t", deSqlServer), EConvertError);
 }
 

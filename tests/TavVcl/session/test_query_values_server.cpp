@@ -18,7 +18,7 @@ TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndRe
   Exec("INSERT INTO TBLval VALUES (5000000001, 3000000000, 1234567890123456.7891, NULL, NULL),"
        " (705032705, NULL, NULL, 'x', 7)");
   Exec("ALTER TABLE TBLval AUTO_INCREMENT = 7000000000");
-  const std::string sql = "SELECT * FROM TBLval ORDER BY VAL_ID";
+  const TSqlText sql = "SELECT * FROM TBLval ORDER BY VAL_ID";
 
   TKwCustomQuery q(nullptr);
   ASSERT_EQ(q.OpenQuery(sql), 0);
