@@ -357,6 +357,21 @@ bool PlainDecimal(const std::string& T) {
   return digit;
 }
 
+// A plain decimal of more significant digits than a double keeps (15): its
+// text is the value.
+bool BeyondDouble(const std::string& T) {
+  if (!PlainDecimal(T)) return false;
+  std::string digits;
+  for (char c : T)
+    if (c >= '0' && c <= '9') digits += c;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return false;
+  size_t last = digits.size();
+  if (T.find('.') != std::string::npos)
+    while (last > first && digits[last - 1] == '0') --last;
+  return last - first > 15;
+}
+
 }  // namespace
 
 const std::string* TKwDoubleField::ExactText(int Slot) const {
@@ -376,10 +391,11 @@ void TKwDoubleField::ResizeData(int N) {
 }
 
 void TKwDoubleField::SetValue(int Slot, const Variant& Buffer) {
-  // An exact decimal arrives as its text: the double is what it rounds to.
+  // An exact decimal arrives as its text: the double is what it rounds to,
+  // the text is kept when the double does not hold it.
   if (Buffer.IsString() && PlainDecimal(Buffer.StringRef())) {
     FData->SetAsDouble(Slot, std::strtod(Buffer.StringRef().c_str(), nullptr));
-    SetExact(Slot, Buffer.StringRef());
+    SetExact(Slot, BeyondDouble(Buffer.StringRef()) ? Buffer.StringRef() : std::string());
     return;
   }
   FData->SetAsDouble(Slot, IsNullVar(Buffer) ? 0.0 : Buffer.AsDouble());
@@ -428,9 +444,9 @@ void TKwDoubleField::SetAsString(const std::string& Value) {
   // A decimal of more digits than a double holds, within the field's
   // decimals, is kept as typed.
   const size_t point = Value.find('.');
-  const bool exact = PlainDecimal(Value) && (point == std::string::npos || Value.size() - point - 1 <=
+  const bool exact = BeyondDouble(Value) && (point == std::string::npos || Value.size() - point - 1 <=
                                                                                 static_cast<size_t>(std::max<int>(Decimals, 0)));
-  if (!exact || FloatToStrEx(static_cast<double>(d)) == Value) return SetAsDouble(static_cast<double>(d));
+  if (!exact) return SetAsDouble(static_cast<double>(d));
   const std::string* current = ExactText(CurrentSlot());
   if ((current && *current == Value) || !BeginWrite()) return;
   const double v = static_cast<double>(d);
