@@ -45,7 +45,7 @@ int ConnectToRereviru(TKwClientSocket* Socket, const std::string& Service) {
     int32_t protocol = answer.PeekTag() == kwtInteger ? answer.ReadInteger() : 1;
     if (protocol != KW_PROTOCOL_VERSION) {
       KwServerLog('E', "Server",
-                  Format("Connexion refusée : le serveur parle le protocole %d, ce programme le %d ; mettez à jour le "
+                  Format("Connexion refusée : protocole %d du serveur, %d de ce programme ; mettez à jour le "
                          "programme %s",
                          {protocol, KW_PROTOCOL_VERSION,
                           protocol < KW_PROTOCOL_VERSION ? std::string("serveur") : std::string("client")}));
