@@ -371,11 +371,15 @@ TEST_F(ControlsInput, AcceleratorsComeAsDialogChars) {
   SimulateKey('V', {}, U'v');
   EXPECT_EQ(gLog, (Log{"OK:accel"}));
   EXPECT_EQ(a->Keys, (std::vector<std::string>{"down 86", "up 86", "down 86", "press 118", "up 86"}));
-  // A control that wants the characters keeps them.
+  // A control that wants the characters keeps the plain ones; with Alt the
+  // window's accelerator wins.
   a->DlgCode = DLGC_WANTCHARS;
   a->Keys.clear();
+  gLog.clear();
   SimulateKey('V', {ssAlt}, U'v');
-  EXPECT_EQ(a->Keys, (std::vector<std::string>{"down 86", "press 118", "up 86"}));
+  SimulateKey('V', {}, U'v');
+  EXPECT_EQ(gLog, (Log{"OK:accel"}));
+  EXPECT_EQ(a->Keys, (std::vector<std::string>{"down 86", "up 86", "down 86", "press 118", "up 86"}));
 }
 
 TEST(ControlsAccel, HotkeyOfACaption) {

@@ -2,11 +2,15 @@
 // would, the time-out of a self-closing box, and the hook table.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/os/DebugOutput.h"
 
 namespace {
 
@@ -74,6 +78,24 @@ TEST(Dialogs, InputQueryConfirmsOrKeepsTheValue) {
   WhenModal([] { TypeDialogText("perdu"), PressDialogButton("Annuler"); });
   EXPECT_FALSE(ShowInputQuery("Saisie", "Nom :", value));
   EXPECT_EQ(value, "neuf");
+}
+
+TEST(Dialogs, InitializeInstallsTheBoxesAndAHeadlessProgramLogsThem) {
+  Application->Initialize();
+  EXPECT_TRUE(DialogHooks().MessageBox && DialogHooks().InputQuery && DialogHooks().QueryFilter);
+  // The title defaults to the program's name.
+  TApplication fresh;
+  EXPECT_EQ(fresh.Title(), program_invocation_short_name);
+  // Without a box in the table the message is logged and the fallback answered.
+  TDialogHooks previous = SetDialogHooks({});
+  std::vector<std::string> lines;
+  SetDebugOutputHandler([&](const std::string& line) { lines.push_back(line); });
+  TMessageBoxRequest r = Question();
+  r.Caption = "Lignes";
+  EXPECT_EQ(RequestMessageBox(r, 2), 2);
+  SetDebugOutputHandler(nullptr);
+  SetDialogHooks(previous);
+  EXPECT_EQ(lines, std::vector<std::string>{"Message box not shown (no display) [Lignes]: Supprimer la ligne ?"});
 }
 
 TEST(Dialogs, InstalledHooksShowTheBoxes) {

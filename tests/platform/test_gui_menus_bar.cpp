@@ -9,6 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 
@@ -73,6 +74,104 @@ TEST(MenuBar, ClicksOnTheBarOpenTheItemsMenus) {
   delete menu;
   EXPECT_EQ(form->Menu(), nullptr);
   EXPECT_EQ(form->ClientHeight(), clientBefore);
+}
+
+// A data-entry screen: a menu bar, an edit with the focus and a button.
+struct EntryScreen {
+  std::unique_ptr<TForm> form{TForm::CreateNew(nullptr)};
+  std::vector<std::string> clicks;
+  TMainMenu* menu = new TMainMenu(form.get());
+  TMenuItem* file = NewItem(menu->Items(), "&Fichier", clicks);
+  TMenuItem* edition = NewItem(menu->Items(), "&Edition", clicks);
+  TMenuItem* help = NewItem(menu->Items(), "&Aide", clicks);
+  TEdit* edit = new TEdit(form.get());
+  TButton* button = new TButton(form.get());
+  int bar = 0;
+  EntryScreen() {
+    Application->Initialize();
+    form->SetBounds(60, 60, 320, 200);
+    NewItem(file, "&Ouvrir", clicks);
+    NewItem(edition, "&Copier", clicks);
+    form->SetMenu(menu);
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 120, 21);
+    button->SetParent(form.get());
+    button->SetBounds(10, 50, 75, 25);
+    button->SetCaption("&Valider");
+    button->OnClick = [this](TObject*) { clicks.push_back("Valider"); };
+    form->Show();
+    edit->SetFocus();
+    bar = menu->BarHeight();
+  }
+  int BarX(TMenuItem* item) const { return menu->BarItemRect(Rect(0, 0, 320, bar), item).Left + 3; }
+};
+
+TEST(MenuBar, AltShortcutsReachTheFormFromAnEdit) {
+  EntryScreen s;
+  SimulateText("ab");
+  SimulateKey('V', {ssAlt}, U'v');
+  EXPECT_EQ(s.clicks, std::vector<std::string>{"Valider"});
+  WhenModal([] { SimulatePopupKey('O'); });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(s.clicks, (std::vector<std::string>{"Valider", "&Fichier", "&Ouvrir"}));
+  // An Alt character nothing answers is not typed either.
+  SimulateKey('Z', {ssAlt}, U'z');
+  EXPECT_EQ(s.edit->Text(), "ab");
+}
+
+// A form with KeyPreview hears its controls' keys first and may eat them.
+TEST(MenuBar, KeyPreviewShowsTheFormTheKeysFirst) {
+  EntryScreen s;
+  std::vector<std::string> heard;
+  s.form->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+    heard.push_back("form " + std::to_string(key));
+    if (key == VK_F5) key = 0;
+  };
+  s.form->OnKeyPress = [&](TObject*, char32_t& ch) {
+    if (ch == U'x') ch = 0;
+  };
+  s.edit->OnKeyDown = [&](TObject*, Word& key, TShiftState) { heard.push_back("edit " + std::to_string(key)); };
+  SimulateKey(VK_F5);  // without preview only the edit hears it
+  s.form->SetKeyPreview(true);
+  SimulateKey(VK_F5);
+  SimulateText("ax");
+  EXPECT_EQ(heard, (std::vector<std::string>{"edit 116", "form 116", "form 65", "edit 65", "form 88", "edit 88"}));
+  EXPECT_EQ(s.edit->Text(), "a");
+}
+
+TEST(MenuBar, TheOpenItemIsHighlightedAndRightLeftOrTheMouseMoveAlongTheBar) {
+  EntryScreen s;
+  std::vector<TMenuItem*> opened;
+  TColor highlighted = clNone;
+  auto note = [&] { opened.push_back(s.menu->OpenItem()); };
+  WhenModal([&] {
+    note();
+    TBitmap shot;
+    PaintTo(s.form.get(), shot);
+    highlighted = shot.Canvas().Pixel(s.BarX(s.file), 2);  // the bar opens the window
+    SimulatePopupKey(VK_RIGHT);  // to Edition (Aide has no menu)
+    WhenModal([&] {
+      note();
+      SimulatePopupKey(VK_RIGHT);  // round the bar to Fichier
+      WhenModal([&] {
+        note();
+        SimulatePopupKey(VK_LEFT);
+        WhenModal([&] {
+          note();
+          SimulateMouseMove(s.form.get(), s.BarX(s.file), -s.bar / 2);
+          WhenModal([&] {
+            note();
+            SimulatePopupKey(VK_ESCAPE);
+          });
+        });
+      });
+    });
+  });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(highlighted, ColorToRGB(clHighlight));
+  EXPECT_EQ(opened, (std::vector<TMenuItem*>{s.file, s.edition, s.file, s.edition, s.file}));
+  EXPECT_EQ(s.menu->OpenItem(), nullptr);
+  EXPECT_FALSE(PopupMenuShowing());
 }
 
 TEST(MenuImages, ItemsDrawTheirImageAndFrameItWhenChecked) {

@@ -56,6 +56,33 @@ TEST(StdCtrls, CheckBoxStepsOnClicksAndReports) {
   EXPECT_EQ(clicks, 4);
 }
 
+
+// The dotted focus mark around the caption shows with the focus only, and
+// goes when the focus leaves.
+TEST(StdCtrls, FocusedCheckBoxAndRadioButtonShowTheirFocusMark) {
+  Window w;
+  TWinControl* marks[] = {w.Add<TCheckBox>(10, 10, 120, 20), w.Add<TRadioButton>(10, 40, 120, 20)};
+  auto* other = w.Add<TCheckBox>(10, 70, 120, 20);
+  w.Show();
+  // Dark pixels on the column just left of the caption (the mark's edge).
+  auto inked = [&](TWinControl* c) {
+    TBitmap shot;
+    PaintTo(&w.form, shot);
+    int n = 0;
+    for (int y = c->Top(); y < c->Top() + c->Height(); ++y)
+      if (ColorToRGB(shot.Canvas().Pixel(c->Left() + 16, y)) == 0) ++n;
+    return n;
+  };
+  for (TWinControl* c : marks) {
+    c->SetCaption("&Actif");
+    SCOPED_TRACE(c->ClassName());
+    EXPECT_EQ(inked(c), 0);
+    c->SetFocus();
+    EXPECT_GE(inked(c), 4);
+    other->SetFocus();
+    EXPECT_EQ(inked(c), 0);
+  }
+}
 }  // namespace
 
 namespace {

@@ -35,7 +35,8 @@ TPoint LabelTextExtent(TKwLabel* label) {
 
 TAV_DEFINE_ABSTRACT(TKwCustomControl, TCustomControl, m) {
   m.Integer("CaptionColor", &TKwCustomControl::CaptionColor, &TKwCustomControl::SetCaptionColor)
-      .Default(clWindowText);
+      .Default(clWindowText)
+      .WithIdents(ColorIdents());
 }
 
 TKwCustomControl::TKwCustomControl(TComponent* AOwner) : TCustomControl(AOwner) {

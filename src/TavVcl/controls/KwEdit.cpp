@@ -760,7 +760,9 @@ void TKwCustomBtnEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 TAV_DEFINE_COMPONENT(TKwCustomPrefixEdit, TKwCustomEdit, m) {
   m.String("Prefix", &TKwCustomPrefixEdit::Prefix, &TKwCustomPrefixEdit::SetPrefix);
-  m.Integer("PrefixColor", &TKwCustomPrefixEdit::PrefixColor, &TKwCustomPrefixEdit::SetPrefixColor).Default(clRed);
+  m.Integer("PrefixColor", &TKwCustomPrefixEdit::PrefixColor, &TKwCustomPrefixEdit::SetPrefixColor)
+      .Default(clRed)
+      .WithIdents(ColorIdents());
   m.Boolean("ReadOnly", &TKwCustomEdit::ReadOnly, &TKwCustomEdit::SetReadOnly).Default(0);
 }
 TAV_DEFINE_COMPONENT(TKwPrefixEdit, TKwCustomPrefixEdit, m) {}

@@ -27,6 +27,14 @@ TKwForm::TKwForm(TComponent* AOwner, TCreateNew) : TForm(AOwner, TCreateNew{}) {
   KwThemeManager->AddControl(this);
 }
 
+void TKwForm::Loaded() {
+  TForm::Loaded();
+  if (FSkinned && BorderStyle() != bsNone) {
+    FSavedBorderStyle = BorderStyle();
+    SetBorderStyle(bsNone);
+  }
+}
+
 void TKwForm::RecreateRgn(int W, int H, bool Redraw) {
   TRegion rounded = TRegion::RoundRect(Rect(0, 0, W + 1, H + 1), FRadius, FRadius);
   TRegion region;

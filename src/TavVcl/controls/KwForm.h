@@ -34,6 +34,10 @@ public:
   void WndProc(TMessage& Message) override;
 
 protected:
+  // A description read into a form already in its own frame gives the
+  // frame it would have in the classic theme: that one is kept for the
+  // way back, the own frame stays.
+  void Loaded() override;
   void CreateWnd() override;
   void BoundsChanged(bool Resized) override;
   // TM_THEMECHANGED: into or out of the own frame, the client area kept

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "TavVcl/foundation/HvDirMonitor.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Files.h"
 #include "platform/os/SysInfo.h"
@@ -527,9 +528,11 @@ ILoggerPtr Logger() {
     }
     unit.ReinitRequested = false;
     std::string path = unit.LogConfigFile;
-    if (!FileExists(path)) {
-      std::string inProgramFolder = ExtractDir(GetExecutablePath()) + "/" + ExtractName(unit.LogConfigFile);
-      if (!unit.LogConfigFile.empty()) path = inProgramFolder;
+    if (!FileExists(path) && !unit.LogConfigFile.empty()) {
+      // The name alone, where the program's .ini files are searched: its
+      // own folder, then the system configuration folders.
+      const std::string name = ExtractName(unit.LogConfigFile);
+      path = GetIniPath(name) + name;
     }
     TStringList values;
     if (!path.empty() && FileExists(path))

@@ -47,7 +47,11 @@ public:
 using ILoggerPtr = std::shared_ptr<ILogger>;
 
 // The singleton, built on first use from the .ini set by SetLogConfigFile
-// (or the file of that name in the program's folder). Never empty.
+// (or, when that path does not exist, the file of that name where GetIniPath
+// finds it: the program's folder, then the configuration folders). Never
+// empty. At program end the singleton is dropped at once, without waiting:
+// it is shared, so a thread still writing a line keeps it alive until its
+// line is written, and a wait would only delay every program's exit.
 ILoggerPtr Logger();
 // Sets the .ini; the next Logger() call builds a new logger from it.
 void SetLogConfigFile(const std::string& Path);

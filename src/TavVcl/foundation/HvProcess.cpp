@@ -89,6 +89,10 @@ int64_t THvProcess::Execute(bool Wait, uint32_t IdleTimeout) {
   p->CaptureError = Wait && FCaptureError;
   try {
     p->Start();
+  } catch (const EProcessPipeError& e) {
+    errno = e.ErrorCode;
+    RaiseLastError(e.Stream == 1 ? "Failed to create pipe for standard output"
+                                 : "Failed to create pipe for standard error output");
   } catch (const EOSError& e) {
     errno = e.ErrorCode;
     RaiseLastError(Format("Failed to create process \"%0:s\"", {FCommandLine}));

@@ -24,12 +24,8 @@ std::string DisplayText(const std::string& Text) {
   return r;
 }
 
-// Shows a box through the GUI layer; Fallback when there is none.
-int ShowBox(TMessageBoxRequest Request, int Fallback) {
-  const auto& show = DialogHooks().MessageBox;
-  if (!show) return Fallback;
-  return show(Request);
-}
+// Shows a box through the GUI layer; logged and Fallback when there is none.
+int ShowBox(TMessageBoxRequest Request, int Fallback) { return RequestMessageBox(Request, Fallback); }
 
 TMessageBoxRequest Box(std::string Text, TMsgDlgType Type, std::vector<std::string> Buttons, int Cancel) {
   TMessageBoxRequest r;

@@ -40,14 +40,13 @@ std::string Td(const std::string& Text, const std::string& Key) {
 namespace {
 
 void ShowInformation(const std::string& Text) {
-  const auto& show = DialogHooks().MessageBox;
-  if (MsgUIDisabled() || !show) return;
+  if (MsgUIDisabled()) return;
   TMessageBoxRequest r;
   r.Text = Text;
   r.Type = mtInformation;
   r.Buttons = {"OK"};
   r.CancelButton = 0;
-  show(r);
+  RequestMessageBox(r, 0);
 }
 
 // The file LogTxt writes: inside the temporary folder only.

@@ -16,6 +16,7 @@
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -36,7 +37,9 @@ struct TEnumEntry {
 std::mutex EnumLock;
 std::map<std::string, std::vector<TEnumEntry>> EnumCache;
 
-std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
+// Captions are translated in the context the name registry keeps for the
+// enumeration's identifier (the generated enumerations use the same).
+std::vector<TEnumEntry> ParseEnumValues(const std::string& Values, const std::string& Context) {
   std::vector<TEnumEntry> r;
   const std::string sep = Values.find('\x01') != std::string::npos ? std::string("\x01") : std::string("\r\n");
   size_t pos = 0;
@@ -50,7 +53,7 @@ std::vector<TEnumEntry> ParseEnumValues(const std::string& Values) {
     int index = StrToIntDef(line.substr(0, a), 0);
     std::string code = a == std::string::npos ? std::string() : line.substr(a + 1, b == std::string::npos ? b : b - a - 1);
     std::string caption = b == std::string::npos ? std::string() : line.substr(b + 1);
-    caption = Td(caption);
+    caption = Td(caption, Context);
     std::replace(caption.begin(), caption.end(), '|', '\x02');
     std::string text = code + '\x02' + caption;
     if (text == "\x02") continue;
@@ -465,7 +468,8 @@ void TKwCustomQuery::FillEnumLists() {
     {
       std::lock_guard<std::mutex> g(EnumLock);
       auto it = EnumCache.find(e->EnumName);
-      if (it == EnumCache.end()) it = EnumCache.emplace(e->EnumName, ParseEnumValues(values)).first;
+      if (it == EnumCache.end())
+        it = EnumCache.emplace(e->EnumName, ParseEnumValues(values, KwRtFileNameToName(e->EnumName))).first;
       entries = it->second;
     }
     for (const TEnumEntry& x : entries)

@@ -20,7 +20,7 @@ TAV_DEFINE_ABSTRACT(TCustomAction, TContainedAction, m) {
   m.Boolean("Visible", &TCustomAction::Visible, &TCustomAction::SetVisible).Default(1);
   m.String("Hint", &TCustomAction::Hint, &TCustomAction::SetHint);
   m.Integer("ImageIndex", &TCustomAction::ImageIndex, &TCustomAction::SetImageIndex).Default(-1);
-  m.Integer("ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut).Default(0);
+  ShortCutAsText(m.Integer("ShortCut", &TCustomAction::ShortCut, &TCustomAction::SetShortCut).Default(0));
 }
 TAV_DEFINE_COMPONENT(TAction, TCustomAction, m) {}
 TAV_DEFINE_COMPONENT(TActionList, TComponent, m) {

@@ -137,6 +137,10 @@ public:
   virtual void WriteState(TWriter& writer);
   // Called once a description is read and its references are fixed up.
   virtual void Loaded();
+  // The part of the component that class cls declares is being built: its
+  // bases are complete, its own members and constructor body come next
+  // (TAV_PERSISTENT calls it at each level of the class chain).
+  virtual void ClassConstructed(const TMetaClass& cls) {}
 
   std::string GetNamePath() const override { return FName; }
   TPersistent* GetOwner() const override { return FOwner; }

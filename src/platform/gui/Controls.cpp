@@ -9,12 +9,15 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <errno.h>
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 
 #include <chrono>
@@ -274,9 +277,10 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
       });
   m.Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
   m.Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(1);
-  m.Integer("Color", &TControl::Color, &TControl::SetColor).NoDefault().StoredIf([](const TPersistent* p) {
-    return !static_cast<const TControl*>(p)->ParentColor();
-  });
+  m.Integer("Color", &TControl::Color, &TControl::SetColor)
+      .NoDefault()
+      .WithIdents(ColorIdents())
+      .StoredIf([](const TPersistent* p) { return !static_cast<const TControl*>(p)->ParentColor(); });
   m.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
   m.Object(
        "Font", TFont::StaticClass(), [](const TControl* c) { return &c->Font(); },
@@ -285,7 +289,7 @@ TAV_DEFINE_ABSTRACT(TControl, TComponent, m) {
        })
       .StoredIf([](const TPersistent* p) { return !static_cast<const TControl*>(p)->ParentFont(); });
   m.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
-  m.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+  m.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault).WithIdents(CursorIdents());
   m.String("Hint", &TControl::Hint, &TControl::SetHint);
   m.Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(0);
   m.Event("OnClick", &TControl::OnClick);
@@ -1143,6 +1147,11 @@ void TWinControl::BoundsChanged(bool Resized) {
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  // The root gives first the components it owns that lie on no parent
+  // (menus, action lists, data sets), then its controls.
+  if (this == root)
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) proc(Components(i));
   for (TControl* c : std::vector<TControl*>(FControls))
     if (c->Owner() == root) proc(c);
 }
@@ -1233,6 +1242,12 @@ void TWinControl::RecreateWnd() {
 }
 
 void TWinControl::UpdateShowing() {
+  // A top-level window that shows comes to the front of the window order,
+  // as the window system puts it (a pop-up above the form it opens from).
+  if (!Parent() && Showing() && !(HandleAllocated() && FImpl->Widget->isVisible())) {
+    auto it = std::find(gTopLevels.begin(), gTopLevels.end(), this);
+    if (it != gTopLevels.end()) std::rotate(it, it + 1, gTopLevels.end());
+  }
   if (!HandleAllocated()) {
     if (Showing()) {
       if (Parent() && !Parent()->HandleAllocated()) return;
@@ -1495,9 +1510,9 @@ void TCustomControl::PaintWindow(TCanvas& canvas) {
 
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
+  // Qt takes the program's name from the first argument.
   static int argc = 1;
-  static char arg0[] = "tav";
-  static char* argv[] = {arg0, nullptr};
+  static char* argv[] = {program_invocation_short_name, nullptr};
   new QApplication(argc, argv);
   Application->Initialize();
 }
@@ -1730,6 +1745,7 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
   switch (e->type()) {
     case QEvent::MouseMove:
       SetMouseControl(HoverAt(screen));
+      if (hit == HTMENU && TrackMenuBar(screen)) break;
       if (hit == HTCLIENT && gLive.count(target)) target->MouseMove(shift, p.X, p.Y);
       break;
     case QEvent::MouseButtonPress:
@@ -1804,10 +1820,15 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   Word vk = VkFromQt(e->key());
   NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
   TShiftState shift = ShiftFromQt(e->modifiers(), {});
+  // A form with KeyPreview sees the keys of its controls first; a key or
+  // character it clears goes no further.
+  TForm* preview = GetParentForm(target);
+  if (preview && (preview == target || !preview->KeyPreview())) preview = nullptr;
   if (e->type() == QEvent::KeyRelease) {
     if (vk) {
       gKeys[vk] = false;
-      target->KeyUp(vk, shift);
+      if (preview) preview->KeyUp(vk, shift);
+      if (vk && gLive.count(target)) target->KeyUp(vk, shift);
     }
     return;
   }
@@ -1822,6 +1843,10 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
         root->Perform(CM_DIALOGKEY, vk, static_cast<intptr_t>(ShiftBits(shift))) != 0)
       return;
     Word key = vk;
+    if (preview) {
+      preview->KeyDown(key, shift);
+      if (!key || !gLive.count(target)) return;
+    }
     target->KeyDown(key, shift);
     if (!gLive.count(target)) return;
   }
@@ -1831,9 +1856,18 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   if (text.isEmpty() || !WithChar) return;
   char32_t ch = text.toUcs4().value(0);
   if (!gLive.count(root)) root = RootOf(target);
-  if (!(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) &&
+  // Alt with a character (a system character) is an accelerator of the
+  // window whatever has the focus, and is never typed; without Alt only a
+  // control that takes no characters passes it on.
+  const bool system = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
+  if ((system || !(target->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS)) &&
       root->Perform(CM_DIALOGCHAR, static_cast<intptr_t>(ch), static_cast<intptr_t>(ShiftBits(shift))) != 0)
     return;
+  if (system) return;
+  if (preview && gLive.count(preview)) {
+    preview->KeyPress(ch);
+    if (!ch) return;
+  }
   if (gLive.count(target)) target->KeyPress(ch);
 }
 

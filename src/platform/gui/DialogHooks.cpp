@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/os/DebugOutput.h"
+
 namespace {
 
 TDialogHooks& Table() {
@@ -14,3 +16,11 @@ TDialogHooks& Table() {
 const TDialogHooks& DialogHooks() { return Table(); }
 
 TDialogHooks SetDialogHooks(TDialogHooks Hooks) { return std::exchange(Table(), std::move(Hooks)); }
+
+int RequestMessageBox(const TMessageBoxRequest& Request, int Fallback) {
+  if (const auto& show = Table().MessageBox) return show(Request);
+  std::string line = "Message box not shown (no display)";
+  if (!Request.Caption.empty()) line += " [" + Request.Caption + "]";
+  OutputDebugString(line + ": " + Request.Text);
+  return Fallback;
+}

@@ -1,8 +1,9 @@
 // The modal boxes and selection dialogs of the run time (and the request to
-// end the application), reached through a table of functions that the GUI layer fills when it starts. A program
-// without a display (the server host, the tests) leaves the table empty:
-// callers then log the message and take the dialog's default answer. Tests
-// fill it with scripted answers.
+// end the application), reached through a table of functions that the GUI
+// layer fills when it starts (Application->Initialize installs the standard
+// dialogs). A program without a display (the server host) leaves the table
+// empty: callers then log the message and take the dialog's default answer.
+// Tests fill it with scripted answers.
 #pragma once
 
 #include <cstdint>
@@ -59,3 +60,7 @@ struct TDialogHooks {
 const TDialogHooks& DialogHooks();
 // Replaces the table and answers the previous one (tests restore it).
 TDialogHooks SetDialogHooks(TDialogHooks Hooks);
+
+// Shows the box through the table; without a box in it, the box's caption
+// and text go to the debugger output and Fallback is answered.
+int RequestMessageBox(const TMessageBoxRequest& Request, int Fallback);

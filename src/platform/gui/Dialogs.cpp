@@ -301,19 +301,37 @@ bool ShowSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
   return true;
 }
 
+namespace {
+bool SelectColorBox(uint32_t& color) {
+  TColorDialog d(nullptr);
+  d.SetColor(static_cast<TColor>(color));
+  if (!d.Execute()) return false;
+  color = static_cast<uint32_t>(d.Color());
+  return true;
+}
+
+template <class F, class G>
+bool FillEntry(F& entry, G box, bool all) {
+  if (entry && !all) return false;
+  entry = box;
+  return true;
+}
+
+bool SetStandardDialogs(TDialogHooks& hooks, bool all) {
+  bool changed = FillEntry(hooks.MessageBox, ShowMessageBox, all);
+  changed |= FillEntry(hooks.InputQuery, ShowInputQuery, all);
+  changed |= FillEntry(hooks.QueryFilter, ShowQueryFilter, all);
+  changed |= FillEntry(hooks.SelectFromMatrice, ShowSelectFromMatrice, all);
+  changed |= FillEntry(hooks.SelectColor, SelectColorBox, all);
+  return changed;
+}
+}  // namespace
+
+bool FillStandardDialogs(TDialogHooks& hooks) { return SetStandardDialogs(hooks, false); }
+
 TDialogHooks InstallStandardDialogs() {
   TDialogHooks hooks = DialogHooks();
-  hooks.MessageBox = ShowMessageBox;
-  hooks.InputQuery = ShowInputQuery;
-  hooks.QueryFilter = ShowQueryFilter;
-  hooks.SelectFromMatrice = ShowSelectFromMatrice;
-  hooks.SelectColor = [](uint32_t& color) {
-    TColorDialog d(nullptr);
-    d.SetColor(static_cast<TColor>(color));
-    if (!d.Execute()) return false;
-    color = static_cast<uint32_t>(d.Color());
-    return true;
-  };
+  SetStandardDialogs(hooks, true);
   return SetDialogHooks(std::move(hooks));
 }
 

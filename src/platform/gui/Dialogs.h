@@ -9,9 +9,11 @@
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Controls.h"
 
-// Fills the hook table with the layer's boxes (a program with a display
-// calls it at start-up); the previous table is answered.
+// Fills the hook table with the layer's boxes; the previous table is
+// answered. Application->Initialize fills the entries still empty.
 TDialogHooks InstallStandardDialogs();
+// Sets the layer's boxes into the empty entries of hooks; true when one was.
+bool FillStandardDialogs(TDialogHooks& hooks);
 
 // The message box: an icon for the type, the text, the buttons; the caption
 // is the application's title when the request has none. Answers the index

@@ -9,12 +9,16 @@
 #include <QSignalBlocker>
 #include <QPixmap>
 
+#include <errno.h>
+
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <thread>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
@@ -23,7 +27,8 @@
 
 TApplication* Application = new TApplication();
 
-TApplication::TApplication() = default;
+// The title defaults to the program's name, as the window system shows it.
+TApplication::TApplication() : FTitle(program_invocation_short_name) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
@@ -48,9 +53,10 @@ void TApplication::Initialize() {
       }
     });
   }
-  // The requests of the run time that the application object answers.
+  // The requests of the run time that the application object answers, and
+  // the standard boxes wherever the table has none.
   TDialogHooks hooks = DialogHooks();
-  bool changed = false;
+  bool changed = FillStandardDialogs(hooks);
   if (!hooks.TerminateApplication) {
     hooks.TerminateApplication = [] { Application->Terminate(); };
     changed = true;
@@ -131,16 +137,35 @@ TScreen* Screen = &gScreen;
 static const TEnumInfo BorderStyleInfo{"TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
 static const TEnumInfo FormStyleInfo{"TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}};
 static const TEnumInfo PositionInfo{"TPosition", {"poDesigned", "poDefault", "poScreenCenter", "poMainFormCenter", "poOwnerFormCenter"}};
+static const TEnumInfo BorderIconInfo{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
 
 TAV_DEFINE_COMPONENT(TForm, TCustomControl, m) {
+  m.String("Caption", &TControl::Caption, &TControl::SetCaption);
   m.Enum("BorderStyle", BorderStyleInfo, &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
+  m.Set(
+       "BorderIcons", BorderIconInfo, [](const TForm* f) { return f->BorderIcons().Bits(); },
+       [](TForm* f, uint32_t v) { f->SetBorderIcons(TBorderIcons::FromBits(v)); })
+      .Default(DefaultBorderIcons.Bits());
   m.Enum("FormStyle", FormStyleInfo, &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
   m.Enum("Position", PositionInfo, &TForm::Position, &TForm::SetPosition).Default(poDesigned);
   m.Boolean("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false);
+  m.Boolean("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
+  // The client size is read (a description may give it instead of the
+  // outer size) and never written: Width and Height are.
+  m.Integer("ClientWidth", &TControl::ClientWidth, [](TForm* f, int w) { f->SetClientSize(w, f->ClientHeight()); })
+      .NotStored();
+  m.Integer("ClientHeight", &TControl::ClientHeight, [](TForm* f, int h) { f->SetClientSize(f->ClientWidth(), h); })
+      .NotStored();
+  m.Component("Menu", TMainMenu::StaticClass(), &TForm::Menu, &TForm::SetMenu);
+  m.Component(
+      "ActiveControl", TWinControl::StaticClass(), [](const TForm* f) { return f->DesignedActiveControl(); },
+      [](TForm* f, TWinControl* c) { f->SetDesignedActiveControl(c); });
   m.Event("OnCreate", &TForm::OnCreate);
   m.Event("OnShow", &TForm::OnShow);
   m.Event("OnHide", &TForm::OnHide);
   m.Event("OnDestroy", &TForm::OnDestroy);
+  m.Event("OnClose", &TForm::OnClose, "TCloseEvent");
+  m.Event("OnCloseQuery", &TForm::OnCloseQuery, "TCloseQueryEvent");
 }
 
 TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner), FIcon(std::make_unique<TPicture>()) {
@@ -152,9 +177,30 @@ TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner), FIcon(std
   Screen->AddForm(this);
 }
 
-TForm::TForm(TComponent* AOwner) : TForm(AOwner, TCreateNew{}) {
-  InitInheritedComponent(this, TForm::StaticClass());
-  DoCreate();
+TForm::TForm(TComponent* AOwner) : TForm(AOwner, TCreateNew{}) { FReadFrom = &TForm::StaticClass(); }
+
+void TForm::ClassConstructed(const TMetaClass& cls) {
+  // TForm's own members are not built yet at its own level.
+  if (&cls == &TForm::StaticClass()) return;
+  TCustomControl::ClassConstructed(cls);
+  if (FReadFrom) {
+    const TMetaClass* from = std::exchange(FReadFrom, &cls);
+    if (InitInheritedComponent(this, *from)) FCreatePending = true;
+  }
+  BindPublishedFields(this);
+}
+
+TWinControl* TForm::DesignedActiveControl() const { return FActiveWanted ? FActiveWanted : ActiveControl(); }
+
+void TForm::SetDesignedActiveControl(TWinControl* control) {
+  if (FActiveWanted) FActiveWanted->RemoveFreeNotification(this);
+  FActiveWanted = nullptr;
+  if (Showing() && !ComponentState().Contains(csLoading)) {
+    SetActiveControl(control);
+    return;
+  }
+  FActiveWanted = control;
+  if (control) control->FreeNotification(this);
 }
 
 TForm::~TForm() {
@@ -691,10 +737,18 @@ void TForm::Show() {
   PlaceOnce();
   TControl::Show();
   if (FMDIFrame) MDIActivate();
+  // The control the description names takes the focus as the form shows.
+  if (TWinControl* wanted = std::exchange(FActiveWanted, nullptr)) {
+    wanted->RemoveFreeNotification(this);
+    SetActiveControl(wanted);
+  }
 }
 
 void TForm::CMVisibleChanged() {
   TCustomControl::CMVisibleChanged();
+  // OnCreate, bound by a description, waits for the whole object to be
+  // built: it runs as the form first shows.
+  if (Visible() && std::exchange(FCreatePending, false)) DoCreate();
   if (Visible()) DoShow();
   else if (OnHide) OnHide(this);
 }
@@ -765,6 +819,7 @@ void TForm::SetMenu(TMainMenu* value) {
 
 void TForm::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FActiveWanted) FActiveWanted = nullptr;
   if (Operation == opRemove && AComponent == FMenu) {
     FMenu = nullptr;
     Realign();

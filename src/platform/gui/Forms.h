@@ -106,7 +106,14 @@ private:
 };
 
 // A top-level window. TForm(AOwner) reads the descriptions stored for its
-// class (and base classes) then fires OnCreate; CreateNew reads nothing.
+// class and base classes (the resources named after them), base first: the
+// description of each class is read as that class's part is built, before
+// the members it declares after TAV_PERSISTENT and its constructor body;
+// the published fields are then bound (so they are declared without an
+// initializer). OnCreate, when a description was read, fires as the form
+// first shows, once the whole object is built.
+// Properties a class declares itself are set by a derived class's
+// description. CreateNew reads nothing.
 class TForm : public TCustomControl {
   TAV_PERSISTENT(TForm)
 public:
@@ -127,6 +134,9 @@ public:
   bool Modal() const { return FModal; }
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool value);
+  // The form's key events see its controls' keys and characters first.
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool value) { FKeyPreview = value; }
   TFormScrollBar& HorzScrollBar() { return FHorzScrollBar; }
   TFormScrollBar& VertScrollBar() { return FVertScrollBar; }
   // Scrolls so that the control (a descendant) is fully visible as far as
@@ -155,6 +165,11 @@ public:
   // control or the focused one raised).
   TWinControl* ActiveControl() const;
   bool SetActiveControl(TWinControl* control);
+  // The published ActiveControl: before the form shows, the control that
+  // takes the focus when it does; then the focused one.
+  TWinControl* DesignedActiveControl() const;
+  void SetDesignedActiveControl(TWinControl* control);
+  void ClassConstructed(const TMetaClass& cls) override;
 
   // Shows the form (placed by Position the first time).
   void Show();
@@ -258,6 +273,12 @@ private:
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FAutoScroll = false;
+  bool FKeyPreview = false;
+  // The class whose description comes next is below this one (nullptr:
+  // CreateNew, nothing is read).
+  const TMetaClass* FReadFrom = nullptr;
+  bool FCreatePending = false;
+  TWinControl* FActiveWanted = nullptr;
   bool FPlaced = false;
 };
 using TCustomForm = TForm;
@@ -294,7 +315,7 @@ public:
   int Width() const;
   int Height() const;
   TRect WorkAreaRect() const;
-  int PixelsPerInch() const { return ScreenPixelsPerInch; }
+  int PixelsPerInch() const { return ScreenLogicalDpi(); }
   int FormCount() const { return static_cast<int>(FForms.size()); }
   TForm* Forms(int index) const { return FForms.at(index); }
   TForm* ActiveForm() const;

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +17,40 @@
 static const TEnumInfo FontStyleInfo{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
 static const TEnumInfo FontPitchInfo{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 
+const TIdentMap& ColorIdents() {
+  static const TIdentMap map{
+      {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
+      {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
+      {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
+      {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
+      {clNone, "clNone"}, {clDefault, "clDefault"},
+      {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"}, {clActiveCaption, "clActiveCaption"},
+      {clInactiveCaption, "clInactiveCaption"}, {clMenu, "clMenu"}, {clWindow, "clWindow"},
+      {clWindowFrame, "clWindowFrame"}, {clMenuText, "clMenuText"}, {clWindowText, "clWindowText"},
+      {clCaptionText, "clCaptionText"}, {clActiveBorder, "clActiveBorder"},
+      {clInactiveBorder, "clInactiveBorder"}, {clAppWorkSpace, "clAppWorkSpace"},
+      {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"},
+      {clBtnShadow, "clBtnShadow"}, {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"},
+      {clInactiveCaptionText, "clInactiveCaptionText"}, {clBtnHighlight, "clBtnHighlight"},
+      {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
+      {clInfoBk, "clInfoBk"}, {clHotLight, "clHotLight"},
+      {clGradientActiveCaption, "clGradientActiveCaption"},
+      {clGradientInactiveCaption, "clGradientInactiveCaption"}, {clMenuHighlight, "clMenuHighlight"},
+      {clMenuBar, "clMenuBar"}};
+  return map;
+}
+
+const TIdentMap& CursorIdents() {
+  static const TIdentMap map{{crDefault, "crDefault"}, {crArrow, "crArrow"},     {crCross, "crCross"},
+                             {crIBeam, "crIBeam"},     {crSizeWE, "crSizeWE"},   {crHSplit, "crHSplit"},
+                             {crVSplit, "crVSplit"},   {crHourGlass, "crHourGlass"}, {crHandPoint, "crHandPoint"}};
+  return map;
+}
+
 TAV_DEFINE_CLASS(TFont, TPersistent, m) {
   m.String("Name", &TFont::Name, &TFont::SetName);
   m.Integer("Size", &TFont::Size, &TFont::SetSize).Default(8);
-  m.Integer("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText);
+  m.Integer("Color", &TFont::Color, &TFont::SetColor).Default(clWindowText).WithIdents(ColorIdents());
   m.Set("Style", FontStyleInfo, &TFont::Style, &TFont::SetStyle);
   m.Enum("Pitch", FontPitchInfo, &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
 }
@@ -77,6 +109,11 @@ std::string SubstituteFontName(const std::string& name) {
   return "Sans Serif";
 }
 
+int ScreenLogicalDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInchY()))) : ScreenPixelsPerInch;
+}
+
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(SubstituteFontName(font.Name())));
   if (font.Pitch() == fpFixed) f.setStyleHint(QFont::Monospace);
@@ -100,11 +137,11 @@ void TFont::SetSize(int value) {
 }
 int TFont::Height() const {
   int size = FSize > 0 ? FSize : 8;
-  return -static_cast<int>(std::lround(size * FPixelsPerInch / 72.0));
+  return -static_cast<int>(std::lround(size * PixelsPerInch() / 72.0));
 }
 void TFont::SetHeight(int value) {
   if (value == 0) return;
-  SetSize(std::max(1, static_cast<int>(std::lround(std::abs(value) * 72.0 / FPixelsPerInch))));
+  SetSize(std::max(1, static_cast<int>(std::lround(std::abs(value) * 72.0 / PixelsPerInch()))));
 }
 void TFont::SetColor(TColor value) {
   if (value == FColor) return;

@@ -109,11 +109,16 @@ enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint8_t;  // bit (1 << TFontStyle)
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
-// Screen resolution the font sizes are converted with.
+// The resolution descriptions are designed at.
 inline constexpr int ScreenPixelsPerInch = 96;
+// The screen's logical resolution (the desktop's font resolution, Xft.dpi
+// on X11, in the window system's logical pixels); 96 without a display.
+int ScreenLogicalDpi();
 
 // A font description; OnChange fires on every change. Size is in points;
-// Height is the character height in pixels, negative (Height = -Size * 96 / 72).
+// Height is the character height in pixels, negative (Height = -Size *
+// PixelsPerInch / 72), PixelsPerInch being the screen's logical resolution
+// unless set (a printer's).
 class TFont : public TPersistent {
   TAV_PERSISTENT(TFont)
  public:
@@ -130,8 +135,9 @@ class TFont : public TPersistent {
   void SetStyle(TFontStyles value);
   TFontPitch Pitch() const { return FPitch; }
   void SetPitch(TFontPitch value);
-  int PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int value) { FPixelsPerInch = value > 0 ? value : ScreenPixelsPerInch; }
+  int PixelsPerInch() const { return FPixelsPerInch > 0 ? FPixelsPerInch : ScreenLogicalDpi(); }
+  // 0: the screen's.
+  void SetPixelsPerInch(int value) { FPixelsPerInch = value > 0 ? value : 0; }
   void Assign(const TPersistent* source) override;
   bool SameAs(const TFont& other) const;
 
@@ -146,7 +152,7 @@ class TFont : public TPersistent {
   TColor FColor = clWindowText;
   TFontStyles FStyle = 0;
   TFontPitch FPitch = fpDefault;
-  int FPixelsPerInch = ScreenPixelsPerInch;
+  int FPixelsPerInch = 0;
 };
 
 // The installed face that stands for a face name: sans-serif UI faces,

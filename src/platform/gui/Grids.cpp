@@ -31,7 +31,7 @@ TAV_DEFINE_ABSTRACT(TCustomGrid, TCustomControl, m) {
   m.Enum("ScrollBars", ScrollStyleInfo, &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars).Default(ssBoth);
   m.Enum("BorderStyle", GridBorderInfo, &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle).Default(bsSingle);
   m.Boolean("DefaultDrawing", &TCustomGrid::DefaultDrawing, &TCustomGrid::SetDefaultDrawing).Default(1);
-  m.Integer("FixedColor", &TCustomGrid::FixedColor, &TCustomGrid::SetFixedColor).Default(clBtnFace);
+  m.Integer("FixedColor", &TCustomGrid::FixedColor, &TCustomGrid::SetFixedColor).Default(clBtnFace).WithIdents(ColorIdents());
   m.Event("OnDrawCell", &TCustomGrid::OnDrawCell, "TDrawCellEvent");
   m.Event("OnSelectCell", &TCustomGrid::OnSelectCell, "TSelectCellEvent");
   m.Event("OnTopLeftChanged", &TCustomGrid::OnTopLeftChanged);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gui/Actions.h"
 #include "platform/gui/ControlsQt.h"
@@ -16,13 +17,21 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
+TPropInfo& ShortCutAsText(TPropInfo& Prop) {
+  return Prop.AsText([](int64_t v) { return ShortCutToText(static_cast<TShortCut>(v)); },
+                     [](const std::string& text, int64_t& v) {
+                       v = TextToShortCut(text);
+                       return v != 0 || text.empty();
+                     });
+}
+
 TAV_DEFINE_COMPONENT(TMenuItem, TComponent, m) {
   m.String("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
   m.Boolean("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(1);
   m.Boolean("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
   m.Boolean("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
   m.Boolean("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(0);
-  m.Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
+  ShortCutAsText(m.Integer("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0));
   m.Integer("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
   m.String("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
   m.Event("OnClick", &TMenuItem::OnClick);
@@ -369,6 +378,41 @@ namespace {
 class TPopupWindow;
 std::vector<TPopupWindow*> gPopups;  // open pop-ups, innermost last
 
+// The menu bar whose item's menu is open: where it lies, and the item to
+// open next once the open menus are closed (Right, Left, the mouse slid
+// over another item).
+struct TBarSession {
+  TMainMenu* Menu;
+  TRect Bar;      // window co-ordinates, as the form gives it
+  TPoint Origin;  // the bar's top-left corner on the screen
+  TMenuItem* Open = nullptr;
+  TMenuItem* Next = nullptr;
+};
+TBarSession* gBar = nullptr;
+
+// The bar's item at a point of the screen; nullptr off the bar.
+TMenuItem* BarItemAtScreen(const TBarSession& bar, TPoint screen) {
+  return bar.Menu->BarItemAt(bar.Bar, {screen.X - bar.Origin.X + bar.Bar.Left, screen.Y - bar.Origin.Y + bar.Bar.Top});
+}
+
+// The next enabled bar item with a menu from the open one, Step +1 or -1,
+// round the bar; nullptr when there is no other.
+TMenuItem* NextBarItem(const TBarSession& bar, int step) {
+  std::vector<TMenuItem*> items;
+  for (int i = 0; i < bar.Menu->Items()->Count(); ++i) {
+    TMenuItem* item = bar.Menu->Items()->Items(i);
+    if (item->Visible()) items.push_back(item);
+  }
+  auto at = std::find(items.begin(), items.end(), bar.Open);
+  if (at == items.end()) return nullptr;
+  const int n = static_cast<int>(items.size()), from = static_cast<int>(at - items.begin());
+  for (int k = 1; k < n; ++k) {
+    TMenuItem* item = items[((from + step * k) % n + n) % n];
+    if (item->Enabled() && item->Count() > 0) return item;
+  }
+  return nullptr;
+}
+
 class TPopupWindow : public QWidget {
 public:
   TPopupWindow(TMenu* menu, TMenuItem* parentItem, TPopupWindow* parentPopup)
@@ -402,6 +446,8 @@ public:
     return FResult;
   }
 
+  // Closes every level of the open menus.
+  void DismissAll() { Finish(nullptr, true); }
   int ItemCount() const { return static_cast<int>(FVisible.size()); }
   QRect ItemRect(int i) const { return FRects.at(i); }
   bool DismissedAll() const { return FDismissAll; }
@@ -445,10 +491,16 @@ protected:
         if (FSelected >= 0) Activate(FSelected);
         return;
       case Qt::Key_Right:
-        if (FSelected >= 0 && FVisible[FSelected]->Count() > 0) Activate(FSelected);
+        if (FSelected >= 0 && FVisible[FSelected]->Count() > 0)
+          Activate(FSelected);
+        else
+          MoveInBar(1);
         return;
       case Qt::Key_Left:
-        if (FParentPopup) Finish(nullptr, false);
+        if (FParentPopup)
+          Finish(nullptr, false);
+        else
+          MoveInBar(-1);
         return;
       case Qt::Key_Escape: Finish(nullptr, false); return;
       default: break;
@@ -466,6 +518,8 @@ protected:
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint g = e->globalPosition().toPoint();
+    if (!rect().contains(e->position().toPoint()) && TrackMenuBar({g.x(), g.y()})) return;
     int i = ItemAt(e->position().toPoint());
     if (i != FSelected) {
       FSelected = i;
@@ -534,6 +588,15 @@ private:
     QRect r = FRects[i];
     TMenuItem* chosen = child.Exec(mapToGlobal(QPoint(r.right(), r.top())), paLeft);
     if (chosen || child.DismissedAll()) Finish(chosen, child.DismissedAll());
+  }
+
+  // From a menu of the bar, the menu of the bar's next item opens instead.
+  void MoveInBar(int step) {
+    if (!gBar) return;
+    if (TMenuItem* next = NextBarItem(*gBar, step)) {
+      gBar->Next = next;
+      Finish(nullptr, true);
+    }
   }
 
   void Finish(TMenuItem* chosen, bool all) {
@@ -644,6 +707,7 @@ void TMainMenu::PaintBar(TCanvas& Canvas, const TRect& Bar) {
     TOwnerDrawState state{odNoAccel};
     if (!item->Enabled()) state.Include(odDisabled), state.Include(odGrayed);
     if (item->Default()) state.Include(odDefault);
+    if (item == FOpenItem) state.Include(odSelected);
     Canvas.SaveDC();
     Canvas.IntersectClipRect(r);
     item->AdvancedDrawItem(Canvas, r, state, true);
@@ -670,12 +734,39 @@ void TMainMenu::OpenBarItem(TMenuItem* item, const TRect& Bar, TPoint BarOrigin)
     item->Click();
     return;
   }
-  // The item hears first that its menu opens (to update its sub-items).
-  if (item->OnClick) item->OnClick(item);
-  TRect r = BarItemRect(Bar, item);
-  TPopupWindow window(this, item, nullptr);
-  TMenuItem* chosen = window.Exec(QPoint(BarOrigin.X + r.Left - Bar.Left, BarOrigin.Y + r.Bottom - Bar.Top), paLeft);
+  TBarSession session{this, Bar, BarOrigin};
+  TBarSession* outer = std::exchange(gBar, &session);
+  TMenuItem* chosen = nullptr;
+  while (item && !chosen) {
+    // The item hears first that its menu opens (to update its sub-items).
+    if (item->OnClick) item->OnClick(item);
+    session.Open = item;
+    session.Next = nullptr;
+    SetOpenItem(item);
+    TRect r = BarItemRect(Bar, item);
+    TPopupWindow window(this, item, nullptr);
+    chosen = window.Exec(QPoint(BarOrigin.X + r.Left - Bar.Left, BarOrigin.Y + r.Bottom - Bar.Top), paLeft);
+    item = session.Next;
+  }
+  gBar = outer;
+  SetOpenItem(nullptr);
   if (chosen) chosen->Click();
+}
+
+void TMainMenu::SetOpenItem(TMenuItem* item) {
+  if (item == FOpenItem) return;
+  FOpenItem = item;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Menu() == this) Screen->Forms(i)->Invalidate();
+}
+
+bool TrackMenuBar(TPoint ScreenPos) {
+  if (!gBar || !ActivePopup()) return false;
+  TMenuItem* item = BarItemAtScreen(*gBar, ScreenPos);
+  if (!item || item == gBar->Open || !item->Enabled()) return false;
+  gBar->Next = item;
+  ActivePopup()->DismissAll();
+  return true;
 }
 
 bool SimulatePopupKey(Word Key) {

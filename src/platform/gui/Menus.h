@@ -25,6 +25,8 @@ std::string ShortCutToText(TShortCut Value);
 // The reverse of ShortCutToText (English modifier names accepted too, case
 // ignored); 0 when the text names no short cut.
 TShortCut TextToShortCut(const std::string& Text);
+// Makes a ShortCut property written as its text ("Ctrl+S").
+TPropInfo& ShortCutAsText(TPropInfo& Prop);
 
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odNoAccel };
 using TOwnerDrawState = TSmallSet<TOwnerDrawStateItem>;
@@ -171,9 +173,20 @@ public:
   // one matched.
   bool BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin);
 
+  // The item whose menu is open (drawn highlighted); nullptr.
+  TMenuItem* OpenItem() const { return FOpenItem; }
+
 private:
+  // Opens the item's menu; Right and Left in it, or the mouse slid over
+  // another item of the bar, open that item's menu instead.
   void OpenBarItem(TMenuItem* Item, const TRect& Bar, TPoint BarOrigin);
+  void SetOpenItem(TMenuItem* item);
+  TMenuItem* FOpenItem = nullptr;
 };
+
+// While a menu of a bar is open, the mouse at ScreenPos over another item
+// of that bar opens its menu instead; true when it did.
+bool TrackMenuBar(TPoint ScreenPos);
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
 

@@ -33,6 +33,25 @@ bool AccelClick(TWinControl* c, char32_t CharCode) {
   return true;
 }
 
+// The caption of a check box or radio button beside its mark, framed by the
+// dotted focus mark while the control has the focus.
+void PaintMarkCaption(TWinControl* c, QPainter& p) {
+  p.setFont(ToQFont(c->Font()));
+  const QColor ink = c->Enabled() ? ToQColor(c->Font().Color()) : QColor(0x80, 0x80, 0x80);
+  p.setPen(ink);
+  const QRect area(18, 0, c->Width() - 18, c->Height());
+  const QString text = QString::fromStdString(c->Caption());
+  QRect used;
+  p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text, &used);
+  if (!c->Focused() || text.isEmpty()) return;
+  const QRect r = used.adjusted(-2, -1, 2, 1).intersected(QRect(0, 0, c->Width(), c->Height()));
+  QPolygon dots;
+  for (int x = r.left(); x <= r.right(); x += 2) dots << QPoint(x, r.top()) << QPoint(x, r.bottom());
+  for (int y = r.top() + 2; y < r.bottom(); y += 2) dots << QPoint(r.left(), y) << QPoint(r.right(), y);
+  p.setPen(ink);
+  p.drawPoints(dots);
+}
+
 int QtAlign(TAlignment a) {
   return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
 }
@@ -219,6 +238,15 @@ bool TCheckBox::CMDialogChar(char32_t CharCode, TShiftState Shift) {
   return AccelClick(this, CharCode) || TCustomControl::CMDialogChar(CharCode, Shift);
 }
 
+void TCheckBox::WMSetFocus(TWinControl* Previous) {
+  TCustomControl::WMSetFocus(Previous);
+  Invalidate();
+}
+void TCheckBox::WMKillFocus(TWinControl* Next) {
+  TCustomControl::WMKillFocus(Next);
+  Invalidate();
+}
+
 void TCheckBox::Paint() {
   QPainter* p = PainterOf(Canvas());
   if (!p) return;
@@ -231,10 +259,7 @@ void TCheckBox::Paint() {
     p->drawLine(box.left() + 3, box.center().y(), box.left() + 5, box.bottom() - 3);
     p->drawLine(box.left() + 5, box.bottom() - 3, box.right() - 3, box.top() + 3);
   }
-  p->setFont(ToQFont(Font()));
-  p->setPen(Enabled() ? ToQColor(Font().Color()) : QColor(0x80, 0x80, 0x80));
-  p->drawText(QRect(18, 0, Width() - 18, Height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-              QString::fromStdString(Caption()));
+  PaintMarkCaption(this, *p);
 }
 
 // ---- TRadioButton -------------------------------------------------------------
@@ -267,6 +292,15 @@ bool TRadioButton::CMDialogChar(char32_t CharCode, TShiftState Shift) {
   return AccelClick(this, CharCode) || TCustomControl::CMDialogChar(CharCode, Shift);
 }
 
+void TRadioButton::WMSetFocus(TWinControl* Previous) {
+  TCustomControl::WMSetFocus(Previous);
+  Invalidate();
+}
+void TRadioButton::WMKillFocus(TWinControl* Next) {
+  TCustomControl::WMKillFocus(Next);
+  Invalidate();
+}
+
 void TRadioButton::Paint() {
   QPainter* p = PainterOf(Canvas());
   if (!p) return;
@@ -281,10 +315,7 @@ void TRadioButton::Paint() {
     p->drawEllipse(box.adjusted(3, 3, -3, -3));
   }
   p->setRenderHint(QPainter::Antialiasing, false);
-  p->setFont(ToQFont(Font()));
-  p->setPen(Enabled() ? ToQColor(Font().Color()) : QColor(0x80, 0x80, 0x80));
-  p->drawText(QRect(18, 0, Width() - 18, Height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-              QString::fromStdString(Caption()));
+  PaintMarkCaption(this, *p);
 }
 
 // ---- TCustomEdit --------------------------------------------------------------

@@ -97,6 +97,9 @@ public:
 
 protected:
   void Paint() override;
+  // The focus mark comes and goes with the focus.
+  void WMSetFocus(TWinControl* Previous) override;
+  void WMKillFocus(TWinControl* Next) override;
   // Steps the state as a user's click does.
   virtual void Toggle();
 
@@ -120,6 +123,9 @@ public:
 
 protected:
   void Paint() override;
+  // The focus mark comes and goes with the focus.
+  void WMSetFocus(TWinControl* Previous) override;
+  void WMKillFocus(TWinControl* Next) override;
 
 private:
   bool FChecked = false;

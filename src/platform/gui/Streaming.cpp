@@ -427,8 +427,14 @@ void TReader::ReadRootBlock(TComponent* root) {
   root->FComponentState.Exclude(csReading);
 }
 
+void BindPublishedFields(TComponent* root) {
+  for (const TMetaClass* c = &root->ClassType(); c; c = c->ClassParent())
+    for (const TFieldEntry& f : c->Fields()) f.Set(root, root->FindComponent(f.Name));
+}
+
 void TReader::FinishLoading() {
   FixupReferences();
+  if (FRoot) BindPublishedFields(FRoot);
   std::vector<TComponent*> loaded;
   loaded.swap(FLoaded);
   for (TComponent* c : loaded) c->Loaded();
@@ -599,7 +605,10 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     case pkInt64: {
       NeedSetter(static_cast<bool>(prop.SetOrd), prop);
       int64_t v;
-      if (NextValue() == vaIdent) {
+      const TValueType kind = NextValue();
+      if (prop.TextToOrd && (kind == vaString || kind == vaLString || kind == vaUTF8String || kind == vaWString)) {
+        if (!prop.TextToOrd(ReadString(), v)) InvalidValue();
+      } else if (kind == vaIdent) {
         std::string ident = ReadIdent();
         const TIdentMapEntry* hit = nullptr;
         if (prop.Idents)
@@ -1020,6 +1029,11 @@ void TWriter::WritePropValue(TPersistent* instance, const TPropInfo& prop) {
     case pkInteger:
     case pkInt64: {
       int64_t v = prop.GetOrd(instance);
+      if (prop.OrdToText)
+        if (std::string text = prop.OrdToText(v); !text.empty()) {
+          WriteString(text);
+          return;
+        }
       if (prop.Idents)
         for (const TIdentMapEntry& e : *prop.Idents)
           if (e.Value == v) {

@@ -255,6 +255,10 @@ void ReadComponentFromText(TComponent* root, std::string_view text, const TReadO
 // Binary description of root (relative to ancestor when given).
 std::string WriteComponentToBinary(TComponent* root, TComponent* ancestor = nullptr);
 std::string WriteComponentToText(TComponent* root, TComponent* ancestor = nullptr);
+// Sets root's published fields (TPropBuilder::Field) to the owned
+// components of their names, nullptr where none has the name. The reader
+// does it once a description is read.
+void BindPublishedFields(TComponent* root);
 // Reads the descriptions stored as resources named after root's class and
 // its ancestors up to, not including, stopClass (base first). Returns false
 // when no such resource exists.

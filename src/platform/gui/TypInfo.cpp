@@ -52,6 +52,13 @@ TPropInfo& TPropInfo::WithIdents(const TIdentMap& idents) {
   return *this;
 }
 
+TPropInfo& TPropInfo::AsText(std::function<std::string(int64_t)> toText,
+                             std::function<bool(const std::string&, int64_t&)> fromText) {
+  OrdToText = std::move(toText);
+  TextToOrd = std::move(fromText);
+  return *this;
+}
+
 bool TPropInfo::IsOrdinal() const {
   switch (Kind) {
     case pkInteger: case pkInt64: case pkBoolean: case pkChar: case pkEnumeration: case pkSet:
@@ -152,6 +159,15 @@ TPropInfo& TMetaClass::AddProp(TPropInfo prop) {
 void TMetaClass::AddMethod(std::string name, TMethodBinder bind) {
   FMethods.push_back(TMethodEntry{std::move(name), std::move(bind)});
 }
+
+void TMetaClass::AddField(TFieldEntry field) { FFields.push_back(std::move(field)); }
+
+const std::vector<TFieldEntry>& TMetaClass::Fields() const {
+  EnsureDefined();
+  return FFields;
+}
+
+void tav_detail::NotifyClassBuilt(TComponent* component, const TMetaClass& cls) { component->ClassConstructed(cls); }
 
 // ---- registry -----------------------------------------------------------
 namespace {

@@ -11,6 +11,7 @@
 //     m.Integer("Width", &TFoo::FWidth).Default(0);
 //     m.Enum("Align", AlignNames, &TFoo::GetAlign, &TFoo::SetAlign);
 //     m.Event("OnChange", &TFoo::OnChange);
+//     m.Field("EDTcode", &TFoo::EDTcode);  // a published field
 //   }
 #pragma once
 
@@ -71,6 +72,10 @@ struct TIdentMapEntry {
   std::string Name;
 };
 using TIdentMap = std::vector<TIdentMapEntry>;
+// The names of the colours (clRed, clBtnFace ...) and of the cursors
+// (crDefault, crHandPoint ...), as descriptions write them.
+const TIdentMap& ColorIdents();
+const TIdentMap& CursorIdents();
 
 class TMetaClass;
 
@@ -108,6 +113,12 @@ struct TPropInfo {
   TPropInfo& StoredIf(std::function<bool(const TPersistent*)> stored);
   TPropInfo& NotStored();
   TPropInfo& WithIdents(const TIdentMap& idents);
+  // An integer written as a text ("Ctrl+S"): ToText gives "" for a value
+  // written as a number, FromText answers false for a text it refuses.
+  TPropInfo& AsText(std::function<std::string(int64_t)> toText,
+                    std::function<bool(const std::string&, int64_t&)> fromText);
+  std::function<std::string(int64_t)> OrdToText;
+  std::function<bool(const std::string&, int64_t&)> TextToOrd;
 
   bool IsStored(const TPersistent* instance) const { return !Stored || Stored(instance); }
   bool IsOrdinal() const;
@@ -121,6 +132,13 @@ using TMethodBinder = std::function<std::any(TPersistent* root)>;
 struct TMethodEntry {
   std::string Name;
   TMethodBinder Bind;
+};
+
+// A published field: a pointer member of the root's class set to the owned
+// component of its name once a description is read (nullptr when none).
+struct TFieldEntry {
+  std::string Name;
+  std::function<void(TPersistent* root, TComponent* component)> Set;
 };
 
 class TMetaClass {
@@ -155,9 +173,13 @@ public:
   // The method table, searched along the class chain, case ignored.
   const TMethodEntry* FindMethod(std::string_view name) const;
 
+  // The published fields this class declares (not its ancestors').
+  const std::vector<TFieldEntry>& Fields() const;
+
   // Used while the class information is defined.
   TPropInfo& AddProp(TPropInfo prop);
   void AddMethod(std::string name, TMethodBinder bind);
+  void AddField(TFieldEntry field);
 
 private:
   void EnsureDefined() const;
@@ -171,6 +193,7 @@ private:
   mutable std::once_flag FDefined;
   std::deque<TPropInfo> FProps;  // stable addresses: TPropInfo pointers are kept
   std::vector<TMethodEntry> FMethods;
+  std::vector<TFieldEntry> FFields;
 };
 
 // ---- class registry ----------------------------------------------------
@@ -391,6 +414,17 @@ public:
     });
   }
 
+  // A published field (a pointer to a component class): bound by name to
+  // the owned component once the class's descriptions are read. Declared
+  // without an initializer: the class binds it as it is built (nullptr
+  // when no description names it), before its constructor body runs.
+  template <class C>
+  void Field(std::string name, C* T::*field) {
+    FMeta.AddField(TFieldEntry{std::move(name), [field](TPersistent* root, TComponent* component) {
+                                 static_cast<T*>(root)->*field = dynamic_cast<C*>(component);
+                               }});
+  }
+
 private:
   TPropInfo Base(std::string name, TPropKind kind, std::string typeName) {
     TPropInfo p;
@@ -449,10 +483,28 @@ TPersistent* TavCreateObject() {
 }
 
 // In the class body: the class information accessors.
+namespace tav_detail {
+void NotifyClassBuilt(TComponent* component, const TMetaClass& cls);
+// Runs when the part of a component of class C is built, before the members
+// C declares after it and before C's constructor body: the component hears
+// of it through ClassConstructed (a form reads its class's description).
+template <class C>
+struct TClassBuilt {
+  explicit TClassBuilt(C* self) {
+    if constexpr (std::is_base_of_v<TComponent, C>) NotifyClassBuilt(self, C::StaticClass());
+  }
+};
+}  // namespace tav_detail
+
 #define TAV_PERSISTENT(Class)                                                   \
 public:                                                                         \
   static const TMetaClass& StaticClass();                                       \
-  const TMetaClass& ClassType() const override { return Class::StaticClass(); }
+  const TMetaClass& ClassType() const override { return Class::StaticClass(); } \
+                                                                                \
+private:                                                                        \
+  [[no_unique_address]] tav_detail::TClassBuilt<Class> TavClassBuilt_{this};    \
+                                                                                \
+public:
 
 #define TAV_DEFINE_CLASS_(Class, Parent, CompFactory, ItemFactory, ObjFactory, Var) \
   static void TavDefine_##Class(TPropBuilder<Class>& Var);                      \

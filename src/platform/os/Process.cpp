@@ -148,10 +148,14 @@ void TProcess::Start() {
   auto closeAll = [&] {
     for (int* fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) CloseFd(*fd);
   };
-  if ((CaptureOutput && pipe2(outPipe, O_CLOEXEC) != 0) || (CaptureError && pipe2(errPipe, O_CLOEXEC) != 0)) {
+  for (int stream : {1, 2}) {
+    int* fds = stream == 1 ? outPipe : errPipe;
+    if (!(stream == 1 ? CaptureOutput : CaptureError) || pipe2(fds, O_CLOEXEC) == 0) continue;
     int e = errno;
     closeAll();
-    RaiseLastOSError(e);
+    throw EProcessPipeError(std::string("Cannot create the pipe of the standard ") +
+                                (stream == 1 ? "output" : "error output") + ": " + std::strerror(e),
+                            e, stream);
   }
 
   posix_spawn_file_actions_t fa;

@@ -9,7 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
+
+// Start could not make the pipe of a captured stream (Stream: 1 standard
+// output, 2 standard error).
+class EProcessPipeError : public EOSError {
+public:
+  EProcessPipeError(std::string message, int errorCode, int stream)
+      : EOSError(std::move(message), errorCode), Stream(stream) {}
+  const char* ClassName() const override { return "EProcessPipeError"; }
+  int Stream;
+};
 
 class TProcess {
 public:

@@ -4,6 +4,8 @@
 // keeps the focus.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/DateUtils.h"
@@ -260,6 +264,27 @@ TEST_F(KwEditTest, ARefusedValueKeepsTheFocus) {
   EXPECT_EQ(Other->Text(), "01/03/2026");
 }
 
+// The standard boxes are on once the application is initialized: the refused
+// value shows its box, captioned with the program's name.
+TEST_F(KwEditTest, ARefusedValueShowsTheStandardBox) {
+  ASSERT_TRUE(Saved.MessageBox);
+  SetDialogHooks(Saved);
+  Edit->SetEditStyle(esNumeric);
+  Edit->SetMinValue(5);
+  Edit->SetMaxValue(10);
+  Edit->SetFocus();
+  SimulateText("12");
+  TDialogView view;
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("OK");
+  });
+  SimulateKey(VK_TAB);
+  EXPECT_EQ(view.Text, "La valeur doit se situer dans la plage 5..10");
+  EXPECT_EQ(view.Caption, program_invocation_short_name);
+  EXPECT_TRUE(Edit->Focused());
+}
+
 TEST_F(KwEditTest, CommitRequestReachesTheEdit) {
   int exits = 0;
   Edit->OnExit = [&](TObject* s) {
@@ -403,6 +428,35 @@ TEST_F(KwEditTest, CalendarButtonsRepeatFasterWhileHeld) {
   EXPECT_EQ(cal.Timer()->Interval(), 250);
   SimulateMouseUp(next, mbLeft, 60, 60);
   EXPECT_EQ(cal.Timer()->Interval(), 1000);
+}
+
+// The drop-down calendar lies in front of its form: a click on a day sets
+// the date, and a repeat button held for 3 s steps once a tick of its timer.
+TEST_F(KwEditTest, DropDownCalendarTakesTheMouseInFrontOfItsForm) {
+  // A window made after the calendar covers the place where it opens.
+  Edit->SetEditStyle(esDate);
+  ASSERT_TRUE(Edit->Calendar());
+  std::unique_ptr<TForm> later(TForm::CreateNew(nullptr));
+  later->SetBounds(0, 0, 700, 600);
+  later->Show();
+  Edit->SetFocus();
+  SimulateKey(VK_F4);
+  TKwCalendar* cal = Edit->Calendar();
+  ASSERT_TRUE(cal->DroppedDown());
+  SimulateClick(cal->DayLabel(8), 3, 3);  // Tuesday 8 December 2026
+  EXPECT_FALSE(cal->DroppedDown());
+  EXPECT_EQ(Edit->Text(), "08/12/2026");
+
+  SimulateKey(VK_F4);
+  ASSERT_TRUE(cal->DroppedDown());
+  TSpeedButton* next = cal->NextMonthButton();
+  SimulateMouseDown(next, mbLeft, 3, 3);  // one month at the press
+  int months = 1;
+  for (int elapsed = cal->Timer()->Interval(); elapsed <= 3000; elapsed += cal->Timer()->Interval(), ++months)
+    cal->DoTimer();
+  SimulateMouseUp(next, mbLeft, 3, 3);
+  EXPECT_EQ(months, 12);  // 500 ms, then 250 ms a tick
+  EXPECT_EQ(DateOf(cal->CurrentDate()), EncodeDate(2027, 12, 8));
 }
 
 TEST_F(KwEditTest, CalendarMouseDragCommitsTheLastDayHovered) {

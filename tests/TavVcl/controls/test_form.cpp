@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TavVcl/controls/KwForm.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/WindowRegion.h"
 
 namespace {
@@ -128,6 +129,40 @@ TEST_F(KwFormTest, FrameIsCutFromTheSkin) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(shot.Canvas().Pixel(c.X, c.Y), skin.Pixel(c.SkinX, c.SkinY)) << c.X << "," << c.Y;
+}
+
+}  // namespace
+
+namespace {
+
+// A screen of the suite: its description names a frame of the classic theme.
+class TFdSkinnedForm : public TKwForm {
+  TAV_PERSISTENT(TFdSkinnedForm)
+public:
+  explicit TFdSkinnedForm(TComponent* AOwner) : TKwForm(AOwner) {}
+};
+TAV_DEFINE_COMPONENT(TFdSkinnedForm, TKwForm, m) {}
+
+const char kSkinnedForm[] = R"(object FRMskinned: TFdSkinnedForm
+  Left = 100
+  Top = 120
+  Width = 300
+  Height = 200
+  BorderStyle = bsDialog
+  Caption = 'Articles'
+end
+)";
+
+TEST_F(KwFormTest, TheOwnFrameIsAppliedAfterTheDescription) {
+  RegisterResource("TFdSkinnedForm", kSkinnedForm, sizeof kSkinnedForm - 1);
+  std::unique_ptr<TFdSkinnedForm> form(new TFdSkinnedForm(nullptr));
+  EXPECT_EQ(form->Name(), "FRMskinned");
+  EXPECT_EQ(form->Caption(), "Articles");
+  EXPECT_TRUE(form->Skinned());
+  // One title bar: the own frame's, the described one kept for the classic theme.
+  EXPECT_EQ(form->BorderStyle(), bsNone);
+  EXPECT_EQ(form->SavedBorderStyle(), bsDialog);
+  EXPECT_EQ(form->NonClientMargins().Top, 30);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "platform/os/DebugOutput.h"
@@ -414,4 +415,20 @@ TEST(LoggerFormat, SplitsOnlyTextsHoldingCrLf) {
     EXPECT_EQ(prefixes, c.Lines) << c.Text;
     EXPECT_EQ(block.substr(block.size() - std::strlen(c.LastLineEnd)), c.LastLineEnd) << c.Text;
   }
+}
+
+// An .ini path that does not exist is looked for by its name where the
+// program's .ini files are searched: here the user's configuration folder.
+TEST_F(LoggerSingleton, AMissingIniIsSearchedByNameInTheConfigurationFolders) {
+  const std::string dir = GetWindowsDir(true);
+  ForceDirectories(dir);
+  const std::string found = dir + "tav-logger-search.ini";
+  WriteAll(found, "[Logger]\r\nEnabled=X\r\nLevel=Information\r\nFileName=" + Log() + "\r\n");
+  SetLogConfigFile(FDir.File("elsewhere/tav-logger-search.ini"));
+  Logger()->Information("Test", "trouvé");
+  SetLogConfigFile("");
+  Logger();
+  DeleteFile(found);
+  ASSERT_TRUE(FileExists(Log()));
+  EXPECT_NE(ReadAll(Log()).find("trouvé"), std::string::npos);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -80,6 +84,35 @@ TEST(HvProcess, ExitCodesAndErrorOutput) {
         << e.what();
   }
   EXPECT_FALSE(missing.Active());
+}
+
+// With no descriptor left for a pipe, the capture says which pipe failed.
+TEST(HvProcess, PipeFailuresNameTheirStream) {
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  std::string messages[2];
+  for (int room : {0, 2}) {
+    for (int i = 0; i < room && !held.empty(); ++i) {
+      close(held.back());
+      held.pop_back();
+    }
+    THvProcess p = Shell("true", pfRedirectOutput | pfRedirectErrOutput);
+    try {
+      (void)p.Execute(true);
+    } catch (const EHVProcessException& e) {
+      messages[room / 2] = e.what();
+    }
+    EXPECT_FALSE(p.Active());
+  }
+  for (int fd : held) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(messages[0].rfind("Failed to create pipe for standard output:\r\n", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[1].rfind("Failed to create pipe for standard error output:\r\n", 0), 0u) << messages[1];
 }
 
 TEST(HvProcess, ActiveObjectStartsNothing) {

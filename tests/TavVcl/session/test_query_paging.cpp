@@ -17,7 +17,10 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/DialogHooks.h"
@@ -232,6 +235,45 @@ TEST_F(QueryPaging, EnumerationListsAreBuiltOncePerName) {
     q.GoBottom();
     EXPECT_EQ(q.CurrentRow, 0);
   }
+}
+
+// Captions are translated in the context that the name registry keeps
+// under the enumeration's identifier; without a registered name the
+// context is empty.
+TEST_F(QueryPaging, EnumerationCaptionsAreTranslatedInTheEnumerationsContext) {
+  auto savedHook = TdHook;
+  TdHook = [](const std::string& Text) { return "<" + Text + ">"; };
+  const bool made = !KwNamManager;
+  KwRtCreateRegistries();
+  KwNamManager->RegisterItem("ENU0042", "ENUtypnomenc");
+  for (const char* id : {"ENU0042", "ENU0043"}) {
+    Fake.Answer(0, [](TKwMessage& a) {
+      a.WriteInteger(3);
+      a.WriteString("TBLx");
+      a.WriteString("XXX_");
+      a.WriteInteger(deMySql);
+      a.WriteBoolean(true);
+      a.WriteBoolean(false);
+      a.WriteInteger(0);
+      a.WriteInteger(1);
+      WriteColumn(a, ftEnum, "XXX_E", false, false, 8, 0);
+      a.WriteBoolean(true);
+      a.WriteInteger(0);
+      a.WriteInteger(0);
+    });
+    Fake.Answer(0, [id](TKwMessage& a) {
+      a.WriteInteger(0);
+      a.WriteString(id);
+      a.WriteString("1\x02" "A\x02" "Actif");
+    });
+    TKwCustomQuery q(nullptr);
+    ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLx"), 0);
+    auto* e = dynamic_cast<TKwEnumField*>(q.Field("XXX_E"));
+    ASSERT_EQ(e->EnumList->Count(), 1);
+    EXPECT_EQ(e->EnumList->Strings(0), std::string(id) == "ENU0042" ? "A\x02<@ENUtypnomenc:Actif>" : "A\x02<Actif>");
+  }
+  TdHook = savedHook;
+  if (made) KwRtFreeRegistries();
 }
 
 TEST_F(QueryPaging, ListModeAsksForEveryRowAndSizesTheBufferToIt) {
