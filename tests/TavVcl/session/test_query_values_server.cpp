@@ -37,7 +37,8 @@ TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndRe
   EXPECT_EQ(q.Field("VAL_TXT")->GetAsString(), "");
   EXPECT_TRUE(q.Field("VAL_NUM")->IsEmpty());
 
-  // An edit of another column keeps the decimal and the BIGINT exact.
+  // An edit of another column keeps the decimal and the BIGINT exact, the
+  // NULL of a column left alone NULL.
   ASSERT_TRUE(q.Edit());
   q.Field("VAL_TXT")->SetAsString("y");
   q.Post();
@@ -45,6 +46,7 @@ TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndRe
   EXPECT_EQ(One("SELECT CONCAT(VAL_BIG, ' ', VAL_DEC, ' ', VAL_TXT) FROM TBLval WHERE VAL_ID = 5000000001"),
             "3000000000 1234567890123456.7891 y");
   EXPECT_EQ(One("SELECT VAL_TXT FROM TBLval WHERE VAL_ID = 705032705"), "x");
+  EXPECT_EQ(One("SELECT COALESCE(VAL_NUM, -1) FROM TBLval WHERE VAL_ID = 5000000001"), "-1");  // still NULL
 
   // An insert: a decimal typed with more digits than a double holds, a
   // negative BIGINT, a new identifier beyond 32 bits.
