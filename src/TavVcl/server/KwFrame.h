@@ -39,7 +39,8 @@ enum : uint8_t {
 enum : char {
   kwtInteger = 'I',
   kwtInt64 = 'L',
-  kwtID = 'D',
+  kwtID = 'D',  // a row identifier, 64 bits
+  kwtNull = 'N',  // no value (a NULL of a row), no bytes after the tag
   kwtBoolean = 'B',
   kwtDouble = 'F',
   kwtString = 'S',
@@ -53,7 +54,8 @@ public:
   void Prepare(int32_t Code);
   void WriteInteger(int32_t Value);
   void WriteInt64(int64_t Value);
-  void WriteID(uint32_t Value);
+  void WriteID(uint64_t Value);
+  void WriteNull();
   void WriteBoolean(bool Value);
   void WriteDouble(double Value);
   void WriteString(std::string_view Value);
@@ -63,7 +65,8 @@ public:
   // Reads the next field, which must have the named type.
   int32_t ReadInteger();
   int64_t ReadInt64();
-  uint32_t ReadID();
+  uint64_t ReadID();
+  void ReadNull();
   bool ReadBoolean();
   double ReadDouble();
   std::string ReadString();

@@ -101,8 +101,17 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
       }
       for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<std::string> row;
-        for (int i = 0; i < rs.FieldCount(); ++i) row.push_back(rs.Fields(i).IsNull ? std::string() : rs.Fields(i).Value);
+        std::vector<bool> nulls;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+          bool null = rs.Fields(i).IsNull;
+          row.push_back(null ? std::string() : rs.Fields(i).Value);
+          if (null) {
+            nulls.resize(rs.FieldCount());
+            nulls[i] = true;
+          }
+        }
         r.Rows.push_back(std::move(row));
+        r.Nulls.push_back(std::move(nulls));
       }
       sets.push_back(std::move(r));
       any = rs.NextRecordset();
@@ -115,6 +124,7 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
     if (!sets.empty()) {
       result.Columns = std::move(sets.back().Columns);
       result.Rows = std::move(sets.back().Rows);
+      result.Nulls = std::move(sets.back().Nulls);
     }
     result.RowsAffected = rs.RecordsAffected;
   } catch (const EDatabaseError& e) {

@@ -181,6 +181,7 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       MYSQL_FIELD* fields = FApi->fetch_fields(res);
       result.Columns.clear();
       result.Rows.clear();
+      result.Nulls.clear();
       for (unsigned i = 0; i < n; ++i) {
         TKwDbColumnInfo c;
         c.Name.assign(fields[i].name, fields[i].name_length);
@@ -193,9 +194,16 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       while (MYSQL_ROW row = FApi->fetch_row(res)) {
         unsigned long* lengths = FApi->fetch_lengths(res);
         std::vector<std::string> r(n);
+        std::vector<bool> nulls;
         for (unsigned i = 0; i < n; ++i)
-          if (row[i]) r[i].assign(row[i], lengths[i]);
+          if (row[i]) {
+            r[i].assign(row[i], lengths[i]);
+          } else {
+            nulls.resize(n);
+            nulls[i] = true;
+          }
         result.Rows.push_back(std::move(r));
+        result.Nulls.push_back(std::move(nulls));
       }
       FApi->free_result(res);
     } else if (FApi->field_count(FConn) != 0) {

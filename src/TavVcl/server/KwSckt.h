@@ -151,7 +151,7 @@ public:
   void PrepareMessage(int32_t Code) { FRequest.Prepare(Code); }
   void WriteInteger(int32_t V) { FRequest.WriteInteger(V); }
   void WriteInt64(int64_t V) { FRequest.WriteInt64(V); }
-  void WriteID(uint32_t V) { FRequest.WriteID(V); }
+  void WriteID(uint64_t V) { FRequest.WriteID(V); }
   void WriteBoolean(bool V) { FRequest.WriteBoolean(V); }
   void WriteDouble(double V) { FRequest.WriteDouble(V); }
   void WriteString(std::string_view V) { FRequest.WriteString(V); }
@@ -162,7 +162,7 @@ public:
   int SendMessage(const std::string& WaitText = std::string());
   int32_t ReadInteger() { return FAnswer.ReadInteger(); }
   int64_t ReadInt64() { return FAnswer.ReadInt64(); }
-  uint32_t ReadID() { return FAnswer.ReadID(); }
+  uint64_t ReadID() { return FAnswer.ReadID(); }
   bool ReadBoolean() { return FAnswer.ReadBoolean(); }
   double ReadDouble() { return FAnswer.ReadDouble(); }
   std::string ReadString() { return FAnswer.ReadString(); }

@@ -88,7 +88,7 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDbResult r;
   Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(TSqlText::Received(sql)); });
   TQueryExecAnswer a;
-  a.LastInsertId = static_cast<uint32_t>(r.LastInsertId);
+  a.LastInsertId = r.LastInsertId;
   for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);
   a.Rows = std::move(r.Rows);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -36,7 +36,7 @@ void CheckEngine(TKwDbEngine Engine, const char* Where) {
   if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
 }
 
-TSqlText IdCondition(const std::string& Prefix, uint32_t Id) {
+TSqlText IdCondition(const std::string& Prefix, uint64_t Id) {
   return SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(Id));
 }
 
@@ -55,7 +55,7 @@ void TKwCustomQuery::InternalDelete() {
   QueryVerbose(Name() + ".Delete ...");
   ExitAndPost();
   if (!InternalRefresh()) return;
-  const uint32_t id = GetID();
+  const uint64_t id = GetID();
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (f->FieldType != ftBlob) f->SetOldValue(f->GetAsVariant());  // a blob's content is not fetched for this

@@ -397,7 +397,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     const std::string& Full;
     ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
-  uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
+  uint64_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql.Str();
   full = Sql.Empty() ? std::string() : AddWhereOrderClause(Sql.Str(), false);
   QueryReleaseRef(this);
@@ -423,7 +423,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     FIds.assign(1, 0);
     StoreIds(1, a.Ids);
     if (!ListMode)
-      for (uint32_t id : a.Ids) PageIds.Add(id);
+      for (uint64_t id : a.Ids) PageIds.Add(id);
     AllReceived = a.AllSent;
     FirstRow = 1;
     StoreRows(1, std::move(a.Rows));
@@ -435,7 +435,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     if (!SeekCondition.Empty())
       row = InternalSeek(SeekCondition);
     else if (noted != 0)
-      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(int64_t{noted}));
+      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(noted)));
     if (row == 0) row = 1;
   }
   CheckPos(row);

@@ -290,7 +290,7 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
     if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
       TKwFlagOn write(f->InternalWrite);
       if (f == SitMsField) f->SetAsInt64(GetSitMS());
-      else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
+      else f->SetAsID(static_cast<uint64_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
       continue;
     }
     if (f->Virtual) continue;
@@ -422,7 +422,7 @@ void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
 
 void TKwCustomQuery::ResyncAfterPost() {
   Post();
-  const uint32_t noted = GetID();
+  const uint64_t noted = GetID();
   std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
   size_t from = UpperCase(sql).find(" FROM ");
   sql = "SELECT " + TableName + "." + Prefix + "ID" + (from == std::string::npos ? std::string() : sql.substr(from));
@@ -435,7 +435,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   c->PrepareMessage(CS_QUERYRESYNC);
   WriteQueryStatementRequest(c->Request(), {Handle, sql});
   if (c->SendMessage() != 0) return;
-  std::vector<uint32_t> ids = ReadQueryIds(c->Answer());
+  std::vector<uint64_t> ids = ReadQueryIds(c->Answer());
   int n = static_cast<int>(ids.size());
   FIds.assign(static_cast<size_t>(n) + 1, 0);
   int found = 0;
@@ -653,7 +653,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
         ReportSessionError(Format(Td("Enregistrement impossible du contenu du champ %s"), {f->FieldName}));
         return kBlobNotStored;
       }
-      blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint32_t>(id)), Engine));
+      blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint64_t>(id)), Engine));
     }
     // The server puts the row's identifier in place of the final "%d".
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";

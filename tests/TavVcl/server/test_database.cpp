@@ -24,7 +24,7 @@
 namespace {
 
 struct TAnswer {
-  uint32_t LastId = 0;
+  uint64_t LastId = 0;
   std::vector<std::string> Columns;
   std::vector<std::vector<std::string>> Rows;
 };

@@ -369,7 +369,7 @@ TEST_F(QueryFrames, QueryAndTableLocks) {
     EXPECT_EQ(reqs[i].ReadInteger(), 7) << i;
   }
   EXPECT_EQ(reqs[0].ReadInteger(), 3);
-  for (uint32_t id : {1u, 2u, 3u}) EXPECT_EQ(reqs[0].ReadID(), id);
+  for (uint64_t id : {1u, 2u, 3u}) EXPECT_EQ(reqs[0].ReadID(), id);
 
   TKwCustomQuery empty(nullptr);
   EXPECT_FALSE(empty.RecLock(true));
@@ -397,9 +397,9 @@ TEST_F(QueryFrames, DetailReopenSends205AndReadsTheNewRows) {
     a.WriteBoolean(true);
     a.WriteInteger(2);
     for (int id : {8, 9}) {
-      a.WriteID(static_cast<uint32_t>(id));
-      a.WriteInteger(id);
-      a.WriteInteger(id * 10);
+      a.WriteID(static_cast<uint64_t>(id));
+      a.WriteInt64(id);
+      a.WriteInt64(id * 10);
       a.WriteString("D" + std::to_string(id));
     }
   });
@@ -470,10 +470,10 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
     a.WriteBoolean(true);
     a.WriteInteger(3);
     for (int id = 1; id <= 3; ++id) {
-      a.WriteID(static_cast<uint32_t>(id));
-      a.WriteInteger(id);
-      a.WriteInteger(id * 10);
-      a.WriteInteger(id * 100);
+      a.WriteID(static_cast<uint64_t>(id));
+      a.WriteInt64(id);
+      a.WriteInt64(id * 10);
+      a.WriteInt64(id * 100);
       a.WriteString("TU000000" + std::to_string(id) + "A");
       a.WriteString("G" + std::to_string(id));
     }
@@ -485,10 +485,10 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
 void AnswerRow(TFakeServer& Fake, int Id, int Rang = 0) {
   Fake.Answer(0, [Id, Rang](TKwMessage& a) {
     a.WriteInteger(1);
-    a.WriteID(static_cast<uint32_t>(Id));
-    a.WriteInteger(Id);
-    a.WriteInteger(Rang ? Rang : Id * 10);
-    a.WriteInteger(Id * 100);
+    a.WriteID(static_cast<uint64_t>(Id));
+    a.WriteInt64(Id);
+    a.WriteInt64(Rang ? Rang : Id * 10);
+    a.WriteInt64(Id * 100);
     a.WriteString("TU000000" + std::to_string(Id) + "A");
     a.WriteString("G" + std::to_string(Id));
     a.WriteInteger(1);
