@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -251,7 +252,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   // Columns: the dictionary's description, else the engine's.
   std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
   auto dico = DicoColumns(T, pfx);
-  std::vector<std::string> items = SelectItems(Q.Parts.Select);
+  std::vector<std::string> items = SelectItems(Q.Parts.Select, Q.Parts.Engine);
   bool itemsMatch = items.size() == r.Columns.size();
   const std::vector<std::string>& stored = Q.Stored;
   Q.Columns.clear();
@@ -259,7 +260,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
     const TKwDbColumnInfo& ci = r.Columns[i];
     TColumn c;
     c.Name = ci.Name;
-    c.Alias = itemsMatch && IsExpressionAlias(items[i]);
+    c.Alias = itemsMatch && IsExpressionAlias(items[i], Q.Parts.Engine);
     c.Size = ci.Size;
     c.Decimals = ci.Decimals;
     c.Type = TypeFromEngine(ci.TypeName);
@@ -281,7 +282,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
 // The rules and the main table of a new statement.
 void Prepare(TKwDbBackend& Db, TQuery& Q, const std::string& Sql) {
   Q.Sql = Sql;
-  if (!SplitSelect(Sql, Q.Parts)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql);
+  if (!SplitSelect(Sql, Q.Parts, Db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql);
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
   Q.Stored = TableFields(Db, Q.Main.Table);
@@ -577,9 +578,9 @@ void QueryEnumValues(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   RequireQuery(T, Rq.ReadInteger());
   std::string sql = Rq.ReadString();
-  TKwSelectParts p;
-  if (!SplitSelect(sql, p)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   int cols = static_cast<int>(r.Columns.size());
   int rows = r.Rows.empty() ? 0 : 1;
@@ -592,9 +593,9 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQuery& q = RequireQuery(T, Rq.ReadInteger());
   std::string sql = Rq.ReadString();
-  TKwSelectParts p;
-  if (!SplitSelect(sql, p)) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -626,7 +627,8 @@ int64_t FirstNumber(TKwDbBackend& Db, const TSqlText& Sql) {
 // "INSERT INTO t (PFX_ID) VALUES (0)" on SQL Server cannot fill an
 // identity column: the table's default values do the same.
 std::string EmptyInsert(const std::string& Sql, TKwDbEngine Engine) {
-  if (Engine != deSqlServer) return Sql;
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  if (dialect.ZeroFillsIdentity()) return Sql;
   std::string u = UpperCase(Trim(Sql));
   if (!StartsText("INSERT INTO ", u) || !EndsText("ID) VALUES (0)", u)) return Sql;
   std::string rest = Trim(Sql).substr(12);
@@ -634,7 +636,7 @@ std::string EmptyInsert(const std::string& Sql, TKwDbEngine Engine) {
   if (open == std::string::npos) return Sql;
   std::string cols = rest.substr(open + 1, rest.find(')') - open - 1);
   if (cols.find(',') != std::string::npos) return Sql;
-  return "INSERT INTO " + Trim(rest.substr(0, open)) + " DEFAULT VALUES";
+  return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open)))).Str();
 }
 
 // Moves row Id of Table to number New of Column within Scope, shifting the

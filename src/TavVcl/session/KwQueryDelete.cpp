@@ -7,6 +7,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The statements are the same for both engines; any other is refused.
 void CheckEngine(TKwDbEngine Engine, const char* Where) {
-  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
+  if (!KnownSqlEngine(Engine)) throw ETavrixException(Where);
 }
 
 TSqlText IdCondition(const std::string& Prefix, uint32_t Id) {

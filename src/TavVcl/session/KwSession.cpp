@@ -5,6 +5,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/session/KwKeyProcessor.h"
@@ -209,7 +210,7 @@ void PackBlobs() {
   if (!KwTblManager) return;
   for (int i = 0; i < KwTblManager->Count(); ++i) {
     TSqlText table = SqlIdent(KwTblManager->Item(i)->TableName);
-    TSqlText sql = SessionEngine == deMySql ? "SELECT * FROM " + table + " LIMIT 1" : "SELECT TOP 1 * FROM " + table;
+    TSqlText sql = SqlDialect(SessionEngine).SelectFirst(SqlNumber(1), TSqlText("*"), " FROM " + table);
     std::unique_ptr<TKwTable> t(Query(sql.Str(), true));
     t->PackBlobs();
   }
@@ -239,7 +240,7 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
       } catch (const std::exception&) {
       }
       if (d < 0) d = 0;
-      return SqlLiteral(DateTimeToSql(Engine, FieldType, d), Engine);
+      return SqlDialect(Engine).DateLiteral(FieldType, d);
     }
     default:
       return TSqlText();

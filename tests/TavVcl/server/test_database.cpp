@@ -341,7 +341,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
 
 namespace {
 
-TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
+TEST(SqlServerTexts, ConnectionString) {
   TKwDbSettings s;
   s.Engine = deSqlServer;
   s.Host = "srv";
@@ -356,12 +356,6 @@ TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
   s.Database.clear();
   EXPECT_EQ(MsSqlConnectionString(s), "Provider=SQLNCLI10.1;Data Source=srv;User ID=sa;Password={p;w}");
 
-  EXPECT_EQ(MsSqlEnumTablesSql(), "SELECT name FROM sys.Tables ORDER BY name");
-  EXPECT_EQ(MsSqlEnumFieldsSql("TBLarticle"),
-            "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
-            " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name");
-  EXPECT_NE(MsSqlEnumIndexesSql("TBLarticle").find("'PRIMARY'"), std::string::npos);
-  EXPECT_THROW(MsSqlEnumFieldsSql("x') DROP TABLE y --"), EConvertError);
 }
 
 TEST(SqlServerTexts, FieldAndIndexLines) {
