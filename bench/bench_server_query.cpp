@@ -11,8 +11,10 @@
 #include "TestDb.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
@@ -100,44 +102,35 @@ void BM_PageThroughServer(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     c.PrepareMessage(CS_QUERYFIRST);
-    c.WriteInteger(0);
-    c.WriteInteger(page);
-    c.WriteID(0);
-    c.WriteBoolean(false);
-    c.WriteBoolean(false);
-    c.WriteString(kSql);
+    WriteQueryOpenRequest(c.Request(), {0, page, 0, false, false, kSql});
     if (c.SendMessage() != 0) state.SkipWithError("open");
     int handle = c.ReadInteger();
     openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The rest of the answer is not needed: the identifiers are their numbers.
     c.PrepareMessage(CS_QUERYNEXT);
-    c.WriteInteger(handle);
-    c.WriteInteger(kRows);
+    WriteQueryNextRequest(c.Request(), {handle, kRows});
     c.SendMessage();
     int64_t values = 0;
     for (int first = page + 1; first <= kRows; first += page) {
-      c.PrepareMessage(CS_QUERYDATA);
-      c.WriteInteger(handle);
+      TQueryDataRequest rq{handle, {}, true, 0};
       int n = std::min(page, kRows - first + 1);
-      c.WriteInteger(n);
-      c.WriteBoolean(true);
-      for (int i = 0; i < n; ++i) c.WriteID(static_cast<uint32_t>(first + i));
-      c.WriteInteger(0);
+      for (int i = 0; i < n; ++i) rq.Ids.push_back(static_cast<uint32_t>(first + i));
+      c.PrepareMessage(CS_QUERYDATA);
+      WriteQueryDataRequest(c.Request(), rq);
       if (c.SendMessage() != 0) {
         state.SkipWithError(c.ReadString().c_str());
         return;
       }
+      // The row block read value by value, nothing kept.
       int rows = c.ReadInteger();
       for (int r = 0; r < rows; ++r) {
         values += c.ReadID();
-        c.ReadInteger();
-        c.ReadString();
-        c.ReadInteger();
-        c.ReadDouble();
+        for (TKwFieldType t : {ftInteger, ftChar, ftInteger, ftDouble})
+          benchmark::DoNotOptimize(ReadQueryValue(c.Answer(), t));
       }
     }
     c.PrepareMessage(CS_QUERYCLOSE);
-    c.WriteInteger(handle);
+    WriteQueryHandle(c.Request(), handle);
     c.SendMessage();
     benchmark::DoNotOptimize(values);
   }
@@ -158,27 +151,19 @@ void BM_PostThroughServer(benchmark::State& state) {
   TSetup& s = Setup();
   TKwClientSocket& c = *s.Client;
   c.PrepareMessage(CS_QUERYFIRST);
-  c.WriteInteger(0);
-  c.WriteInteger(1);
-  c.WriteID(0);
-  c.WriteBoolean(false);
-  c.WriteBoolean(false);
-  c.WriteString("SELECT PST_ID FROM TBLpost WHERE PST_ID = 0");
+  WriteQueryOpenRequest(c.Request(), {0, 1, 0, false, false, "SELECT PST_ID FROM TBLpost WHERE PST_ID = 0"});
   c.SendMessage();
   int handle = c.ReadInteger();
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) {
+      TQueryPostRequest rq;
+      rq.Handle = handle;
+      rq.Statement = "INSERT INTO TBLpost (PST_CODE, PST_NUM) VALUES (\"P\", " + std::to_string(i) + ")";
+      rq.Inserting = true;
       c.PrepareMessage(CS_QUERYPOST);
-      c.WriteInteger(handle);
-      c.WriteString("INSERT INTO TBLpost (PST_CODE, PST_NUM) VALUES (\"P\", " + std::to_string(i) + ")");
-      c.WriteBoolean(true);
-      c.WriteID(0);
-      c.WriteString("");
-      c.WriteBoolean(false);
-      c.WriteBoolean(false);
-      c.WriteInteger(0);
+      WriteQueryPostRequest(c.Request(), rq);
       if (c.SendMessage() != 0) state.SkipWithError("post");
-      c.ReadID();
+      ReadQueryPostAnswer(c.Answer(), rq);
     }
   }
   state.SetItemsProcessed(state.iterations() * 10000);

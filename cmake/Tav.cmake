@@ -13,6 +13,29 @@ function(tav_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# tav_add_layers(<target> LAYERS <folder>... [LINKS <libs>...])
+# The folders of the current source folder, lowest first, as layers of
+# <target>: each folder that exists and holds sources becomes the OBJECT
+# library <target>_<folder>, which may use the layers below it (it links
+# the one just below, and LINKS for the lowest); all are linked into
+# <target>. A folder missing today is picked up once it is created. Each
+# layer's own dependencies are added to its object library by the caller.
+function(tav_add_layers target)
+  cmake_parse_arguments(L "" "" "LAYERS;LINKS" ${ARGN})
+  set(below ${L_LINKS})
+  foreach(layer ${L_LAYERS})
+    tav_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/${layer})
+    if(NOT srcs)
+      continue()
+    endif()
+    set(lib ${target}_${layer})
+    add_library(${lib} OBJECT ${srcs})
+    target_link_libraries(${lib} PUBLIC ${below})
+    target_link_libraries(${target} PRIVATE ${lib})
+    set(below ${lib})
+  endforeach()
+endfunction()
+
 # tav_add_test_program(<label> SOURCES_DIR <dir> LIBS <libs...>)
 # One GoogleTest program per folder; every test it holds carries <label>.
 function(tav_add_test_program label)

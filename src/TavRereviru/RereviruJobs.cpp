@@ -33,10 +33,10 @@ int WholeNumber(const std::string& S) {
   return std::stoi(S);
 }
 
-bool DayAllowed(const std::string& Mask, TDateTime T) {
-  char C = Mask[DayOfTheWeek(T) - 1];
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
-}
+// Only a capital A to Z allows its day; any other character excludes it.
+bool AllowsDay(char C) { return C >= 'A' && C <= 'Z'; }
+
+bool DayAllowed(const std::string& Mask, TDateTime T) { return AllowsDay(Mask[DayOfTheWeek(T) - 1]); }
 
 const char* const TaskDateFormat = "dd/mm/yyyy hh:nn:ss";
 }  // namespace
@@ -49,7 +49,7 @@ TDateTime NextRecurrence(TDateTime Due, const std::string& Recurrence, TDateTime
     if ((N[I] = WholeNumber(F[I])) < 0) return 0;
   const std::string& Mask = F[6];
   if (std::all_of(N, N + 6, [](int V) { return V == 0; })) return 0;
-  if (Mask.size() != 7 || std::none_of(Mask.begin(), Mask.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)); }))
+  if (Mask.size() != 7 || std::none_of(Mask.begin(), Mask.end(), AllowsDay))
     return 0;
   double Seconds = N[2] * 86400.0 + N[3] * 3600.0 + N[4] * 60.0 + N[5];
   TDateTime T = Due;

@@ -1,5 +1,6 @@
 #include "RereviruSettings.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/IniFiles.h"
 
 TRereviruSettings RereviruSettings;
@@ -91,6 +93,12 @@ void LoadRereviruSettings(const std::string& IniName) {
   REREVIRU_D32PATH = AddSlashDir(Ini.ReadString("TavRereviru", "CompilerPath", ""));
   REREVIRU_LIBPATH = AddSlashDir(Ini.ReadString("TavRereviru", "LibraryPath", ""));
   REREVIRU_SCHPATH = AddSlashDir(Ini.ReadString("TavRereviru", "SchedulerPath", ""));
+  RereviruSettings.ListenAddress = Ini.ReadString("TavRereviru", "ListenAddress", "");
+  in_addr Addr{};
+  if (!RereviruSettings.ListenAddress.empty() && inet_pton(AF_INET, RereviruSettings.ListenAddress.c_str(), &Addr) != 1)
+    throw ERereviruSettings("Clé TavRereviru/ListenAddress : \"" + RereviruSettings.ListenAddress +
+                            "\" n'est pas une adresse IPv4");
+  if (std::string Dir = Ini.ReadString("TavRereviru", "MySqlDataDir", ""); !Dir.empty()) MySqlDataDir = Dir;
   RereviruSettings.ExeAllowed.clear();
   std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");
   for (size_t Start = 0; Start <= Allowed.size();) {
@@ -100,8 +108,11 @@ void LoadRereviruSettings(const std::string& IniName) {
     Start = P + 1;
   }
   RereviruSettings.DataEngine = Upper(Ini.ReadString("TavRereviru", "DataEngine", ""));
-  if (RereviruSettings.DataEngine == "SQLSERVER") RereviruSettings.SqlServer = true;
-  else if (RereviruSettings.DataEngine == "MYSQL") RereviruSettings.SqlServer = false;
+  // The setting selects the session's engine; any other value leaves it as
+  // the run time set it.
+  if (RereviruSettings.DataEngine == "SQLSERVER") SessionEngine = deSqlServer;
+  else if (RereviruSettings.DataEngine == "MYSQL") SessionEngine = deMySql;
+  RereviruSettings.SqlServer = SessionEngine == deSqlServer;
 
   REREVIRU_FAXTRYC = ReadInt(Ini, "TavFaxServer", "TryCount", 3);
   REREVIRU_FAXTRYD = ReadInt(Ini, "TavFaxServer", "TryDelay", 60);
@@ -140,3 +151,15 @@ std::string TrayText(const std::string& Version, int Port, bool SqlServer) {
 }
 
 std::string TrayHint(const std::string& TrayText, int Count) { return TrayText + " - Cnx: " + std::to_string(Count); }
+
+std::string StatusLine(const std::string& Hint) {
+  std::string Line;
+  bool InRun = false;
+  for (char C : Hint) {
+    bool Control = static_cast<unsigned char>(C) < 0x20 || C == 0x7F;
+    if (Control && !InRun) Line += " / ";
+    else if (!Control) Line += C;
+    InRun = Control;
+  }
+  return Line;
+}

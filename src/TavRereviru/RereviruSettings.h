@@ -27,12 +27,16 @@ struct TRereviruSettings {
   // [TavRereviru] ExeAllowed: the programs (full paths, ";" between) that
   // scheduled EXE tasks may start; empty allows none.
   std::vector<std::string> ExeAllowed;
+  // [TavRereviru] ListenAddress: the IPv4 address the socket listens on;
+  // empty: every interface.
+  std::string ListenAddress;
 };
 extern TRereviruSettings RereviruSettings;
 
 // Reads every key into its global. Raises ERereviruSettings for an integer
 // key that does not read as one, a port outside 1..65535 or an empty
-// ProjectPath. [TavFaxServer] SenderCommand names the fax sender program
+// ProjectPath. [TavRereviru] MySqlDataDir gives the embedded server's data
+// folder (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
 // (FaxSenderCommand; empty: faxes fail). A LoginPassword found in the .ini is moved into the
 // owner-only file <ini>.secret and removed from the .ini.
 void LoadRereviruSettings(const std::string& IniName);
@@ -41,3 +45,6 @@ void LoadRereviruSettings(const std::string& IniName);
 std::string TrayText(const std::string& Version, int Port, bool SqlServer);
 // The tray text followed by " - Cnx: " and the connection count.
 std::string TrayHint(const std::string& TrayText, int Count);
+// The hint on one line for the console and the log: each run of control
+// characters (the CR between the lines) becomes " / ".
+std::string StatusLine(const std::string& Hint);

@@ -1,7 +1,9 @@
 // TavRereviru: the server host. Reads its .ini into the server settings,
-// keeps one instance per port, starts the scheduler and the listening socket
-// and runs until SIGTERM or SIGINT. With no notification area the tray's
-// hint is written to the log.
+// keeps one instance per port, starts the embedded database (when it has a
+// data folder), the scheduler and the listening socket, and runs until
+// SIGTERM, SIGINT or "Arrêter" in its tray menu. With a display it shows
+// its splash and tray icon; without one its status line goes to standard
+// output and the log, each time it changes.
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,33 +12,40 @@
 #include <iostream>
 #include <memory>
 
+#include "RereviruDesktop.h"
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
-#include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/server/KwSckt.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Desktop.h"
 #include "platform/os/NamedLocks.h"
 
 namespace {
 std::atomic<bool> StopRequested{false};
 void OnSignal(int) { StopRequested = true; }
 
+std::unique_ptr<TRereviruDesktop> Desktop;
+
+void Step(const std::string& Text) {
+  if (Desktop) Desktop->Splash(Text);
+}
+
+// Logs the reason, prints it, shows it two seconds on the splash: exit 1.
 int Fail(const std::string& Why) {
   Logger()->Error("Rereviru", Why);
   std::cerr << "TavRereviru : " << Why << std::endl;
+  if (Desktop) {
+    Desktop->Splash(Why);
+    Desktop->Wait(2000);
+    Desktop->CloseSplash();
+  }
   return 1;
-}
-
-std::string Hint;
-std::mutex HintLock;
-void ShowHint(const std::string& Text) {
-  std::lock_guard G(HintLock);
-  Hint = Text;
-  Logger()->Information("Rereviru", "Tray : " + Text);
-  std::cout << Text << std::endl;
 }
 }  // namespace
 
@@ -44,6 +53,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> Args(argv + 1, argv + argc);
   std::string IniName = RereviruIniName(Args);
   SetLogConfigFile(IniName);
+  if (DisplayAvailable()) {
+    Desktop = std::make_unique<TRereviruDesktop>();
+    Step("Intialisation de TavRereviru ...");
+  }
+  Step("Initialisation ...");
   if (Logger()->VerboseEnabled()) Logger()->Verbose("Rereviru", "Initialisation du Rereviru");
   if (!std::filesystem::exists(IniName)) return Fail(Format("Fichier %s non trouvé", {IniName}));
   try {
@@ -54,11 +68,25 @@ int main(int argc, char** argv) {
   std::unique_ptr<TNamedMutex> Instance;
   try {
     Instance = std::make_unique<TNamedMutex>("TavRereviru" + std::to_string(REREVIRU_CNXPORT));
-    if (!Instance->Acquire(0)) return Fail("ARRET: Autre instance détectée");
+    if (!Instance->Acquire(0)) {
+      if (Desktop) Beep();
+      return Fail("ARRET: Autre instance détectée");
+    }
   } catch (const std::exception& E) {
     return Fail(E.what());
   }
   if (!REREVIRU_SCHPATH.empty()) std::filesystem::create_directories(REREVIRU_SCHPATH);
+
+  // The embedded server starts here, so that a data folder it cannot use
+  // stops the host at once instead of failing every login.
+  if (!RereviruSettings.SqlServer && !MySqlDataDir.empty()) {
+    Step("Démarrage de la base de données ...");
+    try {
+      MySqlLibrary();
+    } catch (const std::exception& E) {
+      return Fail("Base de données indisponible : " + std::string(E.what()));
+    }
+  }
 
   TKwServerSocket Socket;
   Socket.ProjectsPath = REREVIRU_PRJPATH;
@@ -73,6 +101,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& E) {
       return Fail("Préparation du scheduler impossible : " + std::string(E.what()));
     }
+    Step("Activation du scheduler ...");
     Scheduler = std::make_unique<TKwScheduler>(
         REREVIRU_SCHPATH + "_Scheduler.txt",
         [&Services](TDateTime Due, const std::string& Name, const std::string& Param) { RereviruTask(Services, Due, Name, Param); });
@@ -82,39 +111,75 @@ int main(int argc, char** argv) {
     Scheduler->Start();
     FScheduler = Scheduler.get();
   }
+  auto StopScheduler = [&] {
+    FScheduler = nullptr;
+    if (Scheduler) Scheduler->Stop();
+  };
 
   std::string Text = TrayText(TVersionInfosHelper::ToString(ApplicationVersionInfos().Version(), vpRelease),
                               REREVIRU_CNXPORT, RereviruSettings.SqlServer);
+  bool HasTray = Desktop && Desktop->ShowTray([&] { return Socket.Threads().Count(); }, [] { StopRequested = true; });
+  if (Desktop && !HasTray) Logger()->Warning("Rereviru", "Pas de zone de notification : l'icône n'est pas affichée");
+  if (Desktop) {
+    Desktop->SetState(Text, 0);
+    Desktop->Wait(200);
+  }
+
+  Step("Activation des connexions ...");
   Socket.ThreadClass = ServerThreadClass();
-  Socket.OnConnect = [&](TKwServerThread*, bool& Accept) {
-    if (!AcceptCnx) {
-      Accept = false;
-      return;
-    }
-    ShowHint(TrayHint(Text, Socket.Threads().Count()));
+  Socket.Address = RereviruSettings.ListenAddress;
+  Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
+    if (!AcceptCnx) Accept = false;
   };
-  Socket.OnDisconnect = [&](TKwServerThread*) { ShowHint(TrayHint(Text, Socket.Threads().Count())); };
   try {
     Socket.SetPort(REREVIRU_CNXPORT);
     Socket.SetActive(true);
   } catch (const std::exception& E) {
-    FScheduler = nullptr;
-    if (Scheduler) Scheduler->Stop();
+    StopScheduler();
     return Fail("Ouverture du port " + std::to_string(REREVIRU_CNXPORT) + " impossible : " + E.what());
   }
+  if (Desktop) {
+    Desktop->Wait(200);
+    Desktop->CloseSplash();
+  }
   TNamedMutex Ready("TavRereviruReady");
-  ShowHint(TrayHint(Text, 0));
-  std::cout << "TavRereviru à l'écoute sur le port " << REREVIRU_CNXPORT << " (projets : " << REREVIRU_PRJPATH << ")"
-            << std::endl;
+  std::string Address = RereviruSettings.ListenAddress.empty() ? "toutes les adresses" : RereviruSettings.ListenAddress;
+  std::cout << "TavRereviru à l'écoute sur " << Address << ", port " << REREVIRU_CNXPORT << " (projets : "
+            << REREVIRU_PRJPATH << ")" << std::endl;
 
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
-  while (!StopRequested) usleep(100 * 1000);
+  // The status follows the connection count; its line is written only
+  // when it changed.
+  std::string Shown;
+  auto Tick = [&] {
+    int Count = Socket.Threads().Count();
+    std::string Hint = TrayHint(Text, Count);
+    if (Desktop) Desktop->SetState(Hint, Count);
+    if (Hint != Shown) {
+      Shown = Hint;
+      std::string Line = StatusLine(Hint);
+      Logger()->Information("Rereviru", "Etat : " + Line);
+      std::cout << Line << std::endl;
+    }
+    if (StopRequested && Desktop) Desktop->Stop();
+  };
+  Tick();
+  if (Desktop) {
+    Desktop->Run(100, Tick);
+  } else {
+    while (!StopRequested) {
+      usleep(100 * 1000);
+      Tick();
+    }
+  }
 
   if (Logger()->VerboseEnabled()) Logger()->Verbose("Rereviru", "Finalisation du Rereviru");
-  Socket.OnDisconnect = nullptr;
+  Logger()->Information("Rereviru", "Arrêt du serveur");
   Socket.SetActive(false);
-  FScheduler = nullptr;
-  if (Scheduler) Scheduler->Stop();
+  StopScheduler();
+  EndMySqlLibraries();
+  Desktop.reset();
+  std::cout << "TavRereviru arrêté" << std::endl;
   return 0;
 }

@@ -7,23 +7,17 @@
 #include <sstream>
 #include <thread>
 
+#include "LauncherFiles.h"
 #include "TestDb.h"
 #include "platform/os/Process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-void Write(const fs::path& P, const std::string& Text, bool Exec = false) {
-  fs::create_directories(P.parent_path());
-  std::ofstream(P) << Text;
-  if (Exec) chmod(P.c_str(), 0755);
-}
-std::string Read(const fs::path& P) {
-  std::ifstream F(P);
-  std::stringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
+using launchertest::Manifest;
+using launchertest::Read;
+using launchertest::Write;
+
 int RunLauncher(const std::vector<std::string>& Args, std::string* Err = nullptr) {
   TProcess P;
   P.Program = tavtest::TestBinDir() + "/TavLauncher";
@@ -33,16 +27,6 @@ int RunLauncher(const std::vector<std::string>& Args, std::string* Err = nullptr
   P.WaitFor();
   if (Err) *Err = P.StdErr();
   return P.ExitCode();
-}
-// Writes the version folder's manifest with sha256sum.
-void Manifest(const fs::path& Version) {
-  TProcess P;
-  P.Program = "/bin/sh";
-  P.Arguments = {"-c", "find . -type f ! -name files.sha256 ! -path './.*' -printf '%P\\n' | sort | xargs -r -d '\\n' sha256sum > files.sha256"};
-  P.Directory = Version.string();
-  P.Start();
-  P.WaitFor();
-  ASSERT_EQ(P.ExitCode(), 0);
 }
 // The stub writes its arguments, one a line, beside itself.
 const char* Stub = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n";

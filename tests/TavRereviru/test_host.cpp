@@ -45,7 +45,8 @@ int RunHost(const std::string& Ini, std::string& Err) {
   Err = P->StdErr();
   return P->ExitCode();
 }
-int BasePort() { return 20000 + getpid() % 10000; }
+// Above 32768: the settings and the socket both take ports up to 65535.
+int BasePort() { return 40000 + getpid() % 20000; }
 }  // namespace
 
 TEST(Host, OneInstancePerPortServesClients) {
@@ -84,6 +85,8 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nPort=3132\n", "ProjectPath"},
       {"[TavRereviru]\nPort=3132\nProjectPath=/nonexistent/projects\n", "introuvable"},
       {"[TavRereviru]\nProjectPath=/tmp\n[TavFaxServer]\nTryDelay=1m\n", "TryDelay"},
+      {"[TavRereviru]\nProjectPath=/tmp\nListenAddress=localhost\n", "ListenAddress"},
+      {"[TavRereviru]\nProjectPath=/tmp\nMySqlDataDir=/proc/nodata\n", "Base de données indisponible"},
   };
   for (const auto& C : Cases) {
     std::string Err;

@@ -2,7 +2,11 @@
 
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
+#include "TestDb.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/DateUtils.h"
+
+#include <fstream>
 
 namespace {
 TDateTime At(int Y, int M, int D, int H, int N = 0) { return EncodeDateTime(Y, M, D, H, N, 0, 0); }
@@ -29,6 +33,9 @@ TEST(Recurrence, Table) {
       {At(2024, 6, 14, 8), "0:0:0:0:0:0:LMMJVSD", At(2024, 6, 14, 8), "none"},
       {At(2024, 6, 14, 8), "0:0:1:0:0:0:-------", At(2024, 6, 14, 8), "none"},
       {At(2024, 6, 14, 8), "0:0:1:0:0:0:LM", At(2024, 6, 14, 8), "none"},
+      // Only capitals allow a day: lower case excludes it.
+      {At(2024, 6, 14, 8), "0:0:1:0:0:0:lmmjvsd", At(2024, 6, 14, 8), "none"},
+      {At(2024, 6, 13, 8), "0:0:1:0:0:0:LMMJv-D", At(2024, 6, 13, 9), "16/06/2024 08:00:00"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Text(NextRecurrence(C.Due, C.Rec, C.Now)), C.Want) << C.Rec;
 }
@@ -62,6 +69,9 @@ TEST(TrayHint, EndsWithTheCount) {
   EXPECT_EQ(T, "TavRereviru - version 1.0.0 P:3132\rMySql");
   EXPECT_EQ(TrayHint(T, 1), "TavRereviru - version 1.0.0 P:3132\rMySql - Cnx: 1");
   EXPECT_EQ(TrayText("1.0.0", 1, true), "TavRereviru - version 1.0.0 P:1\rSqlServer");
+  // The console's line: no control character left.
+  EXPECT_EQ(StatusLine(TrayHint(T, 2)), "TavRereviru - version 1.0.0 P:3132 / MySql - Cnx: 2");
+  EXPECT_EQ(StatusLine("a\r\n\x1b[2Jb\t"), "a / [2Jb / ");
 }
 
 TEST(IniSwitch, AnyCaseAnywhere) {
@@ -70,4 +80,30 @@ TEST(IniSwitch, AnyCaseAnywhere) {
   EXPECT_TRUE(Found);
   IniSwitch({"-x"}, Found);
   EXPECT_FALSE(Found);
+}
+
+// DataEngine selects the session's engine, compared after upper-casing; any
+// other value leaves it as it was.
+TEST(Settings, DataEngineSelectsTheSessionEngine) {
+  tavtest::TempDir dir;
+  const std::string ini = dir.File("TavRereviru.ini");
+  struct Case {
+    const char* Value;
+    TKwDbEngine Before, After;
+  } cases[] = {
+      {"SqlServer", deMySql, deSqlServer},
+      {"mysql", deSqlServer, deMySql},
+      {"Oracle", deSqlServer, deSqlServer},
+      {"", deMySql, deMySql},
+  };
+  const TKwDbEngine saved = SessionEngine;
+  for (const Case& c : cases) {
+    std::ofstream(ini) << "[TavRereviru]\r\nPort=4100\r\nProjectPath=" << dir.Path() << "\r\nDataEngine=" << c.Value
+                       << "\r\n";
+    SessionEngine = c.Before;
+    LoadRereviruSettings(ini);
+    EXPECT_EQ(SessionEngine, c.After) << c.Value;
+    EXPECT_EQ(RereviruSettings.SqlServer, c.After == deSqlServer) << c.Value;
+  }
+  SessionEngine = saved;
 }

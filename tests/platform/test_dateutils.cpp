@@ -259,6 +259,36 @@ TEST(DateUtils, FormatDateTimeLetters) {
   for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.Format, c.Value), c.Text) << c.Format;
 }
 
+// Long formats stay linear: runs of a and c are read a letter at a time and
+// the am/pm look-ahead is made once per format.
+TEST(DateUtils, FormatDateTimeOfLongFormats) {
+  const TDateTime v = At(2026, 3, 5, 14, 7, 9, 45);
+  const std::string as(1 << 20, 'a');
+  EXPECT_EQ(FormatDateTime(as, v), as);
+  std::string hours;
+  for (int i = 0; i < 100000; ++i) hours += "h ";
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) expected += "2 ";
+  EXPECT_EQ(FormatDateTime(hours + "am/pm", v), expected + "pm");
+  EXPECT_EQ(FormatDateTime("h a/p h", v), "2 p 14");  // only the hours before it
+  EXPECT_EQ(FormatDateTime(std::string(300000, 'c').substr(0, 2), At(2026, 3, 5)), "05/03/202605/03/2026");
+}
+
+TEST(DateUtils, ValuesThatNameNoDayRaise) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  int y, m, d;
+  for (double bad : {nan, inf, -inf}) {
+    EXPECT_THROW(DecodeDate(bad, y, m, d), EInvalidOp) << bad;
+    EXPECT_THROW(FormatDateTime("dd/mm/yyyy", bad), EInvalidOp) << bad;
+  }
+  for (double bad : {1e300, -1e300, 2958466.0, MinDateTimeDays - 1.0}) {
+    EXPECT_THROW(DecodeDate(bad, y, m, d), EConvertError) << bad;
+    EXPECT_THROW(FormatDateTime("dd/mm/yyyy", bad), EConvertError) << bad;
+  }
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", MaxDateTimeDays + 0.5), "31/12/9999 12:00");
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", MinDateTimeDays), "01/01/0001");
+}
+
 TEST(DateUtils, FormatDateTimeUsesTheSettingsPassed) {
   TDateFormatSettings fs;
   fs.DateSeparator = '-';

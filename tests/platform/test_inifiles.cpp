@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -292,6 +293,48 @@ TEST(IniFile, MissingUnreadableAndWindows1252Files) {
   EXPECT_EQ(old.ReadString("site", "VILLE", ""), "Orléans");
   old.WriteString("Site", "pays", "France");
   EXPECT_EQ(FileBytes(dir.File("old.ini")), "[Site]\r\nville=Orl\xC3\xA9" "ans\r\npays=France\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// One stray byte must not turn the file's valid UTF-8 into mojibake, and
+// what is written back is valid UTF-8 whatever it was given.
+TEST_P(IniFiles, AStrayByteLeavesTheValidUtf8LinesAsTheyAre) {
+  WriteBytes(Path, "[Site]\r\nville=Orl\xC3\xA9" "ans\r\nrue=All\xE9" "e\r\npays=C\xC3\xB4te d'Ivoire\r\n");
+  Ini = Open(GetParam(), Path);
+  EXPECT_EQ(Ini->ReadString("Site", "ville", ""), "Orléans");
+  EXPECT_EQ(Ini->ReadString("Site", "rue", ""), "Allée");
+  EXPECT_EQ(Ini->ReadString("Site", "pays", ""), "Côte d'Ivoire");
+  Ini->WriteString("Site", "bad", "x\xFFy");
+  Ini->UpdateFile();
+  const std::string bytes = FileBytes(Path);
+  EXPECT_TRUE(IsValidUtf8(bytes)) << bytes;
+  EXPECT_EQ(bytes, "[Site]\r\nville=Orl\xC3\xA9" "ans\r\nrue=All\xC3\xA9" "e\r\npays=C\xC3\xB4te d'Ivoire\r\nbad=x\xC3\xBFy\r\n");
+  EXPECT_EQ(Open(GetParam(), Path)->ReadString("Site", "ville", ""), "Orléans");
+}
+
+TEST(TextFiles, Utf8RepairKeepsValidSequencesAndReadsOtherBytesAsWindows1252) {
+  struct Case {
+    const char *in, *out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"Orl\xC3\xA9" "ans", "Orléans"},
+      {"Orl\xE9" "ans", "Orléans"},
+      {"\xC3\xA9t\xE9", "été"},          // mixed on one line
+      {"\x80 \x9C", "€ œ"},              // the 0x80..0x9F block
+      {"\xC3", "Ã"},                     // a sequence cut short
+      {"\xED\xA0\x80", "í\xC2\xA0€"},    // a surrogate is not valid UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8Repair(c.in), c.out) << c.in;
+
+  TStringList list;
+  list.Add("ok é");
+  list.Add("bad \xE9");
+  TStringStream out;
+  list.SaveToStream(out);
+  EXPECT_EQ(out.DataString(), "ok \xC3\xA9\r\nbad \xC3\xA9\r\n");
 }
 
 }  // namespace

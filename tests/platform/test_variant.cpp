@@ -388,3 +388,29 @@ TEST(Variant, Comparisons) {
   EXPECT_FALSE(nan == nan);
   EXPECT_FALSE(nan < Variant(1) || nan >= Variant(1));
 }
+
+// A well-formed number too large for the target overflows; only text that
+// is no number is a type-cast error.
+TEST(Variant, HugeNumbersInTextOverflow) {
+  struct Case {
+    const char* Text;
+    TVarType To;
+    TRaise Raise;
+    const char* Value;
+  } cases[] = {
+      {"1e400", varDouble, rOverflow, ""},
+      {"-1e400", varDouble, rOverflow, ""},
+      {"1e5000", varDouble, rOverflow, ""},
+      {"1e400", varInteger, rOverflow, ""},
+      {"1e400", varInt64, rOverflow, ""},
+      {"1e400", varCurrency, rOverflow, ""},
+      {"1e300", varInteger, rOverflow, ""},
+      {"1e300", varDouble, rNone, "1E300"},
+      {"1e-400", varDouble, rNone, "0"},
+      {"12abc", varDouble, rCast, ""},
+      {"1e", varDouble, rCast, ""},
+  };
+  for (const Case& c : cases)
+    Check(std::string(c.Text) + " as " + VarTypeAsText(c.To), [&] { return VarAsType(Variant(c.Text), c.To); },
+          c.To, c.Value, c.Raise);
+}

@@ -1,26 +1,28 @@
 // The query messages as a client speaks them (open, rows by identifier,
-// record locks, post), for the server tests and their child programs. Each
-// call answers the result of SendMessage and reads the answer only when it
-// is 0; a refusal's text is left in the socket's answer.
+// record locks, post), for the server tests and their child programs,
+// through the messages' records (KwQueryRecords.h). Each call answers the
+// result of SendMessage and reads the answer only when it is 0; a refusal's
+// text is left in the socket's answer.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwSrvQuery.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace querywire {
 
-struct TColumnDesc {
-  int Type;
-  std::string Name;
-  bool Virtual, Alias;
-};
+using TColumnDesc = TQueryColumn;
+
+// Data rows: identifier, then each value as text.
+using TRows = std::vector<std::vector<std::string>>;
 
 struct TOpen {
   int Handle = 0;
@@ -30,129 +32,110 @@ struct TOpen {
   int Total = 0;
   std::vector<TColumnDesc> Columns;
   std::vector<uint32_t> Ids;
-  // Data rows: identifier, then each value as text.
-  std::vector<std::vector<std::string>> Rows;
+  TRows Rows;
 };
 
-using TRows = std::vector<std::vector<std::string>>;
+// A value as text: numbers as written, booleans "X" or "".
+inline std::string ValueText(const TQueryValue& V) {
+  switch (V.index()) {
+    case qvInteger: return std::to_string(std::get<int32_t>(V));
+    case qvInt64: return std::to_string(std::get<int64_t>(V));
+    case qvDouble: return FloatToStr(std::get<double>(V));
+    case qvBoolean: return std::get<bool>(V) ? "X" : "";
+    default: return std::get<std::string>(V);
+  }
+}
 
-inline TRows ReadRows(TKwClientSocket& C, const std::vector<TColumnDesc>& Cols) {
+inline TRows RowsText(const std::vector<TQueryRow>& Rows) {
   TRows rows;
-  int n = C.ReadInteger();
-  for (int i = 0; i < n; ++i) {
-    std::vector<std::string> r{std::to_string(C.ReadID())};
-    for (const TColumnDesc& c : Cols) {
-      switch (c.Type) {
-        case ftInteger: case ftAutoInc: case ftRange: r.push_back(std::to_string(C.ReadInteger())); break;
-        case ftDouble: case ftDate: case ftTime: case ftDateTime: r.push_back(FloatToStr(C.ReadDouble())); break;
-        case ftBoolean: r.push_back(C.ReadBoolean() ? "X" : ""); break;
-        case ftEnum: r.push_back(std::to_string(C.ReadInt64())); break;
-        default: r.push_back(C.ReadString());
-      }
-    }
-    rows.push_back(r);
+  for (const TQueryRow& r : Rows) {
+    std::vector<std::string> row{std::to_string(r.Id)};
+    for (const TQueryValue& v : r.Values) row.push_back(ValueText(v));
+    rows.push_back(std::move(row));
   }
   return rows;
 }
 
-// 200: opens Sql under Handle (0: a new handle).
+inline TRows ReadRows(TKwClientSocket& C, const std::vector<TColumnDesc>& Cols) {
+  return RowsText(ReadQueryRows(C.Answer(), QueryColumnTypes(Cols)));
+}
+
+// CS_QUERYFIRST: opens Sql under Handle (0: a new handle).
 inline int OpenQuery(TKwClientSocket& C, const std::string& Sql, int Wanted, uint32_t Mask, bool Deleted, int Handle,
                      TOpen& O) {
   O = TOpen();
   C.PrepareMessage(CS_QUERYFIRST);
-  C.WriteInteger(Handle);
-  C.WriteInteger(Wanted);
-  C.WriteID(Mask);
-  C.WriteBoolean(Deleted);
-  C.WriteBoolean(false);
-  C.WriteString(Sql);
+  WriteQueryOpenRequest(C.Request(), {Handle, Wanted, Mask, Deleted, false, Sql});
   int r = C.SendMessage();
   if (r != 0) return r;
-  O.Handle = C.ReadInteger();
-  O.Table = C.ReadString();
-  O.Prefix = C.ReadString();
-  O.Engine = C.ReadInteger();
-  O.NoId = C.ReadBoolean();
-  O.ListMode = C.ReadBoolean();
-  O.Total = C.ReadInteger();
-  int n = C.ReadInteger();
-  for (int i = 0; i < n; ++i) {
-    TColumnDesc d;
-    d.Type = C.ReadInteger();
-    d.Name = C.ReadString();
-    d.Virtual = C.ReadBoolean();
-    d.Alias = C.ReadBoolean();
-    C.ReadInteger();
-    C.ReadInteger();
-    if (d.Type == ftBlob) C.ReadInteger();
-    O.Columns.push_back(d);
-  }
-  if (!O.ListMode)
-    for (int i = 0; i < O.Total; ++i) O.Ids.push_back(C.ReadID());
-  O.All = C.ReadBoolean();
-  O.Rows = ReadRows(C, O.Columns);
-  C.ReadInteger();
+  TQueryOpenAnswer a = ReadQueryOpenAnswer(C.Answer());
+  O.Handle = a.Head.Handle;
+  O.Table = a.Head.Table;
+  O.Prefix = a.Head.Prefix;
+  O.Engine = a.Head.Engine;
+  O.NoId = a.Head.NoIdColumn;
+  O.ListMode = a.Head.ListMode;
+  O.Total = a.Head.Total;
+  O.Columns = a.Head.Columns;
+  O.Ids = a.Ids;
+  O.All = a.AllSent;
+  O.Rows = RowsText(a.Rows);
   return 0;
 }
 
-// 202: the rows of Ids (a page, or a single re-read when Page is false).
+// CS_QUERYDATA: the rows of Ids (a page, or a single re-read when Page is false).
 inline int RowsById(TKwClientSocket& C, const TOpen& O, const std::vector<uint32_t>& Ids, bool Page, int Dup,
                     TRows& Rows) {
   Rows.clear();
   C.PrepareMessage(CS_QUERYDATA);
-  C.WriteInteger(O.Handle);
-  C.WriteInteger(static_cast<int>(Ids.size()));
-  C.WriteBoolean(Page);
-  for (uint32_t id : Ids) C.WriteID(id);
-  C.WriteInteger(Dup);
+  WriteQueryDataRequest(C.Request(), {O.Handle, Ids, Page, Dup});
   int r = C.SendMessage();
   if (r != 0) return r;
-  Rows = ReadRows(C, O.Columns);
-  C.ReadInteger();
+  Rows = RowsText(ReadQueryDataAnswer(C.Answer(), QueryColumnTypes(O.Columns)).Rows);
   return 0;
 }
 
-// 12: the lock answer (0 granted, KW_LOCK_REFUSED with the holder), or
-// minus the send's result when no answer came.
+// CS_LOCKRECORDS: the lock answer (0 granted, KW_LOCK_REFUSED with the
+// holder), or minus the send's result when no answer came.
 inline int LockRecords(TKwClientSocket& C, int Handle, const std::vector<uint32_t>& Ids, std::string* Holder = nullptr) {
   C.PrepareMessage(CS_LOCKRECORDS);
-  C.WriteInteger(Handle);
-  C.WriteInteger(static_cast<int>(Ids.size()));
-  for (uint32_t id : Ids) C.WriteID(id);
+  WriteRecordLocksRequest(C.Request(), {Handle, Ids});
   int sent = C.SendMessage();
   if (sent != 0) return -sent;
-  int r = C.ReadInteger();
-  if (r == KW_LOCK_REFUSED && Holder) *Holder = C.ReadString();
-  return r;
+  TLockRecordsAnswer a = ReadLockRecordsAnswer(C.Answer());
+  if (a.Result == KW_LOCK_REFUSED && Holder) *Holder = a.Holder;
+  return a.Result;
 }
 
-// 212: posts Statement; the range fields go when Range is not empty.
+// CS_QUERYPOST: posts Statement; the range fields go when Range is not empty.
 inline int Post(TKwClientSocket& C, int Handle, const std::string& Statement, bool Inserting, uint32_t Row,
                 const std::string& Blob, const std::string& AutoMax, uint32_t* NewId, int* Number,
                 const std::vector<std::string>& Extra = {}, const std::string& Range = std::string(), int Old = 0,
                 int New = 0) {
-  C.PrepareMessage(CS_QUERYPOST);
-  C.WriteInteger(Handle);
-  C.WriteString(Statement);
-  C.WriteBoolean(Inserting);
-  C.WriteID(Row);
-  C.WriteString(Blob);
-  C.WriteBoolean(!AutoMax.empty());
-  if (!AutoMax.empty()) C.WriteString(AutoMax);
-  C.WriteBoolean(!Range.empty());
-  if (!Range.empty()) {
-    C.WriteString(Range);
-    C.WriteString("TBLarticle");
-    C.WriteInteger(Old);
-    C.WriteInteger(New);
-    C.WriteString("ART_NUM = 7");
+  TQueryPostRequest rq;
+  rq.Handle = Handle;
+  rq.Statement = Statement;
+  rq.Inserting = Inserting;
+  rq.Row = Row;
+  rq.BlobStatement = Blob;
+  rq.AutoMax = !AutoMax.empty();
+  rq.AutoMaxColumn = AutoMax;
+  rq.Range = !Range.empty();
+  if (rq.Range) {
+    rq.RangeColumn = Range;
+    rq.RangeTable = "TBLarticle";
+    rq.OldNumber = Old;
+    rq.NewNumber = New;
+    rq.RangeScope = "ART_NUM = 7";
   }
-  C.WriteInteger(static_cast<int>(Extra.size()));
-  for (const std::string& e : Extra) C.WriteString(e);
+  rq.Extra = Extra;
+  C.PrepareMessage(CS_QUERYPOST);
+  WriteQueryPostRequest(C.Request(), rq);
   int r = C.SendMessage();
   if (r == 0 && Inserting) {
-    *NewId = C.ReadID();
-    if (!AutoMax.empty()) *Number = C.ReadInteger();
+    TQueryPostAnswer a = ReadQueryPostAnswer(C.Answer(), rq);
+    *NewId = a.NewId;
+    if (rq.AutoMax) *Number = a.Number;
   }
   return r;
 }

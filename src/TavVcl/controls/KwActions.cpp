@@ -1,7 +1,7 @@
 #include "TavVcl/controls/KwActions.h"
 
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 

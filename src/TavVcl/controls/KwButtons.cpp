@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "TavVcl/controls/KwCustomControl.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "platform/gui/Actions.h"
 #include "platform/gui/TypInfo.h"
 
@@ -539,7 +539,7 @@ void TKwButton::SendClick() {
   if (OnMenuItemClick) {
     if (OnPopup) OnPopup(this, FMenuItems);
     std::unique_ptr<TKwPopupMenu> menu(
-        KwFrmManager ? KwFrmManager->GetPopup(this, FMenuItems, OnMenuItemClick, true) : nullptr);
+        KwFrmManager ? KwFrmManager->GetPopup(this, FMenuItems, OnMenuItemClick, false) : nullptr);
     if (menu) {
       TPoint p = ClientToScreen({0, Height()});
       menu->Popup(p.X, p.Y);

@@ -8,9 +8,8 @@
 #include "TavVcl/controls/KwCustomControl.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwThemePictures.h"
-#include "TavVcl/session/KwRtProcs.h"
-#include "TavVcl/session/KwRtRegistries.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,6 +26,7 @@ TColor XP_EDIT_ACTIVE_BORDER = 0x00B99D7F;
 std::function<std::string(const std::string&)> FindFormatProc;
 TKwThemeManager* KwThemeManager = nullptr;
 TKwActionList* KwActionList = nullptr;
+void (*DoInitializationHook)() = nullptr;
 int RealignControlsLocked = 0;
 bool ForceCheckLabelPosX = false;
 std::function<void(TControl*, TControl*, int)> DbVisibleChanging;
@@ -402,7 +402,7 @@ TKwThemeManager::TKwThemeManager() {
   FToolPanXP = f.Picture("ToolPanXP");
   KwPictures.Image3 = CopyOf(f.Picture("Image3"));
 
-  DoInitialization();
+  if (DoInitializationHook) DoInitializationHook();
 
   SpeedButtonID = KwBmpManager->AddBitmap("SpeedButtonXP", *f.Picture("SpeedButtonXP"), 0x00808000);
   BtDropDownID = KwBmpManager->AddBitmap("BtDropDownXP", *f.Picture("BtDropDownXP"), 0x00808000);

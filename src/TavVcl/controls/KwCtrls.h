@@ -163,6 +163,11 @@ private:
   TKwWinTheme FPreviousTheme = wtWin32;
 };
 
+// The run time's start (the image, action and pop-up managers, the
+// session's registries, the format hooks, the classes of form descriptions),
+// set by the session when the library loads; the theme manager runs it
+// before it registers its images.
+extern void (*DoInitializationHook)();
 // Creates the theme manager and the global action list (once); every own
 // control and action calls it before it uses them.
 void KwCtrlsInitialize();

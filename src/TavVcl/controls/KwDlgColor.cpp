@@ -1,5 +1,6 @@
 #include "TavVcl/controls/KwDlgColor.h"
 
+#include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "platform/gui/DialogHooks.h"
 
@@ -29,3 +30,10 @@ bool DlgSelectColor(uint32_t& Color) {
   Color = chosen;
   return true;
 }
+
+namespace {
+// The foundation's SelectColor shows this dialog.
+struct THookRegistrar {
+  THookRegistrar() { SelectColorHook = DlgSelectColor; }
+} HookRegistrar;
+}  // namespace

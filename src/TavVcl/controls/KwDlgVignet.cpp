@@ -1,5 +1,6 @@
 #include "TavVcl/controls/KwDlgVignet.h"
 
+#include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "platform/gui/DialogHooks.h"
 
@@ -12,3 +13,10 @@ bool DlgSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
   Row = row;
   return true;
 }
+
+namespace {
+// The foundation's SelectFromMatrice shows this dialog.
+struct THookRegistrar {
+  THookRegistrar() { SelectFromMatriceHook = DlgSelectFromMatrice; }
+} HookRegistrar;
+}  // namespace

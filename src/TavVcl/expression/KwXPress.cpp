@@ -883,8 +883,9 @@ lImm : {
     case 'I': TAV_PUSH(ReadAt<int32_t>(code + ip)); ip += 4; break;
     case 'E': TAV_PUSH(ReadExtended(code + ip)); ip += 10; break;
     case 'S': {
+      if (ip > end - 4) CodeError();
       const auto len = ReadAt<int32_t>(code + ip);
-      if (len < 0 || ip + 4 + len > end) CodeError();
+      if (len < 0 || len > end - ip - 4) CodeError();
       TAV_CALL(Push(Variant(std::string(reinterpret_cast<const char*>(code + ip + 4), static_cast<size_t>(len)))));
       ip += 4 + len;
       break;
@@ -1505,7 +1506,26 @@ TKwType TKwCustomXPress::CheckTypes(TKwType t1, TKwType t2, TKwValueTypes s) con
   return t;
 }
 
+TNode::~TNode() {
+  std::vector<PNode> pending;
+  for (PNode n : {Left, Right})
+    if (n) pending.push_back(n);
+  while (!pending.empty()) {
+    PNode n = pending.back();
+    pending.pop_back();
+    for (PNode child : {n->Left, n->Right})
+      if (child) pending.push_back(child);
+    n->Left = n->Right = nullptr;
+    delete n;
+  }
+}
+
 PNode TKwCustomXPress::Relation() {
+  struct TNestingGuard {
+    int& Depth;
+    ~TNestingGuard() { --Depth; }
+  } guard{++FNesting};
+  if (FNesting > kMaxNesting) Error("expression trop imbriquée");
   NodePtr left(Sum());
   while (IsRelation(OToken())) {
     const TKwOperator op = OToken();
@@ -1674,10 +1694,29 @@ void TKwCustomXPress::AddCode(const void* buffer, int n) { FCode->Write(buffer, 
 
 void TKwCustomXPress::GenInteger(int32_t i) { AddCode(&i, 4); }
 
-void TKwCustomXPress::BuildCode(PNode node) {
-  if (!node) return;
-  BuildCode(node->Left);
-  BuildCode(node->Right);
+// Emits the tree in post order (left subtree, right subtree, node) with a
+// stack of its own: a long chain of terms makes a tree as deep as the chain.
+void TKwCustomXPress::BuildCode(PNode root) {
+  if (!root) return;
+  struct TVisit {
+    PNode Node;
+    bool ChildrenDone;
+  };
+  std::vector<TVisit> pending{{root, false}};
+  while (!pending.empty()) {
+    TVisit v = pending.back();
+    pending.pop_back();
+    if (!v.ChildrenDone) {
+      pending.push_back({v.Node, true});
+      if (v.Node->Right) pending.push_back({v.Node->Right, false});
+      if (v.Node->Left) pending.push_back({v.Node->Left, false});
+    } else {
+      EmitNode(v.Node);
+    }
+  }
+}
+
+void TKwCustomXPress::EmitNode(PNode node) {
   const TKwOperator kind = node->Kind;
   switch (kind) {
     case opSymbol:  // argument pair of a built-in call: emits its branches only

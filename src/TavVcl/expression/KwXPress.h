@@ -289,10 +289,9 @@ struct TNode {
   TNode() = default;
   TNode(const TNode&) = delete;
   TNode& operator=(const TNode&) = delete;
-  ~TNode() {
-    delete Left;
-    delete Right;
-  }
+  // Frees the subtrees without recursion: a chain of many terms is a tree
+  // as deep as the chain is long.
+  ~TNode();
 };
 
 // A named constant supplied by the host.
@@ -381,6 +380,7 @@ public:
   void GenChar(char c) { AddCode(&c, 1); }
   void GenInteger(int32_t i);
   void BuildCode(PNode node);
+  void EmitNode(PNode node);
   virtual void ExecuteCode() {}
 
   bool Valid() const { return FValid; }
@@ -397,6 +397,12 @@ protected:
   bool FCompiled = false;
 
 private:
+  // Depth of the expressions being read inside one another (parentheses,
+  // arguments): past kMaxNesting the compiler raises instead of running out
+  // of stack.
+  static constexpr int kMaxNesting = 500;
+  int FNesting = 0;
+
   TKwVar& ResetVar(const std::string& name, TKwType type);
   PNode Relation();
   PNode Sum();

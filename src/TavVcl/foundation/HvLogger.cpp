@@ -248,9 +248,12 @@ std::string TBaseLogger::BuildLogText(TLogLevel Level, std::string_view Category
                               {stamp, kLevelWords[Level], PadRight(Category, 15),
                                IntToHex(static_cast<uint64_t>(GetCurrentThreadId()), 9)});
   std::string block;
+  // Only a text holding CR LF is split (then at CR, LF or CR LF); a lone LF
+  // or CR stays inside its one line.
+  const bool split = Text.find("\r\n") != std::string_view::npos;
   size_t start = 0;
   while (start < Text.size() || start == 0) {
-    size_t p = Text.find_first_of("\r\n", start);
+    size_t p = split ? Text.find_first_of("\r\n", start) : std::string_view::npos;
     std::string_view line = Text.substr(start, p == std::string_view::npos ? p : p - start);
     block += prefix;
     block += line;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "TavVcl/foundation/KwList.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -22,17 +23,17 @@ constexpr double kDoubleErr = 2.7408630921046877e-16;
 }  // namespace
 
 int64_t Ceil64(long double X) {
-  int64_t t = static_cast<int64_t>(X);
+  int64_t t = Trunc64(X);
   return X - static_cast<long double>(t) > 0 ? t + 1 : t;
 }
 
 int64_t Floor64(long double X) {
-  int64_t t = static_cast<int64_t>(X);
+  int64_t t = Trunc64(X);
   return X - static_cast<long double>(t) < 0 ? t - 1 : t;
 }
 
 int64_t RoundUp64(long double X) {
-  int64_t t = static_cast<int64_t>(X);
+  int64_t t = Trunc64(X);
   long double f = X - static_cast<long double>(t);
   return t + (f > 0 ? 1 : (f < 0 ? -1 : 0));
 }

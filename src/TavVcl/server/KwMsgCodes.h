@@ -77,3 +77,12 @@ enum : int32_t {
   CS_ENUMFIELDS = 261,
   CS_ENUMINDEXES = 262,
 };
+
+// CS_QUERYFIRST and CS_QUERYDETAIL: the rows wanted that ask for list mode
+// (every row with the answer).
+inline constexpr int32_t kListModeRows = 2147483647;
+// A refused list mode opens as an ordinary query of this many rows: the
+// client's first buffer, three pages of 30.
+inline constexpr int32_t kRefusedListRows = 90;
+// CS_LOCKRECORDS: the result of a lock held by another handle.
+inline constexpr int32_t KW_LOCK_REFUSED = 999;

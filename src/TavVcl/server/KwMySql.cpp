@@ -102,6 +102,15 @@ TMySqlApi& MySqlLibrary() {
   return *lib.Api;
 }
 
+void EndMySqlLibraries() {
+  std::lock_guard<std::mutex> g(gLibraryLock);
+  for (auto& [name, lib] : Libraries())
+    if (lib.Started && lib.Api && lib.Api->IsEmbedded()) {
+      lib.Api->server_end();
+      lib.Started = false;
+    }
+}
+
 TKwMySqlBackend::~TKwMySqlBackend() { Disconnect(); }
 
 bool TKwMySqlBackend::Embedded() const { return FApi && FApi->IsEmbedded(); }

@@ -24,6 +24,10 @@ extern std::string MySqlDataDir;
 // The library of MySqlFileName, loaded once per name; the embedded server
 // is started on first use. Raises Exception when it cannot be had.
 TMySqlApi& MySqlLibrary();
+// Stops the embedded servers MySqlLibrary started, so that their data
+// folders are left clean; call it at the end of the program, once every
+// connection is closed. The libraries stay loaded.
+void EndMySqlLibraries();
 
 class TKwMySqlBackend : public TKwDbBackend {
 public:

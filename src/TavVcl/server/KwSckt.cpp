@@ -520,18 +520,19 @@ TKwServerSocket::~TKwServerSocket() {
 
 void TKwServerSocket::SetPort(int Port) {
   if (Active()) throw EKwSocketError("Le port ne peut pas changer pendant que le serveur écoute", KW_ERR_PORTACTIVE);
-  if (Port < 0 || Port > 32768) throw EKwSocketError(Format("Port %d hors des limites 0 à 32768", {Port}), KW_ERR_PORTRANGE);
+  if (Port < 0 || Port > 65535) throw EKwSocketError(Format("Port %d hors des limites 0 à 65535", {Port}), KW_ERR_PORTRANGE);
   FPort = Port;
 }
 
 void TKwServerSocket::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value) {
-    FListen = Sockets::Listen(FPort);
+    FListen = Sockets::Listen(FPort, 64, Address);
     FBoundPort = Sockets::LocalPort(FListen);
     FAcceptThread = std::make_unique<TAcceptThread>(this);
     FAcceptThread->Start();
-    KwServerLog('I', "Server", Format("Serveur à l'écoute sur le port %d", {FBoundPort}));
+    KwServerLog('I', "Server", Format("Serveur à l'écoute sur %s, port %d",
+                                      {Address.empty() ? std::string("toutes les adresses") : Address, FBoundPort}));
     return;
   }
   FAcceptThread.reset();

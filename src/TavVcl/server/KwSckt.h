@@ -29,7 +29,7 @@ enum : int {
 // Errors of the listening socket.
 enum : int {
   KW_ERR_PORTACTIVE = 102,  // SetPort while active
-  KW_ERR_PORTRANGE = 104,   // SetPort outside 0 to 32768
+  KW_ERR_PORTRANGE = 104,   // SetPort outside 0 to 65535
 };
 // Results the server answers for a request it cannot serve (a text follows).
 enum : int {
@@ -283,12 +283,15 @@ public:
   ~TKwServerSocket() override;
 
   int GetPort() const { return FPort; }
-  // Raises EKwSocketError 102 while active, 104 outside 0 to 32768
+  // Raises EKwSocketError 102 while active, 104 outside 0 to 65535
   // (0: a free port, see BoundPort).
   void SetPort(int Port);
   // The port listened on while active.
   int BoundPort() const { return FBoundPort; }
   bool Active() const { return FListen >= 0; }
+  // The IPv4 address listened on ("127.0.0.1"); empty: every interface.
+  // Read when the socket opens.
+  std::string Address;
   // Opens (raises ESocketError when the port cannot be had) or closes; closing
   // ends every connection, the last one first.
   void SetActive(bool Value);

@@ -7,6 +7,7 @@
 #include "TavVcl/server/KwBlobStore.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwSrvQuery.h"
@@ -44,34 +45,29 @@ auto Guarded(F Fn) -> decltype(Fn()) {
 }
 
 void ReadBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  int handle = Rq.ReadInteger();
-  std::string column = Rq.ReadString();
-  std::string reference = Rq.ReadString();
-  auto store = StoreOf(T, handle, column);
+  TBlobRequest rq = ReadBlobRequest(Rq, false);
+  const std::string& reference = rq.Key;
+  auto store = StoreOf(T, rq.Handle, rq.Column);
   uint32_t id = RequireId(reference);
-  TMemoryStream content;
   std::string bytes;
   if (!Guarded([&] { return store->Read(id, bytes); }))
     throw EKwRefused(KW_BLOB_NOTFOUND, "Blob " + reference + " introuvable");
-  content.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  A.WriteStream(&content);
+  WriteBlobContent(A, std::move(bytes));
 }
 
 void WriteBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  int handle = Rq.ReadInteger();
-  std::string column = Rq.ReadString();
-  Rq.ReadString();  // the old reference: its content stays until freed or packed
-  std::unique_ptr<TMemoryStream> content = Rq.ReadStream();
-  auto store = StoreOf(T, handle, column);
-  std::string bytes = content ? std::string(content->Memory(), static_cast<size_t>(content->Size())) : std::string();
+  // The old reference's content stays until freed or packed.
+  TBlobRequest rq = ReadBlobRequest(Rq, true);
+  auto store = StoreOf(T, rq.Handle, rq.Column);
+  const std::string bytes = rq.Content.value_or(std::string());
   A.WriteInt64(Guarded([&] { return store->Write(bytes); }));
 }
 
 void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  int handle = Rq.ReadInteger();
-  std::string column = Rq.ReadString();
-  Rq.ReadString();  // slot 0's text: the kind letters only
-  std::string table = QueryMainTable(T, handle);
+  // Slot 0's text (the request's key) holds the kind letters only.
+  TBlobRequest rq = ReadBlobRequest(Rq, false);
+  const std::string& column = rq.Column;
+  std::string table = QueryMainTable(T, rq.Handle);
   auto store = BlobStore(BlobFileName(T, table, column));
   TKwDbBackend* db = ConnectionDatabase(T);
   if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");

@@ -4,6 +4,7 @@
 
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -86,14 +87,13 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
   Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(sql); });
-  A.WriteID(static_cast<uint32_t>(r.LastInsertId));
-  A.WriteInteger(static_cast<int32_t>(r.Columns.size()));
-  for (const TKwDbColumnInfo& c : r.Columns) A.WriteString(c.Name);
-  A.WriteInteger(static_cast<int32_t>(r.Rows.size()));
-  for (const auto& row : r.Rows)
-    for (const std::string& cell : row) A.WriteString(cell);
+  TQueryExecAnswer a;
+  a.LastInsertId = static_cast<uint32_t>(r.LastInsertId);
+  for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);
+  a.Rows = std::move(r.Rows);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  A.WriteInteger(static_cast<int32_t>(ms));
+  a.ServerMs = static_cast<int32_t>(ms);
+  WriteQueryExecAnswer(A, a);
 }
 
 const bool kRegistered = [] {

@@ -13,6 +13,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvBlobs.h"
 #include "TavVcl/server/KwSrvDatabase.h"
@@ -24,16 +25,6 @@ int ListModeMaxRows = 100000;
 namespace {
 
 const char* const kDataName = "Queries";
-
-struct TColumn {
-  TKwFieldType Type = ftChar;
-  std::string Name;
-  bool Virtual = false;
-  bool Alias = false;
-  int Size = 0;
-  int Decimals = 0;
-  int BlobInfo = 0;
-};
 
 // Where each identifier's rows are among the rows read at open: the
 // (identifier, row) pairs in order, one allocation for the whole result.
@@ -82,7 +73,7 @@ struct TQuery {
   bool ListMode = false;
   uint64_t Mask = 0;
   bool DeletedRules = false;
-  std::vector<TColumn> Columns;
+  std::vector<TQueryColumn> Columns;
   std::vector<uint32_t> Ids;
   size_t Sent = 0;  // identifiers sent so far
   // Rows read at open, and where each identifier's occurrences are.
@@ -258,7 +249,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   Q.Columns.clear();
   for (size_t i = 0; i < r.Columns.size(); ++i) {
     const TKwDbColumnInfo& ci = r.Columns[i];
-    TColumn c;
+    TQueryColumn c;
     c.Name = ci.Name;
     c.Alias = itemsMatch && IsExpressionAlias(items[i], Q.Parts.Engine);
     c.Size = ci.Size;
@@ -301,29 +292,30 @@ void Prepare(TKwDbBackend& Db, TQuery& Q, const std::string& Sql) {
   }
 }
 
-void WriteValue(TKwMessage& A, const TColumn& C, const std::string& V, TKwDbEngine Engine) {
-  switch (C.Type) {
-    case ftInteger:
-    case ftAutoInc:
-    case ftRange: A.WriteInteger(static_cast<int32_t>(std::strtol(V.c_str(), nullptr, 10))); break;
-    case ftDouble: A.WriteDouble(std::strtod(V.c_str(), nullptr)); break;
-    case ftBoolean: A.WriteBoolean(V == "X"); break;
-    case ftDateTime:
-    case ftDate:
-    case ftTime: {
+// One value of a row from the engine's text, in its column's kind.
+void WriteValue(TKwMessage& A, const TQueryColumn& C, const std::string& V, TKwDbEngine Engine) {
+  switch (QueryValueKind(C.Type)) {
+    case qvInteger: WriteQueryValue(A, static_cast<int32_t>(std::strtol(V.c_str(), nullptr, 10))); break;
+    case qvDouble: {
       double d = 0;
-      try {
-        d = SqlToDateTime(Engine, C.Type, V);
-      } catch (const std::exception&) {
+      if (C.Type == ftDouble) {
+        d = std::strtod(V.c_str(), nullptr);
+      } else {
+        try {
+          d = SqlToDateTime(Engine, C.Type, V);
+        } catch (const std::exception&) {
+        }
       }
-      A.WriteDouble(d);
+      WriteQueryValue(A, d);
       break;
     }
-    case ftEnum: A.WriteInt64(std::strtoll(V.c_str(), nullptr, 10)); break;
+    case qvBoolean: WriteQueryValue(A, V == "X"); break;
+    case qvInt64: WriteQueryValue(A, static_cast<int64_t>(std::strtoll(V.c_str(), nullptr, 10))); break;
     default: A.WriteString(V);
   }
 }
 
+// A row block (see KwQueryRecords.h) streamed from the rows as read.
 void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<const std::vector<std::string>*>& Rows,
                const std::vector<uint32_t>& Ids, TKwDbEngine Engine) {
   A.WriteInteger(static_cast<int32_t>(Rows.size()));
@@ -333,12 +325,13 @@ void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<const std::vect
   }
 }
 
-// The next Count identifiers and their flag "all sent".
-void WriteNextIds(TKwMessage& A, TQuery& Q, size_t Count, bool WithCount = true) {
+// The next Count identifiers, now counted as sent.
+std::vector<uint32_t> NextIds(TQuery& Q, size_t Count) {
   size_t n = std::min(Count, Q.Ids.size() - Q.Sent);
-  if (WithCount) A.WriteInteger(static_cast<int32_t>(n));
-  for (size_t i = 0; i < n; ++i) A.WriteID(Q.Ids[Q.Sent + i]);
+  std::vector<uint32_t> ids(Q.Ids.begin() + static_cast<ptrdiff_t>(Q.Sent),
+                            Q.Ids.begin() + static_cast<ptrdiff_t>(Q.Sent + n));
   Q.Sent += n;
+  return ids;
 }
 
 // Rows Sent-n .. Sent of the open result.
@@ -352,27 +345,15 @@ void WriteFirstRows(TKwMessage& A, const TQuery& Q, size_t N, TKwDbEngine Engine
   WriteRows(A, Q, rows, ids, Engine);
 }
 
-void WriteColumns(TKwMessage& A, const TQuery& Q) {
-  A.WriteInteger(static_cast<int32_t>(Q.Columns.size()));
-  for (const TColumn& c : Q.Columns) {
-    A.WriteInteger(c.Type);
-    A.WriteString(c.Name);
-    A.WriteBoolean(c.Virtual);
-    A.WriteBoolean(c.Alias);
-    A.WriteInteger(c.Size);
-    A.WriteInteger(c.Decimals);
-    if (c.Type == ftBlob) A.WriteInteger(c.BlobInfo);
-  }
-}
-
 void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
-  int handle = Rq.ReadInteger();
-  int wanted = Rq.ReadInteger();
-  uint32_t mask = Rq.ReadID();
-  bool deleted = Rq.ReadBoolean();
-  Rq.ReadBoolean();  // archived-row rule: no table has such rows
-  std::string sql = Rq.ReadString();
+  // The archived-row rule is ignored: no table has such rows.
+  TQueryOpenRequest rq = ReadQueryOpenRequest(Rq);
+  int handle = rq.Handle;
+  int wanted = rq.Wanted;
+  uint32_t mask = rq.SiteMask;
+  bool deleted = rq.DeletedRules;
+  std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   auto q = std::make_unique<TQuery>();
   q->Mask = mask;
@@ -386,7 +367,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   q->DeletedRules = deleted;
   Prepare(db, *q, sql);
   Execute(T, db, *q);
-  if (wanted == 2147483647) {
+  if (wanted == kListModeRows) {
     q->ListMode = q->Ids.size() <= static_cast<size_t>(ListModeMaxRows);
     if (!q->ListMode) wanted = kRefusedListRows;
   }
@@ -399,28 +380,32 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     d.Queries[handle] = std::move(q);
   }
   TQuery& Q = RequireQuery(T, handle);
-  A.WriteInteger(handle);
-  A.WriteString(Q.Main.Table);
-  A.WriteString(Q.Prefix);
-  A.WriteInteger(db.Engine());
-  A.WriteBoolean(Q.NoIdColumn);
-  A.WriteBoolean(Q.ListMode);
-  A.WriteInteger(static_cast<int32_t>(n));
-  WriteColumns(A, Q);
+  TQueryOpenHead head;
+  head.Handle = handle;
+  head.Table = Q.Main.Table;
+  head.Prefix = Q.Prefix;
+  head.Engine = db.Engine();
+  head.NoIdColumn = Q.NoIdColumn;
+  head.ListMode = Q.ListMode;
+  head.Total = static_cast<int32_t>(n);
+  head.Columns = Q.Columns;
+  WriteQueryOpenHead(A, head);
   if (Q.ListMode)
     Q.Sent = n;
   else
-    WriteNextIds(A, Q, n, false);
+    for (uint32_t id : NextIds(Q, n)) A.WriteID(id);
   A.WriteBoolean(Q.Sent >= Q.Ids.size());
   WriteFirstRows(A, Q, n, db.Engine());
   A.WriteInteger(ElapsedMs(start));
 }
 
 void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  int count = Rq.ReadInteger();
-  WriteNextIds(A, q, static_cast<size_t>(std::max(count, 0)));
-  A.WriteBoolean(q.Sent >= q.Ids.size());
+  TQueryNextRequest rq = ReadQueryNextRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  TQueryNextAnswer a;
+  a.Ids = NextIds(q, static_cast<size_t>(std::max(rq.Count, 0)));
+  a.AllSent = q.Sent >= q.Ids.size();
+  WriteQueryNextAnswer(A, a);
 }
 
 // The rows of Ids read again from the database, in the query's order.
@@ -438,12 +423,11 @@ std::vector<std::vector<std::string>> ReadRows(TKwDbBackend& Db, const TQuery& Q
 
 void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  int n = Rq.ReadInteger();
-  bool page = Rq.ReadBoolean();
-  std::vector<uint32_t> ids;
-  for (int i = 0; i < n; ++i) ids.push_back(Rq.ReadID());
-  int dup = Rq.ReadInteger();
+  TQueryDataRequest rq = ReadQueryDataRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  bool page = rq.Page;
+  const std::vector<uint32_t>& ids = rq.Ids;
+  int dup = rq.Duplicates;
   TKwDbBackend& db = RequireDb(T);
   // Fresh rows for a re-read and for identifiers the open did not read.
   std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
@@ -497,7 +481,7 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 void QueryClose(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  int handle = Rq.ReadInteger();
+  int handle = ReadQueryHandle(Rq);
   FreeLocks(&T, handle);
   TQueryData& d = QueryData(T);
   std::lock_guard<std::mutex> g(d.Lock);
@@ -507,11 +491,9 @@ void QueryClose(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 
 // The handle's whole site mask, for its next open (and its detail reopens).
 void SetSiteMask(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  int handle = Rq.ReadInteger();
-  char tag = Rq.PeekTag();
-  uint64_t mask = tag == kwtInt64 ? static_cast<uint64_t>(Rq.ReadInt64())
-                  : tag == kwtInteger ? static_cast<uint32_t>(Rq.ReadInteger())
-                                      : Rq.ReadID();
+  TSiteMaskRequest rq = ReadSiteMaskRequest(Rq);
+  int handle = rq.Handle;
+  uint64_t mask = rq.Mask;
   TQueryData& d = QueryData(T);
   std::lock_guard<std::mutex> g(d.Lock);
   d.Masks[handle] = mask;
@@ -520,21 +502,24 @@ void SetSiteMask(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 }
 
 void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  int wanted = Rq.ReadInteger();
-  std::string sql = Rq.ReadString();
+  TQueryDetailRequest rq = ReadQueryDetailRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  int wanted = rq.Wanted;
+  std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   Prepare(db, q, sql);
   Execute(T, db, q);
   size_t n = std::min(q.Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
-  WriteNextIds(A, q, n);
+  // The answer's identifiers and flag, then its rows streamed as read.
+  WriteQueryIds(A, NextIds(q, n));
   A.WriteBoolean(q.Sent >= q.Ids.size());
   WriteFirstRows(A, q, n, db.Engine());
 }
 
 void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  std::string condition = Rq.ReadString();
+  TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  std::string condition = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   if (q.NoIdColumn) {
     A.WriteID(0);
@@ -552,8 +537,7 @@ void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryEnumValues(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string column = UpperCase(Rq.ReadString());
   size_t us = column.find('_');
-  int defaultValue = 0;
-  std::string name, values;
+  TQueryEnumAnswer a;
   if (us != std::string::npos) {
     auto cols = DicoColumns(T, column.substr(0, us));
     for (const auto& c : cols) {
@@ -563,36 +547,35 @@ void QueryEnumValues(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
         TKwDicoHeader h;
         std::vector<std::string> infos;
         dico->Read(c->EnumId, h, infos);
-        name = h.Name;
-        if (infos.size() > 1) values = infos[1];
-        if (infos.size() > 2) defaultValue = StrToIntDef(Trim(infos[2]), 0);
+        a.EnumName = h.Name;
+        if (infos.size() > 1) a.Values = infos[1];
+        if (infos.size() > 2) a.DefaultBit = StrToIntDef(Trim(infos[2]), 0);
       } catch (const EKwRefused&) {
       }
     }
   }
-  A.WriteInteger(defaultValue);
-  A.WriteString(name);
-  A.WriteString(values);
+  WriteQueryEnumAnswer(A, a);
 }
 
 void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  RequireQuery(T, Rq.ReadInteger());
-  std::string sql = Rq.ReadString();
+  TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
+  RequireQuery(T, rq.Handle);
+  std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   TKwSelectParts p;
   if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
-  int cols = static_cast<int>(r.Columns.size());
-  int rows = r.Rows.empty() ? 0 : 1;
-  A.WriteInteger(cols);
-  A.WriteInteger(rows);
-  if (cols && rows)
-    for (const std::string& v : r.Rows[0]) A.WriteString(v);
+  TQueryAutoCalcAnswer a;
+  a.Columns = static_cast<int32_t>(r.Columns.size());
+  a.Rows = r.Rows.empty() ? 0 : 1;
+  if (a.Rows) a.Values = std::move(r.Rows[0]);
+  WriteQueryAutoCalcAnswer(A, a);
 }
 
 void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  std::string sql = Rq.ReadString();
+  TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   TKwSelectParts p;
   if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
@@ -603,8 +586,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   // The rows read at open may be stale now: the next page reads them again.
   q.Rows.clear();
   q.RowsOfId.Clear();
-  A.WriteInteger(static_cast<int32_t>(q.Ids.size()));
-  for (uint32_t id : q.Ids) A.WriteID(id);
+  WriteQueryIds(A, q.Ids);
 }
 
 // ---- post, delete, zap --------------------------------------------------------------
@@ -663,26 +645,18 @@ int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& 
 }
 
 void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  std::string statement = Rq.ReadString();
-  bool inserting = Rq.ReadBoolean();
-  uint32_t row = Rq.ReadID();
-  std::string blob = Rq.ReadString();
-  bool autoMax = Rq.ReadBoolean();
-  std::string autoColumn = autoMax ? Rq.ReadString() : std::string();
-  bool range = Rq.ReadBoolean();
-  std::string rangeColumn, rangeTable, rangeScope;
-  int64_t oldNumber = 0, newNumber = 0;
-  if (range) {
-    rangeColumn = Rq.ReadString();
-    rangeTable = Rq.ReadString();
-    oldNumber = Rq.ReadInteger();
-    newNumber = Rq.ReadInteger();
-    rangeScope = Rq.ReadString();
-  }
-  int extras = Rq.ReadInteger();
-  std::vector<std::string> extra;
-  for (int i = 0; i < extras; ++i) extra.push_back(Rq.ReadString());
+  const TQueryPostRequest rq = ReadQueryPostRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  const std::string& statement = rq.Statement;
+  bool inserting = rq.Inserting;
+  uint32_t row = rq.Row;
+  const std::string& blob = rq.BlobStatement;
+  bool autoMax = rq.AutoMax;
+  const std::string& autoColumn = rq.AutoMaxColumn;
+  bool range = rq.Range;
+  const std::string &rangeColumn = rq.RangeColumn, &rangeTable = rq.RangeTable, &rangeScope = rq.RangeScope;
+  int64_t oldNumber = rq.OldNumber, newNumber = rq.NewNumber;
+  const std::vector<std::string>& extra = rq.Extra;
   TKwDbBackend& db = RequireDb(T);
   if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
@@ -717,33 +691,17 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   }
   // The next page reads the row again.
   q.RowsOfId.Erase(row);
-  if (inserting) {
-    A.WriteID(row);
-    if (autoMax) A.WriteInteger(static_cast<int32_t>(given));
-  }
+  WriteQueryPostAnswer(A, rq, {row, static_cast<int32_t>(given)});
 }
 
 void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  std::string statement = Rq.ReadString();
-  int ranges = Rq.ReadInteger();
-  std::string table;
-  uint32_t row = 0;
-  if (ranges > 0) {
-    table = Rq.ReadString();
-    row = Rq.ReadID();
-  }
-  std::vector<std::pair<std::string, int64_t>> numbers;
-  for (int i = 0; i < ranges; ++i) {
-    std::string name = Rq.ReadString();
-    numbers.emplace_back(name, Rq.ReadInteger());
-  }
-  int blobs = Rq.ReadInteger();
-  std::vector<std::pair<std::string, std::string>> blobKeys;
-  for (int i = 0; i < blobs; ++i) {
-    std::string name = Rq.ReadString();
-    blobKeys.emplace_back(name, Rq.ReadString());
-  }
+  TQueryDeleteRequest rq = ReadQueryDeleteRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  const std::string& statement = rq.Statement;
+  const std::string& table = rq.Table;
+  uint32_t row = rq.Row;
+  const std::vector<std::pair<std::string, int32_t>>& numbers = rq.Ranges;
+  const std::vector<std::pair<std::string, std::string>>& blobKeys = rq.Blobs;
   TKwDbBackend& db = RequireDb(T);
   if (row == 0) {
     // The row named by "... WHERE PFX_ID=n".
@@ -782,8 +740,9 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 }
 
 void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  TQuery& q = RequireQuery(T, Rq.ReadInteger());
-  std::string statement = Rq.ReadString();
+  TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
+  TQuery& q = RequireQuery(T, rq.Handle);
+  const std::string& statement = rq.Sql;
   TKwDbBackend& db = RequireDb(T);
   // Only the handle's own table is emptied.
   TSqlText sql = "DELETE FROM " + SqlIdent(q.Main.Table);
@@ -806,7 +765,7 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 // ---- record and table locks -----------------------------------------------------------
 
 void LockTable(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  int handle = Rq.ReadInteger();
+  int handle = ReadQueryHandle(Rq);
   TQuery& q = RequireQuery(T, handle);
   std::string table = UpperCase(q.Main.Table);
   TLocks& l = Locks();
@@ -820,7 +779,7 @@ void LockTable(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 void UnlockTable(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  int handle = Rq.ReadInteger();
+  int handle = ReadQueryHandle(Rq);
   TQuery& q = RequireQuery(T, handle);
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
@@ -828,17 +787,10 @@ void UnlockTable(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   if (t != l.Tables.end() && SameOwner(t->second, &T, handle)) l.Tables.erase(t);
 }
 
-// A count followed by that many identifiers.
-std::vector<uint32_t> ReadIds(TKwMessage& Rq) {
-  int n = Rq.ReadInteger();
-  std::vector<uint32_t> ids;
-  for (int i = 0; i < n; ++i) ids.push_back(Rq.ReadID());
-  return ids;
-}
-
 void LockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  int handle = Rq.ReadInteger();
-  std::vector<uint32_t> ids = ReadIds(Rq);
+  TRecordLocksRequest rq = ReadRecordLocksRequest(Rq);
+  int handle = rq.Handle;
+  const std::vector<uint32_t>& ids = rq.Ids;
   std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
@@ -850,18 +802,17 @@ void LockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     if (r != l.Records.end() && !SameOwner(r->second, &T, handle)) holder = &r->second;
   }
   if (holder) {
-    A.WriteInteger(KW_LOCK_REFUSED);
-    A.WriteString(holder->User);
-    A.WriteString(table);
+    WriteLockRecordsAnswer(A, {KW_LOCK_REFUSED, holder->User, table});
     return;
   }
   for (uint32_t id : ids) l.Records[{table, id}] = {&T, handle, T.Login().UserName};
-  A.WriteInteger(0);
+  WriteLockRecordsAnswer(A, {});
 }
 
 void UnlockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
-  int handle = Rq.ReadInteger();
-  std::vector<uint32_t> ids = ReadIds(Rq);
+  TRecordLocksRequest rq = ReadRecordLocksRequest(Rq);
+  int handle = rq.Handle;
+  const std::vector<uint32_t>& ids = rq.Ids;
   std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
@@ -877,7 +828,7 @@ void UnlockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 void UnlockAll(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
-  int handle = Rq.ReadInteger();
+  int handle = ReadQueryHandle(Rq);
   if (handle > 0) FreeLocks(&T, handle);
 }
 

@@ -13,21 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/server/KwMsgCodes.h"
+
 class TKwServerThread;
 class TServerThread;
 
 enum : int {
   KW_QUERY_NOHANDLE = 301,   // no open query under that handle
   KW_QUERY_NOTSELECT = 302,  // the statement is not one SELECT
-  KW_LOCK_REFUSED = 999,     // a record lock held by another handle
 };
 
 // List mode sends every row at open, unless there are more than this
 // (100,000; settable for tests).
 extern int ListModeMaxRows;
-// A refused list mode opens as an ordinary query of this many rows: the
-// client's first buffer, three pages of 30.
-inline constexpr int kRefusedListRows = 90;
 
 // Record and table locks held in the server, as "table (ID : n)" and
 // "table" texts, for the connection list.

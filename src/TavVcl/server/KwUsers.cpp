@@ -135,6 +135,31 @@ void RequireUserAdmin(TServerThread& T) {
   if (!T.Login().Admin) throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des utilisateurs est réservée aux administrateurs");
 }
 
+TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::string_view Password, bool Update) {
+  TKwDicoHeader h;
+  h.Kind = dcUser;
+  h.Name = Trim(User.Name);
+  h.Hint = User.Hint;
+  auto g = Dico.Guard();
+  TKwDicoHeader old;
+  std::vector<std::string> infos;
+  if (Dico.FindByName(h.Name, dcUser, old)) {
+    if (!Update) throw EKwRefused(KW_ERR_OBJECTEXISTS, "L'utilisateur " + old.Name + " existe déjà");
+    Dico.Read(old.Key, old, infos);
+    TKwDicoHeader keep = old;
+    keep.Hint = h.Hint;
+    h = keep;
+  } else if (Update) {
+    throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + h.Name);
+  }
+  SetInfo(infos, kLoginInfo, Trim(User.LoginName));
+  SetInfo(infos, kPasswordInfo, std::string(Password));
+  SetInfo(infos, kAdminInfo, User.Admin ? "X" : "");
+  SetInfo(infos, kVarsInfo, User.Vars);
+  PrepareUserInfos(Dico, h, infos);
+  return Dico.Write(h, std::move(infos));
+}
+
 namespace {
 
 // The user object of TavUser, which only its own connection or an
@@ -185,33 +210,15 @@ void GetUserVar(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 // Boolean, the user fields.
 void StoreUser(TServerThread& T, TKwMessage& Rq, bool Update) {
   RequireUserAdmin(T);
-  TKwDicoHeader h;
-  h.Kind = dcUser;
-  h.Name = Trim(Rq.ReadString());
-  h.Hint = Rq.ReadString();
-  std::string login = Rq.ReadString(), password = Rq.ReadString();
-  bool admin = Rq.ReadBoolean();
+  TKwUserRecord user;
+  user.Name = Trim(Rq.ReadString());
+  user.Hint = Rq.ReadString();
+  user.LoginName = Rq.ReadString();
+  std::string password = Rq.ReadString();
+  user.Admin = Rq.ReadBoolean();
   Rq.ReadBoolean();
-  std::string vars = Rq.ReadString();
-  auto dico = ConnectionDico(T);
-  auto g = dico->Guard();
-  TKwDicoHeader old;
-  std::vector<std::string> infos;
-  if (dico->FindByName(h.Name, dcUser, old)) {
-    if (!Update) throw EKwRefused(KW_ERR_OBJECTEXISTS, "L'utilisateur " + old.Name + " existe déjà");
-    dico->Read(old.Key, old, infos);
-    TKwDicoHeader keep = old;
-    keep.Hint = h.Hint;
-    h = keep;
-  } else if (Update) {
-    throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + h.Name);
-  }
-  SetInfo(infos, kLoginInfo, Trim(login));
-  SetInfo(infos, kPasswordInfo, password);
-  SetInfo(infos, kAdminInfo, admin ? "X" : "");
-  SetInfo(infos, kVarsInfo, vars);
-  PrepareUserInfos(*dico, h, infos);
-  h = dico->Write(h, std::move(infos));
+  user.Vars = Rq.ReadString();
+  TKwDicoHeader h = KwStoreUser(*ConnectionDico(T), user, password, Update);
   KwServerLog('I', "Users", "Utilisateur " + h.Name + (Update ? " modifié" : " créé") + " par " + T.Login().LoginName);
 }
 

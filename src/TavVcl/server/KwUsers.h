@@ -38,6 +38,13 @@ bool KwCheckPassword(std::string_view Hash, std::string_view Password);
 // empty and the user exists.
 void HideUserSecrets(std::vector<std::string>& Infos);
 void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos);
+// Creates (Update false) or changes the user object User.Name ("USR..."):
+// its description, login name, administrator flag and user fields from
+// User, its password hashed from Password (an empty one keeps the stored
+// hash of an existing user). Answers the stored header. Raises EKwRefused:
+// KW_ERR_OBJECTEXISTS for a new user whose name or login name is taken,
+// KW_ERR_OBJECTNOTFOUND when the user to change does not exist.
+TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::string_view Password, bool Update);
 // Refuses (KW_ERR_NOTALLOWED) a connection whose login is not an
 // administrator: user objects are theirs to create, change and delete.
 void RequireUserAdmin(TServerThread& Thread);

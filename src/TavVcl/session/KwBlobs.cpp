@@ -1,6 +1,7 @@
 // Blob contents of a query's columns: read, written and packed through the
 // query's server handle (messages 250-252).
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
@@ -11,13 +12,14 @@ std::unique_ptr<TMemoryStream> TKwCustomQuery::GetBlobFile(const std::string& Co
   if (!Session) return nullptr;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYRDBLOB);
-  c->WriteInteger(Handle);
-  c->WriteString(Column);
-  c->WriteString(Key);
+  WriteBlobRequest(c->Request(), {Handle, Column, Key, std::nullopt}, false);
   if (c->SendMessage() != 0) return nullptr;
   try {
-    std::unique_ptr<TMemoryStream> s = c->ReadStream();
-    if (s) s->SetPosition(0);
+    std::optional<std::string> content = ReadBlobContent(c->Answer());
+    if (!content) return nullptr;
+    auto s = std::make_unique<TMemoryStream>();
+    s->WriteBuffer(content->data(), static_cast<int64_t>(content->size()));
+    s->SetPosition(0);
     return s;
   } catch (const EKwProtocolError&) {
     return nullptr;
@@ -27,11 +29,10 @@ std::unique_ptr<TMemoryStream> TKwCustomQuery::GetBlobFile(const std::string& Co
 int32_t TKwCustomQuery::SetBlobFile(TMemoryStream* Content, const std::string& Column, const std::string& Key) {
   if (!Session) return 0;
   TKwClientSocket* c = Session->Client;
+  TBlobRequest rq{Handle, Column, Key, std::nullopt};
+  if (Content) rq.Content = std::string(Content->Memory(), static_cast<size_t>(Content->Size()));
   c->PrepareMessage(CS_QUERYWRBLOB);
-  c->WriteInteger(Handle);
-  c->WriteString(Column);
-  c->WriteString(Key);
-  c->WriteStream(Content);
+  WriteBlobRequest(c->Request(), rq, true);
   if (c->SendMessage() != 0) return 0;
   try {
     return static_cast<int32_t>(static_cast<uint32_t>(c->ReadInt64()));
@@ -60,9 +61,7 @@ void TKwCustomQuery::PackBlobs() {
     TKwField* f = Fields.GetIt(i);
     if (f->FieldType != ftBlob) continue;
     c->PrepareMessage(CS_PACKBLOB);
-    c->WriteInteger(Handle);
-    c->WriteString(f->FieldName);
-    c->WriteString(f->GetListIndex(0));
+    WriteBlobRequest(c->Request(), {Handle, f->FieldName, f->GetListIndex(0), std::nullopt}, false);
     if (c->SendMessage() != 0) Beep();
   }
 }

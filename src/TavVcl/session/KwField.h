@@ -28,7 +28,7 @@ public:
   TKwField& operator=(const TKwField&) = delete;
 
   bool Virtual = false;      // not a stored column: never posted, no initial value
-  bool ColumnFlag2 = false;
+  bool ColumnAlias = false;  // an expression given a name in the statement ("... AS C1")
   TKwDataLink* DataLink = nullptr;  // the control's link that writes the field; not owned
   int Decimals = 0;
   int Index = 0;             // column number in the query, server order

@@ -2,13 +2,13 @@
 
 #include <exception>
 
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"

@@ -9,12 +9,12 @@
 #include "TavVcl/foundation/KwRounding.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "TavVcl/session/KwIdleQuery.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -22,13 +22,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
-
-struct TKwColumnDesc {
-  TKwFieldType Type;
-  std::string Name;
-  bool Virtual, Flag2;
-  int32_t Size, Decimals, BlobInfo;
-};
 
 namespace {
 
@@ -266,12 +259,9 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   }
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYFIRST);
-  c->WriteInteger(Handle);
-  c->WriteInteger(ListMode ? kListModeRows : Capacity);
-  c->WriteID(static_cast<uint32_t>(SitMask & 0xFFFFFFFFu));
-  c->WriteBoolean(DeletedRules);
-  c->WriteBoolean(ArchivedRules);
-  c->WriteString(FullSQL);
+  WriteQueryOpenRequest(c->Request(), {Handle, ListMode ? kListModeRows : Capacity,
+                                       static_cast<uint32_t>(SitMask & 0xFFFFFFFFu), DeletedRules, ArchivedRules,
+                                       FullSQL});
   uint32_t sent = GetTickCount();
   int r = c->SendMessage();
   if (r != 0) {
@@ -282,8 +272,9 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
     Abort();
   }
   InternalClose(false);
-  int total = 0;
-  ReadOpenAnswer(total);
+  TQueryOpenAnswer answer = ReadQueryOpenAnswer(c->Answer());
+  const int total = std::max(0, answer.Head.Total);
+  ApplyOpenHead(answer.Head);
   // Identifiers, flag, first rows.
   FIds.assign(1, 0);
   PageIds.Clear();
@@ -293,15 +284,13 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
     FIds.resize(total + 1, 0);
     RecCount = total;
   } else {
-    std::vector<uint32_t> ids(total);
-    for (uint32_t& id : ids) id = c->ReadID();
-    StoreIds(1, ids);
-    for (uint32_t id : ids) PageIds.Add(id);
+    StoreIds(1, answer.Ids);
+    for (uint32_t id : answer.Ids) PageIds.Add(id);
   }
-  AllReceived = c->ReadBoolean();
+  AllReceived = answer.AllSent;
   FirstRow = 1;
-  ReadReceiveData(1);
-  int serverMs = c->ReadInteger();
+  StoreRows(1, std::move(answer.Rows));
+  int serverMs = answer.ServerMs;
   int row = 1;
   CheckPos(row);
   CurrentRow = row;
@@ -335,44 +324,27 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   FireAfterOpen = false;
   Seeking = false;
   if (!AllReceived && !c->ComponentState().Contains(csDesigning)) QueryAddRef(this);
-  if (UserNameField)
-    if (auto* table = dynamic_cast<TKwTable*>(this)) GotoUserName(table);
+  if (UserNameField && UserNameOpenHook) UserNameOpenHook(this);
   uint32_t all = GetTickCount() - start;
   QueryVerbose("<<< TKwCustomQuery.QueryFirstID(C=%0:d, S=%1:d, N=%2:d)",
           {static_cast<int>(all), serverMs, static_cast<int>(GetTickCount() - sent) - serverMs});
   return 0;
 }
 
-void TKwCustomQuery::ReadOpenAnswer(int& Total) {
-  TKwClientSocket* c = Session->Client;
-  Handle = c->ReadInteger();
-  TableName = c->ReadString();
-  Prefix = c->ReadString();
-  Engine = static_cast<TKwDbEngine>(c->ReadInteger() & 0xFF);
-  NoIdColumn = c->ReadBoolean();
-  ListMode = c->ReadBoolean();
-  Total = std::max(0, c->ReadInteger());
+void TKwCustomQuery::ApplyOpenHead(const TQueryOpenHead& Head) {
+  Handle = Head.Handle;
+  TableName = Head.Table;
+  Prefix = Head.Prefix;
+  Engine = static_cast<TKwDbEngine>(Head.Engine & 0xFF);
+  NoIdColumn = Head.NoIdColumn;
+  ListMode = Head.ListMode;
   if (ListMode) {
-    PageSize = Total / 3 + 1;
+    PageSize = std::max(0, Head.Total) / 3 + 1;
     Capacity = 3 * PageSize + 1;
-  }
-  int n = c->ReadInteger();
-  std::vector<TKwColumnDesc> cols;
-  for (int i = 0; i < n; ++i) {
-    TKwColumnDesc d{};
-    int type = c->ReadInteger();
-    d.Type = type <= 0 || type > ftRange ? ftChar : static_cast<TKwFieldType>(type);
-    d.Name = c->ReadString();
-    d.Virtual = c->ReadBoolean();
-    d.Flag2 = c->ReadBoolean();
-    d.Size = c->ReadInteger();
-    d.Decimals = c->ReadInteger();
-    if (d.Type == ftBlob) d.BlobInfo = c->ReadInteger();
-    cols.push_back(d);
   }
   TableItem = KwTblManager ? KwTblManager->TableByPrefix(Prefix) : nullptr;
   FillSystemColumnNames();
-  CreateFields(cols);
+  CreateFields(Head.Columns);
 }
 
 void TKwCustomQuery::FillSystemColumnNames() {
@@ -400,14 +372,14 @@ void TKwCustomQuery::FillSystemColumnNames() {
   }
 }
 
-void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
+void TKwCustomQuery::CreateFields(const std::vector<TQueryColumn>& Columns) {
   UserStampField = SysDcField = SysDmField = SysUcField = SysUmField = nullptr;
   SocIdField = SitIdField = SitMsField = nullptr;
   UserNameField = nullptr;
   IdColumn = -1;
   FieldCount = static_cast<int>(Columns.size());
   for (size_t i = 0; i < Columns.size(); ++i) {
-    const TKwColumnDesc& d = Columns[i];
+    const TQueryColumn& d = Columns[i];
     TKwField* f = KwCreateField(d.Type, this);
     Fields.Add(f);
     f->ResizeData(Capacity + 1);
@@ -415,7 +387,7 @@ void TKwCustomQuery::CreateFields(const std::vector<TKwColumnDesc>& Columns) {
     f->SetFieldName(d.Name);
     f->IdentityFlag = d.Name.size() > 4 && d.Name.substr(4) == "ID";
     f->Virtual = d.Virtual;
-    f->ColumnFlag2 = d.Flag2;
+    f->ColumnAlias = d.Alias;
     f->Size = d.Size;
     f->Decimals = d.Decimals;
     KwRtGetFieldInfo(TableItem, d.Name, *f->Info);
@@ -483,9 +455,10 @@ void TKwCustomQuery::FillEnumLists() {
     c->PrepareMessage(CS_QUERYENUMVALUES);
     c->WriteString(f->FieldName);
     if (c->SendMessage() != 0) continue;
-    e->DefaultBit = c->ReadInteger();
-    e->EnumName = c->ReadString();
-    std::string values = c->ReadString();
+    TQueryEnumAnswer a = ReadQueryEnumAnswer(c->Answer());
+    e->DefaultBit = a.DefaultBit;
+    e->EnumName = a.EnumName;
+    const std::string& values = a.Values;
     std::vector<TEnumEntry> entries;
     {
       std::lock_guard<std::mutex> g(EnumLock);
@@ -497,6 +470,8 @@ void TKwCustomQuery::FillEnumLists() {
       e->AddEnumItem(x.Text, x.Bit);
   }
 }
+
+void (*TKwCustomQuery::UserNameOpenHook)(TKwCustomQuery* Query) = nullptr;
 
 void TKwCustomQuery::ClearEnumCache() {
   std::lock_guard<std::mutex> g(EnumLock);
@@ -528,16 +503,13 @@ void TKwCustomQuery::StoreIds(int First, const std::vector<uint32_t>& Ids) {
 int TKwCustomQuery::SendNext(int Count, bool QuarterOnly) {
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYNEXT);
-  c->WriteInteger(Handle);
-  c->WriteInteger(Count);
+  WriteQueryNextRequest(c->Request(), {Handle, Count});
   int r = c->SendMessage();
   if (r != 0) return r;
-  int k = std::max(0, c->ReadInteger());
-  GrowIds(RecCount + 1 + k, QuarterOnly);
-  std::vector<uint32_t> ids(k);
-  for (uint32_t& id : ids) id = c->ReadID();
-  StoreIds(RecCount + 1, ids);
-  AllReceived = c->ReadBoolean();
+  TQueryNextAnswer a = ReadQueryNextAnswer(c->Answer());
+  GrowIds(RecCount + 1 + static_cast<int>(a.Ids.size()), QuarterOnly);
+  StoreIds(RecCount + 1, a.Ids);
+  AllReceived = a.AllSent;
   return 0;
 }
 
@@ -642,24 +614,25 @@ void TKwCustomQuery::CheckData(int Row) {
   if (n > 0) {
     TKwClientSocket* c = Session->Client;
     PageIds.Clear();
-    c->PrepareMessage(CS_QUERYDATA);
-    c->WriteInteger(Handle);
-    c->WriteInteger(n);
-    c->WriteBoolean(true);
+    TQueryDataRequest rq;
+    rq.Handle = Handle;
     for (int r = start; r < start + n; ++r) {
-      c->WriteID(RowId(r));
+      rq.Ids.push_back(RowId(r));
       PageIds.Add(RowId(r));
     }
     int dup = start > 1 && RowId(start) == RowId(start - 1) ? DuplicateCount(start) : 0;
-    c->WriteInteger(dup);
+    rq.Duplicates = dup;
+    c->PrepareMessage(CS_QUERYDATA);
+    WriteQueryDataRequest(c->Request(), rq);
     QueryVerbose(">>> TKwCustomQuery.CheckData(isList: %0:s, isVisual: %1:s, readCount: %2:d, readFrom: %3:d, "
             "lastReadIDCount: %4:d)",
             {BoolToStr(ListMode, true), BoolToStr(VisualMode, true), n, start, dup});
     uint32_t t0 = GetTickCount();
     int r = c->SendMessage();
     if (r == 0) {
-      ReadReceiveData(1);
-      int s = c->ReadInteger();
+      TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
+      StoreRows(1, std::move(a.Rows));
+      int s = a.ServerMs;
       int all = static_cast<int>(GetTickCount() - t0);
       QueryVerbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
     } else {
@@ -670,15 +643,20 @@ void TKwCustomQuery::CheckData(int Row) {
   QueryVerbose("%s.ReadPage %d", {Name(), FirstRow});
 }
 
-void TKwCustomQuery::ReadReceiveData(int FirstSlot) { ReadDataRows(FirstSlot, false); }
+std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {
+  std::vector<TKwFieldType> types;
+  types.reserve(Fields.Count());
+  for (int k = 0; k < Fields.Count(); ++k) types.push_back(Fields.GetIt(k)->FieldType);
+  return types;
+}
 
-void TKwCustomQuery::ReadDataRows(int FirstSlot, bool) {
-  TKwClientSocket* c = Session->Client;
-  int n = std::max(0, c->ReadInteger());
+void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
+  int n = static_cast<int>(Rows.size());
   if (!ListMode) n = std::min(n, PageIds.Count());
   const int slots = Capacity + 1;
   for (int i = 0; i < n; ++i) {
-    uint32_t id = c->ReadID();
+    TQueryRow& row = Rows[i];
+    uint32_t id = row.Id;
     int slot = FirstSlot + i;
     if (!ListMode && id != PageIds.Get(i)) {
       int p = PageIds.IndexOf(id);
@@ -690,28 +668,28 @@ void TKwCustomQuery::ReadDataRows(int FirstSlot, bool) {
       FIds[row] = id;
     }
     if (slot > slots) slot = 0;
-    for (int k = 0; k < Fields.Count(); ++k) {
+    for (int k = 0; k < Fields.Count() && k < static_cast<int>(row.Values.size()); ++k) {
       TKwField* f = Fields.GetIt(k);
+      TQueryValue& x = row.Values[k];
       Variant v;
-      switch (f->FieldType) {
-        case ftInteger:
-        case ftAutoInc:
-        case ftRange: v = c->ReadInteger(); break;
-        case ftDouble: {
-          const double x = c->ReadDouble();
+      switch (x.index()) {
+        case qvInteger: v = std::get<int32_t>(x); break;
+        case qvDouble: {
+          const double d = std::get<double>(x);
+          if (f->FieldType != ftDouble) {
+            v = d;
+            break;
+          }
           const int digits = std::clamp(f->Decimals, 0, 27);
           // A column of free precision reports more decimals than a value
           // can be rounded to: such a value stays as read.
-          v = std::fabs(x) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(x, -digits, drHalfEven, 0))
-                                                         : x;
+          v = std::fabs(d) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(d, -digits, drHalfEven, 0))
+                                                         : d;
           break;
         }
-        case ftBoolean: v = c->ReadBoolean(); break;
-        case ftDateTime:
-        case ftDate:
-        case ftTime: v = c->ReadDouble(); break;
-        case ftEnum: v = c->ReadInt64(); break;
-        default: v = c->ReadString();
+        case qvBoolean: v = std::get<bool>(x); break;
+        case qvInt64: v = std::get<int64_t>(x); break;
+        default: v = std::move(std::get<std::string>(x));
       }
       f->SetValue(slot, v);
     }
@@ -786,8 +764,7 @@ int TKwCustomQuery::InternalSeek(const std::string& Condition) {
   if (!Session || !Session->Client || Handle == 0) return 0;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  c->WriteInteger(Handle);
-  c->WriteString(cond);
+  WriteQueryStatementRequest(c->Request(), {Handle, cond});
   if (c->SendMessage() != 0) return 0;
   uint32_t id = c->ReadID();
   if (id == 0) return 0;
@@ -820,8 +797,7 @@ bool TKwCustomQuery::Exists(const std::string& Condition) {
   if (!Session || !Session->Client || Handle == 0) return false;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  c->WriteInteger(Handle);
-  c->WriteString(Condition);
+  WriteQueryStatementRequest(c->Request(), {Handle, Condition});
   return c->SendMessage() == 0 && c->ReadID() != 0;
 }
 
@@ -833,16 +809,13 @@ bool TKwCustomQuery::InternalReread() {
   TKwClientSocket* c = Session->Client;
   PageIds.Clear();
   c->PrepareMessage(CS_QUERYDATA);
-  c->WriteInteger(Handle);
-  c->WriteInteger(1);
-  c->WriteBoolean(false);
-  c->WriteID(GetID());
+  WriteQueryDataRequest(c->Request(), {Handle, {GetID()}, false, DuplicateCount(CurrentRow)});
   if (!ListMode) PageIds.Add(GetID());
-  c->WriteInteger(DuplicateCount(CurrentRow));
   uint32_t t0 = GetTickCount();
   if (c->SendMessage() != 0) return false;
-  ReadDataRows(ArrayPos(), true);
-  int s = c->ReadInteger();
+  TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
+  StoreRows(ArrayPos(), std::move(a.Rows));
+  int s = a.ServerMs;
   int all = static_cast<int>(GetTickCount() - t0);
   QueryVerbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
   return true;
@@ -916,7 +889,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
       if (Session && Session->Client) {
         TKwClientSocket* c = Session->Client;
         c->PrepareMessage(CS_QUERYCLOSE);
-        c->WriteInteger(Handle);
+        WriteQueryHandle(c->Request(), Handle);
         result = c->SendMessage();
       }
       Handle = 0;

@@ -15,6 +15,7 @@
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Classes.h"
 
@@ -41,7 +42,9 @@ class TMemoryStream;
 class TObject;
 class TControl;
 class TWinControl;
-struct TKwColumnDesc;
+struct TQueryColumn;
+struct TQueryOpenHead;
+struct TQueryRow;
 
 enum TKwState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsDuplic, dsOpening };
 // dsEdit, dsInsert, dsDuplic.
@@ -89,8 +92,6 @@ public:
 
 using TKwQueryEvent = std::function<void(TKwCustomQuery* Sender)>;
 
-// Rows wanted in list mode: every row at once.
-inline constexpr int32_t kListModeRows = 2147483647;
 // The open's result when no session is obtainable.
 inline constexpr int kNoSessionError = 117;
 
@@ -204,7 +205,8 @@ public:
   bool GridCanMove() const;
   void CheckPos(int& Row);
   void CheckData(int Row);
-  void ReadReceiveData(int FirstSlot);
+  // Puts the rows of an answer in the buffer from slot FirstSlot.
+  void StoreRows(int FirstSlot, std::vector<TQueryRow> Rows);
 
   // ---- navigation, searching, re-reading ---------------------------------
   void Go(int Row);
@@ -428,6 +430,10 @@ public:
   void PackBlobs();
 
   // ---- process-wide ---------------------------------------------------------------
+  // Run once a query with a user-name column opened (the run time, when the
+  // library loads, sets it to stand a table on the logged-in user's row);
+  // nullptr: nothing.
+  static void (*UserNameOpenHook)(TKwCustomQuery* Query);
   // The process's enumeration lists (built once per name); for tests.
   static void ClearEnumCache();
 
@@ -442,12 +448,13 @@ protected:
   void ScrollEvents();
 
 private:
-  void ReadOpenAnswer(int& Total);
+  void ApplyOpenHead(const TQueryOpenHead& Head);
+  // The fields' types, in which their values travel.
+  std::vector<TKwFieldType> RowTypes() const;
   // The system column names that the table item describes.
   void FillSystemColumnNames();
-  void CreateFields(const std::vector<TKwColumnDesc>& Columns);
+  void CreateFields(const std::vector<TQueryColumn>& Columns);
   void FillEnumLists();
-  void ReadDataRows(int FirstSlot, bool Reread);
   void StoreIds(int First, const std::vector<uint32_t>& Ids);
   void GrowIds(int Needed, bool QuarterOnly);
   int DuplicateCount(int Row) const;

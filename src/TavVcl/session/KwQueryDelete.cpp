@@ -10,6 +10,7 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
@@ -93,23 +94,17 @@ void TKwCustomQuery::InternalDelete() {
     }
   } else {
     TSqlText sql = "DELETE FROM " + SqlIdent(TableName) + " WHERE " + IdCondition(Prefix, id);
-    c->PrepareMessage(CS_QUERYDELETE);
-    c->WriteInteger(Handle);
-    c->WriteString(sql.Str());
-    c->WriteInteger(static_cast<int32_t>(ranges.size()));
+    TQueryDeleteRequest rq;
+    rq.Handle = Handle;
+    rq.Statement = sql.Str();
     if (!ranges.empty()) {
-      c->WriteString(TableName);
-      c->WriteID(id);
+      rq.Table = TableName;
+      rq.Row = id;
     }
-    for (TKwField* f : ranges) {
-      c->WriteString(f->FieldName);
-      c->WriteInteger(f->GetAsInteger());
-    }
-    c->WriteInteger(static_cast<int32_t>(blobs.size()));
-    for (TKwField* f : blobs) {
-      c->WriteString(f->FieldName);
-      c->WriteString(static_cast<TKwBlobField*>(f)->GetFieldData(id));
-    }
+    for (TKwField* f : ranges) rq.Ranges.emplace_back(f->FieldName, f->GetAsInteger());
+    for (TKwField* f : blobs) rq.Blobs.emplace_back(f->FieldName, static_cast<TKwBlobField*>(f)->GetFieldData(id));
+    c->PrepareMessage(CS_QUERYDELETE);
+    WriteQueryDeleteRequest(c->Request(), rq);
     if (c->SendMessage() != 0) return;  // the server reports its own error; the row stays
   }
 
@@ -234,9 +229,11 @@ void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPo
   TSavedRow saved(*this, true);
   const int noted = Target->CurrentRow;
   if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
-  // The target's identifier and system columns keep their own values.
+  // The target's identifier and system columns keep their own values. SYSUM
+  // is copied into the buffer: posting never writes a system column's value,
+  // so the copy shows in the target's row until it is posted or read again.
   static const char* const kNotCopied[] = {"ID",    "USERSTAMP", "SOC_ID", "SIT_ID", "SITMS",
-                                           "SYSDC", "SYSDM",     "SYSUC",  "SYSUM"};
+                                           "SYSDC", "SYSDM",     "SYSUC",  "SYSUD"};
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     const std::string suffix = f->FieldName.size() > 4 ? f->FieldName.substr(4) : std::string();
@@ -282,8 +279,7 @@ bool TKwCustomQuery::Zap() {
   if (!Session || !Session->Client) return false;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYZAP);
-  c->WriteInteger(Handle);
-  c->WriteString(sql.Str());
+  WriteQueryStatementRequest(c->Request(), {Handle, sql.Str()});
   if (c->SendMessage() != 0) return false;
   RecCount = 0;
   FIds.assign(1, 0);

@@ -1,6 +1,7 @@
 // Record and table locks of a query, held by the server for the query's
 // handle, and the pacing of throttled table steps.
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
@@ -10,13 +11,16 @@
 
 namespace {
 
-// The session's socket ready for a request of Code on Q's handle; nullptr
-// without a connection.
-TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code) {
+// The session's socket with a request of Code on Q's handle (and Ids for
+// the record locks); nullptr without a connection.
+TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code, std::vector<uint32_t> Ids = {}) {
   if (!Q->Session || !Q->Session->Client) return nullptr;
   TKwClientSocket* c = Q->Session->Client;
   c->PrepareMessage(Code);
-  c->WriteInteger(Q->Handle);
+  if (Code == CS_LOCKRECORDS || Code == CS_UNLOCKRECORDS)
+    WriteRecordLocksRequest(c->Request(), {Q->Handle, std::move(Ids)});
+  else
+    WriteQueryHandle(c->Request(), Q->Handle);
   return c;
 }
 
@@ -26,18 +30,17 @@ bool TKwCustomQuery::RecLock(bool ShowMessage) {
   if (IsEmpty()) return false;
   LockHolder.clear();
   const uint32_t id = GetID();
-  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS);
+  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS, {id});
   if (!c) return false;
-  c->WriteInteger(1);
-  c->WriteID(id);
   if (c->SendMessage() != 0) return false;
-  const int r = c->ReadInteger();
+  const TLockRecordsAnswer a = ReadLockRecordsAnswer(c->Answer());
+  const int r = a.Result;
   // The server answers 0 (granted) or 999 (refused); 1 also counts as
   // granted, and whatever was granted is released by RecUnlock.
   const bool granted = r == 0 || r == 1;
   RecordLocked = granted;
   if (!granted) {
-    LockHolder = UpperCase(c->ReadString());
+    LockHolder = UpperCase(a.Holder);
     if (ShowMessage) {
       // The table line is added after the translation.
       std::string prefix = TableName.empty() ? std::string()
@@ -55,13 +58,14 @@ bool TKwCustomQuery::RecLock(bool ShowMessage) {
 bool TKwCustomQuery::QueryLock() {
   if (IsEmpty()) return false;
   CheckAllReceived();
-  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS);
+  std::vector<uint32_t> ids;
+  ids.reserve(static_cast<size_t>(RecCount));
+  for (int r = 1; r <= RecCount; ++r) ids.push_back(RowId(r));
+  TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS, std::move(ids));
   if (!c) return false;
-  c->WriteInteger(RecCount);
-  for (int r = 1; r <= RecCount; ++r) c->WriteID(RowId(r));
   bool granted = false;
   if (c->SendMessage() == 0) {
-    const int r = c->ReadInteger();
+    const int r = ReadLockRecordsAnswer(c->Answer()).Result;
     granted = r == 0 || r == 1;
     RecordLocked = granted;
   }
@@ -74,9 +78,7 @@ bool TKwCustomQuery::RecUnlock() {
   if (!RecordLocked) return true;
   RecordLocked = false;
   bool released = false;
-  if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKRECORDS)) {
-    c->WriteInteger(1);
-    c->WriteID(GetID());
+  if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKRECORDS, {GetID()})) {
     released = c->SendMessage() == 0 && c->ReadBoolean();
   }
   QueryVerbose(Name() + ".RecUnlock");

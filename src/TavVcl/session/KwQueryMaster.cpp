@@ -6,6 +6,7 @@
 #include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
@@ -135,8 +136,7 @@ void TKwCustomQuery::SetSitMSMask(uint64_t Mask) {
   if (Handle == 0 || !Session || !Session->Client) return;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_SETMSMASK);
-  c->WriteInteger(Handle);
-  c->WriteInt64(static_cast<int64_t>(Mask));
+  WriteSiteMaskRequest(c->Request(), {Handle, Mask});
   c->SendMessage();
 }
 
@@ -387,27 +387,24 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
   bool read = false;
   if (!full.empty() && c) {
     c->PrepareMessage(CS_QUERYDETAIL);
-    c->WriteInteger(Handle);
-    c->WriteInteger(ListMode ? kListModeRows : Capacity);
-    c->WriteString(full);
+    WriteQueryDetailRequest(c->Request(), {Handle, ListMode ? kListModeRows : Capacity, full});
     read = c->SendMessage() == 0;
   }
   if (read) {
-    int n = std::max(0, c->ReadInteger());
+    TQueryDetailAnswer a = ReadQueryDetailAnswer(c->Answer(), RowTypes());
+    int n = static_cast<int>(a.Ids.size());
     if (ListMode) {
       PageSize = n / 3 + 1;
       Capacity = 3 * PageSize;
       for (int i = 0; i < Fields.Count(); ++i) Fields.GetIt(i)->ResizeData(Capacity + 1);
     }
-    std::vector<uint32_t> ids(n);
-    for (uint32_t& id : ids) id = c->ReadID();
     FIds.assign(1, 0);
-    StoreIds(1, ids);
+    StoreIds(1, a.Ids);
     if (!ListMode)
-      for (uint32_t id : ids) PageIds.Add(id);
-    AllReceived = c->ReadBoolean();
+      for (uint32_t id : a.Ids) PageIds.Add(id);
+    AllReceived = a.AllSent;
     FirstRow = 1;
-    ReadReceiveData(1);
+    StoreRows(1, std::move(a.Rows));
     AutoCalc(full);
     if (AllRows)
       CheckAllReceived();

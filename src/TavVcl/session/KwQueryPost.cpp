@@ -7,6 +7,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
@@ -426,14 +427,14 @@ void TKwCustomQuery::ResyncAfterPost() {
   if (!Session || !Session->Client) return;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYRESYNC);
-  c->WriteInteger(Handle);
-  c->WriteString(sql);
+  WriteQueryStatementRequest(c->Request(), {Handle, sql});
   if (c->SendMessage() != 0) return;
-  int n = std::max(0, c->ReadInteger());
+  std::vector<uint32_t> ids = ReadQueryIds(c->Answer());
+  int n = static_cast<int>(ids.size());
   FIds.assign(static_cast<size_t>(n) + 1, 0);
   int found = 0;
   for (int i = 1; i <= n; ++i) {
-    FIds[i] = c->ReadID();
+    FIds[i] = ids[i - 1];
     if (found == 0 && FIds[i] == noted) found = i;
   }
   RecCount = n;
@@ -649,25 +650,25 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
   QueryVerbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
   if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;
   TKwClientSocket* c = Session->Client;
-  c->PrepareMessage(CS_QUERYPOST);
-  c->WriteInteger(Handle);
-  c->WriteString(P.Statement.Str());
-  c->WriteBoolean(P.Inserting);
-  c->WriteID(P.Inserting ? 0 : GetID());
-  c->WriteString(P.BlobStatement.Str());
-  const bool autoMax = P.Inserting && P.AutoMax;
-  c->WriteBoolean(autoMax);
-  if (autoMax) c->WriteString(P.AutoMax->FieldName);
-  c->WriteBoolean(P.Range != nullptr);
+  TQueryPostRequest rq;
+  rq.Handle = Handle;
+  rq.Statement = P.Statement.Str();
+  rq.Inserting = P.Inserting;
+  rq.Row = P.Inserting ? 0 : GetID();
+  rq.BlobStatement = P.BlobStatement.Str();
+  rq.AutoMax = P.Inserting && P.AutoMax;
+  if (rq.AutoMax) rq.AutoMaxColumn = P.AutoMax->FieldName;
+  rq.Range = P.Range != nullptr;
   if (P.Range) {
-    c->WriteString(P.Range->FieldName);
-    c->WriteString(TableName);
-    c->WriteInteger(StrToIntDef(Trim(VarToStr(P.Range->OldValue)), 0));
-    c->WriteInteger(P.Range->GetAsInteger());
-    c->WriteString(RangeScope());
+    rq.RangeColumn = P.Range->FieldName;
+    rq.RangeTable = TableName;
+    rq.OldNumber = StrToIntDef(Trim(VarToStr(P.Range->OldValue)), 0);
+    rq.NewNumber = P.Range->GetAsInteger();
+    rq.RangeScope = RangeScope();
   }
-  c->WriteInteger(static_cast<int32_t>(P.Extra.size()));
-  for (const TSqlText& s : P.Extra) c->WriteString(s.Str());
+  for (const TSqlText& s : P.Extra) rq.Extra.push_back(s.Str());
+  c->PrepareMessage(CS_QUERYPOST);
+  WriteQueryPostRequest(c->Request(), rq);
   return c->SendMessage();
 }
 
@@ -745,12 +746,16 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
       return false;
     }
     if (P.Inserting) {
-      TKwClientSocket* c = Session->Client;
-      LastPostID = c->ReadID();
+      // The answer of an insert: its ID, and its number when AutoMax went.
+      TQueryPostRequest sent;
+      sent.Inserting = true;
+      sent.AutoMax = P.AutoMax != nullptr;
+      const TQueryPostAnswer a = ReadQueryPostAnswer(Session->Client->Answer(), sent);
+      LastPostID = a.NewId;
       LastInsertID = LastPostID;
       FIds[RecCount] = LastPostID;
       if (IdColumn != -1) Fields.GetIt(IdColumn)->SetValue(ArrayPos(), Variant(static_cast<int64_t>(LastPostID)));
-      if (P.AutoMax) P.AutoMax->SetValue(ArrayPos(), Variant(c->ReadInteger()));
+      if (P.AutoMax) P.AutoMax->SetValue(ArrayPos(), Variant(a.Number));
     }
     UpdateBackLink();
     int row = CurrentRow;

@@ -3,6 +3,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
@@ -53,18 +54,16 @@ int TKwQuery::QueryExec(const std::string& SQL) {
     log->ErrorFmt("Query", "<<< TKwQuery.QueryExec(\"%0:s\")", {SQL});
     Abort();
   }
-  LastInsertID = c->ReadID();
-  int32_t cols = c->ReadInteger();
-  if (cols < 0) cols = 0;
-  std::vector<std::string> names(cols);
-  for (std::string& n : names) n = c->ReadString();
-  int32_t rows = c->ReadInteger();
-  if (rows < 0) rows = 0;
+  TQueryExecAnswer a = ReadQueryExecAnswer(c->Answer());
+  LastInsertID = a.LastInsertId;
+  const int32_t cols = static_cast<int32_t>(a.Columns.size());
+  const int32_t rows = static_cast<int32_t>(a.Rows.size());
+  // By column, as the result set keeps them.
   std::vector<std::vector<std::string>> values(cols, std::vector<std::string>(rows));
   for (int32_t row = 0; row < rows; ++row)
-    for (int32_t col = 0; col < cols; ++col) values[col][row] = c->ReadString();
-  int32_t server = c->ReadInteger();
-  ColumnNames = std::move(names);
+    for (int32_t col = 0; col < cols; ++col) values[col][row] = std::move(a.Rows[row][col]);
+  int32_t server = a.ServerMs;
+  ColumnNames = std::move(a.Columns);
   Values = std::move(values);
   ColCount = cols;
   RowCount = rows;

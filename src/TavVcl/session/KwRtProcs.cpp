@@ -10,6 +10,7 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -23,7 +24,6 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtNames.h"
-#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
@@ -466,3 +466,17 @@ void InitializeRtProcs() {
 void FinalizeRtProcs() {
   if (InitCount > 0 && --InitCount == 0) DoFinalization();
 }
+
+namespace {
+// The lower layers reach the run time through hooks set when the library
+// loads: the control set's theme manager starts it, and an opened table
+// with a user-name column stands on the logged-in user's row.
+struct THookRegistrar {
+  THookRegistrar() {
+    DoInitializationHook = DoInitialization;
+    TKwCustomQuery::UserNameOpenHook = [](TKwCustomQuery* Query) {
+      if (auto* table = dynamic_cast<TKwTable*>(Query)) GotoUserName(table);
+    };
+  }
+} HookRegistrar;
+}  // namespace

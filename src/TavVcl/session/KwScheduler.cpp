@@ -98,6 +98,7 @@ std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTim
   if (Unit == 'M') {
     TDateTime d = Start;
     for (int i = 0; i < kMaxSteps; ++i) {
+      if (d + 31.0 * Count > MaxDateTimeDays) break;  // the calendar ends in 9999
       d = IncMonth(d, Count);
       if (Seconds(d) > now && DayAllowed(Mask, d)) return FromSeconds(Seconds(d));
     }
@@ -107,7 +108,7 @@ std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTim
   const int64_t step = minutes * Count * 60;
   int64_t d = Seconds(Start) + step;
   if (d <= now) d += (now - d) / step * step;  // the missed occurrences, skipped at once
-  for (int i = 0; i < kMaxSteps; ++i, d += step)
+  for (int i = 0; i < kMaxSteps && FromSeconds(d) < MaxDateTimeDays + 1.0; ++i, d += step)
     if (d > now && DayAllowed(Mask, FromSeconds(d))) return FromSeconds(d);
   return std::nullopt;  // every occurrence falls on a day the mask refuses
 }

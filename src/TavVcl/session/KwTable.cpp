@@ -1,6 +1,7 @@
 #include "TavVcl/session/KwTable.h"
 
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwKeyProcessor.h"
@@ -165,14 +166,12 @@ void TKwTable::AutoCalc(const std::string& SQL) {
   if (Session && Session->Client && Handle != 0) {
     TKwClientSocket* c = Session->Client;
     c->PrepareMessage(CS_QUERYAUTOCALC);
-    c->WriteInteger(Handle);
-    c->WriteString(request);
+    WriteQueryStatementRequest(c->Request(), {Handle, request});
     if (c->SendMessage() == 0) {
-      int a = c->ReadInteger();
-      int b = c->ReadInteger();
-      if (a != 0 && b != 0)
-        for (int i = Links.Count() - 1; i >= 0; --i)
-          if (IKwAutoCalcControl* ctl = AutoCalcControl(Links.Get(i))) ctl->SetResult(c->ReadString());
+      const TQueryAutoCalcAnswer a = ReadQueryAutoCalcAnswer(c->Answer());
+      size_t next = 0;
+      for (int i = Links.Count() - 1; i >= 0 && next < a.Values.size(); --i)
+        if (IKwAutoCalcControl* ctl = AutoCalcControl(Links.Get(i))) ctl->SetResult(a.Values[next++]);
     }
   }
   QueryVerbose(Name() + ".AutoCalc");

@@ -227,7 +227,9 @@ public:
   int ItemBit(int I) const;
   bool EnumSet(int N);
   // Power2 of the bit of the first value whose column Col begins with Text
-  // (case ignored); 0 none.
+  // (case ignored); 0 none. The answer is 64-bit: a value of bit 32 to 63
+  // answers its own bit rather than 0, since 0 means "not found" and the
+  // set holds 64 values.
   int64_t EnumSeek(const std::string& Text, int Col);
   // The number (bit + 1) of the first value whose column Col is Text; 0 none.
   int32_t EnumVal(const std::string& Text, int Col);

@@ -596,7 +596,7 @@ void TStrings::LoadFromStream(TStream& Stream) {
   if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     data.erase(0, 3);
   } else if (!IsValidUtf8(data)) {
-    data = Win1252ToUtf8(data);
+    data = Utf8Repair(data);
   }
   SetTextStr(data);
 }
@@ -608,6 +608,7 @@ void TStrings::SaveToFile(const std::string& FileName) const {
 
 void TStrings::SaveToStream(TStream& Stream) const {
   std::string text = GetTextStr();
+  if (!IsValidUtf8(text)) text = Utf8Repair(text);
   Stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 

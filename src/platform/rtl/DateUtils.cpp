@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -42,7 +43,12 @@ struct TSplit {
   int64_t MSec;
 };
 
+// A value that names no day of the calendar (NaN, an infinity, a day
+// number beyond the years 1..9999) raises instead of decoding into garbage.
 TSplit Split(TDateTime value) {
+  if (!std::isfinite(value)) throw EInvalidOp("Invalid floating point operation");
+  if (value <= MinDateTimeDays - 1.0 || value >= MaxDateTimeDays + 1.0)
+    throw EConvertError("Invalid date value: " + FloatToStr(value));
   double day = std::trunc(value);
   int64_t ms = std::llround(std::fabs(value - day) * MSecsPerDay);
   int64_t d = static_cast<int64_t>(day);
@@ -284,18 +290,22 @@ size_t SkipQuoted(std::string_view f, size_t pos) {
   return close == std::string_view::npos ? f.size() : close + 1;
 }
 
-// True when an am/pm, a/p or ampm specifier follows pos: the hours before
-// it use the 12-hour clock.
-bool AmPmAhead(std::string_view f, size_t pos) {
+// Where the last am/pm, a/p or ampm specifier outside quotes starts, or -1:
+// the hours before it use the 12-hour clock. Computed once per format, so
+// a long format stays linear.
+ptrdiff_t LastAmPm(std::string_view f) {
+  ptrdiff_t last = -1;
+  size_t pos = 0;
   while (pos < f.size()) {
     if (f[pos] == '"' || f[pos] == '\'') {
       pos = SkipQuoted(f, pos);
       continue;
     }
-    if (StartsNoCase(f, pos, "am/pm") || StartsNoCase(f, pos, "a/p") || StartsNoCase(f, pos, "ampm")) return true;
+    if (StartsNoCase(f, pos, "am/pm") || StartsNoCase(f, pos, "a/p") || StartsNoCase(f, pos, "ampm"))
+      last = static_cast<ptrdiff_t>(pos);
     ++pos;
   }
-  return false;
+  return last;
 }
 
 struct TDateParts {
@@ -306,6 +316,7 @@ void AppendFormat(std::string& out, std::string_view f, const TDateParts& p, con
                   int depth) {
   if (depth > 2) return;  // formats that name each other
   char lastToken = 0;
+  ptrdiff_t lastAmPm = -2;  // not computed yet
   size_t i = 0;
   while (i < f.size()) {
     char c = f[i];
@@ -319,13 +330,15 @@ void AppendFormat(std::string& out, std::string_view f, const TDateParts& p, con
     }
     size_t count = 1;
     if (token >= 'a' && token <= 'z') {
-      while (i + count < f.size() && Lower(f[i + count]) == token) ++count;
+      // a and c take one letter at a time: counting their run would make a
+      // long run quadratic.
+      if (token != 'a' && token != 'c')
+        while (i + count < f.size() && Lower(f[i + count]) == token) ++count;
       if (token == 'm' && lastToken == 'h' && count <= 2) token = 'n';
       lastToken = token;
     }
     switch (token) {
       case 'c':
-        count = 1;
         AppendFormat(out, fs.ShortDateFormat, p, fs, depth + 1);
         if (p.Hour || p.Min || p.Sec || p.MSec) {
           out += ' ';
@@ -356,7 +369,8 @@ void AppendFormat(std::string& out, std::string_view f, const TDateParts& p, con
         break;
       case 'h': {
         int h = p.Hour;
-        if (AmPmAhead(f, i + count)) {
+        if (lastAmPm == -2) lastAmPm = LastAmPm(f);
+        if (lastAmPm >= static_cast<ptrdiff_t>(i + count)) {
           h %= 12;
           if (h == 0) h = 12;
         }

@@ -18,6 +18,8 @@ inline constexpr int SecsPerDay = 24 * 60 * 60;
 inline constexpr int64_t MSecsPerDay = 24LL * 60 * 60 * 1000;
 // Day number of 1 January 0001 (the earliest date EncodeDate accepts).
 inline constexpr int MinDateTimeDays = -693593;
+// Day number of 31 December 9999 (the latest).
+inline constexpr int MaxDateTimeDays = 2958465;
 
 // Month and day names, formats and separators of the date routines.
 // Month names are indexed 0..11 (January first), day names 0..6 (Sunday

@@ -51,7 +51,11 @@ bool TryStrToFloat(std::string_view s, long double& value) {
   return TryStrToFloat(s, value, DefaultFormatSettings());
 }
 
-bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& fs) {
+namespace {
+// The number of s; false when s is not one. TooLarge: s is well formed but
+// beyond the range of a long double.
+bool ParseFloat(std::string_view s, long double& value, const TFormatSettings& fs, bool& TooLarge) {
+  TooLarge = false;
   size_t b = 0, e = s.size();
   while (b < e && IsBlankChar(s[b])) ++b;
   while (e > b && IsBlankChar(s[e - 1])) --e;
@@ -87,13 +91,29 @@ bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings
   auto [ptr, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Too small to be represented reads as zero; too large is an error.
-    if (DecimalOrder(t.substr(start)) > 0) return false;
+    if (DecimalOrder(t.substr(start)) > 0) {
+      TooLarge = true;
+      return false;
+    }
     v = 0;
   } else if (ec != std::errc() || ptr != t.data() + t.size()) {
     return false;
   }
   value = neg ? -v : v;
   return true;
+}
+}  // namespace
+
+bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& fs) {
+  bool tooLarge;
+  return ParseFloat(s, value, fs, tooLarge);
+}
+
+bool IsTooLargeForDouble(std::string_view s) {
+  long double v;
+  bool tooLarge;
+  return ParseFloat(s, v, DefaultFormatSettings(), tooLarge) ? std::fabs(v) > static_cast<long double>(__DBL_MAX__)
+                                                             : tooLarge;
 }
 
 bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, DefaultFormatSettings()); }

@@ -94,5 +94,7 @@ long double StrToFloat(std::string_view s, const TFormatSettings& fs);
 long double StrToFloatDef(std::string_view s, long double def);
 bool TryStrToFloat(std::string_view s, long double& value);
 bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& fs);
+// True when s is a well-formed number too large for a double.
+bool IsTooLargeForDouble(std::string_view s);
 bool TryStrToFloat(std::string_view s, double& value);
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs);

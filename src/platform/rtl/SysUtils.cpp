@@ -149,6 +149,13 @@ std::string U32ToUtf8(std::u32string_view s) {
   return r;
 }
 
+int64_t Trunc64(long double x) {
+  // 2^63 is exact in a long double; the range is [-2^63, 2^63).
+  constexpr long double kLimit = 9223372036854775808.0L;
+  if (!(x > -kLimit - 1.0L && x < kLimit)) throw EInvalidOp("Invalid floating point operation");
+  return static_cast<int64_t>(x);
+}
+
 bool IsValidUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     size_t n = SeqLen(s, i);
@@ -178,6 +185,22 @@ std::string Win1252ToUtf8(std::string_view s) {
       r += Utf8Encode(kWin1252High[b - 0x80]);
     else
       r += Utf8Encode(b);
+  }
+  return r;
+}
+
+std::string Utf8Repair(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t n = SeqLen(s, i);
+    if (n) {
+      r.append(s.substr(i, n));
+      i += n;
+    } else {
+      r += Win1252ToUtf8(s.substr(i, 1));
+      ++i;
+    }
   }
   return r;
 }

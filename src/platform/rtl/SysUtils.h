@@ -21,11 +21,19 @@ char32_t Utf8CharAt(std::string_view s, int pos);
 std::string Utf8Encode(char32_t cp);
 std::u32string Utf8ToU32(std::string_view s);
 std::string U32ToUtf8(std::u32string_view s);
+// The whole part of x towards zero. NaN, an infinity or a value outside the
+// 64-bit range raises EInvalidOp, as the platform's Trunc does, instead of
+// giving an undefined result.
+int64_t Trunc64(long double x);
+
 // True when s is well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
 // Windows-1252 <-> UTF-8. Characters without a Windows-1252 form become '?'.
 std::string Win1252ToUtf8(std::string_view s);
 std::string Utf8ToWin1252(std::string_view s);
+// s with its well-formed UTF-8 sequences kept and every other byte read as
+// Windows-1252: text of mixed or unknown encoding made valid UTF-8.
+std::string Utf8Repair(std::string_view s);
 
 // ---- platform string routines (1-based, characters) ---------------------
 int Length(std::string_view s);  // characters

@@ -70,8 +70,9 @@ struct TNum {
 
 double TextToDouble(const std::string& s, TVarType to) {
   double d;
-  if (!TryStrToFloat(s, d)) CastError(varString, to);
-  return d;
+  if (TryStrToFloat(s, d)) return d;
+  if (IsTooLargeForDouble(s)) OverflowError(varString, to);
+  CastError(varString, to);
 }
 
 TDateTime TextToDate(const std::string& s) {

@@ -5,7 +5,7 @@
 
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 
 namespace {
 

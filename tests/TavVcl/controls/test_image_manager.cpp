@@ -4,7 +4,7 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "platform/gui/Forms.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "TavVcl/controls/KwCustomControl.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwThemePictures.h"
 #include "TavVcl/foundation/KwTools.h"
-#include "TavVcl/session/KwRtRegistries.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 

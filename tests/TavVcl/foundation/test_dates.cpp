@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "TavVcl/foundation/KwList.h"
@@ -255,4 +256,15 @@ TEST_F(Dates, TextsOfValues) {
   EXPECT_EQ(HourMinute(D(2026, 3, 5) + 0.75), (TPoint{18, 0}));
   EXPECT_EQ(HourMinute(EncodeTime(9, 41, 59, 999)), (TPoint{9, 41}));
   EXPECT_EQ(HourMinuteSpan(1.25, 3.5), (TPoint{6, 0}));  // the days are dropped
+}
+
+// A value that names no date raises instead of giving a nonsense text.
+TEST(DicoDates, ValuesThatNameNoDateRaise) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (double bad : {nan, inf}) {
+    EXPECT_THROW(DicoDateToStr(bad), EInvalidOp) << bad;
+    EXPECT_THROW(HourMinute(bad), EInvalidOp) << bad;
+  }
+  EXPECT_THROW(DicoDateToStr(1e300), EConvertError);
+  EXPECT_THROW(HourMinute(1e300), EConvertError);
 }

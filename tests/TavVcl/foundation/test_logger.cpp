@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -379,3 +381,25 @@ TEST_F(LoggerSingleton, StressLoggerWritesItsLines) {
 }
 
 }  // namespace
+
+// Only a text holding CR LF is split into lines; a lone LF or CR stays in
+// its one line.
+TEST(LoggerFormat, SplitsOnlyTextsHoldingCrLf) {
+  struct Case {
+    const char* Text;
+    size_t Lines;
+    const char* LastLineEnd;
+  } cases[] = {
+      {"a\nb", 1, "a\nb\r\n"},
+      {"a\rb", 1, "a\rb\r\n"},
+      {"a\r\nb\nc\rd", 4, "d\r\n"},
+      {"a\r\n", 1, "a\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string block = TBaseLogger::BuildLogText(lvlInformation, "X", c.Text);
+    size_t prefixes = 0;
+    for (size_t p = block.find(" | INF | "); p != std::string::npos; p = block.find(" | INF | ", p + 1)) ++prefixes;
+    EXPECT_EQ(prefixes, c.Lines) << c.Text;
+    EXPECT_EQ(block.substr(block.size() - std::strlen(c.LastLineEnd)), c.LastLineEnd) << c.Text;
+  }
+}

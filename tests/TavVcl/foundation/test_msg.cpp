@@ -6,6 +6,7 @@
 #include "TavVcl/controls/KwDlgColor.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwError.h"
+#include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TestDb.h"
 #include "platform/gui/Components.h"
@@ -26,6 +27,11 @@ public:
     h.SelectColor = [this](uint32_t& c) {
       ColorShown = c;
       c = 0x123456;
+      return true;
+    };
+    h.SelectFromMatrice = [](const TGraphic*, int& column, int& row) {
+      column = 2;
+      row = 1;
       return true;
     };
     FPrevious = SetDialogHooks(std::move(h));
@@ -139,6 +145,22 @@ TEST(KwMsg, ColourDialogGetsRgbAndStoresOnlyAConfirmedChoice) {
   EXPECT_TRUE(DlgSelectColor(color));
   EXPECT_EQ(dialogs.ColorShown, 0xFFFFFFu);
   EXPECT_EQ(color, 0x123456u);
+}
+
+TEST(KwMsg, TheFoundationsDialogRequestsReachTheControlSetsDialogs) {
+  ScriptedDialogs dialogs;
+  uint32_t color = 0x8000000F;
+  EXPECT_TRUE(SelectColor(color));
+  EXPECT_EQ(dialogs.ColorShown, 0xF0F0F0u);
+  EXPECT_EQ(color, 0x123456u);
+  int column = 0, row = 0;
+  EXPECT_TRUE(SelectFromMatrice(nullptr, column, row));
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 1);
+  BoxesOff off;  // no dialog shown: nothing changes
+  column = row = 0;
+  EXPECT_FALSE(SelectFromMatrice(nullptr, column, row));
+  EXPECT_EQ(column, 0);
 }
 
 TEST(KwError, CheckErrorTextsAndAborts) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwRounding.h"
 
 namespace {
@@ -102,3 +103,24 @@ TEST(DecimalRound, IntegerHelpers) {
 }
 
 }  // namespace
+
+// Values without a 64-bit whole part raise the invalid-operation error the
+// platform's Trunc raises, instead of giving an undefined integer.
+TEST(DecimalRound, ValuesBeyondTheIntegerRangeRaise) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (long double x : {static_cast<long double>(nan), static_cast<long double>(inf), -static_cast<long double>(inf),
+                        1e300L, -1e300L, 9.3e18L, -9.3e18L}) {
+    EXPECT_THROW(Ceil64(x), EInvalidOp) << static_cast<double>(x);
+    EXPECT_THROW(Floor64(x), EInvalidOp) << static_cast<double>(x);
+    EXPECT_THROW(RoundUp64(x), EInvalidOp) << static_cast<double>(x);
+  }
+  for (double x : {nan, inf, -inf, 1e300, -1e300}) {
+    EXPECT_THROW(RoundNum(x, 2), EInvalidOp) << x;
+    EXPECT_THROW(NRound(x, 2), EInvalidOp) << x;
+    EXPECT_THROW(LRound(x, 2), EInvalidOp) << x;
+    EXPECT_THROW(HRound(x, 2), EInvalidOp) << x;
+  }
+  EXPECT_EQ(RoundNum(1e300, 9), 1e300);  // nine decimals and more: the value as it is
+  EXPECT_EQ(Ceil64(-9.2e18L), -9200000000000000000LL);
+}

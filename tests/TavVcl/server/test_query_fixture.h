@@ -99,13 +99,11 @@ protected:
   }
   std::vector<uint32_t> Next(TKwClientSocket& C, int Handle, int Count, bool& All) {
     C.PrepareMessage(CS_QUERYNEXT);
-    C.WriteInteger(Handle);
-    C.WriteInteger(Count);
+    WriteQueryNextRequest(C.Request(), {Handle, Count});
     EXPECT_EQ(C.SendMessage(), 0);
-    std::vector<uint32_t> ids(C.ReadInteger());
-    for (uint32_t& id : ids) id = C.ReadID();
-    All = C.ReadBoolean();
-    return ids;
+    TQueryNextAnswer a = ReadQueryNextAnswer(C.Answer());
+    All = a.AllSent;
+    return a.Ids;
   }
   std::vector<std::vector<std::string>> Data(TKwClientSocket& C, const TOpen& O, std::vector<uint32_t> Ids, bool Page,
                                              int Dup = 0) {
@@ -115,8 +113,7 @@ protected:
   }
   uint32_t Locate(TKwClientSocket& C, int Handle, const std::string& Condition) {
     C.PrepareMessage(CS_QUERYLOCATE);
-    C.WriteInteger(Handle);
-    C.WriteString(Condition);
+    WriteQueryStatementRequest(C.Request(), {Handle, Condition});
     EXPECT_EQ(C.SendMessage(), 0);
     return C.ReadID();
   }
@@ -127,7 +124,7 @@ protected:
   }
   void Simple(TKwClientSocket& C, int32_t Code, int Handle) {
     C.PrepareMessage(Code);
-    C.WriteInteger(Handle);
+    WriteQueryHandle(C.Request(), Handle);
     EXPECT_EQ(C.SendMessage(), 0);
   }
   bool LockTable(TKwClientSocket& C, int Handle) {

@@ -244,7 +244,7 @@ TEST_F(Transport, SetPortErrors) {
     int Error;  // 0: accepted
   };
   Server->SetActive(false);
-  for (Case k : {Case{-1, KW_ERR_PORTRANGE}, Case{32769, KW_ERR_PORTRANGE}, Case{0, 0}, Case{32768, 0}, Case{3132, 0}}) {
+  for (Case k : {Case{-1, KW_ERR_PORTRANGE}, Case{65536, KW_ERR_PORTRANGE}, Case{0, 0}, Case{40000, 0}, Case{65535, 0}, Case{3132, 0}}) {
     try {
       Server->SetPort(k.Port);
       EXPECT_EQ(k.Error, 0) << k.Port;

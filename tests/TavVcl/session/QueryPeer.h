@@ -13,6 +13,7 @@
 #include "FakeServer.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 
 struct TDataRequest {
   int Count;
@@ -68,92 +69,67 @@ private:
       if (Ids[r] == Id && k++ == Occurrence) return static_cast<int>(r + 1);
     return 0;
   }
-  static void WriteRow(TKwMessage& A, uint32_t Id, int Row) {
-    A.WriteID(Id);
-    A.WriteInteger(static_cast<int32_t>(Id));
-    A.WriteInteger(Row);
-    A.WriteString("C" + std::to_string(Row));
-  }
-  void WriteRows(TKwMessage& A, std::vector<std::pair<uint32_t, int>> Rows) {
+  // The rows of (identifier, row number) pairs.
+  std::vector<TQueryRow> RowsOf(std::vector<std::pair<uint32_t, int>> Rows) const {
     if (ReverseRows) std::reverse(Rows.begin(), Rows.end());
-    A.WriteInteger(static_cast<int32_t>(Rows.size()));
-    for (auto& [id, row] : Rows) WriteRow(A, id, row);
+    std::vector<TQueryRow> rows;
+    for (auto& [id, row] : Rows)
+      rows.push_back({id, {static_cast<int32_t>(id), int32_t(row), "C" + std::to_string(row)}});
+    return rows;
   }
   void Answer(TKwMessage& Rq, TKwMessage& A) {
     std::lock_guard<std::mutex> g(FLock);
     switch (Rq.Code()) {
       case CS_QUERYFIRST: {
-        Rq.ReadInteger();
-        int wanted = Rq.ReadInteger();
-        bool list = ListMode && wanted == 2147483647;
-        size_t n = list ? Ids.size() : std::min(Ids.size(), static_cast<size_t>(wanted));
+        TQueryOpenRequest rq = ReadQueryOpenRequest(Rq);
+        bool list = ListMode && rq.Wanted == kListModeRows;
+        size_t n = list ? Ids.size() : std::min(Ids.size(), static_cast<size_t>(rq.Wanted));
         FSent = n;
-        A.WriteInteger(7);
-        A.WriteString("TBLarticle");
-        A.WriteString("ART_");
-        A.WriteInteger(deMySql);
-        A.WriteBoolean(false);
-        A.WriteBoolean(list);
-        A.WriteInteger(static_cast<int32_t>(n));
-        A.WriteInteger(3);
-        for (auto [type, name] : {std::pair{ftAutoInc, "ART_ID"}, {ftInteger, "ART_NUM"}, {ftChar, "ART_CODE"}}) {
-          A.WriteInteger(type);
-          A.WriteString(name);
-          A.WriteBoolean(false);
-          A.WriteBoolean(false);
-          A.WriteInteger(10);
-          A.WriteInteger(0);
-        }
-        if (!list)
-          for (size_t i = 0; i < n; ++i) A.WriteID(Ids[i]);
-        A.WriteBoolean(FSent >= Ids.size());
+        TQueryOpenAnswer a;
+        a.Head = {7, "TBLarticle", "ART_", deMySql, false, list, static_cast<int32_t>(n), {}};
+        for (auto [type, name] : {std::pair{ftAutoInc, "ART_ID"}, {ftInteger, "ART_NUM"}, {ftChar, "ART_CODE"}})
+          a.Head.Columns.push_back({type, name, false, false, 10, 0, 0});
+        if (!list) a.Ids.assign(Ids.begin(), Ids.begin() + static_cast<ptrdiff_t>(n));
+        a.AllSent = FSent >= Ids.size();
         std::vector<std::pair<uint32_t, int>> rows;
         for (size_t i = 0; i < n; ++i) rows.emplace_back(Ids[i], static_cast<int>(i + 1));
-        WriteRows(A, rows);
-        A.WriteInteger(1);
+        a.Rows = RowsOf(rows);
+        a.ServerMs = 1;
+        WriteQueryOpenAnswer(A, a);
         break;
       }
       case CS_QUERYNEXT: {
-        Rq.ReadInteger();
-        int count = Rq.ReadInteger();
-        FNext.push_back(count);
-        size_t n = std::min(Ids.size() - FSent, static_cast<size_t>(std::max(count, 0)));
-        A.WriteInteger(static_cast<int32_t>(n));
-        for (size_t i = 0; i < n; ++i) A.WriteID(Ids[FSent + i]);
+        TQueryNextRequest rq = ReadQueryNextRequest(Rq);
+        FNext.push_back(rq.Count);
+        size_t n = std::min(Ids.size() - FSent, static_cast<size_t>(std::max(rq.Count, 0)));
+        TQueryNextAnswer a;
+        a.Ids.assign(Ids.begin() + static_cast<ptrdiff_t>(FSent), Ids.begin() + static_cast<ptrdiff_t>(FSent + n));
         FSent += n;
-        A.WriteBoolean(FSent >= Ids.size());
+        a.AllSent = FSent >= Ids.size();
+        WriteQueryNextAnswer(A, a);
         break;
       }
       case CS_QUERYDATA: {
-        Rq.ReadInteger();
-        int n = Rq.ReadInteger();
-        bool page = Rq.ReadBoolean();
-        std::vector<uint32_t> ids(n);
-        for (uint32_t& id : ids) id = Rq.ReadID();
-        int dup = Rq.ReadInteger();
-        FData.push_back({n, page, n ? ids[0] : 0, dup});
+        TQueryDataRequest rq = ReadQueryDataRequest(Rq);
+        const std::vector<uint32_t>& ids = rq.Ids;
+        int n = static_cast<int>(ids.size());
+        FData.push_back({n, rq.Page, n ? ids[0] : 0, rq.Duplicates});
         std::map<uint32_t, size_t> seen;
         std::vector<std::pair<uint32_t, int>> rows;
         for (uint32_t id : ids) {
-          size_t occ = seen[id]++ + (id == ids[0] ? static_cast<size_t>(dup) : 0);
+          size_t occ = seen[id]++ + (id == ids[0] ? static_cast<size_t>(rq.Duplicates) : 0);
           rows.emplace_back(id, RowOf(id, occ));
         }
-        WriteRows(A, rows);
-        A.WriteInteger(1);
+        WriteQueryDataAnswer(A, {RowsOf(rows), 1});
         break;
       }
       case CS_QUERYCLOSE: ++FClosed; break;
       case CS_QUERYAUTOCALC:
-        Rq.ReadInteger();
-        FAutoCalc.push_back(Rq.ReadString());
-        A.WriteInteger(static_cast<int32_t>(AutoCalcValues.size()));
-        A.WriteInteger(AutoCalcRows);
-        if (AutoCalcRows)
-          for (const std::string& v : AutoCalcValues) A.WriteString(v);
+        FAutoCalc.push_back(ReadQueryStatementRequest(Rq).Sql);
+        WriteQueryAutoCalcAnswer(A, {static_cast<int32_t>(AutoCalcValues.size()), AutoCalcRows, AutoCalcValues});
         break;
       case CS_QUERYLOCATE: {
-        Rq.ReadInteger();
-        std::string cond = Rq.ReadString();
+        std::string cond = ReadQueryStatementRequest(Rq).Sql;
         // "TBLarticle.ART_NUM=<row>"
         size_t eq = cond.find('=');
         int row = eq == std::string::npos ? 0 : std::atoi(cond.c_str() + eq + 1);

@@ -13,6 +13,7 @@
 #include "FakeServer.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/DialogHooks.h"
 
@@ -59,46 +60,26 @@ private:
     std::lock_guard<std::mutex> g(FLock);
     switch (Rq.Code()) {
       case CS_QUERYFIRST: {
-        for (int i = 0; i < 2; ++i) Rq.ReadInteger();
-        Rq.ReadID();
-        Rq.ReadBoolean();
-        Rq.ReadBoolean();
-        FSqls.push_back(Rq.ReadString());
+        FSqls.push_back(ReadQueryOpenRequest(Rq).Sql);
         TScriptedResult r;
         if (!FResults.empty()) {
           r = std::move(FResults.front());
           FResults.pop_front();
         }
         if (r.Columns.empty()) r.Columns = {{ftAutoInc, r.Prefix + "ID"}};
-        A.WriteInteger(++FHandle);
-        A.WriteString(r.Table);
-        A.WriteString(r.Prefix);
-        A.WriteInteger(deMySql);
-        A.WriteBoolean(false);
-        A.WriteBoolean(false);
-        A.WriteInteger(static_cast<int32_t>(r.Rows.size()));
-        A.WriteInteger(static_cast<int32_t>(r.Columns.size()));
-        for (auto& [type, name] : r.Columns) {
-          A.WriteInteger(type);
-          A.WriteString(name);
-          A.WriteBoolean(false);
-          A.WriteBoolean(false);
-          A.WriteInteger(20);
-          A.WriteInteger(0);
-        }
-        for (auto& row : r.Rows) A.WriteID(static_cast<uint32_t>(std::stoul(row[0])));
-        A.WriteBoolean(true);
-        A.WriteInteger(static_cast<int32_t>(r.Rows.size()));
+        TQueryOpenAnswer a;
+        a.Head = {++FHandle, r.Table, r.Prefix, deMySql, false, false, static_cast<int32_t>(r.Rows.size()), {}};
+        for (auto& [type, name] : r.Columns) a.Head.Columns.push_back({type, name, false, false, 20, 0, 0});
+        a.AllSent = true;
         for (auto& row : r.Rows) {
-          A.WriteID(static_cast<uint32_t>(std::stoul(row[0])));
-          for (size_t c = 0; c < r.Columns.size(); ++c) {
-            if (r.Columns[c].first == ftChar)
-              A.WriteString(row[c]);
-            else
-              A.WriteInteger(std::stoi(row[c]));
-          }
+          TQueryRow qr{static_cast<uint32_t>(std::stoul(row[0])), {}};
+          for (size_t c = 0; c < r.Columns.size(); ++c)
+            qr.Values.push_back(r.Columns[c].first == ftChar ? TQueryValue(row[c]) : TQueryValue(std::stoi(row[c])));
+          a.Ids.push_back(qr.Id);
+          a.Rows.push_back(std::move(qr));
         }
-        A.WriteInteger(1);
+        a.ServerMs = 1;
+        WriteQueryOpenAnswer(A, a);
         break;
       }
       case CS_LOCKSTRING:

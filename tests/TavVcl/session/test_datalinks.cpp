@@ -367,6 +367,24 @@ TEST_F(TableLinks, AutoCalcAsksTheServerInBothForms) {
     ls.SetDataSource(nullptr);
     lc.SetDataSource(nullptr);
   }
+  // A control linked after the list was made is not in the request: no
+  // value is read past the ones the answer carries.
+  TKwTable t(nullptr);
+  TKwDataLink ls, lc;
+  ls.Control = &sum;
+  ls.SetDataSource(&t);
+  peer.AutoCalcValues = {"6"};
+  peer.AutoCalcRows = 1;
+  t.SqlText = "SELECT * FROM TBLarticle";
+  t.SetActive(true);
+  lc.Control = &count;
+  lc.SetDataSource(&t);
+  peer.ClearLog();
+  EXPECT_NO_THROW(t.RefreshAutoCalc());
+  ASSERT_EQ(peer.AutoCalcRequests().size(), 1u);
+  EXPECT_EQ(peer.AutoCalcRequests()[0], "SELECT SUM(ART_NUM) AS C0 FROM TBLarticle");
+  ls.SetDataSource(nullptr);
+  lc.SetDataSource(nullptr);
 }
 
 TEST_F(TableLinks, InAFormDesignerTheDesignConditionAndOnePageAreAsked) {

@@ -18,7 +18,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"

@@ -307,7 +307,11 @@ TEST_F(MasterDetailOnServer, DuplicateAndCopyWriteTheExpectedRows) {
   ASSERT_EQ(source.OpenQuery("SELECT CDT_ID, CDT_CODE, CDT_NUM, 'moi' AS CDT_SYSUM FROM TBLcommande "
                              "WHERE CDT_CODE='A1'"),
             0);
-  source.CopyRecord(&archive, true, true, false);
+  source.CopyRecord(&archive, true, false, false);
+  EXPECT_EQ(archive.State, dsInsert);
+  EXPECT_EQ(archive.Field("ARC_SYSUM")->GetAsString(), "moi");  // in the buffer only
+  EXPECT_TRUE(archive.Field("ARC_ID")->IsEmpty());
+  archive.Post();
   EXPECT_EQ(archive.State, dsBrowse);
   EXPECT_EQ(archive.RecCount, 1);
   // Matched by the name after the prefix; the identifier and the system columns are not copied.

@@ -143,7 +143,7 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
                                 ftBlob, ftEnum,    ftDate,   ftTime,   ftRange};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(q.GetFields(i)->FieldType, types[i]) << i;
   EXPECT_EQ(q.GetFields(11), nullptr);
-  EXPECT_TRUE(q.GetFields(0)->ColumnFlag2);
+  EXPECT_TRUE(q.GetFields(0)->ColumnAlias);
   EXPECT_TRUE(q.GetFields(1)->IdentityFlag);
   auto* qte = dynamic_cast<TKwDoubleField*>(q.Field("ART_QTE"));
   ASSERT_TRUE(qte);

@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwIdleQuery.h"
@@ -38,19 +39,7 @@ struct TCol {
 };
 
 // The fields of one 212 request.
-struct TPostFrame {
-  int Handle = 0;
-  std::string Statement;
-  bool Inserting = false;
-  uint32_t Row = 0;
-  std::string Blob;
-  bool AutoMax = false;
-  std::string AutoColumn;
-  bool Range = false;
-  std::string RangeColumn, RangeTable, RangeScope;
-  int OldNumber = 0, NewNumber = 0;
-  std::vector<std::string> Extra;
-};
+using TPostFrame = TQueryPostRequest;
 
 // A peer holding one table of rows 1..N (identifiers 1..N): integers are
 // 10 × the identifier, texts "C" and the identifier, enumerations 1; it
@@ -97,68 +86,43 @@ public:
   }
 
 private:
-  void WriteRow(TKwMessage& A, uint32_t Id) {
-    A.WriteID(Id);
-    for (const TCol& c : Cols) switch (c.Type) {
-        case ftInteger:
-        case ftAutoInc:
-        case ftRange: A.WriteInteger(static_cast<int32_t>(c.Name == Prefix + "ID" ? Id : Id * 10)); break;
-        case ftDouble:
-        case ftDateTime:
-        case ftDate:
-        case ftTime: A.WriteDouble(0); break;
-        case ftBoolean: A.WriteBoolean(false); break;
-        case ftEnum: A.WriteInt64(1); break;
-        default: A.WriteString(c.Type == ftBlob ? std::string() : "C" + std::to_string(Id));
+  TQueryRow Row(uint32_t Id) const {
+    TQueryRow r{Id, {}};
+    for (const TCol& c : Cols) switch (QueryValueKind(c.Type)) {
+        case qvInteger: r.Values.push_back(static_cast<int32_t>(c.Name == Prefix + "ID" ? Id : Id * 10)); break;
+        case qvDouble: r.Values.push_back(0.0); break;
+        case qvBoolean: r.Values.push_back(false); break;
+        case qvInt64: r.Values.push_back(int64_t(1)); break;
+        default: r.Values.push_back(c.Type == ftBlob ? std::string() : "C" + std::to_string(Id));
       }
+    return r;
   }
   void Answer(TKwMessage& Rq, TKwMessage& A) {
     std::lock_guard<std::mutex> g(FLock);
     FCodes.push_back(Rq.Code());
     switch (Rq.Code()) {
-      case CS_QUERYFIRST:
-        A.WriteInteger(7);
-        A.WriteString(Table);
-        A.WriteString(Prefix);
-        A.WriteInteger(Engine);
-        A.WriteBoolean(false);
-        A.WriteBoolean(false);
-        A.WriteInteger(static_cast<int32_t>(Ids.size()));
-        A.WriteInteger(static_cast<int32_t>(Cols.size()));
-        for (const TCol& c : Cols) {
-          A.WriteInteger(c.Type);
-          A.WriteString(c.Name);
-          A.WriteBoolean(c.Virtual);
-          A.WriteBoolean(false);
-          A.WriteInteger(20);
-          A.WriteInteger(0);
-          if (c.Type == ftBlob) A.WriteInteger(0);
-        }
-        for (uint32_t id : Ids) A.WriteID(id);
-        A.WriteBoolean(true);
-        A.WriteInteger(static_cast<int32_t>(Ids.size()));
-        for (uint32_t id : Ids) WriteRow(A, id);
-        A.WriteInteger(1);
+      case CS_QUERYFIRST: {
+        TQueryOpenAnswer a;
+        a.Head = {7, Table, Prefix, Engine, false, false, static_cast<int32_t>(Ids.size()), {}};
+        for (const TCol& c : Cols) a.Head.Columns.push_back({c.Type, c.Name, c.Virtual, false, 20, 0, 0});
+        a.Ids = Ids;
+        a.AllSent = true;
+        for (uint32_t id : Ids) a.Rows.push_back(Row(id));
+        a.ServerMs = 1;
+        WriteQueryOpenAnswer(A, a);
         break;
+      }
       case CS_QUERYDATA: {
-        Rq.ReadInteger();
-        int n = Rq.ReadInteger();
-        Rq.ReadBoolean();
-        std::vector<uint32_t> ids(n);
-        for (uint32_t& id : ids) id = Rq.ReadID();
-        A.WriteInteger(n);
-        for (uint32_t id : ids) WriteRow(A, id);
-        A.WriteInteger(1);
+        TQueryDataAnswer a{{}, 1};
+        for (uint32_t id : ReadQueryDataRequest(Rq).Ids) a.Rows.push_back(Row(id));
+        WriteQueryDataAnswer(A, a);
         break;
       }
       case CS_QUERYENUMVALUES:
-        A.WriteInteger(EnumDefault);
-        A.WriteString("ETAT");
-        A.WriteString("1\x02" "A\x02" "Actif\x01" "2\x02" "S\x02" "Sommeil");
+        WriteQueryEnumAnswer(A, {EnumDefault, "ETAT", "1\x02" "A\x02" "Actif\x01" "2\x02" "S\x02" "Sommeil"});
         break;
       case CS_LOCKRECORDS:
-        A.WriteInteger(LockAnswer);
-        if (LockAnswer == 999) A.WriteString("jean");
+        WriteLockRecordsAnswer(A, {LockAnswer, "jean", "TBLARTICLE"});
         break;
       case CS_UNLOCKRECORDS: A.WriteBoolean(true); break;
       case CS_QUERYWRBLOB:
@@ -167,43 +131,20 @@ private:
         break;
       case CS_QUERYEXEC:
         FExecs.push_back(Rq.ReadString());
-        A.WriteID(0);
-        A.WriteInteger(0);
-        A.WriteInteger(0);
-        A.WriteInteger(0);
+        WriteQueryExecAnswer(A, {});
         break;
       case CS_QUERYRESYNC:
-        Rq.ReadInteger();
-        FResyncs.push_back(Rq.ReadString());
-        A.WriteInteger(static_cast<int32_t>(Ids.size()));
-        for (uint32_t id : Ids) A.WriteID(id);
+        FResyncs.push_back(ReadQueryStatementRequest(Rq).Sql);
+        WriteQueryIds(A, Ids);
         break;
       case CS_QUERYPOST: {
-        TPostFrame f;
-        f.Handle = Rq.ReadInteger();
-        f.Statement = Rq.ReadString();
-        f.Inserting = Rq.ReadBoolean();
-        f.Row = Rq.ReadID();
-        f.Blob = Rq.ReadString();
-        f.AutoMax = Rq.ReadBoolean();
-        if (f.AutoMax) f.AutoColumn = Rq.ReadString();
-        f.Range = Rq.ReadBoolean();
-        if (f.Range) {
-          f.RangeColumn = Rq.ReadString();
-          f.RangeTable = Rq.ReadString();
-          f.OldNumber = Rq.ReadInteger();
-          f.NewNumber = Rq.ReadInteger();
-          f.RangeScope = Rq.ReadString();
-        }
-        int n = Rq.ReadInteger();
-        for (int i = 0; i < n; ++i) f.Extra.push_back(Rq.ReadString());
+        TPostFrame f = ReadQueryPostRequest(Rq);
         FPosts.push_back(f);
         if (PostResult != 0) {
           A.Prepare(PostResult);
           A.WriteString("refusé");
-        } else if (f.Inserting) {
-          A.WriteID(NewId);
-          if (f.AutoMax) A.WriteInteger(7);
+        } else {
+          WriteQueryPostAnswer(A, f, {NewId, 7});
         }
         break;
       }
@@ -474,7 +415,7 @@ TEST_F(QueryPost, InsertAndUpdateStatementsPerEngine) {
     EXPECT_TRUE(f.Inserting);
     EXPECT_EQ(f.Row, 0u);
     EXPECT_EQ(f.Handle, 7);
-    EXPECT_EQ(f.Blob, "");
+    EXPECT_EQ(f.BlobStatement, "");
     EXPECT_FALSE(f.AutoMax);
     EXPECT_FALSE(f.Range);
     EXPECT_TRUE(f.Extra.empty());
@@ -514,7 +455,7 @@ TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
   q->Field("ART_NOTE")->SetAsString("du texte");
   TPostFrame f = PostOne(peer, *q);
   EXPECT_EQ(f.Statement, "");
-  EXPECT_EQ(f.Blob, "UPDATE TBLarticle SET ART_NOTE='TX0000002A' WHERE ART_ID=%d");
+  EXPECT_EQ(f.BlobStatement, "UPDATE TBLarticle SET ART_NOTE='TX0000002A' WHERE ART_ID=%d");
   EXPECT_EQ(f.Row, 1u);
   auto codes = peer.Codes();
   EXPECT_NE(std::find(codes.begin(), codes.end(), CS_QUERYWRBLOB), codes.end());  // the content went first
@@ -547,7 +488,7 @@ TEST_F(QueryPost, BlobOnlyUpdateAndNumberingColumn) {
   f = PostOne(peer, *q);
   EXPECT_EQ(f.Statement, "INSERT INTO TBLarticle SET ART_ID=0");
   EXPECT_TRUE(f.AutoMax);
-  EXPECT_EQ(f.AutoColumn, "ART_NUM");
+  EXPECT_EQ(f.AutoMaxColumn, "ART_NUM");
   EXPECT_EQ(q->Field("ART_NUM")->GetAsInteger(), 7);
   // Its flag is only sent with an insert.
   peer.Clear();

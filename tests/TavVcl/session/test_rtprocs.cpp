@@ -11,7 +11,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"

@@ -15,7 +15,7 @@
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/ComCtrls.h"

@@ -2,8 +2,8 @@
 
 #include "FakeServer.h"
 #include "TestDb.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwTools.h"
-#include "TavVcl/session/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "platform/gui/ComCtrls.h"

@@ -1,4 +1,4 @@
-#include "TavVcl/session/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 
 #include <algorithm>
 
@@ -6,7 +6,6 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/foundation/KwTools.h"
-#include "TavVcl/session/KwRtItems.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 

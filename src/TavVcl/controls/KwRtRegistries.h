@@ -1,7 +1,7 @@
-// Run-time registries of the data session: the image manager (images by
-// name, one image list per size), the action registry, the pop-up builder
-// of the form manager, and the run time's start-up routines and globals
-// that the control set relies on.
+// Run-time registries that the control set draws on and the session fills:
+// the image manager (images by name, one image list per size), the action
+// registry, the pop-up builder of the form manager, and the run time's
+// start-up routines and globals of the forms.
 #pragma once
 
 #include <cstdint>

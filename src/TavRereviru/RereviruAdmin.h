@@ -1,0 +1,42 @@
+// Administration of the host's projects from the command line: a user added
+// to a project (through the server's own user code, password hashed), and
+// the demo set-up that scripts/run.sh makes on its first run (settings
+// file, project with its database object, tables, a few rows and a first
+// administrator).
+#pragma once
+
+#include <string>
+
+// A password of 16 characters drawn from letters and digits that cannot be
+// mistaken for one another, from the system's random source.
+std::string GeneratePassword();
+
+// Adds the user "USR" + Login (upper case) with login name Login to
+// Project under ProjectsPath. Login: letters, digits, "_", "-" (the user's
+// parameter file is named after it); raises
+// ERereviruSettings otherwise, EKwRefused when the user or login exists.
+void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
+                    const std::string& Password, bool Admin, const std::string& Description);
+
+// What the demo set-up writes into the settings file on every run.
+struct TDemoSettings {
+  std::string Folder;                   // the demo folder
+  int Port = 3132;
+  std::string ListenAddress = "127.0.0.1";
+};
+
+// Writes the demo's settings file Folder/TavRereviru.ini: creates it on
+// the first run, later sets only the keys of TDemoSettings and the folders
+// (other keys stay as they are). Creates the folders projects/MVProd,
+// scheduler, logs and data. Answers the settings file name.
+std::string WriteDemoSettings(const TDemoSettings& Settings);
+
+// The project's database and tables, loaded settings given (see
+// LoadRereviruSettings): a database object when the project has none, the
+// demo's table objects when it has no table, the database and every table
+// of the dictionary missing from it, with demo rows in the tables it
+// created. Answers the number of tables created.
+int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project);
+
+// True when the project has at least one user.
+bool ProjectHasUsers(const std::string& ProjectsPath, const std::string& Project);

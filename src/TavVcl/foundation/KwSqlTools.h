@@ -1,0 +1,49 @@
+// SQL-related helpers of the runtime: the column types and database
+// engines, the column-type tables and SQL type names of both engines, the
+// SELECT splitter SqlScan and SqlCheck.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+// Column type of the dictionary, the data session and the SQL conversions.
+enum TKwFieldType : uint8_t {
+  ftUnknown, ftInteger, ftDouble, ftChar, ftBoolean, ftDateTime,
+  ftAutoInc, ftBlob, ftEnum, ftDate, ftTime, ftRange
+};
+// Database engine of a conversion or schema text.
+enum TKwDbEngine : uint8_t { deMySql, deSqlServer };
+
+// Column types a linked column may have, indexed by TKwFieldType.
+extern const std::bitset<12> MASTER_FIELD_TYPES;
+extern const std::bitset<12> JOIN_FIELD_TYPES;
+
+// Column-type tables, indexed by TKwFieldType. Definitions take the
+// column's size for "%d".
+inline constexpr int KwFieldTypeCount = ftRange + 1;
+extern const char* const FieldTypeStr[KwFieldTypeCount];
+extern const char* const MySqlStrFieldTypes[KwFieldTypeCount];
+extern const char* const SqlServerStrFieldTypes[KwFieldTypeCount];
+extern const char* const MySqlStrFieldDefs[KwFieldTypeCount];
+extern const char* const MsSqlStrFieldDefs[KwFieldTypeCount];
+extern const char* const FieldTypeDef[KwFieldTypeCount];
+extern const char* const FieldTypeChar[KwFieldTypeCount];
+extern const char* const FieldTypeName[KwFieldTypeCount];
+
+// The SQL type text of a column type for the engine.
+std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType);
+// Kind letter of a blob: 1 "R", 2 "I", 3 "X", 4 "D", 5 "P", else "T" (low byte used).
+std::string BlobTypeFromInfo(int Info);
+
+// Parts of the last statement split by SqlScan.
+extern std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
+// Splits a SELECT statement at its top-level " LIMIT ", " ORDER BY ",
+// " GROUP BY ", " WHERE ", first LEFT/RIGHT/INNER JOIN (kept in ScanJoin),
+// " FROM " and "SELECT ", cut from the end; keywords inside parentheses,
+// quotes and comments are not seen, any blank run counts as a space.
+void SqlScan(const std::string& Sql);
+// Text for a MySQL double-quoted literal: trailing blanks go, "\" and '"'
+// doubled. Not for SQL Server: values enter SQL through SqlLiteral
+// (KwSqlText.h).
+std::string SqlCheck(const std::string& Text);

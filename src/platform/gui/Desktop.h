@@ -1,0 +1,13 @@
+// What a program asks of the desktop before it shows anything: whether a
+// display is there at all, and the modifier keys held at that moment.
+#pragma once
+
+// True when a display is reachable (DISPLAY or WAYLAND_DISPLAY set) and Qt
+// is not asked for an off-screen platform; touches no Qt.
+bool DisplayAvailable();
+
+// Whether the Ctrl or the Shift key is held now, asked of the window
+// system (keys held before the program started count); false without a
+// display.
+bool CtrlDown();
+bool ShiftDown();

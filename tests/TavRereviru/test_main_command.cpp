@@ -1,0 +1,137 @@
+// The README's main command as CI runs it: scripts/run.sh in a fresh demo
+// folder, with no display, on the current build. A client logs in with the
+// user it printed, reads a demo table of the embedded database, and Ctrl+C
+// (SIGINT) stops the host.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "TestDb.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/os/Process.h"
+#include "platform/os/Sockets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+int FreePort() {
+  int S = Sockets::Listen(0, 1, "127.0.0.1");
+  int Port = Sockets::LocalPort(S);
+  Sockets::Close(S);
+  return Port;
+}
+
+// Waits (draining the output) until Text shows in standard output or the
+// process ends; false after Seconds.
+bool WaitOutput(TProcess& P, const std::string& Text, int Seconds) {
+  auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  while (std::chrono::steady_clock::now() < End) {
+    P.WaitFor(100);
+    if (P.StdOut().find(Text) != std::string::npos) return true;
+    if (!P.Running()) return false;
+  }
+  return false;
+}
+
+std::string Match(const std::string& Text, const char* Pattern) {
+  std::smatch M;
+  return std::regex_search(Text, M, std::regex(Pattern)) ? M[1].str() : std::string();
+}
+
+// scripts/run.sh on the demo folder with the port, no display.
+std::unique_ptr<TProcess> StartRun(const std::string& Demo, int Port) {
+  auto Run = std::make_unique<TProcess>();
+  Run->Program = "/bin/bash";
+  Run->Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh"};
+  Run->Environment = {"TAV_DEMO_DIR=" + Demo, "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
+                      "TAV_PORT=" + std::to_string(Port), "TAV_JOBS=2", "DISPLAY", "WAYLAND_DISPLAY"};
+  Run->CaptureOutput = Run->CaptureError = true;
+  Run->NullInput = true;
+  Run->Start();
+  return Run;
+}
+
+// Ctrl+C: the host ends cleanly.
+void Interrupt(TProcess& Run) {
+  ASSERT_EQ(kill(Run.ProcessId(), SIGINT), 0);
+  ASSERT_TRUE(Run.WaitFor(30000)) << Run.StdOut();
+  EXPECT_EQ(Run.ExitCode(), 0) << Run.StdErr();
+}
+
+// Logs in through a session's client socket and reads the demo articles.
+void LoginAndQuery(int Port, const std::string& User, const std::string& Password) {
+  TKwClientSocket Client;
+  Client.Host = "127.0.0.1";
+  Client.Port = Port;
+  TKwSession Session(nullptr, &Client);
+  Session.Project = "MVProd";
+  FDesignSession = &Session;
+  TAVCLIENT_INI.clear();
+  EXPECT_NE(TransparentLoginProject(&Client, User, Password + "x", "Project", "MVProd"), 0);
+  ASSERT_EQ(TransparentLoginProject(&Client, User, Password, "Project", "MVProd"), 0);
+  std::unique_ptr<TKwQuery> Q = QueryExec("SELECT ART_CODE, ART_STOCK FROM TBLarticle ORDER BY ART_ID");
+  FDesignSession = nullptr;
+  ASSERT_TRUE(Q);
+  ASSERT_EQ(Q->RowCount, 4);
+  EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
+  EXPECT_EQ(Q->GetValues(1, 0), "2500");
+}
+}  // namespace
+
+TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
+  tavtest::TempDir Tmp;
+  std::string Demo = Tmp.File("demo");
+  int Port = FreePort();
+  auto Run = StartRun(Demo, Port);
+  struct Stop {
+    TProcess& P;
+    ~Stop() {
+      if (P.Running()) P.Kill();
+    }
+  } Guard{*Run};
+  // Set-up and build are no-ops on a built tree; the first run also makes
+  // the embedded database.
+  ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
+  std::string Out = Run->StdOut();
+  std::string User = Match(Out, "utilisateur : (\\S+)"), Password = Match(Out, "mot de passe : (\\S+)");
+  ASSERT_EQ(User, "admin") << Out;
+  ASSERT_EQ(Password.size(), 16u) << Out;
+  EXPECT_NE(Out.find("sur 127.0.0.1, port " + std::to_string(Port)), std::string::npos) << Out;
+  // Stored hashed only.
+  for (const auto& E : fs::recursive_directory_iterator(Demo + "/projects")) {
+    if (!E.is_regular_file()) continue;
+    std::ifstream F(E.path());
+    std::string Body((std::istreambuf_iterator<char>(F)), {});
+    EXPECT_EQ(Body.find(Password), std::string::npos) << E.path();
+  }
+  LoginAndQuery(Port, User, Password);
+  Interrupt(*Run);
+  // The status line, one per change and on one line.
+  Out = Run->StdOut();
+  EXPECT_NE(Out.find("Cnx: 1"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find('\r'), std::string::npos);
+  std::ifstream Log(Demo + "/logs/TavRereviru.log");
+  std::string LogText((std::istreambuf_iterator<char>(Log)), {});
+  EXPECT_NE(LogText.find("Login de admin sur MVProd"), std::string::npos) << LogText;
+  EXPECT_NE(LogText.find("refusé : utilisateur ou mot de passe incorrect"), std::string::npos);
+  EXPECT_EQ(LogText.find(Password), std::string::npos);
+
+  // The next run takes the new port, prints no password and finds the
+  // database as the first one left it.
+  int Next = FreePort();
+  auto Again = StartRun(Demo, Next);
+  Stop GuardAgain{*Again};
+  ASSERT_TRUE(WaitOutput(*Again, "à l'écoute", 600)) << Again->StdOut() << Again->StdErr();
+  EXPECT_NE(Again->StdOut().find("port " + std::to_string(Next)), std::string::npos) << Again->StdOut();
+  EXPECT_EQ(Again->StdOut().find("mot de passe :"), std::string::npos) << Again->StdOut();
+  LoginAndQuery(Next, User, Password);
+  Interrupt(*Again);
+}
