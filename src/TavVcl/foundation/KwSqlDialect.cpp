@@ -1,6 +1,9 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
