@@ -37,7 +37,11 @@ function(tav_add_layers target)
 endfunction()
 
 # tav_add_test_program(<label> SOURCES_DIR <dir> LIBS <libs...>)
-# One GoogleTest program per folder; every test it holds carries <label>.
+# One GoogleTest program per folder. Each GoogleTest suite of it is one ctest
+# test "<label>.<Suite>" carrying <label>: one process serves all the cases
+# of a suite, and ctest runs the suites in parallel. The suites are listed
+# after each link (cmake/TavTestSuites.cmake).
+set(TAV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TavTestSuites.cmake" CACHE INTERNAL "")
 function(tav_add_test_program label)
   cmake_parse_arguments(T "" "SOURCES_DIR" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${T_SOURCES_DIR}/*.cpp)
@@ -47,10 +51,19 @@ function(tav_add_test_program label)
   set(target ${label}_tests)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE TavTestSupport ${T_LIBS})
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${label}."
-    PROPERTIES LABELS ${label}
-    DISCOVERY_TIMEOUT 60)
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DTAV_PROGRAM=$<TARGET_FILE:${target}>" "-DTAV_LABEL=${label}"
+            "-DTAV_OUTPUT=${suites}" "-DTAV_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -P "${TAV_TEST_SUITES_SCRIPT}"
+    BYPRODUCTS "${suites}"
+    VERBATIM)
+  # ctest reads the list when it exists; before the first build it shows
+  # the program as not built.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include}"
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
 # tav_add_resources(<target> FILES <files>...)

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwProcesses.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMail.h"
 #include "platform/os/Process.h"

@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/session/KwSession.h"

@@ -16,7 +16,7 @@
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMySql.h"

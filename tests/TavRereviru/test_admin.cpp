@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Process.h"
@@ -53,9 +53,8 @@ TEST(AdminAddUser, TheNewUserLogsInAndBadRequestsAreRefused) {
 
   TResult Made = Admin({"adduser", I, "Demo", "jdupont", "--nom", "Jean Dupont"});
   ASSERT_EQ(Made.Code, 0) << Made.Err;
-  std::smatch M;
-  ASSERT_TRUE(std::regex_search(Made.Out, M, std::regex("mot de passe : (\\S+)"))) << Made.Out;
-  std::string Generated = M[1];
+  std::string Generated = tavtest::WordAfter(Made.Out, "mot de passe : ");
+  ASSERT_FALSE(Generated.empty()) << Made.Out;
   ASSERT_EQ(Admin({"adduser", I, "Demo", "chef", "--admin", "--password-stdin"}, "Chef-2026").Code, 0);
 
   struct Case {

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -39,11 +39,6 @@ bool WaitOutput(TProcess& P, const std::string& Text, int Seconds) {
     if (!P.Running()) return false;
   }
   return false;
-}
-
-std::string Match(const std::string& Text, const char* Pattern) {
-  std::smatch M;
-  return std::regex_search(Text, M, std::regex(Pattern)) ? M[1].str() : std::string();
 }
 
 // scripts/run.sh on the demo folder with the port, no display.
@@ -101,7 +96,7 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   // the embedded database.
   ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
   std::string Out = Run->StdOut();
-  std::string User = Match(Out, "utilisateur : (\\S+)"), Password = Match(Out, "mot de passe : (\\S+)");
+  std::string User = tavtest::WordAfter(Out, "utilisateur : "), Password = tavtest::WordAfter(Out, "mot de passe : ");
   ASSERT_EQ(User, "admin") << Out;
   ASSERT_EQ(Password.size(), 16u) << Out;
   EXPECT_NE(Out.find("sur 127.0.0.1, port " + std::to_string(Port)), std::string::npos) << Out;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "platform/gui/DialogHooks.h"
 
 int main(int argc, char** argv) {

@@ -2,9 +2,9 @@
 // the preview window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "TestDb.h"
@@ -17,8 +17,14 @@ namespace {
 int PdfPages(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(data.begin(), data.end(), page), std::sregex_iterator()));
+  // "/Type /Page" objects, not the "/Type /Pages" tree.
+  int pages = 0;
+  for (size_t at = data.find("/Type"); at != std::string::npos; at = data.find("/Type", at + 1)) {
+    size_t p = at + 5;
+    while (p < data.size() && std::isspace(static_cast<unsigned char>(data[p]))) ++p;
+    if (data.compare(p, 5, "/Page") == 0 && p + 5 < data.size() && data[p + 5] != 's') ++pages;
+  }
+  return pages;
 }
 
 TEST(Print, TwoPagesToAPdfFile) {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"

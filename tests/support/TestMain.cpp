@@ -2,6 +2,7 @@
 // folders (runtime, configuration) are private to the run.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
+  // ctest marks a run whose every case was skipped (no loopback server) as
+  // skipped; a run with one case passed or failed keeps its result.
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  if (unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+    std::printf("tavtest: every test skipped\n");
   if (!home.empty()) {
     std::error_code ec;
     fs::remove_all(home, ec);

@@ -5,8 +5,10 @@
 
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwMenus.h"
+#include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwText.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/DateUtils.h"

@@ -5,7 +5,8 @@
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwText.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <random>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"

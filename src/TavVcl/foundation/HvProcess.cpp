@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/SysUtils.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "TavVcl/foundation/KwList.h"
-#include "platform/rtl/SysUtils.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "TavVcl/foundation/KwCompress.h"
 #include "TavVcl/foundation/KwList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 

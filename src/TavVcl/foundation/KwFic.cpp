@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 

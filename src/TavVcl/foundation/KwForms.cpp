@@ -6,9 +6,8 @@
 
 #include "TavVcl/foundation/KwTools_p.h"
 #include "platform/gui/Components.h"
-#include "platform/rtl/Format.h"
-
 #include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 using KwToolsDetail::Detach;

@@ -2,14 +2,14 @@
 // the SMS gateway's send page, their settings, checks and answers.
 #include "TavVcl/foundation/KwHttp.h"
 
-#include <mutex>
-
 #include <curl/curl.h>
 
-#include "platform/os/SysInfo.h"
+#include <mutex>
+
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,7 +1,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"

@@ -62,19 +62,8 @@ bool IsNumeric(std::string_view S) {
 double StrToFloatEx(std::string_view S) {
   std::string t;
   t.reserve(S.size());
-  for (size_t i = 0; i < S.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(S[i]);
-    if (c <= 32) continue;
-    if (S.substr(i, 2) == "\xC2\xA0") {  // no-break space
-      ++i;
-      continue;
-    }
-    if (S.substr(i, 3) == "\xE2\x80\xAF") {  // narrow no-break space
-      i += 2;
-      continue;
-    }
-    t += static_cast<char>(c);
-  }
+  for (char c : S)
+    if (IsDigitChar(c) || c == '+' || c == '-' || c == 'E' || c == '.' || c == ',') t += c;
   // Of "." and ",", the one written last is the decimal point when it
   // stands once; the other, or one written several times, separates
   // thousands.
@@ -92,8 +81,6 @@ double StrToFloatEx(std::string_view S) {
       u += c;
   }
   if (u.empty()) return 0;
-  for (char c : u)
-    if (!IsDigitChar(c) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return 0;
   const char* first = u.data();
   const char* last = u.data() + u.size();
   if (*first == '+') ++first;

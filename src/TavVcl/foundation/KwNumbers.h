@@ -11,10 +11,13 @@
 bool IsInteger(std::string_view S);  // [+-]digits
 bool IsWord(std::string_view S);     // digits
 bool IsNumeric(std::string_view S);  // [+-]digits[.digits][(E|e)[+-]digits]
-// Locale-free lenient conversion: blanks are ignored; of "." and "," the
-// one written last, when it stands once, is the decimal point and the other
-// separates thousands; "E" or "e" starts the exponent. Any other text,
-// empty text included, gives 0.
+// Locale-free lenient conversion: only signs, digits, "E", "." and "," are
+// kept (blanks, letters, a lower-case "e" are dropped, so "12 kg" gives 12
+// and "1e3" 13); a text the conversion rejects, or an empty one, gives 0.
+// Of "." and "," the one written last, when it stands once, is the decimal
+// point and the other separates thousands: "1,5" gives 1.5, not 15 as
+// dropping the comma would, since a French user writes the decimal comma
+// and reading it as 15 would store a value ten times too large.
 double StrToFloatEx(std::string_view S);
 // Shortest general text with "." as decimal separator.
 std::string FloatToStrEx(long double X);

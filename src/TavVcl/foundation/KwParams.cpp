@@ -13,14 +13,13 @@
 #include <fpu_control.h>
 #endif
 
-#include "platform/rtl/DateUtils.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/SysUtils.h"
-
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
 
 // ---- unit start ----------------------------------------------------------
 

@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "platform/os/Process.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "platform/os/Process.h"
 
 namespace {
 void IdleVerbose(const char* Text) {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/Exceptions.h"

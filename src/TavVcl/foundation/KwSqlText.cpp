@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
 
 TSqlText TSqlText::Trusted(std::string_view Sql) {

@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TavVcl/foundation/KwTools_p.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/os/Files.h"
 #include "platform/os/NamedLocks.h"
@@ -27,9 +30,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
-#include "TavVcl/foundation/KwParams.h"
-#include "TavVcl/foundation/KwText.h"
-#include "TavVcl/foundation/KwTools_p.h"
 
 namespace {
 

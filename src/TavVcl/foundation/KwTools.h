@@ -1,16 +1,12 @@
 // The general tools of the runtime, one header for the topics that need no
 // GUI: parameter stores, text, numbers, dates, SQL-related helpers, files
 // and system services, encodings, translation and messages, idle work and
-// processes, with the GUI topics (KwForms.h, KwGraphics.h) and the HTTP
-// calls (KwHttp.h) for the users that still need them through this header.
+// processes. The GUI topics (KwForms.h, KwGraphics.h) and the HTTP calls
+// (KwHttp.h) are included directly by their users.
 #pragma once
 
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwEncoding.h"
-#include "TavVcl/foundation/KwForms.h"
-#include "TavVcl/foundation/KwGraphics.h"
-#include "TavVcl/foundation/KwHttp.h"
-#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwProcesses.h"

@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "platform/gui/Components.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/os/Files.h"
-#include "platform/rtl/Threads.h"
-#include "TavVcl/foundation/KwParams.h"
-#include "TavVcl/foundation/KwSystem.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 std::function<std::string(const std::string&)> TdHook;
 

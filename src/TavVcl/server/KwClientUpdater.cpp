@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Files.h"

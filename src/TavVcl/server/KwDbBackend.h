@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 // Where a database lives and how to reach it (a database object's infos,
 // or the settings of a connection test).

@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "platform/rtl/DateUtils.h"
 

@@ -1,7 +1,7 @@
 #include "TavVcl/server/KwFax.h"
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwJobs.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/SysUtils.h"

@@ -9,7 +9,8 @@
 
 #include <mutex>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"

@@ -1,10 +1,10 @@
 #include "TavVcl/server/KwLogin2.h"
 
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Sockets.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwJobs.h"
 #include "platform/rtl/SysUtils.h"
 

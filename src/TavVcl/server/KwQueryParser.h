@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 // The clauses of a SELECT, each without its keyword ("SELECT", "FROM",
 // "WHERE", "GROUP BY", "HAVING", "ORDER BY", "LIMIT"), blanks trimmed.

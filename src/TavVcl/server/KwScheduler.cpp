@@ -4,7 +4,8 @@
 #include <fstream>
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "platform/data/MySqlThread.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwScheduler* FScheduler = nullptr;
@@ -72,6 +73,8 @@ void TKwScheduler::Save() {
 }
 
 void TKwScheduler::Execute() {
+  // The tasks may run statements on this thread.
+  TMySqlThreadScope mysqlThread;
   std::unique_lock G(FLock);
   while (!FStop) {
     bool Found = false;

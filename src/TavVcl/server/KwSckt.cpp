@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "platform/data/MySqlThread.h"
 #include "platform/os/Sockets.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -424,6 +425,8 @@ void TKwServerThread::Answer(TKwMessage& Request) {
 }
 
 void TKwServerThread::Execute() {
+  // The handlers run the back-end's statements on this thread.
+  TMySqlThreadScope mysqlThread;
   ConnectionStarted();
   TKwFrameReader reader;
   auto stop = [this] { return Terminated(); };
@@ -486,6 +489,9 @@ public:
   }
 
 protected:
+  // Wakes a waiting Accept at once instead of at its next poll; the
+  // listening socket is closed only after the thread has ended.
+  void TerminatedSet() override { Sockets::Shutdown(FServer->FListen); }
   void Execute() override {
     while (!Terminated()) {
       std::string ip;

@@ -1,5 +1,7 @@
 #include "TavVcl/server/KwSrvLogin.h"
 
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"

@@ -7,8 +7,12 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/server/KwClientUpdater.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"

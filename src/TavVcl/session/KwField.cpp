@@ -3,6 +3,8 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwError.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"

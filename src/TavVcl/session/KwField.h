@@ -11,7 +11,7 @@
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlText.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variants.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 class TControl;
 class TKwCustomQuery;

@@ -4,7 +4,10 @@
 
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"

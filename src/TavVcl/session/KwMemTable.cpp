@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Exceptions.h"

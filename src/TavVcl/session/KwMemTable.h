@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwQuery.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Classes.h"

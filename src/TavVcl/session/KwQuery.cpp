@@ -7,6 +7,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwRounding.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwQueryRecords.h"

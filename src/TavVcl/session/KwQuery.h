@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Classes.h"

@@ -1,5 +1,6 @@
 // Record and table locks of a query, held by the server for the query's
 // handle, and the pacing of throttled table steps.
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"

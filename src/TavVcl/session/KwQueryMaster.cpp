@@ -3,8 +3,11 @@
 #include <cctype>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwQueryParser.h"

@@ -5,7 +5,14 @@
 #include <algorithm>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"

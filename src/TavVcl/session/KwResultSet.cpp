@@ -1,7 +1,11 @@
 #include "TavVcl/session/KwResultSet.h"
 
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"

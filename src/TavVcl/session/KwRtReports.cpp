@@ -2,7 +2,10 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "platform/os/Files.h"

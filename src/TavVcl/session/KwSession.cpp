@@ -4,8 +4,12 @@
 #include <mutex>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwRtRegistries.h"

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "TavVcl/foundation/KwSqlText.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Components.h"
 

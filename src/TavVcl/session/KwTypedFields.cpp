@@ -4,8 +4,15 @@
 #include <cstdint>
 
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwError.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwRounding.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "platform/data/MySqlThread.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -52,6 +53,7 @@ std::unique_ptr<TMySqlApi> TMySqlApi::Load(const std::string& libraryName) {
   Bind(handle, "mysql_rollback", api->rollback, libraryName);
   Bind(handle, "mysql_thread_init", api->thread_init, libraryName, false);
   Bind(handle, "mysql_thread_end", api->thread_end, libraryName, false);
+  MySqlRegisterThreadEnd(api->thread_end);
   // Only the embedded server library carries the server's own symbols.
   api->FEmbedded = dlsym(handle, "init_embedded_server") != nullptr;
   return api;

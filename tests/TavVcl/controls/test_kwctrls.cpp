@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TestDb.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwCustomControl.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TavVcl/expression/KwNumConv.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 

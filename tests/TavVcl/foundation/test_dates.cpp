@@ -3,8 +3,10 @@
 #include <cmath>
 #include <thread>
 
+#include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 namespace {
 

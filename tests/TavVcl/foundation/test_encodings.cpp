@@ -4,8 +4,10 @@
 #include <string>
 
 #include "TavVcl/foundation/KwCompress.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwGraphics.h"
 #include "TavVcl/foundation/KwList.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "TavVcl/foundation/KwFic.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TestDb.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
@@ -74,14 +74,14 @@ TEST(Paths, TempFileNameMakesANewEmptyFile) {
   struct Case {
     std::string prefix, extension, pattern;
   } cases[] = {
-      {"ab", "txt", "ab[0-9A-F]{6}\\.txt"},
-      {"abcdefgh", "", "abcdefgh[0-9A-F]{4}\\.tmp"},
-      {"", ".", "[0-9A-F]{8}\\.tmp"},
+      {"ab", "txt", "ab%%%%%%.txt"},
+      {"abcdefgh", "", "abcdefgh%%%%.tmp"},
+      {"", ".", "%%%%%%%%.tmp"},
   };
   for (const Case& c : cases) {
     const std::string name = TempFileName("", c.prefix, c.extension);
     EXPECT_EQ(name.rfind(GetWindowsTemp(true), 0), 0u) << name;
-    EXPECT_TRUE(std::regex_match(name.substr(GetWindowsTemp(true).size()), std::regex(c.pattern))) << name;
+    EXPECT_TRUE(tavtest::MatchesShape(name.substr(GetWindowsTemp(true).size()), c.pattern)) << name;
     EXPECT_TRUE(FileExists(name));
     EXPECT_EQ(FileSize(name), 0);
     DeleteFile(name);
@@ -202,7 +202,7 @@ TEST(SystemServices, MutexesRegistryAndMemFiles) {
   ReleaseMemFile();
   EXPECT_EQ(ReadMemFile("Etat"), "");
 
-  EXPECT_TRUE(std::regex_match(CreateGUID(), std::regex("\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}")));
+  EXPECT_TRUE(tavtest::MatchesShape(CreateGUID(), "{%%%%%%%%-%%%%-%%%%-%%%%-%%%%%%%%%%%%}"));
   EXPECT_NE(CreateGUID(), CreateGUID());
   EXPECT_EQ(WindowOS(), Windows_XX);
   EXPECT_TRUE(SetPrivilege("SeShutdownPrivilege", true));

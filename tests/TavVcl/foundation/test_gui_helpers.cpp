@@ -8,9 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSrvWait.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/ExtCtrls.h"

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwProcesses.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Threads.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Files.h"
 #include "platform/os/SysInfo.h"
@@ -69,7 +69,12 @@ private:
   std::vector<std::string> FTexts;
 };
 
-const std::regex kLine(R"(\d{8} \d\d:\d\d:\d\d:\d{3} \| (ERR|WAR|INF|VER) \| .{15} \| [0-9A-F]{9} \| .*)");
+// Date and time, level, source padded to 15, thread id in 9 hexadecimal digits, text.
+bool IsLogLine(const std::string& line) {
+  if (!tavtest::MatchesShape(line, "######## ##:##:##:### | ??? | ??????????????? | %%%%%%%%% | *")) return false;
+  const std::string level = line.substr(24, 3);
+  return level == "ERR" || level == "WAR" || level == "INF" || level == "VER";
+}
 
 TEST(LoggerConfig, LevelsAndFlags) {
   tavtest::TempDir dir;
@@ -179,7 +184,7 @@ TEST(LoggerFilter, LevelsAndCategories) {
 
 TEST(LoggerFormat, LinePrefixAndBlocks) {
   std::string block = TBaseLogger::BuildLogText(lvlInformation, "TwentyCharacters1234", "one");
-  ASSERT_TRUE(std::regex_match(block.substr(0, block.size() - 2), kLine)) << block;
+  ASSERT_TRUE(IsLogLine(block.substr(0, block.size() - 2))) << block;
   EXPECT_NE(block.find(" | INF | TwentyCharacter | "), std::string::npos);
   EXPECT_NE(block.find(IntToHex(GetCurrentThreadId(), 9)), std::string::npos);
   EXPECT_EQ(block.substr(block.size() - 5), "one\r\n");
@@ -187,7 +192,7 @@ TEST(LoggerFormat, LinePrefixAndBlocks) {
   block = TBaseLogger::BuildLogText(lvlVerbose, "DB", "first\r\nsecond\nthird");
   auto lines = Lines(block);
   ASSERT_EQ(lines.size(), 3u) << block;
-  for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, kLine)) << l;
+  for (const std::string& l : lines) EXPECT_TRUE(IsLogLine(l)) << l;
   EXPECT_NE(lines[0].find(" | VER | DB              | "), std::string::npos);
   // One time for the whole block.
   EXPECT_EQ(lines[0].substr(0, 21), lines[2].substr(0, 21));
@@ -210,7 +215,7 @@ TEST(LoggerFile, WritesLinesAndDeletes) {
     log->LogException("Load", EConvertError("no number"));
     auto lines = Lines(ReadAll(file));
     ASSERT_EQ(lines.size(), 4u);
-    for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, kLine)) << l;
+    for (const std::string& l : lines) EXPECT_TRUE(IsLogLine(l)) << l;
     EXPECT_NE(lines[0].find(" | VER | System          | "), std::string::npos);
     EXPECT_NE(lines[0].find("| TFileLogger.Create(\"\")"), std::string::npos);
     EXPECT_NE(lines[1].find(" | ERR | Net             | "), std::string::npos);
@@ -327,7 +332,7 @@ TEST_F(LoggerSingleton, EightThreadsWriteWholeLines) {
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
   std::vector<int> next(kThreads, 0);
   for (const std::string& l : lines) {
-    ASSERT_TRUE(std::regex_match(l, kLine)) << l;
+    ASSERT_TRUE(IsLogLine(l)) << l;
     int t, i;
     ASSERT_EQ(std::sscanf(l.c_str() + l.rfind("| ") + 2, "%d-%d", &t, &i), 2) << l;
     ASSERT_EQ(i, next[t]++);  // each thread's lines in its own order, none lost
@@ -375,9 +380,16 @@ TEST_F(LoggerSingleton, StressLoggerWritesItsLines) {
   // The singleton's own lines come first.
   ASSERT_GE(lines.size(), 22u);
   EXPECT_NE(lines[lines.size() - 22].find("| Start20"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(lines[lines.size() - 21], std::regex(R"(\| Stress +\| [0-9A-F]{9} \| 1: (.)\1{14,68}$)")))
-      << lines[lines.size() - 21];
-  EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(\| Stop: \d\d:\d\d:\d\d\.\d{3}$)"))) << lines.back();
+  // The first stress line: "1: " and one character written 15 to 69 times.
+  const std::string& first = lines[lines.size() - 21];
+  ASSERT_TRUE(IsLogLine(first)) << first;
+  EXPECT_EQ(first.substr(30, 15), "Stress         ") << first;
+  const std::string text = first.substr(60);
+  EXPECT_EQ(text.substr(0, 3), "1: ") << first;
+  const std::string run = text.size() > 3 ? text.substr(3) : std::string();
+  EXPECT_TRUE(run.size() >= 15 && run.size() <= 69 && run.find_first_not_of(run[0]) == std::string::npos) << first;
+  const std::string& last = lines.back();
+  EXPECT_TRUE(last.size() >= 20 && tavtest::MatchesShape(last.substr(last.size() - 20), "| Stop: ##:##:##.###")) << last;
 }
 
 }  // namespace

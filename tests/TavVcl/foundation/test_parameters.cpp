@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "TavVcl/foundation/HvProcess.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwProcesses.h"
 #include "TestDb.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"

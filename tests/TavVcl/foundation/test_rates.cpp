@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwHttp.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "test_sms_stub.h"
 
 namespace {

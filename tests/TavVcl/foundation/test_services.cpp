@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwServices.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TestDb.h"
 #include "platform/os/Files.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwHttp.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/rtl/DateUtils.h"
 #include "test_sms_stub.h"
 

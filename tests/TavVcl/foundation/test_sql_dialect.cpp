@@ -2,8 +2,10 @@
 // MySQL forms run on the embedded server.
 #include <gtest/gtest.h>
 
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "platform/rtl/DateUtils.h"
 #include "TestDb.h"
 
 namespace {

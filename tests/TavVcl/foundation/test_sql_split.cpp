@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TavVcl/foundation/KwSqlSplit.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TavVcl/foundation/KwSqlText.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
 
 namespace {

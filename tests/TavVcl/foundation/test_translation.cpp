@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwForms.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TestDb.h"
 #include "platform/gui/Components.h"
 #include "platform/os/Files.h"

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "ServerFixture.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDbBackend.h"

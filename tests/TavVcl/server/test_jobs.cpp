@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwJobs.h"
 #include "TavVcl/server/KwMail.h"

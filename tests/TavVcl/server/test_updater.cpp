@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/server/KwClientUpdater.h"
 #include "TavVcl/server/KwSrvUpdater.h"
 #include "platform/os/Files.h"

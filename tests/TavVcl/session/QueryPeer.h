@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FakeServer.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 

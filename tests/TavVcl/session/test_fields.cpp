@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "FieldTestQuery.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 
 #include <cmath>
 #include <vector>

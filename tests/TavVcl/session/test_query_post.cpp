@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "FakeServer.h"
 #include "RecordingQuery.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/foundation/HvLogger.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/session/KwDataLink.h"
@@ -715,13 +718,15 @@ TEST_F(QueryPost, UserStampAndSystemColumns) {
     ASSERT_TRUE(q->Insert());
     q->Field("ART_USERSTAMP")->SetAsString("typed");  // never written as typed
     TPostFrame f = PostOne(peer, *q);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(f.Statement, m,
-                                 std::regex("INSERT INTO TBLarticle SET ART_USERSTAMP='(.{5})(\\d{12})\\1\\2', "
-                                            "ART_SYSDC='(\\d{8})', ART_SYSUC='JD'")))
+    // The stamp is the code and the time twice: created and changed.
+    const std::string prefix = "INSERT INTO TBLarticle SET ART_USERSTAMP='";
+    ASSERT_TRUE(tavtest::MatchesShape(f.Statement, prefix + "?????############?????############', "
+                                                   "ART_SYSDC='########', ART_SYSUC='JD'"))
         << f.Statement;
-    EXPECT_EQ(m[1].str(), c.Code);
-    EXPECT_EQ(m[3].str(), today);
+    const std::string stamp = f.Statement.substr(prefix.size(), 34);
+    EXPECT_EQ(stamp.substr(0, 17), stamp.substr(17)) << f.Statement;
+    EXPECT_EQ(stamp.substr(0, 5), c.Code);
+    EXPECT_EQ(f.Statement.substr(prefix.size() + 34 + 14, 8), today) << f.Statement;
   }
   for (TKwDbEngine e : {deMySql, deSqlServer}) {
     PAR_S.PutItem("USER_STAMP", "MARIE");
@@ -732,12 +737,12 @@ TEST_F(QueryPost, UserStampAndSystemColumns) {
     q->Field("ART_CODE")->SetAsString("K");
     TPostFrame f = PostOne(peer, *q);
     // The creation half stays; the change half, date and user are rewritten.
-    const std::string pattern =
-        e == deMySql ? "UPDATE TBLarticle SET ART_CODE='K', ART_USERSTAMP=CONCAT\\(LEFT\\(ART_USERSTAMP,17\\),"
-                       "'MARIE\\d{12}'\\), ART_SYSDM='(\\d{8})', ART_SYSUM='JD' WHERE ART_ID=1"
-                     : "UPDATE TBLarticle SET ART_CODE=N'K', ART_USERSTAMP=LEFT\\(ART_USERSTAMP,17\\)\\+N'MARIE\\d{12}', "
-                       "ART_SYSDM=N'(\\d{8})', ART_SYSUM=N'JD' WHERE ART_ID=1";
-    EXPECT_TRUE(std::regex_match(f.Statement, std::regex(pattern))) << f.Statement;
+    const std::string shape =
+        e == deMySql ? "UPDATE TBLarticle SET ART_CODE='K', ART_USERSTAMP=CONCAT(LEFT(ART_USERSTAMP,17),"
+                       "'MARIE############'), ART_SYSDM='########', ART_SYSUM='JD' WHERE ART_ID=1"
+                     : "UPDATE TBLarticle SET ART_CODE=N'K', ART_USERSTAMP=LEFT(ART_USERSTAMP,17)+N'MARIE############', "
+                       "ART_SYSDM=N'########', ART_SYSUM=N'JD' WHERE ART_ID=1";
+    EXPECT_TRUE(tavtest::MatchesShape(f.Statement, shape)) << f.Statement;
   }
 }
 

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"

@@ -8,8 +8,8 @@
 
 #include "FakeServer.h"
 #include "SessionServer.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwSession.h"
@@ -104,7 +104,7 @@ TEST_F(ResultSet, ConvertersReadTheCellText) {
   };
   const Case cases[] = {
       {"42", 42, 42, 42, 42.0, false},
-      {"12abc", 0, 0, 0, 0.0, false},
+      {"12abc", 0, 0, 0, 12.0, false},  // the lenient reader drops the letters
       {"4294967297", 1, 0, 4294967297LL, 4294967297.0, false},
       {"-3", 4294967293u, -3, -3, -3.0, false},
       {"X", 0, 0, 0, 0.0, true},

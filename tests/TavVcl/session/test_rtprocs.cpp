@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "FakeServer.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TestDb.h"
 #include "QueryPeer.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"

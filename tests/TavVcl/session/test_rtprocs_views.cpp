@@ -10,7 +10,7 @@
 #include "FakeServer.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"

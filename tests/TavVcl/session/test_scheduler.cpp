@@ -3,8 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
-#include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"

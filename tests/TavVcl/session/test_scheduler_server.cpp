@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"

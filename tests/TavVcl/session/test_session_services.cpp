@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeServer.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwTools.h"

@@ -10,7 +10,8 @@
 
 #include "FieldTestQuery.h"
 #include "ResultPeer.h"
-#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
