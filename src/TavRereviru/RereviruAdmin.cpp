@@ -193,7 +193,7 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
       Sql += SqlIdent(Prefix + C->Name) + TSqlFragment(" ") + TSqlText::Trusted(ColumnDefinition(*C));
     }
     Sql += TSqlFragment(") DEFAULT CHARSET=utf8mb4");
-    Conn->Execute(Sql.Str());
+    Conn->Execute(Sql);
     ++Created;
     // Demo rows go only into a demo table made just now.
     for (const TDemoTable& T : DemoTables()) {
@@ -206,9 +206,8 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
           Names += SqlIdent(Prefix + C.Name);
           Values += (C.Type == ftChar ? SqlLiteral(Row[I], deMySql) : SqlNumberText(Row[I]));
         }
-        Conn->Execute((TSqlText("INSERT INTO ") + SqlIdent(H.Name) + TSqlFragment(" (") + Names +
-                       TSqlFragment(") VALUES (") + Values + TSqlFragment(")"))
-                          .Str());
+        Conn->Execute(TSqlText("INSERT INTO ") + SqlIdent(H.Name) + TSqlFragment(" (") + Names +
+                      TSqlFragment(") VALUES (") + Values + TSqlFragment(")"));
       }
     }
   }

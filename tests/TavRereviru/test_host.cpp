@@ -45,8 +45,9 @@ int RunHost(const std::string& Ini, std::string& Err) {
   Err = P->StdErr();
   return P->ExitCode();
 }
-// Above 32768: the settings and the socket both take ports up to 65535.
-int BasePort() { return 40000 + getpid() % 20000; }
+// Below the kernel's ephemeral range (32768 and up), which the loopback
+// connections of other processes take from.
+int BasePort() { return 20000 + getpid() % 10000; }
 }  // namespace
 
 TEST(Host, OneInstancePerPortServesClients) {

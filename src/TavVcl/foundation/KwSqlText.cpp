@@ -6,6 +6,7 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 TSqlText TSqlText::Trusted(std::string_view Sql) {
   TSqlText r;
@@ -13,13 +14,10 @@ TSqlText TSqlText::Trusted(std::string_view Sql) {
   return r;
 }
 
+TSqlText TSqlText::Received(std::string_view Sql) { return Trusted(Sql); }
+
 TSqlText& TSqlText::operator+=(const TSqlText& Other) {
   FText += Other.FText;
-  return *this;
-}
-
-TSqlText& TSqlText::operator+=(TSqlFragment Other) {
-  FText += Other.Text;
   return *this;
 }
 
@@ -27,7 +25,7 @@ TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) {
   TSqlText r;
   bool first = true;
   for (const TSqlText& item : Items) {
-    if (!first) r += Sep;
+    if (!first) r += TSqlText(Sep);
     r += item;
     first = false;
   }
@@ -41,6 +39,10 @@ std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine) {
 TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine) { return SqlDialect(Engine).Literal(Value); }
 
 TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine) { return SqlDialect(Engine).LikePrefix(Value); }
+
+TSqlText SqlDate(double Value, TKwFieldType FieldType, TKwDbEngine Engine) {
+  return SqlDialect(Engine).DateLiteral(FieldType, Value);
+}
 
 TSqlText SqlNumber(int64_t Value) {
   char buf[24];
@@ -105,4 +107,105 @@ TSqlText SqlIdent(std::string_view Name) {
   }
   if (!ok) throw EConvertError("'" + std::string(Name) + "' is not a valid SQL name");
   return TSqlText::Trusted(Name);
+}
+
+namespace {
+
+[[noreturn]] void RaiseSqlFormat(std::string_view Fmt) {
+  throw EConvertError("SQL format '" + std::string(Fmt) + "' invalid or incompatible with argument");
+}
+
+TVarRec FormatValue(const TSqlArg& Arg) {
+  switch (Arg.Kind) {
+    case TSqlArg::akInteger: return TVarRec(static_cast<long long>(Arg.Integer));
+    case TSqlArg::akFloat: return TVarRec(Arg.Float);
+    default: return TVarRec(Arg.Text);
+  }
+}
+
+}  // namespace
+
+TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbEngine Engine) {
+  const std::string_view fmt = Fmt.Text;
+  const TSqlArg* argv = Args.begin();
+  size_t next = 0;
+  std::string out;
+  out.reserve(fmt.size() + 16);
+  const size_t n = fmt.size();
+  for (size_t i = 0; i < n;) {
+    const char c = fmt[i++];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i < n && fmt[i] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // "%" [index ":"] ["-"] [width] ["." prec] type, rewritten without the
+    // index for the platform's Format.
+    auto digits = [&] {
+      const size_t start = i;
+      while (i < n && IsAsciiDigit(fmt[i]) && i - start < 6) ++i;
+      return fmt.substr(start, i - start);
+    };
+    std::string_view lead = digits();
+    if (!lead.empty() && i < n && fmt[i] == ':') {
+      next = std::stoul(std::string(lead));
+      ++i;
+      lead = {};
+    }
+    std::string directive = "%";
+    bool sized = !lead.empty();
+    directive += lead;
+    if (lead.empty()) {
+      if (i < n && fmt[i] == '-') directive += fmt[i++];
+      const std::string_view width = digits();
+      sized = sized || !width.empty();
+      directive += width;
+    }
+    if (i < n && fmt[i] == '.') {
+      directive += fmt[i++];
+      directive += digits();
+      sized = true;
+    }
+    if (i >= n) RaiseSqlFormat(fmt);
+    const char type = static_cast<char>(fmt[i] >= 'a' && fmt[i] <= 'z' ? fmt[i] - 32 : fmt[i]);
+    directive += fmt[i++];
+    if (next >= Args.size()) throw EConvertError("No argument for SQL format '" + std::string(fmt) + "'");
+    const TSqlArg& arg = argv[next++];
+    if (arg.Kind == TSqlArg::akUnsigned && (type == 'S' || type == 'D' || type == 'U')) {
+      if (sized) RaiseSqlFormat(fmt);
+      out += std::to_string(static_cast<uint64_t>(arg.Integer));
+      continue;
+    }
+    switch (type) {
+      case 'S':
+        if (arg.Kind == TSqlArg::akText) {
+          out += SqlLiteral(Format(directive, {TVarRec(arg.Text)}), Engine).Str();
+          break;
+        }
+        if (sized) RaiseSqlFormat(fmt);
+        if (arg.Kind == TSqlArg::akSql)
+          out += arg.Text;
+        else
+          out += (arg.Kind == TSqlArg::akInteger ? SqlNumber(arg.Integer) : SqlNumber(arg.Float)).Str();
+        break;
+      case 'D':
+      case 'U':
+        if (arg.Kind != TSqlArg::akInteger) RaiseSqlFormat(fmt);
+        out += Format(directive, {FormatValue(arg)});
+        break;
+      case 'F':
+      case 'G':
+      case 'E':
+        if (arg.Kind != TSqlArg::akFloat) RaiseSqlFormat(fmt);
+        SqlNumber(arg.Float);  // raises for a value that is not finite
+        out += Format(directive, {FormatValue(arg)});
+        break;
+      default: RaiseSqlFormat(fmt);
+    }
+  }
+  return TSqlText::Trusted(out);
 }

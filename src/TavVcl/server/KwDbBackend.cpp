@@ -22,9 +22,9 @@ std::vector<std::string> SplitStatementBatch(const std::string& Text) {
   return pieces;
 }
 
-std::string JoinStatementBatch(const std::string& Text) {
+TSqlText JoinStatementBatch(const TSqlText& Text) {
   std::string sql;
-  for (std::string piece : SplitStatementBatch(Text)) {
+  for (std::string piece : SplitStatementBatch(Text.Str())) {
     // A piece's own closing ";" would leave an empty statement between two.
     size_t end = piece.find_last_not_of(" \t\r\n;");
     piece.erase(end == std::string::npos ? 0 : end + 1);
@@ -32,7 +32,7 @@ std::string JoinStatementBatch(const std::string& Text) {
     if (!sql.empty()) sql += ";";
     sql += piece;
   }
-  return sql;
+  return TSqlText::Trusted(sql);
 }
 
 std::string TKwDbBackend::KnownTable(const std::string& Table) {

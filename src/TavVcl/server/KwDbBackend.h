@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 
 // Where a database lives and how to reach it (a database object's infos,
@@ -48,7 +49,7 @@ struct TKwDbResult {
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
 // The batch as one text for the engine: its pieces, without a closing ";"
 // of their own, joined by ";".
-std::string JoinStatementBatch(const std::string& Text);
+TSqlText JoinStatementBatch(const TSqlText& Text);
 
 class TKwDbBackend {
 public:
@@ -66,9 +67,9 @@ public:
 
   // Runs one statement, or several separated by ";", as written; raises
   // EDatabaseError with the engine's message.
-  virtual TKwDbResult Execute(const std::string& Sql) = 0;
+  virtual TKwDbResult Execute(const TSqlText& Sql) = 0;
   // Runs a batch (pieces separated by character 1) as one text.
-  TKwDbResult ExecuteBatch(const std::string& Text) { return Execute(JoinStatementBatch(Text)); }
+  TKwDbResult ExecuteBatch(const TSqlText& Text) { return Execute(JoinStatementBatch(Text)); }
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
 

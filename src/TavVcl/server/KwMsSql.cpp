@@ -7,7 +7,7 @@
 namespace {
 // Appended to a batch so that the identity it generated comes back in the
 // same scope.
-const char* const kIdentityQuery = "SELECT SCOPE_IDENTITY() AS LastInsertID";
+constexpr char kIdentityQuery[] = "SELECT SCOPE_IDENTITY() AS LastInsertID";
 }  // namespace
 
 std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
@@ -62,7 +62,7 @@ void TKwMsSqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
+TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
   if (!Connected()) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
@@ -71,7 +71,7 @@ TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
   TKwDbResult result;
   try {
     TADORecordset rs(*FConn);
-    rs.Open(WithIdentity ? Sql + ";\n" + kIdentityQuery : Sql);
+    rs.Open((WithIdentity ? Sql + ";\n" + kIdentityQuery : Sql).Str());
     std::vector<TKwDbResult> sets;
     bool any = rs.FieldCount() > 0;
     while (any) {
@@ -100,42 +100,42 @@ TKwDbResult TKwMsSqlBackend::Run(const std::string& Sql, bool WithIdentity) {
     result.RowsAffected = rs.RecordsAffected;
   } catch (const EDatabaseError& e) {
     FLastError = e.Message();
-    throw EDatabaseError(FLastError + " [" + Sql + "]");
+    throw EDatabaseError(FLastError + " [" + Sql.Str() + "]");
   }
   return result;
 }
 
-TKwDbResult TKwMsSqlBackend::Execute(const std::string& Sql) { return Run(Sql, true); }
+TKwDbResult TKwMsSqlBackend::Execute(const TSqlText& Sql) { return Run(Sql, true); }
 
 bool TKwMsSqlBackend::DatabaseExists(const std::string& Name) {
-  return !Run(Dialect().DatabaseExists(Name).Str(), false).Rows.empty();
+  return !Run(Dialect().DatabaseExists(Name), false).Rows.empty();
 }
 
 void TKwMsSqlBackend::CreateDatabase(const std::string& Name) {
-  Run(Dialect().CreateDatabase(Name).Str(), false);
+  Run(Dialect().CreateDatabase(Name), false);
 }
 
 void TKwMsSqlBackend::UseDatabase(const std::string& Name) {
-  Run(Dialect().UseDatabase(Name).Str(), false);
+  Run(Dialect().UseDatabase(Name), false);
   FDatabase = Name;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListTables() {
   std::vector<std::string> names;
-  for (const auto& row : Run(Dialect().ListTables().Str(), false).Rows) names.push_back(row.at(0));
+  for (const auto& row : Run(Dialect().ListTables(), false).Rows) names.push_back(row.at(0));
   return names;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListFields(const std::string& Table) {
   std::vector<std::string> lines;
-  for (const auto& row : Run(Dialect().ListFields(KnownTable(Table)).Str(), false).Rows)
+  for (const auto& row : Run(Dialect().ListFields(KnownTable(Table)), false).Rows)
     lines.push_back(MsSqlFieldLine(row.at(0), row.at(1), std::atoi(row.at(2).c_str())));
   return lines;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListIndexes(const std::string& Table) {
   std::vector<std::string> lines;
-  for (const auto& row : Run(Dialect().ListIndexes(KnownTable(Table)).Str(), false).Rows)
+  for (const auto& row : Run(Dialect().ListIndexes(KnownTable(Table)), false).Rows)
     lines.push_back(MsSqlIndexLine(row.at(0), row.at(1) == "1", row.at(2), std::atoi(row.at(3).c_str()), row.at(4)));
   return lines;
 }

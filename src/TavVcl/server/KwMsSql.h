@@ -32,7 +32,7 @@ public:
   void Disconnect() override;
   bool Connected() const override;
   std::string CurrentDatabase() const override { return FDatabase; }
-  TKwDbResult Execute(const std::string& Sql) override;
+  TKwDbResult Execute(const TSqlText& Sql) override;
   bool DatabaseExists(const std::string& Name) override;
   void CreateDatabase(const std::string& Name) override;
   void UseDatabase(const std::string& Name) override;
@@ -41,7 +41,7 @@ public:
   std::vector<std::string> ListIndexes(const std::string& Table) override;
 
 private:
-  TKwDbResult Run(const std::string& Sql, bool WithIdentity);
+  TKwDbResult Run(const TSqlText& Sql, bool WithIdentity);
   std::unique_ptr<TADOConnection> FConn;
   std::string FDatabase;
 };

@@ -166,7 +166,8 @@ void TKwMySqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMySqlBackend::Execute(const std::string& Sql) {
+TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
+  const std::string& Sql = Statement.Str();
   if (!FConn) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
@@ -210,18 +211,18 @@ TKwDbResult TKwMySqlBackend::Execute(const std::string& Sql) {
   return result;
 }
 
-std::vector<std::string> TKwMySqlBackend::Lines(const std::string& Sql) {
+std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
   std::vector<std::string> lines;
   for (const auto& row : Execute(Sql).Rows) lines.push_back(JoinRow(row));
   return lines;
 }
 
 bool TKwMySqlBackend::DatabaseExists(const std::string& Name) {
-  return !Execute(Dialect().DatabaseExists(Name).Str()).Rows.empty();
+  return !Execute(Dialect().DatabaseExists(Name)).Rows.empty();
 }
 
 void TKwMySqlBackend::CreateDatabase(const std::string& Name) {
-  Execute(Dialect().CreateDatabase(Name).Str());
+  Execute(Dialect().CreateDatabase(Name));
 }
 
 void TKwMySqlBackend::UseDatabase(const std::string& Name) {
@@ -234,12 +235,12 @@ void TKwMySqlBackend::UseDatabase(const std::string& Name) {
   FDatabase = Name;
 }
 
-std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines(Dialect().ListTables().Str()); }
+std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines(Dialect().ListTables()); }
 
 std::vector<std::string> TKwMySqlBackend::ListFields(const std::string& Table) {
-  return Lines(Dialect().ListFields(KnownTable(Table)).Str());
+  return Lines(Dialect().ListFields(KnownTable(Table)));
 }
 
 std::vector<std::string> TKwMySqlBackend::ListIndexes(const std::string& Table) {
-  return Lines(Dialect().ListIndexes(KnownTable(Table)).Str());
+  return Lines(Dialect().ListIndexes(KnownTable(Table)));
 }

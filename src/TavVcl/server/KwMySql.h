@@ -38,7 +38,7 @@ public:
   void Disconnect() override;
   bool Connected() const override { return FConn != nullptr; }
   std::string CurrentDatabase() const override { return FDatabase; }
-  TKwDbResult Execute(const std::string& Sql) override;
+  TKwDbResult Execute(const TSqlText& Sql) override;
   bool DatabaseExists(const std::string& Name) override;
   void CreateDatabase(const std::string& Name) override;
   void UseDatabase(const std::string& Name) override;
@@ -50,7 +50,7 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& Sql);
-  std::vector<std::string> Lines(const std::string& Sql);
+  std::vector<std::string> Lines(const TSqlText& Sql);
   TMySqlApi* FApi = nullptr;
   st_mysql* FConn = nullptr;
   std::string FDatabase;

@@ -41,7 +41,8 @@ void ParseLimit(const std::string& Limit, std::string& Offset, std::string& Coun
 
 }  // namespace
 
-bool SplitSelect(const std::string& Sql, TKwSelectParts& Parts, TKwDbEngine Engine) {
+bool SplitSelect(const TSqlText& Statement, TKwSelectParts& Parts, TKwDbEngine Engine) {
+  const std::string& Sql = Statement.Str();
   Parts = TKwSelectParts();
   Parts.Engine = Engine;
   const TSqlSelectSplit split = SqlSplitSelect(Sql, Engine);
@@ -56,7 +57,7 @@ bool SplitSelect(const std::string& Sql, TKwSelectParts& Parts, TKwDbEngine Engi
   return true;
 }
 
-std::string JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
+TSqlText JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
   std::string offset, count;
   if (!P.Limit.empty()) ParseLimit(P.Limit, offset, count);
   std::string body;
@@ -66,18 +67,18 @@ std::string JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
   if (!P.Having.empty()) body += " HAVING " + P.Having;
   // The parts are the client's statement, split: already SQL.
   const TSqlText columns = TSqlText::Trusted(P.Select);
-  if (count.empty()) return "SELECT " + P.Select + body + (P.OrderBy.empty() ? "" : " ORDER BY " + P.OrderBy);
+  if (count.empty())
+    return TSqlText::Trusted("SELECT " + P.Select + body + (P.OrderBy.empty() ? "" : " ORDER BY " + P.OrderBy));
   const TKwSqlDialect& dialect = SqlDialect(Engine);
   const TSqlText n = SqlNumberText(count);
   if (offset.empty()) {
     if (!P.OrderBy.empty()) body += " ORDER BY " + P.OrderBy;
-    return dialect.SelectFirst(n, columns, TSqlText::Trusted(body)).Str();
+    return dialect.SelectFirst(n, columns, TSqlText::Trusted(body));
   }
-  return dialect.SelectPage(n, SqlNumberText(offset), columns, TSqlText::Trusted(body), TSqlText::Trusted(P.OrderBy))
-      .Str();
+  return dialect.SelectPage(n, SqlNumberText(offset), columns, TSqlText::Trusted(body), TSqlText::Trusted(P.OrderBy));
 }
 
-std::string AdaptLimit(const std::string& Sql, TKwDbEngine Engine) {
+TSqlText AdaptLimit(const TSqlText& Sql, TKwDbEngine Engine) {
   TKwSelectParts p;
   if (SqlDialect(Engine).KeepsLimit() || !SplitSelect(Sql, p, Engine) || p.Limit.empty()) return Sql;
   return JoinSelect(p, Engine);

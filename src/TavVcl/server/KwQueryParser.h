@@ -26,16 +26,17 @@ struct TKwSelectParts {
 // False when Sql is not one SELECT (a keyword inside quotes, brackets,
 // comments or parentheses does not count; SqlSplitSelect of KwSqlSplit.h
 // read with the lexical rules of Engine).
-bool SplitSelect(const std::string& Sql, TKwSelectParts& Parts, TKwDbEngine Engine = deMySql);
+bool SplitSelect(const TSqlText& Sql, TKwSelectParts& Parts, TKwDbEngine Engine = deMySql);
 // The statement again, the LIMIT written for Engine: "LIMIT n" becomes
 // "SELECT TOP n ..." on SQL Server, "LIMIT o, n" / "LIMIT n OFFSET o"
 // becomes "OFFSET o ROWS FETCH NEXT n ROWS ONLY" after the ORDER BY (one
 // that keeps the order added when none). A LIMIT that is not numbers
-// raises EConvertError.
-std::string JoinSelect(const TKwSelectParts& Parts, TKwDbEngine Engine);
+// raises EConvertError. The parts are SQL: the pieces of a split statement
+// and the conditions added to them.
+TSqlText JoinSelect(const TKwSelectParts& Parts, TKwDbEngine Engine);
 // Sql with its trailing LIMIT in the form of Engine; other statements as
 // they are.
-std::string AdaptLimit(const std::string& Sql, TKwDbEngine Engine);
+TSqlText AdaptLimit(const TSqlText& Sql, TKwDbEngine Engine);
 
 // The first table after FROM and the name its columns are qualified with
 // (its alias, else the table), read with the rules of Parts.Engine.

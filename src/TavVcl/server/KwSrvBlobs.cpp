@@ -73,7 +73,7 @@ void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
   TKwDbResult r;
   try {
-    r = db->Execute(("SELECT DISTINCT " + SqlIdent(column) + " FROM " + SqlIdent(table)).Str());
+    r = db->Execute("SELECT DISTINCT " + SqlIdent(column) + " FROM " + SqlIdent(table));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }

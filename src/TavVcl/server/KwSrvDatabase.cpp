@@ -86,7 +86,7 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDbBackend& db = RequireDatabase(T);
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
-  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(sql); });
+  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(TSqlText::Received(sql)); });
   TQueryExecAnswer a;
   a.LastInsertId = static_cast<uint32_t>(r.LastInsertId);
   for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);

@@ -164,7 +164,7 @@ TKwDbBackend& RequireDb(TServerThread& T) {
   return *db;
 }
 
-TKwDbResult Run(TKwDbBackend& Db, const std::string& Sql) {
+TKwDbResult Run(TKwDbBackend& Db, const TSqlText& Sql) {
   try {
     return Db.Execute(Sql);
   } catch (const EDatabaseError& e) {
@@ -275,9 +275,10 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
 }
 
 // The rules and the main table of a new statement.
-void Prepare(TKwDbBackend& Db, TQuery& Q, const std::string& Sql) {
-  Q.Sql = Sql;
-  if (!SplitSelect(Sql, Q.Parts, Db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql);
+void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
+  Q.Sql = Sql.Str();
+  if (!SplitSelect(Sql, Q.Parts, Db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
   Q.Stored = TableFields(Db, Q.Main.Table);
@@ -369,7 +370,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     if (m != d.Masks.end() && static_cast<uint32_t>(m->second) == mask) q->Mask = m->second;
   }
   q->DeletedRules = deleted;
-  Prepare(db, *q, sql);
+  Prepare(db, *q, TSqlText::Received(sql));
   Execute(T, db, *q);
   if (wanted == kListModeRows) {
     q->ListMode = q->Ids.size() <= static_cast<size_t>(ListModeMaxRows);
@@ -511,7 +512,7 @@ void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int wanted = rq.Wanted;
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  Prepare(db, q, sql);
+  Prepare(db, q, TSqlText::Received(sql));
   Execute(T, db, q);
   size_t n = std::min(q.Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
   // The answer's identifiers and flag, then its rows streamed as read.
@@ -532,7 +533,7 @@ void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwSelectParts p = q.Parts;
   p.Select = SqlIdent(q.Main.Alias + "." + q.Prefix + "ID").Str();
   // The client's condition is a piece of its own statement.
-  AddWhere(p, "(" + TSqlText::Trusted(condition) + ")");
+  AddWhere(p, "(" + TSqlText::Received(condition) + ")");
   p.Limit = "1";
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   A.WriteID(r.Rows.empty() ? 0 : ToId(r.Rows[0][0]));
@@ -567,7 +568,8 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   TKwSelectParts p;
-  if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -582,7 +584,8 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   TKwSelectParts p;
-  if (!SplitSelect(sql, p, db.Engine())) throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -605,46 +608,46 @@ std::mutex& TableMutex(const std::string& Table) {
 }
 
 int64_t FirstNumber(TKwDbBackend& Db, const TSqlText& Sql) {
-  TKwDbResult r = Run(Db, Sql.Str());
+  TKwDbResult r = Run(Db, Sql);
   if (r.Rows.empty() || r.Rows[0].empty()) return 0;
   return std::strtoll(r.Rows[0][0].c_str(), nullptr, 10);
 }
 
 // "INSERT INTO t (PFX_ID) VALUES (0)" on SQL Server cannot fill an
 // identity column: the table's default values do the same.
-std::string EmptyInsert(const std::string& Sql, TKwDbEngine Engine) {
+TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
   const TKwSqlDialect& dialect = SqlDialect(Engine);
   if (dialect.ZeroFillsIdentity()) return Sql;
-  std::string u = UpperCase(Trim(Sql));
+  std::string u = UpperCase(Trim(Sql.Str()));
   if (!StartsText("INSERT INTO ", u) || !EndsText("ID) VALUES (0)", u)) return Sql;
-  std::string rest = Trim(Sql).substr(12);
+  std::string rest = Trim(Sql.Str()).substr(12);
   size_t open = rest.find('(');
   if (open == std::string::npos) return Sql;
   std::string cols = rest.substr(open + 1, rest.find(')') - open - 1);
   if (cols.find(',') != std::string::npos) return Sql;
-  return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open)))).Str();
+  // The table as the statement names it.
+  return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open))));
 }
 
 // Moves row Id of Table to number New of Column within Scope, shifting the
 // others; New 0 is after the last. The number given.
 int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint32_t Id,
-                 const std::string& Column, int64_t Old, int64_t New, const std::string& Scope) {
+                 const std::string& Column, int64_t Old, int64_t New, const TSqlText& Scope) {
   TSqlText t = SqlIdent(Table), c = SqlIdent(Column), idc = SqlIdent(IdColumn);
-  // The scope is the client's own condition on the master's values.
-  TSqlText scope = Trim(Scope).empty() ? TSqlText("1=1") : "(" + TSqlText::Trusted(Scope) + ")";
+  TSqlText scope = Trim(Scope.Str()).empty() ? TSqlText("1=1") : "(" + Scope + ")";
   TSqlText notRow = " AND " + idc + " <> " + SqlNumber(static_cast<int64_t>(Id));
   if (New <= 0) New = FirstNumber(Db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t + " WHERE " + scope + notRow) + 1;
   if (Old <= 0)
-    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c +
-             " >= " + SqlNumber(New)).Str());
+    Run(Db, "UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
+                SqlNumber(New));
   else if (New < Old)
-    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
-             SqlNumber(New) + " AND " + c + " < " + SqlNumber(Old)).Str());
+    Run(Db, "UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
+                SqlNumber(New) + " AND " + c + " < " + SqlNumber(Old));
   else if (New > Old)
-    Run(Db, ("UPDATE " + t + " SET " + c + "=" + c + "-1 WHERE " + scope + notRow + " AND " + c + " > " +
-             SqlNumber(Old) + " AND " + c + " <= " + SqlNumber(New)).Str());
-  Run(Db, ("UPDATE " + t + " SET " + c + "=" + SqlNumber(New) + " WHERE " + idc + " = " +
-           SqlNumber(static_cast<int64_t>(Id))).Str());
+    Run(Db, "UPDATE " + t + " SET " + c + "=" + c + "-1 WHERE " + scope + notRow + " AND " + c + " > " +
+                SqlNumber(Old) + " AND " + c + " <= " + SqlNumber(New));
+  Run(Db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(New) + " WHERE " + idc + " = " +
+              SqlNumber(static_cast<int64_t>(Id)));
   return New;
 }
 
@@ -668,28 +671,32 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int64_t given = 0;
   try {
     if (!Trim(statement).empty()) {
-      TKwDbResult r = db.Execute(EmptyInsert(statement, db.Engine()));
+      TKwDbResult r = db.Execute(EmptyInsert(TSqlText::Received(statement), db.Engine()));
       if (inserting) row = static_cast<uint32_t>(r.LastInsertId);
     }
     if (inserting && autoMax) {
       std::lock_guard<std::mutex> g(TableMutex(q.Main.Table));
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
       given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
-      Run(db, ("UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
-               SqlNumber(static_cast<int64_t>(row))).Str());
+      Run(db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
+                  SqlNumber(static_cast<int64_t>(row)));
     }
     if (range) {
       std::lock_guard<std::mutex> g(TableMutex(rangeTable));
-      Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, rangeScope);
+      // The scope is the client's own condition on the master's values.
+      Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, TSqlText::Received(rangeScope));
     }
     if (!Trim(blob).empty()) {
-      std::string s = blob;
-      size_t at = s.rfind("%d");
-      if (at != std::string::npos) s.replace(at, 2, std::to_string(row));
-      db.Execute(s);
+      // The blob statement takes the row's identifier at its last "%d".
+      const size_t at = blob.rfind("%d");
+      if (at == std::string::npos)
+        db.Execute(TSqlText::Received(blob));
+      else
+        db.Execute(TSqlText::Received(blob.substr(0, at)) + SqlNumber(int64_t{row}) +
+                   TSqlText::Received(blob.substr(at + 2)));
     }
     for (const std::string& s : extra)
-      if (!Trim(s).empty()) db.Execute(s);
+      if (!Trim(s).empty()) db.Execute(TSqlText::Received(s));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -712,7 +719,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
-  Run(db, statement);
+  Run(db, TSqlText::Received(statement));
   if (!numbers.empty() && !q.NoIdColumn) {
     // Close the gaps among the other rows of the query.
     TSqlText list;
@@ -726,9 +733,8 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     if (!first)
       for (const auto& n : numbers) {
         TSqlText c = SqlIdent(n.first);
-        Run(db, ("UPDATE " + SqlIdent(table) + " SET " + c + "=" + c + "-1 WHERE " + c + " > " +
-                 SqlNumber(n.second) + " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")")
-                    .Str());
+        Run(db, "UPDATE " + SqlIdent(table) + " SET " + c + "=" + c + "-1 WHERE " + c + " > " +
+                    SqlNumber(n.second) + " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
       }
   }
   FreeBlobs(T, q.Main.Table, blobKeys);
@@ -752,7 +758,7 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TSqlText sql = "DELETE FROM " + SqlIdent(q.Main.Table);
   if (!SameText(Trim(statement), sql.Str()))
     throw EKwRefused(KW_DB_ERROR, "Suppression refusée : " + statement);
-  Run(db, sql.Str());
+  Run(db, sql);
   {
     TLocks& l = Locks();
     std::lock_guard<std::mutex> g(l.Lock);

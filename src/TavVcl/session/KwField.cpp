@@ -160,7 +160,7 @@ std::string F4FilterOf(const std::string& Params) {
 
 // Runs the lookup control's AfterF4 with the linked record as F4Table.
 void RunAfterF4(IKwAfterF4Control* Control, const TSqlText& Sql) {
-  std::unique_ptr<TKwTable> found(Query(Sql.Str(), false));
+  std::unique_ptr<TKwTable> found(Query(Sql, false));
   TForm* savedForm = F4Form;
   TKwTable* savedTable = F4Table;
   const bool savedInHandler = InEventHandler;
@@ -223,14 +223,15 @@ bool TKwField::DoValidate(bool Force, std::string& ErrorText) {
     // A key link: the lookup control's F4 filter restricts the records.
     TSqlText filter;
     const std::string f4 = F4FilterOf(OpenParams);
-    if (!f4.empty()) filter = " AND " + ParTranSql(TSqlText::Trusted(f4), SessionEngine);
+    // The filter is the control's own, from the dictionary.
+    if (!f4.empty()) filter = " AND " + ParTranSql(TSqlText::Received(f4), SessionEngine);
     sql = "SELECT " + SqlIdent(prefix + "ID") + " AS ID, " + detail + extra + " FROM " + table + " WHERE " + detail +
           "=" + value + filter;
   } else {
     sql = "SELECT " + SqlIdent(prefix + "ID") + ", " + detail + extra + " FROM " + table + " WHERE " + detail + "=" +
           value;
   }
-  lookup->OpenQuery(sql.Str());
+  lookup->OpenQuery(sql);
   if (lookup->IsEmpty()) {
     ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !%s(%s)"),
                        {value.Str(), Info->ControlLabel, std::string("\n"), FieldName});
@@ -291,7 +292,7 @@ void TKwField::RecalcJoinFields() {
   }
   const TSqlText sql = "SELECT " + columns + " FROM " + SqlIdent(item->TableName) + " WHERE " +
                        SqlIdent(Info->DetailField) + "=" + SQLTextValue(GetAsString(), FieldType);
-  std::unique_ptr<TKwTable> found(Query(sql.Str(), false));
+  std::unique_ptr<TKwTable> found(Query(sql, false));
   const bool row = found && !found->IsEmpty();
   for (size_t i = 0; i < copies.size(); ++i) {
     TKwField* column = found && static_cast<int>(i) < found->Fields.Count() ? found->GetFields(static_cast<int>(i)) : nullptr;

@@ -182,7 +182,7 @@ int TKwKeyProcessor::CheckUniqueKey() {
   {
     TKwTable found(nullptr);
     found.Session = Table->Session;
-    if (found.QueryExec(sql.Str()) == 0) count = found.RecCount;
+    if (found.QueryExec(sql) == 0) count = found.RecCount;
   }
   if (count != 0) {
     UnlockKey();
@@ -248,7 +248,7 @@ void TKwKeyProcessor::PostKeys() {
       if (condition.Empty())
         t->GoTop();
       else
-        found = t->Seek(condition.Str());
+        found = t->Seek(condition);
     } catch (const std::exception&) {
       found = false;
     }

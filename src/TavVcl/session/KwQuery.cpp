@@ -201,19 +201,20 @@ void TKwCustomQuery::ScrollEvents() {
 
 // ---- opening -----------------------------------------------------------------------------
 
-int TKwCustomQuery::OpenQuery(const std::string& SQL, const std::string& Condition) {
+int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
   if (SocSitRules && !SitMaskTaken) {
     SitMask = static_cast<uint64_t>(static_cast<int64_t>(PAR_I["GP_MASKMS"]));
     SitMaskTaken = true;
   }
-  std::string full = AddWhereOrderClause(SQL, true);
-  QueryVerbose("%s.Query %s", {Name(), full});
+  // The statement merged with the query's own clauses, all of them SQL already.
+  const TSqlText full = TSqlText::Trusted(AddWhereOrderClause(SQL.Str(), true));
+  QueryVerbose("%s.Query %s", {Name(), full.Str()});
   int r = QueryFirstID(full, Condition);
-  SqlText = SQL;
+  SqlText = SQL.Str();
   return r;
 }
 
-int TKwCustomQuery::QueryExec(const std::string& SQL, const std::string& Condition) {
+int TKwCustomQuery::QueryExec(const TSqlText& SQL, const TSqlText& Condition) {
   FireAfterOpen = true;
   return OpenQuery(SQL, Condition);
 }
@@ -237,9 +238,9 @@ void TKwCustomQuery::ShowOpenError(int Result, const std::string& Error, const s
   ShowSqlError(Owner(), Result, Error, FullSQL);
 }
 
-int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& Condition) {
+int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condition) {
   uint32_t start = GetTickCount();
-  QueryVerbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL});
+  QueryVerbose(">>> TKwCustomQuery.QueryFirstID: %0:s", {FullSQL.Str()});
   QueryReleaseRef(this);
   if (!Session) {
     try {
@@ -262,14 +263,14 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   c->PrepareMessage(CS_QUERYFIRST);
   WriteQueryOpenRequest(c->Request(), {Handle, ListMode ? kListModeRows : Capacity,
                                        static_cast<uint32_t>(SitMask & 0xFFFFFFFFu), DeletedRules, ArchivedRules,
-                                       FullSQL});
+                                       FullSQL.Str()});
   uint32_t sent = GetTickCount();
   int r = c->SendMessage();
   if (r != 0) {
     // The error text is read before the close, whose answer replaces it.
     std::string error = RefusalText(c);
     InternalClose(true);
-    ShowOpenError(r, error, FullSQL);
+    ShowOpenError(r, error, FullSQL.Str());
     Abort();
   }
   InternalClose(false);
@@ -296,12 +297,12 @@ int TKwCustomQuery::QueryFirstID(const std::string& FullSQL, const std::string& 
   CheckPos(row);
   CurrentRow = row;
   FillEnumLists();
-  std::string seek = Condition;
-  if (seek.empty()) {
+  TSqlText seek = Condition;
+  if (seek.Empty()) {
     seek = PendingSeek;
-    PendingSeek.clear();
+    PendingSeek = TSqlText();
   }
-  if (!seek.empty()) {
+  if (!seek.Empty()) {
     int found = InternalSeek(seek);
     if (found > 0) {
       FirstRow = -1;
@@ -759,13 +760,15 @@ void TKwCustomQuery::GoBottom() {
 
 // ---- searching -----------------------------------------------------------------------------------
 
-int TKwCustomQuery::InternalSeek(const std::string& Condition) {
-  std::string cond = Pos(".", Condition) == 0 ? TableName + "." + Condition : Condition;
-  QueryVerbose("%s.Seek %s", {Name(), cond});
+int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
+  // TableName is the main table of the query's own statement.
+  const TSqlText cond =
+      Pos(".", Condition.Str()) == 0 ? TSqlText::Trusted(TableName) + "." + Condition : Condition;
+  QueryVerbose("%s.Seek %s", {Name(), cond.Str()});
   if (!Session || !Session->Client || Handle == 0) return 0;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  WriteQueryStatementRequest(c->Request(), {Handle, cond});
+  WriteQueryStatementRequest(c->Request(), {Handle, cond.Str()});
   if (c->SendMessage() != 0) return 0;
   uint32_t id = c->ReadID();
   if (id == 0) return 0;
@@ -779,7 +782,7 @@ int TKwCustomQuery::InternalSeek(const std::string& Condition) {
   }
 }
 
-bool TKwCustomQuery::Seek(const std::string& Condition) {
+bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (InEditModes(State)) return false;
   int before = RecCount;
   int row = InternalSeek(Condition);
@@ -790,15 +793,15 @@ bool TKwCustomQuery::Seek(const std::string& Condition) {
   return row > 0;
 }
 
-bool TKwCustomQuery::Seek(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  return Seek(Format(Fmt, Args));
+bool TKwCustomQuery::Seek(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+  return Seek(SqlFormat(Fmt, Args, Engine));
 }
 
-bool TKwCustomQuery::Exists(const std::string& Condition) {
+bool TKwCustomQuery::Exists(const TSqlText& Condition) {
   if (!Session || !Session->Client || Handle == 0) return false;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
-  WriteQueryStatementRequest(c->Request(), {Handle, Condition});
+  WriteQueryStatementRequest(c->Request(), {Handle, Condition.Str()});
   return c->SendMessage() == 0 && c->ReadID() != 0;
 }
 

@@ -15,6 +15,7 @@
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/gui/Components.h"
@@ -135,7 +136,7 @@ public:
   bool NoBackLink = false;
   std::string FilterExpr;
   bool FireAfterOpen = false;
-  std::string PendingSeek;
+  TSqlText PendingSeek;
   int32_t PageSize = 30;        // rows per page; only grows
   std::string Prefix;           // "ART_"
   bool EditingFromLink = false, InPost = false;
@@ -186,9 +187,9 @@ public:
   // Opens SQL (clauses added); positions on Condition when it matches.
   // 0 on success, 117 without a session; a refused open shows the server's
   // message and aborts silently.
-  int OpenQuery(const std::string& SQL, const std::string& Condition = std::string());
-  int QueryExec(const std::string& SQL, const std::string& Condition = std::string());
-  int QueryFirstID(const std::string& FullSQL, const std::string& Condition);
+  int OpenQuery(const TSqlText& SQL, const TSqlText& Condition = TSqlText());
+  int QueryExec(const TSqlText& SQL, const TSqlText& Condition = TSqlText());
+  int QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condition);
   // Asks for Count more identifiers; -1 for all of them. 0 or the send error.
   int QueryNextID(int Count);
   void CheckAllReceived();
@@ -216,10 +217,11 @@ public:
   void MoveBy(int Count);
   void GoTop();
   void GoBottom();
-  bool Seek(const std::string& Condition);
-  bool Seek(std::string_view Fmt, std::initializer_list<TVarRec> Args);
-  int InternalSeek(const std::string& Condition);
-  bool Exists(const std::string& Condition);
+  bool Seek(const TSqlText& Condition);
+  // Condition built with SqlFormat for the query's engine.
+  bool Seek(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
+  int InternalSeek(const TSqlText& Condition);
+  bool Exists(const TSqlText& Condition);
   bool ReRead() { return InternalRefresh(); }
   bool InternalRefresh();
   bool InternalReread();
@@ -370,7 +372,7 @@ public:
   void BuildMasterQuery();
   void ForceMasterChanged(bool Force, bool UpFirst, bool NoPost);
   // Reopens the row list on the server with Sql (205).
-  void QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows);
+  void QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondition, bool AllRows);
   void UpdateDetail(TKwCustomQuery* Detail);
   void UpdateByPrefix(const std::string& APrefix);
   // Copies the master's link values into the current row.
@@ -415,7 +417,7 @@ public:
   void DeleteChilds(const std::string& Prefixes);
 
   // ---- virtual work given by the table ------------------------------------
-  virtual void AutoCalc(const std::string& SQL) {}
+  virtual void AutoCalc(const TSqlText& SQL) {}
   virtual void BindFields() {}
   // Info: the field of deDataChange, the link of deActiveChange, else nullptr.
   virtual void DataEvent(TDataEvent Event, void* Info) {}

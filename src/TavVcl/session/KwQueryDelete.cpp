@@ -340,7 +340,7 @@ bool TRefSearch::Search(TKwRtTblItem* T, const std::string& Allowed, const std::
     ~Keep() {
       if (Q) Opened.push_back(std::move(Q));
     }
-  } keep{Opened, std::unique_ptr<TKwTable>(::Query(sql.Str(), false))};
+  } keep{Opened, std::unique_ptr<TKwTable>(::Query(sql, false))};
   TKwTable* rows = keep.Q.get();
   if (!rows) return true;
   if (rows->IsEmpty()) {

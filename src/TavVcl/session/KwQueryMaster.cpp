@@ -353,15 +353,16 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
       size_t w = MasterSql.find(" WHERE ");
       sql = ReplaceStr(MasterSql.substr(0, w), "%%", "%") + " WHERE 1=2";
     }
+    // The master statement filled with the master's values as literals.
     if (State == dsInactive) {
-      QueryExec(sql);
+      QueryExec(TSqlText::Trusted(sql));
     } else {
       if (!NoPost) Post();
       if (!sql.empty() && sql == LastMasterSql) {
         QueryVerbose(Name() + ".Masterchanged");
         return;
       }
-      QueryDetail(sql, std::string(), false);
+      QueryDetail(TSqlText::Trusted(sql), TSqlText(), false);
     }
   } catch (const std::exception& e) {
     Logger()->LogException("TKwCustomQuery.ForceMasterChanged", e);
@@ -371,7 +372,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
   QueryVerbose(Name() + ".Masterchanged");
 }
 
-void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& SeekCondition, bool AllRows) {
+void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondition, bool AllRows) {
   std::string full;
   struct AtEnd {
     TKwCustomQuery* Q;
@@ -379,8 +380,8 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
   uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
-  SqlText = Sql;
-  full = Sql.empty() ? std::string() : AddWhereOrderClause(Sql, false);
+  SqlText = Sql.Str();
+  full = Sql.Empty() ? std::string() : AddWhereOrderClause(Sql.Str(), false);
   QueryReleaseRef(this);
   RecCount = 0;
   FirstRow = -1;
@@ -408,15 +409,15 @@ void TKwCustomQuery::QueryDetail(const std::string& Sql, const std::string& Seek
     AllReceived = a.AllSent;
     FirstRow = 1;
     StoreRows(1, std::move(a.Rows));
-    AutoCalc(full);
+    AutoCalc(TSqlText::Trusted(full));
     if (AllRows)
       CheckAllReceived();
     else if (!AllReceived)
       QueryAddRef(this);
-    if (!SeekCondition.empty())
+    if (!SeekCondition.Empty())
       row = InternalSeek(SeekCondition);
     else if (noted != 0)
-      row = InternalSeek(Format("%sID=%d", {Prefix, static_cast<int64_t>(noted)}));
+      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(int64_t{noted}));
     if (row == 0) row = 1;
   }
   CheckPos(row);

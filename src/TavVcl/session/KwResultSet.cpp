@@ -42,20 +42,20 @@ void TKwQuery::Clear() {
   Values.clear();
 }
 
-int TKwQuery::QueryExec(const std::string& SQL) {
+int TKwQuery::QueryExec(const TSqlText& SQL) {
   uint32_t start = GetTickCount();
   Clear();
   auto log = Logger();
-  if (log->VerboseEnabled()) log->VerboseFmt("Query", ">>> TKwQuery.QueryExec(\"%0:s\")", {SQL});
+  if (log->VerboseEnabled()) log->VerboseFmt("Query", ">>> TKwQuery.QueryExec(\"%0:s\")", {SQL.Str()});
   if (!FDesignSession || !FDesignSession->Client) return 0;
   TKwClientSocket* c = FDesignSession->Client;
   c->PrepareMessage(CS_QUERYEXEC);
-  c->WriteString(SQL);
+  c->WriteString(SQL.Str());
   int r = c->SendMessage();
   uint32_t sent = GetTickCount() - start;
   if (r != 0) {
-    ShowSqlError(Owner(), r, RefusalText(c), SQL);
-    log->ErrorFmt("Query", "<<< TKwQuery.QueryExec(\"%0:s\")", {SQL});
+    ShowSqlError(Owner(), r, RefusalText(c), SQL.Str());
+    log->ErrorFmt("Query", "<<< TKwQuery.QueryExec(\"%0:s\")", {SQL.Str()});
     Abort();
   }
   TQueryExecAnswer a = ReadQueryExecAnswer(c->Answer());

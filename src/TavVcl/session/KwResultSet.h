@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -63,7 +64,7 @@ public:
   // Runs SQL on the server and replaces the result: 0 (also without a
   // session, the result then empty). A refused statement shows the server's
   // message and aborts silently.
-  int QueryExec(const std::string& SQL);
+  int QueryExec(const TSqlText& SQL);
   // Empty outside the result.
   std::string GetValues(int Column, int Row) const;
   std::string GetColumn(int Column) const;

@@ -118,7 +118,7 @@ bool GotoUserName(TKwTable* Table) {
   if (!f) return false;
   // The user's name is outside text: it enters the condition as a literal.
   TSqlText condition = SqlIdent(f->FieldName) + "=" + SqlLiteral(LOGIN_TAVUSER, Table->Engine);
-  if (Table->Seek(condition.Str())) return false;
+  if (Table->Seek(condition)) return false;
   Table->Insert();
   if (Table->State != dsInsert) return false;  // the insert was refused
   f->SetReadOnly(false);
@@ -198,7 +198,7 @@ uint32_t ChronoElapsed() { return GetTickCount() - RtChrono; }
 
 void ShowChrono() { MsgOk(IntToStr(ChronoElapsed()) + " ms"); }
 
-TKwTable* Query(const std::string& SQL, bool ListMode) {
+TKwTable* Query(const TSqlText& SQL, bool ListMode) {
   auto* t = new TKwTable(nullptr);
   bool attached = true;
   if (FDesignSession && FDesignSession->QueryList)
@@ -218,22 +218,22 @@ TKwTable* Query(const std::string& SQL, bool ListMode) {
   return t;
 }
 
-TKwTable* Query(std::string_view Fmt, std::initializer_list<TVarRec> Args) { return Query(Format(Fmt, Args), true); }
+TKwTable* Query(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return Query(Fmt, Args, true); }
 
-TKwTable* Query(std::string_view Fmt, std::initializer_list<TVarRec> Args, bool ListMode) {
-  return Query(Format(Fmt, Args), ListMode);
+TKwTable* Query(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, bool ListMode) {
+  return Query(SqlFormat(Fmt, Args, SessionEngine), ListMode);
 }
 
-TKwTable* QueryAll(std::string_view Fmt, std::initializer_list<TVarRec> Args) { return Query(Format(Fmt, Args), true); }
+TKwTable* QueryAll(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return Query(Fmt, Args, true); }
 
-std::unique_ptr<TKwQuery> QueryExec(const std::string& SQL) {
+std::unique_ptr<TKwQuery> QueryExec(const TSqlText& SQL) {
   auto q = std::make_unique<TKwQuery>(nullptr);
   q->QueryExec(SQL);
   return q;
 }
 
-std::unique_ptr<TKwQuery> QueryExec(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
-  return QueryExec(Format(Fmt, Args));
+std::unique_ptr<TKwQuery> QueryExec(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+  return QueryExec(SqlFormat(Fmt, Args, SessionEngine));
 }
 
 std::string CompanionLibraryPath() {

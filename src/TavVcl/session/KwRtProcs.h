@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
@@ -93,14 +94,15 @@ void ShowChrono();
 
 // A new open table on SQL. Attached to the session's query list when it
 // has one, else to the opening form (freed with it), else the caller's.
-// QUERY_FORCE_PAGINE turns list mode off.
-TKwTable* Query(const std::string& SQL, bool ListMode);
-TKwTable* Query(std::string_view Fmt, std::initializer_list<TVarRec> Args);
-TKwTable* Query(std::string_view Fmt, std::initializer_list<TVarRec> Args, bool ListMode);
-TKwTable* QueryAll(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+// QUERY_FORCE_PAGINE turns list mode off. The forms with Fmt build the
+// statement with SqlFormat for SessionEngine.
+TKwTable* Query(const TSqlText& SQL, bool ListMode);
+TKwTable* Query(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
+TKwTable* Query(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, bool ListMode);
+TKwTable* QueryAll(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
 // A new light result set on which SQL has run.
-std::unique_ptr<TKwQuery> QueryExec(const std::string& SQL);
-std::unique_ptr<TKwQuery> QueryExec(std::string_view Fmt, std::initializer_list<TVarRec> Args);
+std::unique_ptr<TKwQuery> QueryExec(const TSqlText& SQL);
+std::unique_ptr<TKwQuery> QueryExec(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
 
 // Calls Func of the companion library with Params. Local: the library
 // "<program>_lib.so" in the program's folder, loaded once (exports take and

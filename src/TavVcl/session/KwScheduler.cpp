@@ -122,7 +122,7 @@ std::optional<TDateTime> TKwTaskPeriod::NextOccurrence(TDateTime Start, TDateTim
 namespace {
 std::unique_ptr<TKwQuery> SessionExec(const TSqlText& Sql) {
   if (!FDesignSession || !FDesignSession->Client) throw EDatabaseError("Planificateur : pas de session");
-  return QueryExec(Sql.Str());
+  return QueryExec(Sql);
 }
 }  // namespace
 

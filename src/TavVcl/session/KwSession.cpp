@@ -215,7 +215,7 @@ void PackBlobs() {
   for (int i = 0; i < KwTblManager->Count(); ++i) {
     TSqlText table = SqlIdent(KwTblManager->Item(i)->TableName);
     TSqlText sql = SqlDialect(SessionEngine).SelectFirst(SqlNumber(1), TSqlText("*"), " FROM " + table);
-    std::unique_ptr<TKwTable> t(Query(sql.Str(), true));
+    std::unique_ptr<TKwTable> t(Query(sql, true));
     t->PackBlobs();
   }
 }
@@ -244,7 +244,7 @@ TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngi
       } catch (const std::exception&) {
       }
       if (d < 0) d = 0;
-      return SqlDialect(Engine).DateLiteral(FieldType, d);
+      return SqlDate(d, FieldType, Engine);
     }
     default:
       return TSqlText();
@@ -288,11 +288,10 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   }
 }
 
-TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator) {
+TSqlText SQLFieldValues(const TKwFields& Fields, const TSqlText& Separator) {
   TSqlText r;
-  const TSqlText sep = TSqlText::Trusted(Separator);
   for (int i = 0; i < Fields.Count(); ++i) {
-    if (i > 0) r += sep;
+    if (i > 0) r += Separator;
     r += SQLFieldValue(Fields.GetIt(i), true);
   }
   return r;

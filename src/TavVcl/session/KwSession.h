@@ -108,7 +108,7 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
 // Text; false for a number or a type without a value.
 bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text);
 // SQLFieldValue(F, true) of every field, Separator between them.
-TSqlText SQLFieldValues(const TKwFields& Fields, const std::string& Separator);
+TSqlText SQLFieldValues(const TKwFields& Fields, const TSqlText& Separator);
 TSqlText SQLLimitClause();
 
 // A date (ftDate, Format or LOC_DATE_FORMAT), time (ftTime, Format or

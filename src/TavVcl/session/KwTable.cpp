@@ -83,7 +83,7 @@ void TKwTable::SetActive(bool Value) {
     ~Restore() { T->AutoDetailUpdate = V; }
   } restore{this, autoDetail};
   if (!MasterSource && MasterExpr.empty())
-    OpenQuery(SqlText, std::string());
+    OpenQuery(TSqlText::Received(SqlText));
   else
     BuildMasterSQL();
   QueryVerbose(Name() + ".Open");
@@ -110,7 +110,8 @@ void TKwTable::Refresh() {
   }
   if (Active && !MasterSource) {
     bool editing = InEditModes(State);
-    if (!editing) OpenQuery(SqlText, Format("%sID=%d", {Prefix, static_cast<int64_t>(GetID())}));
+    if (!editing)
+      OpenQuery(TSqlText::Received(SqlText), SqlIdent(Prefix + "ID") + "=" + SqlNumber(int64_t{GetID()}));
     RefreshDetails();
     if (!editing) DoAfterScroll();
   } else {
@@ -134,11 +135,10 @@ std::string TKwTable::AddWhereOrderClause(const std::string& SQL, bool DesignMod
 }
 
 void TKwTable::RefreshAutoCalc() {
-  std::string sql = AddWhereOrderClause(SqlText, true);
-  AutoCalc(sql);
+  AutoCalc(TSqlText::Trusted(AddWhereOrderClause(SqlText, true)));
 }
 
-void TKwTable::AutoCalc(const std::string& SQL) {
+void TKwTable::AutoCalc(const TSqlText& SQL) {
   if (ComponentState().Contains(csDesigning) || InAutoCalc) return;
   InAutoCalc = true;
   struct Restore {
@@ -154,19 +154,22 @@ void TKwTable::AutoCalc(const std::string& SQL) {
     AutoCalcBuilt = true;
   }
   if (AutoCalcList.empty()) return;
-  std::string upper = UpperCase(SQL);
-  std::string request;
+  // The expressions are the controls' own, from the dictionary.
+  const TSqlText list = TSqlText::Received(AutoCalcList);
+  std::string upper = UpperCase(SQL.Str());
+  TSqlText request;
   if (upper.find("ORDER BY") == std::string::npos) {
     size_t from = upper.find(" FROM ");
-    request = Format("SELECT %s %s", {AutoCalcList, from == std::string::npos ? std::string() : SQL.substr(from + 1)});
+    request = "SELECT " + list + " " +
+              (from == std::string::npos ? TSqlText() : TSqlText::Trusted(SQL.Str().substr(from + 1)));
   } else {
-    request = Format("SELECT %s FROM (%s) AS tmp1", {AutoCalcList, SQL});
+    request = "SELECT " + list + " FROM (" + SQL + ") AS tmp1";
   }
   CheckAllReceived();
   if (Session && Session->Client && Handle != 0) {
     TKwClientSocket* c = Session->Client;
     c->PrepareMessage(CS_QUERYAUTOCALC);
-    WriteQueryStatementRequest(c->Request(), {Handle, request});
+    WriteQueryStatementRequest(c->Request(), {Handle, request.Str()});
     if (c->SendMessage() == 0) {
       const TQueryAutoCalcAnswer a = ReadQueryAutoCalcAnswer(c->Answer());
       size_t next = 0;

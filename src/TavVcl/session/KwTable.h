@@ -74,7 +74,7 @@ public:
   // AutoDetailUpdate stays on while a linked control is shown.
   void CheckAutoDetailUpdate();
 
-  void AutoCalc(const std::string& SQL) override;
+  void AutoCalc(const TSqlText& SQL) override;
   void BindFields() override;
   void DataEvent(TDataEvent Event, void* Info) override;
   bool HasDataLink() override { return Links.Count() > 0; }

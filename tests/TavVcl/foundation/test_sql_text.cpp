@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
@@ -43,6 +47,10 @@ TEST(SqlText, NumbersAndNames) {
   for (const char* bad : {"", "1A", "A B", "A;DROP", "A.", ".A", "A..B", "`A`", "A-B"})
     EXPECT_THROW(SqlIdent(bad), EConvertError) << bad;
   EXPECT_THROW(SqlIdent(std::string(65, 'A')), EConvertError);
+  const TDateTime day = EncodeDateTime(2026, 3, 5, 7, 8, 9, 0);
+  EXPECT_EQ(SqlDate(day, ftDate, deMySql).Str(), "'20260305'");
+  EXPECT_EQ(SqlDate(day, ftDateTime, deSqlServer).Str(), "N'2026-03-05 07-08-09'");
+  EXPECT_EQ(SqlDate(0, ftTime, deMySql).Str(), "''");
 }
 
 TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
@@ -51,6 +59,45 @@ TEST(SqlText, TextIsBuiltFromFragmentsAndFormattedValues) {
   sql = sql + " AND ART_QTE>" + SqlNumber(int64_t{5});
   EXPECT_EQ(sql.Str(), "SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A''1' AND ART_QTE>5");
   EXPECT_EQ(SqlJoin({SqlIdent("A"), SqlIdent("B")}, ", ").Str(), "A, B");
+}
+
+TEST(SqlFormat, WritesFragmentsAsTheyAreAndValuesForTheEngine) {
+  const std::string quoted = std::string("O'B \\ \"q\"") + '\0' + "z";
+  struct Case {
+    TSqlText Got;
+    std::string Expected;
+  } cases[] = {
+      {SqlFormat("A=%s", {quoted}, deMySql), "A='O''B \\\\ \\\"q\\\"\\0z'"},
+      {SqlFormat("A=%s", {"O'B \\ \"q\""}, deSqlServer), "A=N'O''B \\ \"q\"'"},
+      {SqlFormat("SELECT %s FROM %s WHERE %s", {SqlIdent("A"), SqlIdent("T"), TSqlText("B=1")}, deMySql),
+       "SELECT A FROM T WHERE B=1"},
+      {SqlFormat("%s %s %d %u %.2f %g", {int64_t{-7}, 0.5, 42, 3u, 1.005, 1e20}, deMySql), "-7 0.5 42 3 1.01 1E020"},
+      {SqlFormat("%1:s=%0:d AND %1:s<>%0:d", {5, SqlIdent("N")}, deMySql), "N=5 AND N<>5"},
+      {SqlFormat("%s %u %d", {UINT64_MAX, UINT64_MAX, INT64_MIN}, deMySql),
+       "18446744073709551615 18446744073709551615 -9223372036854775808"},
+      {SqlFormat("%s LIKE %s", {SqlIdent("C"), "50%"}, deMySql), "C LIKE '50%'"},
+      {SqlFormat("%-4s|%.2s", {"ab", "abcd"}, deMySql), "'ab  '|'ab'"},
+      {SqlFormat("100%% ", {}, deSqlServer), "100% "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);
+}
+
+TEST(SqlFormat, RefusesWhatWouldNotBeSql) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::function<TSqlText()> bad[] = {
+      [] { return SqlFormat("A=%s", {std::string("a\0b", 3)}, deSqlServer); },  // NUL in an SQL Server literal
+      [] { return SqlFormat("A=%x", {255}, deMySql); },                         // not a directive for SQL
+      [] { return SqlFormat("A=%n", {1.5}, deMySql); },                         // thousands separator
+      [] { return SqlFormat("A=%d", {"1 OR 1=1"}, deMySql); },                   // text for a number
+      [] { return SqlFormat("A=%d", {SqlIdent("B")}, deMySql); },
+      [] { return SqlFormat("A=%f", {1}, deMySql); },
+      [=] { return SqlFormat("A=%g", {nan}, deMySql); },
+      [] { return SqlFormat("A=%5s", {SqlIdent("B")}, deMySql); },  // a fragment is not padded
+      [] { return SqlFormat("A=%s AND B=%s", {1}, deMySql); },      // missing argument
+      [] { return SqlFormat("A=%", {1}, deMySql); },
+      [] { return SqlFormat("A=%3:s", {1}, deMySql); },
+  };
+  for (size_t i = 0; i < std::size(bad); ++i) EXPECT_THROW(bad[i](), EConvertError) << i;
 }
 
 class SqlTextDb : public tavtest::EmbeddedDbTest {};

@@ -293,7 +293,7 @@ TEST_F(LoopbackDatabaseTest, LoginCreatesTheDatabaseAndServesTheMessages) {
   RunScenario(good, bad);
   auto db = CreateDbBackend(deMySql);
   db->Connect(s);
-  db->Execute("DROP DATABASE IF EXISTS " + Project);
+  db->Execute("DROP DATABASE IF EXISTS " + SqlIdent(Project));
   MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
 }
 
@@ -336,7 +336,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
       {std::string("A\x01  \x01") + "B", "A;B"},
       {std::string("UPDATE T SET A=1;\r\n\x01") + "SELECT 2; " + '\x01' + ";", "UPDATE T SET A=1;SELECT 2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(c.Text), c.Joined) << c.Text;
+  for (const auto& c : cases) EXPECT_EQ(JoinStatementBatch(TSqlText::Received(c.Text)).Str(), c.Joined) << c.Text;
 }
 
 }  // namespace

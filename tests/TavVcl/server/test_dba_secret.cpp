@@ -41,8 +41,8 @@ protected:
     Root = Env;
     Env.User = tavtest::UniqueDatabaseName("u").substr(0, 30);
     Env.Password = "Pw-" + Env.User + "!";
-    RootExecute("CREATE USER '" + Env.User + "'@'%' IDENTIFIED BY '" + Env.Password + "'");
-    RootExecute("GRANT ALL PRIVILEGES ON *.* TO '" + Env.User + "'@'%'");
+    RootExecute("CREATE USER " + User() + "@'%' IDENTIFIED BY " + SqlLiteral(Env.Password, deMySql));
+    RootExecute("GRANT ALL PRIVILEGES ON *.* TO " + User() + "@'%'");
     ServerKeyFolder = Keys.Path() + "/conf";
     // Without the database object the login reaches no database.
     ServerDefaultDatabase = TKwDbSettings();
@@ -59,8 +59,8 @@ protected:
   void TearDown() override {
     if (!Env.Present()) return;
     srvtest::ServerTest::TearDown();
-    RootExecute("DROP DATABASE IF EXISTS " + kDba);
-    RootExecute("DROP USER IF EXISTS '" + Env.User + "'@'%'");
+    RootExecute("DROP DATABASE IF EXISTS " + SqlIdent(kDba));
+    RootExecute("DROP USER IF EXISTS " + User() + "@'%'");
     MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
     ServerKeyFolder.clear();
     ServerDefaultDatabase = TKwDbSettings();
@@ -75,7 +75,8 @@ protected:
     infos[4] = Admin ? "X" : "";
     Dico->Write(h, infos);
   }
-  void RootExecute(const std::string& Sql) {
+  TSqlText User() const { return SqlLiteral(Env.User, deMySql); }
+  void RootExecute(const TSqlText& Sql) {
     TKwDbSettings s;
     s.Host = Root.Host;
     s.Port = static_cast<int>(Root.Port);

@@ -55,7 +55,7 @@ TEST(QueryParser, LimitInTheEnginesForm) {
        "SELECT TOP 5 * FROM t WHERE p=N'C:\\' ORDER BY p"},
       {"SELECT [limit 1] FROM t /* LIMIT 2 */ LIMIT 3", deSqlServer, "SELECT TOP 3 [limit 1] FROM t /* LIMIT 2 */"},
   };
-  for (const auto& c : cases) EXPECT_EQ(AdaptLimit(c.Sql, c.Engine), c.Expected) << c.Sql;
+  for (const auto& c : cases) EXPECT_EQ(AdaptLimit(TSqlText::Received(c.Sql), c.Engine).Str(), c.Expected) << c.Sql;
   EXPECT_THROW(AdaptLimit("SELECT * FROM t LIMIT 5; DROP TABLE t", deSqlServer), EConvertError);
 }
 

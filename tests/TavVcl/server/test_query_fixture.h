@@ -373,7 +373,7 @@ protected:
     if (env.Present()) {
       auto db = CreateDbBackend(deMySql);
       db->Connect(s);
-      db->Execute("DROP DATABASE IF EXISTS " + Project);
+      db->Execute("DROP DATABASE IF EXISTS " + SqlIdent(Project));
     }
     QueryServerTest::TearDown();
     MySqlFileName = MYSQL_EMBEDDED_LIBRARY;

@@ -57,7 +57,7 @@ protected:
   }
   // The first value of the first row of Sql through the session; "(none)"
   // without a row.
-  static std::string One(const std::string& Sql) {
+  static std::string One(const TSqlText& Sql) {
     std::unique_ptr<TKwQuery> q = QueryExec(Sql);
     return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
   }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kSelect = "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc ORDER BY DOC_ID";
+constexpr char kSelect[] = "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc ORDER BY DOC_ID";
 
 class TNoColumns : public TKwRtTblItem {
 public:

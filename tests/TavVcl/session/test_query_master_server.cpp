@@ -52,7 +52,7 @@ protected:
     sesstest::SessionServerTest::TearDown();
   }
   // Rows of Sql on the server.
-  int Count(const std::string& Sql) {
+  int Count(const TSqlText& Sql) {
     TKwCustomQuery q(nullptr);
     q.ListMode = true;
     EXPECT_EQ(q.OpenQuery(Sql), 0);
@@ -131,7 +131,7 @@ TEST_F(MasterDetailOnServer, ASecondClientCannotLockARowTheFirstHolds) {
   TKwSession session2(nullptr, client2.get());
   TKwCustomQuery first(nullptr), second(nullptr);
   second.Session = &session2;
-  const std::string sql = "SELECT CDT_ID, CDT_CODE FROM TBLcommande ORDER BY CDT_NUM";
+  const TSqlText sql = "SELECT CDT_ID, CDT_CODE FROM TBLcommande ORDER BY CDT_NUM";
   ASSERT_EQ(first.OpenQuery(sql), 0);
   ASSERT_EQ(second.OpenQuery(sql), 0);
   first.Go(2);

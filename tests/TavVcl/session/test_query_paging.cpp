@@ -281,7 +281,7 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   SqlErrorLogFile = dir.File("SQLErrors.txt");
   std::string error(150, 'e');
   Fake.Answer(KW_ERR_SERVER, [error](TKwMessage& a) { a.WriteString(error); });
-  std::string sql = "SELECT " + std::string(120, 'x') + " FROM t";
+  const TSqlText sql = "SELECT " + TSqlText::Trusted(std::string(120, 'x')) + " FROM t";
   bool aborted = false;
   TKwCustomQuery q(nullptr);
   q.SetName("QArt");
@@ -299,7 +299,7 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   std::ifstream in(SqlErrorLogFile, std::ios::binary);
   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string expected = "SQL Error 903:\r\r" + std::string(100, 'e') + "\r" + std::string(50, 'e') + "\r\r\r" +
-                         sql.substr(0, 100) + "\r" + sql.substr(100) + "\r\r\rFiche :";
+                         sql.Str().substr(0, 100) + "\r" + sql.Str().substr(100) + "\r\r\rFiche :";
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   SqlErrorLogFile.clear();
 }
@@ -487,7 +487,7 @@ TEST_F(QueryPaging, ClausesAndFiltersAreMergedIntoTheStatementSent) {
     q.SetWhereClause(c.Where);
     q.SetOrderClause(c.Order);
     q.FilterExpr = c.Filter;
-    ASSERT_EQ(q.OpenQuery(c.Sql), 0);
+    ASSERT_EQ(q.OpenQuery(TSqlText::Received(c.Sql)), 0);
     EXPECT_EQ(q.SqlText, c.Sql);
     auto reqs = Fake.Requests();
     size_t last = 0;

@@ -191,7 +191,7 @@ protected:
     q->Session = Own;
     q->SetName("Q");
     q->SocSitRules = SocSit;
-    EXPECT_EQ(q->OpenQuery("SELECT * FROM " + Peer.Table), 0);
+    EXPECT_EQ(q->OpenQuery("SELECT * FROM " + SqlIdent(Peer.Table)), 0);
     q->Log.clear();
     Peer.Clear();
     return q;

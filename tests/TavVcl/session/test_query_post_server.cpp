@@ -34,7 +34,7 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
   TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&dc, &dm, &note})});
   PAR_S.PutItem("USER_STAMP", "JDUPO");
   PAR_S.PutItem("USER_CODE", "JD");
-  const std::string sql = "SELECT * FROM TBLarticle";
+  const TSqlText sql = "SELECT * FROM TBLarticle";
   const std::string code = "O'Brien \"x\" \\";
   TKwCustomQuery q(nullptr);
   ASSERT_EQ(q.OpenQuery(sql), 0);

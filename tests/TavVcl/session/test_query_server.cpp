@@ -41,7 +41,7 @@ protected:
 
 TEST_F(QueryOnServer, LargeTablePagesSeeksAndCompletes) {
   CreateArticles();
-  const std::string sql = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ORDER BY ART_NUM";
+  const TSqlText sql = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ORDER BY ART_NUM";
   TKwCustomQuery q(nullptr);
   ASSERT_EQ(q.OpenQuery(sql), 0);
   // The first page: a buffer of identifiers and rows, not the whole table.

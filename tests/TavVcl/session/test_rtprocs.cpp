@@ -116,7 +116,7 @@ TEST_F(RtQueries, QueryTablesGoToTheSessionListTheOpeningFormOrTheCaller) {
 
   // The opening form: freed with it, or leaving it when freed first.
   TKwTable* t2 = Query("SELECT * FROM TBLarticle", false);
-  TKwTable* t3 = QueryAll("SELECT * FROM %s", {"TBLarticle"});
+  TKwTable* t3 = QueryAll("SELECT * FROM %s", {SqlIdent("TBLarticle")});
   EXPECT_EQ(t2->AttachedForm, &form);
   EXPECT_EQ(RowsWanted(), kListModeRows);
   delete t3;
@@ -150,11 +150,14 @@ TEST_F(RtQueries, QueryExecFormatsAndReturnsTheLightResult) {
     a.WriteString("3");
     a.WriteInteger(0);
   });
-  auto q = QueryExec("SELECT COUNT(*) AS N FROM %s WHERE ART_NUM>%d", {"TBLarticle", 5});
+  // The table is a fragment, the number and the text are values.
+  auto q = QueryExec("SELECT COUNT(*) AS N FROM %s WHERE ART_NUM>%d AND ART_CODE<>%s",
+                     {SqlIdent("TBLarticle"), 5, "x' OR '1'='1"});
   EXPECT_EQ(q->Column("N", 0)->AsInteger(), 3);
   auto reqs = Fake.Requests();
   ASSERT_EQ(reqs.back().Code(), CS_QUERYEXEC);
-  EXPECT_EQ(reqs.back().ReadString(), "SELECT COUNT(*) AS N FROM TBLarticle WHERE ART_NUM>5");
+  EXPECT_EQ(reqs.back().ReadString(),
+            "SELECT COUNT(*) AS N FROM TBLarticle WHERE ART_NUM>5 AND ART_CODE<>'x'' OR ''1''=''1'");
 }
 
 TEST_F(RtQueries, LibraryCalls) {
