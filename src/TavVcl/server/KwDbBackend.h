@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 
@@ -60,6 +61,7 @@ class TKwDbBackend {
 public:
   virtual ~TKwDbBackend() = default;
   virtual TKwDbEngine Engine() const = 0;
+  const TKwSqlDialect& Dialect() const { return SqlDialect(Engine()); }
   // Opens the connection (closing a previous one); raises EDatabaseError
   // with the engine's message. With an empty database name only the engine
   // is reached.

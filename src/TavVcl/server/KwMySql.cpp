@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "platform/data/MySqlApi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -226,13 +226,11 @@ std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
 }
 
 bool TKwMySqlBackend::DatabaseExists(const std::string& Name) {
-  TSqlText sql = TSqlText("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ") +
-                 SqlLiteral(Name, deMySql);
-  return !Execute(sql).Rows.empty();
+  return !Execute(Dialect().DatabaseExists(Name)).Rows.empty();
 }
 
 void TKwMySqlBackend::CreateDatabase(const std::string& Name) {
-  Execute(TSqlText("CREATE DATABASE ") + SqlIdent(Name) + " CHARACTER SET utf8mb4");
+  Execute(Dialect().CreateDatabase(Name));
 }
 
 void TKwMySqlBackend::UseDatabase(const std::string& Name) {
@@ -245,12 +243,12 @@ void TKwMySqlBackend::UseDatabase(const std::string& Name) {
   FDatabase = Name;
 }
 
-std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines("SHOW TABLES"); }
+std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines(Dialect().ListTables()); }
 
 std::vector<std::string> TKwMySqlBackend::ListFields(const std::string& Table) {
-  return Lines(TSqlText("SHOW FIELDS FROM ") + SqlIdent(KnownTable(Table)));
+  return Lines(Dialect().ListFields(KnownTable(Table)));
 }
 
 std::vector<std::string> TKwMySqlBackend::ListIndexes(const std::string& Table) {
-  return Lines(TSqlText("SHOW INDEX FROM ") + SqlIdent(KnownTable(Table)));
+  return Lines(Dialect().ListIndexes(KnownTable(Table)));
 }

@@ -45,7 +45,7 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
     s.Port = std::atoi(Info(infos, 4).c_str());
     s.User = Info(infos, 5);
     s.Provider = Info(infos, 9);
-    s.Database = s.Engine == deSqlServer ? StrTran(header.Name, "DBA", "") : header.Name;
+    s.Database = SqlDialect(s.Engine).DatabaseName(header.Name);
     return s;
   }
   TKwDbSettings s = ServerDefaultDatabase;

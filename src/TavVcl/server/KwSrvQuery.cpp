@@ -9,6 +9,7 @@
 
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwSystem.h"
@@ -259,7 +260,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   // Columns: the dictionary's description, else the engine's.
   std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
   auto dico = DicoColumns(T, pfx);
-  std::vector<std::string> items = SelectItems(Q.Parts.Select);
+  std::vector<std::string> items = SelectItems(Q.Parts.Select, Q.Parts.Engine);
   bool itemsMatch = items.size() == r.Columns.size();
   const std::vector<std::string>& stored = Q.Stored;
   Q.Columns.clear();
@@ -267,7 +268,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
     const TKwDbColumnInfo& ci = r.Columns[i];
     TQueryColumn c;
     c.Name = ci.Name;
-    c.Alias = itemsMatch && IsExpressionAlias(items[i]);
+    c.Alias = itemsMatch && IsExpressionAlias(items[i], Q.Parts.Engine);
     c.Size = ci.Size;
     c.Decimals = ci.Decimals;
     c.Type = TypeFromEngine(ci.TypeName);
@@ -289,7 +290,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
 // The rules and the main table of a new statement.
 void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   Q.Sql = Sql.Str();
-  if (!SplitSelect(Sql, Q.Parts))
+  if (!SplitSelect(Sql, Q.Parts, Db.Engine()))
     throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
@@ -605,10 +606,10 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -621,10 +622,10 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -656,7 +657,8 @@ int64_t FirstNumber(TKwDbBackend& Db, const TSqlText& Sql) {
 // "INSERT INTO t (PFX_ID) VALUES (0)" on SQL Server cannot fill an
 // identity column: the table's default values do the same.
 TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
-  if (Engine != deSqlServer) return Sql;
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  if (dialect.ZeroFillsIdentity()) return Sql;
   std::string u = UpperCase(Trim(Sql.Str()));
   if (!StartsText("INSERT INTO ", u) || !EndsText("ID) VALUES (0)", u)) return Sql;
   std::string rest = Trim(Sql.Str()).substr(12);
@@ -665,7 +667,7 @@ TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
   std::string cols = rest.substr(open + 1, rest.find(')') - open - 1);
   if (cols.find(',') != std::string::npos) return Sql;
   // The table as the statement names it.
-  return "INSERT INTO " + TSqlText::Trusted(Trim(rest.substr(0, open))) + " DEFAULT VALUES";
+  return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open))));
 }
 
 // Moves row Id of Table to number New of Column within Scope, shifting the

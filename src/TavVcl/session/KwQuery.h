@@ -503,10 +503,13 @@ void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const
 
 // Splits a SELECT into its clauses, each without its keyword: Where between
 // parentheses, LeftJoin everything after the first LEFT JOIN of the FROM
-// clause, GroupBy with its HAVING. Keywords inside quotes or parentheses do
-// not count. False, all outputs empty, when Sql is not one SELECT.
+// clause, GroupBy with its HAVING. Keywords inside quotes, brackets,
+// comments or parentheses do not count (SqlSplitSelect of KwSqlSplit.h,
+// with the lexical rules of Engine). False, all outputs empty, when Sql is
+// not one SELECT.
 bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From, std::string& LeftJoin,
-                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit);
+                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit,
+                 TKwDbEngine Engine = deMySql);
 
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);

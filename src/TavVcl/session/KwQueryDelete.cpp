@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -33,7 +34,7 @@ namespace {
 
 // The statements are the same for both engines; any other is refused.
 void CheckEngine(TKwDbEngine Engine, const char* Where) {
-  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
+  if (!KnownSqlEngine(Engine)) throw ETavrixException(Where);
 }
 
 TSqlText IdCondition(const std::string& Prefix, uint64_t Id) {

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -586,8 +587,7 @@ void TKwCustomQuery::AddSystemColumns(TPostPass& P) {
       }
     } else {
       P.Names.push_back(stamp);
-      P.Values.push_back(Engine == deMySql ? "CONCAT(LEFT(" + stamp + ",17)," + SqlLiteral(half, Engine) + ")"
-                                           : "LEFT(" + stamp + ",17)+" + SqlLiteral(half, Engine));
+      P.Values.push_back(SqlDialect(Engine).Concat({"LEFT(" + stamp + ",17)", SqlLiteral(half, Engine)}));
       if (SysDmField) {
         P.Names.push_back(SqlIdent(SysDmField->FieldName));
         P.Values.push_back(SqlLiteral(today, Engine));
@@ -627,19 +627,15 @@ TSqlText Joined(const std::vector<TSqlText>& Items) {
 
 int TKwCustomQuery::SendPost(TPostPass& P) {
   const TSqlText table = SqlIdent(TableName), id = SqlIdent(Prefix + "ID");
-  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException("TKwCustomQuery.Post");
-  std::vector<TSqlText> pairs;
-  for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
+  if (!KnownSqlEngine(Engine)) throw ETavrixException("TKwCustomQuery.Post");
   if (P.Inserting) {
-    if (P.Names.empty())
-      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + id + "=0"
-                                      : "INSERT INTO " + table + " (" + id + ") VALUES (0)";
-    else
-      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + Joined(pairs)
-                                      : "INSERT INTO " + table + " (" + Joined(P.Names) + ") VALUES (" +
-                                            Joined(P.Values) + ")";
+    // A row of nothing but defaults: the identifier given as 0.
+    P.Statement = P.Names.empty() ? SqlDialect(Engine).Insert(table, {id}, {SqlNumber(0)})
+                                  : SqlDialect(Engine).Insert(table, P.Names, P.Values);
     GrowForInsert();
   } else if (!P.Names.empty()) {
+    std::vector<TSqlText> pairs;
+    for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
     P.Statement = "UPDATE " + table + " SET " + Joined(pairs) + " WHERE " + id + "=" +
                   SqlNumber(static_cast<int64_t>(GetID()));
   }

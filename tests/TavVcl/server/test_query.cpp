@@ -50,6 +50,10 @@ TEST(QueryParser, LimitInTheEnginesForm) {
       {"SELECT (SELECT x FROM u LIMIT 1) FROM t", deSqlServer, "SELECT (SELECT x FROM u LIMIT 1) FROM t"},
       {"SELECT * FROM t LIMIT 5", deMySql, "SELECT * FROM t LIMIT 5"},
       {"UPDATE t SET a=1 LIMIT 5", deSqlServer, "UPDATE t SET a=1 LIMIT 5"},
+      // A backslash ends nothing in an SQL Server literal; brackets and comments hide their keywords.
+      {"SELECT * FROM t WHERE p=N'C:\\' ORDER BY p LIMIT 5", deSqlServer,
+       "SELECT TOP 5 * FROM t WHERE p=N'C:\\' ORDER BY p"},
+      {"SELECT [limit 1] FROM t /* LIMIT 2 */ LIMIT 3", deSqlServer, "SELECT TOP 3 [limit 1] FROM t /* LIMIT 2 */"},
   };
   for (const auto& c : cases) EXPECT_EQ(AdaptLimit(TSqlText::Received(c.Sql), c.Engine).Str(), c.Expected) << c.Sql;
   EXPECT_THROW(AdaptLimit("SELECT * FROM t LIMIT 5; DROP TABLE t", deSqlServer), EConvertError);

@@ -20,6 +20,7 @@ namespace {
 struct TSplitCase {
   const char* Sql;
   const char *Select, *From, *LeftJoin, *Where, *GroupBy, *OrderBy, *Limit;
+  TKwDbEngine Engine = deMySql;
 };
 
 TEST(QueryClauses, SplitSelectCases) {
@@ -33,10 +34,16 @@ TEST(QueryClauses, SplitSelectCases) {
       {"SELECT X FROM TBLx WHERE N=' WHERE ' AND ID IN (SELECT ID FROM TBLy ORDER BY ID)", "X", "TBLx", "",
        "(N=' WHERE ' AND ID IN (SELECT ID FROM TBLy ORDER BY ID))", "", "", ""},
       {"SELECT COUNT(*) FROM TBLx", "COUNT(*)", "TBLx", "", "", "", "", ""},
+      // Doubled quotes, brackets, comments and any blanks between LEFT and JOIN.
+      {"SELECT a FROM [t(1] /* LEFT JOIN x */ LEFT\n  JOIN u ON u.ID=[t(1].U WHERE N='it''s LEFT JOIN'", "a",
+       "[t(1] /* LEFT JOIN x */", "u ON u.ID=[t(1].U", "(N='it''s LEFT JOIN')", "", "", "", deSqlServer},
+      // The group and its HAVING as written, whatever letters the group repeats.
+      {"SELECT R FROM TBLr GROUP BY R HAVING COUNT(*)>1 ORDER BY R", "R", "TBLr", "", "", "R HAVING COUNT(*)>1", "R",
+       ""},
   };
   for (const TSplitCase& c : cases) {
     std::string s, f, j, w, g, o, l;
-    ASSERT_TRUE(SplitSelect(c.Sql, s, f, j, w, g, o, l)) << c.Sql;
+    ASSERT_TRUE(SplitSelect(c.Sql, s, f, j, w, g, o, l, c.Engine)) << c.Sql;
     EXPECT_EQ(s, c.Select) << c.Sql;
     EXPECT_EQ(f, c.From) << c.Sql;
     EXPECT_EQ(j, c.LeftJoin) << c.Sql;
