@@ -15,6 +15,13 @@
 namespace {
 
 // Records the boxes shown and answers with a scripted button index.
+// No dialog installed while it lives (an earlier test of the process may
+// have installed the standard ones through Application->Initialize).
+struct NoDialogs {
+  TDialogHooks Saved = SetDialogHooks(TDialogHooks{});
+  ~NoDialogs() { SetDialogHooks(std::move(Saved)); }
+};
+
 class ScriptedDialogs {
 public:
   explicit ScriptedDialogs(int answer = 0) {
@@ -101,11 +108,15 @@ TEST(KwMsg, AnswersWithBoxesOffWithoutGuiAndScripted) {
     EXPECT_EQ(value, "x");
     EXPECT_TRUE(dialogs.Boxes.empty());
   }
-  // No GUI layer: nothing shown, default answers, errors do not raise.
-  EXPECT_TRUE(MsgYesNo("Continuer ?"));
-  EXPECT_EQ(MsgYesNoCancel("Enregistrer ?"), 3);
-  EXPECT_NO_THROW(MsgError("visible only in the log"));
-  EXPECT_THROW(MsgAbort("stop"), EAbort);
+  // No GUI layer: nothing shown, default answers, errors do not raise. (An
+  // earlier test of the process may have installed the standard boxes.)
+  {
+    NoDialogs none;
+    EXPECT_TRUE(MsgYesNo("Continuer ?"));
+    EXPECT_EQ(MsgYesNoCancel("Enregistrer ?"), 3);
+    EXPECT_NO_THROW(MsgError("visible only in the log"));
+    EXPECT_THROW(MsgAbort("stop"), EAbort);
+  }
 
   struct Case {
     int button;
@@ -138,8 +149,11 @@ TEST(KwMsg, BoxesShowTheirTextButtonsAndKind) {
 
 TEST(KwMsg, ColourDialogGetsRgbAndStoresOnlyAConfirmedChoice) {
   uint32_t color = 0x8000000F;  // button face
-  EXPECT_FALSE(DlgSelectColor(color));
-  EXPECT_EQ(color, 0xF0F0F0u);  // converted even without a dialog
+  {
+    NoDialogs none;
+    EXPECT_FALSE(DlgSelectColor(color));
+    EXPECT_EQ(color, 0xF0F0F0u);  // converted even without a dialog
+  }
   ScriptedDialogs dialogs;
   color = 0x80000005;
   EXPECT_TRUE(DlgSelectColor(color));
