@@ -42,6 +42,22 @@ std::string TKwDbBackend::KnownTable(const std::string& Table) {
   throw EDatabaseError(FLastError);
 }
 
+TKwDbTransaction::TKwDbTransaction(TKwDbBackend& Db) : FDb(Db) { FDb.BeginTransaction(); }
+
+TKwDbTransaction::~TKwDbTransaction() {
+  if (!FOpen) return;
+  try {
+    FDb.Rollback();
+  } catch (const std::exception&) {
+    // The connection is gone: the engine drops the transaction with it.
+  }
+}
+
+void TKwDbTransaction::Commit() {
+  FOpen = false;
+  FDb.Commit();
+}
+
 std::unique_ptr<TKwDbBackend> CreateDbBackend(TKwDbEngine Engine) {
   if (Engine == deSqlServer) return std::make_unique<TKwMsSqlBackend>();
   return std::make_unique<TKwMySqlBackend>();

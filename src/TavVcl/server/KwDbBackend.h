@@ -71,6 +71,12 @@ public:
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
 
+  // A transaction of the connection (see TKwDbTransaction); raise
+  // EDatabaseError with the engine's message.
+  virtual void BeginTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+
   virtual bool DatabaseExists(const std::string& Name) = 0;
   // CREATE DATABASE; the name must be a plain identifier.
   virtual void CreateDatabase(const std::string& Name) = 0;
@@ -89,6 +95,22 @@ protected:
   // current database has no such table.
   std::string KnownTable(const std::string& Table);
   std::string FLastError;
+};
+
+// Writes that succeed together or not at all: begun on construction,
+// rolled back on destruction unless committed. Statements that the engine
+// commits by themselves (MySQL's schema statements) end it early.
+class TKwDbTransaction {
+public:
+  explicit TKwDbTransaction(TKwDbBackend& Db);
+  ~TKwDbTransaction();
+  TKwDbTransaction(const TKwDbTransaction&) = delete;
+  TKwDbTransaction& operator=(const TKwDbTransaction&) = delete;
+  void Commit();
+
+private:
+  TKwDbBackend& FDb;
+  bool FOpen = true;
 };
 
 // A new back-end of Engine, not connected.

@@ -211,6 +211,10 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
   return result;
 }
 
+void TKwMySqlBackend::BeginTransaction() { Execute("START TRANSACTION"); }
+void TKwMySqlBackend::Commit() { Execute("COMMIT"); }
+void TKwMySqlBackend::Rollback() { Execute("ROLLBACK"); }
+
 std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
   std::vector<std::string> lines;
   for (const auto& row : Execute(Sql).Rows) lines.push_back(JoinRow(row));

@@ -86,7 +86,11 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDbBackend& db = RequireDatabase(T);
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
-  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(TSqlText::Received(sql)); });
+  Guarded(T, CS_QUERYEXEC, [&] {
+    TKwDbTransaction transaction(db);
+    r = db.ExecuteBatch(TSqlText::Received(sql));
+    transaction.Commit();
+  });
   TQueryExecAnswer a;
   a.LastInsertId = static_cast<uint32_t>(r.LastInsertId);
   for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);

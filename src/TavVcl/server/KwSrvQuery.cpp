@@ -649,6 +649,32 @@ int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& 
   return New;
 }
 
+// A table or column name of a request; refused before anything is written.
+TSqlText RequestName(const std::string& Name) {
+  try {
+    return SqlIdent(Name);
+  } catch (const EConvertError&) {
+    throw EKwRefused(KW_DB_ERROR, "Nom de table ou de colonne invalide : \"" + Name + "\"");
+  }
+}
+
+// Column of Table (whose stored columns are Fields, upper case).
+void RequireColumn(const std::vector<std::string>& Fields, const std::string& Table, const std::string& Column) {
+  RequestName(Column);
+  if (!Has(Fields, Column)) throw EKwRefused(KW_DB_ERROR, "Colonne inconnue : " + Table + "." + Column);
+}
+
+// The table mutexes of Tables, taken in one order so that two posts never
+// wait for each other; held until the post's transaction ends.
+std::vector<std::unique_lock<std::mutex>> LockTables(std::vector<std::string> Tables) {
+  for (std::string& t : Tables) t = UpperCase(t);
+  std::sort(Tables.begin(), Tables.end());
+  Tables.erase(std::unique(Tables.begin(), Tables.end()), Tables.end());
+  std::vector<std::unique_lock<std::mutex>> held;
+  for (const std::string& t : Tables) held.emplace_back(TableMutex(t));
+  return held;
+}
+
 void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   const TQueryPostRequest rq = ReadQueryPostRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
@@ -666,21 +692,32 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
   std::string idColumn = q.Prefix + "ID";
+  // The whole request is checked before its first statement runs.
+  std::vector<std::string> serialized;
+  if (inserting && autoMax) {
+    RequireColumn(q.Stored, q.Main.Table, autoColumn);
+    serialized.push_back(q.Main.Table);
+  }
+  if (range) {
+    RequestName(rangeTable);
+    RequireColumn(TableFields(db, rangeTable), rangeTable, rangeColumn);
+    serialized.push_back(rangeTable);
+  }
   int64_t given = 0;
   try {
+    auto held = LockTables(serialized);
+    TKwDbTransaction transaction(db);
     if (!Trim(statement).empty()) {
       TKwDbResult r = db.Execute(EmptyInsert(TSqlText::Received(statement), db.Engine()));
       if (inserting) row = static_cast<uint32_t>(r.LastInsertId);
     }
     if (inserting && autoMax) {
-      std::lock_guard<std::mutex> g(TableMutex(q.Main.Table));
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
       given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
       Run(db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
                   SqlNumber(static_cast<int64_t>(row)));
     }
     if (range) {
-      std::lock_guard<std::mutex> g(TableMutex(rangeTable));
       // The scope is the client's own condition on the master's values.
       Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, TSqlText::Received(rangeScope));
     }
@@ -695,6 +732,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     }
     for (const std::string& s : extra)
       if (!Trim(s).empty()) db.Execute(TSqlText::Received(s));
+    transaction.Commit();
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -717,9 +755,10 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
-  Run(db, TSqlText::Received(statement));
+  // Close the gaps among the other rows of the query.
+  std::vector<TSqlText> closeGaps;
   if (!numbers.empty() && !q.NoIdColumn) {
-    // Close the gaps among the other rows of the query.
+    TSqlText t = RequestName(table);
     TSqlText list;
     bool first = true;
     for (uint32_t id : q.Ids)
@@ -728,12 +767,20 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
         list += SqlNumber(static_cast<int64_t>(id));
         first = false;
       }
-    if (!first)
-      for (const auto& n : numbers) {
-        TSqlText c = SqlIdent(n.first);
-        Run(db, "UPDATE " + SqlIdent(table) + " SET " + c + "=" + c + "-1 WHERE " + c + " > " +
-                    SqlNumber(n.second) + " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
-      }
+    for (const auto& n : numbers) {
+      TSqlText c = RequestName(n.first);
+      if (!first)
+        closeGaps.push_back("UPDATE " + t + " SET " + c + "=" + c + "-1 WHERE " + c + " > " + SqlNumber(n.second) +
+                            " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
+    }
+  }
+  try {
+    TKwDbTransaction transaction(db);
+    db.Execute(TSqlText::Received(statement));
+    for (const TSqlText& s : closeGaps) db.Execute(s);
+    transaction.Commit();
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
   }
   FreeBlobs(T, q.Main.Table, blobKeys);
   if (row != 0) {
