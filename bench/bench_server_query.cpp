@@ -114,7 +114,7 @@ void BM_PageThroughServer(benchmark::State& state) {
     for (int first = page + 1; first <= kRows; first += page) {
       TQueryDataRequest rq{handle, {}, true, 0};
       int n = std::min(page, kRows - first + 1);
-      for (int i = 0; i < n; ++i) rq.Ids.push_back(static_cast<uint32_t>(first + i));
+      for (int i = 0; i < n; ++i) rq.Ids.push_back(static_cast<uint64_t>(first + i));
       c.PrepareMessage(CS_QUERYDATA);
       WriteQueryDataRequest(c.Request(), rq);
       if (c.SendMessage() != 0) {

@@ -100,6 +100,14 @@ void LoadRereviruSettings(const std::string& IniName) {
     throw ERereviruSettings("Clé TavRereviru/ListenAddress : \"" + RereviruSettings.ListenAddress +
                             "\" n'est pas une adresse IPv4");
   if (std::string Dir = Ini.ReadString("TavRereviru", "MySqlDataDir", ""); !Dir.empty()) MySqlDataDir = Dir;
+  auto ReadLimit = [&](const char* Key, int Default) {
+    int V = ReadInt(Ini, "TavRereviru", Key, Default);
+    if (V < 0) throw ERereviruSettings("Clé TavRereviru/" + std::string(Key) + " : " + std::to_string(V) + " négatif");
+    return V;
+  };
+  RereviruSettings.IdleTimeout = ReadLimit("IdleTimeout", 3600);
+  RereviruSettings.RequestTimeout = ReadLimit("RequestTimeout", 60);
+  RereviruSettings.MaxConnections = ReadLimit("MaxConnections", 1000);
   RereviruSettings.ExeAllowed.clear();
   std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");
   for (size_t Start = 0; Start <= Allowed.size();) {

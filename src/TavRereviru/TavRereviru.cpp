@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
   Step("Activation des connexions ...");
   Socket.ThreadClass = ServerThreadClass();
   Socket.Address = RereviruSettings.ListenAddress;
+  auto Ms = [](int Seconds) { return std::min(Seconds, INT32_MAX / 1000) * 1000; };
+  Socket.IdleTimeout = Ms(RereviruSettings.IdleTimeout);
+  Socket.RequestTimeout = Ms(RereviruSettings.RequestTimeout);
+  Socket.MaxConnections = RereviruSettings.MaxConnections;
   Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
     if (!AcceptCnx) Accept = false;
   };

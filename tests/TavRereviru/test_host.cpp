@@ -87,6 +87,8 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nPort=3132\nProjectPath=/nonexistent/projects\n", "introuvable"},
       {"[TavRereviru]\nProjectPath=/tmp\n[TavFaxServer]\nTryDelay=1m\n", "TryDelay"},
       {"[TavRereviru]\nProjectPath=/tmp\nListenAddress=localhost\n", "ListenAddress"},
+      {"[TavRereviru]\nProjectPath=/tmp\nMaxConnections=-1\n", "MaxConnections"},
+      {"[TavRereviru]\nProjectPath=/tmp\nIdleTimeout=1h\n", "IdleTimeout"},
       {"[TavRereviru]\nProjectPath=/tmp\nMySqlDataDir=/proc/nodata\n", "Base de données indisponible"},
   };
   for (const auto& C : Cases) {

@@ -107,3 +107,24 @@ TEST(Settings, DataEngineSelectsTheSessionEngine) {
   }
   SessionEngine = saved;
 }
+
+// The connection limits: their defaults, values read, 0 for none.
+TEST(Settings, ConnectionLimitsHaveDefaultsAndAcceptZero) {
+  tavtest::TempDir dir;
+  const std::string ini = dir.File("TavRereviru.ini");
+  struct Case {
+    const char* Lines;
+    int Idle, Request, Max;
+  } cases[] = {
+      {"", 3600, 60, 1000},
+      {"IdleTimeout=600\r\nRequestTimeout=5\r\nMaxConnections=50\r\n", 600, 5, 50},
+      {"IdleTimeout=0\r\nRequestTimeout=0\r\nMaxConnections=0\r\n", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(ini) << "[TavRereviru]\r\nProjectPath=" << dir.Path() << "\r\n" << c.Lines;
+    LoadRereviruSettings(ini);
+    EXPECT_EQ(RereviruSettings.IdleTimeout, c.Idle) << c.Lines;
+    EXPECT_EQ(RereviruSettings.RequestTimeout, c.Request) << c.Lines;
+    EXPECT_EQ(RereviruSettings.MaxConnections, c.Max) << c.Lines;
+  }
+}

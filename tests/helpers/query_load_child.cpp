@@ -42,12 +42,12 @@ void Round(TClient& C) {
   if (OpenQuery(s, "SELECT PST_ID FROM TBLpost WHERE PST_ID = 0", 1, 0, false, 0, p) != 0) return Fail(C, "open");
   TRows rows;
   if (RowsById(s, o, {150, 151}, true, 0, rows) != 0 || rows.size() != 2) Fail(C, "page");
-  int r = LockRecords(s, o.Handle, {static_cast<uint32_t>(1 + C.Number % 20)});
+  int r = LockRecords(s, o.Handle, {static_cast<uint64_t>(1 + C.Number % 20)});
   if (r == KW_LOCK_REFUSED)
     ++C.Refused;
   else if (r != 0)
     Fail(C, "lock");
-  uint32_t id = 0;
+  uint64_t id = 0;
   int n = 0;
   if (Post(s, p.Handle, "INSERT INTO TBLpost (PST_WHO) VALUES (" + std::to_string(C.Number) + ")", true, 0, "", "",
            &id, &n) == 0 && id != 0)

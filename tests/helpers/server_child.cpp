@@ -5,7 +5,8 @@
 // a projects folder it serves those projects over the MariaDB server named
 // by TAV_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD. The test-only message
 // 9903 answers, for anyone, Int64 the resident bytes (after malloc_trim),
-// Integer the connections, Integer the record and table locks held.
+// Integer the connections, Integer the record and table locks held, Int64
+// the peak resident bytes of the process's life.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ int64_t ResidentBytes() {
   return int64_t{resident} * sysconf(_SC_PAGESIZE);
 }
 
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
         A.WriteInt64(ResidentBytes());
         A.WriteInteger(server.Threads().Count());
         A.WriteInteger(static_cast<int32_t>(QueryLockCount()));
+        A.WriteInt64(PeakResidentBytes());
       },
       kaAnyone);
   server.SetPort(0);

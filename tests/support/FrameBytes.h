@@ -16,7 +16,8 @@ public:
   explicit TBytes(int32_t Code) { Raw(static_cast<uint32_t>(Code), 4); }
   TBytes& I(int32_t V) { return Tag('I').Raw(static_cast<uint32_t>(V), 4); }
   TBytes& L(int64_t V) { return Tag('L').Raw(static_cast<uint64_t>(V), 8); }
-  TBytes& D(uint32_t V) { return Tag('D').Raw(V, 4); }
+  TBytes& D(uint64_t V) { return Tag('D').Raw(V, 8); }
+  TBytes& N() { return Tag('N'); }  // NULL
   TBytes& B(bool V) { return Tag('B').Raw(V ? 1 : 0, 1); }
   TBytes& F(double V) {
     uint64_t bits;

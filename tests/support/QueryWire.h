@@ -31,18 +31,22 @@ struct TOpen {
   bool NoId = false, ListMode = false, All = false;
   int Total = 0;
   std::vector<TColumnDesc> Columns;
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   TRows Rows;
 };
 
-// A value as text: numbers as written, booleans "X" or "".
+// The text of a NULL in TRows.
+inline const std::string kNullText = "<NULL>";
+
+// A value as text: numbers as written (an exact decimal as its text),
+// booleans "X" or "", NULL as kNullText.
 inline std::string ValueText(const TQueryValue& V) {
   switch (V.index()) {
-    case qvInteger: return std::to_string(std::get<int32_t>(V));
     case qvInt64: return std::to_string(std::get<int64_t>(V));
     case qvDouble: return FloatToStr(std::get<double>(V));
     case qvBoolean: return std::get<bool>(V) ? "X" : "";
-    default: return std::get<std::string>(V);
+    case qvString: return std::get<std::string>(V);
+    default: return kNullText;
   }
 }
 
@@ -84,7 +88,7 @@ inline int OpenQuery(TKwClientSocket& C, const std::string& Sql, int Wanted, uin
 }
 
 // CS_QUERYDATA: the rows of Ids (a page, or a single re-read when Page is false).
-inline int RowsById(TKwClientSocket& C, const TOpen& O, const std::vector<uint32_t>& Ids, bool Page, int Dup,
+inline int RowsById(TKwClientSocket& C, const TOpen& O, const std::vector<uint64_t>& Ids, bool Page, int Dup,
                     TRows& Rows) {
   Rows.clear();
   C.PrepareMessage(CS_QUERYDATA);
@@ -97,7 +101,7 @@ inline int RowsById(TKwClientSocket& C, const TOpen& O, const std::vector<uint32
 
 // CS_LOCKRECORDS: the lock answer (0 granted, KW_LOCK_REFUSED with the
 // holder), or minus the send's result when no answer came.
-inline int LockRecords(TKwClientSocket& C, int Handle, const std::vector<uint32_t>& Ids, std::string* Holder = nullptr) {
+inline int LockRecords(TKwClientSocket& C, int Handle, const std::vector<uint64_t>& Ids, std::string* Holder = nullptr) {
   C.PrepareMessage(CS_LOCKRECORDS);
   WriteRecordLocksRequest(C.Request(), {Handle, Ids});
   int sent = C.SendMessage();
@@ -108,8 +112,8 @@ inline int LockRecords(TKwClientSocket& C, int Handle, const std::vector<uint32_
 }
 
 // CS_QUERYPOST: posts Statement; the range fields go when Range is not empty.
-inline int Post(TKwClientSocket& C, int Handle, const std::string& Statement, bool Inserting, uint32_t Row,
-                const std::string& Blob, const std::string& AutoMax, uint32_t* NewId, int* Number,
+inline int Post(TKwClientSocket& C, int Handle, const std::string& Statement, bool Inserting, uint64_t Row,
+                const std::string& Blob, const std::string& AutoMax, uint64_t* NewId, int* Number,
                 const std::vector<std::string>& Extra = {}, const std::string& Range = std::string(), int Old = 0,
                 int New = 0) {
   TQueryPostRequest rq;

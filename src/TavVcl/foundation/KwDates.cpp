@@ -8,6 +8,7 @@
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/SysUtils.h"
@@ -271,7 +272,7 @@ TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S) {
 
 std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value) {
   const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
-  if (!known || (Engine != deMySql && Engine != deSqlServer)) throw ETavrixException("KwSession: DateTimeToSql");
+  if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: DateTimeToSql");
   if (Value == 0) return std::string();
   if (FieldType == ftDateTime) return StoredDigits(sfDateTime, Value);
   if (FieldType == ftDate) return StoredDigits(sfDate, Value);
@@ -280,7 +281,7 @@ std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime 
 
 TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S) {
   const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
-  if (!known || (Engine != deMySql && Engine != deSqlServer)) throw ETavrixException("KwSession: SqlToDateTime");
+  if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: SqlToDateTime");
   if (S.empty()) return 0;
   if (FieldType == ftDateTime) return StrToDateTimeEx(S, "YYYY-MM-DD HH-NN-SS");
   // A stored date is a day: read at midnight so that equal dates compare equal.

@@ -84,24 +84,24 @@ int TIntList::IndexOf(int32_t Value) const { return IndexOfValue(FItems, Value);
 void TIntList::SetCount(int N) { ResizeList(FItems, N); }
 void TIntList::SetCapacity(int N) { ReserveList(FItems, N); }
 
-uint32_t TIDList::Get(int Index) const {
+uint64_t TIDList::Get(int Index) const {
   CheckListIndex(FItems, Index);
   return FItems[Index];
 }
-void TIDList::Put(int Index, uint32_t Value) {
+void TIDList::Put(int Index, uint64_t Value) {
   CheckListIndex(FItems, Index);
   FItems[Index] = Value;
 }
-int TIDList::Add(uint32_t Value) {
+int TIDList::Add(uint64_t Value) {
   FItems.push_back(Value);
   return Count() - 1;
 }
-void TIDList::Insert(int Index, uint32_t Value) { InsertValue(FItems, Index, Value); }
+void TIDList::Insert(int Index, uint64_t Value) { InsertValue(FItems, Index, Value); }
 void TIDList::Delete(int Index) {
   CheckListIndex(FItems, Index);
   FItems.erase(FItems.begin() + Index);
 }
-int TIDList::IndexOf(uint32_t Value) const { return IndexOfValue(FItems, Value); }
+int TIDList::IndexOf(uint64_t Value) const { return IndexOfValue(FItems, Value); }
 void TIDList::SetCount(int N) { ResizeList(FItems, N); }
 void TIDList::SetCapacity(int N) { ReserveList(FItems, N); }
 
@@ -169,7 +169,7 @@ int64_t TArray::ReadInt(int Index) const {
   const unsigned char* p = FData.data() + static_cast<size_t>(Index) * FElementSize;
   switch (FKind) {
     case 1: return *p != 0;
-    case 2: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+    case 2:
     case 4: { int64_t v; std::memcpy(&v, p, 8); return v; }
     case 5: { double v; std::memcpy(&v, p, 8); return static_cast<int64_t>(v); }
     default: { int32_t v; std::memcpy(&v, p, 4); return v; }
@@ -191,7 +191,7 @@ void TArray::WriteInt(int Index, int64_t Value) {
   unsigned char* p = FData.data() + static_cast<size_t>(Index) * FElementSize;
   switch (FKind) {
     case 1: *p = Value != 0; break;
-    case 2: { uint32_t v = static_cast<uint32_t>(Value); std::memcpy(p, &v, 4); break; }
+    case 2:
     case 4: std::memcpy(p, &Value, 8); break;
     default: { int32_t v = static_cast<int32_t>(Value); std::memcpy(p, &v, 4); break; }
   }
@@ -204,7 +204,7 @@ void TArray::WriteFloat(int Index, double Value) {
 }
 
 bool TArray::GetAsBoolean(int Index) const { return ReadFloat(Index) != 0; }
-uint32_t TArray::GetAsID(int Index) const { return static_cast<uint32_t>(ReadInt(Index)); }
+uint64_t TArray::GetAsID(int Index) const { return static_cast<uint64_t>(ReadInt(Index)); }
 int32_t TArray::GetAsInteger(int Index) const { return static_cast<int32_t>(ReadInt(Index)); }
 int64_t TArray::GetAsInt64(int Index) const { return ReadInt(Index); }
 double TArray::GetAsDouble(int Index) const { return ReadFloat(Index); }
@@ -214,7 +214,7 @@ std::string TArray::GetAsString(int Index) const {
   return FStrings[Index];
 }
 void TArray::SetAsBoolean(int Index, bool Value) { WriteInt(Index, Value ? 1 : 0); }
-void TArray::SetAsID(int Index, uint32_t Value) { WriteInt(Index, Value); }
+void TArray::SetAsID(int Index, uint64_t Value) { WriteInt(Index, static_cast<int64_t>(Value)); }
 void TArray::SetAsInteger(int Index, int32_t Value) { WriteInt(Index, Value); }
 void TArray::SetAsInt64(int Index, int64_t Value) { WriteInt(Index, Value); }
 void TArray::SetAsDouble(int Index, double Value) { WriteFloat(Index, Value); }
@@ -239,7 +239,7 @@ void TArray::SetAsVariant(int Index, const Variant& Value) {
   switch (FKind) {
     case 0: SetAsString(Index, VarToStr(Value)); break;
     case 1: SetAsBoolean(Index, Value.AsBoolean()); break;
-    case 2: SetAsID(Index, static_cast<uint32_t>(Value.AsInt64())); break;
+    case 2: SetAsID(Index, static_cast<uint64_t>(Value.AsInt64())); break;
     case 4: SetAsInt64(Index, Value.AsInt64()); break;
     case 5: SetAsDouble(Index, Value.AsDouble()); break;
     default: SetAsInteger(Index, Value.AsInteger()); break;

@@ -54,22 +54,22 @@ public:
   // New entries are 0.
   void SetCount(int N);
   void SetCapacity(int N);
-  uint32_t Get(int Index) const;
-  void Put(int Index, uint32_t Value);
-  int Add(uint32_t Value);
-  void Insert(int Index, uint32_t Value);
+  uint64_t Get(int Index) const;
+  void Put(int Index, uint64_t Value);
+  int Add(uint64_t Value);
+  void Insert(int Index, uint64_t Value);
   void Delete(int Index);
   void Clear() { FItems.clear(); }
-  int IndexOf(uint32_t Value) const;
-  uint32_t operator[](int Index) const { return Get(Index); }
+  int IndexOf(uint64_t Value) const;
+  uint64_t operator[](int Index) const { return Get(Index); }
 
 private:
-  std::vector<uint32_t> FItems;
+  std::vector<uint64_t> FItems;
 };
 
 // ---- typed arrays ----------------------------------------------------------
 // One contiguous, index-checked block per column. Kinds: 0 text, 1 Boolean,
-// 2 record identifier, 3 integer, 4 Int64, 5 double, 7 blob handle.
+// 2 record identifier (64 bits), 3 integer, 4 Int64, 5 double, 7 blob handle.
 // The typed accessors read and write in place; between numeric kinds they
 // convert the value, between text and numbers they raise EInvalidCast.
 // An index or range outside the array raises EListError.
@@ -92,19 +92,19 @@ public:
   void MoveData(int Src, int Dst, int Count);
 
   bool GetAsBoolean(int Index) const;
-  uint32_t GetAsID(int Index) const;
+  uint64_t GetAsID(int Index) const;
   int32_t GetAsInteger(int Index) const;
   int64_t GetAsInt64(int Index) const;
   double GetAsDouble(int Index) const;
   std::string GetAsString(int Index) const;
   void SetAsBoolean(int Index, bool Value);
-  void SetAsID(int Index, uint32_t Value);
+  void SetAsID(int Index, uint64_t Value);
   void SetAsInteger(int Index, int32_t Value);
   void SetAsInt64(int Index, int64_t Value);
   void SetAsDouble(int Index, double Value);
   void SetAsString(int Index, std::string Value);
   // The element as a variant of the array's type: text, Boolean, unsigned
-  // or signed 32-bit, 64-bit integer, double. Writing converts the variant
+  // 64-bit (an identifier), signed 32-bit, 64-bit integer, double. Writing converts the variant
   // to that type (EVariantTypeCastError when it does not convert).
   virtual Variant GetAsVariant(int Index) const;
   virtual void SetAsVariant(int Index, const Variant& Value);
@@ -139,7 +139,7 @@ public:
 };
 class TIDArray : public TArray {
 public:
-  TIDArray() : TArray(2, 4) {}
+  TIDArray() : TArray(2, 8) {}
 };
 class TIntegerArray : public TArray {
 public:

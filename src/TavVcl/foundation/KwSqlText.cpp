@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -33,55 +33,15 @@ TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) {
 }
 
 std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine) {
-  std::string r;
-  r.reserve(Value.size() + 8);
-  if (Engine == deSqlServer) {
-    for (char c : Value) {
-      if (c == '\0') throw EConvertError("A NUL character cannot be part of an SQL Server text literal");
-      if (c == '\'') r += '\'';
-      r += c;
-    }
-    return r;
-  }
-  for (char c : Value) {
-    switch (c) {
-      case '\0': r += "\\0"; break;
-      case '\n': r += "\\n"; break;
-      case '\r': r += "\\r"; break;
-      case '\x1a': r += "\\Z"; break;
-      case '\\': r += "\\\\"; break;
-      case '\'': r += "''"; break;
-      case '"': r += "\\\""; break;
-      default: r += c;
-    }
-  }
-  return r;
+  return SqlDialect(Engine).EscapeText(Value);
 }
 
-TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine) {
-  std::string r = Engine == deSqlServer ? "N'" : "'";
-  r += SqlEscapeText(Value, Engine);
-  r += '\'';
-  return TSqlText::Trusted(r);
-}
+TSqlText SqlLiteral(std::string_view Value, TKwDbEngine Engine) { return SqlDialect(Engine).Literal(Value); }
 
-TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine) {
-  std::string pattern;
-  pattern.reserve(Value.size() + 4);
-  for (char c : Value) {
-    if (Engine == deSqlServer && (c == '_' || c == '%' || c == '[')) {
-      pattern += {'[', c, ']'};
-      continue;
-    }
-    if (Engine != deSqlServer && (c == '_' || c == '%' || c == '\\')) pattern += '\\';
-    pattern += c;
-  }
-  pattern += '%';
-  return SqlLiteral(pattern, Engine);
-}
+TSqlText SqlLikePrefix(std::string_view Value, TKwDbEngine Engine) { return SqlDialect(Engine).LikePrefix(Value); }
 
 TSqlText SqlDate(double Value, TKwFieldType FieldType, TKwDbEngine Engine) {
-  return SqlLiteral(DateTimeToSql(Engine, FieldType, Value), Engine);
+  return SqlDialect(Engine).DateLiteral(FieldType, Value);
 }
 
 TSqlText SqlNumber(int64_t Value) {

@@ -57,6 +57,7 @@ private:
 // The items joined with Sep (", " for a column or value list).
 TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep);
 
+// Text literals in the forms of Engine's dialect (KwSqlDialect.h).
 // The contents of a quoted text literal of Engine, without the quotes.
 // MySQL: the apostrophe doubled; backslash, double quote, NUL, CR, LF and
 // Ctrl-Z escaped with a backslash as the client library does. SQL Server:

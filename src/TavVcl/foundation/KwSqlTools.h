@@ -38,11 +38,12 @@ std::string BlobTypeFromInfo(int Info);
 
 // Parts of the last statement split by SqlScan.
 extern std::string ScanSelect, ScanFrom, ScanJoin, ScanWhere, ScanGroup, ScanOrder, ScanLimit;
-// Splits a SELECT statement at its top-level " LIMIT ", " ORDER BY ",
-// " GROUP BY ", " WHERE ", first LEFT/RIGHT/INNER JOIN (kept in ScanJoin),
-// " FROM " and "SELECT ", cut from the end; keywords inside parentheses,
-// quotes and comments are not seen, any blank run counts as a space.
-void SqlScan(const std::string& Sql);
+// Splits a SELECT statement at its top-level LIMIT, ORDER BY, GROUP BY
+// (ScanGroup keeps its HAVING), WHERE, first LEFT/RIGHT/INNER JOIN (kept in
+// ScanJoin), FROM and SELECT; keywords inside parentheses, quotes and
+// comments are not seen (SqlSplitSelect of KwSqlSplit.h, with the lexical
+// rules of Engine), any blank run counts as a space.
+void SqlScan(const std::string& Sql, TKwDbEngine Engine = deMySql);
 // Text for a MySQL double-quoted literal: trailing blanks go, "\" and '"'
 // doubled. Not for SQL Server: values enter SQL through SqlLiteral
 // (KwSqlText.h).

@@ -6,6 +6,7 @@
 
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTools_p.h"
 #include "platform/rtl/Format.h"
@@ -340,12 +341,13 @@ TSqlText ExpandSqlMacros(const TSqlText& Sql, TMacroFinder find, TKwDbEngine Eng
   std::string r;
   size_t done = 0;
   bool inLiteral = false;
+  const bool backslash = SqlDialect(Engine).Lexis().BackslashEscapes;
   TParMacro m;
   while (find(S, done, m)) {
     for (size_t i = done; i < m.Begin; ++i) {
       if (S[i] == '\'')
         inLiteral = !inLiteral;
-      else if (inLiteral && S[i] == '\\' && Engine == deMySql)
+      else if (inLiteral && S[i] == '\\' && backslash)
         ++i;
     }
     r.append(S.substr(done, m.Begin - done));

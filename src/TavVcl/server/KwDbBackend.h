@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 
@@ -35,10 +36,16 @@ struct TKwDbColumnInfo {
 };
 
 // The result of a statement or batch: the last result with columns, all
-// values as text (NULL as an empty text).
+// values as text (NULL as an empty text, told apart by IsNull).
 struct TKwDbResult {
   std::vector<TKwDbColumnInfo> Columns;
   std::vector<std::vector<std::string>> Rows;
+  // One entry per row: a flag per column, true where the value is NULL;
+  // empty for a row without NULL.
+  std::vector<std::vector<bool>> Nulls;
+  bool IsNull(size_t Row, size_t Column) const {
+    return Row < Nulls.size() && Column < Nulls[Row].size() && Nulls[Row][Column];
+  }
   uint64_t LastInsertId = 0;  // the last identifier an INSERT of it generated
   int64_t RowsAffected = 0;   // of the last statement without a result
 };
@@ -54,6 +61,7 @@ class TKwDbBackend {
 public:
   virtual ~TKwDbBackend() = default;
   virtual TKwDbEngine Engine() const = 0;
+  const TKwSqlDialect& Dialect() const { return SqlDialect(Engine()); }
   // Opens the connection (closing a previous one); raises EDatabaseError
   // with the engine's message. With an empty database name only the engine
   // is reached.

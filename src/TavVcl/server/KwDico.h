@@ -86,6 +86,7 @@ public:
   std::vector<std::pair<std::string, std::string>> OpenTables() const;
   // The string locks this connection holds.
   std::vector<std::string> StringLocks();
+  bool Authenticated() const override { return Login().Logged; }
 
 protected:
   void ProcessMessage(TKwMessage& Request, TKwMessage& Answer) override;

@@ -30,6 +30,7 @@ const char* TagName(char Tag) {
     case kwtInteger: return "Integer";
     case kwtInt64: return "Int64";
     case kwtID: return "ID";
+    case kwtNull: return "NULL";
     case kwtBoolean: return "Boolean";
     case kwtDouble: return "Double";
     case kwtString: return "String";
@@ -69,11 +70,13 @@ void TKwMessage::WriteInt64(int64_t Value) {
   Put(kwtInt64, b, 8);
 }
 
-void TKwMessage::WriteID(uint32_t Value) {
-  char b[4];
-  LittleEndian(Value, b, 4);
-  Put(kwtID, b, 4);
+void TKwMessage::WriteID(uint64_t Value) {
+  char b[8];
+  LittleEndian(Value, b, 8);
+  Put(kwtID, b, 8);
 }
+
+void TKwMessage::WriteNull() { Put(kwtNull, "", 0); }
 
 void TKwMessage::WriteBoolean(bool Value) {
   char b = Value ? 1 : 0;
@@ -155,7 +158,12 @@ int64_t TKwMessage::ReadInt64() {
   return static_cast<int64_t>(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
 }
 
-uint32_t TKwMessage::ReadID() { return GetU32(Take(kwtID, 4)); }
+uint64_t TKwMessage::ReadID() {
+  const char* p = Take(kwtID, 8);
+  return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
+}
+
+void TKwMessage::ReadNull() { Take(kwtNull, 0); }
 
 bool TKwMessage::ReadBoolean() {
   const char* p = Take(kwtBoolean, 1);
@@ -194,7 +202,8 @@ std::unique_ptr<TMemoryStream> TKwMessage::ReadStream() {
 void TKwMessage::SkipField() {
   switch (PeekTag()) {
     case kwtInteger: Take(kwtInteger, 4); break;
-    case kwtID: Take(kwtID, 4); break;
+    case kwtID: Take(kwtID, 8); break;
+    case kwtNull: Take(kwtNull, 0); break;
     case kwtInt64: Take(kwtInt64, 8); break;
     case kwtDouble: Take(kwtDouble, 8); break;
     case kwtBoolean: ReadBoolean(); break;

@@ -24,6 +24,8 @@ TAV_DECLARE_EXCEPTION(EKwProtocolError, ETavrixException)
 
 // Largest frame and largest inflated body a peer may send by default.
 inline constexpr uint32_t KW_MAX_FRAME_SIZE = 256u * 1024 * 1024;
+// Largest frame and inflated body the server reads before a login.
+inline constexpr uint32_t KW_LOGIN_FRAME_SIZE = 64u * 1024;
 // A body of this many bytes or more is compressed when compression is on.
 inline constexpr size_t KW_COMPRESS_THRESHOLD = 1025;
 
@@ -37,7 +39,8 @@ enum : uint8_t {
 enum : char {
   kwtInteger = 'I',
   kwtInt64 = 'L',
-  kwtID = 'D',
+  kwtID = 'D',  // a row identifier, 64 bits
+  kwtNull = 'N',  // no value (a NULL of a row), no bytes after the tag
   kwtBoolean = 'B',
   kwtDouble = 'F',
   kwtString = 'S',
@@ -51,7 +54,8 @@ public:
   void Prepare(int32_t Code);
   void WriteInteger(int32_t Value);
   void WriteInt64(int64_t Value);
-  void WriteID(uint32_t Value);
+  void WriteID(uint64_t Value);
+  void WriteNull();
   void WriteBoolean(bool Value);
   void WriteDouble(double Value);
   void WriteString(std::string_view Value);
@@ -61,7 +65,8 @@ public:
   // Reads the next field, which must have the named type.
   int32_t ReadInteger();
   int64_t ReadInt64();
-  uint32_t ReadID();
+  uint64_t ReadID();
+  void ReadNull();
   bool ReadBoolean();
   double ReadDouble();
   std::string ReadString();

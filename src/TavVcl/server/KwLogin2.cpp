@@ -6,6 +6,7 @@
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Sockets.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -24,6 +25,7 @@ int ConnectToRereviru(TKwClientSocket* Socket, const std::string& Service) {
   request.WriteString(Sockets::HostName());
   request.WriteString(TVersionInfosHelper::ToString(ApplicationVersionInfos().Version(), vpBuild));
   request.WriteBoolean(Socket->Compression);
+  request.WriteInteger(KW_PROTOCOL_VERSION);
   TDateTime sent = Now();
   int r = Socket->Exchange(request, answer);
   if (r != 0) {
@@ -38,6 +40,18 @@ int ConnectToRereviru(TKwClientSocket* Socket, const std::string& Service) {
     Socket->SetConnectionId(answer.ReadString());
     Socket->SetCompressed(answer.ReadBoolean());
     double serverNow = answer.ReadDouble();
+    if (answer.PeekTag() == kwtString) answer.ReadString();  // the server's program version
+    // A server of the first protocol sends no version.
+    int32_t protocol = answer.PeekTag() == kwtInteger ? answer.ReadInteger() : 1;
+    if (protocol != KW_PROTOCOL_VERSION) {
+      KwServerLog('E', "Server",
+                  Format("Connexion refusée : protocole %d du serveur, %d de ce programme ; mettez à jour le "
+                         "programme %s",
+                         {protocol, KW_PROTOCOL_VERSION,
+                          protocol < KW_PROTOCOL_VERSION ? std::string("serveur") : std::string("client")}));
+      Socket->Close();
+      return KW_ERR_REFUSED;
+    }
     Socket->ServerTimeOffset = serverNow - (sent + Now()) / 2;
   } catch (const EKwProtocolError& e) {
     KwServerLog('E', "Server", "Réponse de connexion illisible : " + e.Message());

@@ -1,6 +1,6 @@
 #include "TavVcl/server/KwMsSql.h"
 
-#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -19,25 +19,6 @@ std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
   s += ";" + ODBCItem("User ID", Settings.User);
   s += ";" + ODBCItem("Password", Settings.Password);
   return s;
-}
-
-TSqlText MsSqlEnumTablesSql() { return "SELECT name FROM sys.Tables ORDER BY name"; }
-
-TSqlText MsSqlEnumFieldsSql(const std::string& Table) {
-  return TSqlText("SELECT c.name, t.name, c.max_length FROM sys.columns c"
-                  " JOIN sys.types t ON t.user_type_id = c.user_type_id"
-                  " WHERE c.object_id = OBJECT_ID(") +
-         SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY c.name";
-}
-
-TSqlText MsSqlEnumIndexesSql(const std::string& Table) {
-  return (TSqlText("SELECT OBJECT_NAME(i.object_id), i.is_unique,"
-                   " CASE WHEN i.is_primary_key = 1 THEN 'PRIMARY' ELSE i.name END,"
-                   " ic.key_ordinal, c.name FROM sys.indexes i"
-                   " JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id"
-                   " JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id"
-                   " WHERE i.object_id = OBJECT_ID(") +
-          SqlLiteral(SqlIdent(Table).Str(), deSqlServer) + ") ORDER BY i.name, ic.key_ordinal");
 }
 
 std::string MsSqlFieldLine(const std::string& Name, const std::string& Type, int MaxLength) {
@@ -101,8 +82,17 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
       }
       for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<std::string> row;
-        for (int i = 0; i < rs.FieldCount(); ++i) row.push_back(rs.Fields(i).IsNull ? std::string() : rs.Fields(i).Value);
+        std::vector<bool> nulls;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+          bool null = rs.Fields(i).IsNull;
+          row.push_back(null ? std::string() : rs.Fields(i).Value);
+          if (null) {
+            nulls.resize(rs.FieldCount());
+            nulls[i] = true;
+          }
+        }
         r.Rows.push_back(std::move(row));
+        r.Nulls.push_back(std::move(nulls));
       }
       sets.push_back(std::move(r));
       any = rs.NextRecordset();
@@ -115,6 +105,7 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
     if (!sets.empty()) {
       result.Columns = std::move(sets.back().Columns);
       result.Rows = std::move(sets.back().Rows);
+      result.Nulls = std::move(sets.back().Nulls);
     }
     result.RowsAffected = rs.RecordsAffected;
   } catch (const EDatabaseError& e) {
@@ -132,35 +123,34 @@ void TKwMsSqlBackend::Commit() { Run("IF @@TRANCOUNT > 0 COMMIT TRANSACTION", fa
 void TKwMsSqlBackend::Rollback() { Run("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION", false); }
 
 bool TKwMsSqlBackend::DatabaseExists(const std::string& Name) {
-  return !Run(TSqlText("SELECT name FROM sys.databases WHERE name = ") + SqlLiteral(Name, deSqlServer), false)
-              .Rows.empty();
+  return !Run(Dialect().DatabaseExists(Name), false).Rows.empty();
 }
 
 void TKwMsSqlBackend::CreateDatabase(const std::string& Name) {
-  Run(TSqlText("CREATE DATABASE ") + SqlIdent(Name), false);
+  Run(Dialect().CreateDatabase(Name), false);
 }
 
 void TKwMsSqlBackend::UseDatabase(const std::string& Name) {
-  Run(TSqlText("USE ") + SqlIdent(Name), false);
+  Run(Dialect().UseDatabase(Name), false);
   FDatabase = Name;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListTables() {
   std::vector<std::string> names;
-  for (const auto& row : Run(MsSqlEnumTablesSql(), false).Rows) names.push_back(row.at(0));
+  for (const auto& row : Run(Dialect().ListTables(), false).Rows) names.push_back(row.at(0));
   return names;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListFields(const std::string& Table) {
   std::vector<std::string> lines;
-  for (const auto& row : Run(MsSqlEnumFieldsSql(KnownTable(Table)), false).Rows)
+  for (const auto& row : Run(Dialect().ListFields(KnownTable(Table)), false).Rows)
     lines.push_back(MsSqlFieldLine(row.at(0), row.at(1), std::atoi(row.at(2).c_str())));
   return lines;
 }
 
 std::vector<std::string> TKwMsSqlBackend::ListIndexes(const std::string& Table) {
   std::vector<std::string> lines;
-  for (const auto& row : Run(MsSqlEnumIndexesSql(KnownTable(Table)), false).Rows)
+  for (const auto& row : Run(Dialect().ListIndexes(KnownTable(Table)), false).Rows)
     lines.push_back(MsSqlIndexLine(row.at(0), row.at(1) == "1", row.at(2), std::atoi(row.at(3).c_str()), row.at(4)));
   return lines;
 }

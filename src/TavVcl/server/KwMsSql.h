@@ -15,11 +15,6 @@ inline constexpr const char* MSSQL_DEFAULT_PROVIDER = "SQLNCLI11.1";
 
 // The ADO connection string of Settings ("Data Source" host or "host,port").
 std::string MsSqlConnectionString(const TKwDbSettings& Settings);
-// The catalogue queries behind the table, field and index lists (Table must
-// be a plain identifier).
-TSqlText MsSqlEnumTablesSql();
-TSqlText MsSqlEnumFieldsSql(const std::string& Table);
-TSqlText MsSqlEnumIndexesSql(const std::string& Table);
 // A field line: the name, "~", the type with the maximum length of a
 // character type ("nvarchar(15)", max_length in bytes from the catalogue),
 // and "~".

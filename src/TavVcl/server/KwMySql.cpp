@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "platform/data/MySqlApi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -181,6 +181,7 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       MYSQL_FIELD* fields = FApi->fetch_fields(res);
       result.Columns.clear();
       result.Rows.clear();
+      result.Nulls.clear();
       for (unsigned i = 0; i < n; ++i) {
         TKwDbColumnInfo c;
         c.Name.assign(fields[i].name, fields[i].name_length);
@@ -193,9 +194,16 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       while (MYSQL_ROW row = FApi->fetch_row(res)) {
         unsigned long* lengths = FApi->fetch_lengths(res);
         std::vector<std::string> r(n);
+        std::vector<bool> nulls;
         for (unsigned i = 0; i < n; ++i)
-          if (row[i]) r[i].assign(row[i], lengths[i]);
+          if (row[i]) {
+            r[i].assign(row[i], lengths[i]);
+          } else {
+            nulls.resize(n);
+            nulls[i] = true;
+          }
         result.Rows.push_back(std::move(r));
+        result.Nulls.push_back(std::move(nulls));
       }
       FApi->free_result(res);
     } else if (FApi->field_count(FConn) != 0) {
@@ -222,13 +230,11 @@ std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
 }
 
 bool TKwMySqlBackend::DatabaseExists(const std::string& Name) {
-  TSqlText sql = TSqlText("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ") +
-                 SqlLiteral(Name, deMySql);
-  return !Execute(sql).Rows.empty();
+  return !Execute(Dialect().DatabaseExists(Name)).Rows.empty();
 }
 
 void TKwMySqlBackend::CreateDatabase(const std::string& Name) {
-  Execute(TSqlText("CREATE DATABASE ") + SqlIdent(Name) + " CHARACTER SET utf8mb4");
+  Execute(Dialect().CreateDatabase(Name));
 }
 
 void TKwMySqlBackend::UseDatabase(const std::string& Name) {
@@ -241,12 +247,12 @@ void TKwMySqlBackend::UseDatabase(const std::string& Name) {
   FDatabase = Name;
 }
 
-std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines("SHOW TABLES"); }
+std::vector<std::string> TKwMySqlBackend::ListTables() { return Lines(Dialect().ListTables()); }
 
 std::vector<std::string> TKwMySqlBackend::ListFields(const std::string& Table) {
-  return Lines(TSqlText("SHOW FIELDS FROM ") + SqlIdent(KnownTable(Table)));
+  return Lines(Dialect().ListFields(KnownTable(Table)));
 }
 
 std::vector<std::string> TKwMySqlBackend::ListIndexes(const std::string& Table) {
-  return Lines(TSqlText("SHOW INDEX FROM ") + SqlIdent(KnownTable(Table)));
+  return Lines(Dialect().ListIndexes(KnownTable(Table)));
 }

@@ -2,67 +2,14 @@
 
 #include <cctype>
 
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; }
-
-// Position of the character after the quoted text or bracket starting at I.
-size_t SkipQuoted(const std::string& S, size_t I) {
-  char open = S[I];
-  char close = open == '[' ? ']' : open;
-  size_t j = I + 1;
-  while (j < S.size()) {
-    if (S[j] == '\\' && open != '[' && open != '`' && j + 1 < S.size()) {
-      j += 2;
-      continue;
-    }
-    if (S[j] == close) {
-      if (close != ']' && j + 1 < S.size() && S[j + 1] == close) {
-        j += 2;
-        continue;
-      }
-      return j + 1;
-    }
-    ++j;
-  }
-  return j;
-}
-
-// Top-level words of S with their positions (quotes, brackets and
-// parentheses skipped).
-struct TWord {
-  size_t Pos;
-  std::string Upper;
-};
-
-std::vector<TWord> TopWords(const std::string& S) {
-  std::vector<TWord> words;
-  int depth = 0;
-  size_t i = 0;
-  while (i < S.size()) {
-    char c = S[i];
-    if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      i = SkipQuoted(S, i);
-    } else if (c == '(') {
-      ++depth;
-      ++i;
-    } else if (c == ')') {
-      --depth;
-      ++i;
-    } else if (IsWordChar(c)) {
-      size_t j = i;
-      while (j < S.size() && (IsWordChar(S[j]) || S[j] == '.')) ++j;
-      if (depth == 0) words.push_back({i, UpperCase(S.substr(i, j - i))});
-      i = j;
-    } else {
-      ++i;
-    }
-  }
-  return words;
-}
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; }
 
 std::string Trimmed(const std::string& S) { return Trim(S); }
 
@@ -94,81 +41,54 @@ void ParseLimit(const std::string& Limit, std::string& Offset, std::string& Coun
 
 }  // namespace
 
-bool SplitSelect(const TSqlText& Statement, TKwSelectParts& Parts) {
+bool SplitSelect(const TSqlText& Statement, TKwSelectParts& Parts, TKwDbEngine Engine) {
   const std::string& Sql = Statement.Str();
   Parts = TKwSelectParts();
-  std::vector<TWord> words = TopWords(Sql);
-  if (words.empty() || words[0].Upper != "SELECT") return false;
-  // Clause starts: keyword position, text start, target.
-  struct TMark {
-    size_t Pos, Start;
-    std::string* Target;
-  };
-  std::vector<TMark> marks;
-  marks.push_back({words[0].Pos, words[0].Pos + 6, &Parts.Select});
-  for (size_t k = 1; k < words.size(); ++k) {
-    const std::string& w = words[k].Upper;
-    bool pair = k + 1 < words.size() && words[k + 1].Upper == "BY";
-    std::string* target = nullptr;
-    size_t start = words[k].Pos + w.size();
-    if (w == "FROM" && Parts.From.empty() && marks.size() == 1) target = &Parts.From;
-    else if (w == "WHERE") target = &Parts.Where;
-    else if (w == "GROUP" && pair) target = &Parts.GroupBy;
-    else if (w == "HAVING") target = &Parts.Having;
-    else if (w == "ORDER" && pair) target = &Parts.OrderBy;
-    else if (w == "LIMIT") target = &Parts.Limit;
-    else if (w == "UNION" || w == "INTO") return false;
-    if (!target) continue;
-    if (pair) start = words[k + 1].Pos + 2;
-    for (const TMark& m : marks)
-      if (m.Target == target) return false;  // a clause twice
-    marks.push_back({words[k].Pos, start, target});
-  }
-  for (size_t m = 0; m < marks.size(); ++m) {
-    size_t end = m + 1 < marks.size() ? marks[m + 1].Pos : Sql.size();
-    *marks[m].Target = Trimmed(Sql.substr(marks[m].Start, end - marks[m].Start));
-  }
-  // A trailing ";" is not part of the last clause.
-  for (std::string* s : {&Parts.Select, &Parts.From, &Parts.Where, &Parts.GroupBy, &Parts.Having, &Parts.OrderBy,
-                         &Parts.Limit})
-    while (!s->empty() && s->back() == ';') s->pop_back();
-  return !Parts.Select.empty();
+  Parts.Engine = Engine;
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, Engine);
+  if (!split.IsSelect) return false;
+  Parts.Select = split.Text(Sql, scSelect);
+  Parts.From = split.Text(Sql, scFrom);
+  Parts.Where = split.Text(Sql, scWhere);
+  Parts.GroupBy = split.Text(Sql, scGroupBy);
+  Parts.Having = split.Text(Sql, scHaving);
+  Parts.OrderBy = split.Text(Sql, scOrderBy);
+  Parts.Limit = split.Text(Sql, scLimit);
+  return true;
 }
 
 TSqlText JoinSelect(const TKwSelectParts& P, TKwDbEngine Engine) {
   std::string offset, count;
   if (!P.Limit.empty()) ParseLimit(P.Limit, offset, count);
-  bool top = Engine == deSqlServer && !count.empty() && offset.empty();
-  std::string s = "SELECT ";
-  if (top) s += "TOP " + count + " ";
-  s += P.Select;
-  if (!P.From.empty()) s += " FROM " + P.From;
-  if (!P.Where.empty()) s += " WHERE " + P.Where;
-  if (!P.GroupBy.empty()) s += " GROUP BY " + P.GroupBy;
-  if (!P.Having.empty()) s += " HAVING " + P.Having;
-  std::string order = P.OrderBy;
-  if (Engine == deSqlServer && !offset.empty() && order.empty()) order = "(SELECT NULL)";
-  if (!order.empty()) s += " ORDER BY " + order;
-  if (!count.empty() && !top) {
-    if (Engine == deSqlServer)
-      s += " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
-    else
-      s += " LIMIT " + (offset.empty() ? count : offset + ", " + count);
+  std::string body;
+  if (!P.From.empty()) body += " FROM " + P.From;
+  if (!P.Where.empty()) body += " WHERE " + P.Where;
+  if (!P.GroupBy.empty()) body += " GROUP BY " + P.GroupBy;
+  if (!P.Having.empty()) body += " HAVING " + P.Having;
+  // The parts are the client's statement, split: already SQL.
+  const TSqlText columns = TSqlText::Trusted(P.Select);
+  if (count.empty())
+    return TSqlText::Trusted("SELECT " + P.Select + body + (P.OrderBy.empty() ? "" : " ORDER BY " + P.OrderBy));
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  const TSqlText n = SqlNumberText(count);
+  if (offset.empty()) {
+    if (!P.OrderBy.empty()) body += " ORDER BY " + P.OrderBy;
+    return dialect.SelectFirst(n, columns, TSqlText::Trusted(body));
   }
-  return TSqlText::Trusted(s);
+  return dialect.SelectPage(n, SqlNumberText(offset), columns, TSqlText::Trusted(body), TSqlText::Trusted(P.OrderBy));
 }
 
 TSqlText AdaptLimit(const TSqlText& Sql, TKwDbEngine Engine) {
   TKwSelectParts p;
-  if (Engine != deSqlServer || !SplitSelect(Sql, p) || p.Limit.empty()) return Sql;
+  if (SqlDialect(Engine).KeepsLimit() || !SplitSelect(Sql, p, Engine) || p.Limit.empty()) return Sql;
   return JoinSelect(p, Engine);
 }
 
 TKwMainTable MainTableOf(const TKwSelectParts& Parts) {
   TKwMainTable t;
-  std::vector<TWord> words = TopWords(Parts.From);
+  const std::vector<TSqlWord> words = SqlTopWords(Parts.From, Parts.Engine);
   if (words.empty()) return t;
-  t.Table = Parts.From.substr(words[0].Pos, words[0].Upper.size());
+  t.Table = Parts.From.substr(words[0].Pos, words[0].Len);
   t.Alias = t.Table;
   static const char* const kNotAlias[] = {"LEFT", "RIGHT", "INNER", "OUTER", "JOIN", "CROSS", "FULL",
                                           "ON",   "WHERE", "NATURAL", "STRAIGHT_JOIN", "USE", "FORCE"};
@@ -176,48 +96,29 @@ TKwMainTable MainTableOf(const TKwSelectParts& Parts) {
   if (k < words.size() && words[k].Upper == "AS") ++k;
   // The alias follows the table directly, not after a comma.
   if (k < words.size()) {
-    std::string between = Parts.From.substr(words[0].Pos + words[0].Upper.size(),
-                                            words[k].Pos - words[0].Pos - words[0].Upper.size());
+    std::string between = Parts.From.substr(words[0].Pos + words[0].Len, words[k].Pos - words[0].Pos - words[0].Len);
     bool keyword = false;
     for (const char* n : kNotAlias)
       if (words[k].Upper == n) keyword = true;
     if (!keyword && between.find(',') == std::string::npos)
-      t.Alias = Parts.From.substr(words[k].Pos, words[k].Upper.size());
+      t.Alias = Parts.From.substr(words[k].Pos, words[k].Len);
   }
   return t;
 }
 
-std::vector<std::string> SelectItems(const std::string& Select) {
-  std::vector<std::string> items;
-  int depth = 0;
-  size_t start = 0, i = 0;
-  while (i < Select.size()) {
-    char c = Select[i];
-    if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      i = SkipQuoted(Select, i);
-      continue;
-    }
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      items.push_back(Trimmed(Select.substr(start, i - start)));
-      start = i + 1;
-    }
-    ++i;
-  }
-  items.push_back(Trimmed(Select.substr(start)));
-  return items;
+std::vector<std::string> SelectItems(const std::string& Select, TKwDbEngine Engine) {
+  return SqlTopItems(Select, Engine);
 }
 
-bool IsExpressionAlias(const std::string& Item) {
-  std::vector<TWord> words = TopWords(Item);
+bool IsExpressionAlias(const std::string& Item, TKwDbEngine Engine) {
+  const std::vector<TSqlWord> words = SqlTopWords(Item, Engine);
   size_t as = std::string::npos;
   for (size_t k = 0; k < words.size(); ++k)
     if (words[k].Upper == "AS") as = k;
   if (as == std::string::npos) return false;
   std::string expr = Trimmed(Item.substr(0, words[as].Pos));
   for (char c : expr)
-    if (!IsWordChar(c) && c != '.') return true;
+    if (!IsNameChar(c) && c != '.') return true;
   return false;
 }
 

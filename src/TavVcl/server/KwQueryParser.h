@@ -20,11 +20,13 @@ struct TKwSelectParts {
   std::string Having;
   std::string OrderBy;
   std::string Limit;
+  TKwDbEngine Engine = deMySql;  // whose lexical rules split it
 };
 
-// False when Sql is not one SELECT (a keyword inside quotes, brackets or
-// parentheses does not count).
-bool SplitSelect(const TSqlText& Sql, TKwSelectParts& Parts);
+// False when Sql is not one SELECT (a keyword inside quotes, brackets,
+// comments or parentheses does not count; SqlSplitSelect of KwSqlSplit.h
+// read with the lexical rules of Engine).
+bool SplitSelect(const TSqlText& Sql, TKwSelectParts& Parts, TKwDbEngine Engine = deMySql);
 // The statement again, the LIMIT written for Engine: "LIMIT n" becomes
 // "SELECT TOP n ..." on SQL Server, "LIMIT o, n" / "LIMIT n OFFSET o"
 // becomes "OFFSET o ROWS FETCH NEXT n ROWS ONLY" after the ORDER BY (one
@@ -37,7 +39,7 @@ TSqlText JoinSelect(const TKwSelectParts& Parts, TKwDbEngine Engine);
 TSqlText AdaptLimit(const TSqlText& Sql, TKwDbEngine Engine);
 
 // The first table after FROM and the name its columns are qualified with
-// (its alias, else the table).
+// (its alias, else the table), read with the rules of Parts.Engine.
 struct TKwMainTable {
   std::string Table;
   std::string Alias;
@@ -45,10 +47,10 @@ struct TKwMainTable {
 TKwMainTable MainTableOf(const TKwSelectParts& Parts);
 
 // The items of a select list, split at the commas outside parentheses.
-std::vector<std::string> SelectItems(const std::string& Select);
+std::vector<std::string> SelectItems(const std::string& Select, TKwDbEngine Engine = deMySql);
 // True when Item is "expression AS name" with an expression that is not a
 // plain column.
-bool IsExpressionAlias(const std::string& Item);
+bool IsExpressionAlias(const std::string& Item, TKwDbEngine Engine = deMySql);
 
 // Adds Condition to the WHERE clause (AND with what is there).
 void AddWhere(TKwSelectParts& Parts, const TSqlText& Condition);

@@ -13,32 +13,37 @@ TQueryValueKind QueryValueKind(TKwFieldType Type) {
   switch (Type) {
     case ftInteger:
     case ftAutoInc:
-    case ftRange: return qvInteger;
+    case ftRange:
+    case ftEnum: return qvInt64;
     case ftDouble:
     case ftDateTime:
     case ftDate:
     case ftTime: return qvDouble;
     case ftBoolean: return qvBoolean;
-    case ftEnum: return qvInt64;
     default: return qvString;
   }
 }
 
 void WriteQueryValue(TKwMessage& Msg, const TQueryValue& Value) {
   switch (Value.index()) {
-    case qvInteger: Msg.WriteInteger(std::get<int32_t>(Value)); break;
     case qvInt64: Msg.WriteInt64(std::get<int64_t>(Value)); break;
     case qvDouble: Msg.WriteDouble(std::get<double>(Value)); break;
     case qvBoolean: Msg.WriteBoolean(std::get<bool>(Value)); break;
-    default: Msg.WriteString(std::get<std::string>(Value));
+    case qvString: Msg.WriteString(std::get<std::string>(Value)); break;
+    default: Msg.WriteNull();
   }
 }
 
 TQueryValue ReadQueryValue(TKwMessage& Msg, TKwFieldType Type) {
+  if (Msg.PeekTag() == kwtNull) {
+    Msg.ReadNull();
+    return std::monostate();
+  }
   switch (QueryValueKind(Type)) {
-    case qvInteger: return Msg.ReadInteger();
     case qvInt64: return Msg.ReadInt64();
-    case qvDouble: return Msg.ReadDouble();
+    case qvDouble:
+      if (Type == ftDouble && Msg.PeekTag() == kwtString) return Msg.ReadString();  // an exact decimal
+      return Msg.ReadDouble();
     case qvBoolean: return Msg.ReadBoolean();
     default: return Msg.ReadString();
   }
@@ -65,15 +70,15 @@ std::vector<TQueryRow> ReadQueryRows(TKwMessage& Msg, const std::vector<TKwField
   return rows;
 }
 
-void WriteQueryIds(TKwMessage& Msg, const std::vector<uint32_t>& Ids) {
+void WriteQueryIds(TKwMessage& Msg, const std::vector<uint64_t>& Ids) {
   Msg.WriteInteger(static_cast<int32_t>(Ids.size()));
-  for (uint32_t id : Ids) Msg.WriteID(id);
+  for (uint64_t id : Ids) Msg.WriteID(id);
 }
 
-std::vector<uint32_t> ReadQueryIds(TKwMessage& Msg) { return ReadQueryOpenIds(Msg, Msg.ReadInteger()); }
+std::vector<uint64_t> ReadQueryIds(TKwMessage& Msg) { return ReadQueryOpenIds(Msg, Msg.ReadInteger()); }
 
-std::vector<uint32_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total) {
-  std::vector<uint32_t> ids;
+std::vector<uint64_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total) {
+  std::vector<uint64_t> ids;
   for (int32_t i = 0; i < Total; ++i) ids.push_back(Msg.ReadID());
   return ids;
 }
@@ -93,7 +98,7 @@ TQueryOpenRequest ReadQueryOpenRequest(TKwMessage& Msg) {
   TQueryOpenRequest R;
   R.Handle = Msg.ReadInteger();
   R.Wanted = Msg.ReadInteger();
-  R.SiteMask = Msg.ReadID();
+  R.SiteMask = static_cast<uint32_t>(Msg.ReadID());
   R.DeletedRules = Msg.ReadBoolean();
   R.ArchivedRules = Msg.ReadBoolean();
   R.Sql = Msg.ReadString();
@@ -155,7 +160,7 @@ std::vector<TKwFieldType> QueryColumnTypes(const std::vector<TQueryColumn>& Colu
 void WriteQueryOpenAnswer(TKwMessage& Msg, const TQueryOpenAnswer& A) {
   WriteQueryOpenHead(Msg, A.Head);
   if (!A.Head.ListMode)
-    for (uint32_t id : A.Ids) Msg.WriteID(id);
+    for (uint64_t id : A.Ids) Msg.WriteID(id);
   Msg.WriteBoolean(A.AllSent);
   WriteQueryRows(Msg, A.Rows);
   Msg.WriteInteger(A.ServerMs);
@@ -209,7 +214,7 @@ void WriteQueryDataRequest(TKwMessage& Msg, const TQueryDataRequest& R) {
   Msg.WriteInteger(R.Handle);
   Msg.WriteInteger(static_cast<int32_t>(R.Ids.size()));
   Msg.WriteBoolean(R.Page);
-  for (uint32_t id : R.Ids) Msg.WriteID(id);
+  for (uint64_t id : R.Ids) Msg.WriteID(id);
   Msg.WriteInteger(R.Duplicates);
 }
 

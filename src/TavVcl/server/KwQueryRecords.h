@@ -13,7 +13,7 @@
 //
 // Rows travel as a row block: an Integer count, then for each row its ID and
 // one value per column, in the field kind of the column's type
-// (QueryValueKind). The server streams its rows straight from the engine's
+// (QueryValueKind) or a NULL field. IDs are 64-bit everywhere. The server streams its rows straight from the engine's
 // text and the client into its fields; both go through WriteQueryValue /
 // ReadQueryValue and the kind mapping here.
 #pragma once
@@ -30,20 +30,24 @@ enum TKwFieldType : uint8_t;
 
 // ---- row values --------------------------------------------------------------------------
 
-// The field a column's values travel in.
-enum TQueryValueKind : uint8_t { qvInteger, qvInt64, qvDouble, qvBoolean, qvString };
-// Integer, auto-increment and range columns: Integer; double, date, time and
-// date-time: Double (dates as day numbers); boolean: Boolean; enumeration:
-// Int64 (its bit set); every other type: String.
+// The field a column's values travel in. A NULL travels as a NULL field
+// whatever the column's kind.
+enum TQueryValueKind : uint8_t { qvInt64, qvDouble, qvBoolean, qvString, qvNull };
+// Integer, auto-increment, range and enumeration columns (an enumeration's
+// bit set): Int64; double, date, time and date-time: Double (dates as day
+// numbers), except an exact decimal of a double column, which travels as
+// its String (the engine's text: "1234567890123456.7891"); boolean:
+// Boolean; every other type: String.
 TQueryValueKind QueryValueKind(TKwFieldType Type);
 
-// One value of a row; its alternative matches its column's kind.
-using TQueryValue = std::variant<int32_t, int64_t, double, bool, std::string>;
+// One value of a row; its alternative is its column's kind, a String for an
+// exact decimal, or std::monostate for NULL.
+using TQueryValue = std::variant<int64_t, double, bool, std::string, std::monostate>;
 void WriteQueryValue(TKwMessage& Msg, const TQueryValue& Value);
 TQueryValue ReadQueryValue(TKwMessage& Msg, TKwFieldType Type);
 
 struct TQueryRow {
-  uint32_t Id = 0;
+  uint64_t Id = 0;
   std::vector<TQueryValue> Values;  // one per column
   bool operator==(const TQueryRow&) const = default;
 };
@@ -53,8 +57,8 @@ std::vector<TQueryRow> ReadQueryRows(TKwMessage& Msg, const std::vector<TKwField
 
 // An Integer count then that many IDs (the identifiers of 201, 205, 214,
 // 202, 12 and 13).
-void WriteQueryIds(TKwMessage& Msg, const std::vector<uint32_t>& Ids);
-std::vector<uint32_t> ReadQueryIds(TKwMessage& Msg);
+void WriteQueryIds(TKwMessage& Msg, const std::vector<uint64_t>& Ids);
+std::vector<uint64_t> ReadQueryIds(TKwMessage& Msg);
 
 // ---- CS_QUERYFIRST ------------------------------------------------------------------------
 
@@ -103,7 +107,7 @@ TQueryOpenHead ReadQueryOpenHead(TKwMessage& Msg);
 // "all identifiers sent", the first rows and the server's time in ms.
 struct TQueryOpenAnswer {
   TQueryOpenHead Head;
-  std::vector<uint32_t> Ids;  // empty in list mode: the rows carry them
+  std::vector<uint64_t> Ids;  // empty in list mode: the rows carry them
   bool AllSent = false;
   std::vector<TQueryRow> Rows;
   int32_t ServerMs = 0;
@@ -112,7 +116,7 @@ struct TQueryOpenAnswer {
 void WriteQueryOpenAnswer(TKwMessage& Msg, const TQueryOpenAnswer& A);
 TQueryOpenAnswer ReadQueryOpenAnswer(TKwMessage& Msg);
 // Total IDs without a count (the open's identifiers).
-std::vector<uint32_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total);
+std::vector<uint64_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total);
 // The column types of a head, for ReadQueryRows.
 std::vector<TKwFieldType> QueryColumnTypes(const std::vector<TQueryColumn>& Columns);
 
@@ -133,7 +137,7 @@ TQueryNextRequest ReadQueryNextRequest(TKwMessage& Msg);
 
 // The next identifiers (with their count) and the flag "all sent".
 struct TQueryNextAnswer {
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   bool AllSent = false;
   bool operator==(const TQueryNextAnswer&) const = default;
 };
@@ -147,7 +151,7 @@ TQueryNextAnswer ReadQueryNextAnswer(TKwMessage& Msg);
 // On the wire the count of Ids comes before Page, the IDs after it.
 struct TQueryDataRequest {
   int32_t Handle = 0;
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   bool Page = true;
   int32_t Duplicates = 0;
   bool operator==(const TQueryDataRequest&) const = default;
@@ -178,7 +182,7 @@ TQueryDetailRequest ReadQueryDetailRequest(TKwMessage& Msg);
 
 // The identifiers (with their count), "all sent", the first rows.
 struct TQueryDetailAnswer {
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   bool AllSent = false;
   std::vector<TQueryRow> Rows;
   bool operator==(const TQueryDetailAnswer&) const = default;
@@ -230,7 +234,7 @@ struct TQueryDeleteRequest {
   int32_t Handle = 0;
   std::string Statement;
   std::string Table;
-  uint32_t Row = 0;
+  uint64_t Row = 0;
   std::vector<std::pair<std::string, int32_t>> Ranges;
   std::vector<std::pair<std::string, std::string>> Blobs;
   bool operator==(const TQueryDeleteRequest&) const = default;
@@ -248,7 +252,7 @@ struct TQueryPostRequest {
   int32_t Handle = 0;
   std::string Statement;
   bool Inserting = false;
-  uint32_t Row = 0;
+  uint64_t Row = 0;
   std::string BlobStatement;
   bool AutoMax = false;
   std::string AutoMaxColumn;  // travels with AutoMax
@@ -265,7 +269,7 @@ TQueryPostRequest ReadQueryPostRequest(TKwMessage& Msg);
 // Fields only for an insert: the new row's ID, then its number when the
 // request had AutoMax.
 struct TQueryPostAnswer {
-  uint32_t NewId = 0;
+  uint64_t NewId = 0;
   int32_t Number = 0;
   bool operator==(const TQueryPostAnswer&) const = default;
 };
@@ -279,7 +283,7 @@ TQueryPostAnswer ReadQueryPostAnswer(TKwMessage& Msg, const TQueryPostRequest& R
 // row by row, then the server's time in ms. A result without columns reads
 // without rows.
 struct TQueryExecAnswer {
-  uint32_t LastInsertId = 0;
+  uint64_t LastInsertId = 0;
   std::vector<std::string> Columns;
   std::vector<std::vector<std::string>> Rows;
   int32_t ServerMs = 0;
@@ -305,14 +309,14 @@ TSiteMaskRequest ReadSiteMaskRequest(TKwMessage& Msg);
 // (every lock released).
 struct TRecordLocksRequest {
   int32_t Handle = 0;
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   bool operator==(const TRecordLocksRequest&) const = default;
 };
 void WriteRecordLocksRequest(TKwMessage& Msg, const TRecordLocksRequest& R);
 TRecordLocksRequest ReadRecordLocksRequest(TKwMessage& Msg);
 
-// Result 0 (granted) or KW_LOCK_REFUSED, which the holder's user name and
-// the table follow.
+// Result 0 (granted) or KW_LOCK_REFUSED, which the holder's name (its
+// display name, else its login name) and the table follow.
 struct TLockRecordsAnswer {
   int32_t Result = 0;
   std::string Holder, Table;

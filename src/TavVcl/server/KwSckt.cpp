@@ -28,6 +28,9 @@ constexpr int kPollMs = 200;
 // Bytes a frame reader receives at a time; larger reads go straight to
 // their destination.
 constexpr size_t kReadBuffer = 64 * 1024;
+// Pending connections the kernel keeps while the accepting thread catches
+// up with a burst (the system's somaxconn caps it).
+constexpr int kListenBacklog = 4096;
 
 void DispatchBody(TKwClientThread& Thread, std::string Body) {
   TKwMessage msg;
@@ -57,6 +60,15 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
         continue;
       }
       if (st != Sockets::rsData) return false;
+      if (!FInFrame) BeginFrame();
+      if (StopBetweenReceives && Stop()) {
+        Status = Sockets::rsTimeout;
+        if (!direct) {
+          FPos = 0;
+          FEnd = got;
+        }
+        return false;
+      }
       if (direct) {
         p += got;
         Size -= got;
@@ -75,10 +87,19 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
   return true;
 }
 
+void TKwFrameReader::BeginFrame() {
+  FInFrame = true;
+  FFrameBegan = std::chrono::steady_clock::now();
+}
+
 bool TKwFrameReader::ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body,
                                uint8_t& Flags) {
   Status = Sockets::rsData;
-  return KwReadFrame([&](void* b, size_t n) { return Read(Socket, b, n, Stop); }, MaxSize, Body, Flags);
+  FInFrame = false;
+  if (Buffered()) BeginFrame();
+  bool got = KwReadFrame([&](void* b, size_t n) { return Read(Socket, b, n, Stop); }, MaxSize, Body, Flags);
+  FInFrame = false;
+  return got;
 }
 
 // ---- TKwClientThread ----------------------------------------------------------
@@ -364,6 +385,7 @@ TKwServerThread::TKwServerThread(TKwServerSocket* Server, int Socket, std::strin
   FConnectionId = Server->NextConnectionId();
   FConnectedSince = Now();
   FLastActivity = FConnectedSince;
+  FIdleSince = std::chrono::steady_clock::now();
 }
 
 TKwServerThread::~TKwServerThread() {
@@ -404,6 +426,10 @@ void TKwServerThread::Answer(TKwMessage& Request) {
     answer.WriteString(Text);
   };
   try {
+    if (!FRefusal.empty()) {
+      FCloseAfterAnswer = true;
+      throw EKwRefused(KW_ERR_REFUSED, FRefusal);
+    }
     ProcessMessage(Request, answer);
   } catch (const EKwRefused& e) {
     if (e.Result == KW_ERR_UNKNOWNMSG)
@@ -424,22 +450,46 @@ void TKwServerThread::Answer(TKwMessage& Request) {
   if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) Disconnect();
 }
 
+bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) const {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (Reader.InFrame()) {
+    const int limit = FServer->RequestTimeout;
+    if (limit <= 0 || now - Reader.FrameBegan() < milliseconds(limit)) return false;
+    Why = "requête inachevée après " + std::to_string(limit) + " ms";
+    return true;
+  }
+  // A refused connection waits for its first request no longer than for a frame.
+  const int limit = FRefusal.empty() ? FServer->IdleTimeout : FServer->RequestTimeout;
+  if (limit <= 0 || now - FIdleSince < milliseconds(limit)) return false;
+  Why = "inactive depuis " + std::to_string(limit) + " ms";
+  return true;
+}
+
 void TKwServerThread::Execute() {
   // The handlers run the back-end's statements on this thread.
   TMySqlThreadScope mysqlThread;
   ConnectionStarted();
   TKwFrameReader reader;
-  auto stop = [this] { return Terminated(); };
+  reader.StopBetweenReceives = true;
+  std::string timedOut;
+  auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
   while (!Terminated()) {
     std::string body;
     uint8_t flags = 0;
     TKwMessage request;
+    const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);
     try {
-      if (!reader.ReadFrame(FSocket, FServer->MaxFrameSize, stop, body, flags)) break;
+      if (!reader.ReadFrame(FSocket, maxSize, stop, body, flags)) {
+        if (!timedOut.empty()) KwServerLog('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
+        break;
+      }
       if (flags & kfPush) throw EKwProtocolError("trame de client marquée comme envoi du serveur");
       request.Assign(std::move(body));
     } catch (const EKwProtocolError& e) {
-      if (reader.Status == Sockets::rsData)
+      if (!timedOut.empty())
+        KwServerLog('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
+      else if (reader.Status == Sockets::rsData)
         KwServerLog('E', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + e.Message());
       break;
     }
@@ -449,6 +499,7 @@ void TKwServerThread::Execute() {
       FLastActivity = Now();
     }
     Answer(request);
+    FIdleSince = std::chrono::steady_clock::now();
   }
   try {
     ConnectionEnded();
@@ -533,7 +584,7 @@ void TKwServerSocket::SetPort(int Port) {
 void TKwServerSocket::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value) {
-    FListen = Sockets::Listen(FPort, 64, Address);
+    FListen = Sockets::Listen(FPort, kListenBacklog, Address);
     FBoundPort = Sockets::LocalPort(FListen);
     FAcceptThread = std::make_unique<TAcceptThread>(this);
     FAcceptThread->Start();
@@ -573,7 +624,13 @@ void TKwServerSocket::AcceptOne(int Socket, const std::string& PeerIp) {
     FThreads.FItems.push_back(t);
   }
   bool accept = true;
-  if (OnConnect) {
+  const bool full = MaxConnections > 0 && FThreads.Count() > MaxConnections;
+  if (full) {
+    // Answered from its own thread, so that the refusal reaches the client.
+    if (Logger()->VerboseEnabled())
+      KwServerLog('V', "Server", Format("Connexion %s de %s refusée : %d connexions au plus", {t->ConnectionId(), PeerIp, MaxConnections}));
+    t->RefuseWith(Format("Le serveur a atteint son nombre maximal de connexions (%d)", {MaxConnections}));
+  } else if (OnConnect) {
     try {
       OnConnect(t, accept);
     } catch (const std::exception& e) {
@@ -584,8 +641,9 @@ void TKwServerSocket::AcceptOne(int Socket, const std::string& PeerIp) {
   if (!accept) {
     KwServerLog('I', "Server", "Connexion de " + PeerIp + " refusée");
     t->Terminate();
+  } else if (!full && Logger()->VerboseEnabled()) {
+    KwServerLog('V', "Server", "Connexion " + t->ConnectionId() + " de " + PeerIp);
   }
-  KwServerLog('V', "Server", "Connexion " + t->ConnectionId() + " de " + PeerIp);
   // A refused thread starts only to leave the list the ordinary way.
   t->Start();
 }
@@ -596,7 +654,7 @@ void TKwServerSocket::ThreadEnded(TKwServerThread* Thread) {
     auto& v = FThreads.FItems;
     v.erase(std::remove(v.begin(), v.end(), Thread), v.end());
   }
-  KwServerLog('V', "Server", "Fin de la connexion " + Thread->ConnectionId());
+  if (Logger()->VerboseEnabled()) KwServerLog('V', "Server", "Fin de la connexion " + Thread->ConnectionId());
   if (OnDisconnect && !FDestroying) {
     try {
       OnDisconnect(Thread);

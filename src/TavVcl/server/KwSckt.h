@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -73,9 +74,18 @@ public:
   bool ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body, uint8_t& Flags);
   // Whether bytes already received wait in the buffer.
   bool Buffered() const { return FPos < FEnd; }
+  // Whether the frame being read has begun (a byte of it came), and when.
+  bool InFrame() const { return FInFrame; }
+  std::chrono::steady_clock::time_point FrameBegan() const { return FFrameBegan; }
   int Status = 0;  // Sockets::TRecvStatus of the last failed read
+  // Whether Stop is also asked after each receive, not only while no data
+  // comes (a peer that trickles its bytes is then not waited for).
+  bool StopBetweenReceives = false;
 
 private:
+  void BeginFrame();
+  bool FInFrame = false;
+  std::chrono::steady_clock::time_point FFrameBegan;
   bool Read(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop);
   std::vector<char> FData;
   size_t FPos = 0, FEnd = 0;
@@ -141,7 +151,7 @@ public:
   void PrepareMessage(int32_t Code) { FRequest.Prepare(Code); }
   void WriteInteger(int32_t V) { FRequest.WriteInteger(V); }
   void WriteInt64(int64_t V) { FRequest.WriteInt64(V); }
-  void WriteID(uint32_t V) { FRequest.WriteID(V); }
+  void WriteID(uint64_t V) { FRequest.WriteID(V); }
   void WriteBoolean(bool V) { FRequest.WriteBoolean(V); }
   void WriteDouble(double V) { FRequest.WriteDouble(V); }
   void WriteString(std::string_view V) { FRequest.WriteString(V); }
@@ -152,7 +162,7 @@ public:
   int SendMessage(const std::string& WaitText = std::string());
   int32_t ReadInteger() { return FAnswer.ReadInteger(); }
   int64_t ReadInt64() { return FAnswer.ReadInt64(); }
-  uint32_t ReadID() { return FAnswer.ReadID(); }
+  uint64_t ReadID() { return FAnswer.ReadID(); }
   bool ReadBoolean() { return FAnswer.ReadBoolean(); }
   double ReadDouble() { return FAnswer.ReadDouble(); }
   std::string ReadString() { return FAnswer.ReadString(); }
@@ -228,6 +238,12 @@ public:
   void Disconnect();
   // Closes the connection once the answer being built is sent.
   void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
+  // Answers the connection's first request with KW_ERR_REFUSED and Text,
+  // then closes it. Set before the thread starts.
+  void RefuseWith(const std::string& Text) { FRefusal = Text; }
+  // Whether the peer logged in: until then only frames of the server's
+  // LoginFrameSize are read. The base class has no login and answers true.
+  virtual bool Authenticated() const { return true; }
 
 protected:
   void Execute() override;
@@ -244,10 +260,15 @@ protected:
 private:
   void Answer(TKwMessage& Request);
   bool SendFrame(const std::string& Body, uint8_t Flags);
+  // Whether the read under way must end: the connection idle past the
+  // server's IdleTimeout, or a frame begun longer than its RequestTimeout
+  // ago (Why tells which).
+  bool TimedOut(const TKwFrameReader& Reader, std::string& Why) const;
 
   TKwServerSocket* FServer;
   int FSocket;
-  std::string FPeerIp, FConnectionId;
+  std::string FPeerIp, FConnectionId, FRefusal;
+  std::chrono::steady_clock::time_point FIdleSince;  // end of the last answer
   TDateTime FConnectedSince;
   TDateTime FLastActivity;
   std::atomic<bool> FCompressed{false};
@@ -302,6 +323,17 @@ public:
   // Offered at the handshake to clients that ask for it.
   bool Compression = true;
   uint32_t MaxFrameSize = KW_MAX_FRAME_SIZE;
+  // Largest frame, raw or inflated, read from a connection that has not
+  // logged in.
+  uint32_t LoginFrameSize = KW_LOGIN_FRAME_SIZE;
+  // A connection that sends no request for IdleTimeout ms, or whose request
+  // frame has not arrived whole RequestTimeout ms after its first byte, is
+  // closed (the ordinary end: its locks go). <= 0: no limit.
+  int IdleTimeout = 3600 * 1000;
+  int RequestTimeout = 60 * 1000;
+  // Connections served at once; one more is answered KW_ERR_REFUSED and
+  // closed. <= 0: no limit.
+  int MaxConnections = 1000;
 
   // Folder of the projects (one sub-folder each) and the list of their names
   // that UpdateProjectList rebuilds.

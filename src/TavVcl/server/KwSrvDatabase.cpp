@@ -92,7 +92,7 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     transaction.Commit();
   });
   TQueryExecAnswer a;
-  a.LastInsertId = static_cast<uint32_t>(r.LastInsertId);
+  a.LastInsertId = r.LastInsertId;
   for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);
   a.Rows = std::move(r.Rows);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -1,5 +1,10 @@
 #include "TavVcl/server/KwSrvLogin.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDbaSecret.h"
@@ -40,7 +45,7 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
     s.Port = std::atoi(Info(infos, 4).c_str());
     s.User = Info(infos, 5);
     s.Provider = Info(infos, 9);
-    s.Database = s.Engine == deSqlServer ? StrTran(header.Name, "DBA", "") : header.Name;
+    s.Database = SqlDialect(s.Engine).DatabaseName(header.Name);
     return s;
   }
   TKwDbSettings s = ServerDefaultDatabase;
@@ -61,7 +66,84 @@ std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings)
   return db;
 }
 
+std::atomic<int> KwLoginDelayBaseMs{250};
+std::atomic<int> KwLoginDelayMaxMs{8000};
+
+int KwLoginFailureDelay(int Failures) {
+  if (Failures <= 0) return 0;
+  const int64_t cap = std::max(0, KwLoginDelayMaxMs.load());
+  int64_t delay = std::max(0, KwLoginDelayBaseMs.load());
+  for (int i = 1; i < Failures && delay < cap; ++i) delay *= 2;
+  return static_cast<int>(std::min(delay, cap));
+}
+
 namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Failed logins in a row per peer address, forgotten a while after the
+// last one.
+class TPeerFailures {
+public:
+  int Failed(const std::string& Peer) {
+    std::lock_guard<std::mutex> g(FLock);
+    Forget();
+    TEntry& e = FPeers[Peer];
+    e.Last = TClock::now();
+    return ++e.Count;
+  }
+  void Succeeded(const std::string& Peer) {
+    std::lock_guard<std::mutex> g(FLock);
+    FPeers.erase(Peer);
+  }
+
+private:
+  struct TEntry {
+    int Count = 0;
+    TClock::time_point Last;
+  };
+  void Forget() {
+    const auto old = TClock::now() - std::chrono::minutes(15);
+    for (auto it = FPeers.begin(); it != FPeers.end();) it = it->second.Last < old ? FPeers.erase(it) : std::next(it);
+  }
+  std::mutex FLock;
+  std::map<std::string, TEntry> FPeers;
+};
+
+TPeerFailures& PeerFailures() {
+  static TPeerFailures p;
+  return p;
+}
+
+// Failed logins in a row on one connection.
+struct TConnectionFailures : TServerConnectionData {
+  int Count = 0;
+};
+
+constexpr const char* kFailuresData = "LoginFailures";
+
+// Counts the failure and waits, on the connection's own thread, before the
+// refusal is answered: longer with each failure in a row of the connection
+// or of its peer address.
+void FailedLogin(TServerThread& T) {
+  auto* mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData));
+  if (!mine) {
+    T.SetData(kFailuresData, std::make_unique<TConnectionFailures>());
+    mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData));
+  }
+  const int failures = std::max(++mine->Count, PeerFailures().Failed(T.PeerAddress()));
+  const auto until = TClock::now() + std::chrono::milliseconds(KwLoginFailureDelay(failures));
+  while (!T.Terminated()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now()).count();
+    if (left <= 0) break;
+    Sleep(static_cast<uint32_t>(std::min<int64_t>(left, 100)));
+  }
+}
+
+void SucceededLogin(TServerThread& T) {
+  if (auto* mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData))) mine->Count = 0;
+  PeerFailures().Succeeded(T.PeerAddress());
+}
 
 std::string FindProject(TServerThread& T, const std::string& Project) {
   for (const std::string& p : T.Server()->ProjectList())
@@ -77,6 +159,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string project = FindProject(T, projectAsked);
   if (project.empty()) {
     KwServerLog('W', "Login", "Login de " + login + " refusé : projet inconnu " + projectAsked + from);
+    FailedLogin(T);
     throw EKwRefused(KW_LOGIN_UNKNOWNPROJECT, "Projet inconnu : " + projectAsked);
   }
   std::shared_ptr<TKwServerDico> dico = TKwServerDico::Open(T.Server()->ProjectsPath, project);
@@ -84,8 +167,10 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   if (!KwVerifyUserPassword(*dico, login, password, user)) {
     // Never the password.
     KwServerLog('W', "Login", "Login de " + login + " sur " + project + " refusé : utilisateur ou mot de passe incorrect" + from);
+    FailedLogin(T);
     throw EKwRefused(KW_LOGIN_BADCREDENTIALS, "Utilisateur ou mot de passe incorrect");
   }
+  SucceededLogin(T);
   TKwDbSettings settings;
   try {
     settings = ProjectDatabaseSettings(*dico);

@@ -10,9 +10,13 @@
 //    String user parameters, Double server now.
 //    Refusals: KW_LOGIN_UNKNOWNPROJECT, KW_LOGIN_BADCREDENTIALS. A project
 //    whose database cannot be reached still logs in, without a database.
+//    A refusal is answered after a delay that grows with the failures in a
+//    row of the connection and of its peer address (KwLoginFailureDelay);
+//    a login that succeeds clears both.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,6 +28,13 @@ enum : int {
 };
 
 class TKwServerDico;
+
+// The wait before the refusal of the Failures-th failed login in a row: 0
+// for none, KwLoginDelayBaseMs for the first, doubled for each further one,
+// at most KwLoginDelayMaxMs.
+extern std::atomic<int> KwLoginDelayBaseMs;
+extern std::atomic<int> KwLoginDelayMaxMs;
+int KwLoginFailureDelay(int Failures);
 
 // Settings for the project database when the project has no database
 // object (its database is then named after the project).

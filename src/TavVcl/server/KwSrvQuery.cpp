@@ -9,6 +9,7 @@
 
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwSystem.h"
@@ -20,6 +21,7 @@
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvBlobs.h"
 #include "TavVcl/server/KwSrvDatabase.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,8 +35,8 @@ const char* const kDataName = "Queries";
 // (identifier, row) pairs in order, one allocation for the whole result.
 class TRowIndex {
 public:
-  using TEntry = std::pair<uint32_t, uint32_t>;
-  void Build(const std::vector<uint32_t>& Ids) {
+  using TEntry = std::pair<uint64_t, uint32_t>;
+  void Build(const std::vector<uint64_t>& Ids) {
     FEntries.clear();
     FEntries.reserve(Ids.size());
     for (size_t i = 0; i < Ids.size(); ++i) FEntries.emplace_back(Ids[i], static_cast<uint32_t>(i));
@@ -42,7 +44,7 @@ public:
   }
   // The rows of Id, in their order. Hint: where Id's rows may start (the
   // end of the previous identifier's, for a page of consecutive rows).
-  std::pair<const TEntry*, const TEntry*> Of(uint32_t Id, const TEntry* Hint = nullptr) const {
+  std::pair<const TEntry*, const TEntry*> Of(uint64_t Id, const TEntry* Hint = nullptr) const {
     const TEntry* begin = FEntries.data();
     const TEntry* end = begin + FEntries.size();
     auto byId = [](const TEntry& A, const TEntry& B) { return A.first < B.first; };
@@ -55,7 +57,7 @@ public:
     return {r.first, r.second};
   }
   // Id's rows are read again from the database from now on.
-  void Erase(uint32_t Id) {
+  void Erase(uint64_t Id) {
     auto r = Of(Id);
     FEntries.erase(FEntries.begin() + (r.first - FEntries.data()), FEntries.begin() + (r.second - FEntries.data()));
   }
@@ -77,10 +79,12 @@ struct TQuery {
   uint64_t Mask = 0;
   bool DeletedRules = false;
   std::vector<TQueryColumn> Columns;
-  std::vector<uint32_t> Ids;
+  std::vector<bool> Exact;  // per column: an exact decimal of the engine, sent as its text
+  std::vector<uint64_t> Ids;
   size_t Sent = 0;  // identifiers sent so far
   // Rows read at open, and where each identifier's occurrences are.
   std::vector<std::vector<std::string>> Rows;
+  std::vector<std::vector<bool>> Nulls;  // TKwDbResult::Nulls of Rows
   TRowIndex RowsOfId;
   std::vector<std::string> Stored;  // the main table's columns, upper case
 };
@@ -95,7 +99,7 @@ struct TLockOwner {
 
 struct TLocks {
   std::mutex Lock;
-  std::map<std::pair<std::string, uint32_t>, TLockOwner> Records;  // (table upper case, ID)
+  std::map<std::pair<std::string, uint64_t>, TLockOwner> Records;  // (table upper case, ID)
   std::map<std::string, TLockOwner> Tables;
 };
 
@@ -115,7 +119,7 @@ void FreeLocks(const TKwServerThread* Thread, int Handle) {
   for (auto it = l.Tables.begin(); it != l.Tables.end();) it = owned(it->second) ? l.Tables.erase(it) : std::next(it);
 }
 
-void FreeRecordLock(const std::string& Table, uint32_t Id) {
+void FreeRecordLock(const std::string& Table, uint64_t Id) {
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
   l.Records.erase({UpperCase(Table), Id});
@@ -176,7 +180,7 @@ int ElapsedMs(std::chrono::steady_clock::time_point Start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count());
 }
 
-uint32_t ToId(const std::string& S) { return static_cast<uint32_t>(std::strtoul(S.c_str(), nullptr, 10)); }
+uint64_t ToId(const std::string& S) { return std::strtoull(S.c_str(), nullptr, 10); }
 
 // ---- dictionary --------------------------------------------------------------------
 
@@ -211,6 +215,13 @@ TKwFieldType TypeFromEngine(const std::string& TypeName) {
   return ftChar;
 }
 
+// DECIMAL and NUMERIC columns (MySQL's names, ODBC's SQL_NUMERIC and
+// SQL_DECIMAL codes of SQL Server), whose values a double cannot hold.
+bool ExactDecimal(const std::string& TypeName) {
+  std::string t = LowerCase(TypeName);
+  return t.find("decimal") != std::string::npos || t.find("numeric") != std::string::npos || t == "2" || t == "3";
+}
+
 // ---- opening ----------------------------------------------------------------------
 
 std::vector<std::string> TableFields(TKwDbBackend& Db, const std::string& Table) {
@@ -236,17 +247,20 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
     if (!Q.Prefix.empty() && SameText(r.Columns[i].Name, Q.Prefix + "ID")) Q.IdColumn = static_cast<int>(i);
   Q.NoIdColumn = Q.IdColumn < 0;
   Q.Rows = std::move(r.Rows);
+  Q.Nulls = std::move(r.Nulls);
+  Q.Exact.clear();
+  for (const TKwDbColumnInfo& ci : r.Columns) Q.Exact.push_back(ExactDecimal(ci.TypeName));
   Q.Ids.clear();
   Q.Ids.reserve(Q.Rows.size());
   Q.Sent = 0;
   for (size_t i = 0; i < Q.Rows.size(); ++i)
-    Q.Ids.push_back(Q.NoIdColumn ? static_cast<uint32_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]));
+    Q.Ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]));
   Q.RowsOfId.Build(Q.Ids);
   if (!Q.Columns.empty() && Q.Columns.size() == r.Columns.size()) return;
   // Columns: the dictionary's description, else the engine's.
   std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
   auto dico = DicoColumns(T, pfx);
-  std::vector<std::string> items = SelectItems(Q.Parts.Select);
+  std::vector<std::string> items = SelectItems(Q.Parts.Select, Q.Parts.Engine);
   bool itemsMatch = items.size() == r.Columns.size();
   const std::vector<std::string>& stored = Q.Stored;
   Q.Columns.clear();
@@ -254,7 +268,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
     const TKwDbColumnInfo& ci = r.Columns[i];
     TQueryColumn c;
     c.Name = ci.Name;
-    c.Alias = itemsMatch && IsExpressionAlias(items[i]);
+    c.Alias = itemsMatch && IsExpressionAlias(items[i], Q.Parts.Engine);
     c.Size = ci.Size;
     c.Decimals = ci.Decimals;
     c.Type = TypeFromEngine(ci.TypeName);
@@ -276,7 +290,7 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
 // The rules and the main table of a new statement.
 void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   Q.Sql = Sql.Str();
-  if (!SplitSelect(Sql, Q.Parts))
+  if (!SplitSelect(Sql, Q.Parts, Db.Engine()))
     throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
@@ -296,13 +310,28 @@ void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   }
 }
 
-// One value of a row from the engine's text, in its column's kind.
-void WriteValue(TKwMessage& A, const TQueryColumn& C, const std::string& V, TKwDbEngine Engine) {
+// One row as read: its values and which of them are NULL (nullptr: none).
+struct TRowRef {
+  const std::vector<std::string>* Values;
+  const std::vector<bool>* Nulls;
+  bool IsNull(size_t C) const { return Nulls && C < Nulls->size() && (*Nulls)[C]; }
+};
+
+TRowRef RowOf(const std::vector<std::vector<std::string>>& Rows, const std::vector<std::vector<bool>>& Nulls, size_t I) {
+  return {&Rows[I], I < Nulls.size() ? &Nulls[I] : nullptr};
+}
+
+// One value of a row from the engine's text, in its column's kind; an exact
+// decimal of a double column goes as its text.
+void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, const std::string& V, TKwDbEngine Engine) {
   switch (QueryValueKind(C.Type)) {
-    case qvInteger: WriteQueryValue(A, static_cast<int32_t>(std::strtol(V.c_str(), nullptr, 10))); break;
     case qvDouble: {
       double d = 0;
       if (C.Type == ftDouble) {
+        if (Exact) {
+          A.WriteString(V);
+          break;
+        }
         d = std::strtod(V.c_str(), nullptr);
       } else {
         try {
@@ -314,25 +343,36 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, const std::string& V, TKwD
       break;
     }
     case qvBoolean: WriteQueryValue(A, V == "X"); break;
-    case qvInt64: WriteQueryValue(A, static_cast<int64_t>(std::strtoll(V.c_str(), nullptr, 10))); break;
+    case qvInt64: {
+      // BIGINT UNSIGNED above the signed range keeps its bits.
+      const char* p = V.c_str();
+      WriteQueryValue(A, *p == '-' ? static_cast<int64_t>(std::strtoll(p, nullptr, 10))
+                                   : static_cast<int64_t>(std::strtoull(p, nullptr, 10)));
+      break;
+    }
     default: A.WriteString(V);
   }
 }
 
 // A row block (see KwQueryRecords.h) streamed from the rows as read.
-void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<const std::vector<std::string>*>& Rows,
-               const std::vector<uint32_t>& Ids, TKwDbEngine Engine) {
+void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows, const std::vector<uint64_t>& Ids,
+               TKwDbEngine Engine) {
   A.WriteInteger(static_cast<int32_t>(Rows.size()));
   for (size_t i = 0; i < Rows.size(); ++i) {
     A.WriteID(Ids[i]);
-    for (size_t c = 0; c < Q.Columns.size(); ++c) WriteValue(A, Q.Columns[c], (*Rows[i])[c], Engine);
+    for (size_t c = 0; c < Q.Columns.size(); ++c) {
+      if (Rows[i].IsNull(c))
+        A.WriteNull();
+      else
+        WriteValue(A, Q.Columns[c], c < Q.Exact.size() && Q.Exact[c], (*Rows[i].Values)[c], Engine);
+    }
   }
 }
 
 // The next Count identifiers, now counted as sent.
-std::vector<uint32_t> NextIds(TQuery& Q, size_t Count) {
+std::vector<uint64_t> NextIds(TQuery& Q, size_t Count) {
   size_t n = std::min(Count, Q.Ids.size() - Q.Sent);
-  std::vector<uint32_t> ids(Q.Ids.begin() + static_cast<ptrdiff_t>(Q.Sent),
+  std::vector<uint64_t> ids(Q.Ids.begin() + static_cast<ptrdiff_t>(Q.Sent),
                             Q.Ids.begin() + static_cast<ptrdiff_t>(Q.Sent + n));
   Q.Sent += n;
   return ids;
@@ -340,10 +380,10 @@ std::vector<uint32_t> NextIds(TQuery& Q, size_t Count) {
 
 // Rows Sent-n .. Sent of the open result.
 void WriteFirstRows(TKwMessage& A, const TQuery& Q, size_t N, TKwDbEngine Engine) {
-  std::vector<const std::vector<std::string>*> rows;
-  std::vector<uint32_t> ids;
+  std::vector<TRowRef> rows;
+  std::vector<uint64_t> ids;
   for (size_t i = 0; i < N && i < Q.Rows.size(); ++i) {
-    rows.push_back(&Q.Rows[i]);
+    rows.push_back(RowOf(Q.Rows, Q.Nulls, i));
     ids.push_back(Q.Ids[i]);
   }
   WriteRows(A, Q, rows, ids, Engine);
@@ -397,7 +437,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   if (Q.ListMode)
     Q.Sent = n;
   else
-    for (uint32_t id : NextIds(Q, n)) A.WriteID(id);
+    for (uint64_t id : NextIds(Q, n)) A.WriteID(id);
   A.WriteBoolean(Q.Sent >= Q.Ids.size());
   WriteFirstRows(A, Q, n, db.Engine());
   A.WriteInteger(ElapsedMs(start));
@@ -413,7 +453,7 @@ void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 // The rows of Ids read again from the database, in the query's order.
-std::vector<std::vector<std::string>> ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint32_t>& Ids) {
+TKwDbResult ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Ids) {
   TKwSelectParts p = Q.Parts;
   TSqlText list;
   for (size_t i = 0; i < Ids.size(); ++i) {
@@ -422,7 +462,7 @@ std::vector<std::vector<std::string>> ReadRows(TKwDbBackend& Db, const TQuery& Q
   }
   AddWhere(p, SqlIdent(Q.Main.Alias + "." + Q.Prefix + "ID") + " IN (" + list + ")");
   p.Limit.clear();
-  return Run(Db, JoinSelect(p, Db.Engine())).Rows;
+  return Run(Db, JoinSelect(p, Db.Engine()));
 }
 
 void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
@@ -430,7 +470,7 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryDataRequest rq = ReadQueryDataRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
   bool page = rq.Page;
-  const std::vector<uint32_t>& ids = rq.Ids;
+  const std::vector<uint64_t>& ids = rq.Ids;
   int dup = rq.Duplicates;
   TKwDbBackend& db = RequireDb(T);
   // Fresh rows for a re-read and for identifiers the open did not read.
@@ -440,15 +480,15 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     kept[i] = q.RowsOfId.Of(ids[i], hint);
     hint = kept[i].second;
   }
-  std::unordered_map<uint32_t, std::vector<size_t>> freshOf;
-  std::vector<std::vector<std::string>> fresh;
+  std::unordered_map<uint64_t, std::vector<size_t>> freshOf;
+  TKwDbResult fresh;
   if (!q.NoIdColumn) {
-    std::vector<uint32_t> missing;
+    std::vector<uint64_t> missing;
     for (size_t i = 0; i < ids.size(); ++i)
       if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
     if (!missing.empty()) {
       fresh = ReadRows(db, q, missing);
-      for (size_t i = 0; i < fresh.size(); ++i) freshOf[ToId(fresh[i][q.IdColumn])].push_back(i);
+      for (size_t i = 0; i < fresh.Rows.size(); ++i) freshOf[ToId(fresh.Rows[i][q.IdColumn])].push_back(i);
     }
   }
   // The occurrence of each requested identifier: the duplicate count for
@@ -456,7 +496,7 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   // same identifier.
   std::vector<size_t> occurrence(ids.size(), 0);
   {
-    std::vector<std::pair<uint32_t, size_t>> order;
+    std::vector<std::pair<uint64_t, size_t>> order;
     order.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i], i);
     std::sort(order.begin(), order.end());
@@ -465,20 +505,21 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     for (size_t i = 0; i < ids.size(); ++i)
       if (ids[i] == ids[0]) occurrence[i] += static_cast<size_t>(std::max(dup, 0));
   }
-  std::vector<const std::vector<std::string>*> rows;
-  std::vector<uint32_t> sentIds;
+  std::vector<TRowRef> rows;
+  std::vector<uint64_t> sentIds;
   rows.reserve(ids.size());
   sentIds.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    uint32_t id = ids[i];
+    uint64_t id = ids[i];
     size_t occ = occurrence[i];
     auto f = freshOf.find(id);
     if (f != freshOf.end()) {
-      if (occ < f->second.size()) rows.push_back(&fresh[f->second[occ]]), sentIds.push_back(id);
+      if (occ < f->second.size()) rows.push_back(RowOf(fresh.Rows, fresh.Nulls, f->second[occ])), sentIds.push_back(id);
       continue;
     }
     const auto& c = kept[i];
-    if (occ < static_cast<size_t>(c.second - c.first)) rows.push_back(&q.Rows[c.first[occ].second]), sentIds.push_back(id);
+    if (occ < static_cast<size_t>(c.second - c.first))
+      rows.push_back(RowOf(q.Rows, q.Nulls, c.first[occ].second)), sentIds.push_back(id);
   }
   WriteRows(A, q, rows, sentIds, db.Engine());
   A.WriteInteger(ElapsedMs(start));
@@ -565,10 +606,10 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -581,16 +622,17 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbBackend& db = RequireDb(T);
+  TKwSelectParts p;
+  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
   q.Sent = q.Ids.size();
   // The rows read at open may be stale now: the next page reads them again.
   q.Rows.clear();
+  q.Nulls.clear();
   q.RowsOfId.Clear();
   WriteQueryIds(A, q.Ids);
 }
@@ -615,7 +657,8 @@ int64_t FirstNumber(TKwDbBackend& Db, const TSqlText& Sql) {
 // "INSERT INTO t (PFX_ID) VALUES (0)" on SQL Server cannot fill an
 // identity column: the table's default values do the same.
 TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
-  if (Engine != deSqlServer) return Sql;
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  if (dialect.ZeroFillsIdentity()) return Sql;
   std::string u = UpperCase(Trim(Sql.Str()));
   if (!StartsText("INSERT INTO ", u) || !EndsText("ID) VALUES (0)", u)) return Sql;
   std::string rest = Trim(Sql.Str()).substr(12);
@@ -624,12 +667,12 @@ TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
   std::string cols = rest.substr(open + 1, rest.find(')') - open - 1);
   if (cols.find(',') != std::string::npos) return Sql;
   // The table as the statement names it.
-  return "INSERT INTO " + TSqlText::Trusted(Trim(rest.substr(0, open))) + " DEFAULT VALUES";
+  return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open))));
 }
 
 // Moves row Id of Table to number New of Column within Scope, shifting the
 // others; New 0 is after the last. The number given.
-int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint32_t Id,
+int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint64_t Id,
                  const std::string& Column, int64_t Old, int64_t New, const TSqlText& Scope) {
   TSqlText t = SqlIdent(Table), c = SqlIdent(Column), idc = SqlIdent(IdColumn);
   TSqlText scope = Trim(Scope.Str()).empty() ? TSqlText("1=1") : "(" + Scope + ")";
@@ -680,7 +723,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQuery& q = RequireQuery(T, rq.Handle);
   const std::string& statement = rq.Statement;
   bool inserting = rq.Inserting;
-  uint32_t row = rq.Row;
+  uint64_t row = rq.Row;
   const std::string& blob = rq.BlobStatement;
   bool autoMax = rq.AutoMax;
   const std::string& autoColumn = rq.AutoMaxColumn;
@@ -709,7 +752,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     TKwDbTransaction transaction(db);
     if (!Trim(statement).empty()) {
       TKwDbResult r = db.Execute(EmptyInsert(TSqlText::Received(statement), db.Engine()));
-      if (inserting) row = static_cast<uint32_t>(r.LastInsertId);
+      if (inserting) row = r.LastInsertId;
     }
     if (inserting && autoMax) {
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
@@ -727,7 +770,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       if (at == std::string::npos)
         db.Execute(TSqlText::Received(blob));
       else
-        db.Execute(TSqlText::Received(blob.substr(0, at)) + SqlNumber(int64_t{row}) +
+        db.Execute(TSqlText::Received(blob.substr(0, at)) + SqlNumber(static_cast<int64_t>(row)) +
                    TSqlText::Received(blob.substr(at + 2)));
     }
     for (const std::string& s : extra)
@@ -746,7 +789,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TQuery& q = RequireQuery(T, rq.Handle);
   const std::string& statement = rq.Statement;
   const std::string& table = rq.Table;
-  uint32_t row = rq.Row;
+  uint64_t row = rq.Row;
   const std::vector<std::pair<std::string, int32_t>>& numbers = rq.Ranges;
   const std::vector<std::pair<std::string, std::string>>& blobKeys = rq.Blobs;
   TKwDbBackend& db = RequireDb(T);
@@ -761,7 +804,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     TSqlText t = RequestName(table);
     TSqlText list;
     bool first = true;
-    for (uint32_t id : q.Ids)
+    for (uint64_t id : q.Ids)
       if (id != row) {
         if (!first) list += ",";
         list += SqlNumber(static_cast<int64_t>(id));
@@ -785,8 +828,8 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   FreeBlobs(T, q.Main.Table, blobKeys);
   if (row != 0) {
     FreeRecordLock(q.Main.Table, row);
-    std::vector<uint32_t> kept;
-    for (uint32_t id : q.Ids)
+    std::vector<uint64_t> kept;
+    for (uint64_t id : q.Ids)
       if (id != row) kept.push_back(id);
     q.Sent -= std::min(q.Sent, q.Ids.size() - kept.size());
     q.Ids.swap(kept);
@@ -813,6 +856,7 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   }
   q.Ids.clear();
   q.Rows.clear();
+  q.Nulls.clear();
   q.RowsOfId.Clear();
   q.Sent = 0;
 }
@@ -829,7 +873,7 @@ void LockTable(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   bool granted = t == l.Tables.end() || t->second.Thread == &T;
   for (const auto& r : l.Records)
     if (r.first.first == table && r.second.Thread != &T) granted = false;
-  if (granted && t == l.Tables.end()) l.Tables[table] = {&T, handle, T.Login().UserName};
+  if (granted && t == l.Tables.end()) l.Tables[table] = {&T, handle, ServerLockHolderName(&T)};
   A.WriteBoolean(granted);
 }
 
@@ -845,7 +889,7 @@ void UnlockTable(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 void LockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TRecordLocksRequest rq = ReadRecordLocksRequest(Rq);
   int handle = rq.Handle;
-  const std::vector<uint32_t>& ids = rq.Ids;
+  const std::vector<uint64_t>& ids = rq.Ids;
   std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
@@ -860,19 +904,19 @@ void LockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     WriteLockRecordsAnswer(A, {KW_LOCK_REFUSED, holder->User, table});
     return;
   }
-  for (uint32_t id : ids) l.Records[{table, id}] = {&T, handle, T.Login().UserName};
+  for (uint64_t id : ids) l.Records[{table, id}] = {&T, handle, ServerLockHolderName(&T)};
   WriteLockRecordsAnswer(A, {});
 }
 
 void UnlockRecords(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TRecordLocksRequest rq = ReadRecordLocksRequest(Rq);
   int handle = rq.Handle;
-  const std::vector<uint32_t>& ids = rq.Ids;
+  const std::vector<uint64_t>& ids = rq.Ids;
   std::string table = UpperCase(RequireQuery(T, handle).Main.Table);
   TLocks& l = Locks();
   std::lock_guard<std::mutex> g(l.Lock);
   bool released = true;
-  for (uint32_t id : ids) {
+  for (uint64_t id : ids) {
     auto r = l.Records.find({table, id});
     if (r != l.Records.end() && SameOwner(r->second, &T, handle))
       l.Records.erase(r);

@@ -16,6 +16,18 @@ void Connect(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   info.Host = Rq.ReadString();
   info.Version = Rq.ReadString();
   bool wantsCompression = Rq.ReadBoolean();
+  // A peer of the first protocol sends no version.
+  int32_t protocol = Rq.PeekTag() == kwtInteger ? Rq.ReadInteger() : 1;
+  if (protocol != KW_PROTOCOL_VERSION) {
+    KwServerLog('I', "Server", Format("Connexion de %s (%s) refusée : protocole %d, celui du serveur est le %d",
+                                      {T.PeerAddress(), info.Host, protocol, KW_PROTOCOL_VERSION}));
+    T.DisconnectAfterAnswer();
+    throw EKwRefused(KW_ERR_REFUSED, Format("Version du protocole du client (%d) différente de celle du serveur (%d) : "
+                                            "mettez à jour le programme %s",
+                                            {protocol, KW_PROTOCOL_VERSION, protocol < KW_PROTOCOL_VERSION
+                                                                                ? std::string("client")
+                                                                                : std::string("serveur")}));
+  }
   if (!AcceptCnx) {
     KwServerLog('I', "Server", "Connexion de " + T.PeerAddress() + " (" + info.Host + ") refusée : connexions fermées");
     T.DisconnectAfterAnswer();
@@ -27,6 +39,7 @@ void Connect(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteBoolean(compressed);
   A.WriteDouble(Now());
   A.WriteString(TVersionInfosHelper::ToString(ApplicationVersionInfos().Version(), vpBuild));
+  A.WriteInteger(KW_PROTOCOL_VERSION);
   // The answer is short and leaves uncompressed; what follows may not.
   T.SetCompressed(compressed);
 }

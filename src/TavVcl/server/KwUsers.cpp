@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -66,21 +70,78 @@ bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std
   return true;
 }
 
-}  // namespace
+// Holds one of the KwMaxHashChecks places while a hash is computed: each
+// takes the hash's whole memory cost.
+class THashSlot {
+public:
+  THashSlot() {
+    std::unique_lock<std::mutex> l(Lock());
+    Changed().wait(l, [] { return Busy() < std::max(1, KwMaxHashChecks.load()); });
+    ++Busy();
+  }
+  ~THashSlot() {
+    {
+      std::lock_guard<std::mutex> g(Lock());
+      --Busy();
+    }
+    Changed().notify_one();
+  }
+  THashSlot(const THashSlot&) = delete;
+  THashSlot& operator=(const THashSlot&) = delete;
 
-std::string KwHashPassword(std::string_view Password) {
+private:
+  static std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+  }
+  static std::condition_variable& Changed() {
+    static std::condition_variable c;
+    return c;
+  }
+  static int& Busy() {
+    static int n = 0;
+    return n;
+  }
+};
+
+std::string HashWithSlot(std::string_view Password) {
   InitSodium();
   char out[crypto_pwhash_STRBYTES];
+  THashSlot slot;
   if (crypto_pwhash_str(out, Password.data(), Password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw EKwDicoError("Le mot de passe n'a pas pu être chiffré (mémoire insuffisante)");
   return out;
 }
 
+// A hash of a random password with the costs of KwHashPassword: checked
+// instead when the login names no user (or a user without a usable hash),
+// so that the answer takes as long as for a known name.
+const std::string& DummyHash() {
+  static const std::string h = [] {
+    InitSodium();
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    return HashWithSlot(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  }();
+  return h;
+}
+
+bool UsableHash(std::string_view Hash) {
+  return !Hash.empty() && Hash.size() < crypto_pwhash_STRBYTES && Hash.substr(0, 1) == "$";
+}
+
+}  // namespace
+
+std::atomic<int> KwMaxHashChecks{2};
+
+std::string KwHashPassword(std::string_view Password) { return HashWithSlot(Password); }
+
 bool KwCheckPassword(std::string_view Hash, std::string_view Password) {
   InitSodium();
   if (Hash.empty() || Hash.size() >= crypto_pwhash_STRBYTES) return false;
   std::string h(Hash);
+  THashSlot slot;
   return crypto_pwhash_str_verify(h.c_str(), Password.data(), Password.size()) == 0;
 }
 
@@ -93,10 +154,19 @@ bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User
 }
 
 bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password, TKwUserRecord& User) {
+  // Made at the first check of any name, so that only the first login of
+  // the process pays for it, whichever name it gives.
+  const std::string& dummy = DummyHash();
   TKwDicoHeader h;
   std::vector<std::string> infos;
-  if (!FindUser(Dico, Login, h, infos)) return false;
-  if (!KwCheckPassword(Info(infos, kPasswordInfo), Password)) return false;
+  const bool found = FindUser(Dico, Login, h, infos);
+  const std::string stored = found ? Info(infos, kPasswordInfo) : std::string();
+  if (!found || !UsableHash(stored)) {
+    // The same work as a wrong password, then the refusal.
+    KwCheckPassword(dummy, Password);
+    return false;
+  }
+  if (!KwCheckPassword(stored, Password)) return false;
   User = Record(h, infos);
   return true;
 }

@@ -3,6 +3,7 @@
 // (libsodium's Argon2id string form) in info 3, never in clear.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,16 @@ struct TKwUserRecord {
 // The user whose login name (info 2) is Login, case ignored, or else whose
 // object name without "USR" is Login; false when none.
 bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User);
-// KwFindUser, then the password check: true only when both succeed.
+// KwFindUser, then the password check: true only when both succeed. A
+// name that finds no user (or a user without a usable hash) costs the same
+// hash check, against a dummy hash, so the time does not tell which names
+// exist.
 bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password, TKwUserRecord& User);
 
 // A salted hash of Password, and its check (false for a text that is not a
-// hash).
+// hash). At most KwMaxHashChecks of them run at once (each takes the hash's
+// memory cost, 64 MiB); the others wait.
+extern std::atomic<int> KwMaxHashChecks;
 std::string KwHashPassword(std::string_view Password);
 bool KwCheckPassword(std::string_view Hash, std::string_view Password);
 

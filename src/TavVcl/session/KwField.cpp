@@ -40,8 +40,8 @@ TDateTime TKwField::GetAsDate() { throw AccessError("Date"); }
 void TKwField::SetAsDate(TDateTime) { throw AccessError("Date"); }
 TDateTime TKwField::GetAsDateTime() { throw AccessError("DateTime"); }
 void TKwField::SetAsDateTime(TDateTime) { throw AccessError("DateTime"); }
-uint32_t TKwField::GetAsID() { throw AccessError("IDtype"); }
-void TKwField::SetAsID(uint32_t) { throw AccessError("Integer"); }
+uint64_t TKwField::GetAsID() { throw AccessError("IDtype"); }
+void TKwField::SetAsID(uint64_t) { throw AccessError("Integer"); }
 int32_t TKwField::GetAsInteger() { throw AccessError("Integer"); }
 void TKwField::SetAsInteger(int32_t) { throw AccessError("Integer"); }
 int64_t TKwField::GetAsInt64() { throw AccessError("Int64"); }

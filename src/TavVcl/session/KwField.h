@@ -67,8 +67,8 @@ public:
   virtual void SetAsDate(TDateTime Value);
   virtual TDateTime GetAsDateTime();
   virtual void SetAsDateTime(TDateTime Value);
-  virtual uint32_t GetAsID();
-  virtual void SetAsID(uint32_t Value);
+  virtual uint64_t GetAsID();
+  virtual void SetAsID(uint64_t Value);
   virtual int32_t GetAsInteger();
   virtual void SetAsInteger(int32_t Value);
   virtual int64_t GetAsInt64();
@@ -95,7 +95,7 @@ public:
   // "Impossible d'accéder au champ '%s' comme type %s" (returned, not raised).
   EDatabaseError AccessError(const std::string& TypeName) const;
   // The value array gets N + 1 slots.
-  void ResizeData(int N);
+  virtual void ResizeData(int N);
   int SlotCount() const { return FData ? FData->GetCount() : 0; }
 
   // True when the query is (or could be put) in an edit state; otherwise

@@ -290,7 +290,7 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
     RecCount = total;
   } else {
     StoreIds(1, answer.Ids);
-    for (uint32_t id : answer.Ids) PageIds.Add(id);
+    for (uint64_t id : answer.Ids) PageIds.Add(id);
   }
   AllReceived = answer.AllSent;
   FirstRow = 1;
@@ -486,11 +486,11 @@ void TKwCustomQuery::ClearEnumCache() {
 
 // ---- identifiers ---------------------------------------------------------------------------
 
-uint32_t TKwCustomQuery::RowId(int Row) const {
+uint64_t TKwCustomQuery::RowId(int Row) const {
   return Row >= 1 && Row <= RecCount && Row < static_cast<int>(FIds.size()) ? FIds[Row] : 0;
 }
 
-uint32_t TKwCustomQuery::GetID() const { return RowId(CurrentRow); }
+uint64_t TKwCustomQuery::GetID() const { return RowId(CurrentRow); }
 
 void TKwCustomQuery::GrowIds(int Needed, bool QuarterOnly) {
   if (static_cast<int>(FIds.capacity()) >= Needed) return;
@@ -498,7 +498,7 @@ void TKwCustomQuery::GrowIds(int Needed, bool QuarterOnly) {
   FIds.reserve(static_cast<size_t>(Needed) + extra);
 }
 
-void TKwCustomQuery::StoreIds(int First, const std::vector<uint32_t>& Ids) {
+void TKwCustomQuery::StoreIds(int First, const std::vector<uint64_t>& Ids) {
   int need = First + static_cast<int>(Ids.size());
   GrowIds(need, false);
   if (static_cast<int>(FIds.size()) < need) FIds.resize(need, 0);
@@ -542,7 +542,7 @@ int TKwCustomQuery::GetReccount() {
 
 int TKwCustomQuery::DuplicateCount(int Row) const {
   int n = 0;
-  uint32_t id = RowId(Row);
+  uint64_t id = RowId(Row);
   for (int r = Row - 1; r >= 1 && RowId(r) == id; --r) ++n;
   return n;
 }
@@ -662,7 +662,7 @@ void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
   const int slots = Capacity + 1;
   for (int i = 0; i < n; ++i) {
     TQueryRow& row = Rows[i];
-    uint32_t id = row.Id;
+    uint64_t id = row.Id;
     int slot = FirstSlot + i;
     if (!ListMode && id != PageIds.Get(i)) {
       int p = PageIds.IndexOf(id);
@@ -679,7 +679,6 @@ void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
       TQueryValue& x = row.Values[k];
       Variant v;
       switch (x.index()) {
-        case qvInteger: v = std::get<int32_t>(x); break;
         case qvDouble: {
           const double d = std::get<double>(x);
           if (f->FieldType != ftDouble) {
@@ -694,8 +693,9 @@ void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
           break;
         }
         case qvBoolean: v = std::get<bool>(x); break;
-        case qvInt64: v = std::get<int64_t>(x); break;
-        default: v = std::move(std::get<std::string>(x));
+        case qvInt64: v = static_cast<long long>(std::get<int64_t>(x)); break;
+        case qvString: v = std::move(std::get<std::string>(x)); break;  // an exact decimal too
+        default: v = Null();
       }
       f->SetValue(slot, v);
     }
@@ -774,7 +774,7 @@ int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
   c->PrepareMessage(CS_QUERYLOCATE);
   WriteQueryStatementRequest(c->Request(), {Handle, cond.Str()});
   if (c->SendMessage() != 0) return 0;
-  uint32_t id = c->ReadID();
+  uint64_t id = c->ReadID();
   if (id == 0) return 0;
   int from = 1;
   for (;;) {

@@ -200,9 +200,9 @@ public:
   // The buffer slot of the current row.
   int ArrayPos() const { return CurrentRow - FirstRow + 1; }
   // Identifier of the current row; 0 when empty or none.
-  uint32_t GetID() const;
+  uint64_t GetID() const;
   // Identifier of absolute row Row (1..RecCount); 0 outside.
-  uint32_t RowId(int Row) const;
+  uint64_t RowId(int Row) const;
   bool ParentReadOnly() const;
   bool GridCanMove() const;
   void CheckPos(int& Row);
@@ -272,7 +272,7 @@ public:
     TWinControl* SheetHolder = nullptr;
   };
   TInsertPanel InsertPanel;
-  uint32_t LastPostID = 0;          // identifier of the last row inserted or deleted
+  uint64_t LastPostID = 0;          // identifier of the last row inserted or deleted
 
   // True when the row is (or already was) in an edit mode.
   bool Edit();
@@ -458,7 +458,7 @@ private:
   void FillSystemColumnNames();
   void CreateFields(const std::vector<TQueryColumn>& Columns);
   void FillEnumLists();
-  void StoreIds(int First, const std::vector<uint32_t>& Ids);
+  void StoreIds(int First, const std::vector<uint64_t>& Ids);
   void GrowIds(int Needed, bool QuarterOnly);
   int DuplicateCount(int Row) const;
   int SendNext(int Count, bool QuarterOnly);
@@ -483,7 +483,7 @@ private:
   void NewRowEvents(bool UpdateDetails);
 
   std::string FWhereClause, FOrderClause;
-  std::vector<uint32_t> FIds;   // identifier of row r at index r; index 0 unused
+  std::vector<uint64_t> FIds;   // identifier of row r at index r; index 0 unused
   std::vector<const void*> FRunningEvents;
 };
 
@@ -503,10 +503,13 @@ void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const
 
 // Splits a SELECT into its clauses, each without its keyword: Where between
 // parentheses, LeftJoin everything after the first LEFT JOIN of the FROM
-// clause, GroupBy with its HAVING. Keywords inside quotes or parentheses do
-// not count. False, all outputs empty, when Sql is not one SELECT.
+// clause, GroupBy with its HAVING. Keywords inside quotes, brackets,
+// comments or parentheses do not count (SqlSplitSelect of KwSqlSplit.h,
+// with the lexical rules of Engine). False, all outputs empty, when Sql is
+// not one SELECT.
 bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From, std::string& LeftJoin,
-                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit);
+                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit,
+                 TKwDbEngine Engine = deMySql);
 
 // Cuts Text into pieces of Width characters, each followed by a CR.
 std::string CutLines(const std::string& Text, int Width = 100);

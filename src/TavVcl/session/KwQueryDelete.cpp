@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -33,10 +34,10 @@ namespace {
 
 // The statements are the same for both engines; any other is refused.
 void CheckEngine(TKwDbEngine Engine, const char* Where) {
-  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException(Where);
+  if (!KnownSqlEngine(Engine)) throw ETavrixException(Where);
 }
 
-TSqlText IdCondition(const std::string& Prefix, uint32_t Id) {
+TSqlText IdCondition(const std::string& Prefix, uint64_t Id) {
   return SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(Id));
 }
 
@@ -55,7 +56,7 @@ void TKwCustomQuery::InternalDelete() {
   QueryVerbose(Name() + ".Delete ...");
   ExitAndPost();
   if (!InternalRefresh()) return;
-  const uint32_t id = GetID();
+  const uint64_t id = GetID();
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
     if (f->FieldType != ftBlob) f->SetOldValue(f->GetAsVariant());  // a blob's content is not fetched for this

@@ -14,7 +14,7 @@ namespace {
 
 // The session's socket with a request of Code on Q's handle (and Ids for
 // the record locks); nullptr without a connection.
-TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code, std::vector<uint32_t> Ids = {}) {
+TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code, std::vector<uint64_t> Ids = {}) {
   if (!Q->Session || !Q->Session->Client) return nullptr;
   TKwClientSocket* c = Q->Session->Client;
   c->PrepareMessage(Code);
@@ -30,7 +30,7 @@ TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code, std::ve
 bool TKwCustomQuery::RecLock(bool ShowMessage) {
   if (IsEmpty()) return false;
   LockHolder.clear();
-  const uint32_t id = GetID();
+  const uint64_t id = GetID();
   TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS, {id});
   if (!c) return false;
   if (c->SendMessage() != 0) return false;
@@ -59,7 +59,7 @@ bool TKwCustomQuery::RecLock(bool ShowMessage) {
 bool TKwCustomQuery::QueryLock() {
   if (IsEmpty()) return false;
   CheckAllReceived();
-  std::vector<uint32_t> ids;
+  std::vector<uint64_t> ids;
   ids.reserve(static_cast<size_t>(RecCount));
   for (int r = 1; r <= RecCount; ++r) ids.push_back(RowId(r));
   TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS, std::move(ids));

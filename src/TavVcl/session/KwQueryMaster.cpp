@@ -4,6 +4,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -34,33 +35,13 @@ std::string EscapePercent(const std::string& Text) {
   return r;
 }
 
-// Position of the first top-level occurrence of Word (upper case, blanks
-// around) in Text, outside quotes and parentheses; npos when none.
-size_t FindTopLevel(const std::string& Text, const std::string& Word) {
-  const std::string upper = UpperCase(Text);
-  int depth = 0;
-  char quote = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    char c = Text[i];
-    if (quote) {
-      if (c == '\\' && quote != '`') ++i;
-      else if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"' || c == '`') quote = c;
-    else if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (depth == 0 && upper.compare(i, Word.size(), Word) == 0) return i;
-  }
-  return std::string::npos;
-}
-
 }  // namespace
 
 // ---- clauses ----------------------------------------------------------------------------
 
 bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From, std::string& LeftJoin,
-                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit) {
+                 std::string& Where, std::string& GroupBy, std::string& OrderBy, std::string& Limit,
+                 TKwDbEngine Engine) {
   Select.clear();
   From.clear();
   LeftJoin.clear();
@@ -68,32 +49,33 @@ bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From,
   GroupBy.clear();
   OrderBy.clear();
   Limit.clear();
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Trusted(Sql), p)) return false;
-  Select = p.Select;
-  From = p.From;
-  // Position in " " + From of the blank before the first join.
-  size_t join = FindTopLevel(" " + p.From, " LEFT JOIN ");
-  if (join != std::string::npos && join > 0) {
-    From = Trim(p.From.substr(0, join - 1));
-    LeftJoin = Trim(p.From.substr(join + 10));
-  }
-  if (!p.Where.empty()) Where = "(" + p.Where + ")";
-  GroupBy = p.GroupBy;
-  if (!p.Having.empty()) {
-    // The group and its HAVING as they stand in Sql.
-    size_t g = Sql.find(p.GroupBy, FindTopLevel(Sql, " GROUP BY "));
-    size_t h = g == std::string::npos ? g : Sql.find(p.Having, g + p.GroupBy.size());
-    GroupBy = h == std::string::npos ? p.GroupBy + " HAVING " + p.Having : Sql.substr(g, h + p.Having.size() - g);
-  }
-  OrderBy = p.OrderBy;
-  Limit = p.Limit;
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, Engine);
+  if (!split.IsSelect) return false;
+  Select = split.Text(Sql, scSelect);
+  const TSqlClauseSpan& from = split[scFrom];
+  From = split.Text(Sql, scFrom);
+  for (const TSqlJoin& j : split.Joins)
+    if (j.Kind == "LEFT") {
+      From = TSqlSelectSplit::Text(Sql, from.Start, j.Pos);
+      LeftJoin = TSqlSelectSplit::Text(Sql, j.After, from.End);
+      break;
+    }
+  Where = split.Text(Sql, scWhere);
+  if (!Where.empty()) Where = "(" + Where + ")";
+  // The group with its HAVING as they stand in Sql.
+  const TSqlClauseSpan &group = split[scGroupBy], &having = split[scHaving];
+  if (group.Present())
+    GroupBy = TSqlSelectSplit::Text(Sql, group.Start, having.Present() && having.Keyword > group.Start ? having.End : group.End);
+  else if (having.Present())
+    GroupBy = "HAVING " + split.Text(Sql, scHaving);
+  OrderBy = split.Text(Sql, scOrderBy);
+  Limit = split.Text(Sql, scLimit);
   return true;
 }
 
 std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool) {
   std::string select, from, join, where, group, order, limit;
-  if (!SplitSelect(SQL, select, from, join, where, group, order, limit)) return SQL;
+  if (!SplitSelect(SQL, select, from, join, where, group, order, limit, Engine)) return SQL;
   auto add = [&where](const std::string& Cond) {
     if (Cond.empty()) return;
     where += (where.empty() ? "(" : " AND (") + Cond + ")";
@@ -397,7 +379,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     const std::string& Full;
     ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
   } atEnd{this, full};
-  uint32_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
+  uint64_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql.Str();
   full = Sql.Empty() ? std::string() : AddWhereOrderClause(Sql.Str(), false);
   QueryReleaseRef(this);
@@ -423,7 +405,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     FIds.assign(1, 0);
     StoreIds(1, a.Ids);
     if (!ListMode)
-      for (uint32_t id : a.Ids) PageIds.Add(id);
+      for (uint64_t id : a.Ids) PageIds.Add(id);
     AllReceived = a.AllSent;
     FirstRow = 1;
     StoreRows(1, std::move(a.Rows));
@@ -435,7 +417,7 @@ void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondit
     if (!SeekCondition.Empty())
       row = InternalSeek(SeekCondition);
     else if (noted != 0)
-      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(int64_t{noted}));
+      row = InternalSeek(SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(noted)));
     if (row == 0) row = 1;
   }
   CheckPos(row);

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -290,7 +291,7 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
     if (SocSitRules && (f == SocIdField || f == SitIdField || f == SitMsField)) {
       TKwFlagOn write(f->InternalWrite);
       if (f == SitMsField) f->SetAsInt64(GetSitMS());
-      else f->SetAsID(static_cast<uint32_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
+      else f->SetAsID(static_cast<uint64_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
       continue;
     }
     if (f->Virtual) continue;
@@ -422,7 +423,7 @@ void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
 
 void TKwCustomQuery::ResyncAfterPost() {
   Post();
-  const uint32_t noted = GetID();
+  const uint64_t noted = GetID();
   std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
   size_t from = UpperCase(sql).find(" FROM ");
   sql = "SELECT " + TableName + "." + Prefix + "ID" + (from == std::string::npos ? std::string() : sql.substr(from));
@@ -435,7 +436,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   c->PrepareMessage(CS_QUERYRESYNC);
   WriteQueryStatementRequest(c->Request(), {Handle, sql});
   if (c->SendMessage() != 0) return;
-  std::vector<uint32_t> ids = ReadQueryIds(c->Answer());
+  std::vector<uint64_t> ids = ReadQueryIds(c->Answer());
   int n = static_cast<int>(ids.size());
   FIds.assign(static_cast<size_t>(n) + 1, 0);
   int found = 0;
@@ -586,8 +587,7 @@ void TKwCustomQuery::AddSystemColumns(TPostPass& P) {
       }
     } else {
       P.Names.push_back(stamp);
-      P.Values.push_back(Engine == deMySql ? "CONCAT(LEFT(" + stamp + ",17)," + SqlLiteral(half, Engine) + ")"
-                                           : "LEFT(" + stamp + ",17)+" + SqlLiteral(half, Engine));
+      P.Values.push_back(SqlDialect(Engine).Concat({"LEFT(" + stamp + ",17)", SqlLiteral(half, Engine)}));
       if (SysDmField) {
         P.Names.push_back(SqlIdent(SysDmField->FieldName));
         P.Values.push_back(SqlLiteral(today, Engine));
@@ -627,19 +627,15 @@ TSqlText Joined(const std::vector<TSqlText>& Items) {
 
 int TKwCustomQuery::SendPost(TPostPass& P) {
   const TSqlText table = SqlIdent(TableName), id = SqlIdent(Prefix + "ID");
-  if (Engine != deMySql && Engine != deSqlServer) throw ETavrixException("TKwCustomQuery.Post");
-  std::vector<TSqlText> pairs;
-  for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
+  if (!KnownSqlEngine(Engine)) throw ETavrixException("TKwCustomQuery.Post");
   if (P.Inserting) {
-    if (P.Names.empty())
-      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + id + "=0"
-                                      : "INSERT INTO " + table + " (" + id + ") VALUES (0)";
-    else
-      P.Statement = Engine == deMySql ? "INSERT INTO " + table + " SET " + Joined(pairs)
-                                      : "INSERT INTO " + table + " (" + Joined(P.Names) + ") VALUES (" +
-                                            Joined(P.Values) + ")";
+    // A row of nothing but defaults: the identifier given as 0.
+    P.Statement = P.Names.empty() ? SqlDialect(Engine).Insert(table, {id}, {SqlNumber(0)})
+                                  : SqlDialect(Engine).Insert(table, P.Names, P.Values);
     GrowForInsert();
   } else if (!P.Names.empty()) {
+    std::vector<TSqlText> pairs;
+    for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
     P.Statement = "UPDATE " + table + " SET " + Joined(pairs) + " WHERE " + id + "=" +
                   SqlNumber(static_cast<int64_t>(GetID()));
   }
@@ -653,7 +649,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
         ReportSessionError(Format(Td("Enregistrement impossible du contenu du champ %s"), {f->FieldName}));
         return kBlobNotStored;
       }
-      blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint32_t>(id)), Engine));
+      blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint64_t>(id)), Engine));
     }
     // The server puts the row's identifier in place of the final "%d".
     P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";

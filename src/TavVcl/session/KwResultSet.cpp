@@ -17,7 +17,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 
-uint32_t TQueryColumnStringValueConverter::AsID() const { return static_cast<uint32_t>(AsInt64()); }
+uint64_t TQueryColumnStringValueConverter::AsID() const { return static_cast<uint64_t>(AsInt64()); }
 
 double TQueryColumnStringValueConverter::AsFloat() const { return StrToFloatEx(FText); }
 

@@ -17,7 +17,7 @@ class IQueryColumnValueConverter {
 public:
   virtual ~IQueryColumnValueConverter() = default;
   // The text as a 64-bit integer (0 when unreadable), low 32 bits kept.
-  virtual uint32_t AsID() const = 0;
+  virtual uint64_t AsID() const = 0;
   virtual std::string AsString() const = 0;
   virtual double AsFloat() const = 0;
   // 0 when the text is not a whole 32-bit (64-bit) integer.
@@ -37,7 +37,7 @@ using TQueryColumnValue = std::shared_ptr<const IQueryColumnValueConverter>;
 class TQueryColumnStringValueConverter : public IQueryColumnValueConverter {
 public:
   explicit TQueryColumnStringValueConverter(std::string Text) : FText(std::move(Text)) {}
-  uint32_t AsID() const override;
+  uint64_t AsID() const override;
   std::string AsString() const override { return FText; }
   double AsFloat() const override;
   int32_t AsInteger() const override;

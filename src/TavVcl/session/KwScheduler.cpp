@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -232,8 +233,7 @@ void TScheduler::FindNextTask() {
     TSqlText where = " FROM TBLtask WHERE TSK_DATDEB<>'' AND TSK_DATDEB<" + Lit(Stamp(ClockNow())) +
                      " AND COALESCE(TSK_SUSPENDED,'')='' AND TSK_USERID=" + Lit(TaskUser()) +
                      " ORDER BY TSK_DATDEB";
-    TSqlText sql = SessionEngine == deSqlServer ? "SELECT TOP 1 TSK_ID, TSK_DATDEB, TSK_VALIDITY" + where
-                                                : "SELECT TSK_ID, TSK_DATDEB, TSK_VALIDITY" + where + " LIMIT 1";
+    TSqlText sql = SqlDialect(SessionEngine).SelectFirst(SqlNumber(1), TSqlText("TSK_ID, TSK_DATDEB, TSK_VALIDITY"), where);
     for (;;) {
       std::vector<TKwTaskRow> rows = FStore.Select(sql);
       if (rows.empty()) {

@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -213,7 +214,7 @@ void PackBlobs() {
   if (!KwTblManager) return;
   for (int i = 0; i < KwTblManager->Count(); ++i) {
     TSqlText table = SqlIdent(KwTblManager->Item(i)->TableName);
-    TSqlText sql = SessionEngine == deMySql ? "SELECT * FROM " + table + " LIMIT 1" : "SELECT TOP 1 * FROM " + table;
+    TSqlText sql = SqlDialect(SessionEngine).SelectFirst(SqlNumber(1), TSqlText("*"), " FROM " + table);
     std::unique_ptr<TKwTable> t(Query(sql, true));
     t->PackBlobs();
   }

@@ -111,7 +111,7 @@ void TKwTable::Refresh() {
   if (Active && !MasterSource) {
     bool editing = InEditModes(State);
     if (!editing)
-      OpenQuery(TSqlText::Received(SqlText), SqlIdent(Prefix + "ID") + "=" + SqlNumber(int64_t{GetID()}));
+      OpenQuery(TSqlText::Received(SqlText), SqlIdent(Prefix + "ID") + "=" + SqlNumber(static_cast<int64_t>(GetID())));
     RefreshDetails();
     if (!editing) DoAfterScroll();
   } else {

@@ -159,14 +159,24 @@ bool TKwBooleanField::IsEmpty() { return !GetAsBoolean(); }
 
 TKwIntegerField::TKwIntegerField(TKwCustomQuery* Query) : TKwField(Query) {
   FieldType = ftInteger;
-  FData = std::make_unique<TIntegerArray>();
+  FData = std::make_unique<TInt64Array>();
 }
 
 TKwRangeField::TKwRangeField(TKwCustomQuery* Query) : TKwIntegerField(Query) { FieldType = ftRange; }
 
+namespace {
+
+// A 64-bit value as an Integer variant when it fits, as an Int64 one beyond.
+Variant IntegerVariant(int64_t V) {
+  if (V >= INT32_MIN && V <= INT32_MAX) return static_cast<int32_t>(V);
+  return static_cast<long long>(V);
+}
+
+}  // namespace
+
 void TKwIntegerField::SetOldValue(const Variant& Value) {
   try {
-    OldValue = Value.IsString() ? StrToIntDef(Value.StringRef(), 0) : Value.AsInteger();
+    OldValue = IntegerVariant(Value.IsString() ? StrToInt64Def(Value.StringRef(), 0) : Value.AsInt64());
   } catch (const std::exception&) {
     OldValue = 0;
   }
@@ -177,59 +187,57 @@ bool TKwIntegerField::GetValue(Variant& Buffer, int Slot) const {
     Buffer = 0;
     return false;
   }
-  Buffer = FData->GetAsInteger(Slot);
+  Buffer = IntegerVariant(FData->GetAsInt64(Slot));
   return true;
 }
 
 void TKwIntegerField::SetValue(int Slot, const Variant& Buffer) {
-  FData->SetAsInteger(Slot, IsNullVar(Buffer) ? 0 : static_cast<int32_t>(Buffer.AsInt64()));
+  FData->SetAsInt64(Slot, IsNullVar(Buffer) ? 0 : Buffer.AsInt64());
 }
 
-void TKwIntegerField::ClearValue(int Slot) { FData->SetAsInteger(Slot, 0); }
+void TKwIntegerField::ClearValue(int Slot) { FData->SetAsInt64(Slot, 0); }
 
-int32_t TKwIntegerField::GetAsInteger() {
+int32_t TKwIntegerField::GetAsInteger() { return static_cast<int32_t>(GetAsInt64()); }
+void TKwIntegerField::SetAsInteger(int32_t Value) { SetAsInt64(Value); }
+uint64_t TKwIntegerField::GetAsID() { return static_cast<uint64_t>(GetAsInt64()); }
+void TKwIntegerField::SetAsID(uint64_t Value) { SetAsInt64(static_cast<int64_t>(Value)); }
+
+int64_t TKwIntegerField::GetAsInt64() {
   Variant v;
   GetValue(v, CurrentSlot());
-  return v.AsInteger();
+  return v.AsInt64();
 }
 
-void TKwIntegerField::SetAsInteger(int32_t Value) {
-  if (Value == GetAsInteger() || !BeginWrite()) return;
-  FData->SetAsInteger(CurrentSlot(), Value);
+void TKwIntegerField::SetAsInt64(int64_t Value) {
+  if (Value == GetAsInt64() || !BeginWrite()) return;
+  FData->SetAsInt64(CurrentSlot(), Value);
   EndWrite();
 }
 
-uint32_t TKwIntegerField::GetAsID() { return static_cast<uint32_t>(GetAsInteger()); }
-void TKwIntegerField::SetAsID(uint32_t Value) { SetAsInteger(static_cast<int32_t>(Value)); }
-int64_t TKwIntegerField::GetAsInt64() { return GetAsInteger(); }
-void TKwIntegerField::SetAsInt64(int64_t Value) { SetAsInteger(static_cast<int32_t>(static_cast<uint32_t>(Value))); }
-double TKwIntegerField::GetAsDouble() { return GetAsInteger(); }
-
-void TKwIntegerField::SetAsDouble(double Value) {
-  SetAsInteger(static_cast<int32_t>(static_cast<uint32_t>(RoundEven(Value, FieldName))));
-}
+double TKwIntegerField::GetAsDouble() { return static_cast<double>(GetAsInt64()); }
+void TKwIntegerField::SetAsDouble(double Value) { SetAsInt64(RoundEven(Value, FieldName)); }
 
 std::string TKwIntegerField::GetAsString() {
   Variant v;
-  return GetValue(v, CurrentSlot()) ? std::to_string(v.AsInteger()) : std::string();
+  return GetValue(v, CurrentSlot()) ? std::to_string(v.AsInt64()) : std::string();
 }
 
 void TKwIntegerField::SetAsString(const std::string& Value) {
-  if (Value.empty()) return SetAsInteger(0);
+  if (Value.empty()) return SetAsInt64(0);
   SetAsInt64(TextToInt64(Value, FieldName));
 }
 
-Variant TKwIntegerField::GetAsVariant() { return GetAsInteger(); }
-void TKwIntegerField::SetAsVariant(const Variant& Value) { SetAsInteger(IsNullVar(Value) ? 0 : Value.AsInteger()); }
+Variant TKwIntegerField::GetAsVariant() { return IntegerVariant(GetAsInt64()); }
+void TKwIntegerField::SetAsVariant(const Variant& Value) { SetAsInt64(IsNullVar(Value) ? 0 : Value.AsInt64()); }
 
 std::string TKwIntegerField::GetListIndex(int Slot) {
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
   const std::string& fmt = FormatOf(*this);
-  return fmt.empty() ? std::to_string(v.AsInteger()) : FormatFloatEx(fmt, v.AsInteger());
+  return fmt.empty() ? std::to_string(v.AsInt64()) : FormatFloatEx(fmt, static_cast<double>(v.AsInt64()));
 }
 
-bool TKwIntegerField::IsEmpty() { return GetAsInteger() == 0; }
+bool TKwIntegerField::IsEmpty() { return GetAsInt64() == 0; }
 
 // ---- auto-increment ----------------------------------------------------------
 
@@ -258,29 +266,29 @@ bool TKwAutoIncField::GetValue(Variant& Buffer, int Slot) const {
 }
 
 void TKwAutoIncField::SetValue(int Slot, const Variant& Buffer) {
-  FData->SetAsID(Slot, IsNullVar(Buffer) ? 0u : static_cast<uint32_t>(Buffer.AsInt64()));
+  FData->SetAsID(Slot, IsNullVar(Buffer) ? 0u : static_cast<uint64_t>(Buffer.AsInt64()));
 }
 
 void TKwAutoIncField::ClearValue(int Slot) { FData->SetAsID(Slot, 0); }
 
-uint32_t TKwAutoIncField::GetAsID() {
+uint64_t TKwAutoIncField::GetAsID() {
   Variant v;
   GetValue(v, CurrentSlot());
-  return static_cast<uint32_t>(v.AsInt64());
+  return static_cast<uint64_t>(v.AsInt64());
 }
 
-void TKwAutoIncField::SetAsID(uint32_t Value) {
+void TKwAutoIncField::SetAsID(uint64_t Value) {
   if (Value == GetAsID() || !BeginWrite(false)) return;
   FData->SetAsID(CurrentSlot(), Value);
   EndWrite();
 }
 
 int32_t TKwAutoIncField::GetAsInteger() { return static_cast<int32_t>(GetAsID()); }
-void TKwAutoIncField::SetAsInteger(int32_t Value) { SetAsID(static_cast<uint32_t>(Value)); }
+void TKwAutoIncField::SetAsInteger(int32_t Value) { SetAsID(static_cast<uint64_t>(Value)); }
 
 std::string TKwAutoIncField::GetAsString() {
   Variant v;
-  return GetValue(v, CurrentSlot()) ? std::to_string(static_cast<uint32_t>(v.AsInt64())) : std::string();
+  return GetValue(v, CurrentSlot()) ? std::to_string(static_cast<uint64_t>(v.AsInt64())) : std::string();
 }
 
 // Identifiers are written by the key entry of the key processor only, which
@@ -289,7 +297,7 @@ void TKwAutoIncField::SetAsString(const std::string& Value) {
   // Only a key typed during key entry of an edited record is stored (as it
   // is, without checks or notice): the record that has it is then sought.
   if (OwnerQuery->State != dsEdit || !OwnerQuery->KeyProcessor || !OwnerQuery->KeyProcessor->KeyEntry) return;
-  FData->SetAsID(CurrentSlot(), static_cast<uint32_t>(TextToInt64(Value, FieldName)));
+  FData->SetAsID(CurrentSlot(), static_cast<uint64_t>(TextToInt64(Value, FieldName)));
 }
 
 Variant TKwAutoIncField::GetAsVariant() { return GetAsID(); }
@@ -297,15 +305,15 @@ Variant TKwAutoIncField::GetAsVariant() { return GetAsID(); }
 std::string TKwAutoIncField::GetListIndex(int Slot) {
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
-  const uint32_t id = static_cast<uint32_t>(v.AsInt64());
+  const uint64_t id = static_cast<uint64_t>(v.AsInt64());
   const std::string& fmt = FormatOf(*this);
   return fmt.empty() ? std::to_string(id) : FormatFloatEx(fmt, id);
 }
 
 bool TKwAutoIncField::IsEmpty() { return GetAsID() == 0; }
 
-void TKwAutoIncField::SetIDValue(int Slot, uint32_t ID) { FData->SetAsID(Slot, ID); }
-uint32_t TKwAutoIncField::IDValue(int Slot) const { return FData->GetAsID(Slot); }
+void TKwAutoIncField::SetIDValue(int Slot, uint64_t ID) { FData->SetAsID(Slot, ID); }
+uint64_t TKwAutoIncField::IDValue(int Slot) const { return FData->GetAsID(Slot); }
 
 // ---- double ---------------------------------------------------------------------
 
@@ -331,11 +339,73 @@ bool TKwDoubleField::GetValue(Variant& Buffer, int Slot) const {
   return true;
 }
 
-void TKwDoubleField::SetValue(int Slot, const Variant& Buffer) {
-  FData->SetAsDouble(Slot, IsNullVar(Buffer) ? 0.0 : Buffer.AsDouble());
+namespace {
+
+// A number written as digits with at most one point and a sign: the form of
+// an exact decimal, kept as text.
+bool PlainDecimal(const std::string& T) {
+  size_t i = T.size() > 1 && (T[0] == '-' || T[0] == '+') ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < T.size(); ++i) {
+    if (T[i] >= '0' && T[i] <= '9')
+      digit = true;
+    else if (T[i] == '.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digit;
 }
 
-void TKwDoubleField::ClearValue(int Slot) { FData->SetAsDouble(Slot, 0); }
+// A plain decimal of more significant digits than a double keeps (15): its
+// text is the value.
+bool BeyondDouble(const std::string& T) {
+  if (!PlainDecimal(T)) return false;
+  std::string digits;
+  for (char c : T)
+    if (c >= '0' && c <= '9') digits += c;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return false;
+  size_t last = digits.size();
+  if (T.find('.') != std::string::npos)
+    while (last > first && digits[last - 1] == '0') --last;
+  return last - first > 15;
+}
+
+}  // namespace
+
+const std::string* TKwDoubleField::ExactText(int Slot) const {
+  return Slot >= 0 && Slot < static_cast<int>(FExact.size()) && !FExact[Slot].empty() ? &FExact[Slot] : nullptr;
+}
+
+void TKwDoubleField::SetExact(int Slot, std::string Text) {
+  if (Slot < 0) return;
+  if (Text.empty() && Slot >= static_cast<int>(FExact.size())) return;
+  if (Slot >= static_cast<int>(FExact.size())) FExact.resize(Slot + 1);
+  FExact[Slot] = std::move(Text);
+}
+
+void TKwDoubleField::ResizeData(int N) {
+  TKwField::ResizeData(N);
+  if (static_cast<int>(FExact.size()) > N + 1) FExact.resize(N + 1);
+}
+
+void TKwDoubleField::SetValue(int Slot, const Variant& Buffer) {
+  // An exact decimal arrives as its text: the double is what it rounds to,
+  // the text is kept when the double does not hold it.
+  if (Buffer.IsString() && PlainDecimal(Buffer.StringRef())) {
+    FData->SetAsDouble(Slot, std::strtod(Buffer.StringRef().c_str(), nullptr));
+    SetExact(Slot, BeyondDouble(Buffer.StringRef()) ? Buffer.StringRef() : std::string());
+    return;
+  }
+  FData->SetAsDouble(Slot, IsNullVar(Buffer) ? 0.0 : Buffer.AsDouble());
+  SetExact(Slot, std::string());
+}
+
+void TKwDoubleField::ClearValue(int Slot) {
+  FData->SetAsDouble(Slot, 0);
+  SetExact(Slot, std::string());
+}
 
 double TKwDoubleField::GetAsDouble() {
   Variant v;
@@ -344,7 +414,7 @@ double TKwDoubleField::GetAsDouble() {
 }
 
 void TKwDoubleField::SetAsDouble(double Value) {
-  if (Value == GetAsDouble() || !BeginWrite()) return;
+  if ((Value == GetAsDouble() && !ExactText(CurrentSlot())) || !BeginWrite()) return;
   double d = Value;
   // Beyond what the decimal rounding takes, a double has no such decimals.
   if (std::isfinite(d) && std::fabs(d) < MaxRoundableValue(Decimals))
@@ -353,6 +423,7 @@ void TKwDoubleField::SetAsDouble(double Value) {
     DatabaseErrorFmt(SFieldRangeError,
                      {FloatToStrEx(d), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
   FData->SetAsDouble(CurrentSlot(), d);
+  SetExact(CurrentSlot(), std::string());
   EndWrite();
 }
 
@@ -361,14 +432,30 @@ void TKwDoubleField::SetAsInteger(int32_t Value) { SetAsDouble(Value); }
 
 std::string TKwDoubleField::GetAsString() {
   Variant v;
-  return GetValue(v, CurrentSlot()) ? FloatToStrEx(v.AsDouble()) : std::string();
+  if (!GetValue(v, CurrentSlot())) return std::string();
+  const std::string* exact = ExactText(CurrentSlot());
+  return exact ? *exact : FloatToStrEx(v.AsDouble());
 }
 
 void TKwDoubleField::SetAsString(const std::string& Value) {
   if (Value.empty()) return SetAsDouble(0);
   long double d = 0;
   if (!TextToFloatEx(Value, d)) FloatError(Value, FieldName);
-  SetAsDouble(static_cast<double>(d));
+  // A decimal of more digits than a double holds, within the field's
+  // decimals, is kept as typed.
+  const size_t point = Value.find('.');
+  const bool exact = BeyondDouble(Value) && (point == std::string::npos || Value.size() - point - 1 <=
+                                                                                static_cast<size_t>(std::max<int>(Decimals, 0)));
+  if (!exact) return SetAsDouble(static_cast<double>(d));
+  const std::string* current = ExactText(CurrentSlot());
+  if ((current && *current == Value) || !BeginWrite()) return;
+  const double v = static_cast<double>(d);
+  if (!(v <= MaxValue && v >= -MaxValue))
+    DatabaseErrorFmt(SFieldRangeError,
+                     {FloatToStrEx(v), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
+  FData->SetAsDouble(CurrentSlot(), v);
+  SetExact(CurrentSlot(), Value);
+  EndWrite();
 }
 
 Variant TKwDoubleField::GetAsVariant() { return GetAsDouble(); }
@@ -428,8 +515,8 @@ void TKwStringField::SetAsString(const std::string& Value) {
 
 bool TKwStringField::GetAsBoolean() { return SlotText() == "X"; }
 void TKwStringField::SetAsBoolean(bool Value) { SetAsString(Value ? "X" : ""); }
-uint32_t TKwStringField::GetAsID() { return static_cast<uint32_t>(StrToInt64Def(SlotText(), 0)); }
-void TKwStringField::SetAsID(uint32_t Value) { SetAsString(std::to_string(Value)); }
+uint64_t TKwStringField::GetAsID() { return static_cast<uint64_t>(StrToInt64Def(SlotText(), 0)); }
+void TKwStringField::SetAsID(uint64_t Value) { SetAsString(std::to_string(Value)); }
 int32_t TKwStringField::GetAsInteger() { return StrToIntDef(SlotText(), 0); }
 void TKwStringField::SetAsInteger(int32_t Value) { SetAsString(std::to_string(Value)); }
 int64_t TKwStringField::GetAsInt64() { return StrToInt64Def(SlotText(), 0); }
@@ -692,8 +779,8 @@ void TKwEnumField::SetAsInt64(int64_t Value) {
   EndWrite();
 }
 
-uint32_t TKwEnumField::GetAsID() { return static_cast<uint32_t>(GetAsInt64()); }
-void TKwEnumField::SetAsID(uint32_t Value) { SetAsInt64(Value); }
+uint64_t TKwEnumField::GetAsID() { return static_cast<uint64_t>(GetAsInt64()); }
+void TKwEnumField::SetAsID(uint64_t Value) { SetAsInt64(Value); }
 
 std::string TKwEnumField::GetAsString() {
   Variant v;
@@ -881,16 +968,16 @@ int32_t TKwBlobField::InternalSave() {
   return OwnerQuery->SetBlobFile(Stream.get(), FieldName, BlobKey);
 }
 
-std::string TKwBlobField::BlobReference(uint32_t ID) const {
+std::string TKwBlobField::BlobReference(uint64_t ID) const {
   return std::string(1, BlobType) + (LetterU ? "U" : "X") + Hex(ID, 8);
 }
 
-std::string TKwBlobField::GetFieldData(uint32_t ID) {
+std::string TKwBlobField::GetFieldData(uint64_t ID) {
   const std::string key = SlotText();
   return key.empty() ? BlobReference(ID) : key;
 }
 
-std::string TKwBlobField::SetFieldData(uint32_t ID) {
+std::string TKwBlobField::SetFieldData(uint64_t ID) {
   if (ID != 0) BlobKey = BlobReference(ID);
   else InternalClear(true);
   FData->SetAsString(CurrentSlot(), BlobKey);

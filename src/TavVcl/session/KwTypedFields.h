@@ -31,8 +31,8 @@ public:
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
   void ClearValue(int Slot) override;
-  uint32_t GetAsID() override;
-  void SetAsID(uint32_t Value) override;
+  uint64_t GetAsID() override;
+  void SetAsID(uint64_t Value) override;
   int32_t GetAsInteger() override;
   void SetAsInteger(int32_t Value) override;
   int64_t GetAsInt64() override;
@@ -64,8 +64,8 @@ public:
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
   void ClearValue(int Slot) override;
-  uint32_t GetAsID() override;
-  void SetAsID(uint32_t Value) override;
+  uint64_t GetAsID() override;
+  void SetAsID(uint64_t Value) override;
   int32_t GetAsInteger() override;
   void SetAsInteger(int32_t Value) override;
   std::string GetAsString() override;
@@ -76,8 +76,8 @@ public:
   bool IsEmpty() override;
   void Clear() override {}
   // Stores ID into Slot, no checks.
-  void SetIDValue(int Slot, uint32_t ID);
-  uint32_t IDValue(int Slot) const;
+  void SetIDValue(int Slot, uint64_t ID);
+  uint64_t IDValue(int Slot) const;
 
 protected:
   int CurrentSlot() const override;
@@ -102,6 +102,14 @@ public:
   void SetAsVariant(const Variant& Value) override;
   std::string GetListIndex(int Slot) override;
   bool IsEmpty() override;
+  void ResizeData(int N) override;
+
+private:
+  // The slot's exact decimal as read or typed (DECIMAL(20,4) holds more
+  // digits than a double); nullptr when the double is the value.
+  const std::string* ExactText(int Slot) const;
+  void SetExact(int Slot, std::string Text);
+  std::vector<std::string> FExact;
 };
 
 class TKwStringField : public TKwField {
@@ -113,8 +121,8 @@ public:
   void ClearValue(int Slot) override;
   bool GetAsBoolean() override;
   void SetAsBoolean(bool Value) override;
-  uint32_t GetAsID() override;
-  void SetAsID(uint32_t Value) override;
+  uint64_t GetAsID() override;
+  void SetAsID(uint64_t Value) override;
   int32_t GetAsInteger() override;
   void SetAsInteger(int32_t Value) override;
   int64_t GetAsInt64() override;
@@ -209,8 +217,8 @@ public:
   void ClearValue(int Slot) override;
   std::string GetAsCode() override;
   void SetAsCode(const std::string& Value) override;
-  uint32_t GetAsID() override;
-  void SetAsID(uint32_t Value) override;
+  uint64_t GetAsID() override;
+  void SetAsID(uint64_t Value) override;
   int64_t GetAsInt64() override;
   void SetAsInt64(int64_t Value) override;
   std::string GetAsString() override;
@@ -267,14 +275,14 @@ public:
   void InternalLoad();
   // Sends the content (251): the blob's new identifier, 0 on failure.
   int32_t InternalSave();
-  std::string GetFieldData(uint32_t ID);
-  std::string SetFieldData(uint32_t ID);
+  std::string GetFieldData(uint64_t ID);
+  std::string SetFieldData(uint64_t ID);
   TMemoryStream* CheckStream();
   // The content copied into Dest (created when null; the caller owns it).
   TMemoryStream* WriteToStream(TMemoryStream* Dest);
   void ReadFromStream(TMemoryStream* Source, bool FreeSource);
   // "TX0000002A": kind letter, "U" or "X", 8 hexadecimal digits.
-  std::string BlobReference(uint32_t ID) const;
+  std::string BlobReference(uint64_t ID) const;
 };
 
 // A text content read as lines and joined by CR LF, without the final line

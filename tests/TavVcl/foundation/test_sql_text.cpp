@@ -158,6 +158,9 @@ TEST(SqlScan, SplitsTopLevelClauses) {
        "A IN (SELECT B FROM U WHERE C=1 ORDER BY B) AND D=' WHERE x '", "", "A", ""},
       {"SELECT (SELECT MAX(X) FROM U) AS M FROM T", "(SELECT MAX(X) FROM U) AS M", "T", "", "", "", "", ""},
       {"SELECT A\nFROM T\r\nWHERE B=\"it's ( FROM\"", "A", "T", "", "B=\"it's ( FROM\"", "", "", ""},
+      // MySQL's "#" comments; a keyword glued to a parenthesis; the group keeps its HAVING.
+      {"SELECT A FROM T # WHERE x\nWHERE(B=1) GROUP BY A HAVING COUNT(*)>1 ORDER BY A;", "A", "T # WHERE x", "", "(B=1)",
+       "A HAVING COUNT(*)>1", "A", ""},
   };
   for (const ScanCase& c : cases) {
     SqlScan(c.sql);

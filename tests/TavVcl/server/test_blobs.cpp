@@ -154,7 +154,7 @@ protected:
     C.WriteString("TX00000000");
     return C.SendMessage();
   }
-  int Delete(TKwClientSocket& C, int Handle, uint32_t Row, const std::string& Ref) {
+  int Delete(TKwClientSocket& C, int Handle, uint64_t Row, const std::string& Ref) {
     C.PrepareMessage(CS_QUERYDELETE);
     C.WriteInteger(Handle);
     C.WriteString("DELETE FROM TBLdoc WHERE DOC_ID=" + std::to_string(Row));
@@ -179,7 +179,7 @@ TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
   ASSERT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE", "", big, &id), 0);
   ASSERT_GT(id, 0);
   std::string ref = BlobReference('T', false, static_cast<uint32_t>(id));
-  uint32_t row = 0;
+  uint64_t row = 0;
   int n = 0;
   ASSERT_EQ(Post(*c, o.Handle, "INSERT INTO TBLdoc SET DOC_NAME=\"a\"", true, 0,
                  "UPDATE TBLdoc SET DOC_NOTE=\"" + ref + "\" WHERE DOC_ID=%d", "", &row, &n),

@@ -24,7 +24,7 @@
 namespace {
 
 struct TAnswer {
-  uint32_t LastId = 0;
+  uint64_t LastId = 0;
   std::vector<std::string> Columns;
   std::vector<std::vector<std::string>> Rows;
 };
@@ -343,7 +343,7 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
 
 namespace {
 
-TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
+TEST(SqlServerTexts, ConnectionString) {
   TKwDbSettings s;
   s.Engine = deSqlServer;
   s.Host = "srv";
@@ -358,12 +358,6 @@ TEST(SqlServerTexts, ConnectionStringAndCatalogueQueries) {
   s.Database.clear();
   EXPECT_EQ(MsSqlConnectionString(s), "Provider=SQLNCLI10.1;Data Source=srv;User ID=sa;Password={p;w}");
 
-  EXPECT_EQ(MsSqlEnumTablesSql().Str(), "SELECT name FROM sys.Tables ORDER BY name");
-  EXPECT_EQ(MsSqlEnumFieldsSql("TBLarticle").Str(),
-            "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
-            " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name");
-  EXPECT_NE(MsSqlEnumIndexesSql("TBLarticle").Str().find("'PRIMARY'"), std::string::npos);
-  EXPECT_THROW(MsSqlEnumFieldsSql("x') DROP TABLE y --"), EConvertError);
 }
 
 TEST(SqlServerTexts, FieldAndIndexLines) {

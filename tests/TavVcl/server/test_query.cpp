@@ -50,6 +50,10 @@ TEST(QueryParser, LimitInTheEnginesForm) {
       {"SELECT (SELECT x FROM u LIMIT 1) FROM t", deSqlServer, "SELECT (SELECT x FROM u LIMIT 1) FROM t"},
       {"SELECT * FROM t LIMIT 5", deMySql, "SELECT * FROM t LIMIT 5"},
       {"UPDATE t SET a=1 LIMIT 5", deSqlServer, "UPDATE t SET a=1 LIMIT 5"},
+      // A backslash ends nothing in an SQL Server literal; brackets and comments hide their keywords.
+      {"SELECT * FROM t WHERE p=N'C:\\' ORDER BY p LIMIT 5", deSqlServer,
+       "SELECT TOP 5 * FROM t WHERE p=N'C:\\' ORDER BY p"},
+      {"SELECT [limit 1] FROM t /* LIMIT 2 */ LIMIT 3", deSqlServer, "SELECT TOP 3 [limit 1] FROM t /* LIMIT 2 */"},
   };
   for (const auto& c : cases) EXPECT_EQ(AdaptLimit(TSqlText::Received(c.Sql), c.Engine).Str(), c.Expected) << c.Sql;
   EXPECT_THROW(AdaptLimit("SELECT * FROM t LIMIT 5; DROP TABLE t", deSqlServer), EConvertError);
@@ -140,17 +144,17 @@ TEST_F(QueryServerTest, WholeSiteMaskOfAHandleGoesWithItsNextOpen) {
   Exec(*c, "INSERT INTO TBLsite (SIT_SITMS) VALUES (4), (1), (1099511627780)");
   const std::string sql = "SELECT SIT_ID FROM TBLsite ORDER BY SIT_ID";
   TOpen o = Open(*c, sql, 30, 4);
-  EXPECT_EQ(o.Ids, (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(o.Ids, (std::vector<uint64_t>{1, 3}));
   Exec(*c, "UPDATE TBLsite SET SIT_SITMS = 1099511627776 WHERE SIT_ID = 3");
-  EXPECT_EQ(Open(*c, sql, 30, 4, false, o.Handle).Ids, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(Open(*c, sql, 30, 4, false, o.Handle).Ids, (std::vector<uint64_t>{1}));
   c->PrepareMessage(CS_SETMSMASK);
   c->WriteInteger(o.Handle);
   c->WriteInt64((int64_t{1} << 40) | 4);
   ASSERT_EQ(c->SendMessage(), 0);
-  EXPECT_EQ(Open(*c, sql, 30, 4, false, o.Handle).Ids, (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(Open(*c, sql, 30, 4, false, o.Handle).Ids, (std::vector<uint64_t>{1, 3}));
   // An open whose low bits differ from that mask uses its own.
-  EXPECT_EQ(Open(*c, sql, 30, 1, false, o.Handle).Ids, (std::vector<uint32_t>{2}));
-  EXPECT_EQ(Open(*c, sql, 30, 4).Ids, (std::vector<uint32_t>{1}));  // another handle
+  EXPECT_EQ(Open(*c, sql, 30, 1, false, o.Handle).Ids, (std::vector<uint64_t>{2}));
+  EXPECT_EQ(Open(*c, sql, 30, 4).Ids, (std::vector<uint64_t>{1}));  // another handle
 }
 
 TEST_F(QueryServerTest, DetailReopenResyncAutoCalculationAndUnlockingSomeRecords) {
@@ -175,7 +179,7 @@ TEST_F(QueryServerTest, DetailReopenResyncAutoCalculationAndUnlockingSomeRecords
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][2], "C0008");
   bool all = false;
-  EXPECT_EQ(Next(*c, o.Handle, 10, all), (std::vector<uint32_t>{9, 10}));
+  EXPECT_EQ(Next(*c, o.Handle, 10, all), (std::vector<uint64_t>{9, 10}));
   EXPECT_TRUE(all);
 
   // 214: the identifiers replaced (the statement's own, in another order);
@@ -185,9 +189,9 @@ TEST_F(QueryServerTest, DetailReopenResyncAutoCalculationAndUnlockingSomeRecords
   c->WriteInteger(o.Handle);
   c->WriteString("SELECT TBLarticle.ART_ID FROM TBLarticle WHERE ART_NUM >= 7 ORDER BY ART_ID DESC");
   ASSERT_EQ(c->SendMessage(), 0);
-  std::vector<uint32_t> ids(c->ReadInteger());
-  for (uint32_t& id : ids) id = c->ReadID();
-  EXPECT_EQ(ids, (std::vector<uint32_t>{10, 9, 8, 7}));
+  std::vector<uint64_t> ids(c->ReadInteger());
+  for (uint64_t& id : ids) id = c->ReadID();
+  EXPECT_EQ(ids, (std::vector<uint64_t>{10, 9, 8, 7}));
   rows = Data(*c, o, {8}, true);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][2], "new");

@@ -56,7 +56,7 @@ TEST_F(AtomicQueryTest, APostWithABadNumberOrRangeColumnWritesNothing) {
       {"", "ART_RANK=0; --"},
   };
   for (const TCase& k : cases) {
-    uint32_t id = 0;
+    uint64_t id = 0;
     int number = 0;
     EXPECT_EQ(querywire::Post(*C, O.Handle, "INSERT INTO TBLarticle SET ART_CODE='new'", true, 0, "", k.AutoMax, &id,
                               &number, {}, k.Range, 0, 0),
@@ -66,7 +66,7 @@ TEST_F(AtomicQueryTest, APostWithABadNumberOrRangeColumnWritesNothing) {
     EXPECT_EQ(Contents(), before) << k.AutoMax << k.Range;
   }
   // The same post with good names goes through once.
-  uint32_t id = 0;
+  uint64_t id = 0;
   int number = 0;
   ASSERT_EQ(querywire::Post(*C, O.Handle, "INSERT INTO TBLarticle SET ART_CODE='new'", true, 0, "", "ART_NUM", &id,
                             &number),
@@ -76,7 +76,7 @@ TEST_F(AtomicQueryTest, APostWithABadNumberOrRangeColumnWritesNothing) {
 
 TEST_F(AtomicQueryTest, APostThatFailsHalfWayLeavesNothing) {
   const std::string before = Contents();
-  uint32_t id = 0;
+  uint64_t id = 0;
   int number = 0;
   // The insert, its number, its blob columns and a first extra statement
   // run before the last extra statement fails.

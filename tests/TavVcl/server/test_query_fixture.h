@@ -57,14 +57,14 @@ protected:
     for (const char* login : {"jdupont", "mmartin", "u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9"})
       AddUser(login);
   }
-  // A user of the project whose password is "pw" and display name "User <login>";
-  // jdupont is an administrator.
-  void AddUser(const std::string& Login) {
+  // A user of the project whose password is "pw" and display name "User <login>"
+  // (none without WithDisplayName); jdupont is an administrator.
+  void AddUser(const std::string& Login, bool WithDisplayName = true) {
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     TKwDicoHeader user;
     user.Kind = dcUser;
     user.Name = "USR" + UpperCase(Login);
-    user.Hint = "User " + Login;
+    if (WithDisplayName) user.Hint = "User " + Login;
     std::vector<std::string> infos(8);
     infos[2] = Login;
     infos[3] = CheapPasswordHash("pw");
@@ -97,7 +97,7 @@ protected:
     }
     return o;
   }
-  std::vector<uint32_t> Next(TKwClientSocket& C, int Handle, int Count, bool& All) {
+  std::vector<uint64_t> Next(TKwClientSocket& C, int Handle, int Count, bool& All) {
     C.PrepareMessage(CS_QUERYNEXT);
     WriteQueryNextRequest(C.Request(), {Handle, Count});
     EXPECT_EQ(C.SendMessage(), 0);
@@ -105,19 +105,19 @@ protected:
     All = a.AllSent;
     return a.Ids;
   }
-  std::vector<std::vector<std::string>> Data(TKwClientSocket& C, const TOpen& O, std::vector<uint32_t> Ids, bool Page,
+  std::vector<std::vector<std::string>> Data(TKwClientSocket& C, const TOpen& O, std::vector<uint64_t> Ids, bool Page,
                                              int Dup = 0) {
     querywire::TRows rows;
     EXPECT_EQ(querywire::RowsById(C, O, Ids, Page, Dup, rows), 0);
     return rows;
   }
-  uint32_t Locate(TKwClientSocket& C, int Handle, const std::string& Condition) {
+  uint64_t Locate(TKwClientSocket& C, int Handle, const std::string& Condition) {
     C.PrepareMessage(CS_QUERYLOCATE);
     WriteQueryStatementRequest(C.Request(), {Handle, Condition});
     EXPECT_EQ(C.SendMessage(), 0);
     return C.ReadID();
   }
-  int LockRecords(TKwClientSocket& C, int Handle, std::vector<uint32_t> Ids, std::string* Holder = nullptr) {
+  int LockRecords(TKwClientSocket& C, int Handle, std::vector<uint64_t> Ids, std::string* Holder = nullptr) {
     int r = querywire::LockRecords(C, Handle, Ids, Holder);
     EXPECT_GE(r, 0);
     return r;
@@ -169,7 +169,7 @@ protected:
     EXPECT_TRUE(o.Columns[3].Virtual);
     EXPECT_TRUE(o.Columns[3].Alias);
 
-    std::vector<uint32_t> rest;
+    std::vector<uint64_t> rest;
     bool all = false;
     while (!all) {
       auto more = Next(*c, o.Handle, 512, all);
@@ -209,10 +209,10 @@ protected:
     // Site mask 4: odd rows only; with the deleted rule the tenths go too.
     TOpen masked = Open(*c, "SELECT ART_ID FROM TBLarticle WHERE ART_NUM <= 20", 100, 4);
     EXPECT_EQ(masked.Total, 10);
-    for (uint32_t id : masked.Ids) EXPECT_EQ(id % 2, 1u);
+    for (uint64_t id : masked.Ids) EXPECT_EQ(id % 2, 1u);
     TOpen live = Open(*c, "SELECT ART_ID FROM TBLarticle WHERE ART_NUM <= 20", 100, 0, true);
     EXPECT_EQ(live.Total, 18);
-    for (uint32_t id : live.Ids) EXPECT_NE(id % 10, 0u);
+    for (uint64_t id : live.Ids) EXPECT_NE(id % 10, 0u);
     TOpen both = Open(*c, "SELECT ART_ID FROM TBLarticle WHERE ART_NUM <= 20", 100, 1, true);
     EXPECT_EQ(both.Total, 8);
 
@@ -221,7 +221,7 @@ protected:
     Exec(*c, "INSERT INTO TBLnote (NOT_ART_ID, NOT_TXT) VALUES (5,\"first\"),(5,\"second\"),(5,\"third\"),(6,\"x\")");
     TOpen j = Open(*c, "SELECT a.ART_ID, n.NOT_TXT FROM TBLarticle a JOIN TBLnote n ON n.NOT_ART_ID=a.ART_ID"
                        " ORDER BY a.ART_ID, n.NOT_ID", 30);
-    EXPECT_EQ(j.Ids, (std::vector<uint32_t>{5, 5, 5, 6}));
+    EXPECT_EQ(j.Ids, (std::vector<uint64_t>{5, 5, 5, 6}));
     EXPECT_TRUE(j.Columns[1].Virtual);
     for (bool page : {true, false}) {
       auto second = Data(*c, j, {5}, page, 1);
@@ -254,7 +254,7 @@ protected:
     Exec(*c, "DROP TABLE IF EXISTS TBLarticle, TBLnote");
     CreateArticles(*c, 3);
     TOpen o = Open(*c, "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle", 30);
-    uint32_t id = 0;
+    uint64_t id = 0;
     int number = 0;
     ASSERT_EQ(Post(*c, o.Handle, "INSERT INTO TBLarticle SET ART_ID=0", true, 0,
                    "UPDATE TBLarticle SET ART_CODE=\"blob\" WHERE ART_ID=%d", "ART_NUM", &id, &number,
@@ -278,7 +278,7 @@ protected:
     Exec(*c, "UPDATE TBLarticle SET ART_NUM=7, ART_RANK=ART_ID WHERE ART_ID <= 3");
     ASSERT_EQ(Post(*c, o.Handle, "", false, 3, "", "", &id, &number, {}, "ART_RANK", 3, 1), 0);
     TOpen ranks = Open(*d, "SELECT ART_ID, ART_RANK FROM TBLarticle WHERE ART_NUM = 7 ORDER BY ART_RANK", 30);
-    EXPECT_EQ(ranks.Ids, (std::vector<uint32_t>{3, 1, 2}));
+    EXPECT_EQ(ranks.Ids, (std::vector<uint64_t>{3, 1, 2}));
 
     // Record locks: the second connection is refused with the holder's name.
     TOpen other = Open(*d, "SELECT ART_ID FROM TBLarticle", 30);
@@ -328,7 +328,7 @@ protected:
     c->WriteInteger(0);
     ASSERT_EQ(c->SendMessage(), 0);
     TOpen after = Open(*d, "SELECT ART_ID, ART_RANK FROM TBLarticle WHERE ART_NUM = 7 ORDER BY ART_RANK", 30);
-    EXPECT_EQ(after.Ids, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(after.Ids, (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(after.Rows[0][2], "1");
     EXPECT_EQ(after.Rows[1][2], "2");
     EXPECT_EQ(LockRecords(*d, after.Handle, {3}), 0);

@@ -41,13 +41,13 @@ TEST_F(QueryFramesTest, EveryQueryHandlerAnswersItsGoldenFrame) {
   open.I(ftChar).S("FRM_CODE").B(false).B(false).I(16).I(0);
   open.I(ftDouble).S("FRM_QTY").B(false).B(false).I(22).I(31);
   open.D(1).D(2).B(false);
-  open.I(2).D(1).I(1).S("a").F(1.5).D(2).I(2).S("b").F(2.5);
+  open.I(2).D(1).L(1).S("a").F(1.5).D(2).L(2).S("b").F(2.5);
   EXPECT_EQ(Hex(WithoutTime(Send(*c, TBytes(CS_QUERYFIRST).I(0).I(2).D(0).B(false).B(false).S(sql)))),
             Hex(open.Str()));
 
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_QUERYNEXT).I(1).I(5))), Hex(TBytes(0).I(1).D(3).B(true).Str()));
   EXPECT_EQ(Hex(WithoutTime(Send(*c, TBytes(CS_QUERYDATA).I(1).I(2).B(true).D(3).D(1).I(0)))),
-            Hex(TBytes(0).I(2).D(3).I(3).S("c").F(3.5).D(1).I(1).S("a").F(1.5).Str()));
+            Hex(TBytes(0).I(2).D(3).L(3).S("c").F(3.5).D(1).L(1).S("a").F(1.5).Str()));
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_QUERYLOCATE).I(1).S("FRM_CODE = 'b'"))), Hex(TBytes(0).D(2).Str()));
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_QUERYENUMVALUES).S("FRM_CODE"))), Hex(TBytes(0).I(0).S("").S("").Str()));
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_QUERYAUTOCALC).I(1).S("SELECT COUNT(*) AS C1 FROM TBLfrm"))),
@@ -56,7 +56,7 @@ TEST_F(QueryFramesTest, EveryQueryHandlerAnswersItsGoldenFrame) {
             Hex(TBytes(0).I(3).D(3).D(2).D(1).Str()));
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_QUERYDETAIL).I(1).I(1).S("SELECT FRM_ID, FRM_CODE, FRM_QTY FROM TBLfrm"
                                                                " WHERE FRM_NUM >= 2 ORDER BY FRM_ID"))),
-            Hex(TBytes(0).I(1).D(2).B(false).I(1).D(2).I(2).S("b").F(2.5).Str()));
+            Hex(TBytes(0).I(1).D(2).B(false).I(1).D(2).L(2).S("b").F(2.5).Str()));
   EXPECT_EQ(Hex(Send(*c, TBytes(CS_SETMSMASK).I(1).L(5))), Hex(TBytes(0).Str()));
 
   // Locks: granted, refused to another connection with the holder and the

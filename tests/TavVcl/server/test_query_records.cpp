@@ -39,9 +39,14 @@ const std::vector<TQueryColumn> kColumns = {
     {ftDate, "ART_DATE", false, false, 8, 0, 0},     {ftChar, "C1", true, true, 40, 0, 0},
     {ftBlob, "ART_PHOTO", false, false, 0, 0, 2},
 };
+// An identifier beyond 32 bits.
+constexpr uint64_t kBig = 5000000000ull;
+// The second row: an exact decimal (as its text) and NULLs.
 const std::vector<TQueryRow> kRows = {
-    {7, {int32_t(7), 2.5, true, int64_t(1) << 40, 45000.0, std::string("Vis"), std::string("B12")}},
-    {9, {int32_t(9), -0.125, false, int64_t(0), 0.0, std::string(""), std::string("")}},
+    {7, {int64_t(7), 2.5, true, int64_t(1) << 40, 45000.0, std::string("Vis"), std::string("B12")}},
+    {kBig,
+     {int64_t(kBig), std::string("1234567890123456.7891"), false, std::monostate(), 0.0, std::monostate(),
+      std::string("")}},
 };
 
 // The columns and rows above as they travel.
@@ -57,8 +62,8 @@ TBytes& ColumnBytes(TBytes& B) {
 }
 TBytes& RowBytes(TBytes& B) {
   B.I(2);
-  B.D(7).I(7).F(2.5).B(true).L(int64_t(1) << 40).F(45000.0).S("Vis").S("B12");
-  return B.D(9).I(9).F(-0.125).B(false).L(0).F(0.0).S("").S("");
+  B.D(7).L(7).F(2.5).B(true).L(int64_t(1) << 40).F(45000.0).S("Vis").S("B12");
+  return B.D(kBig).L(kBig).S("1234567890123456.7891").B(false).N().F(0.0).N().S("");
 }
 std::vector<TKwFieldType> Types() { return QueryColumnTypes(kColumns); }
 
@@ -145,7 +150,7 @@ TEST(QueryRecords, DetailResyncLocateEnumerationAndAutoCalculation) {
     ExpectGolden<TQueryStatementRequest>(code, {5, "SELECT TBLarticle.ART_ID FROM TBLarticle"},
                                          WriteQueryStatementRequest, ReadQueryStatementRequest,
                                          TBytes(code).I(5).S("SELECT TBLarticle.ART_ID FROM TBLarticle"));
-  ExpectGolden<std::vector<uint32_t>>(0, {9, 7}, WriteQueryIds, ReadQueryIds, TBytes(0).I(2).D(9).D(7));
+  ExpectGolden<std::vector<uint64_t>>(0, {9, 7}, WriteQueryIds, ReadQueryIds, TBytes(0).I(2).D(9).D(7));
 
   ExpectGolden<TQueryEnumAnswer>(0, {2, "ENUETAT", "A;Actif\nS;Sommeil"}, WriteQueryEnumAnswer,
                                  ReadQueryEnumAnswer, TBytes(0).I(2).S("ENUETAT").S("A;Actif\nS;Sommeil"));
@@ -196,7 +201,7 @@ TEST(QueryRecords, PostDeleteAndExec) {
         [Rq](TKwMessage& M) { return ReadQueryPostAnswer(M, Rq); });
   };
   auto [wi, ri] = answerOf(insert);
-  ExpectGolden<TQueryPostAnswer>(0, {41, 12}, wi, ri, TBytes(0).D(41).I(12));
+  ExpectGolden<TQueryPostAnswer>(0, {kBig, 12}, wi, ri, TBytes(0).D(kBig).I(12));
   TQueryPostRequest plainInsert = insert;
   plainInsert.AutoMax = false;
   auto [wp, rp] = answerOf(plainInsert);
@@ -215,9 +220,9 @@ TEST(QueryRecords, PostDeleteAndExec) {
   ExpectGolden<TQueryDeleteRequest>(CS_QUERYDELETE, plain, WriteQueryDeleteRequest, ReadQueryDeleteRequest,
                                     TBytes(CS_QUERYDELETE).I(6).S(plain.Statement).I(0).I(0));
 
-  ExpectGolden<TQueryExecAnswer>(0, {17, {"A", "B"}, {{"1", "x"}, {"2", ""}}, 4}, WriteQueryExecAnswer,
+  ExpectGolden<TQueryExecAnswer>(0, {kBig, {"A", "B"}, {{"1", "x"}, {"2", ""}}, 4}, WriteQueryExecAnswer,
                                  ReadQueryExecAnswer,
-                                 TBytes(0).D(17).I(2).S("A").S("B").I(2).S("1").S("x").S("2").S("").I(4));
+                                 TBytes(0).D(kBig).I(2).S("A").S("B").I(2).S("1").S("x").S("2").S("").I(4));
 }
 
 TEST(QueryRecords, SiteMaskAndLocks) {
@@ -231,8 +236,8 @@ TEST(QueryRecords, SiteMaskAndLocks) {
   }
 
   for (int32_t code : {CS_LOCKRECORDS, CS_UNLOCKRECORDS})
-    ExpectGolden<TRecordLocksRequest>(code, {5, {7, 9}}, WriteRecordLocksRequest, ReadRecordLocksRequest,
-                                      TBytes(code).I(5).I(2).D(7).D(9));
+    ExpectGolden<TRecordLocksRequest>(code, {5, {7, kBig}}, WriteRecordLocksRequest, ReadRecordLocksRequest,
+                                      TBytes(code).I(5).I(2).D(7).D(kBig));
   ExpectGolden<TLockRecordsAnswer>(0, {0, "", ""}, WriteLockRecordsAnswer, ReadLockRecordsAnswer, TBytes(0).I(0));
   ExpectGolden<TLockRecordsAnswer>(0, {KW_LOCK_REFUSED, "mmartin", "TBLARTICLE"}, WriteLockRecordsAnswer,
                                    ReadLockRecordsAnswer, TBytes(0).I(999).S("mmartin").S("TBLARTICLE"));
@@ -270,8 +275,11 @@ TEST(QueryRecords, ATruncatedOrMistypedRecordIsRefused) {
   TKwMessage m;
   m.Assign(TBytes(CS_QUERYFIRST).I(0).I(90).D(0).B(false).B(false).Str());
   EXPECT_THROW(ReadQueryOpenRequest(m), EKwProtocolError);
-  m.Assign(TBytes(0).I(1).D(7).S("7").Str());
-  EXPECT_THROW(ReadQueryRows(m, {ftInteger}), EKwProtocolError);
+  for (const TBytes& b : {TBytes(0).I(1).D(7).S("7"), TBytes(0).I(1).D(7).I(7)})  // text; the 32-bit Integer of old
+    for (TKwFieldType t : {ftInteger, ftBoolean}) {
+      m.Assign(b.Str());
+      EXPECT_THROW(ReadQueryRows(m, {t}), EKwProtocolError);
+    }
   m.Assign(TBytes(0).I(1000000000).D(1).Str());
   EXPECT_THROW(ReadQueryIds(m), EKwProtocolError);
   m.Assign(TBytes(0).D(0).I(0).I(2000000000).I(0).Str());

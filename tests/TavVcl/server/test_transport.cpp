@@ -41,6 +41,7 @@ void RegisterTestMessages() {
             case kwtBoolean: A.WriteBoolean(Rq.ReadBoolean()); break;
             case kwtDouble: A.WriteDouble(Rq.ReadDouble()); break;
             case kwtString: A.WriteString(Rq.ReadString()); break;
+            case kwtNull: Rq.ReadNull(), A.WriteNull(); break;
             default: {
               auto s = Rq.ReadStream();
               A.WriteStream(s.get());
@@ -74,7 +75,8 @@ TEST_F(Transport, EveryFieldTypeRoundTrips) {
     c->PrepareMessage(kEcho);
     for (int32_t v : {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) c->WriteInteger(v);
     for (int64_t v : {int64_t(0), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) c->WriteInt64(v);
-    for (uint32_t v : {0u, 0xFFFFFFFFu}) c->WriteID(v);
+    for (uint64_t v : {uint64_t(0), uint64_t(0xFFFFFFFFu), uint64_t(5000000001u), UINT64_MAX}) c->WriteID(v);
+    c->Request().WriteNull();
     c->WriteBoolean(true);
     c->WriteBoolean(false);
     for (double v : {0.0, -0.0, 46000.5 + 1.0 / 86400, 1e308, std::numeric_limits<double>::denorm_min()}) c->WriteDouble(v);
@@ -89,7 +91,9 @@ TEST_F(Transport, EveryFieldTypeRoundTrips) {
       EXPECT_EQ(c->ReadInteger(), v);
     for (int64_t v : {int64_t(0), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()})
       EXPECT_EQ(c->ReadInt64(), v);
-    for (uint32_t v : {0u, 0xFFFFFFFFu}) EXPECT_EQ(c->ReadID(), v);
+    for (uint64_t v : {uint64_t(0), uint64_t(0xFFFFFFFFu), uint64_t(5000000001u), UINT64_MAX}) EXPECT_EQ(c->ReadID(), v);
+    EXPECT_EQ(c->Answer().PeekTag(), kwtNull);
+    c->Answer().ReadNull();
     EXPECT_TRUE(c->ReadBoolean());
     EXPECT_FALSE(c->ReadBoolean());
     for (double v : {0.0, -0.0, 46000.5 + 1.0 / 86400, 1e308, std::numeric_limits<double>::denorm_min()}) {
@@ -122,8 +126,9 @@ TEST_F(Transport, TestMessagesOfEverySizeAndTheCompressionThreshold) {
       {1025, true, true},     {1 << 20, true, true}, {1016, false, false},  {1 << 20, false, false},
       {0, false, false},      {1025, false, false},
   };
-  auto plain = Connect("", false);
-  auto zipped = Connect("", true);
+  // Logged in: before a login only small frames are read.
+  auto plain = Connect("U1", false);
+  auto zipped = Connect("U2", true);
   for (const Case& k : cases) {
     TKwClientSocket& c = k.Compression ? *zipped : *plain;
     c.PrepareMessage(CS_TESTMSG);

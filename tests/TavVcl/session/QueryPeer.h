@@ -18,7 +18,7 @@
 struct TDataRequest {
   int Count;
   bool Page;
-  uint32_t FirstId;
+  uint64_t FirstId;
   int Dup;
 };
 
@@ -30,7 +30,7 @@ public:
   ~TQueryPeer() { FFake.Respond({}); }
 
   // Row r (from 1) has identifier Ids[r - 1].
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   bool ReverseRows = false;  // data rows answered last first
   bool ListMode = false;     // the open confirms list mode when asked
 
@@ -63,14 +63,14 @@ public:
 
 private:
   // The row numbers of each identifier, in result order.
-  int RowOf(uint32_t Id, size_t Occurrence) const {
+  int RowOf(uint64_t Id, size_t Occurrence) const {
     size_t k = 0;
     for (size_t r = 0; r < Ids.size(); ++r)
       if (Ids[r] == Id && k++ == Occurrence) return static_cast<int>(r + 1);
     return 0;
   }
   // The rows of (identifier, row number) pairs.
-  std::vector<TQueryRow> RowsOf(std::vector<std::pair<uint32_t, int>> Rows) const {
+  std::vector<TQueryRow> RowsOf(std::vector<std::pair<uint64_t, int>> Rows) const {
     if (ReverseRows) std::reverse(Rows.begin(), Rows.end());
     std::vector<TQueryRow> rows;
     for (auto& [id, row] : Rows)
@@ -91,7 +91,7 @@ private:
           a.Head.Columns.push_back({type, name, false, false, 10, 0, 0});
         if (!list) a.Ids.assign(Ids.begin(), Ids.begin() + static_cast<ptrdiff_t>(n));
         a.AllSent = FSent >= Ids.size();
-        std::vector<std::pair<uint32_t, int>> rows;
+        std::vector<std::pair<uint64_t, int>> rows;
         for (size_t i = 0; i < n; ++i) rows.emplace_back(Ids[i], static_cast<int>(i + 1));
         a.Rows = RowsOf(rows);
         a.ServerMs = 1;
@@ -111,12 +111,12 @@ private:
       }
       case CS_QUERYDATA: {
         TQueryDataRequest rq = ReadQueryDataRequest(Rq);
-        const std::vector<uint32_t>& ids = rq.Ids;
+        const std::vector<uint64_t>& ids = rq.Ids;
         int n = static_cast<int>(ids.size());
         FData.push_back({n, rq.Page, n ? ids[0] : 0, rq.Duplicates});
-        std::map<uint32_t, size_t> seen;
-        std::vector<std::pair<uint32_t, int>> rows;
-        for (uint32_t id : ids) {
+        std::map<uint64_t, size_t> seen;
+        std::vector<std::pair<uint64_t, int>> rows;
+        for (uint64_t id : ids) {
           size_t occ = seen[id]++ + (id == ids[0] ? static_cast<size_t>(rq.Duplicates) : 0);
           rows.emplace_back(id, RowOf(id, occ));
         }
@@ -150,8 +150,8 @@ private:
 };
 
 // Identifiers 1..N.
-inline std::vector<uint32_t> SequentialIds(int N) {
-  std::vector<uint32_t> ids(N);
-  for (int i = 0; i < N; ++i) ids[i] = static_cast<uint32_t>(i + 1);
+inline std::vector<uint64_t> SequentialIds(int N) {
+  std::vector<uint64_t> ids(N);
+  for (int i = 0; i < N; ++i) ids[i] = static_cast<uint64_t>(i + 1);
   return ids;
 }

@@ -72,7 +72,7 @@ private:
         for (auto& [type, name] : r.Columns) a.Head.Columns.push_back({type, name, false, false, 20, 0, 0});
         a.AllSent = true;
         for (auto& row : r.Rows) {
-          TQueryRow qr{static_cast<uint32_t>(std::stoul(row[0])), {}};
+          TQueryRow qr{static_cast<uint64_t>(std::stoul(row[0])), {}};
           for (size_t c = 0; c < r.Columns.size(); ++c)
             qr.Values.push_back(r.Columns[c].first == ftChar ? TQueryValue(row[c]) : TQueryValue(std::stoi(row[c])));
           a.Ids.push_back(qr.Id);

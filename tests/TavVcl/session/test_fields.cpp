@@ -152,8 +152,12 @@ TEST_F(Fields, IntegerTextConversions) {
   f->SetAsDouble(3.5);
   EXPECT_EQ(f->GetAsInteger(), 4);
   f->SetAsInteger(-1);
-  EXPECT_EQ(f->GetAsID(), 4294967295u);
+  EXPECT_EQ(f->GetAsID(), UINT64_MAX);
   EXPECT_EQ(f->GetAsInt64(), -1);
+  // A BIGINT beyond 32 bits stays whole.
+  f->SetAsString("3000000000");
+  EXPECT_EQ(f->GetAsInt64(), 3000000000LL);
+  EXPECT_EQ(f->GetAsString(), "3000000000");
   f->SetAsInteger(1234);
   f->DisplayFormat = "#,##0";
   EXPECT_EQ(f->GetListIndex(1), FormatFloatEx("#,##0", 1234));
@@ -188,6 +192,35 @@ TEST_F(Fields, DoubleRoundsHalvesToEvenAndChecksTheRange) {
   EXPECT_EQ(f->GetAsString(), "12.5");
   EXPECT_THROW(f->SetAsString("douze"), EDatabaseError);
   EXPECT_EQ(f->GetAsDouble(), 12.5);
+}
+
+TEST_F(Fields, DoubleKeepsTheTextOfADecimalADoubleCannotHold) {
+  auto* f = Add<TKwDoubleField>(ftDouble, "ART_PRIX");
+  f->Decimals = 4;
+  f->MaxValue = 1e20;
+  struct {
+    const char* Typed;
+    const char* Read;
+  } cases[] = {
+      {"1234567890123456.7891", "1234567890123456.7891"},  // 20 digits: the text
+      {"-9999999999999999.9999", "-9999999999999999.9999"},
+      {"2.5000", "2.5"},                                   // a double holds it
+      {"1.234567", "1.2346"},                              // more decimals than the field's: rounded
+  };
+  for (const auto& c : cases) {
+    f->SetAsString(c.Typed);
+    EXPECT_EQ(f->GetAsString(), c.Read) << c.Typed;
+  }
+  // A write of a double drops the text; the same value read from the server
+  // (as text) keeps it.
+  f->SetAsString("1234567890123456.7891");
+  f->SetAsDouble(1.5);
+  EXPECT_EQ(f->GetAsString(), "1.5");
+  f->SetValue(1, Variant("1234567890123456.7891"));
+  EXPECT_EQ(f->GetAsString(), "1234567890123456.7891");
+  EXPECT_EQ(f->GetAsSql().Str(), "1234567890123456.7891");
+  f->SetValue(1, Variant(2.5));
+  EXPECT_EQ(f->GetAsString(), "2.5");
 }
 
 TEST_F(Fields, DateFieldsBlankMasksAndSameDayNotices) {

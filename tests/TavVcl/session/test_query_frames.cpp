@@ -52,9 +52,9 @@ TBytes OpenAnswer(int Total) {
   TBytes a(0);
   a.I(12).S("TBLarticle").S("ART_").I(deMySql).B(false).B(false).I(Total);
   a.I(2).I(ftAutoInc).S("ART_ID").B(false).B(false).I(10).I(0).I(ftChar).S("ART_CODE").B(false).B(true).I(8).I(0);
-  for (int i = 1; i <= Total; ++i) a.D(static_cast<uint32_t>(10 * i));
+  for (int i = 1; i <= Total; ++i) a.D(static_cast<uint64_t>(10 * i));
   a.B(Total >= 3).I(Total);
-  for (int i = 1; i <= Total; ++i) a.D(static_cast<uint32_t>(10 * i)).I(10 * i).S(std::string(1, char('a' + i - 1)));
+  for (int i = 1; i <= Total; ++i) a.D(static_cast<uint64_t>(10 * i)).L(10 * i).S(std::string(1, char('a' + i - 1)));
   return a.I(3);
 }
 

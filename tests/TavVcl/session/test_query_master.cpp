@@ -20,6 +20,7 @@ namespace {
 struct TSplitCase {
   const char* Sql;
   const char *Select, *From, *LeftJoin, *Where, *GroupBy, *OrderBy, *Limit;
+  TKwDbEngine Engine = deMySql;
 };
 
 TEST(QueryClauses, SplitSelectCases) {
@@ -33,10 +34,16 @@ TEST(QueryClauses, SplitSelectCases) {
       {"SELECT X FROM TBLx WHERE N=' WHERE ' AND ID IN (SELECT ID FROM TBLy ORDER BY ID)", "X", "TBLx", "",
        "(N=' WHERE ' AND ID IN (SELECT ID FROM TBLy ORDER BY ID))", "", "", ""},
       {"SELECT COUNT(*) FROM TBLx", "COUNT(*)", "TBLx", "", "", "", "", ""},
+      // Doubled quotes, brackets, comments and any blanks between LEFT and JOIN.
+      {"SELECT a FROM [t(1] /* LEFT JOIN x */ LEFT\n  JOIN u ON u.ID=[t(1].U WHERE N='it''s LEFT JOIN'", "a",
+       "[t(1] /* LEFT JOIN x */", "u ON u.ID=[t(1].U", "(N='it''s LEFT JOIN')", "", "", "", deSqlServer},
+      // The group and its HAVING as written, whatever letters the group repeats.
+      {"SELECT R FROM TBLr GROUP BY R HAVING COUNT(*)>1 ORDER BY R", "R", "TBLr", "", "", "R HAVING COUNT(*)>1", "R",
+       ""},
   };
   for (const TSplitCase& c : cases) {
     std::string s, f, j, w, g, o, l;
-    ASSERT_TRUE(SplitSelect(c.Sql, s, f, j, w, g, o, l)) << c.Sql;
+    ASSERT_TRUE(SplitSelect(c.Sql, s, f, j, w, g, o, l, c.Engine)) << c.Sql;
     EXPECT_EQ(s, c.Select) << c.Sql;
     EXPECT_EQ(f, c.From) << c.Sql;
     EXPECT_EQ(j, c.LeftJoin) << c.Sql;
@@ -369,7 +376,7 @@ TEST_F(QueryFrames, QueryAndTableLocks) {
     EXPECT_EQ(reqs[i].ReadInteger(), 7) << i;
   }
   EXPECT_EQ(reqs[0].ReadInteger(), 3);
-  for (uint32_t id : {1u, 2u, 3u}) EXPECT_EQ(reqs[0].ReadID(), id);
+  for (uint64_t id : {1u, 2u, 3u}) EXPECT_EQ(reqs[0].ReadID(), id);
 
   TKwCustomQuery empty(nullptr);
   EXPECT_FALSE(empty.RecLock(true));
@@ -397,9 +404,9 @@ TEST_F(QueryFrames, DetailReopenSends205AndReadsTheNewRows) {
     a.WriteBoolean(true);
     a.WriteInteger(2);
     for (int id : {8, 9}) {
-      a.WriteID(static_cast<uint32_t>(id));
-      a.WriteInteger(id);
-      a.WriteInteger(id * 10);
+      a.WriteID(static_cast<uint64_t>(id));
+      a.WriteInt64(id);
+      a.WriteInt64(id * 10);
       a.WriteString("D" + std::to_string(id));
     }
   });
@@ -470,10 +477,10 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
     a.WriteBoolean(true);
     a.WriteInteger(3);
     for (int id = 1; id <= 3; ++id) {
-      a.WriteID(static_cast<uint32_t>(id));
-      a.WriteInteger(id);
-      a.WriteInteger(id * 10);
-      a.WriteInteger(id * 100);
+      a.WriteID(static_cast<uint64_t>(id));
+      a.WriteInt64(id);
+      a.WriteInt64(id * 10);
+      a.WriteInt64(id * 100);
       a.WriteString("TU000000" + std::to_string(id) + "A");
       a.WriteString("G" + std::to_string(id));
     }
@@ -485,10 +492,10 @@ void AnswerOpenWithRangesAndBlob(TFakeServer& Fake) {
 void AnswerRow(TFakeServer& Fake, int Id, int Rang = 0) {
   Fake.Answer(0, [Id, Rang](TKwMessage& a) {
     a.WriteInteger(1);
-    a.WriteID(static_cast<uint32_t>(Id));
-    a.WriteInteger(Id);
-    a.WriteInteger(Rang ? Rang : Id * 10);
-    a.WriteInteger(Id * 100);
+    a.WriteID(static_cast<uint64_t>(Id));
+    a.WriteInt64(Id);
+    a.WriteInt64(Rang ? Rang : Id * 10);
+    a.WriteInt64(Id * 100);
     a.WriteString("TU000000" + std::to_string(Id) + "A");
     a.WriteString("G" + std::to_string(Id));
     a.WriteInteger(1);

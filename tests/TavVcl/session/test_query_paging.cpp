@@ -92,10 +92,10 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
     a.WriteID(502);
     a.WriteBoolean(true);
     a.WriteInteger(2);
-    for (uint32_t id : {502u, 501u}) {  // in another order than asked
+    for (uint64_t id : {502u, 501u}) {  // in another order than asked
       a.WriteID(id);
       a.WriteString("lib" + std::to_string(id));
-      a.WriteInteger(static_cast<int32_t>(id));
+      a.WriteInt64(static_cast<int64_t>(id));
       a.WriteDouble(id == 501 ? 2.125 : 2.375);
       a.WriteDouble(1.5);
       a.WriteBoolean(true);
@@ -104,7 +104,7 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
       a.WriteInt64(2);
       a.WriteDouble(45001);
       a.WriteDouble(0.25);
-      a.WriteInteger(3);
+      a.WriteInt64(3);
     }
     a.WriteInteger(4);
   });
@@ -352,7 +352,7 @@ struct TWindowCase {
   bool Visual;
   int Go;           // row to go to
   int Loads;        // data requests it makes (0 or 1)
-  uint32_t FirstId; // first identifier asked for
+  uint64_t FirstId; // first identifier asked for
   int Count;        // rows asked for
   int FirstRow;     // buffer start afterwards
 };
@@ -438,7 +438,7 @@ TEST_F(QueryPaging, RowsAnsweredInAnotherOrderArePlacedByIdentifier) {
         q->Go(row);
         EXPECT_EQ(NumAt(*q), std::to_string(row)) << row;
         EXPECT_EQ(q->Field("ART_CODE")->GetAsString(), "C" + std::to_string(row));
-        EXPECT_EQ(q->GetID(), static_cast<uint32_t>(row));
+        EXPECT_EQ(q->GetID(), static_cast<uint64_t>(row));
       }
   }
 }

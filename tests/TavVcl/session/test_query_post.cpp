@@ -51,7 +51,7 @@ class TEditPeer {
 public:
   explicit TEditPeer(TFakeServer& Fake, std::vector<TCol> Columns, int Rows = 3)
       : Cols(std::move(Columns)), FFake(Fake) {
-    for (int i = 1; i <= Rows; ++i) Ids.push_back(static_cast<uint32_t>(i));
+    for (int i = 1; i <= Rows; ++i) Ids.push_back(static_cast<uint64_t>(i));
     Fake.Respond([this](TKwMessage& Rq, TKwMessage& A) { Answer(Rq, A); });
   }
   ~TEditPeer() { FFake.Respond({}); }
@@ -59,10 +59,10 @@ public:
   std::string Table = "TBLarticle", Prefix = "ART_";
   TKwDbEngine Engine = deMySql;
   std::vector<TCol> Cols;
-  std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Ids;
   int LockAnswer = 0;        // 0 granted, 999 refused by "jean"
   int PostResult = 0;        // the send result of 212
-  uint32_t NewId = 41;
+  uint64_t NewId = 41;
   int EnumDefault = 0;
   bool BlobRefused = false;  // 251 answered with an error
 
@@ -89,13 +89,14 @@ public:
   }
 
 private:
-  TQueryRow Row(uint32_t Id) const {
+  TQueryRow Row(uint64_t Id) const {
     TQueryRow r{Id, {}};
     for (const TCol& c : Cols) switch (QueryValueKind(c.Type)) {
-        case qvInteger: r.Values.push_back(static_cast<int32_t>(c.Name == Prefix + "ID" ? Id : Id * 10)); break;
+        case qvInt64:
+          r.Values.push_back(c.Type == ftEnum ? int64_t(1) : static_cast<int64_t>(c.Name == Prefix + "ID" ? Id : Id * 10));
+          break;
         case qvDouble: r.Values.push_back(0.0); break;
         case qvBoolean: r.Values.push_back(false); break;
-        case qvInt64: r.Values.push_back(int64_t(1)); break;
         default: r.Values.push_back(c.Type == ftBlob ? std::string() : "C" + std::to_string(Id));
       }
     return r;
@@ -110,14 +111,14 @@ private:
         for (const TCol& c : Cols) a.Head.Columns.push_back({c.Type, c.Name, c.Virtual, false, 20, 0, 0});
         a.Ids = Ids;
         a.AllSent = true;
-        for (uint32_t id : Ids) a.Rows.push_back(Row(id));
+        for (uint64_t id : Ids) a.Rows.push_back(Row(id));
         a.ServerMs = 1;
         WriteQueryOpenAnswer(A, a);
         break;
       }
       case CS_QUERYDATA: {
         TQueryDataAnswer a{{}, 1};
-        for (uint32_t id : ReadQueryDataRequest(Rq).Ids) a.Rows.push_back(Row(id));
+        for (uint64_t id : ReadQueryDataRequest(Rq).Ids) a.Rows.push_back(Row(id));
         WriteQueryDataAnswer(A, a);
         break;
       }

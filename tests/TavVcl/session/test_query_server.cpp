@@ -117,7 +117,7 @@ end
   EXPECT_EQ(t->RecCount, kRows);
   EXPECT_TRUE(t->Seek("ART_NUM=12345"));
   ExpectRow(*t, 12345);
-  uint32_t id = t->GetID();
+  uint64_t id = t->GetID();
   // Refresh reopens and comes back to the same record.
   t->Refresh();
   EXPECT_EQ(t->GetID(), id);

@@ -34,7 +34,7 @@ protected:
     Session.reset();
   }
   // Answers one 215 with the grid given row by row.
-  void AnswerGrid(uint32_t LastId, std::vector<std::string> Names, std::vector<std::vector<std::string>> Rows) {
+  void AnswerGrid(uint64_t LastId, std::vector<std::string> Names, std::vector<std::vector<std::string>> Rows) {
     Fake.Answer(0, [=](TKwMessage& a) {
       a.WriteID(LastId);
       a.WriteInteger(static_cast<int32_t>(Names.size()));
@@ -96,7 +96,7 @@ TEST_F(ResultSet, ConvertersReadTheCellText) {
   SessionEngine = deMySql;
   struct Case {
     std::string Text;
-    uint32_t Id;
+    uint64_t Id;
     int32_t Int;
     int64_t Int64;
     double Float;
@@ -105,8 +105,8 @@ TEST_F(ResultSet, ConvertersReadTheCellText) {
   const Case cases[] = {
       {"42", 42, 42, 42, 42.0, false},
       {"12abc", 0, 0, 0, 12.0, false},  // the lenient reader drops the letters
-      {"4294967297", 1, 0, 4294967297LL, 4294967297.0, false},
-      {"-3", 4294967293u, -3, -3, -3.0, false},
+      {"4294967297", 4294967297ull, 0, 4294967297LL, 4294967297.0, false},
+      {"-3", 18446744073709551613ull, -3, -3, -3.0, false},
       {"X", 0, 0, 0, 0.0, true},
       {"x", 0, 0, 0, 0.0, false},
       {"", 0, 0, 0, 0.0, false},

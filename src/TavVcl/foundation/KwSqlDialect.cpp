@@ -1,0 +1,206 @@
+#include "TavVcl/foundation/KwSqlDialect.h"
+
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+TSqlText Joined(const std::vector<TSqlText>& Items, TSqlFragment Sep) {
+  TSqlText r;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (i > 0) r += Sep;
+    r += Items[i];
+  }
+  return r;
+}
+
+class TMySqlDialect final : public TKwSqlDialect {
+public:
+  TMySqlDialect()
+      : TKwSqlDialect({deMySql, {"'\"`", true, true, true, false}, "'", true, true, MySqlStrFieldTypes,
+                       MySqlStrFieldDefs}) {}
+
+  // As the client library escapes: the apostrophe doubled; backslash,
+  // double quote, NUL, CR, LF and Ctrl-Z with a backslash.
+  std::string EscapeText(std::string_view Value) const override {
+    std::string r;
+    r.reserve(Value.size() + 8);
+    for (char c : Value) {
+      switch (c) {
+        case '\0': r += "\\0"; break;
+        case '\n': r += "\\n"; break;
+        case '\r': r += "\\r"; break;
+        case '\x1a': r += "\\Z"; break;
+        case '\\': r += "\\\\"; break;
+        case '\'': r += "''"; break;
+        case '"': r += "\\\""; break;
+        default: r += c;
+      }
+    }
+    return r;
+  }
+
+  TSqlText LikePrefix(std::string_view Value) const override {
+    std::string pattern;
+    pattern.reserve(Value.size() + 4);
+    for (char c : Value) {
+      if (c == '_' || c == '%' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += '%';
+    return Literal(pattern);
+  }
+
+  TSqlText Concat(std::initializer_list<TSqlText> Items) const override {
+    return "CONCAT(" + Joined(Items, ",") + ")";
+  }
+
+  TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
+    return "SELECT " + Columns + Body + " LIMIT " + Count;
+  }
+
+  TSqlText SelectPage(const TSqlText& Count, const TSqlText& Offset, const TSqlText& Columns, const TSqlText& Body,
+                      const TSqlText& Order) const override {
+    TSqlText s = "SELECT " + Columns + Body;
+    if (!Order.Empty()) s += " ORDER BY " + Order;
+    return s + " LIMIT " + Offset + ", " + Count;
+  }
+
+  TSqlText Insert(const TSqlText& Table, const std::vector<TSqlText>& Names,
+                  const std::vector<TSqlText>& Values) const override {
+    std::vector<TSqlText> pairs;
+    for (size_t i = 0; i < Names.size() && i < Values.size(); ++i) pairs.push_back(Names[i] + "=" + Values[i]);
+    return "INSERT INTO " + Table + " SET " + Joined(pairs, ", ");
+  }
+
+  TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " () VALUES ()"; }
+
+  std::string DatabaseName(const std::string& ObjectName) const override { return ObjectName; }
+
+  TSqlText DatabaseExists(std::string_view Name) const override {
+    return "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = " + Literal(Name);
+  }
+
+  TSqlText CreateDatabase(std::string_view Name) const override {
+    return "CREATE DATABASE " + SqlIdent(Name) + " CHARACTER SET utf8mb4";
+  }
+
+  TSqlText ListTables() const override { return TSqlText("SHOW TABLES"); }
+  TSqlText ListFields(std::string_view Table) const override { return "SHOW FIELDS FROM " + SqlIdent(Table); }
+  TSqlText ListIndexes(std::string_view Table) const override { return "SHOW INDEX FROM " + SqlIdent(Table); }
+};
+
+class TSqlServerDialect final : public TKwSqlDialect {
+public:
+  // N'...' literals: its text columns are NVARCHAR.
+  TSqlServerDialect()
+      : TKwSqlDialect({deSqlServer, {"'\"[", false, false, false, true}, "N'", false, false, SqlServerStrFieldTypes,
+                       MsSqlStrFieldDefs}) {}
+
+  // The apostrophe doubled; a NUL cannot enter a literal.
+  std::string EscapeText(std::string_view Value) const override {
+    std::string r;
+    r.reserve(Value.size() + 8);
+    for (char c : Value) {
+      if (c == '\0') throw EConvertError("A NUL character cannot be part of an SQL Server text literal");
+      if (c == '\'') r += '\'';
+      r += c;
+    }
+    return r;
+  }
+
+  TSqlText LikePrefix(std::string_view Value) const override {
+    std::string pattern;
+    pattern.reserve(Value.size() + 4);
+    for (char c : Value) {
+      if (c == '_' || c == '%' || c == '[')
+        pattern += {'[', c, ']'};
+      else
+        pattern += c;
+    }
+    pattern += '%';
+    return Literal(pattern);
+  }
+
+  TSqlText Concat(std::initializer_list<TSqlText> Items) const override { return SqlJoin(Items, "+"); }
+
+  TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
+    return "SELECT TOP " + Count + " " + Columns + Body;
+  }
+
+  // OFFSET needs an ORDER BY: one that keeps the order when there is none.
+  TSqlText SelectPage(const TSqlText& Count, const TSqlText& Offset, const TSqlText& Columns, const TSqlText& Body,
+                      const TSqlText& Order) const override {
+    return "SELECT " + Columns + Body + " ORDER BY " + (Order.Empty() ? TSqlText("(SELECT NULL)") : Order) +
+           " OFFSET " + Offset + " ROWS FETCH NEXT " + Count + " ROWS ONLY";
+  }
+
+  TSqlText Insert(const TSqlText& Table, const std::vector<TSqlText>& Names,
+                  const std::vector<TSqlText>& Values) const override {
+    return "INSERT INTO " + Table + " (" + Joined(Names, ", ") + ") VALUES (" + Joined(Values, ", ") + ")";
+  }
+
+  TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " DEFAULT VALUES"; }
+
+  // Database objects of SQL Server carry "DBA" in their name.
+  std::string DatabaseName(const std::string& ObjectName) const override { return StrTran(ObjectName, "DBA", ""); }
+
+  TSqlText DatabaseExists(std::string_view Name) const override {
+    return "SELECT name FROM sys.databases WHERE name = " + Literal(Name);
+  }
+
+  TSqlText CreateDatabase(std::string_view Name) const override { return "CREATE DATABASE " + SqlIdent(Name); }
+
+  TSqlText ListTables() const override { return TSqlText("SELECT name FROM sys.Tables ORDER BY name"); }
+
+  TSqlText ListFields(std::string_view Table) const override {
+    return "SELECT c.name, t.name, c.max_length FROM sys.columns c"
+           " JOIN sys.types t ON t.user_type_id = c.user_type_id"
+           " WHERE c.object_id = OBJECT_ID(" +
+           Literal(SqlIdent(Table).Str()) + ") ORDER BY c.name";
+  }
+
+  TSqlText ListIndexes(std::string_view Table) const override {
+    return "SELECT OBJECT_NAME(i.object_id), i.is_unique,"
+           " CASE WHEN i.is_primary_key = 1 THEN 'PRIMARY' ELSE i.name END,"
+           " ic.key_ordinal, c.name FROM sys.indexes i"
+           " JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id"
+           " JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id"
+           " WHERE i.object_id = OBJECT_ID(" +
+           Literal(SqlIdent(Table).Str()) + ") ORDER BY i.name, ic.key_ordinal";
+  }
+};
+
+const TMySqlDialect MySqlDialect;
+const TSqlServerDialect SqlServerDialect;
+// Indexed by TKwDbEngine.
+const TKwSqlDialect* const Dialects[] = {&MySqlDialect, &SqlServerDialect};
+
+}  // namespace
+
+TSqlText TKwSqlDialect::Literal(std::string_view Value) const {
+  std::string r(F.LiteralOpen);
+  r += EscapeText(Value);
+  r += '\'';
+  return TSqlText::Trusted(r);
+}
+
+TSqlText TKwSqlDialect::DateLiteral(TKwFieldType FieldType, TDateTime Value) const {
+  return Literal(DateTimeToSql(F.Engine, FieldType, Value));
+}
+
+const char* TKwSqlDialect::FieldType(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldTypes[Type] : ""; }
+const char* TKwSqlDialect::FieldDef(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldDefs[Type] : ""; }
+
+TSqlText TKwSqlDialect::UseDatabase(std::string_view Name) const { return "USE " + SqlIdent(Name); }
+
+bool KnownSqlEngine(TKwDbEngine Engine) { return Engine < std::size(Dialects); }
+
+const TKwSqlDialect& SqlDialect(TKwDbEngine Engine) {
+  if (!KnownSqlEngine(Engine))
+    throw ETavrixException("Moteur de base de données inconnu : " + std::to_string(static_cast<int>(Engine)));
+  return *Dialects[Engine];
+}

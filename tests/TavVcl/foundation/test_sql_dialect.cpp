@@ -1,0 +1,97 @@
+// The engine dialects: the statement forms of each engine as text, the
+// MySQL forms run on the embedded server.
+#include <gtest/gtest.h>
+
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "platform/rtl/DateUtils.h"
+#include "TestDb.h"
+
+namespace {
+
+const TKwSqlDialect& My = SqlDialect(deMySql);
+const TKwSqlDialect& Ms = SqlDialect(deSqlServer);
+
+TEST(SqlDialect, StatementFormsOfEachEngine) {
+  const TSqlText t = SqlIdent("TBLx"), cols = TSqlText("A, B"), body = TSqlText(" FROM TBLx WHERE A>1");
+  const TSqlText stamp = TSqlText("LEFT(S,17)"), half = SqlLiteral("ab", deMySql);
+  struct {
+    TSqlText Got;
+    const char* Expected;
+  } cases[] = {
+      {My.SelectFirst(SqlNumber(1), cols, body), "SELECT A, B FROM TBLx WHERE A>1 LIMIT 1"},
+      {Ms.SelectFirst(SqlNumber(1), cols, body), "SELECT TOP 1 A, B FROM TBLx WHERE A>1"},
+      {My.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText("B")),
+       "SELECT A, B FROM TBLx WHERE A>1 ORDER BY B LIMIT 10, 5"},
+      {My.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText()), "SELECT A, B FROM TBLx WHERE A>1 LIMIT 10, 5"},
+      {Ms.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText("B")),
+       "SELECT A, B FROM TBLx WHERE A>1 ORDER BY B OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY"},
+      {Ms.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText()),
+       "SELECT A, B FROM TBLx WHERE A>1 ORDER BY (SELECT NULL) OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY"},
+      {My.Concat({stamp, half}), "CONCAT(LEFT(S,17),'ab')"},
+      {Ms.Concat({stamp, half}), "LEFT(S,17)+'ab'"},
+      {My.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx SET A=1, B='ab'"},
+      {Ms.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx (A, B) VALUES (1, 'ab')"},
+      {My.InsertDefaults(t), "INSERT INTO TBLx () VALUES ()"},
+      {Ms.InsertDefaults(t), "INSERT INTO TBLx DEFAULT VALUES"},
+      {My.DateLiteral(ftDate, EncodeDate(2026, 3, 5)), "'20260305'"},
+      {Ms.DateLiteral(ftDate, EncodeDate(2026, 3, 5)), "N'20260305'"},
+      {Ms.DatabaseExists("it's"), "SELECT name FROM sys.databases WHERE name = N'it''s'"},
+      {My.CreateDatabase("mvprod"), "CREATE DATABASE mvprod CHARACTER SET utf8mb4"},
+      {Ms.CreateDatabase("mvprod"), "CREATE DATABASE mvprod"},
+      {Ms.ListTables(), "SELECT name FROM sys.Tables ORDER BY name"},
+      {Ms.ListFields("TBLarticle"),
+       "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
+       " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);
+  EXPECT_NE(Ms.ListIndexes("TBLarticle").Str().find("'PRIMARY'"), std::string::npos);
+}
+
+TEST(SqlDialect, NamesAndEnginesAreChecked) {
+  for (const TKwSqlDialect* d : {&My, &Ms}) {
+    EXPECT_THROW(d->ListFields("x') DROP TABLE y --"), EConvertError);
+    EXPECT_THROW(d->ListIndexes("a b"), EConvertError);
+    EXPECT_THROW(d->CreateDatabase("x; DROP"), EConvertError);
+    EXPECT_STREQ(d->FieldType(static_cast<TKwFieldType>(200)), "");
+  }
+  EXPECT_EQ(My.Engine(), deMySql);
+  EXPECT_EQ(Ms.Engine(), deSqlServer);
+  EXPECT_STREQ(Ms.FieldType(ftAutoInc), "BIGINT");
+  EXPECT_STREQ(My.FieldDef(ftChar), "char(%d)");
+  EXPECT_EQ(Ms.DatabaseName("MVPRODDBA"), "MVPROD");
+  EXPECT_EQ(My.DatabaseName("MVPRODDBA"), "MVPRODDBA");
+  // An engine read from a frame may be anything.
+  const auto bad = static_cast<TKwDbEngine>(7);
+  EXPECT_FALSE(KnownSqlEngine(bad));
+  EXPECT_THROW(SqlDialect(bad), ETavrixException);
+  EXPECT_THROW(SqlLiteral("x", bad), ETavrixException);
+}
+
+class SqlDialectDb : public tavtest::EmbeddedDbTest {};
+
+TEST_F(SqlDialectDb, MySqlFormsRun) {
+  Exec("CREATE TABLE TBLx (X_ID INT AUTO_INCREMENT PRIMARY KEY, A INT DEFAULT 7, S CHAR(20) DEFAULT '')");
+  Exec(My.Insert(SqlIdent("TBLx"), {SqlIdent("X_ID")}, {SqlNumber(0)}).Str());
+  Exec(My.InsertDefaults(SqlIdent("TBLx")).Str());
+  for (int a : {1, 2, 3})
+    Exec(My.Insert(SqlIdent("TBLx"), {SqlIdent("A"), SqlIdent("S")}, {SqlNumber(a), My.Literal("v'")}).Str());
+  EXPECT_EQ(Query("SELECT COUNT(*), MAX(X_ID) FROM TBLx")[0], (std::vector<std::string>{"5", "5"}));
+  const auto first = Query(My.SelectFirst(SqlNumber(1), TSqlText("A"), TSqlText(" FROM TBLx ORDER BY A DESC")).Str());
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0][0], "7");
+  const auto page =
+      Query(My.SelectPage(SqlNumber(2), SqlNumber(1), TSqlText("A"), TSqlText(" FROM TBLx"), TSqlText("A")).Str());
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0][0], "2");
+  EXPECT_EQ(page[1][0], "3");
+  EXPECT_EQ(Query(("SELECT " + My.Concat({TSqlText("LEFT(S,1)"), My.Literal("x")}) + " FROM TBLx WHERE A=1").Str())[0][0],
+            "vx");
+  EXPECT_EQ(Query(My.DatabaseExists(DatabaseName()).Str()).size(), 1u);
+  EXPECT_TRUE(Query(My.DatabaseExists("no_such_db").Str()).empty());
+  EXPECT_EQ(Query(My.ListTables().Str()).size(), 1u);
+  EXPECT_EQ(Query(My.ListFields("TBLx").Str()).size(), 3u);
+}
+
+}  // namespace

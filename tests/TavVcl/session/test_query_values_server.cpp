@@ -1,0 +1,74 @@
+// A query's fields against the application server in this process and the
+// embedded MariaDB server: BIGINT values and identifiers beyond 32 bits,
+// NULL and DECIMAL(20,4) read, posted and read back exactly.
+#include <gtest/gtest.h>
+
+#include "SessionServer.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+
+namespace {
+
+class ValuesOnServer : public sesstest::SessionServerTest {};
+
+TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndReadBack) {
+  // 5000000001 cut to 32 bits is 705032705, the other row's identifier.
+  Exec("CREATE TABLE TBLval (VAL_ID BIGINT AUTO_INCREMENT PRIMARY KEY, VAL_BIG BIGINT, VAL_DEC DECIMAL(20,4),"
+       " VAL_TXT VARCHAR(10), VAL_NUM INT)");
+  Exec("INSERT INTO TBLval VALUES (5000000001, 3000000000, 1234567890123456.7891, NULL, NULL),"
+       " (705032705, NULL, NULL, 'x', 7)");
+  Exec("ALTER TABLE TBLval AUTO_INCREMENT = 7000000000");
+  const TSqlText sql = "SELECT * FROM TBLval ORDER BY VAL_ID";
+
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery(sql), 0);
+  ASSERT_EQ(q.RecCount, 2);
+  EXPECT_EQ(q.GetID(), 705032705u);
+  EXPECT_TRUE(q.Field("VAL_BIG")->IsEmpty());
+  EXPECT_TRUE(q.Field("VAL_DEC")->IsEmpty());
+  EXPECT_EQ(q.Field("VAL_NUM")->GetAsInteger(), 7);
+  q.Go(2);
+  EXPECT_EQ(q.GetID(), 5000000001u);
+  EXPECT_EQ(q.Field("VAL_ID")->GetAsString(), "5000000001");
+  EXPECT_EQ(q.Field("VAL_BIG")->GetAsInt64(), 3000000000LL);
+  EXPECT_EQ(q.Field("VAL_BIG")->GetAsString(), "3000000000");
+  EXPECT_EQ(q.Field("VAL_DEC")->GetAsString(), "1234567890123456.7891");
+  // NULL reads as the field's empty value.
+  EXPECT_EQ(q.Field("VAL_TXT")->GetAsString(), "");
+  EXPECT_TRUE(q.Field("VAL_NUM")->IsEmpty());
+
+  // An edit of another column keeps the decimal and the BIGINT exact, the
+  // NULL of a column left alone NULL.
+  ASSERT_TRUE(q.Edit());
+  q.Field("VAL_TXT")->SetAsString("y");
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(One("SELECT CONCAT(VAL_BIG, ' ', VAL_DEC, ' ', VAL_TXT) FROM TBLval WHERE VAL_ID = 5000000001"),
+            "3000000000 1234567890123456.7891 y");
+  EXPECT_EQ(One("SELECT VAL_TXT FROM TBLval WHERE VAL_ID = 705032705"), "x");
+  EXPECT_EQ(One("SELECT COALESCE(VAL_NUM, -1) FROM TBLval WHERE VAL_ID = 5000000001"), "-1");  // still NULL
+
+  // An insert: a decimal typed with more digits than a double holds, a
+  // negative BIGINT, a new identifier beyond 32 bits.
+  ASSERT_TRUE(q.Insert());
+  q.Field("VAL_BIG")->SetAsInt64(-3000000000LL);
+  q.Field("VAL_DEC")->SetAsString("-9999999999999999.9999");
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(q.LastPostID, 7000000000u);
+  EXPECT_EQ(One("SELECT CONCAT(VAL_BIG, ' ', VAL_DEC) FROM TBLval WHERE VAL_ID = 7000000000"),
+            "-3000000000 -9999999999999999.9999");
+
+  TKwCustomQuery r(nullptr);
+  ASSERT_EQ(r.OpenQuery(sql), 0);
+  ASSERT_EQ(r.RecCount, 3);
+  r.Go(3);
+  EXPECT_EQ(r.GetID(), 7000000000u);
+  EXPECT_EQ(r.Field("VAL_BIG")->GetAsInt64(), -3000000000LL);
+  EXPECT_EQ(r.Field("VAL_DEC")->GetAsString(), "-9999999999999999.9999");
+  r.Go(2);
+  EXPECT_EQ(r.Field("VAL_DEC")->GetAsString(), "1234567890123456.7891");
+  EXPECT_EQ(r.Field("VAL_TXT")->GetAsString(), "y");
+}
+
+}  // namespace
