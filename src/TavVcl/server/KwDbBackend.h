@@ -53,6 +53,9 @@ struct TKwDbResult {
 // The pieces of a statement batch: Text split at every character of code 1,
 // the empty (blank) pieces dropped.
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
+// The statements of a batch: its pieces without a closing ";" of their
+// own, the empty ones dropped.
+std::vector<std::string> BatchStatements(const std::string& Text);
 // The batch as one text for the engine: its pieces, without a closing ";"
 // of their own, joined by ";".
 TSqlText JoinStatementBatch(const TSqlText& Text);
@@ -71,11 +74,13 @@ public:
   // The database the connection uses, empty when none.
   virtual std::string CurrentDatabase() const = 0;
 
-  // Runs one statement, or several separated by ";", as written; raises
-  // EDatabaseError with the engine's message.
+  // Runs one statement as written (the connection takes no more than one);
+  // raises EDatabaseError with the engine's message.
   virtual TKwDbResult Execute(const TSqlText& Sql) = 0;
-  // Runs a batch (pieces separated by character 1) as one text.
-  TKwDbResult ExecuteBatch(const TSqlText& Text) { return Execute(JoinStatementBatch(Text)); }
+  // Runs the statements of a batch (pieces separated by character 1) one
+  // after the other: the last result with columns, the last identifier an
+  // INSERT generated, the rows the last statement changed.
+  TKwDbResult ExecuteBatch(const TSqlText& Text);
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
 

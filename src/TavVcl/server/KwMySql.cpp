@@ -147,8 +147,9 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
     user = Settings.User.c_str();
     password = Settings.Password.c_str();
   }
-  // Batches of the client and the schema repair send several statements.
-  unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+  // One statement per call: a batch runs its statements one by one.
+  // Several results still come from a procedure.
+  unsigned long flags = CLIENT_MULTI_RESULTS;
   const char* db = Settings.Database.empty() ? nullptr : Settings.Database.c_str();
   if (!FApi->real_connect(conn, host, user, password, db, static_cast<unsigned>(Settings.Port), nullptr, flags)) {
     FLastError = FApi->error(conn);

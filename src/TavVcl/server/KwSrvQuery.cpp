@@ -287,11 +287,18 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   }
 }
 
+// The parts of the client's statement, refused unless it is one SELECT.
+TKwSelectParts OneSelect(const TSqlText& Sql, TKwDbEngine Engine) {
+  TKwSelectParts p;
+  if (!SplitSelect(OneStatement(Sql, Engine, KW_QUERY_NOTSELECT), p, Engine))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
+  return p;
+}
+
 // The rules and the main table of a new statement.
 void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   Q.Sql = Sql.Str();
-  if (!SplitSelect(Sql, Q.Parts, Db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
+  Q.Parts = OneSelect(Sql, Db.Engine());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
   Q.Stored = TableFields(Db, Q.Main.Table);
@@ -573,6 +580,7 @@ void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwSelectParts p = q.Parts;
   p.Select = SqlIdent(q.Main.Alias + "." + q.Prefix + "ID").Str();
   // The client's condition is a piece of its own statement.
+  RequireCondition(TSqlText::Received(condition), db.Engine());
   AddWhere(p, "(" + TSqlText::Received(condition) + ")");
   p.Limit = "1";
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
@@ -607,9 +615,7 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -623,9 +629,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQuery& q = RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -736,6 +740,13 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
   std::string idColumn = q.Prefix + "ID";
   // The whole request is checked before its first statement runs.
+  const TKwDbEngine engine = db.Engine();
+  const TSqlText written = OneStatement(TSqlText::Received(statement), engine);
+  const TSqlText blobWritten = OneStatement(TSqlText::Received(blob), engine);
+  std::vector<TSqlText> extras;
+  for (const std::string& s : extra)
+    if (!Trim(s).empty()) extras.push_back(OneStatement(TSqlText::Received(s), engine));
+  if (range) RequireCondition(TSqlText::Received(rangeScope), engine);
   std::vector<std::string> serialized;
   if (inserting && autoMax) {
     RequireColumn(q.Stored, q.Main.Table, autoColumn);
@@ -750,8 +761,8 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   try {
     auto held = LockTables(serialized);
     TKwDbTransaction transaction(db);
-    if (!Trim(statement).empty()) {
-      TKwDbResult r = db.Execute(EmptyInsert(TSqlText::Received(statement), db.Engine()));
+    if (!written.Str().empty()) {
+      TKwDbResult r = db.Execute(EmptyInsert(written, engine));
       if (inserting) row = r.LastInsertId;
     }
     if (inserting && autoMax) {
@@ -764,17 +775,15 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       // The scope is the client's own condition on the master's values.
       Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, TSqlText::Received(rangeScope));
     }
-    if (!Trim(blob).empty()) {
+    if (const std::string& b = blobWritten.Str(); !b.empty()) {
       // The blob statement takes the row's identifier at its last "%d".
-      const size_t at = blob.rfind("%d");
+      const size_t at = b.rfind("%d");
       if (at == std::string::npos)
-        db.Execute(TSqlText::Received(blob));
+        db.Execute(blobWritten);
       else
-        db.Execute(TSqlText::Received(blob.substr(0, at)) + SqlNumber(static_cast<int64_t>(row)) +
-                   TSqlText::Received(blob.substr(at + 2)));
+        db.Execute(TSqlText::Received(b.substr(0, at)) + SqlNumber(static_cast<int64_t>(row)) + TSqlText::Received(b.substr(at + 2)));
     }
-    for (const std::string& s : extra)
-      if (!Trim(s).empty()) db.Execute(TSqlText::Received(s));
+    for (const TSqlText& s : extras) db.Execute(s);
     transaction.Commit();
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
@@ -798,6 +807,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
+  const TSqlText deleting = OneStatement(TSqlText::Received(statement), db.Engine());
   // Close the gaps among the other rows of the query.
   std::vector<TSqlText> closeGaps;
   if (!numbers.empty() && !q.NoIdColumn) {
@@ -819,7 +829,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   }
   try {
     TKwDbTransaction transaction(db);
-    db.Execute(TSqlText::Received(statement));
+    db.Execute(deleting);
     for (const TSqlText& s : closeGaps) db.Execute(s);
     transaction.Commit();
   } catch (const EDatabaseError& e) {

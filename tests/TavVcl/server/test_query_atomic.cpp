@@ -1,7 +1,10 @@
 // Posting, deleting and statement batches through the server on the
-// embedded server: a request is checked whole before it writes, and an
-// error half-way leaves the database as it was.
+// embedded server: a request is checked whole before it writes, an error
+// half-way leaves the database as it was, and a request carries one
+// statement of its kind.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "test_query_fixture.h"
 
@@ -120,6 +123,75 @@ TEST_F(AtomicQueryTest, ABatchThatFailsHalfWayLeavesNothing) {
   C->WriteString("INSERT INTO TBLarticle SET ART_CODE='new'\x01UPDATE TBLarticle SET ART_QTY=0\x01UPDATE nowhere SET X=1");
   EXPECT_EQ(C->SendMessage(), KW_DB_ERROR);
   EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(AtomicQueryTest, AStackedStatementIsRefusedOnEveryPathAndNothingRuns) {
+  Exec(*C, "DROP TABLE IF EXISTS TBLvictim");
+  Exec(*C, "CREATE TABLE TBLvictim (V INT)");
+  const std::string before = Contents();
+  const std::string drop = "; DROP TABLE TBLvictim";
+  auto statement = [&](int32_t Code, const std::string& Sql) {
+    C->PrepareMessage(Code);
+    WriteQueryStatementRequest(C->Request(), {O.Handle, Sql});
+    return C->SendMessage();
+  };
+  auto post = [&](const std::string& Statement, const std::string& Scope) {
+    TQueryPostRequest rq;
+    rq.Handle = O.Handle;
+    rq.Statement = Statement;
+    rq.Row = 1;
+    rq.Range = !Scope.empty();
+    rq.RangeColumn = "ART_RANK";
+    rq.RangeTable = "TBLarticle";
+    rq.OldNumber = 1;
+    rq.NewNumber = 2;
+    rq.RangeScope = Scope;
+    C->PrepareMessage(CS_QUERYPOST);
+    WriteQueryPostRequest(C->Request(), rq);
+    return C->SendMessage();
+  };
+  struct TCase {
+    const char* Path;
+    std::function<int()> Send;
+    int Refusal;
+  } cases[] = {
+      {"open",
+       [&] {
+         querywire::TOpen o;
+         return querywire::OpenQuery(*C, "SELECT ART_ID FROM TBLarticle" + drop, 30, 0, false, 0, o);
+       },
+       KW_QUERY_NOTSELECT},
+      {"auto-calculation", [&] { return statement(CS_QUERYAUTOCALC, "SELECT COUNT(*) FROM TBLarticle" + drop); },
+       KW_QUERY_NOTSELECT},
+      {"resync", [&] { return statement(CS_QUERYRESYNC, "SELECT ART_ID FROM TBLarticle" + drop); },
+       KW_QUERY_NOTSELECT},
+      {"locate", [&] { return statement(CS_QUERYLOCATE, "ART_ID=1)" + drop + "; SELECT (1"); }, KW_DB_ONESTATEMENT},
+      {"range scope", [&] { return post("UPDATE TBLarticle SET ART_QTY=0 WHERE ART_ID=1", "1=1)" + drop + " -- "); },
+       KW_DB_ONESTATEMENT},
+      {"posted statement", [&] { return post("UPDATE TBLarticle SET ART_QTY=0 WHERE ART_ID=1" + drop, ""); },
+       KW_DB_ONESTATEMENT},
+      {"batch piece", [&] {
+         C->PrepareMessage(CS_QUERYEXEC);
+         C->WriteString("UPDATE TBLarticle SET ART_QTY=0\x01SELECT 1" + drop);
+         return C->SendMessage();
+       },
+       KW_DB_ONESTATEMENT},
+  };
+  for (const TCase& k : cases) {
+    EXPECT_EQ(k.Send(), k.Refusal) << k.Path;
+    EXPECT_EQ(Contents(), before) << k.Path;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+                    " AND TABLE_NAME = 'tblvictim'"),
+              "1")
+        << k.Path;
+  }
+  // A ";" inside a text, a closing ";" and a batch of pieces still go.
+  EXPECT_EQ(Locate(*C, O.Handle, "ART_CODE <> 'a;b'"), 1u);
+  querywire::TOpen o;
+  EXPECT_EQ(querywire::OpenQuery(*C, "SELECT ART_ID FROM TBLarticle WHERE ART_CODE <> ';' ; ", 30, 0, false, 0, o), 0);
+  EXPECT_EQ(o.Ids.size(), 3u);
+  EXPECT_EQ(Value("INSERT INTO TBLvictim VALUES (1);\x01INSERT INTO TBLvictim VALUES (2)\x01SELECT SUM(V) FROM TBLvictim"),
+            "3");
 }
 
 }  // namespace
