@@ -22,17 +22,38 @@ std::vector<std::string> SplitStatementBatch(const std::string& Text) {
   return pieces;
 }
 
-TSqlText JoinStatementBatch(const TSqlText& Text) {
-  std::string sql;
-  for (std::string piece : SplitStatementBatch(Text.Str())) {
+std::vector<std::string> BatchStatements(const std::string& Text) {
+  std::vector<std::string> statements;
+  for (std::string piece : SplitStatementBatch(Text)) {
     // A piece's own closing ";" would leave an empty statement between two.
     size_t end = piece.find_last_not_of(" \t\r\n;");
     piece.erase(end == std::string::npos ? 0 : end + 1);
-    if (piece.empty()) continue;
+    if (!piece.empty()) statements.push_back(std::move(piece));
+  }
+  return statements;
+}
+
+TSqlText JoinStatementBatch(const TSqlText& Text) {
+  std::string sql;
+  for (const std::string& s : BatchStatements(Text.Str())) {
     if (!sql.empty()) sql += ";";
-    sql += piece;
+    sql += s;
   }
   return TSqlText::Trusted(sql);
+}
+
+TKwDbResult TKwDbBackend::ExecuteBatch(const TSqlText& Text) {
+  TKwDbResult result;
+  for (const std::string& s : BatchStatements(Text.Str())) {
+    TKwDbResult r = Execute(TSqlText::Received(s));
+    if (!r.Columns.empty()) {
+      result.Columns = std::move(r.Columns);
+      result.Rows = std::move(r.Rows);
+    }
+    if (r.LastInsertId) result.LastInsertId = r.LastInsertId;
+    result.RowsAffected = r.RowsAffected;
+  }
+  return result;
 }
 
 std::string TKwDbBackend::KnownTable(const std::string& Table) {
@@ -40,6 +61,22 @@ std::string TKwDbBackend::KnownTable(const std::string& Table) {
     if (SameText(t, Table)) return t;
   FLastError = "Table inconnue : " + Table;
   throw EDatabaseError(FLastError);
+}
+
+TKwDbTransaction::TKwDbTransaction(TKwDbBackend& Db) : FDb(Db) { FDb.BeginTransaction(); }
+
+TKwDbTransaction::~TKwDbTransaction() {
+  if (!FOpen) return;
+  try {
+    FDb.Rollback();
+  } catch (const std::exception&) {
+    // The connection is gone: the engine drops the transaction with it.
+  }
+}
+
+void TKwDbTransaction::Commit() {
+  FOpen = false;
+  FDb.Commit();
 }
 
 std::unique_ptr<TKwDbBackend> CreateDbBackend(TKwDbEngine Engine) {

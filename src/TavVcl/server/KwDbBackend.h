@@ -53,6 +53,9 @@ struct TKwDbResult {
 // The pieces of a statement batch: Text split at every character of code 1,
 // the empty (blank) pieces dropped.
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
+// The statements of a batch: its pieces without a closing ";" of their
+// own, the empty ones dropped.
+std::vector<std::string> BatchStatements(const std::string& Text);
 // The batch as one text for the engine: its pieces, without a closing ";"
 // of their own, joined by ";".
 TSqlText JoinStatementBatch(const TSqlText& Text);
@@ -71,13 +74,21 @@ public:
   // The database the connection uses, empty when none.
   virtual std::string CurrentDatabase() const = 0;
 
-  // Runs one statement, or several separated by ";", as written; raises
-  // EDatabaseError with the engine's message.
+  // Runs one statement as written (the connection takes no more than one);
+  // raises EDatabaseError with the engine's message.
   virtual TKwDbResult Execute(const TSqlText& Sql) = 0;
-  // Runs a batch (pieces separated by character 1) as one text.
-  TKwDbResult ExecuteBatch(const TSqlText& Text) { return Execute(JoinStatementBatch(Text)); }
+  // Runs the statements of a batch (pieces separated by character 1) one
+  // after the other: the last result with columns, the last identifier an
+  // INSERT generated, the rows the last statement changed.
+  TKwDbResult ExecuteBatch(const TSqlText& Text);
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
+
+  // A transaction of the connection (see TKwDbTransaction); raise
+  // EDatabaseError with the engine's message.
+  virtual void BeginTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
 
   virtual bool DatabaseExists(const std::string& Name) = 0;
   // CREATE DATABASE; the name must be a plain identifier.
@@ -97,6 +108,22 @@ protected:
   // current database has no such table.
   std::string KnownTable(const std::string& Table);
   std::string FLastError;
+};
+
+// Writes that succeed together or not at all: begun on construction,
+// rolled back on destruction unless committed. Statements that the engine
+// commits by themselves (MySQL's schema statements) end it early.
+class TKwDbTransaction {
+public:
+  explicit TKwDbTransaction(TKwDbBackend& Db);
+  ~TKwDbTransaction();
+  TKwDbTransaction(const TKwDbTransaction&) = delete;
+  TKwDbTransaction& operator=(const TKwDbTransaction&) = delete;
+  void Commit();
+
+private:
+  TKwDbBackend& FDb;
+  bool FOpen = true;
 };
 
 // A new back-end of Engine, not connected.

@@ -117,6 +117,11 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
 
 TKwDbResult TKwMsSqlBackend::Execute(const TSqlText& Sql) { return Run(Sql, true); }
 
+void TKwMsSqlBackend::BeginTransaction() { Run("BEGIN TRANSACTION", false); }
+// Only when one is open: the engine ends it by itself on some errors.
+void TKwMsSqlBackend::Commit() { Run("IF @@TRANCOUNT > 0 COMMIT TRANSACTION", false); }
+void TKwMsSqlBackend::Rollback() { Run("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION", false); }
+
 bool TKwMsSqlBackend::DatabaseExists(const std::string& Name) {
   return !Run(Dialect().DatabaseExists(Name), false).Rows.empty();
 }

@@ -33,6 +33,9 @@ public:
   bool Connected() const override;
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
+  void BeginTransaction() override;
+  void Commit() override;
+  void Rollback() override;
   bool DatabaseExists(const std::string& Name) override;
   void CreateDatabase(const std::string& Name) override;
   void UseDatabase(const std::string& Name) override;

@@ -147,8 +147,9 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
     user = Settings.User.c_str();
     password = Settings.Password.c_str();
   }
-  // Batches of the client and the schema repair send several statements.
-  unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+  // One statement per call: a batch runs its statements one by one.
+  // Several results still come from a procedure.
+  unsigned long flags = CLIENT_MULTI_RESULTS;
   const char* db = Settings.Database.empty() ? nullptr : Settings.Database.c_str();
   if (!FApi->real_connect(conn, host, user, password, db, static_cast<unsigned>(Settings.Port), nullptr, flags)) {
     FLastError = FApi->error(conn);
@@ -218,6 +219,10 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
   }
   return result;
 }
+
+void TKwMySqlBackend::BeginTransaction() { Execute("START TRANSACTION"); }
+void TKwMySqlBackend::Commit() { Execute("COMMIT"); }
+void TKwMySqlBackend::Rollback() { Execute("ROLLBACK"); }
 
 std::vector<std::string> TKwMySqlBackend::Lines(const TSqlText& Sql) {
   std::vector<std::string> lines;

@@ -39,6 +39,9 @@ public:
   bool Connected() const override { return FConn != nullptr; }
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
+  void BeginTransaction() override;
+  void Commit() override;
+  void Rollback() override;
   bool DatabaseExists(const std::string& Name) override;
   void CreateDatabase(const std::string& Name) override;
   void UseDatabase(const std::string& Name) override;

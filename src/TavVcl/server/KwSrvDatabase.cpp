@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
@@ -84,9 +85,15 @@ void EnumIndexes(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = Rq.ReadString();
   TKwDbBackend& db = RequireDatabase(T);
+  // Each piece of the batch is one statement; none runs unless all are.
+  for (const std::string& piece : SplitStatementBatch(sql)) OneStatement(TSqlText::Received(piece), db.Engine());
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
-  Guarded(T, CS_QUERYEXEC, [&] { r = db.ExecuteBatch(TSqlText::Received(sql)); });
+  Guarded(T, CS_QUERYEXEC, [&] {
+    TKwDbTransaction transaction(db);
+    r = db.ExecuteBatch(TSqlText::Received(sql));
+    transaction.Commit();
+  });
   TQueryExecAnswer a;
   a.LastInsertId = r.LastInsertId;
   for (const TKwDbColumnInfo& c : r.Columns) a.Columns.push_back(c.Name);
@@ -106,6 +113,23 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+TSqlText OneStatement(const TSqlText& Sql, TKwDbEngine Engine, int32_t Code) {
+  const std::string& s = Sql.Str();
+  const size_t end = SqlStatementEnd(s, 0, Engine);
+  if (end < s.size() && s.find_first_not_of("; \t\r\n", end) != std::string::npos)
+    throw EKwRefused(Code, "Une seule instruction SQL est admise par requête : " + s);
+  std::string one = s.substr(0, end);
+  const size_t last = one.find_last_not_of(" \t\r\n");
+  one.erase(last == std::string::npos ? 0 : last + 1);
+  return TSqlText::Received(one);
+}
+
+void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Code) {
+  const std::string wrapped = "(" + Condition.Str() + ")";
+  if (SqlStatementEnd(wrapped, 0, Engine) < wrapped.size())
+    throw EKwRefused(Code, "La condition termine l'instruction : " + Condition.Str());
+}
 
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
   auto* data = dynamic_cast<TDatabaseData*>(Thread.Data(kDataName));

@@ -22,7 +22,15 @@ class TServerThread;
 enum : int {
   KW_DB_NOCONNECTION = 1,  // the connection has no database
   KW_DB_ERROR = 2,         // the engine refused (its message follows)
+  KW_DB_ONESTATEMENT = 3,  // the text holds more than one statement
 };
+
+// Sql as one statement, without its closing ";" and blanks; refused with
+// Code when a ";" ends a statement that more text follows.
+TSqlText OneStatement(const TSqlText& Sql, TKwDbEngine Engine, int32_t Code = KW_DB_ONESTATEMENT);
+// Refuses with Code a condition of a WHERE clause that would end the
+// statement it is put in, parenthesised.
+void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Code = KW_DB_ONESTATEMENT);
 
 // The database of Thread's connection; nullptr when it has none.
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread);

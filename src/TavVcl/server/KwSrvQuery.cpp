@@ -287,11 +287,18 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
   }
 }
 
+// The parts of the client's statement, refused unless it is one SELECT.
+TKwSelectParts OneSelect(const TSqlText& Sql, TKwDbEngine Engine) {
+  TKwSelectParts p;
+  if (!SplitSelect(OneStatement(Sql, Engine, KW_QUERY_NOTSELECT), p, Engine))
+    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
+  return p;
+}
+
 // The rules and the main table of a new statement.
 void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   Q.Sql = Sql.Str();
-  if (!SplitSelect(Sql, Q.Parts, Db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
+  Q.Parts = OneSelect(Sql, Db.Engine());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
   Q.Stored = TableFields(Db, Q.Main.Table);
@@ -573,6 +580,7 @@ void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwSelectParts p = q.Parts;
   p.Select = SqlIdent(q.Main.Alias + "." + q.Prefix + "ID").Str();
   // The client's condition is a piece of its own statement.
+  RequireCondition(TSqlText::Received(condition), db.Engine());
   AddWhere(p, "(" + TSqlText::Received(condition) + ")");
   p.Limit = "1";
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
@@ -607,9 +615,7 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -623,9 +629,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQuery& q = RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p;
-  if (!SplitSelect(TSqlText::Received(sql), p, db.Engine()))
-    throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + sql);
+  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -692,6 +696,32 @@ int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& 
   return New;
 }
 
+// A table or column name of a request; refused before anything is written.
+TSqlText RequestName(const std::string& Name) {
+  try {
+    return SqlIdent(Name);
+  } catch (const EConvertError&) {
+    throw EKwRefused(KW_DB_ERROR, "Nom de table ou de colonne invalide : \"" + Name + "\"");
+  }
+}
+
+// Column of Table (whose stored columns are Fields, upper case).
+void RequireColumn(const std::vector<std::string>& Fields, const std::string& Table, const std::string& Column) {
+  RequestName(Column);
+  if (!Has(Fields, Column)) throw EKwRefused(KW_DB_ERROR, "Colonne inconnue : " + Table + "." + Column);
+}
+
+// The table mutexes of Tables, taken in one order so that two posts never
+// wait for each other; held until the post's transaction ends.
+std::vector<std::unique_lock<std::mutex>> LockTables(std::vector<std::string> Tables) {
+  for (std::string& t : Tables) t = UpperCase(t);
+  std::sort(Tables.begin(), Tables.end());
+  Tables.erase(std::unique(Tables.begin(), Tables.end()), Tables.end());
+  std::vector<std::unique_lock<std::mutex>> held;
+  for (const std::string& t : Tables) held.emplace_back(TableMutex(t));
+  return held;
+}
+
 void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   const TQueryPostRequest rq = ReadQueryPostRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
@@ -709,35 +739,52 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
   std::string idColumn = q.Prefix + "ID";
+  // The whole request is checked before its first statement runs.
+  const TKwDbEngine engine = db.Engine();
+  const TSqlText written = OneStatement(TSqlText::Received(statement), engine);
+  const TSqlText blobWritten = OneStatement(TSqlText::Received(blob), engine);
+  std::vector<TSqlText> extras;
+  for (const std::string& s : extra)
+    if (!Trim(s).empty()) extras.push_back(OneStatement(TSqlText::Received(s), engine));
+  if (range) RequireCondition(TSqlText::Received(rangeScope), engine);
+  std::vector<std::string> serialized;
+  if (inserting && autoMax) {
+    RequireColumn(q.Stored, q.Main.Table, autoColumn);
+    serialized.push_back(q.Main.Table);
+  }
+  if (range) {
+    RequestName(rangeTable);
+    RequireColumn(TableFields(db, rangeTable), rangeTable, rangeColumn);
+    serialized.push_back(rangeTable);
+  }
   int64_t given = 0;
   try {
-    if (!Trim(statement).empty()) {
-      TKwDbResult r = db.Execute(EmptyInsert(TSqlText::Received(statement), db.Engine()));
+    auto held = LockTables(serialized);
+    TKwDbTransaction transaction(db);
+    if (!written.Str().empty()) {
+      TKwDbResult r = db.Execute(EmptyInsert(written, engine));
       if (inserting) row = r.LastInsertId;
     }
     if (inserting && autoMax) {
-      std::lock_guard<std::mutex> g(TableMutex(q.Main.Table));
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
       given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
       Run(db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
                   SqlNumber(static_cast<int64_t>(row)));
     }
     if (range) {
-      std::lock_guard<std::mutex> g(TableMutex(rangeTable));
       // The scope is the client's own condition on the master's values.
       Renumber(db, rangeTable, idColumn, row, rangeColumn, oldNumber, newNumber, TSqlText::Received(rangeScope));
     }
-    if (!Trim(blob).empty()) {
+    if (const std::string& b = blobWritten.Str(); !b.empty()) {
       // The blob statement takes the row's identifier at its last "%d".
-      const size_t at = blob.rfind("%d");
+      const size_t at = b.rfind("%d");
       if (at == std::string::npos)
-        db.Execute(TSqlText::Received(blob));
+        db.Execute(blobWritten);
       else
-        db.Execute(TSqlText::Received(blob.substr(0, at)) + SqlNumber(static_cast<int64_t>(row)) +
-                   TSqlText::Received(blob.substr(at + 2)));
+        db.Execute(TSqlText::Received(b.substr(0, at)) + SqlNumber(static_cast<int64_t>(row)) + TSqlText::Received(b.substr(at + 2)));
     }
-    for (const std::string& s : extra)
-      if (!Trim(s).empty()) db.Execute(TSqlText::Received(s));
+    for (const TSqlText& s : extras) db.Execute(s);
+    transaction.Commit();
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -760,9 +807,11 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
-  Run(db, TSqlText::Received(statement));
+  const TSqlText deleting = OneStatement(TSqlText::Received(statement), db.Engine());
+  // Close the gaps among the other rows of the query.
+  std::vector<TSqlText> closeGaps;
   if (!numbers.empty() && !q.NoIdColumn) {
-    // Close the gaps among the other rows of the query.
+    TSqlText t = RequestName(table);
     TSqlText list;
     bool first = true;
     for (uint64_t id : q.Ids)
@@ -771,12 +820,20 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
         list += SqlNumber(static_cast<int64_t>(id));
         first = false;
       }
-    if (!first)
-      for (const auto& n : numbers) {
-        TSqlText c = SqlIdent(n.first);
-        Run(db, "UPDATE " + SqlIdent(table) + " SET " + c + "=" + c + "-1 WHERE " + c + " > " +
-                    SqlNumber(n.second) + " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
-      }
+    for (const auto& n : numbers) {
+      TSqlText c = RequestName(n.first);
+      if (!first)
+        closeGaps.push_back("UPDATE " + t + " SET " + c + "=" + c + "-1 WHERE " + c + " > " + SqlNumber(n.second) +
+                            " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
+    }
+  }
+  try {
+    TKwDbTransaction transaction(db);
+    db.Execute(deleting);
+    for (const TSqlText& s : closeGaps) db.Execute(s);
+    transaction.Commit();
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
   }
   FreeBlobs(T, q.Main.Table, blobKeys);
   if (row != 0) {

@@ -343,6 +343,35 @@ TEST(StatementBatch, SplitsAtCharacterOneAndDropsEmptyPieces) {
 
 namespace {
 
+// What counts as a second statement follows each engine's quotes: a
+// backslash escapes a quote on MySQL only, brackets quote on SQL Server only.
+TEST(OneStatement, AClosingSemicolonGoesASecondStatementIsRefused) {
+  struct {
+    TKwDbEngine Engine;
+    std::string Sql;
+    const char* Kept;  // nullptr: refused
+  } cases[] = {
+      {deMySql, "SELECT 1 ; \r\n", "SELECT 1"},
+      {deMySql, "SELECT 1;;", "SELECT 1"},
+      {deMySql, "SELECT 1; SELECT 2", nullptr},
+      {deMySql, "SELECT 'a\\'; DROP TABLE t'", "SELECT 'a\\'; DROP TABLE t'"},
+      {deSqlServer, "SELECT 'a\\'; DROP TABLE t'", nullptr},
+      {deSqlServer, "SELECT [a;b] FROM t", "SELECT [a;b] FROM t"},
+      {deMySql, "SELECT 1 /* ; */ -- ;\nFROM t", "SELECT 1 /* ; */ -- ;\nFROM t"},
+  };
+  for (const auto& c : cases) {
+    if (c.Kept)
+      EXPECT_EQ(OneStatement(TSqlText::Received(c.Sql), c.Engine).Str(), c.Kept) << c.Sql;
+    else
+      EXPECT_THROW(OneStatement(TSqlText::Received(c.Sql), c.Engine), EKwRefused) << c.Sql;
+  }
+  // A condition is put between parentheses: whatever closes them and goes
+  // on ends the statement.
+  for (const char* bad : {"1=1); DROP TABLE t; SELECT (1", "1=1))); SELECT 2 --"})
+    EXPECT_THROW(RequireCondition(TSqlText::Received(bad), deMySql), EKwRefused) << bad;
+  EXPECT_NO_THROW(RequireCondition(TSqlText::Received("A IN (SELECT B FROM u WHERE C = ';')"), deSqlServer));
+}
+
 TEST(SqlServerTexts, ConnectionString) {
   TKwDbSettings s;
   s.Engine = deSqlServer;
