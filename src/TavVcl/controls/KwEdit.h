@@ -21,6 +21,11 @@ class TKwPopupMenu;
 // the edit commits its text.
 inline constexpr intptr_t KW_COMMIT_EXIT = 12345678;
 // Display format of a numeric edit, and the format a date edit stores instead.
+// A date edit shows four-digit years, not "DD/MM/YY": a validated text is
+// read again by the century rule, which would move any date outside its
+// hundred-year window to another century (15/03/1950 shown as 15/03/50
+// comes back as 2050). A two-digit year typed still takes that rule, and
+// the rewritten text shows the century it chose.
 inline constexpr const char* KW_NUMERIC_FORMAT = "### ### ### ##0.00";
 inline constexpr const char* KW_DATE_FORMAT = "DD/MM/YYYY";
 
@@ -121,6 +126,9 @@ public:
   void ButtonDown(TObject* Sender) override;
   virtual void CalendarChanged(TDateTime) {}
   virtual void IsValidChar(char32_t& Key);
+  // Checks a modified value, then asks OnValidate. A numeric edit without
+  // a range (MinValue = MaxValue = 0) still asks OnValidate: answering at
+  // once would let a value that the form's own check refuses be posted.
   virtual bool Validate();
 
   void DoChange();
@@ -209,7 +217,9 @@ public:
   TColor PrefixColor() const { return FPrefixColor; }
   void SetPrefixColor(TColor Value);
   // Prefix + Text; writing strips the prefix only when the value starts
-  // with it.
+  // with it. Dropping the prefix's length of characters whatever they are
+  // would cut the start off a value written without the prefix ("BE789"
+  // under "FR" would become "789").
   std::string FullText() const;
   void SetFullText(const std::string& Value);
   void CMFontChanged() override;

@@ -709,18 +709,22 @@ void TKwVm::Divide(TKwOperator op) {
     else
       a = VByte(0);
   };
-  // A failed conversion of an operand is not a division error: it raises.
-  if (b == Variant(0)) {
-    failed(true);
-    return;
-  }
   try {
+    if (b == Variant(0)) {
+      failed(true);
+      return;
+    }
     a = op == opRDiv ? a / b : VarIntDiv(a, b);
   } catch (const EMathError&) {
     failed(false);
   } catch (const EIntError&) {
     failed(false);
   } catch (const EVariantOverflowError&) {
+    failed(false);
+  } catch (const EVariantError&) {
+    // An operand that is no number: the error text like any failed
+    // division, but never a 0 that would pass for a result.
+    if (!DivZeroText) throw;
     failed(false);
   }
 }

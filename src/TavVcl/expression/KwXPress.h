@@ -238,6 +238,8 @@ public:
   const Variant& StackEntry(int index) const { return FStack[static_cast<size_t>(index)]; }
 
   // What a division by zero yields: "#ERRDIV#" (True) or the currency 0.
+  // An operand that is no number ("abc"/2) gives "#ERRDIV#" too, but raises
+  // when False: the currency 0 would hide the bad operand as a result.
   bool DivZeroText = true;
   TExternalFuncEvent OnExternalFunc;
 

@@ -19,9 +19,12 @@ enum TKwDbEngine : uint8_t;
 // Reads S by position against Picture (Y M D H N S Z runs; other picture
 // characters are placeholders). A field that is not a number is matched
 // against the month names (French, then English). Without "Y" the date is
-// today's, without "H" the time is the current time of day. Empty text and
-// "0" give 0. Text that does not give a valid date-time gives 0 and sets
-// the calling thread's DateError.
+// today's, without "H" the time is the current time of day. A year under
+// 100 takes the century rule of the platform's window. Empty text and "0"
+// give 0. Text that does not give a valid date-time gives 0 and sets the
+// calling thread's DateError: not the current time, which a reader that
+// does not test the flag would take for the stored or typed value (a broken
+// stored date-time shown, and written back, as the moment it was read).
 TDateTime StrToDateTimeEx(std::string_view S, std::string_view Picture);
 // The result of the calling thread's last StrToDateTimeEx: true on failure.
 bool DateError();
@@ -53,12 +56,15 @@ bool IsValidDate(std::string& S, bool AllowEmpty, std::string_view Format);
 // rewrites it in Format ("hh:nn" when empty). Midnight becomes empty text.
 bool IsValidTime(std::string& S, bool AllowEmpty, std::string_view Format);
 // The value of a text typed in the local form: ftDateTime
-// "DD/MM/YYYY HH:NN:SS:ZZZ", ftDate as StrToDateEx, ftTime as IsValidTime.
+// "DD/MM/YYYY HH:NN:SS:ZZZ" (a date alone fails: 0 and DateError, as
+// StrToDateTimeEx), ftDate as StrToDateEx, ftTime as IsValidTime.
 // Other field types raise ETavrixException "KwSession: LocalToDateTime".
 TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S);
 // Stored forms, the same on both engines: ftDateTime "YYYY-MM-DD HH-NN-SS",
-// ftDate "YYYYMMDD" (read back at midnight), ftTime "HHNNSSZZZ" (read back
-// on today's date). 0 is empty text and empty text 0. Other field types
+// ftDate "YYYYMMDD", ftTime "HHNNSSZZZ" (read back on today's date). A
+// stored date reads back at midnight, not with the current time of day:
+// two reads of one stored date would differ, and so would comparisons of
+// dates and counts of days between them. 0 is empty text and empty text 0. Other field types
 // raise ETavrixException "KwSession: DateTimeToSql" / "...SqlToDateTime".
 std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
 TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S);

@@ -130,7 +130,11 @@ extern TUserInfo* APPINFO;
 
 // Booleans as text: "" and "X".
 extern const char* const BOOLVAL[2];
-// Text forms of local dates and times. Dates keep four-digit years.
+// Text forms of local dates and times. Dates keep four-digit years, not
+// "DD/MM/YY": a two-digit year read back goes through the century rule,
+// which moves any date outside its hundred-year window to another century
+// (a parameter date of 1950 written "50" would read as 2050). Two-digit
+// years already written are still read with that rule.
 extern std::string LOC_DATE_FORMAT;
 extern std::string LOC_TIME_FORMAT;
 extern bool DO_NOT_LOCALIZE;

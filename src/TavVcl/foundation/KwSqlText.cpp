@@ -21,7 +21,9 @@ TSqlText& TSqlText::operator+=(const TSqlText& Other) {
   return *this;
 }
 
-TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) {
+namespace {
+template <class Range>
+TSqlText Join(const Range& Items, TSqlFragment Sep) {
   TSqlText r;
   bool first = true;
   for (const TSqlText& item : Items) {
@@ -31,6 +33,10 @@ TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) {
   }
   return r;
 }
+}  // namespace
+
+TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep) { return Join(Items, Sep); }
+TSqlText SqlJoin(const std::vector<TSqlText>& Items, TSqlFragment Sep) { return Join(Items, Sep); }
 
 std::string SqlEscapeText(std::string_view Value, TKwDbEngine Engine) {
   return SqlDialect(Engine).EscapeText(Value);

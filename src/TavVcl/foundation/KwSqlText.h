@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TKwDbEngine : uint8_t;
 enum TKwFieldType : uint8_t;
@@ -56,6 +57,7 @@ private:
 
 // The items joined with Sep (", " for a column or value list).
 TSqlText SqlJoin(std::initializer_list<TSqlText> Items, TSqlFragment Sep);
+TSqlText SqlJoin(const std::vector<TSqlText>& Items, TSqlFragment Sep);
 
 // Text literals in the forms of Engine's dialect (KwSqlDialect.h).
 // The contents of a quoted text literal of Engine, without the quotes.

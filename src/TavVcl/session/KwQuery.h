@@ -521,3 +521,20 @@ std::string ExpandInitValue(const std::string& Text);
 // An initial value as written in the dictionary: a text that begins with a
 // single quote is read up to its closing quote, doubled quotes made single.
 std::string DequoteInitValue(const std::string& Text);
+
+// The system columns of a table that a post writes, by name; a name is
+// empty when the table has no such column. The company, site and site mask
+// are filled only where the company/site rules hold.
+struct TKwSystemColumns {
+  std::string Prefix;  // "TSK_"
+  std::string UserStamp, SysDc, SysDm, SysUc, SysUm, SocId, SitId, SitMs;
+};
+// Appends the system columns of a post as the session writes them. A new
+// row: the user stamp (the user and the time, twice), SYSDC and SYSUC, then
+// the company, site and site mask (not on the company, site and parameter
+// tables). A change: the stamp's second half, SYSDM and SYSUM. The dates
+// and users go with the stamp: a table without one gets neither.
+void AddSystemColumnValues(const TKwSystemColumns& Columns, bool Inserting, TKwDbEngine Engine,
+                           std::vector<TSqlText>& Names, std::vector<TSqlText>& Values);
+// The site mask of a new row of the table of that prefix.
+int64_t SiteMaskOf(const std::string& Prefix);

@@ -143,10 +143,12 @@ void TKwCustomQuery::SetSitMSMask(uint64_t Mask) {
   c->SendMessage();
 }
 
-int64_t TKwCustomQuery::GetSitMS() const {
+int64_t SiteMaskOf(const std::string& Prefix) {
   int64_t v = PAR_I["GP_SITMS_" + Prefix.substr(0, 3)];
   return v != 0 ? v : PAR_I["GP_SITMS"];
 }
+
+int64_t TKwCustomQuery::GetSitMS() const { return SiteMaskOf(Prefix); }
 
 // ---- master and details ----------------------------------------------------------------------
 

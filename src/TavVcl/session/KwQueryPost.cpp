@@ -568,62 +568,51 @@ void TKwCustomQuery::CollectColumns(TPostPass& P) {
   }
 }
 
-void TKwCustomQuery::AddSystemColumns(TPostPass& P) {
-  if (UserStampField) {
+void AddSystemColumnValues(const TKwSystemColumns& C, bool Inserting, TKwDbEngine Engine,
+                           std::vector<TSqlText>& Names, std::vector<TSqlText>& Values) {
+  auto add = [&](const std::string& Column, TSqlText Value) {
+    if (Column.empty()) return;
+    Names.push_back(SqlIdent(Column));
+    Values.push_back(std::move(Value));
+  };
+  if (!C.UserStamp.empty()) {
     const std::string half = UserStampHalf();
-    const std::string today = DateTimeToText("YYYYMMDD", Date());
-    const std::string user = PAR_S["USER_CODE"];
-    const TSqlText stamp = SqlIdent(UserStampField->FieldName);
-    if (P.Inserting) {
-      P.Names.push_back(stamp);
-      P.Values.push_back(SqlLiteral(half + half, Engine));
-      if (SysDcField) {
-        P.Names.push_back(SqlIdent(SysDcField->FieldName));
-        P.Values.push_back(SqlLiteral(today, Engine));
-      }
-      if (SysUcField) {
-        P.Names.push_back(SqlIdent(SysUcField->FieldName));
-        P.Values.push_back(SqlLiteral(user, Engine));
-      }
+    const TSqlText today = SqlLiteral(DateTimeToText("YYYYMMDD", Date()), Engine);
+    const TSqlText user = SqlLiteral(PAR_S["USER_CODE"], Engine);
+    const TSqlText stamp = SqlIdent(C.UserStamp);
+    if (Inserting) {
+      add(C.UserStamp, SqlLiteral(half + half, Engine));
+      add(C.SysDc, today);
+      add(C.SysUc, user);
     } else {
-      P.Names.push_back(stamp);
-      P.Values.push_back(SqlDialect(Engine).Concat({"LEFT(" + stamp + ",17)", SqlLiteral(half, Engine)}));
-      if (SysDmField) {
-        P.Names.push_back(SqlIdent(SysDmField->FieldName));
-        P.Values.push_back(SqlLiteral(today, Engine));
-      }
-      if (SysUmField) {
-        P.Names.push_back(SqlIdent(SysUmField->FieldName));
-        P.Values.push_back(SqlLiteral(user, Engine));
-      }
+      add(C.UserStamp, SqlDialect(Engine).Concat({"LEFT(" + stamp + ",17)", SqlLiteral(half, Engine)}));
+      add(C.SysDm, today);
+      add(C.SysUm, user);
     }
   }
-  if (P.Inserting && SocSitRules && Prefix != "SOC_" && Prefix != "SIT_" && Prefix != "PAR_") {
-    if (SocIdField) {
-      P.Names.push_back(SqlIdent(SocIdField->FieldName));
-      P.Values.push_back(SessionNumber("GP_SOCID"));
-    }
-    if (SitIdField) {
-      P.Names.push_back(SqlIdent(SitIdField->FieldName));
-      P.Values.push_back(SessionNumber("GP_SITID"));
-    }
-    if (SitMsField) {
-      P.Names.push_back(SqlIdent(SitMsField->FieldName));
-      P.Values.push_back(SqlNumber(GetSitMS()));
-    }
+  if (Inserting && C.Prefix != "SOC_" && C.Prefix != "SIT_" && C.Prefix != "PAR_") {
+    if (!C.SocId.empty()) add(C.SocId, SessionNumber("GP_SOCID"));
+    if (!C.SitId.empty()) add(C.SitId, SessionNumber("GP_SITID"));
+    if (!C.SitMs.empty()) add(C.SitMs, SqlNumber(SiteMaskOf(C.Prefix)));
   }
 }
 
-namespace {
-TSqlText Joined(const std::vector<TSqlText>& Items) {
-  TSqlText r;
-  for (size_t i = 0; i < Items.size(); ++i) {
-    if (i > 0) r += ", ";
-    r += Items[i];
+void TKwCustomQuery::AddSystemColumns(TPostPass& P) {
+  auto name = [](const TKwField* F) { return F ? F->FieldName : std::string(); };
+  TKwSystemColumns c;
+  c.Prefix = Prefix;
+  c.UserStamp = name(UserStampField);
+  c.SysDc = name(SysDcField);
+  c.SysDm = name(SysDmField);
+  c.SysUc = name(SysUcField);
+  c.SysUm = name(SysUmField);
+  if (SocSitRules) {
+    c.SocId = name(SocIdField);
+    c.SitId = name(SitIdField);
+    c.SitMs = name(SitMsField);
   }
-  return r;
+  AddSystemColumnValues(c, P.Inserting, Engine, P.Names, P.Values);
 }
-}  // namespace
 
 int TKwCustomQuery::SendPost(TPostPass& P) {
   const TSqlText table = SqlIdent(TableName), id = SqlIdent(Prefix + "ID");
@@ -636,7 +625,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
   } else if (!P.Names.empty()) {
     std::vector<TSqlText> pairs;
     for (size_t i = 0; i < P.Names.size(); ++i) pairs.push_back(P.Names[i] + "=" + P.Values[i]);
-    P.Statement = "UPDATE " + table + " SET " + Joined(pairs) + " WHERE " + id + "=" +
+    P.Statement = "UPDATE " + table + " SET " + SqlJoin(pairs, ", ") + " WHERE " + id + "=" +
                   SqlNumber(static_cast<int64_t>(GetID()));
   }
   if (!P.Blobs.empty()) {
@@ -652,7 +641,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
       blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint64_t>(id)), Engine));
     }
     // The server puts the row's identifier in place of the final "%d".
-    P.BlobStatement = "UPDATE " + table + " SET " + Joined(blobs) + " WHERE " + id + "=%d";
+    P.BlobStatement = "UPDATE " + table + " SET " + SqlJoin(blobs, ", ") + " WHERE " + id + "=%d";
   }
   QueryVerbose("TKwCustomQuery.InternalPost(): SQL=\"%0:s\", with BLOB=\"%1:s\"", {P.Statement.Str(), P.BlobStatement.Str()});
   if (!Session || !Session->Client) return KW_ERR_NOTCONNECTED;

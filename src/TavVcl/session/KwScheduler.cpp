@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -141,6 +142,13 @@ int64_t TKwSessionTaskStore::Insert(const TSqlText& Sql) {
   return LastInsertID;
 }
 
+std::vector<std::string> TKwSessionTaskStore::Columns(const TSqlText& Sql) {
+  std::unique_ptr<TKwQuery> q = SessionExec(Sql);
+  std::vector<std::string> names;
+  for (int c = 0; c < q->ColCount; ++c) names.push_back(q->GetColumn(c));
+  return names;
+}
+
 // ---- the semaphore thread -------------------------------------------------------
 
 class TSchedulerThread : public TThread {
@@ -204,6 +212,31 @@ std::string TScheduler::TaskUser() const {
 
 void TScheduler::DeleteRow(int64_t ID) { FStore.Exec("DELETE FROM TBLtask" + ById(ID)); }
 
+// Task rows are posted as the session posts a table's rows: user stamp,
+// creation and change dates and users, company and site.
+const TKwSystemColumns& TScheduler::SystemColumns() {
+  if (FSystemColumns) return *FSystemColumns;
+  auto c = std::make_unique<TKwSystemColumns>();
+  c->Prefix = "TSK_";
+  std::pair<const char*, std::string*> wanted[] = {
+      {"USERSTAMP", &c->UserStamp}, {"SYSDC", &c->SysDc}, {"SYSDM", &c->SysDm}, {"SYSUC", &c->SysUc},
+      {"SYSUM", &c->SysUm},         {"SOC_ID", &c->SocId}, {"SIT_ID", &c->SitId}, {"SITMS", &c->SitMs}};
+  for (const std::string& column : FStore.Columns("SELECT * FROM TBLtask WHERE TSK_ID=0"))
+    for (auto& [suffix, name] : wanted)
+      if (SameText(column, std::string("TSK_") + suffix)) *name = column;
+  if (!SocSitRulesActive) c->SocId.clear(), c->SitId.clear(), c->SitMs.clear();
+  FSystemColumns = std::move(c);
+  return *FSystemColumns;
+}
+
+void TScheduler::UpdateRow(int64_t ID, const TSqlText& Assignments) {
+  std::vector<TSqlText> names, values;
+  AddSystemColumnValues(SystemColumns(), false, SessionEngine, names, values);
+  TSqlText set = Assignments;
+  for (size_t i = 0; i < names.size(); ++i) set += ", " + names[i] + "=" + values[i];
+  FStore.Exec("UPDATE TBLtask SET " + set + ById(ID));
+}
+
 void TScheduler::ExecuteTask(const std::string& Action, const std::string& Params) {
   try {
     if (ScheduleTimerProc) ScheduleTimerProc(Action, Params);
@@ -219,7 +252,7 @@ bool TScheduler::RunRow(const TKwTaskRow& Row, const std::string& Params) {
   if (!Allowed(action)) {
     Logger()->ErrorFmt("System", "Tâche %0:d refusée : action \"%1:s\" non autorisée",
                        {Row.GetInt("TSK_ID"), action});
-    FStore.Exec("UPDATE TBLtask SET TSK_SUSPENDED=" + Bool(true) + ById(Row.GetInt("TSK_ID")));
+    UpdateRow(Row.GetInt("TSK_ID"), "TSK_SUSPENDED=" + Bool(true));
     return false;
   }
   ExecuteTask(action, Params);
@@ -266,19 +299,15 @@ void TScheduler::FindNextTask() {
 // The copy is made on the server from the stored row, so that its NULLs and
 // numbers stay as they are whatever the store's reading of them.
 void TScheduler::WriteNextOccurrence(const TKwTaskRow& Row, TDateTime Next) {
-  TSqlText columns, values;
+  std::vector<TSqlText> names, values;
   for (const auto& [name, value] : Row.Columns) {
     if (!CopiedColumn(name)) continue;
-    if (!columns.Empty()) {
-      columns += ", ";
-      values += ", ";
-    }
-    TSqlText column = SqlIdent(name);
-    columns += column;
-    values += SameText(name, "TSK_DATDEB") ? Lit(Stamp(Next)) : column;
+    names.push_back(SqlIdent(name));
+    values.push_back(SameText(name, "TSK_DATDEB") ? Lit(Stamp(Next)) : SqlIdent(name));
   }
-  FStore.Insert("INSERT INTO TBLtask (" + columns + ") SELECT " + values + " FROM TBLtask" +
-                ById(Row.GetInt("TSK_ID")));
+  AddSystemColumnValues(SystemColumns(), true, SessionEngine, names, values);
+  FStore.Insert("INSERT INTO TBLtask (" + SqlJoin(names, ", ") + ") SELECT " + SqlJoin(values, ", ") +
+                " FROM TBLtask" + ById(Row.GetInt("TSK_ID")));
 }
 
 void TScheduler::DoOnTimer(TObject*) {
@@ -334,16 +363,18 @@ int32_t TScheduler::AddTask(const std::string& Action, const std::string& Param,
            validity = SqlNumber(std::max(0, Validity));
   int32_t id = ID;
   if (ID == 0) {
-    id = static_cast<int32_t>(FStore.Insert(
-        "INSERT INTO TBLtask (TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_SUSPENDED, TSK_AUTODELETE, TSK_USERID, "
-        "TSK_PERIOD, TSK_VALIDITY) VALUES (" +
-        SqlJoin({action, param, start, suspended, autodelete, userId, period, validity}, ", ") + ")"));
+    std::vector<TSqlText> names = {"TSK_ACTION",     "TSK_PARAM",  "TSK_DATDEB", "TSK_SUSPENDED",
+                                   "TSK_AUTODELETE", "TSK_USERID", "TSK_PERIOD", "TSK_VALIDITY"};
+    std::vector<TSqlText> values = {action, param, start, suspended, autodelete, userId, period, validity};
+    AddSystemColumnValues(SystemColumns(), true, SessionEngine, names, values);
+    id = static_cast<int32_t>(FStore.Insert("INSERT INTO TBLtask (" + SqlJoin(names, ", ") + ") VALUES (" +
+                                            SqlJoin(values, ", ") + ")"));
   } else {
     if (FStore.Select("SELECT TSK_ID FROM TBLtask" + ById(ID)).empty())
       throw EDatabaseError(Format("La tâche %d n'existe pas", {ID}));
-    FStore.Exec("UPDATE TBLtask SET TSK_ACTION=" + action + ", TSK_PARAM=" + param + ", TSK_DATDEB=" + start +
-                ", TSK_SUSPENDED=" + suspended + ", TSK_AUTODELETE=" + autodelete + ", TSK_USERID=" + userId +
-                ", TSK_PERIOD=" + period + ", TSK_VALIDITY=" + validity + ById(ID));
+    UpdateRow(ID, "TSK_ACTION=" + action + ", TSK_PARAM=" + param + ", TSK_DATDEB=" + start +
+                      ", TSK_SUSPENDED=" + suspended + ", TSK_AUTODELETE=" + autodelete + ", TSK_USERID=" + userId +
+                      ", TSK_PERIOD=" + period + ", TSK_VALIDITY=" + validity);
   }
   if (!Suspended && SameText(user, PAR_S["USER_ID"]) && !(FNextDate != 0 && Start >= FNextDate)) FindNextTask();
   return id;
@@ -403,7 +434,7 @@ void TScheduler::ForceTask(const std::string& Action, const std::string& Param) 
 void TScheduler::ResumeTask(int32_t ID) {
   std::vector<TKwTaskRow> rows = FStore.Select("SELECT * FROM TBLtask" + ById(ID));
   if (rows.size() == 1 && rows[0].GetBool("TSK_SUSPENDED"))
-    FStore.Exec("UPDATE TBLtask SET TSK_SUSPENDED=" + Bool(false) + ById(ID));
+    UpdateRow(ID, "TSK_SUSPENDED=" + Bool(false));
   FindNextTask();
 }
 
@@ -423,7 +454,7 @@ void TScheduler::RunSignalledTask() {
         if (ran && again[0].GetBool("TSK_AUTODELETE"))
           DeleteRow(id);
         else if (again[0].Get("TSK_RESULT1").empty())
-          FStore.Exec("UPDATE TBLtask SET TSK_RESULT1=" + Lit("ERREUR EXECUTION") + ById(id));
+          UpdateRow(id, "TSK_RESULT1=" + Lit("ERREUR EXECUTION"));
       }
     }
   } catch (const std::exception& E) {

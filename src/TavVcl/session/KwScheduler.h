@@ -3,7 +3,8 @@
 // finished ones deleted. An outside process of the same user asks for the
 // newest "WEBSVCE" row to run at once through the named semaphore
 // "TavWebServer_Task"; the end of that run is signalled on
-// "TavWebServer_Task_Done".
+// "TavWebServer_Task_Done". Rows are written with the system columns the
+// session's posts give them (user stamp, dates and users, company and site).
 //
 // Only the actions of the installed list run: a row naming another action
 // is suspended and logged. The semaphore thread only waits: the row runs on
@@ -25,6 +26,7 @@
 
 class TTimer;
 class TSchedulerThread;
+struct TKwSystemColumns;
 
 inline constexpr const char* SCHEDULER_SEMAPHORE = "TavWebServer_Task";
 inline constexpr const char* SCHEDULER_DONE_SEMAPHORE = "TavWebServer_Task_Done";
@@ -46,6 +48,8 @@ public:
   virtual void Exec(const TSqlText& Sql) = 0;
   // Runs an INSERT; the new row's identifier.
   virtual int64_t Insert(const TSqlText& Sql) = 0;
+  // The column names of a SELECT's result, also when it has no row.
+  virtual std::vector<std::string> Columns(const TSqlText& Sql) = 0;
 };
 
 // The statements on the session's connection (message 215); NULL cells read
@@ -56,6 +60,7 @@ public:
   std::vector<TKwTaskRow> Select(const TSqlText& Sql) override;
   void Exec(const TSqlText& Sql) override;
   int64_t Insert(const TSqlText& Sql) override;
+  std::vector<std::string> Columns(const TSqlText& Sql) override;
 };
 
 // A repetition text "unit;count;mask" read upper-cased.
@@ -109,10 +114,15 @@ private:
   bool RunRow(const TKwTaskRow& Row, const std::string& Params);
   void WriteNextOccurrence(const TKwTaskRow& Row, TDateTime Next);
   void DeleteRow(int64_t ID);
+  // The system columns TBLtask has, read once.
+  const TKwSystemColumns& SystemColumns();
+  // "UPDATE TBLtask SET " + Assignments, the change's system columns added.
+  void UpdateRow(int64_t ID, const TSqlText& Assignments);
 
   TKwTaskStore& FStore;
   std::set<std::string> FAllowed;  // upper case
   std::unique_ptr<TSchedulerThread> FThread;
+  std::unique_ptr<TKwSystemColumns> FSystemColumns;
 };
 
 TAV_DECLARE_EXCEPTION(EKwTaskLockTimeout, Exception)

@@ -301,6 +301,26 @@ TEST_F(KwEditTest, CommitRequestReachesTheEdit) {
   EXPECT_TRUE(Edit->Focused());
 }
 
+// A validated date is rewritten with four digits: a two-digit year takes
+// the century rule, and the text shows the century it chose.
+TEST_F(KwEditTest, DateEditShowsFourDigitYears) {
+  Edit->SetEditStyle(esDate);
+  const struct {
+    const char* Typed;
+    const char* Shown;
+    bool Valid;
+  } cases[] = {{"15/03/1950", "15/03/1950", true},
+               {"15/03/50", "15/03/2050", true},
+               {"150390", "15/03/1990", true},
+               {"31/02/26", "31/02/26", false}};
+  for (const auto& c : cases) {
+    Edit->SetText(c.Typed);
+    Edit->SetModified(true);
+    EXPECT_EQ(Edit->Validate(), c.Valid) << c.Typed;
+    EXPECT_EQ(Edit->Text(), c.Shown);
+  }
+}
+
 TEST_F(KwEditTest, DateEditOpensItsCalendarFromTheKeyboard) {
   Edit->SetEditStyle(esDate);
   Edit->SetFormat(KW_NUMERIC_FORMAT);

@@ -96,14 +96,18 @@ TEST(Machine, Divisions) {
   EXPECT_ANY_THROW(x.Execute());
 }
 
-TEST(Machine, TextThatIsNoNumberIsNotADivisionError) {
-  for (bool divText : {true, false}) {
+// A text that is no number fails the division: the error text, or an
+// exception where the division error would be a plain 0.
+TEST(Machine, TextThatIsNoNumberFailsTheDivision) {
+  for (const char* text : {"T / 2", "2 / T", "T div 2", "7 div T"}) {
     TKwXPress x;
     x.RegisterVar("T", Variant(std::string("abc")));
-    x.SetExpression("T / 2");
+    x.SetExpression(text);
     x.Compile();
-    x.Vm().DivZeroText = divText;
-    EXPECT_ANY_THROW(x.Execute());
+    x.Execute();
+    EXPECT_EQ(Show(x.Value()), "256:#ERRDIV#") << text;
+    x.Vm().DivZeroText = false;
+    EXPECT_ANY_THROW(x.Execute()) << text;
   }
 }
 

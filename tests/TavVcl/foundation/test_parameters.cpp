@@ -116,6 +116,14 @@ TEST_F(ParameterViews, DatesKeepFourDigitYears) {
   EXPECT_EQ(static_cast<int>(PAR_D["D"]), static_cast<int>(EncodeDate(1850, 12, 31)));
   PAR_D.PutItem("D", 0);
   EXPECT_EQ(PAR_GLOBAL->Count(), 1);
+  // Two-digit years already written read with the century rule.
+  const std::pair<const char*, TDateTime> written[] = {{"15/03/26", EncodeDate(2026, 3, 15)},
+                                                       {"15/03/90", EncodeDate(1990, 3, 15)},
+                                                       {"15/03/1950", EncodeDate(1950, 3, 15)}};
+  for (const auto& [text, date] : written) {
+    PAR_S.PutItem("D", text);
+    EXPECT_EQ(static_cast<int>(PAR_D["D"]), static_cast<int>(date)) << text;
+  }
 }
 
 TEST_F(ParameterViews, RecordsAreSeparateFromTheParameters) {

@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
@@ -81,6 +82,16 @@ public:
   int64_t Insert(const TSqlText& Sql) override {
     Exec(Sql);
     return static_cast<int64_t>(FApi.insert_id(FConn));
+  }
+  std::vector<std::string> Columns(const TSqlText& Sql) override {
+    if (FApi.real_query(FConn, Sql.Str().data(), Sql.Str().size()) != 0) throw Exception(FApi.error(FConn));
+    MYSQL_RES* res = FApi.store_result(FConn);
+    std::vector<std::string> names;
+    if (!res) return names;
+    MYSQL_FIELD* fields = FApi.fetch_fields(res);
+    for (unsigned i = 0; i < FApi.num_fields(res); ++i) names.push_back(fields[i].name);
+    FApi.free_result(res);
+    return names;
   }
   int Selects = 0;
 
@@ -260,6 +271,54 @@ TEST_F(SchedulerDb, AddTaskUsersAndSearch) {
   EXPECT_EQ(s->FNextID, 1);
   EXPECT_FALSE(s->TaskTerminated(1));
   EXPECT_TRUE(s->TaskTerminated(999));
+}
+
+// Task rows get the user stamp, dates, users, company and site as the
+// session posts them: a new row (AddTask, a next occurrence) its creation
+// columns, a change (rewrite, resume, suspension) its modification ones.
+TEST_F(SchedulerDb, RowsArePostedWithTheSystemColumns) {
+  Exec("ALTER TABLE TBLtask ADD TSK_USERSTAMP VARCHAR(34), ADD TSK_SYSDM VARCHAR(8), ADD TSK_SYSUC VARCHAR(10), "
+       "ADD TSK_SYSUM VARCHAR(10), ADD TSK_SOC_ID INT, ADD TSK_SIT_ID INT, ADD TSK_SITMS BIGINT");
+  PAR_S.PutItem("USER_STAMP", "ABCDE");
+  PAR_S.PutItem("USER_CODE", "JDUPONT");
+  PAR_S.PutItem("GP_SOCID", "3");
+  PAR_S.PutItem("GP_SITID", "7");
+  PAR_I.PutItem("GP_SITMS", 64);
+  SocSitRulesActive = true;
+  struct Restore {
+    ~Restore() { SocSitRulesActive = false; }
+  } restore;
+  const std::string today = DateTimeToText("YYYYMMDD", Date());
+  const char* stamp = "ABCDE############ABCDE############";
+  auto s = Make();
+  const char* columns = "SELECT TSK_USERSTAMP, COALESCE(TSK_SYSDC, ''), COALESCE(TSK_SYSUC, ''), "
+                        "COALESCE(TSK_SYSDM, ''), COALESCE(TSK_SYSUM, ''), TSK_SOC_ID, TSK_SIT_ID, TSK_SITMS "
+                        "FROM TBLtask WHERE TSK_ID=";
+  auto expectRow = [&](int ID, const std::string& Shape, const std::vector<std::string>& Rest) {
+    auto rows = Query(columns + std::to_string(ID));
+    ASSERT_EQ(rows.size(), 1u) << ID;
+    EXPECT_TRUE(tavtest::MatchesShape(rows[0][0], Shape)) << rows[0][0];
+    EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 1, rows[0].end()), Rest) << ID;
+  };
+
+  int32_t id = s->AddTask("MAJ", "p", At("20261218070000"), "D;1", 0, "", false);
+  expectRow(id, stamp, {today, "JDUPONT", "", "", "3", "7", "64"});
+
+  // The next occurrence is a new row: its own creation columns, not the copied ones.
+  Exec("UPDATE TBLtask SET TSK_USERSTAMP='OLDUS000000000000OLDUS000000000000', TSK_SYSDC='20200101', "
+       "TSK_SYSUC='OLD', TSK_SOC_ID=1, TSK_SIT_ID=1, TSK_SITMS=1");
+  s->DoOnTimer(nullptr);
+  ASSERT_EQ(Count(), "1");
+  expectRow(2, stamp, {today, "JDUPONT", "", "", "3", "7", "64"});
+
+  // A change keeps the stamp's first half and the creation columns.
+  Exec("UPDATE TBLtask SET TSK_USERSTAMP='OLDUS000000000000OLDUS000000000000', TSK_SYSDC='20200101', "
+       "TSK_SYSUC='OLD'");
+  s->AddTask("MAJ", "q", At("20301218070000"), "", 0, "", true, 2);
+  expectRow(2, "OLDUS000000000000ABCDE############", {"20200101", "OLD", today, "JDUPONT", "3", "7", "64"});
+  Exec("UPDATE TBLtask SET TSK_SYSUM='', TSK_SYSDM=''");
+  s->ResumeTask(2);
+  expectRow(2, "OLDUS000000000000ABCDE############", {"20200101", "OLD", today, "JDUPONT", "3", "7", "64"});
 }
 
 TEST_F(SchedulerDb, ForceTaskRunsEveryRowOfTheAction) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
+#include "TextShape.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -117,6 +118,22 @@ TEST_F(SchedulerOnServer, RewrittenAndResumedRows) {
   PAR_S.PutItem("USER_TASK", "SERVER");
   Scheduler->ResumeTask(id);
   EXPECT_EQ(Scheduler->FNextID, id);
+}
+
+// The session's store finds the table's system columns from an empty result.
+TEST_F(SchedulerOnServer, RowsGetTheUserStamp) {
+  Exec("ALTER TABLE TBLtask ADD TSK_USERSTAMP VARCHAR(34), ADD TSK_SYSUC VARCHAR(10)");
+  PAR_S.PutItem("USER_STAMP", "ABCDE");
+  PAR_S.PutItem("USER_CODE", "JDUPONT");
+  SetSchedulerProc([](const std::string&, const std::string&) {}, {"MAJ"});
+  Scheduler->AddTask("MAJ", "a", At("20261218070000"), "", 0, "", true);
+  TKwSessionTaskStore store;
+  auto rows = store.Select(TSqlText("SELECT TSK_USERSTAMP, TSK_SYSUC, TSK_SYSDC FROM TBLtask"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(tavtest::MatchesShape(rows[0].Get("TSK_USERSTAMP"), "ABCDE############ABCDE############"))
+      << rows[0].Get("TSK_USERSTAMP");
+  EXPECT_EQ(rows[0].Get("TSK_SYSUC"), "JDUPONT");
+  EXPECT_EQ(rows[0].Get("TSK_SYSDC"), DateTimeToText("YYYYMMDD", Date()));
 }
 
 TEST_F(SchedulerOnServer, NoSessionIsAnError) {
