@@ -75,6 +75,12 @@ TEST(RtProcs, EvalExprRunsOnTheRunTimesExpressionObject) {
   EXPECT_EQ(XPress, made);
   // The engine's errors reach the caller; the object stays usable.
   for (const char* bad : {"", "1 +", "(2"}) EXPECT_THROW(EvalExpr(bad), EKwXPressError) << bad;
+  try {
+    EvalExpr("  ");
+    ADD_FAILURE() << "an empty expression ran";
+  } catch (const EKwXPressError& e) {
+    EXPECT_NE(e.Message().find("Pas de code à executer"), std::string::npos) << e.Message();
+  }
   EXPECT_EQ(EvalExpr("1.5 * 2"), Variant(3.0));
 }
 
