@@ -1851,13 +1851,3 @@ void TKwXPress::SetCode(const void* buffer, int size) {
   FVm->AssignCode(buffer, size);
   FCompiled = true;
 }
-
-Variant EvalExpr(const std::string& expression) {
-  // Made inside the initializer, so that the class information it creates
-  // outlives it at exit.
-  static const std::unique_ptr<TKwXPress> xpress = std::make_unique<TKwXPress>();
-  xpress->SetExpression(expression);
-  xpress->Compile();
-  xpress->Execute();
-  return xpress->Value();
-}

@@ -451,5 +451,3 @@ private:
   TKwVm* FVm;  // owned as a component
 };
 
-// Compiles and runs one expression with a process-wide expression object.
-Variant EvalExpr(const std::string& expression);

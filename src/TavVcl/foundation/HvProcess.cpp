@@ -10,6 +10,8 @@
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ProcessWindows.h"
 #include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/SysUtils.h"
@@ -33,6 +35,44 @@ std::string QuotedArg(const std::string& A) {
 void WaitPumping(TProcess& P) {
   while (!P.WaitFor(10))
     if (IsMainThread()) CheckSynchronize(0);
+}
+
+// The exit code a child still running answers.
+constexpr int64_t kStillActive = 259;
+
+// Waits for a child with the caller's forms disabled, handling their
+// messages meanwhile; stops early when the application terminates. The
+// forms disabled here are enabled again on every path.
+int64_t WaitModal(TProcess& P) {
+  if (!IsMainThread()) {
+    WaitPumping(P);
+    return P.ExitCode();
+  }
+  std::vector<TForm*> disabled;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* form = Screen->Forms(i);
+    if (!form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
+  struct TEnableAgain {
+    std::vector<TForm*>& Forms;
+    ~TEnableAgain() {
+      for (TForm* form : Forms)  // only those still there
+        for (int i = 0; i < Screen->FormCount(); ++i)
+          if (Screen->Forms(i) == form) form->SetEnabled(true);
+    }
+  } enableAgain{disabled};
+  // The application's events run only where forms made it a GUI program.
+  const bool gui = !disabled.empty() || Screen->FormCount() > 0;
+  bool ended = false;
+  while (!(ended = P.WaitFor(10)) && !Application->Terminated()) {
+    if (gui)
+      Application->ProcessMessages();
+    else
+      CheckSynchronize(0);
+  }
+  return ended ? P.ExitCode() : kStillActive;
 }
 
 }  // namespace
@@ -73,6 +113,7 @@ void THvProcess::Init(THvProcessFlags Flags) {
 THvProcess::~THvProcess() {
   while (FActive && GetSuspended()) Resume();
   Terminate();
+  RemoveWindowListFolder(FWindowFolder);
 }
 
 int THvProcess::ProcessId() const { return FProcess ? FProcess->ProcessId() : 0; }
@@ -87,6 +128,15 @@ int64_t THvProcess::Execute(bool Wait, uint32_t IdleTimeout) {
   p->Directory = Directory;
   p->CaptureOutput = Wait && FCaptureOutput;
   p->CaptureError = Wait && FCaptureError;
+  // A child of ours lists its windows in this folder.
+  if (FWindowFolder.empty()) {
+    try {
+      FWindowFolder = MakeWindowListFolder();
+    } catch (const EOSError&) {
+      // No folder: its windows stay unknown.
+    }
+  }
+  if (!FWindowFolder.empty()) p->Environment.push_back(WindowListEnvironment(FWindowFolder));
   try {
     p->Start();
   } catch (const EProcessPipeError& e) {
@@ -101,11 +151,7 @@ int64_t THvProcess::Execute(bool Wait, uint32_t IdleTimeout) {
   FActive = true;
   TProcess& proc = *FProcess;
 
-  if (!Wait) {
-    if (!FShowModal) return 0;
-    WaitPumping(proc);
-    return proc.ExitCode();
-  }
+  if (!Wait) return FShowModal ? WaitModal(proc) : 0;
 
   // The raw bytes of both streams, converted and trimmed once at the end.
   std::string out, err;
@@ -166,11 +212,18 @@ void THvProcess::Resume() {
 
 intptr_t THvProcess::GetCurrentWindow() {
   GetWindows();
-  return 0;
+  return FMainWindow;
 }
 
 const std::vector<intptr_t>& THvProcess::GetWindows() {
   FWindows.clear();
+  FMainWindow = 0;
+  if (!FActive || !FProcess) return FWindows;
+  const std::string program = UpperCase(FProgram);
+  for (const TProcessWindow& w : ReadProcessWindows(FWindowFolder, FProcess->ProcessId())) {
+    FWindows.push_back(static_cast<intptr_t>(w.Handle));
+    if (!FMainWindow && StartsStr(program, UpperCase(w.ModulePath))) FMainWindow = static_cast<intptr_t>(w.Handle);
+  }
   return FWindows;
 }
 

@@ -66,8 +66,11 @@ public:
   // runs (every Timeout ms when Timeout >= 0, OnOutput then gets each
   // round), and returns its exit code (-1 when it cannot be read).
   // Without Wait: starts the child and returns 0, or, with
-  // pfDispShowModal, waits for it while running the calls waiting for the
-  // main thread, and returns its code. IdleTimeout is kept for callers;
+  // pfDispShowModal, waits for it with the caller's forms disabled while
+  // their events run (enabled again after), and returns its code; 259
+  // (still active) when the application terminated first. On another
+  // thread than the main one no form is touched. IdleTimeout is kept for
+  // callers;
   // a child has no input-idle state here. Does nothing and returns 0 when
   // a child is already active or the command is empty. Failures raise
   // EHVProcessException.
@@ -76,8 +79,13 @@ public:
   void Suspend();
   void Resume();
   bool GetSuspended() const { return FSuspendCount > 0; }
-  // Windows of the child: a child's windows cannot be listed here, so the
-  // list is empty and the main window 0.
+  // Windows of the child, as a program of the suite lists them for its
+  // parent (platform/gui/ProcessWindows.h): its shown forms, in their
+  // order; the main window is the first one of a program whose path
+  // begins with the program name (case ignored). Other programs list
+  // none (main window 0). The handles are the child's: minimising,
+  // restoring or raising another process's window is not possible here,
+  // so Suspend, Resume and pfDispTopMost leave the child's windows alone.
   intptr_t GetCurrentWindow();
   const std::vector<intptr_t>& GetWindows();
   void RestoreProcessCaller() {}
@@ -110,6 +118,8 @@ private:
   int FSuspendCount = 0;
   bool FAbort = false;
   std::vector<intptr_t> FWindows;
+  intptr_t FMainWindow = 0;
+  std::string FWindowFolder;  // where a child of ours lists its windows
   std::unique_ptr<TProcess> FProcess;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -47,6 +48,9 @@ TStringList* FastReportParamsOut = nullptr;
 TForm* OpeningForm = nullptr;
 TForm* F4Form = nullptr;
 TKwTable* F4Table = nullptr;
+TKwXPress* XPress = nullptr;
+std::string DicoGUID;
+std::function<void()> RtFinalizationHook;
 
 namespace {
 
@@ -171,10 +175,18 @@ TKwTable* FindEditTable(TComponent* Form) {
   return nullptr;
 }
 
+TKwTable* MainTable(TComponent* Form) {
+  if (!Form) Form = ActiveForm();
+  return dynamic_cast<TKwTable*>(FindTable(Form, std::string()));
+}
+
 std::string MakeParam(const std::string& Name, const std::string& Value) { return Name + "=" + Value + ";"; }
 std::string MakeParam(const std::string& Name, int64_t Value) { return MakeParam(Name, IntToStr(Value)); }
 std::string MakeParam(const std::string& Name, int Value) { return MakeParam(Name, IntToStr(Value)); }
 std::string MakeParam(const std::string& Name, double Value) { return MakeParam(Name, FloatToStrEx(Value)); }
+std::string MakeParam(const std::string& Name, const TObject* Value) {
+  return MakeParam(Name, static_cast<int64_t>(reinterpret_cast<intptr_t>(Value)));
+}
 
 void SetVar(const std::string& Name, const std::string& Value) { VarList().SetValue(Name, Value); }
 
@@ -186,6 +198,14 @@ std::string GetProjectVar(const std::string& Name) {
   if (!APPINFO) return {};
   if (!Name.empty() && Name[0] == '$') return APPINFO->GetValue(Name.size() >= 2 ? Name.substr(1, Name.size() - 2) : "");
   return APPINFO->GetValue(Name);
+}
+
+Variant EvalExpr(const std::string& Expression) {
+  if (!XPress) XPress = new TKwXPress(nullptr);
+  XPress->SetExpression(Expression);
+  XPress->Compile();
+  XPress->Execute();
+  return XPress->Value();
 }
 
 bool Empty(const Variant& Value) { return IsEmpty(Value); }
@@ -433,6 +453,7 @@ void DoInitialization() {
   SetPictureResolver(KwRtFindFormat);
   VarList();
   CommandLineList();
+  if (!XPress) XPress = new TKwXPress(nullptr);
   if (!ShortCutList) ShortCutList = new TStringList();
   if (!FastReportParamsOut) FastReportParamsOut = new TStringList();
   KwRtCreateRegistries();
@@ -445,7 +466,10 @@ void DoInitialization() {
 }
 
 void DoFinalization() {
+  if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
   SetSchedulerProc(nullptr);
+  delete XPress;
+  XPress = nullptr;
   FindFormatProc = nullptr;
   SetPictureResolver(nullptr);
   FreeList(RtVarList);
@@ -459,6 +483,7 @@ void DoFinalization() {
   KwBmpManager = nullptr;
   delete KwActManager;
   KwActManager = nullptr;
+  DicoGUID.clear();
 }
 
 void InitializeRtProcs() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class TForm;
 class TKwClientSocket;
 class TKwQuery;
 class TKwTable;
+class TKwXPress;
 class TLabel;
 class TStringList;
 class TTimer;
@@ -39,6 +41,14 @@ extern TForm* OpeningForm;
 // The selection form and the chosen record while a lookup's AfterF4 handler runs.
 extern TForm* F4Form;
 extern TKwTable* F4Table;
+// The expression object of EvalExpr: made by the run time's start (or the
+// first EvalExpr), freed at its end.
+extern TKwXPress* XPress;
+// The dictionary identifier the generated program sets at its start.
+extern std::string DicoGUID;
+// Called first by the run time's end: the main-form hook's unit sets it to
+// free its hook.
+extern std::function<void()> RtFinalizationHook;
 
 // Refills CommandLine from the program's arguments (without the program).
 void ParseCommandLine(const std::vector<std::string>& Arguments);
@@ -69,12 +79,18 @@ TComponent* FindTable(TComponent* Form, const std::string& Name);
 // The first table of the form in edit modes, climbing to its masters as
 // long as they are in edit modes too. nullptr when none.
 TKwTable* FindEditTable(TComponent* Form);
+// The form's table as FindTable with an empty name finds it; a nil Form
+// means ActiveForm. nullptr when none.
+TKwTable* MainTable(TComponent* Form);
 
-// "Name=Value;" (numbers in decimal, a point before the decimals).
+// "Name=Value;" (numbers in decimal, a point before the decimals; an
+// object as its address in signed decimal, at the pointer's full width so
+// that it reads back).
 std::string MakeParam(const std::string& Name, const std::string& Value);
 std::string MakeParam(const std::string& Name, int64_t Value);
 std::string MakeParam(const std::string& Name, int Value);
 std::string MakeParam(const std::string& Name, double Value);
+std::string MakeParam(const std::string& Name, const TObject* Value);
 
 // Run-time variables, names compared without case; an empty value removes the name.
 void SetVar(const std::string& Name, const std::string& Value);
@@ -83,6 +99,9 @@ std::string GetVarString(const std::string& Name);
 int32_t GetVarInteger(const std::string& Name);
 // The application information's value; "$NAME$" reads NAME.
 std::string GetProjectVar(const std::string& Name);
+// Compiles and runs Expression with XPress and returns its value; the
+// engine's compile and run errors reach the caller.
+Variant EvalExpr(const std::string& Expression);
 bool Empty(const Variant& Value);
 // A when it is not empty, else B.
 std::string NotEmpty(const std::string& A, const std::string& B);

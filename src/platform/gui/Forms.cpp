@@ -18,6 +18,7 @@
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/ProcessWindows.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
@@ -213,7 +214,9 @@ TForm::~TForm() {
     FMDIFrame = nullptr;
   }
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  const bool listed = Visible() && HandleAllocated();
   Screen->RemoveForm(this);
+  if (listed) PublishProcessWindows();
 }
 
 void TForm::DoCreate() {
@@ -742,6 +745,7 @@ void TForm::Show() {
     wanted->RemoveFreeNotification(this);
     SetActiveControl(wanted);
   }
+  PublishProcessWindows();  // the window exists now
 }
 
 void TForm::CMVisibleChanged() {
@@ -751,6 +755,7 @@ void TForm::CMVisibleChanged() {
   if (Visible() && std::exchange(FCreatePending, false)) DoCreate();
   if (Visible()) DoShow();
   else if (OnHide) OnHide(this);
+  PublishProcessWindows();
 }
 
 TModalResult TForm::ShowModal() {

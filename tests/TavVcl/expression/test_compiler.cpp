@@ -295,10 +295,4 @@ TEST(Compiler, TokenAccess) {
   EXPECT_FALSE(x.IsReserved("while"));
 }
 
-TEST(Compiler, EvalExpr) {
-  EXPECT_EQ(Show(EvalExpr("6 * 7")), "3:42");
-  EXPECT_EQ(Show(EvalExpr("'a' + 'b'")), "256:ab");
-  EXPECT_THROW(EvalExpr(""), EKwXPressError);
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FakeServer.h"
+#include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TestDb.h"
 #include "QueryPeer.h"
@@ -18,6 +19,7 @@
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -34,6 +36,13 @@ TEST(RtProcs, ParameterTextsAndVariables) {
   EXPECT_EQ(MakeParam("Big", int64_t{5000000000}), "Big=5000000000;");
   EXPECT_EQ(MakeParam("Rate", 1.5), "Rate=1.5;");
   EXPECT_EQ(MakeParam("Code", std::string("A1")), "Code=A1;");
+  // An object: its address, at full width, so that the text reads back.
+  TStringList object;
+  const std::string text = MakeParam("Liste", &object);
+  ASSERT_EQ(text.back(), ';');
+  EXPECT_EQ(reinterpret_cast<TStringList*>(static_cast<intptr_t>(StrToInt64(text.substr(6, text.size() - 7)))),
+            &object);
+  EXPECT_EQ(MakeParam("Liste", static_cast<TObject*>(nullptr)), "Liste=0;");
 
   SetVar("Qte", "42");
   EXPECT_EQ(GetVarString("QTE"), "42");
@@ -56,6 +65,23 @@ TEST(RtProcs, ParameterTextsAndVariables) {
   EXPECT_EQ(NotEmpty("a", "b"), "a");
   EXPECT_TRUE(Empty(Variant()));
   EXPECT_FALSE(Empty(Variant(3)));
+}
+
+TEST(RtProcs, EvalExprRunsOnTheRunTimesExpressionObject) {
+  EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));
+  ASSERT_NE(XPress, nullptr);
+  TKwXPress* made = XPress;
+  EXPECT_EQ(EvalExpr("'a' + 'b'"), Variant("ab"));
+  EXPECT_EQ(XPress, made);
+  // The engine's errors reach the caller; the object stays usable.
+  for (const char* bad : {"", "1 +", "(2"}) EXPECT_THROW(EvalExpr(bad), EKwXPressError) << bad;
+  try {
+    EvalExpr("  ");
+    ADD_FAILURE() << "an empty expression ran";
+  } catch (const EKwXPressError& e) {
+    EXPECT_NE(e.Message().find("Pas de code à executer"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(EvalExpr("1.5 * 2"), Variant(3.0));
 }
 
 TEST(RtProcs, StopwatchSurvivesATickWrap) {

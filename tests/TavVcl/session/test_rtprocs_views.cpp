@@ -18,6 +18,7 @@
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/ExtCtrls.h"
@@ -283,10 +284,91 @@ TEST(RtForms, ActiveFormInInsideMode) {
   Application->SetMainForm(savedMain);
 }
 
+// A form holding, in component order: a lone table, an order, its lines
+// (detail of the order) and the lines' notes (detail of the lines).
+struct TTablesForm {
+  std::unique_ptr<TForm> Form{TForm::CreateNew(nullptr)};
+  TKwTable* Lone = Add("Lone");
+  TKwTable* Order = Add("Order");
+  TKwTable* Lines = Add("Lines", Order);
+  TKwTable* Notes = Add("Notes", Lines);
+  TKwTable* Add(const char* Name, TKwTable* Master = nullptr) {
+    auto* t = new TKwTable(Form.get());
+    t->SetName(Name);
+    if (Master) t->SetMasterSource(Master);
+    return t;
+  }
+};
+
+TEST(RtForms, FindTableAndMainTableClimbFromTheLastTableToItsOutermostMaster) {
+  TTablesForm f;
+  EXPECT_EQ(FindTable(f.Form.get(), ""), f.Order);  // the last table is Notes
+  EXPECT_EQ(MainTable(f.Form.get()), f.Order);
+  EXPECT_EQ(FindTable(f.Form.get(), "lines"), f.Lines);  // by name, case ignored
+  auto* label = new TLabel(f.Form.get());
+  label->SetName("Titre");
+  EXPECT_EQ(FindTable(f.Form.get(), "Titre"), label);  // any component of the name
+  EXPECT_EQ(FindTable(f.Form.get(), "Absent"), nullptr);
+  EXPECT_EQ(FindTable(nullptr, ""), nullptr);
+  std::unique_ptr<TForm> empty(TForm::CreateNew(nullptr));
+  new TLabel(empty.get());
+  EXPECT_EQ(FindTable(empty.get(), ""), nullptr);
+  EXPECT_EQ(MainTable(empty.get()), nullptr);
+}
+
+TEST(RtForms, FindEditTableTakesTheFirstEditedTableAndItsEditedMasters) {
+  struct TCase {
+    TKwState Lone, Order, Lines, Notes;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {dsBrowse, dsEdit, dsEdit, dsBrowse, "Order"},    // detail and master: the master
+      {dsBrowse, dsBrowse, dsEdit, dsBrowse, "Lines"},  // only the detail
+      {dsBrowse, dsBrowse, dsBrowse, dsDuplic, "Notes"},  // its master browses: no climb
+      {dsBrowse, dsInsert, dsEdit, dsEdit, "Order"},    // two levels up
+      {dsEdit, dsEdit, dsEdit, dsBrowse, "Lone"},       // the first in component order
+      {dsBrowse, dsBrowse, dsBrowse, dsInactive, ""},
+  };
+  for (const TCase& c : cases) {
+    TTablesForm f;
+    f.Lone->State = c.Lone;
+    f.Order->State = c.Order;
+    f.Lines->State = c.Lines;
+    f.Notes->State = c.Notes;
+    TKwTable* t = FindEditTable(f.Form.get());
+    EXPECT_EQ(t ? t->Name() : std::string(), c.Expected) << c.Expected;
+    for (TKwTable* table : {f.Lone, f.Order, f.Lines, f.Notes}) table->State = dsInactive;
+  }
+}
+
+TEST(RtForms, WithoutAFormTheLookupsTakeTheActiveForm) {
+  TTablesForm f;
+  f.Lines->State = dsEdit;
+  TComponent* savedMain = Application->MainForm();
+  Application->SetMainForm(f.Form.get());
+  const bool savedInside = InsideMode;
+  InsideMode = false;
+  auto* edit = new TEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  f.Form->Show();
+  edit->SetFocus();
+  if (Screen->ActiveForm() == f.Form.get()) {
+    EXPECT_EQ(FindEditTable(nullptr), f.Lines);
+    EXPECT_EQ(MainTable(nullptr), f.Order);
+    InsideMode = true;  // the main form is active and no inside panel was shown
+    EXPECT_EQ(FindEditTable(nullptr), nullptr);
+    EXPECT_EQ(MainTable(nullptr), nullptr);
+  }
+  InsideMode = savedInside;
+  Application->SetMainForm(savedMain);
+  f.Lines->State = dsInactive;
+  if (Screen->ActiveForm() == nullptr) GTEST_SKIP() << "no focus on this display";
+}
+
 // What the run time's start creates.
 std::vector<void*> StartObjects() {
   return {KwNamManager, KwTblManager, KwMnuManager, KwFrmManager, KwBmpManager,
-          KwActManager, CommandLine,  ShortCutList, FastReportParamsOut};
+          KwActManager, CommandLine,  ShortCutList, FastReportParamsOut, XPress};
 }
 
 TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
@@ -298,13 +380,27 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   auto bmp = std::exchange(KwBmpManager, nullptr);
   auto act = std::exchange(KwActManager, nullptr);
   auto cmd = std::exchange(CommandLine, nullptr);
+  auto xpress = std::exchange(XPress, nullptr);
   auto format = FindFormatProc;
 
   InitializeRtProcs();
   InitializeRtProcs();
   for (void* p : StartObjects()) EXPECT_NE(p, nullptr);
-  EXPECT_NE(GetClass("TKwTable"), nullptr);
-  for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText", "TKwSheet"}) EXPECT_NE(GetClass(name), nullptr) << name;
+  // The classes form descriptions may name: those whose units exist are
+  // registered; the others have no unit yet.
+  for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
+                           "TKwSheet", "TKwTable"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
+  for (const char* name :
+       {"TKwBaseForm", "TKwScrollBox", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
+        "TKwPageControl", "TKwPanel", "TKwDropPanel", "TKwBevel", "TKwStatusBar", "TKwDbEdit", "TKwDbLookup",
+        "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
+        "TKwDbPosition", "TKwDbNav"})
+    EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
+  EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start
+  int hookCalls = 0;
+  RtFinalizationHook = [&] { ++hookCalls; };
+  DicoGUID = "{D1C0}";
   KwNamManager->RegisterVar("$QTE$", "# ##0.00");
   ASSERT_TRUE(FindFormatProc);
   EXPECT_EQ(FindFormatProc("$QTE$"), "# ##0.00");
@@ -317,7 +413,11 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
 
   FinalizeRtProcs();  // the first of two ends keeps everything
   EXPECT_EQ(KwTblManager, registry);
+  EXPECT_EQ(hookCalls, 0);
   FinalizeRtProcs();
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_FALSE(RtFinalizationHook);
+  EXPECT_EQ(DicoGUID, "");
   for (void* p : StartObjects()) EXPECT_EQ(p, nullptr);
   EXPECT_FALSE(FindFormatProc);
   EXPECT_EQ(ResolvePicture("$QTE$"), "$QTE$");
@@ -329,6 +429,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   KwBmpManager = bmp;
   KwActManager = act;
   CommandLine = cmd;
+  XPress = xpress;
   FindFormatProc = format;
 }
 
