@@ -197,23 +197,28 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
   EXPECT_EQ(Fake.Requests().size(), reqs.size());
 }
 
+// The open answer of an empty TBLx with one enumeration column XXX_E.
+void AnswerEnumOpen(TFakeServer& Fake) {
+  Fake.Answer(0, [](TKwMessage& a) {
+    a.WriteInteger(3);
+    a.WriteString("TBLx");
+    a.WriteString("XXX_");
+    a.WriteInteger(deMySql);
+    a.WriteBoolean(true);
+    a.WriteBoolean(false);
+    a.WriteInteger(0);
+    a.WriteInteger(1);
+    WriteColumn(a, ftEnum, "XXX_E", false, false, 8, 0);
+    a.WriteBoolean(true);
+    a.WriteInteger(0);
+    a.WriteInteger(0);
+  });
+}
+
 TEST_F(QueryPaging, EnumerationListsAreBuiltOncePerName) {
   std::string values = "1\x02" "A\x02" "Actif";
   for (int round = 0; round < 2; ++round) {
-    Fake.Answer(0, [](TKwMessage& a) {
-      a.WriteInteger(3);
-      a.WriteString("TBLx");
-      a.WriteString("XXX_");
-      a.WriteInteger(deMySql);
-      a.WriteBoolean(true);
-      a.WriteBoolean(false);
-      a.WriteInteger(0);
-      a.WriteInteger(1);
-      WriteColumn(a, ftEnum, "XXX_E", false, false, 8, 0);
-      a.WriteBoolean(true);
-      a.WriteInteger(0);
-      a.WriteInteger(0);
-    });
+    AnswerEnumOpen(Fake);
     // The second answer's text differs: the process keeps the first list.
     std::string v = round == 0 ? values : std::string("1\x02" "B\x02" "Autre");
     Fake.Answer(0, [v](TKwMessage& a) {
@@ -247,20 +252,7 @@ TEST_F(QueryPaging, EnumerationCaptionsAreTranslatedInTheEnumerationsContext) {
   KwRtCreateRegistries();
   KwNamManager->RegisterItem("ENU0042", "ENUtypnomenc");
   for (const char* id : {"ENU0042", "ENU0043"}) {
-    Fake.Answer(0, [](TKwMessage& a) {
-      a.WriteInteger(3);
-      a.WriteString("TBLx");
-      a.WriteString("XXX_");
-      a.WriteInteger(deMySql);
-      a.WriteBoolean(true);
-      a.WriteBoolean(false);
-      a.WriteInteger(0);
-      a.WriteInteger(1);
-      WriteColumn(a, ftEnum, "XXX_E", false, false, 8, 0);
-      a.WriteBoolean(true);
-      a.WriteInteger(0);
-      a.WriteInteger(0);
-    });
+    AnswerEnumOpen(Fake);
     Fake.Answer(0, [id](TKwMessage& a) {
       a.WriteInteger(0);
       a.WriteString(id);
