@@ -11,6 +11,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwQueryRecords.h"
+#include "TavVcl/server/KwSrvQuery.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTypedFields.h"
@@ -210,7 +211,15 @@ int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
     SitMaskTaken = true;
   }
   // The statement merged with the query's own clauses, all of them SQL already.
-  const TSqlText full = TSqlText::Trusted(AddWhereOrderClause(SQL.Str(), true));
+  TSqlText full;
+  try {
+    full = TSqlText::Trusted(AddWhereOrderClause(SQL.Str(), true));
+  } catch (const EKwNotOneSelect& e) {
+    // Refused as the server refuses it, before anything is sent.
+    InternalClose(true);
+    ShowOpenError(KW_QUERY_NOTSELECT, e.Message(), SQL.Str());
+    Abort();
+  }
   QueryVerbose("%s.Query %s", {Name(), full.Str()});
   int r = QueryFirstID(full, Condition);
   SqlText = SQL.Str();

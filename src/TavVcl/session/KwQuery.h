@@ -501,6 +501,12 @@ std::string RefusalText(TKwClientSocket* Client);
 // Owner when it is a form.
 void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const std::string& SQL);
 
+// Raised by AddWhereOrderClause for a text that is not one SELECT.
+TAV_DECLARE_EXCEPTION(EKwNotOneSelect, EDatabaseError)
+// True when Sql is one SELECT (no top-level UNION or INTO, nothing but a
+// closing ";" after it).
+bool IsOneSelect(const std::string& Sql, TKwDbEngine Engine);
+
 // Splits a SELECT into its clauses, each without its keyword: Where between
 // parentheses, LeftJoin everything after the first LEFT JOIN of the FROM
 // clause, GroupBy with its HAVING. Keywords inside quotes, brackets,

@@ -73,9 +73,21 @@ bool SplitSelect(const std::string& Sql, std::string& Select, std::string& From,
   return true;
 }
 
+bool IsOneSelect(const std::string& Sql, TKwDbEngine Engine) {
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, Engine);
+  if (!split.IsSelect) return false;
+  // Only blanks and the closing ";" may follow the first statement.
+  return split.StatementEnd >= Sql.size() ||
+         Sql.find_first_not_of(" \t\r\n;", split.StatementEnd) == std::string::npos;
+}
+
 std::string TKwCustomQuery::AddWhereOrderClause(const std::string& SQL, bool) {
   std::string select, from, join, where, group, order, limit;
-  if (!SplitSelect(SQL, select, from, join, where, group, order, limit, Engine)) return SQL;
+  if (Trim(SQL).empty()) return SQL;
+  // The query's own clauses and filters must never be dropped: a text they
+  // cannot be merged into is refused.
+  if (!IsOneSelect(SQL, Engine) || !SplitSelect(SQL, select, from, join, where, group, order, limit, Engine))
+    throw EKwNotOneSelect(Td("La requête n'est pas une seule instruction SELECT") + " : " + SQL);
   auto add = [&where](const std::string& Cond) {
     if (Cond.empty()) return;
     where += (where.empty() ? "(" : " AND (") + Cond + ")";

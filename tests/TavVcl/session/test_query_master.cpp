@@ -80,8 +80,12 @@ TEST(QueryClauses, AddWhereOrderClauseMergesClausesFiltersAndParameters) {
                                   false),
             "SELECT a.X FROM TBLx a LEFT JOIN TBLy b ON b.ID=a.Y WHERE (a.A=1) AND (C=2) AND (M=1) AND (E<>3) "
             "AND (X LIKE 'a%') AND (Y=4) GROUP BY a.X LIMIT 5");
-  // A text that is not one SELECT goes as it is.
-  EXPECT_EQ(f.AddWhereOrderClause("SELECT 1 UNION SELECT 2", false), "SELECT 1 UNION SELECT 2");
+  // A text that is not one SELECT is refused: its filters would be dropped.
+  for (const char* bad : {"SELECT 1 UNION SELECT 2", "DELETE FROM TBLx", "SELECT * FROM TBLx; DELETE FROM TBLx",
+                          "SELECT * INTO TBLy FROM TBLx", "SHOW TABLES"})
+    EXPECT_THROW(f.AddWhereOrderClause(bad, false), EKwNotOneSelect) << bad;
+  EXPECT_EQ(f.AddWhereOrderClause("SELECT * FROM TBLx WHERE N=';' ;", false).rfind("SELECT * FROM TBLx WHERE (N=';')", 0),
+            0u);
 }
 
 // A master that has no server: open, one row with the given values.

@@ -310,6 +310,32 @@ TEST_F(QueryPaging, WithoutASessionTheOpenAnswers117) {
   EXPECT_TRUE(Fake.Requests().empty());
 }
 
+// A text that is not one SELECT is refused as the server refuses it, and
+// nothing is sent: the query's own filter would have been dropped.
+TEST_F(QueryPaging, ATextThatIsNotOneSelectIsRefusedBeforeAnythingIsSent) {
+  tavtest::TempDir dir;
+  SqlErrorLogFile = dir.File("SQLErrors.txt");
+  for (const char* text : {"SELECT * FROM TBLx; DELETE FROM TBLx", "SELECT 1 UNION SELECT 2"}) {
+    TKwCustomQuery q(nullptr);
+    q.SetWhereClause("SOC_ID=1");
+    bool aborted = false;
+    std::thread([&] {
+      try {
+        q.OpenQuery(TSqlText::Trusted(text));
+      } catch (const EAbort&) {
+        aborted = true;
+      }
+    }).join();
+    EXPECT_TRUE(aborted) << text;
+    EXPECT_FALSE(q.Active);
+  }
+  EXPECT_TRUE(Fake.Requests().empty());
+  std::ifstream in(SqlErrorLogFile, std::ios::binary);
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("SQL Error 302:"), std::string::npos) << log;
+  SqlErrorLogFile.clear();
+}
+
 TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
   tavtest::TempDir dir;
   SqlErrorLogFile = dir.File("SQLErrors.txt");
