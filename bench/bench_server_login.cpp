@@ -33,13 +33,10 @@ struct TSetup {
     std::filesystem::create_directories(Projects.File("MVPROD"));
     {
       auto dico = TKwServerDico::Open(Projects.Path(), "MVPROD");
-      TKwDicoHeader user;
-      user.Kind = dcUser;
+      TKwUserRecord user;
       user.Name = "USRBENCH";
-      std::vector<std::string> infos(8);
-      infos[2] = "bench";
-      infos[3] = KwHashPassword("bench");
-      dico->Write(user, infos);
+      user.LoginName = "bench";
+      KwStoreUser(*dico, user, "bench", false);
     }
     // The wait after a failure is not what is measured.
     KwLoginDelayBaseMs = 0;
