@@ -8,15 +8,6 @@
 
 namespace {
 
-TSqlText Joined(const std::vector<TSqlText>& Items, TSqlFragment Sep) {
-  TSqlText r;
-  for (size_t i = 0; i < Items.size(); ++i) {
-    if (i > 0) r += Sep;
-    r += Items[i];
-  }
-  return r;
-}
-
 class TMySqlDialect final : public TKwSqlDialect {
 public:
   TMySqlDialect()
@@ -55,7 +46,7 @@ public:
   }
 
   TSqlText Concat(std::initializer_list<TSqlText> Items) const override {
-    return "CONCAT(" + Joined(Items, ",") + ")";
+    return "CONCAT(" + SqlJoin(Items, ",") + ")";
   }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
@@ -73,7 +64,7 @@ public:
                   const std::vector<TSqlText>& Values) const override {
     std::vector<TSqlText> pairs;
     for (size_t i = 0; i < Names.size() && i < Values.size(); ++i) pairs.push_back(Names[i] + "=" + Values[i]);
-    return "INSERT INTO " + Table + " SET " + Joined(pairs, ", ");
+    return "INSERT INTO " + Table + " SET " + SqlJoin(pairs, ", ");
   }
 
   TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " () VALUES ()"; }
@@ -140,7 +131,7 @@ public:
 
   TSqlText Insert(const TSqlText& Table, const std::vector<TSqlText>& Names,
                   const std::vector<TSqlText>& Values) const override {
-    return "INSERT INTO " + Table + " (" + Joined(Names, ", ") + ") VALUES (" + Joined(Values, ", ") + ")";
+    return "INSERT INTO " + Table + " (" + SqlJoin(Names, ", ") + ") VALUES (" + SqlJoin(Values, ", ") + ")";
   }
 
   TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " DEFAULT VALUES"; }
