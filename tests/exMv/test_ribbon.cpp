@@ -4,6 +4,7 @@
 // that reach the hook and the colour themes, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -339,7 +340,8 @@ TEST_F(RibbonMenu, TheThemeWindowAppliesTheSkinOfTheChosenLabel) {
 }
 
 // One picture of the ribbon per theme, on the page "Fichier" with the
-// mouse over a button; written to TAV_SHEET_DIR when it is set.
+// mouse over a button, and one of the theme window; written to
+// TAV_SHEET_DIR when it is set.
 TEST_F(RibbonMenu, RendersInEveryTheme) {
   Start("RPGFichier,RPGAchats,RPGBaseTech,RPGBesoins,RPGAtelier,RPGChiffrage,RPGQualite,", 1);
   Main->SetClientSize(1280, 120);
@@ -349,16 +351,29 @@ TEST_F(RibbonMenu, RendersInEveryTheme) {
   Application->ProcessMessages();
   tavtest::TempDir dir;
   const char* sheet = std::getenv("TAV_SHEET_DIR");
+  auto file = [&](const std::string& Name) { return (sheet ? std::string(sheet) : dir.Path()) + "/" + Name + ".png"; };
   TSkinList* skins = Menu->bsCompressedSkinList1;
   for (int i = 0; i < skins->Count(); ++i) {
+    const std::string name = skins->Items(i)->Name;
     for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
       data->SetSkinIndex(i);
-    std::string name = "ribbon-theme-" + std::to_string(i) + ".png";
-    const std::string file = (sheet ? std::string(sheet) : dir.Path()) + "/" + name;
-    RenderToPng(Main.get(), file);
-    EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
-    EXPECT_EQ(GroupCaptionPixel(Main.get(), Menu), skins->Items(i)->Colors.GroupCaption) << skins->Items(i)->Name;
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    RenderToPng(Main.get(), file("ribbon-theme-" + lower));
+    EXPECT_GT(std::filesystem::file_size(file("ribbon-theme-" + lower)), 1000u) << name;
+    EXPECT_EQ(GroupCaptionPixel(Main.get(), Menu), skins->Items(i)->Colors.GroupCaption) << name;
   }
+  TTimer step(nullptr);
+  step.SetInterval(1);
+  step.OnTimer = [&](TObject*) {
+    step.SetEnabled(false);
+    TblColor->SetRow(3);
+    Application->ProcessMessages();
+    RenderToPng(FenCouleur, file("ribbon-theme-window"));
+    FenCouleur->SetModalResult(mrCancel);
+  };
+  Menu->btnThemesClick(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(file("ribbon-theme-window")));
 }
 
 }  // namespace
