@@ -91,6 +91,12 @@ TEST_F(GuiRibbon, GroupsStackSmallButtonsAndFollowTheirVisibleButtons) {
   c.Font().Assign(&twoWords->Font());
   EXPECT_LT(twoWords->Width(), c.TextWidth("Calcul des Besoins"));
   EXPECT_GE(twoWords->Width(), c.TextWidth("Besoins"));
+  // Under a wider caption the buttons are centred.
+  TRibbonGroup* third = AddGroup(page, "Tâches différées et planifiées");
+  TSkinSpeedButton* alone = AddButton(third, "Liste", false);
+  Application->ProcessMessages();
+  EXPECT_GT(third->Width(), c.TextWidth("Tâches différées et planifiées"));
+  EXPECT_NEAR(alone->Left() + alone->Width() / 2, third->Width() / 2, 2);
 }
 
 TEST_F(GuiRibbon, TabsTurnPagesAndTabRowButtonsReportTheirClicks) {

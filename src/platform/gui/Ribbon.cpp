@@ -164,8 +164,12 @@ int TRibbonGroup::Arrange() {
     }
   }
   x += column;
-  FArranging = arranging;
+  // Under a wider caption the buttons are centred.
   const int captionWidth = TextWidthIn(Font(), Caption()) + 4 * kGap;
+  if (const int shift = (captionWidth - x - kGap) / 2; shift > 0)
+    for (int i = 0; i < ControlCount(); ++i)
+      if (TControl* c = Controls(i); c->Visible()) c->SetLeft(c->Left() + shift);
+  FArranging = arranging;
   return std::max(x + kGap, captionWidth);
 }
 

@@ -40,7 +40,7 @@ protected:
 // whose height is below half the group's button area is a small one:
 // small buttons stack three to a column, each a third of the area high;
 // the others take the whole height. The group's width follows its visible
-// buttons (and its caption).
+// buttons, and is at least its caption's (the buttons then centred).
 class TRibbonGroup : public TCustomControl {
   TAV_PERSISTENT(TRibbonGroup)
 public:
