@@ -215,12 +215,13 @@ std::string MemoryText(uint64_t Cols, uint64_t Rows, uint64_t Needed, uint64_t A
          std::to_string(Available / 1024) + " ko";
 }
 
-// Node count of an axis; above INT_MAX when it does not fit.
+// Node count of an axis (saturated).
 uint64_t AxisNodeCount(const TColumnList& Open) {
+  constexpr uint64_t kLimit = uint64_t(1) << 52;
   uint64_t n = 1;
   for (auto c = Open.rbegin(); c != Open.rend(); ++c) {
-    n = (*c)->FilterIndex >= kFilterAll ? n + 1 : uint64_t((*c)->ValueCount) * n + 1;
-    if (n > uint64_t(INT_MAX)) return uint64_t(INT_MAX) + 1;
+    const uint64_t values = (*c)->FilterIndex >= kFilterAll ? 1 : uint64_t((*c)->ValueCount);
+    n = values != 0 && n > kLimit / values ? kLimit : std::min(kLimit, values * n + 1);
   }
   return n;
 }
