@@ -152,9 +152,14 @@ void TKwCube::SetDimensions(const std::string& Text) {
     for (TColumn*& c : *axis) {
       if (c->DataType() != dtDateTime) continue;
       TColumn* source = c->SourceColumn ? c->SourceColumn : c;
-      // A derived column kept from an earlier layout takes what the text says.
+      // A derived column kept from an earlier layout takes what the text
+      // says; its filter changes only when the text's filter finds a value.
       for (TColumn* other : AllColumns)
-        if (other->SourceColumn == source) other->AssignLayout(source);
+        if (other->SourceColumn == source) {
+          const int filter = other->FilterIndex;
+          other->AssignLayout(source);
+          other->FilterIndex = filter;
+        }
       c = BuildDateCol(source, source->DatePack);
     }
 
