@@ -105,4 +105,18 @@ inline int ColOf(const TKwCube& Cube, const std::string& Name) {
   return -1;
 }
 
+// A definition-text entry of 11 fields: kind, name, then the fields from
+// the caption on.
+inline std::string E(const std::string& Kind, const std::string& Name, std::vector<std::string> Rest = {}) {
+  Rest.resize(9);
+  std::string s = Kind + "|" + Name;
+  for (const std::string& f : Rest) s += "|" + f;
+  return s;
+}
+inline std::string Text(const std::string& Header, const std::vector<std::string>& Entries) {
+  std::string s = Header;
+  for (const std::string& e : Entries) s += "|" + e;
+  return s;
+}
+
 }  // namespace cubetest

@@ -5,7 +5,9 @@
 namespace {
 
 using cubetest::Col;
+using cubetest::E;
 using cubetest::MakeCube;
+using cubetest::Text;
 
 std::unique_ptr<TKwCube> Loaded() {
   return MakeCube({{"REG", dtString}, {"PRD", dtString}, {"DT", dtDateTime}, {"QTE", dtInteger}, {"MT", dtDouble},
@@ -37,19 +39,6 @@ std::string Describe(const TKwCube& C) {
   for (size_t i = 0; i < C.ShownDataColumns.size(); ++i)
     s += C.ShownDataColumns[i]->Name() + ":" + CalcOpNames[C.ShownDataColumns[i]->CalcOps[i]] + ";";
   return s + "]";
-}
-
-// One entry of 11 fields: kind, name, then the fields from the caption on.
-std::string E(const std::string& Kind, const std::string& Name, std::vector<std::string> Rest = {}) {
-  Rest.resize(9);
-  std::string s = Kind + "|" + Name;
-  for (const std::string& f : Rest) s += "|" + f;
-  return s;
-}
-std::string Text(const std::string& Header, const std::vector<std::string>& Entries) {
-  std::string s = Header;
-  for (const std::string& e : Entries) s += "|" + e;
-  return s;
 }
 
 const std::string kEntryV = E("V", "REG", {"Région"});
