@@ -215,12 +215,18 @@ std::string MemoryText(uint64_t Cols, uint64_t Rows, uint64_t Needed, uint64_t A
          std::to_string(Available / 1024) + " ko";
 }
 
-// Node count of an axis (saturated).
+// Node count of an axis (saturated): the groups of each level times the
+// nodes below, plus its total. A level filtered to one value has one group,
+// none when that value is not there (no rows, or a filter left from another
+// grouping), so that the count is what the grouping writes.
 uint64_t AxisNodeCount(const TColumnList& Open) {
   constexpr uint64_t kLimit = uint64_t(1) << 52;
   uint64_t n = 1;
   for (auto c = Open.rbegin(); c != Open.rend(); ++c) {
-    const uint64_t values = (*c)->FilterIndex >= kFilterAll ? 1 : uint64_t((*c)->ValueCount);
+    const int filter = (*c)->FilterIndex, count = (*c)->ValueCount;
+    const uint64_t values = filter == kFilterAll  ? (count > 0 ? 1 : 0)
+                            : filter > kFilterAll ? (filter - kFilterFirst < count ? 1 : 0)
+                                                  : uint64_t(count);
     n = values != 0 && n > kLimit / values ? kLimit : std::min(kLimit, values * n + 1);
   }
   return n;

@@ -278,3 +278,68 @@ TEST(CubeCompute, FrameParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random layouts over random rows: every cell equals the sum and the count
+// of the source rows that its row and column nodes stand for.
+TEST(CubeCompute, CellsMatchADirectAggregation) {
+  uint32_t seed = 7;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int rows = int(next(60));
+    std::vector<std::vector<std::string>> data;
+    for (int r = 0; r < rows; ++r)
+      data.push_back({std::string(1, char('a' + next(3))), std::to_string(next(4)), std::to_string(next(2) * 10),
+                      std::to_string(1 + next(9))});
+    auto cube = MakeCube({{"A", dtString}, {"B", dtInteger}, {"C", dtInteger}, {"Q", dtInteger}}, data);
+    std::vector<std::string> names = {"A", "B", "C"};
+    for (const std::string& n : names) {
+      TColumn* c = Col(*cube, n);
+      c->SortOrder = next(2) ? soDescending : soAscending;
+      uint32_t f = next(4);
+      c->FilterIndex = f == 0 ? kFilterAll : f == 1 ? kFilterFirst + int(next(2)) : 0;
+    }
+    const int split = int(next(4));  // row levels; the others on the column axis
+    std::vector<std::string> vert(names.begin(), names.begin() + split), horz(names.begin() + split, names.end());
+    Layout(*cube, vert, horz, {{"Q", opSum}});
+    ASSERT_FALSE(cube->GroupingMismatch);
+    // A row counts where every filter to one value lets it through.
+    auto included = [&](int r) {
+      for (const std::string& n : names) {
+        TColumn* c = Col(*cube, n);
+        if (c->FilterIndex > kFilterAll &&
+            (c->FilterIndex - kFilterFirst >= c->ValueCount ||
+             c->Codes[size_t(r)] != uint32_t(c->FilterIndex - kFilterFirst)))
+          return false;
+      }
+      return true;
+    };
+    auto inNode = [&](int r, const THeaderNode& node, const TColumnList& levels) {
+      for (int l = 0; l <= node.Level; ++l) {
+        const TColumn* c = levels[size_t(l)];
+        if (c->FilterIndex != kFilterAll && c->Codes[size_t(r)] != c->Codes[size_t(node.KeyRows[size_t(l)])])
+          return false;
+      }
+      return true;
+    };
+    for (int cn = 0; cn < cube->ColNodeCount; ++cn)
+      for (int rn = 0; rn < cube->RowNodeCount; ++rn) {
+        double sum = 0, count = 0;
+        for (int r = 0; r < rows; ++r)
+          if (included(r) && inNode(r, cube->RowNodes[size_t(rn)], cube->VertOpenColumns) &&
+              inNode(r, cube->ColNodes[size_t(cn)], cube->HorzOpenColumns)) {
+            sum += cube->GetAsInteger(3, r);
+            ++count;
+          }
+        ASSERT_EQ(cube->Series.At(cn, rn, 0), sum) << cn << "," << rn;
+        ASSERT_EQ(cube->Series.At(cn, rn, 1), count) << cn << "," << rn;
+      }
+  }
+}
+
+}  // namespace

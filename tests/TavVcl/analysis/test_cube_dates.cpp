@@ -62,6 +62,19 @@ TEST(CubeDates, RegroupingReusesTheDerivedColumn) {
   cube->BuildDateCol(cube->Column(0), dpYear);
   EXPECT_EQ(again->DisplayFormat, "mmmm yyyy");  // a chosen format stays
   EXPECT_EQ(cube->GetCellText(again, 1), "Janvier 2005");
+  // Its filter to the second week now points past the one year: the
+  // grouping builds no group for it, and the totals stay consistent.
+  cube->VertColumns = cube->VertOpenColumns = {again};
+  cube->ShownDataColumns = {cube->Column(1)};
+  cube->Column(1)->CalcOps[0] = opSum;
+  cube->ComputeData(true);
+  EXPECT_FALSE(cube->GroupingMismatch);
+  EXPECT_EQ(cube->RowNodeCount, 1);
+  EXPECT_EQ(cube->RowNodes[0].Level, -1);
+  again->FilterIndex = 501;
+  cube->ComputeData(true);
+  EXPECT_EQ(cube->GetValue(0, 1, 0), "3");
+
   // A new derived column copies the date column's attributes.
   auto other = MakeCube({{"DT", dtDateTime}}, {{"2005-08-17"}});
   other->Column(0)->Caption = "Date";
