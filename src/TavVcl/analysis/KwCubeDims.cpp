@@ -112,10 +112,14 @@ void TKwCube::SetDimensions(const std::string& Text) {
       data.push_back(c);
     } else {
       const std::string upper = UpperCase(f->Get(at + 1));
-      if (std::find(axisNames.begin(), axisNames.end(), upper) != axisNames.end()) continue;
+      TColumnList& axis = kind == "V" ? vert : horz;
+      // An axis holds at most 8 levels; a column stands once among the axes.
+      if (axis.size() >= size_t(kMaxLevels) ||
+          std::find(axisNames.begin(), axisNames.end(), upper) != axisNames.end())
+        continue;
       axisNames.push_back(upper);
       taken.push_back({c, at, -1});
-      (kind == "V" ? vert : horz).push_back(c);
+      axis.push_back(c);
     }
   }
   if (data.empty() || (vert.empty() && horz.empty())) return;

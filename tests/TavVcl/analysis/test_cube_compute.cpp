@@ -300,7 +300,7 @@ TEST(CubeCompute, CellsMatchADirectAggregation) {
     std::vector<std::string> names = {"A", "B", "C"};
     for (const std::string& n : names) {
       TColumn* c = Col(*cube, n);
-      c->SortOrder = next(2) ? soDescending : soAscending;
+      c->SortOrder = TSortOrder(next(3));  // soNone sorts ascending
       uint32_t f = next(4);
       c->FilterIndex = f == 0 ? kFilterAll : f == 1 ? kFilterFirst + int(next(2)) : 0;
     }

@@ -109,6 +109,29 @@ TEST(CubeDims, EntriesTakenAndSkipped) {
   EXPECT_EQ(cube->GetValue(cube->ColNodeCount - 1, cube->RowNodeCount - 1, 6), "100");
 }
 
+TEST(CubeDims, AtMostEightLevelsAnAxis) {
+  std::vector<cubetest::TColumnDef> columns;
+  std::vector<std::string> row;
+  std::vector<std::string> entries;
+  for (int i = 0; i < 10; ++i) {
+    columns.push_back({"L" + std::to_string(i), dtInteger});
+    row.push_back(std::to_string(i));
+    entries.push_back(E("V", "L" + std::to_string(i)));
+  }
+  auto cube = MakeCube(columns, {row, row});
+  entries.push_back(E("D", "L9"));
+  cube->SetDimensions(Text("2|70||||", entries));
+  EXPECT_EQ(cube->VertColumns.size(), 8u);
+  EXPECT_EQ(cube->VertOpenColumns.size(), 8u);
+  EXPECT_EQ(cube->RowNodeCount, 9);  // one value on each level: 8 nodes and the grand total
+  EXPECT_EQ(cube->GetValue(0, cube->RowNodeCount - 1, 0), "18");
+  // Levels put on by hand beyond eight are not grouped.
+  for (int i = 8; i < 10; ++i) cube->VertOpenColumns.push_back(cube->Column(i));
+  cube->ComputeData(true);
+  EXPECT_EQ(cube->VertOpenColumns.size(), 8u);
+  EXPECT_FALSE(cube->GroupingMismatch);
+}
+
 TEST(CubeDims, FieldValues) {
   struct Case {
     std::string Align, Width;
