@@ -238,9 +238,10 @@ void TKwCube::GroupData(bool DoSort) {
   GroupingMismatch = false;
   OutOfMemory = false;
   MemoryMessage.clear();
-  // The nodes hold 8 levels an axis.
+  // The nodes hold 8 levels an axis, the columns 7 data slots.
   for (TColumnList* open : {&VertOpenColumns, &HorzOpenColumns})
     if (open->size() > size_t(kMaxLevels)) open->resize(size_t(kMaxLevels));
+  if (ShownDataColumns.size() > size_t(kMaxDataSlots)) ShownDataColumns.resize(size_t(kMaxDataSlots));
   CellWidth = HorzOpenColumns.empty() ? DefaultColWidth : HorzOpenColumns.back()->Width;
   for (auto c = VertOpenColumns.rbegin(); c != VertOpenColumns.rend(); ++c) UniDataCol(*c);
   for (auto c = HorzOpenColumns.rbegin(); c != HorzOpenColumns.rend(); ++c) UniDataCol(*c);

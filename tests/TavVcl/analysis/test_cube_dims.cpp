@@ -130,6 +130,9 @@ TEST(CubeDims, AtMostEightLevelsAnAxis) {
   cube->ComputeData(true);
   EXPECT_EQ(cube->VertOpenColumns.size(), 8u);
   EXPECT_FALSE(cube->GroupingMismatch);
+  for (int i = 0; i < 9; ++i) cube->ShownDataColumns.push_back(cube->Column(0));
+  cube->ComputeData(true);
+  EXPECT_EQ(cube->ShownDataColumns.size(), 7u);
 }
 
 TEST(CubeDims, FieldValues) {
