@@ -103,13 +103,29 @@ int BlendWeight(int Amount) {
 }
 
 // b + ((a - b) * w) shifted right 8 bits, rounding down, kept to 8 bits.
-void BlendBytes(uint8_t* Dest, const uint8_t* A, const uint8_t* B, int Count, int W) {
-  for (int i = 0; i < Count; ++i) Dest[i] = static_cast<uint8_t>(B[i] + (((A[i] - B[i]) * W) >> 8));
+// Blocks of 16 bytes, which the compiler turns into vector instructions,
+// then the rest one byte at a time.
+inline uint8_t BlendByte(uint8_t A, uint8_t B, int W) { return static_cast<uint8_t>(B + (((A - B) * W) >> 8)); }
+void BlendBytes(uint8_t* __restrict Dest, const uint8_t* __restrict A, const uint8_t* __restrict B, int Count,
+                int W) {
+  int i = 0;
+  for (; i + 16 <= Count; i += 16)
+    for (int k = 0; k < 16; ++k) Dest[i + k] = BlendByte(A[i + k], B[i + k], W);
+  for (; i < Count; ++i) Dest[i] = BlendByte(A[i], B[i], W);
 }
 
-void AverageBytes(uint8_t* Dest, const uint8_t* A, const uint8_t* B, int Count, uint32_t Mask) {
+// Per 32-bit group, in blocks of four groups for the vector instructions.
+void AverageBytes(uint8_t* __restrict Dest, const uint8_t* __restrict A, const uint8_t* __restrict B, int Count,
+                  uint32_t Mask) {
   auto group = [Mask](uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & Mask); };
   int i = 0;
+  for (; i + 16 <= Count; i += 16) {
+    uint32_t a[4], b[4], r[4];
+    std::memcpy(a, A + i, 16);
+    std::memcpy(b, B + i, 16);
+    for (int k = 0; k < 4; ++k) r[k] = group(a[k], b[k]);
+    std::memcpy(Dest + i, r, 16);
+  }
   for (; i + 4 <= Count; i += 4) {
     uint32_t a, b;
     std::memcpy(&a, A + i, 4);

@@ -205,16 +205,16 @@ void TKwEnhBitmap::SplitConvolve(int Distance, int UpLeft, int UpRight, int Down
   int divisor = UpLeft + UpRight + DownLeft + DownRight + Centre;
   if (divisor == 0) divisor = 1;
   const int w = Width(), h = Height();
-  ForEachPixel(*this, [&](uint8_t* p, int x, int y) {
-    const int up = std::max(y - Distance, 0), down = std::min(y + Distance, h - 1);
-    const int left = std::max(x - Distance, 0), right = std::min(x + Distance, w - 1);
-    const uint8_t* ul = ScanStart(up, left);
-    const uint8_t* ur = ScanStart(up, right);
-    const uint8_t* dl = ScanStart(down, left);
-    const uint8_t* dr = ScanStart(down, right);
-    for (int c = 0; c < 3; ++c) {
-      const int sum = p[c] * Centre + ul[c] * UpLeft + ur[c] * UpRight + dl[c] * DownLeft + dr[c] * DownRight;
-      p[c] = Clamp255(sum / divisor);
+  ForEachSegment(*this, [&](uint8_t* p, int x1, int x2, int y) {
+    const uint8_t* up = ScanStart(std::max(y - Distance, 0), 0);
+    const uint8_t* down = ScanStart(std::min(y + Distance, h - 1), 0);
+    for (int x = x1; x < x2; ++x, p += 3) {
+      const int left = std::max(x - Distance, 0) * 3, right = std::min(x + Distance, w - 1) * 3;
+      for (int c = 0; c < 3; ++c) {
+        const int sum = p[c] * Centre + up[left + c] * UpLeft + up[right + c] * UpRight + down[left + c] * DownLeft +
+                        down[right + c] * DownRight;
+        p[c] = Clamp255(sum / divisor);
+      }
     }
   });
 }

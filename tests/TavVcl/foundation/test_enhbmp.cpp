@@ -99,7 +99,8 @@ TEST(EnhBitmap, ScanRectsFollowTheClipRegion) {
 }
 
 TEST(EnhBitmap, AlphaBlendWeightsAndBothForms) {
-  TKwEnhBitmap first(3, 2), second(3, 2);
+  // 9 pixels a row: a block of 16 bytes and 11 single ones.
+  TKwEnhBitmap first(9, 2), second(9, 2);
   Fill(first, {200, 100, 0});
   Fill(second, {0, 100, 255});
   // weight w: amount 0 -> 255, 50 -> 128, 100 -> 0, 10 -> 230; out of range
@@ -116,14 +117,16 @@ TEST(EnhBitmap, AlphaBlendWeightsAndBothForms) {
     TKwEnhBitmap dest, old;
     dest.AlphaBlend(first, second, c.amount);
     old.AlphaBlendOld(first, second, c.amount);
-    ASSERT_EQ(dest.Width(), 3) << c.amount;
-    EXPECT_EQ(At(dest, 1, 2), c.expected) << c.amount;
-    EXPECT_EQ(At(old, 0, 0), c.expected) << c.amount;
+    ASSERT_EQ(dest.Width(), 9) << c.amount;
+    for (int x : {0, 5, 8}) {
+      EXPECT_EQ(At(dest, 1, x), c.expected) << c.amount << " at " << x;
+      EXPECT_EQ(At(old, 0, x), c.expected) << c.amount << " at " << x;
+    }
   }
   // A plain bitmap as source is converted for the call.
-  TBitmap plain(3, 2);
+  TBitmap plain(9, 2);
   plain.Canvas().Brush().Color = RGB(255, 100, 0);
-  plain.Canvas().FillRect(Rect(0, 0, 3, 2));
+  plain.Canvas().FillRect(Rect(0, 0, 9, 2));
   TKwEnhBitmap dest;
   dest.AlphaBlend(plain, second, 50);
   EXPECT_EQ(At(dest, 0, 1), (Bgr{0, 100, 255}));
@@ -154,12 +157,12 @@ TEST(EnhBitmap, BlendsStayInsideTheClipRectangles) {
 }
 
 TEST(EnhBitmap, AverageByWordsWithTheMask) {
-  // 5 pixels: 15 bytes, three whole words and a tail of 3.
-  TKwEnhBitmap a(5, 1), b(5, 1), d;
+  // 7 pixels: 21 bytes, a block of four words, a word and a tail of 1.
+  TKwEnhBitmap a(7, 1), b(7, 1), d;
   Fill(a, {255, 1, 200});
   Fill(b, {0, 2, 100});
   d.AvgBlend(a, b, 0x7F7F7F7F);
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(At(d, 0, x), (Bgr{127, 1, 150})) << x;
+  for (int x = 0; x < 7; ++x) EXPECT_EQ(At(d, 0, x), (Bgr{127, 1, 150})) << x;
   // Without the mask, the bit shifted down from the next byte stays.
   d.AvgBlend(a, b, 0xFFFFFFFF);
   EXPECT_EQ(At(d, 0, 0)[0], 127 + 128);

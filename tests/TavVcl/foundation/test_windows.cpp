@@ -222,6 +222,9 @@ TEST(PrintBitmap, OnePageInTheOrientationThePictureNeeds) {
     EXPECT_TRUE(Near(png.Canvas().Pixel(cx + dx, cy + dy), clYellow));
     EXPECT_EQ(png.Canvas().Pixel(2, 2), clWhite);
     EXPECT_EQ(png.Canvas().Pixel(cx, cy - 3 * dy), clWhite);
+    // With TAV_SHEET_DIR set, the page is kept there.
+    if (const char* out = std::getenv("TAV_SHEET_DIR"); out && *out)
+      png.SaveToFileAs(std::string(out) + (c.landscape ? "/print-bitmap-landscape.png" : "/print-bitmap-portrait.png"));
   }
 }
 
@@ -266,6 +269,42 @@ TEST(Pickers, KnownComputersFromTheHostsFile) {
   EXPECT_EQ(names.front(), GetComputerName());
   const std::vector<std::string> rest(names.begin() + 1, names.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"atelier", "atelier.local", "BUREAU"}));
+}
+
+// The open form of that caption, nullptr when none.
+TForm* FormCaptioned(const std::string& caption) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == caption && Screen->Forms(i)->Visible()) return Screen->Forms(i);
+  return nullptr;
+}
+
+TEST(Pickers, ComputerPickerAnswersTheChosenNameOrNothing) {
+  Application->Initialize();
+  const std::vector<std::string> known = KnownComputers();
+  TTimer timer(nullptr);
+  timer.SetInterval(20);
+  bool seen = false;
+  timer.OnTimer = [&](TObject*) {
+    TForm* dialog = FormCaptioned("Choisir un ordinateur");
+    if (!dialog) return;
+    timer.SetEnabled(false);
+    seen = true;
+    // With TAV_SHEET_DIR set, the dialog is kept as a screenshot there.
+    if (const char* dir = std::getenv("TAV_SHEET_DIR"); dir && *dir) {
+      TBitmap shot;
+      if (CopyFromScreen(shot, dialog->BoundsRect())) shot.SaveToFileAs(std::string(dir) + "/computer-picker.png");
+    }
+    dialog->SetModalResult(mrOk);
+  };
+  EXPECT_EQ(SelectComputer("Choisir un ordinateur"), known.front());
+  EXPECT_TRUE(seen);
+
+  timer.OnTimer = [&](TObject*) {
+    if (TForm* dialog = FormCaptioned("Choisir un ordinateur")) dialog->SetModalResult(mrCancel);
+  };
+  timer.SetEnabled(true);
+  EXPECT_EQ(SelectComputer("Choisir un ordinateur"), "");
+  timer.SetEnabled(false);
 }
 
 // ---- grids ------------------------------------------------------------------
