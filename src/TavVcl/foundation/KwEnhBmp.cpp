@@ -32,6 +32,11 @@ void TKwEnhBitmap::Assign(const TPersistent* Source) {
   CalcBytesPerScanline();
 }
 
+void TKwEnhBitmap::LoadFromStream(TStream& Stream) {
+  TBitmap::LoadFromStream(Stream);
+  CalcBytesPerScanline();
+}
+
 void TKwEnhBitmap::SetSize(int Width, int Height) {
   if (Width == this->Width() && Height == this->Height()) return;
   TBitmap::SetSize(Width, Height);
@@ -103,20 +108,24 @@ int BlendWeight(int Amount) {
 }
 
 // b + ((a - b) * w) shifted right 8 bits, rounding down, kept to 8 bits.
-// Blocks of 16 bytes, which the compiler turns into vector instructions,
-// then the rest one byte at a time.
+// Blocks of 16 bytes through local copies (the destination may be a
+// source), which the compiler turns into vector instructions, then the rest
+// one byte at a time.
 inline uint8_t BlendByte(uint8_t A, uint8_t B, int W) { return static_cast<uint8_t>(B + (((A - B) * W) >> 8)); }
-void BlendBytes(uint8_t* __restrict Dest, const uint8_t* __restrict A, const uint8_t* __restrict B, int Count,
-                int W) {
+void BlendBytes(uint8_t* Dest, const uint8_t* A, const uint8_t* B, int Count, int W) {
   int i = 0;
-  for (; i + 16 <= Count; i += 16)
-    for (int k = 0; k < 16; ++k) Dest[i + k] = BlendByte(A[i + k], B[i + k], W);
+  for (; i + 16 <= Count; i += 16) {
+    uint8_t a[16], b[16], r[16];
+    std::memcpy(a, A + i, 16);
+    std::memcpy(b, B + i, 16);
+    for (int k = 0; k < 16; ++k) r[k] = BlendByte(a[k], b[k], W);
+    std::memcpy(Dest + i, r, 16);
+  }
   for (; i < Count; ++i) Dest[i] = BlendByte(A[i], B[i], W);
 }
 
 // Per 32-bit group, in blocks of four groups for the vector instructions.
-void AverageBytes(uint8_t* __restrict Dest, const uint8_t* __restrict A, const uint8_t* __restrict B, int Count,
-                  uint32_t Mask) {
+void AverageBytes(uint8_t* Dest, const uint8_t* A, const uint8_t* B, int Count, uint32_t Mask) {
   auto group = [Mask](uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & Mask); };
   int i = 0;
   for (; i + 16 <= Count; i += 16) {

@@ -41,6 +41,8 @@ class TKwEnhBitmap : public TBitmap {
 
   // The pixel format is kept at 24 bits; nil empties the bitmap.
   void Assign(const TPersistent* Source) override;
+  // A picture read from a stream, its line table rebuilt.
+  void LoadFromStream(TStream& Stream) override;
   // Size changes rebuild the line table; SetSize to the current size does
   // nothing.
   void SetWidth(int Value) { SetSize(Value, Height()); }

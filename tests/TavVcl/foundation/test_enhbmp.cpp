@@ -5,6 +5,7 @@
 #include <array>
 
 #include "TavVcl/foundation/KwEnhBmp.h"
+#include "TestDb.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -67,6 +68,22 @@ TEST(EnhBitmap, ConvertsPlainBitmapsAndKeepsTwentyFourBits) {
   std::unique_ptr<TKwEnhBitmap> none;
   EXPECT_EQ(&TKwEnhBitmap::ConvertToEnhBitmap(copy, none), &copy);
   EXPECT_FALSE(none);
+
+  // A picture read from a file: its lines reach the new pixels.
+  tavtest::TempDir dir;
+  TBitmap wide(7, 4);
+  wide.Canvas().SetPixel(6, 3, clBlue);
+  wide.SaveToFileAs(dir.File("wide.png"));
+  copy.LoadFromFile(dir.File("wide.png"));
+  EXPECT_EQ(copy.PixelFormat(), pf24bit);
+  EXPECT_EQ(copy.BytesPerLine(), 24);
+  EXPECT_EQ(At(copy, 3, 6), (Bgr{255, 0, 0}));
+  // The destination of a blend may be one of its sources.
+  Fill(copy, {10, 20, 30});
+  TKwEnhBitmap white(7, 4);
+  Fill(white, {250, 250, 250});
+  copy.AlphaBlend(copy, white, 50);
+  EXPECT_EQ(At(copy, 2, 5), (Bgr{130, 135, 140}));
 }
 
 TEST(EnhBitmap, ScanRectsFollowTheClipRegion) {
