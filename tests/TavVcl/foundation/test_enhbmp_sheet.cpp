@@ -12,7 +12,10 @@
 #include "TavVcl/foundation/KwEnhBmp.h"
 #include "TavVcl/foundation/KwGraphics.h"
 #include "TestDb.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ScreenCopy.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 
@@ -42,6 +45,11 @@ std::unique_ptr<TKwEnhBitmap> Scene() {
   c.Font().SetStyle(1 << fsBold);
   c.TextOut(8, 6, "Tavrix");
   return b;
+}
+
+std::string SheetFile(const tavtest::TempDir& temp, const std::string& name) {
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  return (dir && *dir ? std::string(dir) : temp.Path()) + "/" + name;
 }
 
 TEST(EffectsSheet, EveryEffectOnOnePicture) {
@@ -132,12 +140,47 @@ TEST(EffectsSheet, EveryEffectOnOnePicture) {
     sheet.Canvas().Brush().Style = bsSolid;
   }
   tavtest::TempDir temp;
-  const char* dir = std::getenv("TAV_SHEET_DIR");
-  const std::string file = (dir && *dir ? std::string(dir) : temp.Path()) + "/enhanced-bitmap-effects.png";
+  const std::string file = SheetFile(temp, "enhanced-bitmap-effects.png");
   sheet.SaveToFileAs(file);
   TPicture back;
   back.LoadFromFile(file);
   EXPECT_EQ(back.Width(), sheet.Width());
+}
+
+// The ten frames of the fade-in, as ShowAnimate blends them: what the
+// screen shows under a control into the control's own image.
+TEST(EffectsSheet, FadeInFrames) {
+  Application->Initialize();
+  std::unique_ptr<TForm> popup(TForm::CreateNew(nullptr));
+  popup->SetBorderStyle(bsNone);
+  popup->SetBounds(0, 0, kW, kH);
+  popup->SetColor(clWindow);
+  const char* items[] = {"Nouvel article", "Dupliquer", "Imprimer la fiche", "Fermer"};
+  for (int i = 0; i < 4; ++i) {
+    auto* label = new TLabel(popup.get());
+    label->SetParent(popup.get());
+    label->SetBounds(12, 8 + i * 24, 140, 18);
+    label->SetCaption(items[i]);
+  }
+  TKwEnhBitmap image(kW, kH);
+  PaintControlTo(popup.get(), image);
+  auto under = Scene();
+  TBitmap strip(5 * (kW + 4) + 4, 2 * (kH + kLabel + 4) + 4);
+  strip.Canvas().Brush().Color = clBtnFace;
+  strip.Canvas().FillRect(Rect(0, 0, strip.Width(), strip.Height()));
+  TKwEnhBitmap frame(kW, kH);
+  for (int step = 0; step < 10; ++step) {
+    frame.AlphaBlend(*under, image, 10 * (step + 1));
+    const int x = 4 + step % 5 * (kW + 4), y = 4 + step / 5 * (kH + kLabel + 4);
+    strip.Canvas().Draw(x, y, frame);
+    strip.Canvas().Brush().Style = bsClear;
+    strip.Canvas().TextOut(x, y + kH + 2, std::to_string(10 * (step + 1)) + " %");
+    strip.Canvas().Brush().Style = bsSolid;
+  }
+  // The last frame is the control itself.
+  EXPECT_EQ(frame.Canvas().Pixel(kW - 5, kH - 5), image.Canvas().Pixel(kW - 5, kH - 5));
+  tavtest::TempDir temp;
+  strip.SaveToFileAs(SheetFile(temp, "fade-in-frames.png"));
 }
 
 }  // namespace
