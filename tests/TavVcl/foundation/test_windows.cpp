@@ -228,6 +228,27 @@ TEST(PrintBitmap, OnePageInTheOrientationThePictureNeeds) {
   }
 }
 
+TEST(PrintBitmap, PrintFormPrintsTheGreyClientArea) {
+  tavtest::TempDir dir;
+  auto form = ShownForm(400, 300);
+  const std::string pdf = dir.File("form.pdf");
+  Printer()->SetFileName(pdf);
+  PrintForm(form.get());
+  Printer()->SetFileName("");
+  const std::string info = PdfInfo(pdf, dir.Path());
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  ASSERT_EQ(RunCommand("pdftoppm -r 20 -png -singlefile '" + pdf + "' '" + dir.File("form") + "'"), 0);
+  TPicture page;
+  page.LoadFromFile(dir.File("form.png"));
+  TBitmap& png = page.Bitmap();
+  EXPECT_LT(png.Width(), png.Height());  // portrait
+  // Red and blue halves alike turn the grey (85, 85, 85).
+  const TColor centreLeft = png.Canvas().Pixel(png.Width() / 2 - 4, png.Height() / 2);
+  const TColor centreRight = png.Canvas().Pixel(png.Width() / 2 + 4, png.Height() / 2);
+  EXPECT_TRUE(Near(centreLeft, RGB(85, 85, 85)));
+  EXPECT_TRUE(Near(centreRight, RGB(85, 85, 85)));
+}
+
 // ---- keyboard ---------------------------------------------------------------
 
 TEST(Keyboard, SendKeysTypesIntoTheFocusedEdit) {
