@@ -232,3 +232,45 @@ TEST(RichEdit, PaintsEachRunInItsFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RichEdit, BulletParagraphs) {
+  Editor e;
+  TRichEdit& r = *e.edit;
+  // The bullets of a rich edit's RTF and of a word processor's list.
+  r.SetRtfText(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+      "\\pard Titre\\par\r\n"
+      "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 vis\\par\r\n"
+      "{\\pntext\\f1\\'B7\\tab}\\qc ecrou\\par\r\n"
+      "\\pard\\ls1\\ilvl0{\\listtext\\f1 \\'b7\\tab}rondelle\\par\r\n"
+      "\\pard fin\\par}");
+  EXPECT_EQ(r.Text(), "Titre\r\nvis\r\necrou\r\nrondelle\r\nfin");
+  const int starts[] = {0, 7, 12, 19, 29};
+  const TNumberingStyle bullets[] = {nsNone, nsBullet, nsBullet, nsBullet, nsNone};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.ParagraphAt(starts[i]).Numbering, bullets[i]) << i;
+  EXPECT_EQ(r.ParagraphAt(12).Alignment, taCenter);
+
+  // Set in code, written and read back.
+  r.SetSelStart(0);
+  r.Paragraph().SetNumbering(nsBullet);
+  EXPECT_EQ(r.Paragraph().Numbering(), nsBullet);
+  r.SetSelStart(19);
+  r.Paragraph().SetNumbering(nsNone);
+  auto* copy = new TRichEdit(&e.form);
+  copy->SetRtfText(r.RtfText());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(copy->ParagraphAt(starts[i]), r.ParagraphAt(starts[i])) << i;
+  EXPECT_EQ(copy->Text(), r.Text());
+
+  // Shown with the sign at its left, the text moved right.
+  TBitmap shot;
+  PaintTo(&e.form, shot);
+  int dark = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 12; ++x)
+      if (shot.Canvas().Pixel(x, y) == clBlack) ++dark;
+  EXPECT_GT(dark, 2);
+}
+
+}  // namespace
