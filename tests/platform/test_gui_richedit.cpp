@@ -174,6 +174,11 @@ TEST(RichEdit, ReadsRtfWrittenElsewhere) {
   EXPECT_EQ(r.FormatAt(10).Size, 12);
   r.SetSelStart(11);
   EXPECT_EQ(r.Paragraph().Alignment(), taRightJustify);
+  // The last paragraph, not closed by a paragraph mark, keeps its format;
+  // a font entry's alternative name is no part of its name.
+  r.SetRtfText("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 02020603}Times New Roman{\\*\\falt Times};}}\\f0 a\\par\\qc b}");
+  EXPECT_EQ(r.ParagraphAt(3).Alignment, taCenter);
+  EXPECT_EQ(r.FormatAt(0).Name, "Times New Roman");
   // Not RTF: the text as it is.
   r.SetRtfText("simple texte");
   EXPECT_EQ(r.Text(), "simple texte");

@@ -295,7 +295,9 @@ void TCustomRichEdit::PaintWindow(TCanvas& Canvas) {
     bool paragraphStart = l.Start == 0 || (l.Start >= 2 && s[static_cast<size_t>(l.Start) - 2] == U'\r' &&
                                            s[static_cast<size_t>(l.Start) - 1] == U'\n');
     if (paragraphStart && ParagraphAt(l.Start).Numbering == nsBullet) {
-      QFont font = FontOf(FormatAt(l.Start));
+      TCharFormat sign = FormatAt(l.Start);
+      sign.Style = StyleWith(StyleWith(sign.Style, fsUnderline, false), fsStrikeOut, false);
+      QFont font = FontOf(sign);
       p->setFont(font);
       p->setPen(ToQColor(Enabled() ? FormatAt(l.Start).Color : clGrayText));
       p->drawText(x - kBulletIndent + 4, y + h - QFontMetrics(font).descent(), QString(QChar(0x2022)));

@@ -168,7 +168,9 @@ public:
         continue;
       }
       if (ch == '}') {
-        if (stack.empty()) break;
+        // The document's own group ends the text: its last paragraph keeps
+        // the format it was given.
+        if (stack.size() <= 1) break;
         st = stack.back();
         stack.pop_back();
         ++i;
@@ -324,6 +326,8 @@ private:
         return;
       }
     if (st.Dest == TDest::FontTable) {
+      // An entry's own destinations (\*\panose, \*\falt) are no part of its name.
+      if (ignorable) st.Dest = TDest::Skip;
       if (w == "f" && hasNum) st.FontEntry = num;
       return;
     }
