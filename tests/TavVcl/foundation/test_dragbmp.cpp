@@ -233,3 +233,36 @@ TEST_F(DragScene, NothingHappensWithoutTheLeftButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same drags on a real X server: a child program under Xvfb drives the
+// pointer with xdotool (tests/helpers/drag_child.cpp).
+TEST(DragBmpOnX, ScriptedDragDropsAndRightClickCancels) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool missing";
+  tavtest::TempDir temp;
+  const std::string shot = temp.Path() + "/drag.png";
+  const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb " +
+                              tavtest::TestBinDir() + "/drag_child " + shot + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+  }
+  EXPECT_EQ(out,
+            "frame 330 230 1 1\n"        // both pictures under the pointer, 210 pixels from the press
+            "drop 1 260 210\n"           // released: dropped where the pointer let go
+            "restored 1 1\n"             // the window shows again under them
+            "capture none\n"             // and nothing keeps the pointer
+            "cancel 0\n"                 // a right click cancels
+            "capture form\n"             // the left button still down: back to the window it went down on
+            "capture none\n"             // which lets go on the release
+            "clicked\n");                // a later click reaches a button
+  TBitmap picture;
+  picture.LoadFromFile(shot);
+  EXPECT_EQ(picture.Width(), 420);
+}
+
+}  // namespace
