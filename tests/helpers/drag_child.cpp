@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
   auto* label = new TLabel(form.get());
   label->SetParent(form.get());
   label->SetBounds(20, 16, 380, 20);
-  label->SetCaption("Glisser les deux pi\xC3\xA8" "ces vers le poste de montage");
+  label->SetCaption(
+      "Glisser les deux pi\xC3\xA8"
+      "ces vers le poste de montage");
   auto* target = new TPanel(form.get());
   target->SetParent(form.get());
   target->SetBounds(230, 120, 170, 110);

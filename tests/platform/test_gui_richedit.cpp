@@ -179,6 +179,12 @@ TEST(RichEdit, ReadsRtfWrittenElsewhere) {
   r.SetRtfText("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 02020603}Times New Roman{\\*\\falt Times};}}\\f0 a\\par\\qc b}");
   EXPECT_EQ(r.ParagraphAt(3).Alignment, taCenter);
   EXPECT_EQ(r.FormatAt(0).Name, "Times New Roman");
+  // Sizes beyond what a rich edit takes, and numbers beyond any size.
+  r.SetRtfText("{\\rtf1\\fs2000000 a\\fs99999999999999999999 b\\fs-4 c}");
+  EXPECT_EQ(r.Text(), "abc");
+  EXPECT_EQ(r.FormatAt(0).Size, 1638);
+  EXPECT_EQ(r.FormatAt(1).Size, 1638);
+  EXPECT_EQ(r.FormatAt(2).Size, 1638);
   // Not RTF: the text as it is.
   r.SetRtfText("simple texte");
   EXPECT_EQ(r.Text(), "simple texte");

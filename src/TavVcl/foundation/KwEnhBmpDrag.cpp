@@ -248,8 +248,8 @@ void TKwDragBmp::DrawFrame(TPoint Point) {
     TKwDragItem& s = FSaved[i];
     const TRect& area = FAreas[s.Area].Rect;
     s.Bitmap->SetSize(s.Rect.Width(), s.Rect.Height());
-    Blit(*s.Bitmap, 0, 0, *FAreas[s.Area].Bitmap, s.Rect.Left - area.Left, s.Rect.Top - area.Top, s.Rect.Width(),
-         s.Rect.Height());
+    Blit(*s.Bitmap, 0, 0, *FAreas[s.Area].Bitmap, s.Rect.Left - area.Left, s.Rect.Top - area.Top,
+         s.Rect.Width(), s.Rect.Height());
   }
   for (int i = FCount - 1; i >= 0; --i) {
     const TKwDragItem& item = FItems[i];

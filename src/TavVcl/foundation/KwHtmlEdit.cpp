@@ -66,7 +66,9 @@ void PaintAlignGlyph(TSpeedButton* Button, TAlignment Align) {
   Button->SetGlyph(glyph);
 }
 
-const char* AlignName(TAlignment a) { return a == taCenter ? "Center" : a == taRightJustify ? "Right" : "Left"; }
+const char* AlignName(TAlignment a) {
+  return a == taCenter ? "Center" : a == taRightJustify ? "Right" : "Left";
+}
 
 std::string HtmlColor(TColor c) {
   static const char* hex = "0123456789ABCDEF";
@@ -119,22 +121,42 @@ void CloseTags(std::string& line, TFontStyles& open, TFontStyles keep) {
     }
 }
 
+// The characters HTML gives a meaning of their own, as entities; false,
+// nothing appended, for any other.
+bool AppendEntity(std::string& out, char32_t c) {
+  const char* entity = c == U'<'   ? "&lt;"
+                       : c == U'>' ? "&gt;"
+                       : c == U'"' ? "&quot;"
+                       : c == U'&' ? "&amp;"
+                                   : nullptr;
+  if (entity) out += entity;
+  return entity != nullptr;
+}
+
+// A font name comes from the text (an RTF file may name any): inside the
+// style attribute it cannot end the attribute or open a tag.
+std::string AttributeText(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!AppendEntity(out, static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
 std::string SpanStart(const TRun& run, bool withBack) {
   return "<span style=\"" + (withBack ? "background-color: " + HtmlColor(run.Back) + "; " : std::string()) +
-         "font-family: " + run.Font + "; font-size: " + std::to_string(run.Size) + "pt; color: " +
-         HtmlColor(run.Fore) + "\">";
+         "font-family: " + AttributeText(run.Font) + "; font-size: " + std::to_string(run.Size) +
+         "pt; color: " + HtmlColor(run.Fore) + "\">";
 }
 
 // A character of the text as the export writes it. Characters the Windows
 // code page the head declares cannot hold are written as numeric
 // references, so that the page reads the same once converted to it.
 void AppendChar(std::string& line, char32_t c, bool first) {
+  if (AppendEntity(line, c)) return;
   switch (c) {
-    case U'<': line += "&lt;"; return;
-    case U'>': line += "&gt;"; return;
-    case U'"': line += "&quot;"; return;
-    case U'&': line += "&amp;"; return;
-    case 0x20AC: line += "&euro;"; return;
+    case 0x20AC:
+      line += "&euro;";
+      return;
     case U' ':
       if (EndsWith(line, " ")) {
         line.pop_back();
@@ -145,7 +167,8 @@ void AppendChar(std::string& line, char32_t c, bool first) {
         line += ' ';
       }
       return;
-    default: break;
+    default:
+      break;
   }
   std::string utf8 = Utf8Encode(c);
   if (c >= 0x80 && Win1252ToUtf8(Utf8ToWin1252(utf8)) != utf8) {
@@ -157,7 +180,9 @@ void AppendChar(std::string& line, char32_t c, bool first) {
 
 }  // namespace
 
-TFHtmlEditor::TFHtmlEditor(TComponent* AOwner) : TForm(AOwner) { FormCreate(); }
+TFHtmlEditor::TFHtmlEditor(TComponent* AOwner) : TForm(AOwner) {
+  FormCreate();
+}
 
 TFHtmlEditor::~TFHtmlEditor() = default;
 
@@ -253,15 +278,27 @@ void TFHtmlEditor::ButClick(TObject* Sender) {
   R->SelAttributes().SetStyle(StyleWith(R->SelAttributes().Style(), style, button->Down()));
 }
 
-void TFHtmlEditor::CbFontNameChange(TObject*) { R->SelAttributes().SetName(CbFontName->Text()); }
+void TFHtmlEditor::CbFontNameChange(TObject*) {
+  R->SelAttributes().SetName(CbFontName->Text());
+}
 
-void TFHtmlEditor::CbFontSizeChange(TObject*) { R->SelAttributes().SetSize(StrToIntDef(CbFontSize->Text(), 9)); }
+void TFHtmlEditor::CbFontSizeChange(TObject*) {
+  R->SelAttributes().SetSize(StrToIntDef(CbFontSize->Text(), 9));
+}
 
-void TFHtmlEditor::SbLeftAlignClick(TObject*) { R->Paragraph().SetAlignment(taLeftJustify); }
-void TFHtmlEditor::SbCenterAlignClick(TObject*) { R->Paragraph().SetAlignment(taCenter); }
-void TFHtmlEditor::SbRightAlignClick(TObject*) { R->Paragraph().SetAlignment(taRightJustify); }
+void TFHtmlEditor::SbLeftAlignClick(TObject*) {
+  R->Paragraph().SetAlignment(taLeftJustify);
+}
+void TFHtmlEditor::SbCenterAlignClick(TObject*) {
+  R->Paragraph().SetAlignment(taCenter);
+}
+void TFHtmlEditor::SbRightAlignClick(TObject*) {
+  R->Paragraph().SetAlignment(taRightJustify);
+}
 
-void TFHtmlEditor::ButForeColorClick(TObject*) { R->SelAttributes().SetColor(FForeColor); }
+void TFHtmlEditor::ButForeColorClick(TObject*) {
+  R->SelAttributes().SetColor(FForeColor);
+}
 
 void TFHtmlEditor::ButForeSelectClick(TObject* Sender) {
   uint32_t color = static_cast<uint32_t>(ColorToRGB(FForeColor));
@@ -293,9 +330,15 @@ void TFHtmlEditor::RSelectionChange(TObject*) {
   CbFontName->SetItemIndex(CbFontName->Items().IndexOf(R->SelAttributes().Name()));
   CbFontSize->SetItemIndex(CbFontSize->Items().IndexOf(std::to_string(R->SelAttributes().Size())));
   switch (R->Paragraph().Alignment()) {
-    case taCenter: SbCenterAlign->SetDown(true); break;
-    case taRightJustify: SbRightAlign->SetDown(true); break;
-    default: SbLeftAlign->SetDown(true); break;
+    case taCenter:
+      SbCenterAlign->SetDown(true);
+      break;
+    case taRightJustify:
+      SbRightAlign->SetDown(true);
+      break;
+    default:
+      SbLeftAlign->SetDown(true);
+      break;
   }
 }
 
@@ -332,10 +375,18 @@ void TFHtmlEditor::LoadLines(const std::string& Text, bool Plain) {
   FUpdating = false;
 }
 
-std::string TFHtmlEditor::GetRtf() { return SaveLines(false); }
-void TFHtmlEditor::SetRtf(const std::string& Rtf) { LoadLines(Rtf, false); }
-std::string TFHtmlEditor::GetText() { return SaveLines(true); }
-void TFHtmlEditor::SetText(const std::string& Text) { LoadLines(Text, true); }
+std::string TFHtmlEditor::GetRtf() {
+  return SaveLines(false);
+}
+void TFHtmlEditor::SetRtf(const std::string& Rtf) {
+  LoadLines(Rtf, false);
+}
+std::string TFHtmlEditor::GetText() {
+  return SaveLines(true);
+}
+void TFHtmlEditor::SetText(const std::string& Text) {
+  LoadLines(Text, true);
+}
 
 std::string TFHtmlEditor::GetHtml() {
   const std::u32string text = Utf8ToU32(R->Text());
@@ -343,7 +394,8 @@ std::string TFHtmlEditor::GetHtml() {
   R->SetSelStart(0);
   R->SetSelLength(1);
   TRun span = SelectionRun(R);
-  std::string html = "<head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\"></head><body>";
+  std::string html =
+      "<head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\"></head><body>";
   html += std::string("<div align=\"") + AlignName(span.Align) + "\">" + SpanStart(span, true);
   TFontStyles open = 0;
   std::string line;

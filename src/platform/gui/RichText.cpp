@@ -235,7 +235,9 @@ public:
       if (i < FText.size() && (FText[i] == '-' || std::isdigit(static_cast<unsigned char>(FText[i])))) {
         ++i;
         while (i < FText.size() && std::isdigit(static_cast<unsigned char>(FText[i]))) ++i;
-        num = std::atoi(std::string(FText.substr(nstart, i - nstart)).c_str());
+        // Parameters are 16-bit numbers; longer digit runs are cut, not overflowed.
+        std::string digits(FText.substr(nstart, std::min<size_t>(i - nstart, 10)));
+        num = static_cast<int>(std::clamp(std::strtol(digits.c_str(), nullptr, 10), -1000000L, 1000000L));
         hasNum = true;
       }
       if (i < FText.size() && FText[i] == ' ') ++i;
@@ -384,7 +386,8 @@ private:
       auto it = FFonts.find(num);
       if (it != FFonts.end()) f.Name = it->second;
     } else if (w == "fs" && hasNum && num > 0) {
-      f.Size = (num + 1) / 2;
+      // Kept to the largest size a rich edit takes (1638 points).
+      f.Size = (std::min(num, 3276) + 1) / 2;
     } else if (w == "cf" && hasNum) {
       TColor c = ColorAt(num);
       f.Color = c == clNone ? FDef.Color : c;

@@ -36,7 +36,9 @@ struct TRichText {
   std::vector<TParaFormat> Paragraphs;  // one per paragraph (at least one)
 };
 
-inline bool StyleHas(TFontStyles s, TFontStyle st) { return (s >> st) & 1; }
+inline bool StyleHas(TFontStyles s, TFontStyle st) {
+  return (s >> st) & 1;
+}
 inline TFontStyles StyleWith(TFontStyles s, TFontStyle st, bool on) {
   return on ? static_cast<TFontStyles>(s | (1 << st)) : static_cast<TFontStyles>(s & ~(1 << st));
 }

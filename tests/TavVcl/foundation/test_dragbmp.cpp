@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ TEST(DragBmpRects, MergesOverlappingAreas) {
     std::vector<int> itemAreas;
   };
   const std::vector<Case> cases = {
-      {"overlapping items", {Bounds(10, 10, 40, 30), Bounds(30, 20, 40, 30)}, {}, {Rect(10, 10, 70, 50)}, {0, 0}},
+      {"overlapping items",
+       {Bounds(10, 10, 40, 30), Bounds(30, 20, 40, 30)},
+       {},
+       {Rect(10, 10, 70, 50)},
+       {0, 0}},
       {"far apart items",
        {Bounds(10, 10, 40, 30), Bounds(300, 200, 40, 30)},
        {},
@@ -35,7 +40,11 @@ TEST(DragBmpRects, MergesOverlappingAreas) {
        {},
        {Bounds(0, 0, 10, 10), Bounds(10, 0, 10, 10)},
        {0, 1}},
-      {"a move over the previous position", {Bounds(15, 12, 40, 30)}, {Bounds(10, 10, 40, 30)}, {Rect(10, 10, 55, 42)}, {0}},
+      {"a move over the previous position",
+       {Bounds(15, 12, 40, 30)},
+       {Bounds(10, 10, 40, 30)},
+       {Rect(10, 10, 55, 42)},
+       {0}},
       {"a move away from the previous position",
        {Bounds(100, 10, 40, 30)},
        {Bounds(10, 10, 40, 30)},
@@ -43,8 +52,16 @@ TEST(DragBmpRects, MergesOverlappingAreas) {
        {0}},
       {"no move", {Bounds(10, 10, 40, 30)}, {Bounds(10, 10, 40, 30)}, {Bounds(10, 10, 40, 30)}, {0}},
       // A and C meet only through the union of A and B: a second pass joins them.
-      {"a chain", {Bounds(0, 0, 20, 20), Bounds(15, 15, 20, 20), Bounds(30, 0, 20, 18)}, {}, {Rect(0, 0, 50, 35)}, {0, 0, 0}},
-      {"an empty picture covers nothing", {Bounds(10, 10, 0, 0), Bounds(40, 40, 5, 5)}, {}, {Bounds(40, 40, 5, 5)}, {0, 0}},
+      {"a chain",
+       {Bounds(0, 0, 20, 20), Bounds(15, 15, 20, 20), Bounds(30, 0, 20, 18)},
+       {},
+       {Rect(0, 0, 50, 35)},
+       {0, 0, 0}},
+      {"an empty picture covers nothing",
+       {Bounds(10, 10, 0, 0), Bounds(40, 40, 5, 5)},
+       {},
+       {Bounds(40, 40, 5, 5)},
+       {0, 0}},
       {"two drags side by side, each over its old place",
        {Bounds(0, 0, 10, 10), Bounds(100, 0, 10, 10)},
        {Bounds(5, 5, 10, 10), Bounds(105, 5, 10, 10)},
@@ -62,8 +79,10 @@ TEST(DragBmpRects, MergesOverlappingAreas) {
     drag.SetSavedRects(c.saved);
     drag.BuildRects();
     ASSERT_EQ(drag.AreaCount(), static_cast<int>(c.areas.size()));
-    for (int i = 0; i < drag.AreaCount(); ++i) EXPECT_EQ(drag.AreaRect(i), c.areas[static_cast<size_t>(i)]) << i;
-    for (int i = 0; i < drag.Count(); ++i) EXPECT_EQ(drag.ItemArea(i), c.itemAreas[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < drag.AreaCount(); ++i)
+      EXPECT_EQ(drag.AreaRect(i), c.areas[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < drag.Count(); ++i)
+      EXPECT_EQ(drag.ItemArea(i), c.itemAreas[static_cast<size_t>(i)]) << i;
   }
 }
 
@@ -218,6 +237,26 @@ TEST_F(DragScene, HandlersPlaceAndPaintTheItems) {
   EXPECT_GE(backgrounds, 4);  // both items, both frames
 }
 
+TEST_F(DragScene, AFrameThatFailsIsSkipped) {
+  drag.AddBitmap(&red, S(10, 10));
+  int moves = 0;
+  drag.OnMove = [&](TObject*, TPoint& pos, TPoint) {
+    if (++moves == 2) throw std::runtime_error("frame");
+    drag.SetRect(0, Bounds(pos.X - 10, pos.Y - 10, 30, 20));
+  };
+  TColor after = clNone;
+  steps = {
+      [&] { Move(100, 100); },  // this frame fails
+      [&] { Move(150, 120); },
+      [&] { after = ScreenPixel(S(145, 115).X, S(145, 115).Y); },
+      [&] { SimulateMouseUp(form.get(), mbLeft, 150, 120); },
+  };
+  EXPECT_TRUE(Run(20, 20));
+  EXPECT_EQ(moves, 3);
+  EXPECT_EQ(after, clRed);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST_F(DragScene, NothingHappensWithoutTheLeftButton) {
   drag.AddBitmap(&red, S(10, 10));
   SimulateMouseMove(form.get(), 20, 20);
@@ -252,14 +291,14 @@ TEST(DragBmpOnX, ScriptedDragDropsAndRightClickCancels) {
     pclose(p);
   }
   EXPECT_EQ(out,
-            "frame 330 230 1 1\n"        // both pictures under the pointer, 210 pixels from the press
-            "drop 1 260 210\n"           // released: dropped where the pointer let go
-            "restored 1 1\n"             // the window shows again under them
-            "capture none\n"             // and nothing keeps the pointer
-            "cancel 0\n"                 // a right click cancels
-            "capture form\n"             // the left button still down: back to the window it went down on
-            "capture none\n"             // which lets go on the release
-            "clicked\n");                // a later click reaches a button
+            "frame 330 230 1 1\n"  // both pictures under the pointer, 210 pixels from the press
+            "drop 1 260 210\n"     // released: dropped where the pointer let go
+            "restored 1 1\n"       // the window shows again under them
+            "capture none\n"       // and nothing keeps the pointer
+            "cancel 0\n"           // a right click cancels
+            "capture form\n"       // the left button still down: back to the window it went down on
+            "capture none\n"       // which lets go on the release
+            "clicked\n");          // a later click reaches a button
   TBitmap picture;
   picture.LoadFromFile(shot);
   EXPECT_EQ(picture.Width(), 420);

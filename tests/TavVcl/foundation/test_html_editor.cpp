@@ -31,7 +31,8 @@ namespace {
 
 const std::string kHead =
     "<head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\"></head><body>";
-const std::string kSpan = "<span style=\"background-color: #FFFFFF; font-family: Arial; font-size: 9pt; color: #000000\">";
+const std::string kSpan =
+    "<span style=\"background-color: #FFFFFF; font-family: Arial; font-size: 9pt; color: #000000\">";
 const std::string kEnd = "</span></div></body></html>";
 
 // System colours (the window text of unformatted text) as RTF keeps them.
@@ -117,13 +118,21 @@ TEST_F(HtmlEditor, ExportsTheFormatsSetThroughTheToolRow) {
        },
        "<div align=\"Left\">" + kSpan + "<u>a<b><i>bc</b></i></u>d" + kEnd},
       {"red word", "noir rouge", [&] { Select(5, 5), PickForeColor(clRed); },
-       "<div align=\"Left\">" + kSpan + "noir </span><span style=\"" + font + "color: #FF0000\">rouge" + kEnd},
-      {"bold red word: the tags close before the span", "ab", [&] { Select(0, 2), Toggle(ed->ButG); Select(1, 1), PickForeColor(clBlue); },
-       "<div align=\"Left\">" + kSpan + "<b>a</b></span><span style=\"" + font + "color: #0000FF\"><b>b</b>" + kEnd},
-      {"spaces", "a b   c  d", [] {}, "<div align=\"Left\">" + kSpan + "a b&nbsp;&nbsp;&nbsp;c&nbsp;&nbsp;d" + kEnd},
+       "<div align=\"Left\">" + kSpan + "noir </span><span style=\"" + font + "color: #FF0000\">rouge" +
+           kEnd},
+      {"bold red word: the tags close before the span", "ab",
+       [&] {
+         Select(0, 2), Toggle(ed->ButG);
+         Select(1, 1), PickForeColor(clBlue);
+       },
+       "<div align=\"Left\">" + kSpan + "<b>a</b></span><span style=\"" + font + "color: #0000FF\"><b>b</b>" +
+           kEnd},
+      {"spaces", "a b   c  d", [] {},
+       "<div align=\"Left\">" + kSpan + "a b&nbsp;&nbsp;&nbsp;c&nbsp;&nbsp;d" + kEnd},
       {"leading space", " x", [] {}, "<div align=\"Left\">" + kSpan + "&nbsp;x" + kEnd},
       {"two lines", "un\r\ndeux", [] {}, "<div align=\"Left\">" + kSpan + "un<br />deux" + kEnd},
-      {"second line centred", "un\r\ndeux", [&] { Select(5, 0), ed->SbCenterAlign->SetDown(true), ed->SbCenterAlign->OnClick(ed->SbCenterAlign); },
+      {"second line centred", "un\r\ndeux",
+       [&] { Select(5, 0), ed->SbCenterAlign->SetDown(true), ed->SbCenterAlign->OnClick(ed->SbCenterAlign); },
        "<div align=\"Left\">" + kSpan + "un<br /></span></div><div align=\"Center\"><span style=\"" + font +
            "color: #000000\">deux" + kEnd},
       {"right aligned from the start", "x", [&] { ed->SbRightAlign->OnClick(ed->SbRightAlign); },
@@ -144,6 +153,13 @@ TEST_F(HtmlEditor, ExportsTheFormatsSetThroughTheToolRow) {
     c.format();
     EXPECT_EQ(Body(), c.body);
   }
+  // A font name read from a file stays inside its attribute.
+  Fresh();
+  ed->SetRtf("{\\rtf1{\\fonttbl{\\f0 Arial\"><script>x</script>;}}\\f0\\fs18 a}");
+  EXPECT_EQ(Body(),
+            "<div align=\"Left\"><span style=\"background-color: #FFFFFF; font-family: "
+            "Arial&quot;&gt;&lt;script&gt;x&lt;/script&gt;; font-size: 9pt; color: #000000\">a" +
+                kEnd);
   // The walk leaves the selection on the last character.
   ed->SetText("abc");
   ed->GetHtml();
@@ -221,7 +237,8 @@ TEST_F(HtmlEditor, RtfFilesRoundTripWithTheirFormats) {
   };
   const std::vector<Fixture> fixtures = {
       {"devis.rtf",
-       "Devis n° 2026-117\r\nClient : Menuiserie Dupré, 12 rue des Chênes\r\nVis M6x40 inox A4\r\nRondelles plates "
+       "Devis n° 2026-117\r\nClient : Menuiserie Dupré, 12 rue des Chênes\r\nVis M6x40 inox A4\r\nRondelles "
+       "plates "
        "(x200)\r\nTotal : 1 250,00 €\r\n\tFin",
        [](TRichEdit& r) {
          EXPECT_EQ(r.FormatAt(0).Style, 1 << fsBold);
@@ -240,7 +257,8 @@ TEST_F(HtmlEditor, RtfFilesRoundTripWithTheirFormats) {
          EXPECT_EQ(r.FormatAt(109).Color, RGB(0, 0, 128));
          EXPECT_EQ(r.ParagraphAt(109).Numbering, nsNone);
        }},
-      {"commande-word.rtf", "Commande fournisseur\r\nArticles à livrer :\r\nPanneaux chêne\r\nQuincaillerie\r\n1",
+      {"commande-word.rtf",
+       "Commande fournisseur\r\nArticles à livrer :\r\nPanneaux chêne\r\nQuincaillerie\r\n1",
        [](TRichEdit& r) {
          EXPECT_EQ(r.FormatAt(0).Name, "Calibri");
          EXPECT_EQ(r.FormatAt(0).Size, 16);
@@ -347,7 +365,8 @@ TEST_F(HtmlEditor, DialogWithFormattedText) {
       "\\pard\\qc\\f0\\fs32\\b Devis 2026-117\\b0\\par"
       "\\pard\\fs18 Client : \\i Menuiserie Dupr\\'e9\\i0\\par"
       "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fs20 Vis \\f1 M6x40\\f0  inox \\cf1\\b A4\\cf0\\b0\\par"
-      "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\ul Rondelles\\ulnone  plates \\highlight2 (x200)\\highlight0\\par"
+      "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\ul Rondelles\\ulnone  plates \\highlight2 "
+      "(x200)\\highlight0\\par"
       "\\pard\\qr\\cf3\\fs22 Total : 1 250,00 \\u8364?\\cf0\\par}");
   Select(25, 10);  // "Menuiserie"
   EXPECT_TRUE(ed->ButI->Down());
