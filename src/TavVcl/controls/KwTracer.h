@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/gui/Forms.h"
 
@@ -30,6 +31,27 @@ void TraceBegin();
 // Closes the innermost bracket with Text; an end without an open bracket
 // is ignored.
 void TraceEnd(const std::string& Text);
+
+// A bracket over a scope: opened when made, closed by End(Text) or, when
+// the scope is left first (an early return, an exception), with the text
+// set last.
+class TTraceBracket {
+public:
+  explicit TTraceBracket(std::string Text = {}) : FText(std::move(Text)) { TraceBegin(); }
+  ~TTraceBracket() { End(FText); }
+  TTraceBracket(const TTraceBracket&) = delete;
+  TTraceBracket& operator=(const TTraceBracket&) = delete;
+  void SetText(std::string Text) { FText = std::move(Text); }
+  void End(const std::string& Text) {
+    if (FEnded) return;
+    FEnded = true;
+    TraceEnd(Text);
+  }
+
+private:
+  std::string FText;
+  bool FEnded = false;
+};
 
 class TFTracer : public TForm {
   TAV_PERSISTENT(TFTracer)
