@@ -266,8 +266,8 @@ void TKwCustomPanel::Paint() {
 void TKwCustomPanel::DefaultPaint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
-  c.SetFont(Font());
-  const int lineHeight = c.TextHeight("W");
+  // The canvas keeps its brush between paints: the caption leaves it clear.
+  c.Brush().Style = bsSolid;
   if (FBevelBorder == bbSingle) {
     Frame3D(c, r, FSingleColor, FSingleColor, 1);
   } else if (BevelOuter() != bvNone) {
@@ -298,6 +298,8 @@ void TKwCustomPanel::DefaultPaint() {
   }
   const std::string caption = Caption();
   if (caption.empty()) return;
+  c.SetFont(Font());
+  const int lineHeight = c.TextHeight("W");
   c.Brush().Style = bsClear;
   r.Top = (r.Top + r.Bottom - lineHeight) / 2;
   r.Bottom = r.Top + lineHeight;

@@ -63,6 +63,15 @@ TEST_F(KwPanelsTest, BevelBorderMapsOntoTheBevels) {
   const TPoint o = ClientOffset();
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 10, o.Y + 30), clRed);
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 11, o.Y + 30), clWhite);
+  // A caption drawn by one paint leaves the next one its frame.
+  p->SetCaption("Adresse");
+  p->SetBevelBorder(bbLowered);
+  for (int i = 0; i < 2; ++i) {
+    TBitmap again;
+    PaintTo(Form.get(), again);
+    EXPECT_EQ(again.Canvas().Pixel(o.X + 10, o.Y + 30), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(again.Canvas().Pixel(o.X + 109, o.Y + 30), ColorToRGB(clBtnHighlight));
+  }
 }
 
 TEST_F(KwPanelsTest, TitleFloatsAboveThePanelByLevel) {
