@@ -13,6 +13,8 @@
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/controls/KwScrollBox.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Streaming.h"
+#include "platform/gui/TypInfo.h"
 
 namespace {
 
@@ -309,6 +311,36 @@ TEST_F(KwScrollBoxTest, ScrollHandlerReplacesThePageMovement) {
   EXPECT_EQ(positions, std::vector<int>{100});
   EXPECT_EQ(low->Top(), 400);
   EXPECT_EQ(Box->VertPos(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KwScrollBoxTest, FormStoresThePageWithTheBoxControlsInside) {
+  RegisterClasses({&TKwScrollBox::StaticClass(), &TKwEdit::StaticClass()});
+  Box->SetName("BoxAdresse");
+  TKwEdit* e = Edit(10, 200);
+  e->SetName("EdtVille");
+  e->SetText("Lyon");
+  const std::string text = WriteComponentToText(Form.get());
+  std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
+  ReadComponentFromText(loaded.get(), text);
+  auto* box = dynamic_cast<TKwScrollBox*>(loaded->FindComponent("BoxAdresse"));
+  auto* edit = dynamic_cast<TKwEdit*>(loaded->FindComponent("EdtVille"));
+  ASSERT_TRUE(box && edit) << text;
+  ASSERT_NE(box->Page(), nullptr);
+  EXPECT_EQ(edit->Parent(), box->Page()) << text;
+  EXPECT_EQ(edit->Text(), "Lyon");
+  EXPECT_EQ(edit->Top(), 200);
+  // One page only, and neither bar strip is described.
+  int pages = 0;
+  for (int i = 0; i < box->ControlCount(); ++i) pages += dynamic_cast<TKwScrollPage*>(box->Controls(i)) != nullptr;
+  EXPECT_EQ(pages, 1) << text;
+  EXPECT_EQ(box->ControlCount(), 3) << text;
+  loaded->Show();
+  box->Page()->Realign();
+  EXPECT_TRUE(box->VertScrollBar()->Visible());
 }
 
 }  // namespace
