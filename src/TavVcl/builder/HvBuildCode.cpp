@@ -25,18 +25,10 @@ const std::string RULE = "// " + std::string(76, '-');
 // The lines of a text: CR LF, CR and LF each end a line; a final line
 // break opens no further line.
 std::vector<std::string> SplitLines(std::string_view Text) {
+  TStringList list;
+  list.SetText(Text);
   std::vector<std::string> lines;
-  size_t start = 0, i = 0;
-  while (i < Text.size()) {
-    if (Text[i] == '\r' || Text[i] == '\n') {
-      lines.emplace_back(Text.substr(start, i - start));
-      if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < Text.size()) lines.emplace_back(Text.substr(start));
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
   return lines;
 }
 
