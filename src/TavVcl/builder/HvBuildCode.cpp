@@ -115,6 +115,7 @@ std::string TKwBuildCode::WriteCopyList(std::string_view Path) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0 || name.find(".~") != std::string::npos) continue;
+    if (name == unit + ".DCX") continue;  // the list itself, when the unit is kept in the output folder
     if (!entry.is_regular_file(ec)) continue;
     names.push_back(name);
   }
@@ -124,6 +125,7 @@ std::string TKwBuildCode::WriteCopyList(std::string_view Path) {
   for (const std::string& name : names) {
     const std::string full = (folder / name).string();
     list.Add(full);
+    if (fs::exists(out + name, ec) && fs::equivalent(full, out + name, ec)) continue;  // kept in the output folder
     fs::copy_file(full, out + name, fs::copy_options::overwrite_existing, ec);
     if (ec) throw EFCreateError(Format("Cannot copy \"%s\" into \"%s\": %s", {full, out, ec.message()}));
   }

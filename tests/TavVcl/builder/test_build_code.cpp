@@ -122,6 +122,14 @@ TEST_F(BuildCode, CopyListCopiesTheUnitsFilesAndIncludesIt) {
   EXPECT_EQ(ReadFile(Out("UExt.cpp")), "UExt.cpp");
   EXPECT_FALSE(fs::exists(Out("UExt.~cpp")) || fs::exists(Out("UExtra.h")) || fs::exists(Out("Other.h")));
   EXPECT_EQ(ReadFile(Out("UMissing.DCX")), "");  // no file: an empty list and the unit alone
+
+  // A unit kept in the output folder itself is listed, not copied onto itself.
+  WriteFile(Out("UHere.h"), "here");
+  EXPECT_EQ(w->WriteCopyList(Out("UHere")), "UHere");
+  EXPECT_EQ(ReadFile(Out("UHere.DCX")), Out("UHere.h") + "\n");
+  EXPECT_EQ(ReadFile(Out("UHere.h")), "here");
+  EXPECT_EQ(w->WriteCopyList(Out("UHere")), "UHere");  // again: the list does not list itself
+  EXPECT_EQ(ReadFile(Out("UHere.DCX")), Out("UHere.h") + "\n");
 }
 
 TEST_F(BuildCode, DefaultIncludeListCompiles) {
