@@ -50,7 +50,7 @@ TBuilderContext::TBuilderContext(TKwClientDico* Dictionary, const std::string& I
   FProjectName = ProjectName;
   FMainProduct = ProjectName.size() >= 6 && EqualText(std::string_view(ProjectName).substr(0, 6), "MvProd");
 
-  TMemIniFile ini(IniFileName);
+  TIniFile ini(IniFileName);
   FD32Path = WithSlash(ini.ReadString("TavCompiler", "CompilerPath", ""));
   std::string libs = !LibraryPath.empty() && DirectoryExists(LibraryPath)
                          ? LibraryPath
