@@ -35,11 +35,6 @@ protected:
     c->SetBounds(L, T0, W, H);
     return c;
   }
-  // Where the form's client area starts in a picture of the whole window.
-  TPoint ClientOffset() const {
-    TPoint o = Form->ClientToScreen({0, 0});
-    return {o.X - Form->Left(), o.Y - Form->Top()};
-  }
 };
 
 TEST_F(KwPanelsTest, BevelBorderMapsOntoTheBevels) {
@@ -60,7 +55,9 @@ TEST_F(KwPanelsTest, BevelBorderMapsOntoTheBevels) {
   Form->Show();
   TBitmap shot;
   PaintTo(Form.get(), shot);
-  const TPoint o = ClientOffset();
+  // The picture is the client area (the window system's frame is left out).
+  ASSERT_EQ(shot.Width(), Form->ClientWidth());
+  const TPoint o{0, 0};
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 10, o.Y + 30), clRed);
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 11, o.Y + 30), clWhite);
   // A caption drawn by one paint leaves the next one its frame.
@@ -276,7 +273,8 @@ TEST_F(KwPanelsTest, BevelKeepsItsWidthAndDrawsItsLines) {
   Form->Show();
   TBitmap shot;
   PaintTo(Form.get(), shot);
-  const TPoint o = ClientOffset();
+  ASSERT_EQ(shot.Width(), Form->ClientWidth());
+  const TPoint o{0, 0};
   auto px = [&](int X, int Y) { return shot.Canvas().Pixel(o.X + X, o.Y + Y); };
   const TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight);
   EXPECT_EQ(px(10, 30), shadow);   // left
