@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -137,7 +138,15 @@ TEST_F(KwPanelsTest, DropPanelFoldsAndMovesWhatLiesBelow) {
   EXPECT_EQ(d->HeaderCaption(), "Détails");
   EXPECT_EQ(d->Button()->Left(), 200 - 21);
 
+  // The data session hears of each fold and unfold.
+  std::vector<TControl*> told;
+  DbVisibleChanging = [&](TControl* C, TControl* Page, int) {
+    EXPECT_EQ(Page, nullptr);
+    told.push_back(C);
+  };
   d->SetOpen(true);
+  EXPECT_EQ(told, std::vector<TControl*>{d});
+  DbVisibleChanging = nullptr;
   EXPECT_EQ(d->Height(), 73);
   EXPECT_TRUE(d->Button()->Down());
   EXPECT_EQ(below->Top(), 60 + 51);
