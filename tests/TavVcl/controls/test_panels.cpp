@@ -13,6 +13,8 @@
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Streaming.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Threads.h"
 
@@ -296,6 +298,53 @@ TEST_F(KwPanelsTest, BevelKeepsItsWidthAndDrawsItsLines) {
   EXPECT_EQ(px(130, 47), clWhite);
   EXPECT_EQ(px(230, 10), clRed);   // single top line, one colour only
   EXPECT_EQ(px(230, 11), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KwPanelsTest, PropertiesRoundTripThroughTheFormDescription) {
+  RegisterClasses({&TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass()});
+  VclVer = 1;
+  auto* p = Add<TKwPanel>(Form.get(), 10, 30, 200, 80);
+  p->SetName("PanAdresse");
+  p->SetBevelBorder(bbSingle);
+  p->SetSingleColor(clRed);
+  p->SetRichText("{B+}Adresse");
+  p->SetTitle("Livraison");
+  p->SetEraseBkgnd(false);
+  auto* d = Add<TKwDropPanel>(Form.get(), 10, 150, 200, 22);
+  d->SetName("DrpDetail");
+  d->SetHeaderCaption("Détails");
+  d->SetOpenHeight(120);
+  d->SetOpen(true);
+  auto* b = Add<TKwBevel>(Form.get(), 250, 30, 60, 60);
+  b->SetName("BvlCadre");
+  b->SetBevelShape(ibsFrame);
+  b->SetBevelStyle(ibsRaised);
+  b->SetLineWidth(3);
+  const std::string text = WriteComponentToText(Form.get());
+  std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
+  ReadComponentFromText(loaded.get(), text);
+  auto* lp = dynamic_cast<TKwPanel*>(loaded->FindComponent("PanAdresse"));
+  auto* ld = dynamic_cast<TKwDropPanel*>(loaded->FindComponent("DrpDetail"));
+  auto* lb = dynamic_cast<TKwBevel*>(loaded->FindComponent("BvlCadre"));
+  ASSERT_TRUE(lp && ld && lb) << text;
+  EXPECT_EQ(lp->BevelBorder(), bbSingle);
+  EXPECT_EQ(lp->SingleColor(), clRed);
+  EXPECT_EQ(lp->RichText(), "{B+}Adresse");
+  EXPECT_EQ(lp->Title(), "Livraison");
+  EXPECT_FALSE(lp->EraseBkgnd());
+  EXPECT_TRUE(ld->Opened());
+  EXPECT_EQ(ld->Height(), 120);
+  EXPECT_EQ(ld->HeaderCaption(), "Détails");
+  EXPECT_EQ(lb->BevelShape(), ibsFrame);
+  EXPECT_EQ(lb->BevelStyle(), ibsRaised);
+  EXPECT_EQ(lb->LineWidth(), 3);
+  // Only the three controls (and the title beside its panel) are there: the
+  // drop panel's header parts are its own.
+  EXPECT_EQ(loaded->ControlCount(), 4) << text;
 }
 
 }  // namespace
