@@ -11,7 +11,10 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwScrollBar.h"
+#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -462,7 +465,10 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwPanel::StaticClass(),
+                   &TKwToolPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwElastic::StaticClass(),
+                   &TKwStatusBar::StaticClass(), &TKwBevel::StaticClass(), &TKwBarShape::StaticClass(),
+                   &TKwScrollBar::StaticClass(), &TKwScrollBarPanel::StaticClass(), &TKwScrollBox::StaticClass()});
 }
 
 void DoFinalization() {
