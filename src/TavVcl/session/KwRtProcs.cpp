@@ -13,7 +13,6 @@
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
-#include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
@@ -465,10 +464,9 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwPanel::StaticClass(),
-                   &TKwToolPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwElastic::StaticClass(),
-                   &TKwStatusBar::StaticClass(), &TKwBevel::StaticClass(), &TKwBarShape::StaticClass(),
-                   &TKwScrollBar::StaticClass(), &TKwScrollBarPanel::StaticClass(), &TKwScrollBox::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
+                   &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
+                   &TKwStatusBar::StaticClass()});
 }
 
 void DoFinalization() {
