@@ -65,6 +65,11 @@ class TBrowser {
   const std::string& Cookie() const { return FCookie; }
   const std::string& SetCookie() const { return FSetCookie; }
   void SetCookieValue(const std::string& Value) { FCookie = Value; }
+  // Goes on with the cookie and page of another browser.
+  void Adopt(const std::string& Cookie, const std::string& Html) {
+    FCookie = Cookie;
+    FHtml = Html;
+  }
 
  private:
   httplib::Headers Headers() const {
