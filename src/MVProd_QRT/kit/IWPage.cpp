@@ -79,7 +79,7 @@ TIWLabel* TIWAppForm::AddHeading(const std::string& Name, const std::string& Cap
 TIWButton* TIWAppForm::AddReturnButton(const std::string& Name, const std::string& Hint, TIWEvent OnClick) {
   TIWButton* B = AddButton(Name, "<<");
   B->SetHint(Hint);
-  B->Place(904, 20, 100, 64, 18);
+  B->Place(880, 20, 100, 64, 18);
   B->OnClick = std::move(OnClick);
   return B;
 }

@@ -15,8 +15,8 @@ namespace qrt {
 namespace {
 
 const char* const kStyle = R"(<style>
-html,body{margin:0;padding:0;background:#d9dee4;font-family:"DejaVu Sans",Arial,sans-serif;color:#1b2733}
-#page{position:relative;width:1024px;height:740px;margin:0 auto;overflow:hidden}
+html,body{margin:0;padding:0;min-height:100vh;background:#d9dee4;font-family:"DejaVu Sans",Arial,sans-serif;color:#1b2733}
+#page{position:relative;width:1000px;height:600px;margin:0 auto;overflow:hidden}
 #page>*{position:absolute;box-sizing:border-box;margin:0}
 .lbl{display:flex;align-items:center;white-space:nowrap}
 .ed,.ls,.mm{border:2px solid #7d8b99;border-radius:6px;padding:4px 10px;background:#fff;color:#1b2733}

@@ -14,11 +14,11 @@ TIWMenu::TIWMenu(TIWSession& Session) : TIWAppForm(Session, "IWMenu") {
   BtnRetour = AddReturnButton("BtnRetour", "Retour menu", [this] { BtnRetourClick(); });
   BtnSuivProd = AddButton("BtnSuivProd", "Suivi de production");
   BtnSuivProd->SetHint("Accès au suivi de production");
-  BtnSuivProd->Place(262, 200, 500, 120, 20);
+  BtnSuivProd->Place(250, 200, 500, 120, 20);
   BtnSuivProd->OnClick = [this] { BtnSuivProdClick(); };
   BtnPresence = AddButton("BtnPresence", "Pointage présence");
   BtnPresence->SetHint("Pointages arrivée / départ");
-  BtnPresence->Place(262, 380, 500, 120, 20);
+  BtnPresence->Place(250, 380, 500, 120, 20);
   BtnPresence->OnClick = [this] { BtnPresenceClick(); };
   SetActiveControl(BtnSuivProd);
 }

@@ -30,26 +30,26 @@ TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN"
   FSuivProd = static_cast<TIWSuivProd*>(Own(std::make_unique<TIWSuivProd>(Session)));
 
   IWLabel3 = AddLabel("IWLabel3", "Mervalto Production Atelier");
-  IWLabel3->Place(212, 60, 600, 60, 20);
+  IWLabel3->Place(200, 60, 600, 60, 20);
   IWLabel4 = AddLabel("IWLabel4", "Suivi de production");
-  IWLabel4->Place(212, 120, 600, 40, 12);
+  IWLabel4->Place(200, 120, 600, 40, 12);
   IWLabel1 = AddLabel("IWLabel1", "Poste");
-  IWLabel1->Place(212, 230, 220, 60, 16);
+  IWLabel1->Place(200, 230, 220, 60, 16);
   IWCbLogin = AddComboBox("IWCbLogin");
   IWCbLogin->SetItems(std::vector<std::string>{"P01", "P02", "P03", "P04"});
   IWCbLogin->SetItemIndex(0);
   IWCbLogin->RequireSelection = true;
   IWCbLogin->NoSelectionText = "Aucun";
-  IWCbLogin->Place(452, 230, 360, 60, 18);
+  IWCbLogin->Place(440, 230, 360, 60, 18);
   IWCbLogin->OnChange = [this] { IWCbLoginChange(); };
   IWLabel2 = AddLabel("IWLabel2", "Mot de passe");
-  IWLabel2->Place(212, 320, 220, 60, 16);
+  IWLabel2->Place(200, 320, 220, 60, 16);
   IWpwd = AddEdit("IWpwd");
   IWpwd->PasswordPrompt = true;
-  IWpwd->Place(452, 320, 360, 60, 18);
+  IWpwd->Place(440, 320, 360, 60, 18);
   IWpwd->OnSubmit = [this] { IWpwdSubmit(); };
   BtnConnexion = AddButton("BtnConnexion", "Connexion");
-  BtnConnexion->Place(452, 430, 360, 90, 20);
+  BtnConnexion->Place(440, 430, 360, 90, 20);
   BtnConnexion->OnClick = [this] { BtnConnexionClick(); };
   SetActiveControl(BtnConnexion);
 }
