@@ -13,6 +13,7 @@
 
 #include "MVProd_QRT/kit/IWLog.h"
 #include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/QrtDatabase.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
@@ -38,6 +39,18 @@ int HashPassword() {
   return 0;
 }
 
+// Says in the log whether the database of the configuration answers; the
+// pages report their own failures.
+void CheckDatabase(const std::string& Ini) {
+  TIWUserSession Config(Ini);
+  try {
+    TQrtDatabase Db(Config.Connexion);
+    IWLogInfo("Base de données : connexion établie (serveur " + Db.ServerVersion() + ")");
+  } catch (const EQrtDatabase& E) {
+    IWLogError(E.what());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +67,8 @@ int main(int argc, char** argv) {
   sigaddset(&Stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &Stop, nullptr);
   try {
+    TQrtDatabase::LibraryInit();
+    CheckDatabase(Ini);
     TIWServerController Controller(Ini);
     TIWServer Server(Controller.Settings(), [&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });
     int Port = Server.Bind();
