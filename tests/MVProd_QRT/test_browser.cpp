@@ -77,7 +77,82 @@ class TMessageOpener : public TIWAppForm {
   }
 };
 
+// The page scripts and locks of the kit.
+class TScriptPage : public TIWAppForm {
+ public:
+  explicit TScriptPage(TIWSession& S) : TIWAppForm(S, "Scripts") {
+    TIWLabel* Clock = AddLabel("Horloge", "Horloge");
+    Clock->HtmlName = "HORLOGE";
+    Clock->Place(700, 20, 280, 40, 16);
+    TIWLabel* Result = AddLabel("Result", "");
+    Result->Place(20, 20, 600, 40, 16);
+    TIWEdit* Qte = AddEdit("EdtQPro");
+    Qte->NumericFilter = true;
+    Qte->FocusLock = true;
+    Qte->Place(20, 100, 300, 60, 18);
+    Qte->OnSubmit = [Result, Qte] { Result->SetText("Qté " + Qte->Text()); };
+    TIWEdit* Post = AddEdit("EdtPost");
+    Post->SelectOnFocus = true;
+    Post->SetText("P01");
+    Post->Place(20, 200, 300, 60, 18);
+    TIWButton* Count = AddButton("Count", "Compter");
+    Count->Place(400, 100, 200, 60, 16);
+    Count->OnClick = [this, Result] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      Result->SetText("Clics " + std::to_string(++Clicks));
+    };
+    AddButton("Frame", "Cadre")->OnClick = [this] { ShowFrameMessage("VALEUR NON AUTORISEE"); };
+    FindControl("Frame")->Place(400, 200, 200, 60, 16);
+    SetActiveControl(Qte);
+  }
+  int Clicks = 0;
+};
+
 }  // namespace
+
+TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) {
+  Serve([](TIWSession& S) { S.SetMainPage(std::make_unique<TScriptPage>(S)); });
+  Driver->Go(Url);
+  std::string Qte = Driver->Find("#EdtQPro");
+  ASSERT_FALSE(Qte.empty());
+  EXPECT_NE(Driver->Script("return document.getElementById('HORLOGE').textContent"), "\"Horloge\"");
+  EXPECT_NE(Driver->Script("return document.getElementById('HORLOGE').textContent").find(':'), std::string::npos);
+  EXPECT_EQ(Driver->Script("return document.activeElement.id"), "\"EdtQPro\"");
+
+  // A trailing "," becomes "." or is dropped; any other invalid character is dropped.
+  Driver->Type(Qte, "12,5a,");
+  EXPECT_EQ(Driver->Script("return document.getElementById('EdtQPro').value"), "\"12.5\"");
+  // The quantity field cannot be left except by submitting it.
+  Driver->Click(Driver->Find("#EdtPost"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Driver->Script("return document.activeElement.id"), "\"EdtQPro\"");
+  Driver->Type(Qte, "\uE007");
+  ASSERT_FALSE(Driver->Find("#Result").empty());
+  for (int I = 0; I < 50 && BodyText().find("Qté 12.5") == std::string::npos; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(BodyText().find("Qté 12.5"), std::string::npos);
+
+  // The workstation field selects its text when it gets the focus.
+  Driver->Script("document.getElementById('EdtPost').focus()");
+  EXPECT_EQ(Driver->Script("var e=document.getElementById('EdtPost');return e.selectionStart+'-'+e.selectionEnd"),
+            "\"0-3\"");
+
+  // A second click while the first is served is not posted.
+  Driver->Script("var b=document.getElementById('Count');b.click();setTimeout(function(){b.click();},150);");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  for (int I = 0; I < 50 && BodyText().find("Clics") == std::string::npos; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(BodyText().find("Clics 1"), std::string::npos);
+
+  // A frame message over the page, closed by its button.
+  Driver->Click(Driver->Find("#Frame"));
+  ASSERT_FALSE(Driver->Find("#__frameok").empty());
+  for (int I = 0; I < 50 && Driver->Script("return document.getElementById('__frame').style.display") != "\"block\""; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"VALEUR NON AUTORISEE\"");
+  Driver->Click(Driver->Find("#__frameok"));
+  EXPECT_EQ(Driver->Script("return document.getElementById('__frame').style.display"), "\"none\"");
+}
 
 TEST_F(WebBrowser, LoginRefusesAWrongPasswordThenOpensTheMenu) {
   tavtest::TempDir Dir;
