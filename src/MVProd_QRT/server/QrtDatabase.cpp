@@ -5,27 +5,12 @@
 #include <map>
 
 #include "MVProd_QRT/kit/IWLog.h"
+#include "QrtIni.h"
 
 namespace qrt {
 
-namespace {
-
-std::string Trim(const std::string& S) {
-  size_t B = S.find_first_not_of(" \t");
-  if (B == std::string::npos) return "";
-  return S.substr(B, S.find_last_not_of(" \t") - B + 1);
-}
-
-std::string Upper(std::string S) {
-  for (char& C : S)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return S;
-}
-
-}  // namespace
-
 TQrtConnexion ParseConnexion(const std::string& Text) {
-  if (Trim(Text).empty()) throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+  if (QrtTrim(Text).empty()) throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
   static const std::map<std::string, int> Keys = {
       {"SERVER", 0},   {"HOST", 0},         {"DATA SOURCE", 0}, {"PORT", 1},     {"DATABASE", 2},
       {"INITIAL CATALOG", 2}, {"UID", 3},   {"USER", 3},        {"USER ID", 3},  {"PWD", 4},
@@ -38,13 +23,13 @@ TQrtConnexion ParseConnexion(const std::string& Text) {
     std::string P = Text.substr(Start, End - Start);
     Start = End + 1;
     ++Part;
-    if (Trim(P).empty()) continue;
+    if (QrtTrim(P).empty()) continue;
     size_t Eq = P.find('=');
     if (Eq == std::string::npos)
       throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(Part) + " n'a pas la forme clé=valeur");
-    auto It = Keys.find(Upper(Trim(P.substr(0, Eq))));
+    auto It = Keys.find(QrtUpper(QrtTrim(P.substr(0, Eq))));
     if (It == Keys.end()) continue;
-    std::string V = Trim(P.substr(Eq + 1));
+    std::string V = QrtTrim(P.substr(Eq + 1));
     switch (It->second) {
       case 0: {
         // "host,port" and "host:port" as ADO and ODBC write them.

@@ -5,20 +5,20 @@
 
 namespace qrt {
 
-namespace {
-
-std::string Upper(std::string S) {
+std::string QrtUpper(std::string S) {
   for (char& C : S)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
   return S;
 }
 
-std::string Trim(const std::string& S) {
+std::string QrtTrim(const std::string& S) {
   size_t B = S.find_first_not_of(" \t\r");
   if (B == std::string::npos) return "";
   size_t E = S.find_last_not_of(" \t\r");
   return S.substr(B, E - B + 1);
 }
+
+namespace {
 
 bool ValidUtf8(const std::string& S) {
   for (size_t I = 0; I < S.size(); ++I) {
@@ -70,22 +70,22 @@ TQrtIni::TQrtIni(const std::string& FileName) {
   std::istringstream Lines(Text);
   std::string Line, Section;
   while (std::getline(Lines, Line)) {
-    std::string T = Trim(Line);
+    std::string T = QrtTrim(Line);
     if (T.empty() || T[0] == ';' || T[0] == '#') continue;
     if (T.front() == '[' && T.back() == ']') {
-      Section = Upper(Trim(T.substr(1, T.size() - 2)));
+      Section = QrtUpper(QrtTrim(T.substr(1, T.size() - 2)));
       continue;
     }
     size_t Eq = T.find('=');
     if (Eq == std::string::npos) continue;
-    std::string Key = Section + "\n" + Upper(Trim(T.substr(0, Eq)));
+    std::string Key = Section + "\n" + QrtUpper(QrtTrim(T.substr(0, Eq)));
     // The first occurrence of a key wins, as with the profile functions.
-    FValues.emplace(Key, Trim(T.substr(Eq + 1)));
+    FValues.emplace(Key, QrtTrim(T.substr(Eq + 1)));
   }
 }
 
 std::string TQrtIni::ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const {
-  auto It = FValues.find(Upper(Section) + "\n" + Upper(Key));
+  auto It = FValues.find(QrtUpper(Section) + "\n" + QrtUpper(Key));
   return It == FValues.end() ? Default : It->second;
 }
 

@@ -9,6 +9,11 @@
 
 namespace qrt {
 
+// ASCII upper case, and the text without its surrounding blanks (spaces,
+// tabs, CR): the comparisons of keys and options.
+std::string QrtUpper(std::string Text);
+std::string QrtTrim(const std::string& Text);
+
 class TQrtIni {
  public:
   explicit TQrtIni(const std::string& FileName);

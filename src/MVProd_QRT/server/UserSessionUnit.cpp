@@ -67,11 +67,7 @@ bool TIWUserSession::Is(const std::string& Key, const char* Word) const {
   bool AnyCase = false;
   for (const TQrtOption& O : QrtOptions())
     if (Key == O.Key) AnyCase = O.AnyCase;
-  if (!AnyCase) return V == Word;
-  std::string U = V;
-  for (char& C : U)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-  return U == Word;
+  return AnyCase ? QrtUpper(V) == Word : V == Word;
 }
 
 bool TIWUserSession::isOn(const std::string& Key) const { return Is(Key, "OUI"); }
