@@ -2,10 +2,8 @@
 #include "WebDriver.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sodium.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,18 +33,6 @@ bool OnPath(const std::string& Program) {
   return false;
 }
 
-int FreePort() {
-  int S = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  socklen_t L = sizeof A;
-  getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-  close(S);
-  return ntohs(A.sin_port);
-}
-
 std::string JsonString(const std::string& Text) {
   std::string R = "\"";
   for (char C : Text) {
@@ -63,7 +49,7 @@ using Clock = std::chrono::steady_clock;
 bool TWebDriver::Available() { return OnPath("chromium") && OnPath("chromedriver"); }
 
 TWebDriver::TWebDriver() {
-  FPort = FreePort();
+  FPort = FreeLoopbackPort();
   FPid = fork();
   if (FPid == 0) {
     std::string Port = "--port=" + std::to_string(FPort);

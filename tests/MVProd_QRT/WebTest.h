@@ -4,6 +4,9 @@
 #pragma once
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +27,19 @@ class TFakeClock {
  private:
   std::atomic<long long> FMs{0};
 };
+
+// A loopback port that was free a moment ago.
+inline int FreeLoopbackPort() {
+  int S = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
+  socklen_t L = sizeof A;
+  getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
+  close(S);
+  return ntohs(A.sin_port);
+}
 
 inline void WriteFile(const std::string& Name, const std::string& Text) {
   std::ofstream(Name, std::ios::binary) << Text;
@@ -47,7 +63,8 @@ class TBrowser {
     FCli.set_read_timeout(std::chrono::seconds(20));
   }
 
-  // GET /; answers the status. Html() is the page afterwards.
+  // GET /; answers the status (-100 - the library's error code when no
+  // answer came). Html() is the page afterwards.
   int Open() {
     auto R = FCli.Get("/", Headers());
     return Take(R);
@@ -78,7 +95,7 @@ class TBrowser {
     return H;
   }
   int Take(const httplib::Result& R) {
-    if (!R) return -1;
+    if (!R) return -100 - static_cast<int>(R.error());
     if (R->has_header("Set-Cookie")) {
       FSetCookie = R->get_header_value("Set-Cookie");
       std::string V = Between(FSetCookie + "\"", "QRTSID=");

@@ -144,6 +144,16 @@ TEST_F(WebServer, UnknownBrowsersAreRejected) {
   EXPECT_EQ(Server->SessionCount(), 2u);
 }
 
+TEST(WebServerPort, ASecondServerOnThePortIsRefused) {
+  TIWServerSettings Settings;
+  Settings.Address = "127.0.0.1";
+  Settings.Port = 0;
+  TIWServer First(Settings, [](TIWSession&) {});
+  Settings.Port = First.Bind();
+  TIWServer Second(Settings, [](TIWSession&) {});
+  EXPECT_THROW(Second.Bind(), std::runtime_error);
+}
+
 TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATime) {
   TCounters C;
   TIWServerSettings Settings;
@@ -158,7 +168,14 @@ TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATi
     ASSERT_EQ(Browsers.back()->Open(), 200);
   }
   std::vector<std::thread> Threads;
-  for (auto& B : Browsers) Threads.emplace_back([&B] { B->Post("Wait.click"); });
+  std::mutex StatusLock;
+  std::map<int, int> Statuses;  // answer -> how many
+  auto Post = [&](TBrowser& B) {
+    int Status = B.Post("Wait.click");
+    std::lock_guard<std::mutex> G(StatusLock);
+    ++Statuses[Status];
+  };
+  for (auto& B : Browsers) Threads.emplace_back([&B, &Post] { Post(*B); });
   // Ten requests of one more session at once.
   TBrowser Same(Server.Port());
   ASSERT_EQ(Same.Open(), 200);
@@ -167,9 +184,10 @@ TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATi
     Tabs.push_back(std::make_unique<TBrowser>(Server.Port()));
     Tabs.back()->Adopt(Same.Cookie(), Same.Html());
   }
-  for (auto& T : Tabs) Threads.emplace_back([&T] { T->Post("Wait.click"); });
+  for (auto& T : Tabs) Threads.emplace_back([&T, &Post] { Post(*T); });
   for (auto& T : Threads) T.join();
 
+  for (auto& [Status, N] : Statuses) EXPECT_EQ(Status, 200) << N;
   EXPECT_EQ(C.Done, 50);
   EXPECT_LE(C.MaxInFlight, 32);
   EXPECT_GE(C.MaxInFlight, 8);  // sessions do run side by side

@@ -2,6 +2,7 @@
 #include "IWServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <map>
 #include <mutex>
@@ -64,6 +65,7 @@ struct TIWServer::TImpl {
   httplib::Server Http;
   std::thread Thread;
   int Port = -1;
+  int ListenSocket = -1;
   std::mutex TableLock;
   std::map<std::string, std::shared_ptr<TIWSession>> Sessions;
 
@@ -176,6 +178,13 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
   F->NewSession = std::move(NewSession);
   size_t Pool = static_cast<size_t>(F->Settings.ThreadPoolSize > 0 ? F->Settings.ThreadPoolSize : 1);
   F->Http.new_task_queue = [Pool] { return new httplib::ThreadPool(Pool); };
+  // SO_REUSEADDR only: the library's SO_REUSEPORT would let a second server
+  // share the port and take part of the requests.
+  F->Http.set_socket_options([I = F.get()](socket_t Sock) {
+    int Yes = 1;
+    setsockopt(Sock, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof Yes);
+    I->ListenSocket = Sock;
+  });
   F->Http.set_keep_alive_timeout(2);
   F->Http.set_payload_max_length(256 * 1024);
   TImpl* I = F.get();
@@ -208,6 +217,9 @@ int TIWServer::Bind() {
   if (P < 0)
     throw std::runtime_error("Écoute impossible sur " + F->Settings.Address + ", port " +
                              std::to_string(F->Settings.Port));
+  // The library listens with a queue of 5 connections: a burst of terminals
+  // would lose requests. Listening again on the socket sets a longer queue.
+  if (F->ListenSocket >= 0) ::listen(F->ListenSocket, SOMAXCONN);
   F->Port = P;
   return P;
 }
