@@ -76,7 +76,7 @@ struct TIWServer::TImpl {
     {
       std::lock_guard<std::mutex> G(TableLock);
       for (auto It = Sessions.begin(); It != Sessions.end();) {
-        if (Now - It->second->LastAccess > Settings.SessionTimeout) {
+        if (Now - It->second->LastAccess.load() > Settings.SessionTimeout) {
           Ended.push_back(It->second);
           It = Sessions.erase(It);
         } else {

@@ -6,6 +6,7 @@
 // through Drive, the server through Post.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -89,7 +90,8 @@ class TIWSession {
   std::mutex& RequestLock() { return FRequestLock; }
   // Address of the browser of the request being served.
   std::string RemoteAddress;
-  TIWTime LastAccess{};
+  // Time of the session's last request; read by the expiry sweep.
+  std::atomic<TIWTime> LastAccess{TIWTime{}};
 
  private:
   std::string FId, FToken;
