@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs. Idempotent and quiet: when
 # everything is present it only checks and returns. With --tests it also
-# installs what only the tests use (the browser of the web tests).
+# installs what only the tests use (the browser of the web tests, openssl
+# for their certificates).
 set -euo pipefail
 
 PACKAGES=(
@@ -17,7 +18,7 @@ PACKAGES=(
   clang
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(chromium chromium-driver)
+  PACKAGES+=(chromium chromium-driver openssl)
 fi
 
 missing=()

@@ -154,6 +154,29 @@ TEST(WebServerPort, ASecondServerOnThePortIsRefused) {
   EXPECT_THROW(Second.Bind(), std::runtime_error);
 }
 
+TEST(WebServerTls, WithACertificateTheListenerSpeaksHttpsAndTheCookieIsSecure) {
+  tavtest::TempDir Dir;
+  std::string Cert = Dir.File("qrt.crt"), Key = Dir.File("qrt.key");
+  std::string Cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout '" + Key +
+                    "' -out '" + Cert + "' >/dev/null 2>&1";
+  if (std::system(Cmd.c_str()) != 0) GTEST_SKIP() << "openssl absent (scripts/test.sh l'installe)";
+  webtest::WriteFile(Dir.File("q.INI"), "[SERVEUR]\nADRESSE=127.0.0.1\nPORT=0\nCERTIFICAT=" + Cert + "\nCLE=" + Key + "\n");
+  TIWServerController Controller(Dir.File("q.INI"));
+  TIWServer Server(Controller.Settings(), [&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });
+  Server.Start();
+  httplib::SSLClient Tls("127.0.0.1", Server.Port());
+  Tls.enable_server_certificate_verification(false);
+  auto R = Tls.Get("/", {{"User-Agent", webtest::kChromeAgent}});
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->status, 200);
+  EXPECT_NE(R->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  EXPECT_LT(TBrowser(Server.Port()).Open(), 0);  // plain HTTP gets no page
+
+  webtest::WriteFile(Dir.File("bad.INI"), "[SERVEUR]\nCERTIFICAT=" + Dir.File("absent.crt") + "\nCLE=" + Key + "\n");
+  TIWServerController Bad(Dir.File("bad.INI"));
+  EXPECT_THROW(TIWServer(Bad.Settings(), [](TIWSession&) {}), std::runtime_error);
+}
+
 TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATime) {
   TCounters C;
   TIWServerSettings Settings;

@@ -62,7 +62,8 @@ bool IWBrowserSupported(const std::string& Ua) {
 struct TIWServer::TImpl {
   TIWServerSettings Settings;
   TIWNewSession NewSession;
-  httplib::Server Http;
+  std::unique_ptr<httplib::Server> Server;
+  bool Tls = false;
   std::thread Thread;
   int Port = -1;
   int ListenSocket = -1;
@@ -130,7 +131,8 @@ struct TIWServer::TImpl {
         return nullptr;
       }
       auto S = Create(Req.remote_addr);
-      Res.set_header("Set-Cookie", std::string(kCookie) + "=" + S->Id() + "; Path=/; HttpOnly; SameSite=Strict");
+      Res.set_header("Set-Cookie", std::string(kCookie) + "=" + S->Id() + "; Path=/; HttpOnly; SameSite=Strict" +
+                                       (Tls ? "; Secure" : ""));
       IWLogInfo("Nouvelle session pour " + Req.remote_addr);
       return S;
     }
@@ -176,21 +178,32 @@ struct TIWServer::TImpl {
 TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(std::make_unique<TImpl>()) {
   F->Settings = std::move(Settings);
   F->NewSession = std::move(NewSession);
+  const TIWServerSettings& S = F->Settings;
+  F->Tls = !S.CertificateFile.empty() && !S.KeyFile.empty();
+  if (F->Tls) {
+    auto Ssl = std::make_unique<httplib::SSLServer>(S.CertificateFile.c_str(), S.KeyFile.c_str());
+    if (!Ssl->is_valid())
+      throw std::runtime_error("Certificat " + S.CertificateFile + " ou clé " + S.KeyFile + " illisible");
+    F->Server = std::move(Ssl);
+  } else {
+    F->Server = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& Http = *F->Server;
   size_t Pool = static_cast<size_t>(F->Settings.ThreadPoolSize > 0 ? F->Settings.ThreadPoolSize : 1);
-  F->Http.new_task_queue = [Pool] { return new httplib::ThreadPool(Pool); };
+  Http.new_task_queue = [Pool] { return new httplib::ThreadPool(Pool); };
   // SO_REUSEADDR only: the library's SO_REUSEPORT would let a second server
   // share the port and take part of the requests.
-  F->Http.set_socket_options([I = F.get()](socket_t Sock) {
+  Http.set_socket_options([I = F.get()](socket_t Sock) {
     int Yes = 1;
     setsockopt(Sock, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof Yes);
     I->ListenSocket = Sock;
   });
-  F->Http.set_keep_alive_timeout(2);
-  F->Http.set_payload_max_length(256 * 1024);
+  Http.set_keep_alive_timeout(2);
+  Http.set_payload_max_length(256 * 1024);
   TImpl* I = F.get();
-  F->Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
-  F->Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Post(Req, Res); });
-  F->Http.set_exception_handler([](const httplib::Request&, httplib::Response& Res, std::exception_ptr Ep) {
+  Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
+  Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Post(Req, Res); });
+  Http.set_exception_handler([](const httplib::Request&, httplib::Response& Res, std::exception_ptr Ep) {
     try {
       if (Ep) std::rethrow_exception(Ep);
     } catch (const std::exception& E) {
@@ -212,8 +225,8 @@ TIWServer::~TIWServer() {
 
 int TIWServer::Bind() {
   if (F->Port >= 0) return F->Port;
-  int P = F->Settings.Port == 0 ? F->Http.bind_to_any_port(F->Settings.Address)
-                                : (F->Http.bind_to_port(F->Settings.Address, F->Settings.Port) ? F->Settings.Port : -1);
+  int P = F->Settings.Port == 0 ? F->Server->bind_to_any_port(F->Settings.Address)
+                                : (F->Server->bind_to_port(F->Settings.Address, F->Settings.Port) ? F->Settings.Port : -1);
   if (P < 0)
     throw std::runtime_error("Écoute impossible sur " + F->Settings.Address + ", port " +
                              std::to_string(F->Settings.Port));
@@ -226,17 +239,17 @@ int TIWServer::Bind() {
 
 void TIWServer::Run() {
   Bind();
-  F->Http.listen_after_bind();
+  F->Server->listen_after_bind();
 }
 
 void TIWServer::Start() {
   Bind();
-  F->Thread = std::thread([this] { F->Http.listen_after_bind(); });
-  for (int I = 0; I < 5000 && !F->Http.is_running(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  F->Thread = std::thread([this] { F->Server->listen_after_bind(); });
+  for (int I = 0; I < 5000 && !F->Server->is_running(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TIWServer::Stop() {
-  F->Http.stop();
+  F->Server->stop();
   if (F->Thread.joinable()) F->Thread.join();
 }
 

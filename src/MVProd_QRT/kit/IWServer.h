@@ -5,6 +5,8 @@
 // session is refused and never gets a session in its place. The session
 // travels in an HttpOnly cookie, never in the URL; posts must carry the
 // session's form token. One request of a session is served at a time.
+// With a certificate and its key the listener speaks HTTPS only, and the
+// cookie is marked Secure.
 #pragma once
 
 #include <chrono>
@@ -22,6 +24,8 @@ struct TIWServerSettings {
   int ThreadPoolSize = 32;
   std::chrono::minutes SessionTimeout{600};
   TIWClock Clock = IWSystemClock();
+  // PEM files; both set: HTTPS.
+  std::string CertificateFile, KeyFile;
 };
 
 // Gives a new session its data and main page; runs with the session current.
@@ -38,6 +42,7 @@ class TIWServer {
   TIWServer(const TIWServer&) = delete;
   TIWServer& operator=(const TIWServer&) = delete;
 
+  // Raises std::runtime_error when the certificate or its key cannot be read.
   // Binds the listener; answers the port. Raises std::runtime_error when
   // the address or port cannot be bound.
   int Bind();

@@ -19,6 +19,8 @@ TIWServerSettings TIWServerController::Settings() const {
   S.ThreadPoolSize = 32;
   S.SessionTimeout = std::chrono::minutes(600);
   S.Address = Ini.ReadString("SERVEUR", "ADRESSE", "0.0.0.0");
+  S.CertificateFile = Ini.ReadString("SERVEUR", "CERTIFICAT", "");
+  S.KeyFile = Ini.ReadString("SERVEUR", "CLE", "");
   std::string Port = Ini.ReadString("SERVEUR", "PORT", "8888");
   try {
     size_t End = 0;

@@ -4,7 +4,9 @@
 // each session its TIWUserSession and its login page. The listener's
 // address and port come from the ini file's [SERVEUR] section (ADRESSE,
 // every interface by default; PORT, 8888 by default); serve the plant
-// network's interface only where the terminals allow it.
+// network's interface only where the terminals allow it. With CERTIFICAT
+// and CLE (PEM files) the listener speaks HTTPS, so that the terminal
+// password and the session cookie do not cross the network in clear.
 #pragma once
 
 #include <string>
