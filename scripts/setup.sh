@@ -14,6 +14,7 @@ PACKAGES=(
   qt6-base-dev libqscintilla2-qt6-dev
   libcpp-httplib-dev libcurl4-openssl-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libpoppler-qt6-dev
+  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
   libsodium-dev
   clang
 )
