@@ -126,6 +126,15 @@ TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
   EXPECT_EQ(Fresh.Open(), 200);
 }
 
+TEST_F(WebServer, PagesAreSentUncompressed) {
+  httplib::Client Cli("127.0.0.1", Server->Port());
+  auto R = Cli.Get("/", {{"User-Agent", webtest::kChromeAgent}, {"Accept-Encoding", "gzip, deflate, br"}});
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->status, 200);
+  EXPECT_FALSE(R->has_header("Content-Encoding"));
+  EXPECT_NE(R->body.find("<!DOCTYPE html>"), std::string::npos);
+}
+
 TEST_F(WebServer, UnknownBrowsersAreRejected) {
   struct {
     const char* Agent;

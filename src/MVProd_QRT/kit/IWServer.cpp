@@ -118,6 +118,10 @@ struct TIWServer::TImpl {
 
   // The session of the request, or null after writing the refusal.
   std::shared_ptr<TIWSession> Session(const httplib::Request& Req, httplib::Response& Res, bool MayCreate) {
+    // Answers go uncompressed: the library compresses whatever the browser
+    // accepts unless the request asks for nothing, and a page holds the form
+    // token beside what the operator typed.
+    const_cast<httplib::Request&>(Req).headers.erase("Accept-Encoding");
     if (!IWBrowserSupported(Req.get_header_value("User-Agent"))) {
       Refuse(Res, 406, "Navigateur non pris en charge : utilisez Chromium ou Firefox.", false);
       return nullptr;
