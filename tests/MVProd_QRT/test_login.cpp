@@ -113,6 +113,18 @@ TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheAddressWaitsLongerEachTime) {
   EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7"), 60);
 }
 
+TEST_F(WebLogin, NoOtherPageAnswersBeforeTheLogin) {
+  auto S = NewSession();
+  for (const char* Control : {"BtnSuivProd", "BtnPresence", "IWButton1", "BtnOK"}) {
+    EXPECT_EQ(S->Drive(Control, "click"), TIWPostResult::Done) << Control;
+    EXPECT_EQ(S->TopPage(), S->MainPage()) << Control;
+  }
+  TIWPost Forged = {{"__token", S->FormToken()}, {"__page", "IWMenu"}, {"__event", "BtnSuivProd.click"}};
+  TIWSessionScope Scope(S.get());
+  EXPECT_EQ(S->Post(Forged), TIWPostResult::Stale);
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+}
+
 TEST_F(WebLogin, WithoutAConfiguredPasswordNoLoginSucceeds) {
   WriteIni("", false);
   auto S = NewSession();
