@@ -7,6 +7,7 @@
 //                               MOT DE PASSE.
 #include <signal.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ void CheckDatabase(const std::string& Ini) {
 int main(int argc, char** argv) {
   std::vector<std::string> Args(argv + 1, argv + argc);
   if (Args.size() == 1 && Args[0] == "--hash-password") return HashPassword();
-  std::string Ini = QrtIniPath(argv[0]);
+  // The program's own full path, whatever folder it was started from.
+  std::error_code Ec;
+  std::string Self = std::filesystem::read_symlink("/proc/self/exe", Ec).string();
+  std::string Ini = QrtIniPath(Self.empty() ? argv[0] : Self);
   if (Args.size() == 2 && Args[0] == "--ini") Ini = Args[1];
   else if (!Args.empty()) return Usage();
 
