@@ -109,9 +109,16 @@ struct TIWServer::TImpl {
     return S;
   }
 
+  // The session cookie: never readable by the page's script, never sent by
+  // another site's page, only over HTTPS when the listener speaks it.
+  void SetCookie(httplib::Response& Res, const std::string& Value, const char* Extra) {
+    Res.set_header("Set-Cookie", std::string(kCookie) + "=" + Value + "; Path=/" + Extra + "; HttpOnly; SameSite=Strict" +
+                                     (Tls ? "; Secure" : ""));
+  }
+
   void Refuse(httplib::Response& Res, int Status, const std::string& Text, bool ClearCookie) {
     NoCache(Res);
-    if (ClearCookie) Res.set_header("Set-Cookie", std::string(kCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    if (ClearCookie) SetCookie(Res, "", "; Max-Age=0");
     Res.status = Status;
     Res.set_content(Notice("MVProd_QRT", Text, ClearCookie), "text/html; charset=utf-8");
   }
@@ -135,8 +142,7 @@ struct TIWServer::TImpl {
         return nullptr;
       }
       auto S = Create(Req.remote_addr);
-      Res.set_header("Set-Cookie", std::string(kCookie) + "=" + S->Id() + "; Path=/; HttpOnly; SameSite=Strict" +
-                                       (Tls ? "; Secure" : ""));
+      SetCookie(Res, S->Id(), "");
       IWLogInfo("Nouvelle session pour " + Req.remote_addr);
       return S;
     }
