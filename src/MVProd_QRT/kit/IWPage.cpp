@@ -9,7 +9,7 @@ namespace qrt {
 
 TIWAppForm::TIWAppForm(TIWSession& Session, std::string Name) : FSession(Session), FName(std::move(Name)) {}
 
-TIWAppForm::~TIWAppForm() { FSession.Forget(this); }
+TIWAppForm::~TIWAppForm() { FSession.HidePage(this); }
 
 void TIWAppForm::Show() { FSession.ShowPage(this); }
 void TIWAppForm::Hide() { FSession.HidePage(this); }

@@ -75,8 +75,6 @@ void TIWSession::ShowPage(TIWAppForm* Page) {
 
 void TIWSession::HidePage(TIWAppForm* Page) { std::erase(FStack, Page); }
 
-void TIWSession::Forget(TIWAppForm* Page) { std::erase(FStack, Page); }
-
 void TIWSession::AddMessage(TIWMessageStyle Style, const std::string& Text) { FMessages.push_back({Style, Text}); }
 
 TIWPostResult TIWSession::Post(const TIWPost& Fields) {

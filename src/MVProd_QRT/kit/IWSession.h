@@ -69,8 +69,8 @@ class TIWSession {
   TIWAppForm* TopPage() const;
   const std::vector<TIWAppForm*>& Stack() const { return FStack; }
   void ShowPage(TIWAppForm* Page);
+  // Also when the page is freed.
   void HidePage(TIWAppForm* Page);
-  void Forget(TIWAppForm* Page);
 
   void AddMessage(TIWMessageStyle Style, const std::string& Text);
   const std::vector<TIWMessage>& Messages() const { return FMessages; }
