@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs. Idempotent and quiet: when
-# everything is present it only checks and returns.
+# everything is present it only checks and returns. With --tests it also
+# installs what only the tests use (the browser of the web tests, openssl
+# for their certificates).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +18,9 @@ PACKAGES=(
   libsodium-dev
   clang
 )
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=(chromium chromium-driver openssl)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
