@@ -98,6 +98,10 @@ TCompilerMessage ClassifyCompilerLine(std::string_view Line) {
   }
   // "path:line[:col]: kind: text", the line number not 0.
   for (size_t p = Line.find(':'); p != std::string_view::npos && p > 0; p = Line.find(':', p + 1)) {
+    // The colon after a line number starts no location of its own.
+    size_t d = p;
+    while (d > 0 && IsDigit(Line[d - 1])) --d;
+    if (d < p && d > 0 && Line[d - 1] == ':') continue;
     size_t i = p + 1;
     int line = ReadNumber(Line, i);
     if (line == 0 || i >= Line.size() || Line[i] != ':') continue;

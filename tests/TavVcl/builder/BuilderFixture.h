@@ -41,11 +41,13 @@ protected:
     FDico = Client();
     std::filesystem::create_directories(FDir.File("tools"));
     FTool = FDir.File("tools/fakecc");
-    // "configure" succeeds; "build" prints canned.txt and ends with the
-    // code in code.txt (0 when missing); every call is recorded.
+    // "configure" succeeds; "build" runs canned.sh or prints canned.txt
+    // and ends with the code in code.txt (0 when missing); every call is
+    // recorded.
     WriteFile(FTool, "#!/bin/sh\necho \"$@\" >> " + FDir.File("tools/args.txt") +
-                         "\nif [ \"$1\" = build ]; then\n  cat " + FDir.File("tools/canned.txt") +
-                         " 2>/dev/null\n  exit $(cat " + FDir.File("tools/code.txt") + " 2>/dev/null || echo 0)\nfi\n");
+                         "\nif [ \"$1\" = build ]; then\n  if [ -f " + FDir.File("tools/canned.sh") + " ]; then sh " +
+                         FDir.File("tools/canned.sh") + "; else cat " + FDir.File("tools/canned.txt") +
+                         " 2>/dev/null; fi\n  exit $(cat " + FDir.File("tools/code.txt") + " 2>/dev/null || echo 0)\nfi\n");
     std::filesystem::permissions(FTool, std::filesystem::perms::owner_all);
     FIni = "[TavCompiler]\r\nOutputPath=" + FDir.File("out") + "\r\nCMake=" + FTool + "\r\nNinja=" + FTool +
            "\r\nCxxCompiler=" + FTool + "\r\nConfigureCommand={cmake} configure\r\nBuildCommand={cmake} build {target}\r\n";
