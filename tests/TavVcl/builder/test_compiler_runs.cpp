@@ -136,10 +136,15 @@ TEST_F(CompilerRun, FailedCommandsWithoutMessagesAreErrors) {
   EXPECT_TRUE(StartsStr("building error |Fatale: ", Messages()[0]));
 }
 
-TEST_F(CompilerRun, FullRebuildAndTheCMakeProject) {
+TEST_F(CompilerRun, FullRebuildLibraryAndTheCMakeProject) {
   Run();
   Run(BuildRequest(brConstruct));
   EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\nconfigure\nbuild Demo --clean-first\n");
+  // With its project file, the companion library is compiled first.
+  DeleteFile(FDir.File("tools/args.txt"));
+  WriteFile(Out("Demo_lib.cpp"), "\n");
+  Run();
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo_lib\nconfigure\nbuild Demo\n");
   std::string lists = ReadFile(Out("CMakeLists.txt"));
   EXPECT_TRUE(ContainsStr(lists, "add_executable(Demo ${TAV_SOURCES})")) << lists;
   EXPECT_TRUE(ContainsStr(lists, "add_library(Demo_lib SHARED ${TAV_LIB_SOURCES})")) << lists;
