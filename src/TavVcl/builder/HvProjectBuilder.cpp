@@ -16,8 +16,8 @@
 const char* const DEFAULT_USES =
     "SysUtils, DateUtils, Variants, Classes, Graphics, StdCtrls, Controls, Dialogs, Forms, Menus, IniFiles, "
     "ComCtrls, ExtCtrls, TypInfo, Grids, KwMemoryDataSet, KwMenus, ADODB, ClientDataSet, KwLogin2, KwMemTable, "
-    "KwRounding, KwTools, KwXPress, KwForms, KwSheet, KwCtrls, KwSession, KwRtProcs, KwMsg, KwSckt, KwDico, "
-    "KwFic, HvLogger";
+    "KwDocEngine, KwRounding, KwTools, KwXPress, KwForms, KwSheet, KwCtrls, KwSession, KwRtProcs, KwMsg, "
+    "KwExcel, KwSckt, KwDico, KwFic, HvLogger";
 
 namespace {
 
@@ -51,7 +51,7 @@ TBuilderContext::TBuilderContext(TKwClientDico* Dictionary, const std::string& I
   FIniFileName = IniFileName;
   FMainProduct = ProjectName.size() >= 6 && EqualText(std::string_view(ProjectName).substr(0, 6), "MvProd");
 
-  TMemIniFile ini(IniFileName);
+  TIniFile ini(IniFileName);
   FD32Path = WithSlash(ini.ReadString("TavCompiler", "CompilerPath", ""));
   std::string libs = !LibraryPath.empty() && DirectoryExists(LibraryPath)
                          ? LibraryPath

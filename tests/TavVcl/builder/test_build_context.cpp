@@ -58,6 +58,9 @@ TEST_F(BuildContext, KeysAndDefaults) {
   EXPECT_EQ(e->OutputPath(), "Demo/");
   EXPECT_TRUE(e->LibPaths().empty() && e->ExternalPackages().empty() && e->ExternalUses().empty());
   EXPECT_EQ(e->UsesExe(), std::string(DEFAULT_USES) + ", ");
+
+  // A quoted value is read without its quotes (a folder with blanks).
+  EXPECT_EQ(Context("[TavCompiler]\r\nOutputPath=\"/srv/my out\"\r\n")->OutputPath(), "/srv/my out/Demo/");
 }
 
 TEST_F(BuildContext, LibraryPathArgumentOnlyWhenItIsAFolder) {

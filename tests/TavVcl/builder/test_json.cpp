@@ -90,6 +90,28 @@ public:
 };
 TAV_DEFINE_CLASS(TJsEvented, TPersistent, m) { m.Event("OnChange", &TJsEvented::OnChange); }
 
+// A component with a reference to another component, and a fixed sub-object.
+class TJsPart : public TComponent {
+  TAV_PERSISTENT(TJsPart)
+public:
+  explicit TJsPart(TComponent* AOwner) : TComponent(AOwner) {}
+  std::string Label;
+};
+TAV_DEFINE_COMPONENT(TJsPart, TComponent, m) { m.String("Label", &TJsPart::Label); }
+
+class TJsHolder : public TComponent {
+  TAV_PERSISTENT(TJsHolder)
+public:
+  explicit TJsHolder(TComponent* AOwner) : TComponent(AOwner) {}
+  TJsPart* Partner = nullptr;
+  TJsAddress Home;
+  TJsAddress* GetHome() const { return const_cast<TJsAddress*>(&Home); }
+};
+TAV_DEFINE_COMPONENT(TJsHolder, TComponent, m) {
+  m.Component("Partner", TJsPart::StaticClass(), &TJsHolder::Partner);
+  m.Object("Home", TJsAddress::StaticClass(), &TJsHolder::GetHome);
+}
+
 namespace {
 
 class Json : public ::testing::Test {
@@ -190,6 +212,21 @@ TEST_F(Json, NullMissingAndLooseValues) {
   EXPECT_EQ(r.Name, "12.5");
   EXPECT_EQ(r.Big, -9000000000);  // truncated towards zero
   EXPECT_EQ(r.Numbers, (std::vector<int>{4, 5}));  // the first item's kind chooses the list
+}
+
+TEST_F(Json, ComponentReferencesAndFixedSubObjects) {
+  TJsHolder holder(nullptr);
+  holder.Home.City = "Nancy";
+  const std::string text = ObjectToJson(&holder);
+  EXPECT_NE(text.find("\"Home\" : {\"City\" : \"Nancy\" , \"Zip\" : 0}"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Partner"), std::string::npos);  // no partner: left out
+
+  JsonToObject("{\"Partner\": {\"Label\": \"p1\"}, \"Home\": {\"Zip\": 54000}}", &holder);
+  ASSERT_TRUE(holder.Partner);
+  EXPECT_EQ(holder.Partner->Label, "p1");
+  EXPECT_EQ(holder.Partner->Owner(), &holder);  // freed with the holder
+  EXPECT_EQ(holder.Home.Zip, 54000);  // filled in place
+  EXPECT_EQ(holder.Home.City, "");  // a missing text reads as empty
 }
 
 TEST_F(Json, LocaleDecimalSeparatorDoesNotMatter) {
