@@ -44,7 +44,7 @@ bool UnitMustBuild(const TKwDicoObject& Obj, const std::string& Folder, const st
 
 TBuilderTools TBuilderTools::FromIni(const std::string& IniFileName) {
   TBuilderTools t;
-  TMemIniFile ini(IniFileName);
+  TIniFile ini(IniFileName);
   auto read = [&](const char* Key, std::string& Value) { Value = ini.ReadString("TavCompiler", Key, Value); };
   read("CMake", t.CMake);
   read("Ninja", t.Ninja);
