@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <typeinfo>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwError.h"
@@ -79,7 +80,12 @@ bool DicoObjectMustBuild(const TKwDicoObject& Obj, const std::string& Folder) {
     case dcTable: case dcAction: case dcEnum: case dcMenu: case dcImage:
       return UnitMustBuild(Obj, Folder, Obj.Name());
     default:
-      throw ETavrixException("Invalid context (%0:s.MustBuild) !", {std::string(typeid(Obj).name())});
+    {
+      // The class name without its mangled length prefix.
+      std::string name = typeid(Obj).name();
+      name.erase(0, name.find_first_not_of("0123456789"));
+      throw ETavrixException("Invalid context (%0:s.MustBuild) !", {name});
+    }
   }
 }
 

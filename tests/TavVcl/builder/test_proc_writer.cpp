@@ -3,6 +3,7 @@
 // brace on case tables, and the unwrapped forms.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "BuilderTestUtil.h"
@@ -233,6 +234,40 @@ TEST_F(ProcWriter, UnwrappedForms) {
                 "\n// {.SRCPOS, FormShow, 0}\n{\n\t// --- \n\tbool AbortProc = false;\n"
                 "\tFormShow_Before(Sender, AbortProc);\n\tif (AbortProc) return;\n"
                 "// {.SRCPOS, FormShow, 1}\n\tx(); }\n\n");
+}
+
+TEST_F(ProcWriter, WrappedFormsCompile) {
+  // Both hooks on a procedure and on a function: what the writer makes is
+  // C++ that g++ accepts and that runs the hooks around the body.
+  auto hook = [&](bool Before, const std::string& Proc, std::vector<std::string> Lines) {
+    TKwCodeItem* h = (Before ? FScript->Before() : FScript->After()).NewProc();
+    h->Component = Proc;
+    h->Lines = std::move(Lines);
+  };
+  hook(true, "Show", {"{", "\tAbortProc = X < 0;", "}"});
+  hook(false, "Show", {"{", "\tstd::printf(\"after %d\\n\", X);", "}"});
+  hook(true, "Twice", {"{", "\tAbortProc = X < 0;", "\treturn -5;", "}"});
+  hook(false, "Twice", {"{", "\treturn DefResult * 10;", "}"});
+  TKwBuildCode code(FContext, &FDico, "UCODhooks", "cpp");
+  code.WriteLine("#include <cstdio>");
+  const std::pair<const char*, std::vector<std::string>> procs[] = {
+      {"void Show(int X)", {"{", "\tif (X == 7) return;", "\tstd::printf(\"%d\\n\", X);", "}"}},
+      {"int Twice(int X)", {"{ if (X == 7) return 0;", "\treturn 2 * X;", "}"}},
+  };
+  for (const auto& [head, lines] : procs) {
+    TKwCodeItem item;
+    item.Component = ProcName(head);
+    item.Head = head;
+    item.Lines = lines;
+    WriteProcBody(code, head, FScript.get(), item, item.Component, "COD");
+  }
+  code.WriteLine("int main() { Show(1); return Twice(2) == 40 && Twice(-1) == -5 && Twice(7) == 0 ? 0 : 1; }");
+  fs::create_directories(FContext->OutputPath());
+  code.SaveToFile();
+  const std::string exe = FDir.File("hooks");
+  ASSERT_EQ(std::system(("g++ -std=c++20 -Wall -Werror -o " + exe + " " + code.FileName() + " 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system((exe + " > " + FDir.File("hooks.txt")).c_str()), 0);
+  EXPECT_EQ(buildertest::ReadFile(FDir.File("hooks.txt")), "1\nafter 1\n");
 }
 
 }  // namespace
