@@ -4,6 +4,7 @@
 // with carry, the program folder pattern, the paths and the cleaning.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "BuilderFixture.h"
@@ -272,6 +273,56 @@ TEST_F(BuildDriver, PathsAndCleaning) {
   for (const char* f : {"UTBLart.cpp", "UTBLart.h", "Demo_lib.so", "UOwn.DCX", "UOwn.h", "build/x.o"})
     EXPECT_FALSE(FileExists(Out(f))) << f;
   EXPECT_TRUE(FileExists(Out("notes.txt")));
+}
+
+TEST_F(BuildDriver, ShouldBuildFollowsTheGeneratedFiles) {
+  AddApp();
+  TKwDicoObject* main = AddObject(dcCode, "CODmain");
+  TKwDicoObject* unit = AddObject(dcCode, "CODchif");
+  unit->SetParent("UNI00000");
+  ASSERT_EQ(unit->Write(), 0);
+  TKwDicoObject* form = AddObject(dcForm, "FRMart");
+  TKwDicoObject* formCode = AddObject(dcCode, "CODart");
+  formCode->SetParent(form->Key());
+  ASSERT_EQ(formCode->Write(), 0);
+  TKwDicoObject* lib = AddObject(dcCode, "CODlib");
+  TKwDicoObject* user = AddObject(dcUser, "USRanne");
+  auto b = Builder(Context());
+  fs::create_directories(Out(""));
+  // A file written an hour before the objects, or now.
+  auto put = [&](const std::string& Name, bool Old) {
+    WriteFile(Out(Name), "x");
+    if (Old) fs::last_write_time(Out(Name), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  auto should = [&](TKwDicoObject* O) { return b->ShouldBuild(*O); };
+
+  // Nothing generated yet.
+  EXPECT_TRUE(should(main) && should(unit) && should(form) && should(formCode) && should(lib));
+  EXPECT_TRUE(should(FDico->GetCurrentApp()));
+  for (const char* f : {"UMain.cpp", "UMain.h", "UCODchif.cpp", "UCODchif.h", "UFRMart.cpp", "UFRMart.h",
+                        "Demo_lib.cpp", "Demo_lib.so"})
+    put(f, false);
+  FEvents.clear();
+  EXPECT_FALSE(should(main) || should(unit) || should(form) || should(formCode) || should(lib));
+  EXPECT_FALSE(should(FDico->GetCurrentApp()));
+  EXPECT_TRUE(FEvents.empty());
+  // A source older than its object; a missing header; the library gone.
+  put("UCODchif.cpp", true);
+  EXPECT_TRUE(should(unit));
+  DeleteFile(Out("UMain.h"));
+  EXPECT_TRUE(should(main) && should(FDico->GetCurrentApp()));
+  DeleteFile(Out("Demo_lib.so"));
+  EXPECT_TRUE(should(lib));
+  // A form's code object follows its form, and a form its code object.
+  put("UFRMart.cpp", true);
+  EXPECT_TRUE(should(formCode) && should(form));
+  EXPECT_EQ(FEvents.back(), "before none Génération de FRMart");
+  try {
+    should(user);
+    ADD_FAILURE() << "no error";
+  } catch (const ETavrixException& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid context (TKwUsrObject.MustBuild) !");
+  }
 }
 
 }  // namespace
