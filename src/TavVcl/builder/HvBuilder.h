@@ -18,13 +18,9 @@
 #include <vector>
 
 #include "TavVcl/builder/HvProjectBuilder.h"
-#include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDicoObjects.h"
-
-class TKwDicoObject;
-class TKwCodObject;
-class TKwBuildCode;
 
 enum TBuildRequest { brGenerate, brConstruct };
 // Bit 0 brGenerate, bit 1 brConstruct.
@@ -134,7 +130,7 @@ std::string UnitToCodeObject(const std::string& UnitName, const std::string& Pro
 // kinds that have no unit.
 bool DicoObjectMustBuild(const TKwDicoObject& Obj, const std::string& Folder);
 
-class TBuilder : public IBuilder, public std::enable_shared_from_this<TBuilder> {
+class TBuilder : public IBuilder {
 public:
   TBuilder(IBuilderContextPtr Context, TKwClientDico* Dictionary, TBuildRequestSet Requests,
            TBuildNotifyEvent OnNotify);
