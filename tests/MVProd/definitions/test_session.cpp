@@ -2,7 +2,8 @@
 // by the application server, their descriptors registered from the client
 // dictionary, the schema created on the project database, and rows of
 // companies and sites posted, read back with their user stamp, and the
-// stored copies of a company's link number rewritten by the post.
+// stored copies of a company's link number rewritten by the post, and the
+// criteria of each user in a row of their own.
 #include <gtest/gtest.h>
 
 #include "../../TavVcl/session/SessionServer.h"
@@ -14,6 +15,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtDescriptors.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwTable.h"
 
 namespace {
 
@@ -112,6 +114,28 @@ TEST_F(ProjectSession, ChangingTheLinkNumberRewritesItsStoredCopies) {
   EXPECT_EQ(One("SELECT GROUP_CONCAT(PSO_SOC_LINK ORDER BY PSO_ID) FROM TBLparsoc"), "7,2");
   EXPECT_EQ(One("SELECT GROUP_CONCAT(JET_SOC_LINK) FROM TBLjeton"), "7");
   EXPECT_EQ(One("SELECT SOC_CODE FROM TBLsociete WHERE SOC_ID = " + SqlNumber(int64_t(soc))), "MV2");
+}
+
+TEST_F(ProjectSession, EachUserKeepsTheCriteriaOfTheirOwnRow) {
+  const std::string saved = LOGIN_TAVUSER;
+  auto enter = [](const std::string& User, const std::string& Screen) {
+    LOGIN_TAVUSER = User;
+    TKwTable t(nullptr);
+    ASSERT_EQ(t.OpenQuery("SELECT * FROM TBLparam"), 0);  // stands on the user's row
+    EXPECT_EQ(t.Field("PAR_USERNAME")->GetAsString(), User);
+    if (t.Field("PAR_ECRAN")->GetAsString() != Screen) {
+      ASSERT_TRUE(t.Edit());
+      t.Field("PAR_ECRAN")->SetAsString(Screen);
+      t.Post();
+    }
+  };
+  enter("JDUPONT", "FRMcbn");
+  enter("MARTIN", "FRMplanning");
+  enter("JDUPONT", "FRMcbn");
+  LOGIN_TAVUSER = saved;
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(PAR_USERNAME, ':', PAR_ECRAN ORDER BY PAR_ID) FROM TBLparam"),
+            "JDUPONT:FRMcbn,MARTIN:FRMplanning");
+  EXPECT_TRUE(KwTblManager->TableByPrefix("PAR_")->FIsUser);
 }
 
 }  // namespace
