@@ -127,6 +127,8 @@ class TKwCubeGrid : public TCustomControl {
   // The popup for HitInfo's location, not shown; nullptr when none applies.
   // Owned by the grid until the next one is built.
   TPopupMenu* BuildPopup();
+  // The popup built last (shown or being shown); nullptr once freed.
+  TPopupMenu* CurrentPopup() const { return FPopup; }
   void ItemClick(TObject* Sender);
   // Open/close on an axis (1 columns, 0 rows) by a title button (Column
   // set) or the zone button.
