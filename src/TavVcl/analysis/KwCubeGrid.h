@@ -151,7 +151,8 @@ class TKwCubeGrid : public TCustomControl {
 
   // ---- painting and dragging --------------------------------------------------
   bool EllipsisText = true;
-  // Background picture tiled by the shaded style (empty for none).
+  // Background picture tiled by the shaded style: the cube's
+  // BackBitmapFile, read when it changes (empty for none).
   TBitmap BackBitmap;
   // Paints every zone that meets the bitmap's clip box.
   void DoPaint(TEnhBitmap& Bitmap);
@@ -203,6 +204,7 @@ class TKwCubeGrid : public TCustomControl {
   void Attach();
   void Computed();
   void Relayout();
+  void SyncBackBitmap();
   void MakeColVisible(int OldCol, int OldRow);
   void MakeRowVisible(int OldCol, int OldRow);
   void RepeatTimer(TObject*);
@@ -240,4 +242,5 @@ class TKwCubeGrid : public TCustomControl {
   bool FPrinting = false;
   bool FPreview = false;
   bool FPrintHatch = false;
+  std::string FBackFile;
 };

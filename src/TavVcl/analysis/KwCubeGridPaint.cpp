@@ -432,7 +432,23 @@ void TKwCubeGrid::DoPaint(TEnhBitmap& Bitmap) {
   });
 }
 
+void TKwCubeGrid::SyncBackBitmap() {
+  if (FCube->BackBitmapFile == FBackFile) return;
+  FBackFile = FCube->BackBitmapFile;
+  TPicture picture;
+  if (!FBackFile.empty()) {
+    try {
+      picture.LoadFromFile(FBackFile);
+    } catch (const std::exception&) {
+      // An unreadable picture leaves the plain colours.
+    }
+  }
+  if (picture.Width() > 0 && picture.Height() > 0) BackBitmap.Assign(&picture.Bitmap());
+  else BackBitmap.SetSize(0, 0);
+}
+
 void TKwCubeGrid::PaintTo(TEnhBitmap& Bitmap) {
+  SyncBackBitmap();
   const TRect client = ClientRect();
   Bitmap.SetSize(std::max(1, client.Right), std::max(1, client.Bottom));
   Bitmap.Canvas().SelectClipRgn(nullptr);

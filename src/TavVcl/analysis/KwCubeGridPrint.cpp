@@ -84,6 +84,7 @@ void TKwCubeGrid::PagePrint(TCanvas& Canvas, int Index, bool Preview) {
   const TCubePage& pg = Pages[size_t(Index)];
   TKwCube& k = *FCube;
   CalcRect();
+  SyncBackBitmap();
   const int s = Slots(), ch = k.CellHeight, cw = k.CellWidth, lh = ch * s;
   const int pw = pg.Area.Right - pg.Area.Left, ph = pg.Area.Bottom - pg.Area.Top;
   TEnhBitmap* b = nullptr;
