@@ -422,7 +422,7 @@ void TKwCubeGrid::FilterDialog(TColumn* C) {
     form->SetBorderStyle(bsDialog);
     form->SetBorderIcons({});
     form->SetPosition(poScreenCenter);
-    form->SetClientSize(300, 200);
+    form->SetBounds(0, 0, 300, 200);
     auto* panel = new TPanel(form.get());
     panel->SetParent(form.get());
     panel->SetAlign(alBottom);

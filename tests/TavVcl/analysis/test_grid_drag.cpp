@@ -145,6 +145,24 @@ TEST_F(GridDrag, TheMarkAndImageFollowTheCursorUntilTheDrop) {
   EXPECT_FALSE(Col(Cube(), "REGION")->Pressed);
 }
 
+TEST_F(GridDrag, TheImageLeavesNoTraceWhereItWas) {
+  Standard();
+  TEnhBitmap plain, moved;
+  Grid->PaintTo(plain);
+  SimulateMouseDown(Grid, mbLeft, 100, 24);
+  SimulateMouseMove(Grid, 300, 100, {ssLeft});
+  SimulateMouseMove(Grid, 320, 110, {ssLeft});
+  Grid->PaintTo(moved);
+  SimulateMouseUp(Grid, mbRight, 320, 110);
+  // Where only the first image lay, the grid shows as before; under the
+  // second, the shaded image.
+  int differ = 0;
+  for (int y = 100 - 8; y < 110 - 8; ++y)
+    for (int x = 300 - 32; x < 320 - 32; ++x) differ += plain.Canvas().Pixel(x, y) != moved.Canvas().Pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(plain.Canvas().Pixel(320, 110), moved.Canvas().Pixel(320, 110));
+}
+
 TEST_F(GridDrag, ResizingStopsAtTwentyPixelsAndSizesTheValueColumns) {
   Standard();
   // Région's right border at 82: drag far left.

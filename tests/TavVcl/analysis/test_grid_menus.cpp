@@ -3,6 +3,10 @@
 // the property setters.
 #include "GridFixture.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/ScreenCopy.h"
+#include "platform/gui/StdCtrls.h"
+#include <cstdlib>
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Threads.h"
 
 using namespace cubetest;
@@ -31,6 +35,15 @@ TMenuItem* FindTag(TMenuItem* M, int Tag) {
     if (TMenuItem* f = FindTag(M->Items(i), Tag)) return f;
   }
   return nullptr;
+}
+
+// One row level of 20 values, C00 to C19.
+std::unique_ptr<TKwCube> TwentyCodes() {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({"C" + std::string(i < 10 ? "0" : "") + std::to_string(i), "1"});
+  auto cube = MakeCube({{"CODE", dtString}, {"V", dtDouble}}, rows);
+  GridLayout(*cube, {"CODE"}, {}, {{"V", opSum}});
+  return cube;
 }
 
 class GridMenus : public GridTest {
@@ -148,11 +161,8 @@ TEST_F(GridMenus, AllValuesTwiceFiltersThenUnfilters) {
 }
 
 TEST_F(GridMenus, FifteenValuesThenOthersAndTheDialog) {
-  std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < 20; ++i) rows.push_back({"C" + std::string(i < 10 ? "0" : "") + std::to_string(i), "1"});
-  auto cube = MakeCube({{"CODE", dtString}, {"V", dtDouble}}, rows);
+  auto cube = TwentyCodes();
   Grid->SetCube(cube.get());
-  GridLayout(*cube, {"CODE"}, {}, {{"V", opSum}});
   Grid->FindCell(30, 16 + 4, cube->HitInfo);
   ASSERT_EQ(cube->HitInfo.Location, loRowTitle);
   TMenuItem* percer = Grid->BuildPopup()->Items()->Find("Percer");
@@ -172,6 +182,48 @@ TEST_F(GridMenus, FifteenValuesThenOthersAndTheDialog) {
   EXPECT_EQ(preset, 0);
   EXPECT_EQ(Col(*cube, "CODE")->FilterIndex, 518);
   EXPECT_EQ(ShownRows(*cube).front(), "C17");
+  Grid->SetCube(nullptr);
+}
+
+TEST_F(GridMenus, TheOthersDialogSetsTheChosenValue) {
+  auto cube = TwentyCodes();
+  Grid->SetCube(cube.get());
+  auto choose = [&](int Line, TModalResult Result) {
+    std::string caption;
+    int preset = -2, lines = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+      TForm* f = nullptr;
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Caption() == "Percer jusqu'à ...") f = Screen->Forms(i);
+      if (!f) return;
+      caption = f->Caption();
+      for (int i = 0; i < f->ComponentCount(); ++i)
+        if (auto* list = dynamic_cast<TListBox*>(f->Components(i))) {
+          preset = list->ItemIndex();
+          lines = list->Items().Count();
+          list->SetItemIndex(Line);
+        }
+      timer.SetEnabled(false);
+      if (const char* out = std::getenv("TAV_SHEET_DIR"); out && *out && Result == mrOk) {
+        TBitmap shot(f->Width(), f->Height());
+        PaintControlTo(f, shot);
+        shot.SaveToFileAs(std::string(out) + "/pivot-filter-dialog.png");
+      }
+      f->SetModalResult(Result);
+    };
+    Grid->FindCell(30, 16 + 4, cube->HitInfo);
+    FindTag(Grid->BuildPopup()->Items(), 499)->Click();
+    EXPECT_EQ(caption, "Percer jusqu'à ...");
+    EXPECT_EQ(lines, 20);
+    return preset;
+  };
+  EXPECT_EQ(choose(17, mrOk), 0);
+  EXPECT_EQ(Col(*cube, "CODE")->FilterIndex, 518);
+  // Cancel changes nothing; the dialog opens on the current value.
+  EXPECT_EQ(choose(3, mrCancel), 17);
+  EXPECT_EQ(Col(*cube, "CODE")->FilterIndex, 518);
   Grid->SetCube(nullptr);
 }
 
@@ -273,6 +325,23 @@ TEST_F(GridMenus, RightClickOnAnOpenLevelsButtonShowsItsTitlePopup) {
   EXPECT_EQ(Cube().HitInfo.Column, Col(Cube(), "REGION"));
   EXPECT_EQ(shown.substr(0, 25), "Lignes vides visibles#111");
   EXPECT_EQ(Grid->CurrentPopup(), nullptr);
+}
+
+TEST_F(GridMenus, ACubeTooBigForTheMemoryIsReported) {
+  std::string shown;
+  const TDialogHooks saved = SetDialogHooks({});
+  TDialogHooks hooks;
+  hooks.MessageBox = [&](const TMessageBoxRequest& R) {
+    shown = R.Text;
+    return 0;
+  };
+  SetDialogHooks(hooks);
+  Cube().FreeMemoryProbe = [] { return uint64_t(0); };
+  Standard();
+  SetDialogHooks(saved);
+  EXPECT_TRUE(Cube().OutOfMemory);
+  EXPECT_EQ(shown, Cube().MemoryMessage);
+  EXPECT_FALSE(shown.empty());
 }
 
 TEST_F(GridMenus, DoubleClickHandsTheCellOver) {

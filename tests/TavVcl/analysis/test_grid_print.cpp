@@ -105,6 +105,23 @@ TEST_F(GridPrint, ThePivotsPagesFromItsLayout) {
   EXPECT_TRUE(Grid->Pages.empty());
 }
 
+// A preview page takes the screen's colours, the printer the print style.
+TEST_F(GridPrint, PreviewLooksLikeTheScreen) {
+  Standard();
+  Cube().TitleAspect.Color = clNavy;
+  Grid->PrepareForPrinter({0, 0, 599, 599}, {0, 0, 599, 599}, true, false, true, true);
+  ASSERT_EQ(Grid->Pages.size(), 1u);
+  const TRect area = Grid->Pages[0].Area;
+  TBitmap preview(700, 700), printed(700, 700);
+  Grid->BeforePrint(area.Right, area.Bottom);
+  Grid->PagePrint(preview.Canvas(), 0, true);
+  Grid->AfterPrint();
+  Grid->PagePrint(printed.Canvas(), 0, false);
+  EXPECT_EQ(preview.Canvas().Pixel(30, 20), clNavy);  // Région's title
+  EXPECT_EQ(ColorToRGB(printed.Canvas().Pixel(30, 20)), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(preview.Canvas().Pixel(area.Right + 5, 5), clWhite);  // nothing beyond the area
+}
+
 // The page drawn on a bitmap of its size, printed through the platform
 // printer to PDF and read back as a picture.
 TEST_F(GridPrint, APrintedPageShowsItsEmptyCellsHatched) {
