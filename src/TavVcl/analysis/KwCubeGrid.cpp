@@ -46,7 +46,6 @@ TKwCubeGrid::TKwCubeGrid(TComponent* AOwner) : TCustomControl(AOwner), FBuffer(s
   FRepeat = new TTimer(this);
   FRepeat->SetEnabled(false);
   FRepeat->OnTimer = [this](TObject* s) { RepeatTimer(s); };
-  ChooseFilterValue = nullptr;
 }
 
 TKwCubeGrid::~TKwCubeGrid() {
@@ -331,7 +330,8 @@ void TKwCubeGrid::ScrollMessage(bool Vertical, TCubeScrollCode Code, int TrackPo
 }
 
 bool TKwCubeGrid::DoMouseWheel(TShiftState, int WheelDelta, TPoint MousePos) {
-  if (WheelDelta != 0) DoMouseWheelChange(WheelDelta < 0 ? 1 : -1, ClientToScreen(MousePos));
+  // MousePos is on the screen.
+  if (WheelDelta != 0) DoMouseWheelChange(WheelDelta < 0 ? 1 : -1, MousePos);
   return true;
 }
 
@@ -374,7 +374,7 @@ void TKwCubeGrid::CheckCellPos(int X, int Y) {
   FCube->TargetCol = FCube->TargetRow = -1;
 }
 
-void TKwCubeGrid::MakeColVisible(int, int) {
+void TKwCubeGrid::MakeColVisible() {
   const int cw = std::max(1, FCube->CellWidth);
   int h = HorzBar.Pos;
   auto left = [&] { return DataRect.Left + (FCube->CurCol - h) * cw; };
@@ -386,7 +386,7 @@ void TKwCubeGrid::MakeColVisible(int, int) {
   HorzBar.SetPos(h);
 }
 
-void TKwCubeGrid::MakeRowVisible(int, int) {
+void TKwCubeGrid::MakeRowVisible() {
   const int s = std::max(1, Slots()), ch = std::max(1, FCube->CellHeight);
   int v = VertBar.Pos;
   auto top = [&] { return DataRect.Top + (FCube->CurRow / s - v) * ch * s + (FCube->CurRow % s) * ch; };
@@ -404,20 +404,19 @@ bool TKwCubeGrid::NavigateStep(Word Key, bool Ctrl) {
   if (s == 0) return false;
   const int maxLine = MaxLine(), maxCol = MaxCol();
   if (maxLine < 0 || maxCol < 0) return false;
-  const int oldCol = k.CurCol, oldRow = k.CurRow;
   bool changed = false;
   auto moveRow = [&](int To) {
     To = std::clamp(To, 0, maxLine);
     if (To == k.CurRow) return;
     k.CurRow = To;
-    MakeRowVisible(oldCol, oldRow);
+    MakeRowVisible();
     changed = true;
   };
   auto moveCol = [&](int To) {
     To = std::clamp(To, 0, maxCol);
     if (To == k.CurCol) return;
     k.CurCol = To;
-    MakeColVisible(oldCol, oldRow);
+    MakeColVisible();
     changed = true;
   };
   switch (Key) {
@@ -453,8 +452,8 @@ bool TKwCubeGrid::NavigateStep(Word Key, bool Ctrl) {
       k.CurCol = tc;
       k.CurRow = tr;
       k.TargetCol = k.TargetRow = -1;
-      MakeColVisible(oldCol, oldRow);
-      MakeRowVisible(oldCol, oldRow);
+      MakeColVisible();
+      MakeRowVisible();
       changed = true;
       break;
     }

@@ -205,8 +205,8 @@ class TKwCubeGrid : public TCustomControl {
   void Computed();
   void Relayout();
   void SyncBackBitmap();
-  void MakeColVisible(int OldCol, int OldRow);
-  void MakeRowVisible(int OldCol, int OldRow);
+  void MakeColVisible();
+  void MakeRowVisible();
   void RepeatTimer(TObject*);
   void StopRepeat();
   // Painting (KwCubeGridPaint.cpp).
@@ -218,7 +218,7 @@ class TKwCubeGrid : public TCustomControl {
   void PaintRowLine(TEnhBitmap* B, TCanvas& C, const THeaderNode& N, int Left, int Top, int Right, int Height,
                     bool Printing);
   void PaintColLine(TEnhBitmap* B, TCanvas& C, const THeaderNode& N, int Left, int Top, int Width, bool Printing);
-  void PaintColTexts(TCanvas& C, const std::vector<int32_t>& Nodes, int Left, int Top, bool Printing);
+  void PaintColTexts(TCanvas& C, const std::vector<int32_t>& Nodes, int Left, int Top);
   void PaintDataBlock(TEnhBitmap* B, TCanvas& C, int ColNode, int RowNode, int Left, int Top, bool Printing);
   // The aspect a cell of that kind is drawn with: Screen, or PrintAspect
   // set up for the kind while printing (0 margin, 1 title, 2 heading,

@@ -227,12 +227,8 @@ const TZoneAspect& TKwCubeGrid::Style(const TZoneAspect& Screen, int Kind) {
   if (!FPrinting) return Screen;
   TZoneAspect& p = FCube->PrintAspect;
   if (FPreview) {
-    const TFramePart part = p.FramePart;
     p = Screen;
-    p.FramePart = part;
   } else {
-    p.Effect = beNone;
-    p.ShadePercent = 0;
     p.Color = Kind == 1 ? clBtnShadow : Kind == 0 || Kind == 2 ? clBtnFace : clWhite;
     p.Framed = true;
     p.FrameStyle = 2;
@@ -301,7 +297,7 @@ void TKwCubeGrid::PaintColLine(TEnhBitmap* B, TCanvas& C, const THeaderNode& N, 
 
 // The texts of the column headings, each over its whole run of equal
 // values, once the cells of the band are painted.
-void TKwCubeGrid::PaintColTexts(TCanvas& C, const std::vector<int32_t>& Nodes, int Left, int Top, bool Printing) {
+void TKwCubeGrid::PaintColTexts(TCanvas& C, const std::vector<int32_t>& Nodes, int Left, int Top) {
   TKwCube& k = *FCube;
   const TColumnList& open = k.HorzOpenColumns;
   const int ch = k.CellHeight, cw = k.CellWidth;
@@ -333,7 +329,6 @@ void TKwCubeGrid::PaintColTexts(TCanvas& C, const std::vector<int32_t>& Nodes, i
       C.Brush().Style = bsSolid;
     }
   }
-  (void)Printing;
 }
 
 void TKwCubeGrid::PaintDataBlock(TEnhBitmap* B, TCanvas& C, int ColNode, int RowNode, int Left, int Top,
@@ -407,7 +402,7 @@ void TKwCubeGrid::DoPaint(TEnhBitmap& Bitmap) {
       PaintColLine(B, C, k.ColNodes[size_t(k.ColScroll[size_t(p)])], x, ColHeaderRect.Top, cw, false);
       shown.push_back(k.ColScroll[size_t(p)]);
     }
-    PaintColTexts(C, shown, ColHeaderRect.Left, ColHeaderRect.Top, false);
+    PaintColTexts(C, shown, ColHeaderRect.Left, ColHeaderRect.Top);
   });
   clipped(DataRect, [&] {
     PaintCell(B, C, DataRect, k.DataAspect, "", 0, sx, sy, false);

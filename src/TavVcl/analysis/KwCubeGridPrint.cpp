@@ -144,7 +144,7 @@ void TKwCubeGrid::PagePrint(TCanvas& Canvas, int Index, bool Preview) {
       PaintColLine(b, *c, k.ColNodes[size_t(k.ColScroll[size_t(p)])], x, ColHeaderRect.Top, cw, true);
       shown.push_back(k.ColScroll[size_t(p)]);
     }
-    PaintColTexts(*c, shown, bodyLeft, ColHeaderRect.Top, true);
+    PaintColTexts(*c, shown, bodyLeft, ColHeaderRect.Top);
   }
   // Data; empty cells hatched.
   FPrintHatch = true;

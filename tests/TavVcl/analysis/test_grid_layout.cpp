@@ -10,6 +10,7 @@ namespace {
 class GridLayout : public GridTest {
  protected:
   void Show(int W, int H) {
+    Form->SetBounds(120, 70, W + 40, H + 60);  // off the screen's corner
     Form->SetClientSize(W, H);
     Grid->SetBounds(0, 0, W, H);
     Form->Show();
