@@ -9,6 +9,7 @@
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/ScrollBox.h"
 
 TAV_DEFINE_COMPONENT(TKwCubeGrid, TCustomControl, m) {}
 
@@ -100,10 +101,64 @@ void TKwCubeGrid::Computed() {
 }
 
 void TKwCubeGrid::Relayout() {
-  CalcRect();
-  UpdateSbVert(false, false);
-  UpdateSbHorz(false, false);
+  LayOut(false);
   Invalidate();
+}
+
+// A bar that shows narrows the client area, which may change the other's
+// page: a few rounds settle it.
+void TKwCubeGrid::LayOut(bool DoScroll) {
+  for (int round = 0; round < 3; ++round) {
+    CalcRect();
+    UpdateSbVert(DoScroll, false);
+    UpdateSbHorz(DoScroll, false);
+    const bool v = Slots() > 0 && VertBar.Max + 1 > VertBar.Page;
+    const bool h = Slots() > 0 && HorzBar.Max + 1 > HorzBar.Page;
+    if (v == FShowVert && h == FShowHorz) return;
+    FShowVert = v;
+    FShowHorz = h;
+  }
+  CalcRect();
+}
+
+TWinControl::TMargins TKwCubeGrid::NonClientMargins() const {
+  TMargins m = TCustomControl::NonClientMargins();
+  if (FShowVert) m.Right += 16;
+  if (FShowHorz) m.Bottom += 16;
+  return m;
+}
+
+void TKwCubeGrid::WMNCPaint(TCanvas& Canvas) {
+  TCustomControl::WMNCPaint(Canvas);
+  const TFrameScrollBars bars = FrameScrollBars(*this, TCustomControl::NonClientMargins(), FShowVert, FShowHorz);
+  if (FShowVert) PaintScrollBar(Canvas, bars.Vert, true, VertBar.Pos, VertBar.Max + 1, VertBar.Page);
+  if (FShowHorz) PaintScrollBar(Canvas, bars.Horz, false, HorzBar.Pos, HorzBar.Max + 1, HorzBar.Page);
+  PaintScrollBarCorner(Canvas, bars);
+}
+
+int TKwCubeGrid::WMNCHitTest(TPoint ScreenPos) {
+  const TFrameScrollBars bars = FrameScrollBars(*this, TCustomControl::NonClientMargins(), FShowVert, FShowHorz);
+  if (int hit = ScrollBarHitTest(*this, bars, ScreenPos)) return hit;
+  return TCustomControl::WMNCHitTest(ScreenPos);
+}
+
+void TKwCubeGrid::WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) {
+  if (HitTest != HTVSCROLL && HitTest != HTHSCROLL) {
+    TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
+    return;
+  }
+  if (Button != mbLeft) return;
+  const bool vert = HitTest == HTVSCROLL;
+  const TCubeScrollBar& bar = vert ? VertBar : HorzBar;
+  const TFrameScrollBars bars = FrameScrollBars(*this, TCustomControl::NonClientMargins(), FShowVert, FShowHorz);
+  switch (ScrollBarPartAt(vert ? bars.Vert : bars.Horz, vert, bar.Pos, bar.Max + 1, bar.Page,
+                          WindowPoint(*this, ScreenPos))) {
+    case spLineBack: ScrollMessage(vert, scLineUp); break;
+    case spLineForward: ScrollMessage(vert, scLineDown); break;
+    case spPageBack: ScrollMessage(vert, scPageUp); break;
+    case spPageForward: ScrollMessage(vert, scPageDown); break;
+    case spThumb: break;
+  }
 }
 
 // ---- zones -------------------------------------------------------------------
@@ -352,9 +407,7 @@ void TKwCubeGrid::DoMouseWheelChange(int Delta, TPoint MousePos) {
 
 void TKwCubeGrid::Resize() {
   TCustomControl::Resize();
-  CalcRect();
-  UpdateSbVert(true, false);
-  UpdateSbHorz(true, false);
+  LayOut(true);
   Invalidate();
 }
 

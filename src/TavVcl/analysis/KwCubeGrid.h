@@ -194,6 +194,11 @@ class TKwCubeGrid : public TCustomControl {
   void KeyUp(Word& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   int WMGetDlgCode() override;
+  // The two scroll bars, drawn in the frame while their range passes the page.
+  TMargins NonClientMargins() const override;
+  void WMNCPaint(TCanvas& Canvas) override;
+  int WMNCHitTest(TPoint ScreenPos) override;
+  void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -204,6 +209,8 @@ class TKwCubeGrid : public TCustomControl {
   void Attach();
   void Computed();
   void Relayout();
+  // Zones and bar ranges for the client area the shown bars leave.
+  void LayOut(bool DoScroll);
   void SyncBackBitmap();
   void MakeColVisible();
   void MakeRowVisible();
@@ -243,4 +250,5 @@ class TKwCubeGrid : public TCustomControl {
   bool FPreview = false;
   bool FPrintHatch = false;
   std::string FBackFile;
+  bool FShowVert = false, FShowHorz = false;
 };

@@ -1,7 +1,9 @@
 // The pivot grid's zones, what lies under a point, scrolling, the wheel and
 // the keys, on a shown offscreen window.
 #include "GridFixture.h"
+#include "platform/gui/ScreenCopy.h"
 #include "platform/rtl/Threads.h"
+#include <cstdlib>
 
 using namespace cubetest;
 
@@ -175,6 +177,26 @@ TEST_F(GridLayout, OnlyThumbTrackingMovesWithTheThumb) {
   EXPECT_EQ(Grid->VPos(), Grid->VertBar.Limit() - Grid->VertBar.Page);
   Grid->ScrollMessage(false, scLineDown);
   EXPECT_EQ(Grid->HPos(), 1);
+}
+
+TEST_F(GridLayout, ScrollBarsShowWhenTheGridPassesTheWindow) {
+  Standard();
+  Show(250, 120);
+  // Both bars in the frame: the client area is 16 pixels narrower and lower.
+  EXPECT_EQ(Grid->ClientRect(), (TRect{0, 0, 234, 104}));
+  EXPECT_EQ(Grid->DataRect.Right, 234);
+  // The vertical bar's lower arrow and the page below its thumb.
+  SimulateClick(Grid, 241, 97);
+  EXPECT_EQ(Grid->VPos(), 1);
+  SimulateClick(Grid, 241, 80);
+  EXPECT_EQ(Grid->VPos(), 1 + Grid->VertBar.Page);
+  if (const char* out = std::getenv("TAV_SHEET_DIR"); out && *out) {
+    TBitmap shot(Form->ClientRect().Right, Form->ClientRect().Bottom);
+    PaintControlTo(Form.get(), shot);
+    shot.SaveToFileAs(std::string(out) + "/pivot-grid-scrolled.png");
+  }
+  Show(520, 300);
+  EXPECT_EQ(Grid->ClientRect(), (TRect{0, 0, 520, 300}));
 }
 
 TEST_F(GridLayout, ClickMovesTheCurrentCellFullyIntoView) {
