@@ -535,7 +535,7 @@ void TKwCubeGrid::KeyDown(Word& Key, TShiftState Shift) {
   NavigationRunning = true;
   FRepeatKey = Key;
   FRepeats = 0;
-  if (Key != 0x6B && Key != 0x6D) NavigateStep(Key, GetKeyState(VK_CONTROL) < 0);
+  if (Key != 0x6B && Key != 0x6D) NavigateStep(Key, Shift.Contains(ssCtrl) || GetKeyState(VK_CONTROL) < 0);
   FRepeat->SetInterval(250);
   FRepeat->SetEnabled(true);
   Key = 0;

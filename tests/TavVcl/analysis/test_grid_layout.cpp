@@ -139,8 +139,9 @@ TEST_F(GridLayout, CtrlRightAtTheEndDoesNothing) {
   Standard();
   Show(250, 120);
   ASSERT_EQ(Grid->HorzBar.Limit(), 3);
-  EXPECT_TRUE(Grid->NavigateStep(VK_RIGHT, true));
+  SimulateKey(VK_RIGHT, {ssCtrl});  // scrolls, the current cell stays
   EXPECT_EQ(Grid->HPos(), 1);
+  EXPECT_EQ(Cube().CurCol, 0);
   Grid->HorzBar.SetPos(3);
   Application->ProcessMessages();
   const int paints = Grid->PaintCount;
