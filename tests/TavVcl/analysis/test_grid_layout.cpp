@@ -109,6 +109,18 @@ TEST_F(GridLayout, PageDownMovesTwentyThreeLinesWithThreeSlots) {
   EXPECT_EQ(Cube().CurRow, 23);
   SimulateKey(VK_PRIOR);
   EXPECT_EQ(Cube().CurRow, 0);
+  // Inside a block of three slots the current cell moves line by line.
+  SimulateKey(VK_DOWN);
+  EXPECT_EQ(Grid->DataCellRect(0, Cube().CurRow).Top, Grid->DataRect.Top + 16);
+  SimulateKey(VK_DOWN);
+  SimulateKey(VK_DOWN);
+  EXPECT_EQ(Grid->DataCellRect(0, Cube().CurRow).Top, Grid->DataRect.Top + 48);
+  // A heading line is three lines high.
+  EXPECT_EQ(At(100, Grid->DataRect.Top + 2).VertIndex, At(100, Grid->DataRect.Top + 47).VertIndex);
+  EXPECT_NE(At(100, Grid->DataRect.Top + 2).VertIndex, At(100, Grid->DataRect.Top + 48).VertIndex);
+  SimulateKey(VK_UP, {ssCtrl});
+  SimulateKey(VK_HOME, {ssCtrl});
+  EXPECT_EQ(Cube().CurRow, 0);
   SimulateKey(VK_END);
   EXPECT_EQ(Cube().CurCol, Grid->MaxCol());
   SimulateKey(VK_HOME);
