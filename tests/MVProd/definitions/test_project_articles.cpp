@@ -12,6 +12,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtDescriptors.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -184,6 +185,26 @@ TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
     }
   }
   KwRtFreeRegistries();
+}
+
+// The key column first, the standard columns with their types where the
+// table has them.
+TEST_F(ProjectTest, KeyStampAndDeletionColumns) {
+  for (const TTableFigures& f : kTables) {
+    SCOPED_TRACE(f.Name);
+    auto d = KwRtTableFromDico(*Dico, *Table(f.Name));
+    ASSERT_FALSE(d->Columns.empty());
+    EXPECT_EQ(std::make_pair(d->Columns[0].Name, d->Columns[0].FieldType), std::make_pair(std::string("ID"), ftAutoInc));
+    for (const TKwRtColumn& c : d->Columns) {
+      EXPECT_EQ(c.Name, UpperCase(c.Name));
+      if (c.Name == "USERSTAMP") {
+        EXPECT_EQ(std::make_pair(c.FieldType, c.DataSize), std::make_pair(ftChar, 34));
+      }
+      if (c.Name == "DELETED" || c.Name == "DELETE") {
+        EXPECT_EQ(c.FieldType, ftBoolean);
+      }
+    }
+  }
 }
 
 // A link column and a display copy name the table of their prefix by its
