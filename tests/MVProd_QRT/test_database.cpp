@@ -89,6 +89,38 @@ TEST(WebDialect, FirstRowsAndRecursiveQueriesInBothForms) {
 
 namespace {
 
+// Records the statements of an engine that is not here; answers Answer.
+class TRecording : public TQrtConnection {
+ public:
+  explicit TRecording(TQrtEngine E) : FEngine(E) {}
+  TQrtEngine Engine() const override { return FEngine; }
+  std::vector<std::string> Statements;
+  TQrtResult Answer;
+
+ protected:
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams&) override {
+    Statements.push_back(Sql.Text());
+    return Answer;
+  }
+
+ private:
+  TQrtEngine FEngine;
+};
+
+}  // namespace
+
+TEST(WebDialect, TheSqlServerCounterIncreaseIsOneUpdateThatOutputsTheNewValue) {
+  TRecording Db(TQrtEngine::SqlServer);
+  Db.Answer.Rows = {{TQrtValue(42)}};
+  EXPECT_EQ(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"), 42);
+  ASSERT_EQ(Db.Statements.size(), 1u);
+  EXPECT_EQ(Db.Statements[0], "UPDATE TBLzzcompteur SET COMPTEUR3 = COMPTEUR3 + 1 OUTPUT INSERTED.COMPTEUR3");
+  Db.Answer.Rows.clear();
+  EXPECT_FALSE(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"));
+}
+
+namespace {
+
 // Table -> its columns in order, and the views, of a schema script.
 struct TSchema {
   std::map<std::string, std::vector<std::string>> Tables;
@@ -167,6 +199,12 @@ TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
     TQrtResult R = Db->Run("UPDATE ARTICLES SET ARTCODE = ? WHERE ARTID = ?", {"B", Id});
     EXPECT_EQ(R.Affected, 1);
     EXPECT_FALSE(Db->First("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ?", {"C"}));
+    // Dates and exact decimals come as text; a long text whole.
+    Row = Db->First("SELECT CAST(? AS DATETIME), CAST(? AS DECIMAL(10,2)), REPEAT(?, 3000)",
+                    {"2026-12-17 10:20:30", "12.5", "é"});
+    EXPECT_EQ((*Row)[0].AsText(), "2026-12-17 10:20:30");
+    EXPECT_EQ((*Row)[1].AsText(), "12.50");
+    EXPECT_EQ((*Row)[2].AsText().size(), 6000u);
     ++Id;
   }
   EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES WHERE ARTCODE = 'B'"), "2");
