@@ -5,6 +5,7 @@
 
 #include "EngineDb.h"
 #include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/kit/IWPage.h"
 
 using namespace qrt;
 
@@ -56,18 +57,40 @@ TEST(WebTransac, ACopyKeepsItsOwnListsWhenTheSourceIsReset) {
   EXPECT_EQ(Copy.OpesGamme[0].Text, "10 Cote");
 }
 
-TEST(WebTransac, AnEmptyConnectionStringFailsTheOperationAndKeepsTheRecord) {
-  tavtest::TempDir Dir;
-  webtest::WriteFile(Dir.File("q.INI"), "[CONFIG]\nCONNEXION=\n");
-  TIWSession S("t");
-  S.SetData(std::make_unique<TIWUserSession>(Dir.File("q.INI")));
-  TIWSessionScope Scope(&S);
+namespace {
+
+// A page whose badge field runs the operator check.
+class TBadgePage : public TIWAppForm {
+ public:
+  explicit TBadgePage(TIWSession& S) : TIWAppForm(S, "Badge") {
+    Matr = AddEdit("edtMatr");
+    Matr->OnSubmit = [this] {
+      if (!T.CtrlCollaborateur(Matr->Text())) ShowMessage(T.Message);
+    };
+  }
+  TIWEdit* Matr;
   TTransac T;
-  T.NumOF = "OF1";
-  T.Message = "avant";
-  EXPECT_THROW(T.CtrlCollaborateur("B1"), EQrtDatabase);
-  EXPECT_EQ(T.NumOF, "OF1");
-  EXPECT_THROW(ParamSociete("X", "d"), EQrtDatabase);
+};
+
+}  // namespace
+
+TEST(WebTransac, ADatabaseFailureEndsThePageEventWithTheFixedAlert) {
+  tavtest::TempDir Dir;
+  for (const char* Connexion : {"", "Server=127.0.0.1;Port=1;Database=prod;Uid=qrt"}) {
+    webtest::WriteFile(Dir.File("q.INI"), std::string("[CONFIG]\nCONNEXION=") + Connexion + "\n");
+    TIWSession S("t");
+    S.SetData(std::make_unique<TIWUserSession>(Dir.File("q.INI")));
+    TIWSessionScope Scope(&S);
+    S.SetMainPage(std::make_unique<TBadgePage>(S));
+    auto* P = static_cast<TBadgePage*>(S.MainPage());
+    P->T.NumOF = "OF1";
+    P->T.Message = "avant";
+    EXPECT_EQ(S.Drive("edtMatr", "submit", {{"edtMatr", "B1"}}), TIWPostResult::Failed) << Connexion;
+    ASSERT_EQ(S.Messages().size(), 1u);
+    EXPECT_EQ(S.Messages()[0].Text, IWErrorMessage);
+    EXPECT_EQ(P->T.NumOF, "OF1");
+    EXPECT_THROW(ParamSociete("X", "d"), EQrtDatabase);
+  }
 }
 
 class WebChecks : public webtest::EngineDbTest {
