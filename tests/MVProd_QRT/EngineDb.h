@@ -47,7 +47,8 @@ class EngineDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Settings = tavtest::LoopbackFromEnv();
-    if (!Settings.Present()) GTEST_SKIP() << "pas de serveur MariaDB sur loopback (scripts/test.sh en démarre un)";
+    if (!Settings.Present())
+      GTEST_SKIP() << "pas de serveur MariaDB sur loopback (scripts/test.sh en démarre un)";
     qrt::QrtDatabaseLibraryInit();
     Database = tavtest::UniqueDatabaseName("qrtengine");
     Admin()->Run(qrt::TQrtSqlText::Assembled("CREATE DATABASE " + Database));
@@ -81,9 +82,7 @@ class EngineDbTest : public ::testing::Test {
     Session->SetData(std::make_unique<qrt::TIWUserSession>(IniPath));
     Scope = std::make_unique<qrt::TIWSessionScope>(Session.get());
   }
-  std::unique_ptr<qrt::TQrtConnection> Connect() {
-    return qrt::QrtConnect(Connexion(), Settings.Password);
-  }
+  std::unique_ptr<qrt::TQrtConnection> Connect() { return qrt::QrtConnect(Connexion(), Settings.Password); }
   void Exec(const std::string& Sql) { Connect()->Run(qrt::TQrtSqlText::Assembled(Sql)); }
   // The first column of the first row, as text ("" when none or NULL).
   std::string Value(const std::string& Sql) {

@@ -30,7 +30,8 @@ TEST(WebConnexion, PartsAreReadUnderTheirOdbcAndAdoNames) {
 }
 
 TEST(WebConnexion, SqlServerIsReachedThroughOdbc) {
-  TQrtConnexion C = ParseConnexion("Provider=SQLNCLI11.1;Data Source=srv,1444;Initial Catalog=gpao;User ID=qrt");
+  TQrtConnexion C =
+      ParseConnexion("Provider=SQLNCLI11.1;Data Source=srv,1444;Initial Catalog=gpao;User ID=qrt");
   EXPECT_EQ(C.Engine, TQrtEngine::SqlServer);
   EXPECT_EQ(C.Odbc, "DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=gpao;UID=qrt;ClientCharset=UTF-8;");
   C = ParseConnexion("Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt");
@@ -157,14 +158,15 @@ TEST(WebSchema, BothEnginesGetTheSameObjectsAndColumns) {
   TSchema S = ReadSchema(Dir + "commercial.sqlserver.sql");
   EXPECT_EQ(M.Tables, S.Tables);
   EXPECT_EQ(M.Views, S.Views);
-  for (const char* Object : {"ARTICLES", "ARTFAMILLES", "ARTLOT", "ARTSERIE", "ARTSERIE_P", "OPERATIONSTOCK",
-                             "PIECEVENTES", "PIECEVENTES_P", "PIECEDIVERSLIGNES_P", "TIERS", "MVAUTOMATE",
-                             "TBLzzcompteur", "TBLZZTOLERANCE_EPAISSEUR", "TBLZZTOLERANCE_LONGUEUR",
-                             "TBLZZTOLERANCE_LARGEUR"})
+  for (const char* Object :
+       {"ARTICLES", "ARTFAMILLES", "ARTLOT", "ARTSERIE", "ARTSERIE_P", "OPERATIONSTOCK", "PIECEVENTES",
+        "PIECEVENTES_P", "PIECEDIVERSLIGNES_P", "TIERS", "MVAUTOMATE", "TBLzzcompteur",
+        "TBLZZTOLERANCE_EPAISSEUR", "TBLZZTOLERANCE_LONGUEUR", "TBLZZTOLERANCE_LARGEUR"})
     EXPECT_TRUE(M.Tables.count(Object)) << Object;
   EXPECT_EQ(M.Views, (std::set<std::string>{"V_STOCK_ARTICLES_LOTSERIE", "V_LST_ART_LOT_SERIE_SUIVI"}));
   // Every column the serial setters may write exists.
-  for (const std::string& Column : M.Tables["ARTSERIE_P"]) EXPECT_TRUE(QrtKnownColumn("ARTSERIE_P", Column) || Column == "ATSID") << Column;
+  for (const std::string& Column : M.Tables["ARTSERIE_P"])
+    EXPECT_TRUE(QrtKnownColumn("ARTSERIE_P", Column) || Column == "ATSID") << Column;
   std::string Text = webtest::ReadText(Dir + "commercial.sqlserver.sql");
   EXPECT_EQ(Text.find("DOUBLE"), std::string::npos);
   EXPECT_EQ(Text.find("AUTO_INCREMENT"), std::string::npos);
@@ -187,8 +189,9 @@ TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
     const std::string Tricky = "O'Brien \"x\" ; DROP TABLE ARTICLES; -- é€";
     Db->Run("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTPOIDS) VALUES (?, ?, ?, ?, ?)",
             {Id, "A", Tricky, TQrtValue(), 12.5});
-    auto Row = Db->First("SELECT ARTDESIGNATION, AFMID, ARTID, ARTPOIDS FROM ARTICLES WHERE ARTDESIGNATION = ? AND ARTID = ?",
-                         {Tricky, Id});
+    auto Row = Db->First(
+        "SELECT ARTDESIGNATION, AFMID, ARTID, ARTPOIDS FROM ARTICLES WHERE ARTDESIGNATION = ? AND ARTID = ?",
+        {Tricky, Id});
     ASSERT_TRUE(Row);
     EXPECT_EQ((*Row)[0].AsText(), Tricky);
     EXPECT_TRUE((*Row)[1].IsNull());
@@ -237,9 +240,10 @@ TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
   Exec("CREATE TABLE TBLnomlot (NLT_ID INT, NLT_LOT_IDP INT, NLT_LOT_IDF INT)");
   Exec("INSERT INTO TBLnomlot VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, 7, 8)");
   auto Db = Connect();
-  std::string Sql = std::string(QrtWithRecursive(Db->Engine())) +
-                    " L (ID, F) AS (SELECT NLT_ID, NLT_LOT_IDF FROM TBLnomlot WHERE NLT_LOT_IDP = ? UNION ALL "
-                    "SELECT N.NLT_ID, N.NLT_LOT_IDF FROM TBLnomlot N JOIN L ON N.NLT_LOT_IDP = L.F) "
-                    "SELECT MIN(ID) FROM L";
+  std::string Sql =
+      std::string(QrtWithRecursive(Db->Engine())) +
+      " L (ID, F) AS (SELECT NLT_ID, NLT_LOT_IDF FROM TBLnomlot WHERE NLT_LOT_IDP = ? UNION ALL "
+      "SELECT N.NLT_ID, N.NLT_LOT_IDF FROM TBLnomlot N JOIN L ON N.NLT_LOT_IDP = L.F) "
+      "SELECT MIN(ID) FROM L";
   EXPECT_EQ(Db->First(TQrtSqlText::Assembled(Sql), {1})->at(0).AsInteger(), 3);
 }

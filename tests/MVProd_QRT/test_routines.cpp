@@ -61,10 +61,9 @@ TEST_F(WebRoutines, ArrondiFollowsItsMode) {
     int Decimals;
     const char* Mode;
     double Expected;
-  } Cases[] = {{2.675, 2, "", 2.68},   {2.675, 2, "I", 2.67}, {2.671, 2, "S", 2.68}, {2.671, 2, "", 2.67},
-               {-1.5, 0, "", -2},      {-1.5, 0, "I", -1},    {-1.2, 0, "S", -2},    {0, 3, "S", 0},
-               {1.005, 2, "", 1.01},   {2.5, 0, "N", 3},      {12.34, -1, "", 10},
-               {1e300, 300, "", 0}};
+  } Cases[] = {{2.675, 2, "", 2.68}, {2.675, 2, "I", 2.67}, {2.671, 2, "S", 2.68}, {2.671, 2, "", 2.67},
+               {-1.5, 0, "", -2},    {-1.5, 0, "I", -1},    {-1.2, 0, "S", -2},    {0, 3, "S", 0},
+               {1.005, 2, "", 1.01}, {2.5, 0, "N", 3},      {12.34, -1, "", 10},   {1e300, 300, "", 0}};
   for (const auto& C : Cases)
     EXPECT_DOUBLE_EQ(Arrondi(C.Value, C.Decimals, C.Mode), C.Expected)
         << C.Value << " " << C.Decimals << " \"" << C.Mode << "\"";
@@ -75,9 +74,15 @@ TEST_F(WebRoutines, NumberTextsUseTheirFixedSeparator) {
     double Value;
     const char* Point;
     const char* Comma;
-  } Cases[] = {{12.5, "12.5", "12,5"},      {40, "40", "40"},           {-0.25, "-0.25", "-0,25"},
-               {1234567.5, "1234567.5", "1234567,5"}, {0.1 + 0.2, "0.3", "0,3"}, {1.5e20, "1.5E20", "1,5E20"},
-               {0.00001, "1E-5", "1E-5"},   {0.0001, "0.0001", "0,0001"}, {123456789012345.0, "123456789012345", "123456789012345"}};
+  } Cases[] = {{12.5, "12.5", "12,5"},
+               {40, "40", "40"},
+               {-0.25, "-0.25", "-0,25"},
+               {1234567.5, "1234567.5", "1234567,5"},
+               {0.1 + 0.2, "0.3", "0,3"},
+               {1.5e20, "1.5E20", "1,5E20"},
+               {0.00001, "1E-5", "1E-5"},
+               {0.0001, "0.0001", "0,0001"},
+               {123456789012345.0, "123456789012345", "123456789012345"}};
   for (const auto& C : Cases) {
     EXPECT_EQ(ReelEnTexte(C.Value), C.Point);
     EXPECT_EQ(ReelEnTextePoint(C.Value), C.Point);
@@ -86,7 +91,7 @@ TEST_F(WebRoutines, NumberTextsUseTheirFixedSeparator) {
   struct {
     const char* Text;
     double Expected;
-  } Reads[] = {{"12,5 kg", 12.5}, {"1 250", 1250}, {"12.5", 12.5}, {"abc", 0},    {"", 0},   {"-3,75", -3.75},
+  } Reads[] = {{"12,5 kg", 12.5}, {"1 250", 1250}, {"12.5", 12.5},  {"abc", 0},  {"", 0},   {"-3,75", -3.75},
                {"+4", 4},         {"1.2.3", 0},    {"1,5E3", 1500}, {"1e3", 13}, {"--1", 0}};
   for (const auto& R : Reads) EXPECT_DOUBLE_EQ(TexteEnReel(R.Text), R.Expected) << R.Text;
 }
@@ -116,12 +121,14 @@ TEST_F(WebRoutines, TextRoutines) {
 }
 
 TEST_F(WebRoutines, FormatSqlPlacesKnownIdentifiersAndAdaptsToSqlServer) {
-  EXPECT_EQ(FormatSQL(TQrtEngine::MariaDB, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
-                .Text(),
-            "UPDATE ARTSERIE_P SET LIGNE = \"X\" WHERE ATSID = ?~SELECT 1");
-  EXPECT_EQ(FormatSQL(TQrtEngine::SqlServer, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
-                .Text(),
-            "UPDATE ARTSERIE_P SET LIGNE = 'X' WHERE ATSID = ?\r\nSELECT 1");
+  EXPECT_EQ(
+      FormatSQL(TQrtEngine::MariaDB, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
+          .Text(),
+      "UPDATE ARTSERIE_P SET LIGNE = \"X\" WHERE ATSID = ?~SELECT 1");
+  EXPECT_EQ(
+      FormatSQL(TQrtEngine::SqlServer, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
+          .Text(),
+      "UPDATE ARTSERIE_P SET LIGNE = 'X' WHERE ATSID = ?\r\nSELECT 1");
   EXPECT_EQ(FormatSQL(TQrtEngine::SqlServer, "SELECT %1:s, %0:s, %s FROM %3:s WHERE A LIKE \"10%%\"",
                       {"COMPTEUR1", "COMPTEUR2", "COMPTEUR3", "TBLzzcompteur"})
                 .Text(),

@@ -99,29 +99,37 @@ class WebChecks : public webtest::EngineDbTest {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
     Exec("INSERT INTO TBLsociete VALUES (1, 'S01'), (2, 'S02')");
-    Exec("INSERT INTO TBLcollaborat VALUES "
-         "(1, 'B100', 'Martin', 'Paul', 0, '', '', 'X'),"
-         "(2, 'B200', 'Durand', 'Anne', 5, '', '', ''),"   // a third party's
-         "(3, 'B300', 'Petit', 'Luc', 0, 'X', '', ''),"    // deleted
-         "(4, 'B400', 'Roux', 'Marc', 0, '', 'mroux', ''),"  // a login name
-         "(5, 'B500', 'Blanc', 'Eve', 0, NULL, '', ''),"   // NULL deleted flag
-         "(6, 'B600', 'Noir', 'Jean', 0, '', NULL, '')");  // NULL login name
-    Exec("INSERT INTO TBLarticle VALUES (10, 'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, NULL),"
-         "(12, 'BR1', 'Brame', 0, 1, 101)");
+    Exec(
+        "INSERT INTO TBLcollaborat VALUES "
+        "(1, 'B100', 'Martin', 'Paul', 0, '', '', 'X'),"
+        "(2, 'B200', 'Durand', 'Anne', 5, '', '', ''),"     // a third party's
+        "(3, 'B300', 'Petit', 'Luc', 0, 'X', '', ''),"      // deleted
+        "(4, 'B400', 'Roux', 'Marc', 0, '', 'mroux', ''),"  // a login name
+        "(5, 'B500', 'Blanc', 'Eve', 0, NULL, '', ''),"     // NULL deleted flag
+        "(6, 'B600', 'Noir', 'Jean', 0, '', NULL, '')");    // NULL login name
+    Exec(
+        "INSERT INTO TBLarticle VALUES (10, 'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, "
+        "NULL),"
+        "(12, 'BR1', 'Brame', 0, 1, 101)");
     Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7'), (21, 'P08', 'Cisaille')");
     Exec("INSERT INTO TBLcolpst VALUES (1, 20)");
-    Exec("INSERT INTO TBLsyscodmov VALUES (30, 'ATE_NET', 'Nettoyage', 'X', '', 'X'),"
-         "(31, 'ATE_REU', 'Réunion', '', 'X', ''), (32, 'ATE_OFF', 'Hors service', '', '', ''),"
-         "(33, 'NET', 'Sans préfixe', 'X', 'X', '')");
+    Exec(
+        "INSERT INTO TBLsyscodmov VALUES (30, 'ATE_NET', 'Nettoyage', 'X', '', 'X'),"
+        "(31, 'ATE_REU', 'Réunion', '', 'X', ''), (32, 'ATE_OFF', 'Hors service', '', '', ''),"
+        "(33, 'NET', 'Sans préfixe', 'X', 'X', '')");
     Exec("INSERT INTO TBLlocalisat VALUES (1, 'E01', 44)");
-    Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (500, 'PRG1'), (501, 'PRG1'), (502, NULL)");
+    Exec(
+        "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (500, 'PRG1'), (501, 'PRG1'), (502, NULL)");
     Exec("INSERT INTO ARTFAMILLES VALUES (1, 'BRAMEDECOUPE'), (2, 'TOLE')");
-    Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTLONGUEUR, ARTLARGEUR, ARTHAUTEUR, "
-         "ARTPOIDS) VALUES (100, 'MA1', 'Tôle', 2, 1, 1, 1, 1), (101, 'MBR1', 'Brame découpée', 1, 6000.5, "
-         "1500, 220, 15540.25)");
+    Exec(
+        "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTLONGUEUR, ARTLARGEUR, ARTHAUTEUR, "
+        "ARTPOIDS) VALUES (100, 'MA1', 'Tôle', 2, 1, 1, 1, 1), (101, 'MBR1', 'Brame découpée', 1, 6000.5, "
+        "1500, 220, 15540.25)");
     Exec("INSERT INTO ARTSERIE VALUES (1, 'BF.LOT1.OF9', 100), (2, 'BF.LOT2.OF9', 101)");
     Exec("INSERT INTO ARTSERIE_P (ATSID, LIGNE, RANG, NIVEAU) VALUES (1, 'L2', 'R3', 'N1'), (2, '', '', '')");
-    Exec("INSERT INTO TBLligcomde VALUES (600, 'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, 0, 12)");
+    Exec(
+        "INSERT INTO TBLligcomde VALUES (600, 'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, "
+        "0, 12)");
     Exec("INSERT INTO TBLligmove VALUES (700, 601)");
     Exec("INSERT INTO TBLstkmove VALUES (800, 700, 900)");
     Exec("INSERT INTO TBLlot VALUES (900, 'BF.LOT2')");
@@ -234,8 +242,11 @@ TEST_F(WebChecks, WorkstationsAndTheOperatorAuthorisation) {
     const char* Option;  // [OPTIONS] AUTORISATION OPERATEUR
     int Operator;
     bool Accepted;
-  } Cases[] = {{"", 2, true}, {"AUTORISATION OPERATEUR=NON\n", 2, true}, {"AUTORISATION OPERATEUR=peut-être\n", 2, true},
-               {"AUTORISATION OPERATEUR=OUI\n", 2, false}, {"AUTORISATION OPERATEUR=oUi\n", 2, false},
+  } Cases[] = {{"", 2, true},
+               {"AUTORISATION OPERATEUR=NON\n", 2, true},
+               {"AUTORISATION OPERATEUR=peut-être\n", 2, true},
+               {"AUTORISATION OPERATEUR=OUI\n", 2, false},
+               {"AUTORISATION OPERATEUR=oUi\n", 2, false},
                {"AUTORISATION OPERATEUR=OUI\n", 1, true}};
   for (const auto& C : Cases) {
     WriteIni(C.Option);
@@ -309,16 +320,22 @@ TEST_F(WebChecks, QuantitiesLanesAndValues) {
     const char* Flag;    // QteObligatoire
     const char* Keyed;
     bool Message;
-  } Cases[] = {{"", "", "0", false},           {"", "X", "0", true},          {"", "X", "abc", true},
-               {"", "X", "2.5", false},        {"", "x", "0", false},         {"QUANTITE OBLIGE=oui\n", "", "0", true},
-               {"QUANTITE OBLIGE=NON\n", "X", "-1", true}, {"QUANTITE OBLIGE=OUI\n", "", "1", false}};
+  } Cases[] = {{"", "", "0", false},
+               {"", "X", "0", true},
+               {"", "X", "abc", true},
+               {"", "X", "2.5", false},
+               {"", "x", "0", false},
+               {"QUANTITE OBLIGE=oui\n", "", "0", true},
+               {"QUANTITE OBLIGE=NON\n", "X", "-1", true},
+               {"QUANTITE OBLIGE=OUI\n", "", "1", false}};
   for (const auto& C : Cases) {
     WriteIni(C.Option);
     TTransac T;
     T.QteObligatoire = C.Flag;
     T.Message = "avant";
     EXPECT_TRUE(T.CtrlQuantite(C.Keyed));
-    EXPECT_EQ(T.Message, C.Message ? "Saisie de la Quantité obligatoire" : "") << C.Option << C.Flag << C.Keyed;
+    EXPECT_EQ(T.Message, C.Message ? "Saisie de la Quantité obligatoire" : "")
+        << C.Option << C.Flag << C.Keyed;
   }
   TTransac T;
   for (const char* Lane : {"1", "2", "3", "12", "23", "123"}) {
@@ -347,8 +364,9 @@ TEST_F(WebChecks, QuantitiesLanesAndValues) {
 }
 
 TEST_F(WebChecks, CompanyParametersFallBackToTheirDefaults) {
-  Exec("INSERT INTO TBLparsoc VALUES (1, 'ACTIF', 1, 'defaut'), (2, 'VIDE', 1, 'defaut2'), (3, 'NUL', 1, ''),"
-       "(4, 'AUTRE', 2, 'societe2'), (5, 'SANSCLI', 1, 'seul'), (6, 'NULCLI', 1, 'def6')");
+  Exec(
+      "INSERT INTO TBLparsoc VALUES (1, 'ACTIF', 1, 'defaut'), (2, 'VIDE', 1, 'defaut2'), (3, 'NUL', 1, ''),"
+      "(4, 'AUTRE', 2, 'societe2'), (5, 'SANSCLI', 1, 'seul'), (6, 'NULCLI', 1, 'def6')");
   Exec("INSERT INTO TBLparcli VALUES (1, 'actuelle'), (2, ''), (3, ''), (4, 'x'), (6, NULL)");
   struct {
     const char* Code;
@@ -359,7 +377,9 @@ TEST_F(WebChecks, CompanyParametersFallBackToTheirDefaults) {
 }
 
 TEST_F(WebChecks, ColumnSettersWriteOneValueOfAKnownColumn) {
-  Exec("INSERT INTO TBLligcomde VALUES (610, 'OF10', 29, 0, 10), (611, 'OF11', 29, 1024, 10), (612, 'OF12', 30, 0, 10)");
+  Exec(
+      "INSERT INTO TBLligcomde VALUES (610, 'OF10', 29, 0, 10), (611, 'OF11', 29, 1024, 10), (612, 'OF12', "
+      "30, 0, 10)");
   Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID) VALUES (610), (611), (612)");
   TTransac T;
   std::string Status = "avant";

@@ -18,18 +18,24 @@ namespace qrt {
 
 std::string TQrtValue::AsText() const {
   switch (FKind) {
-    case TKind::Null: return "";
-    case TKind::Integer: return std::to_string(FInteger);
-    case TKind::Float: return ReelEnTexte(FFloat);
-    case TKind::Text: return FText;
+    case TKind::Null:
+      return "";
+    case TKind::Integer:
+      return std::to_string(FInteger);
+    case TKind::Float:
+      return ReelEnTexte(FFloat);
+    case TKind::Text:
+      return FText;
   }
   return "";
 }
 
 long long TQrtValue::AsInteger() const {
   switch (FKind) {
-    case TKind::Integer: return FInteger;
-    case TKind::Float: return static_cast<long long>(FFloat);
+    case TKind::Integer:
+      return FInteger;
+    case TKind::Float:
+      return static_cast<long long>(FFloat);
     case TKind::Text: {
       long long V = 0;
       std::string T = QrtTrim(FText);
@@ -37,16 +43,21 @@ long long TQrtValue::AsInteger() const {
       if (Ec == std::errc() && P == T.data() + T.size()) return V;
       return static_cast<long long>(TexteEnReel(T));
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 double TQrtValue::AsFloat() const {
   switch (FKind) {
-    case TKind::Integer: return static_cast<double>(FInteger);
-    case TKind::Float: return FFloat;
-    case TKind::Text: return TexteEnReel(FText);
-    default: return 0;
+    case TKind::Integer:
+      return static_cast<double>(FInteger);
+    case TKind::Float:
+      return FFloat;
+    case TKind::Text:
+      return TexteEnReel(FText);
+    default:
+      return 0;
   }
 }
 
@@ -64,7 +75,8 @@ struct TPart {
 };
 
 std::vector<TPart> Parts(const std::string& Text) {
-  if (QrtTrim(Text).empty()) throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+  if (QrtTrim(Text).empty())
+    throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
   std::vector<TPart> R;
   size_t Start = 0, Part = 0;
   while (Start <= Text.size()) {
@@ -76,13 +88,15 @@ std::vector<TPart> Parts(const std::string& Text) {
     if (QrtTrim(P).empty()) continue;
     size_t Eq = P.find('=');
     if (Eq == std::string::npos)
-      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(Part) + " n'a pas la forme clé=valeur");
+      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(Part) +
+                         " n'a pas la forme clé=valeur");
     R.push_back({QrtUpper(QrtTrim(P.substr(0, Eq))), QrtTrim(P), QrtTrim(P.substr(Eq + 1))});
   }
   for (const TPart& P : R)
     if (P.Key == "PWD" || P.Key == "PASSWORD")
       throw EQrtDatabase(
-          "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, il se met "
+          "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, il se "
+          "met "
           "dans le fichier .PWD du service (lisible par son seul compte)");
   return R;
 }
@@ -109,9 +123,9 @@ bool QrtNamesSqlServer(const std::string& Connexion) {
 
 TQrtConnexion ParseConnexion(const std::string& Text) {
   std::vector<TPart> List = Parts(Text);
-  static const std::map<std::string, int> Keys = {
-      {"SERVER", 0}, {"HOST", 0},     {"DATA SOURCE", 0}, {"PORT", 1},    {"DATABASE", 2},
-      {"INITIAL CATALOG", 2}, {"UID", 3}, {"USER", 3},    {"USER ID", 3}};
+  static const std::map<std::string, int> Keys = {{"SERVER", 0}, {"HOST", 0},     {"DATA SOURCE", 0},
+                                                  {"PORT", 1},   {"DATABASE", 2}, {"INITIAL CATALOG", 2},
+                                                  {"UID", 3},    {"USER", 3},     {"USER ID", 3}};
   TQrtConnexion C;
   C.Engine = QrtNamesSqlServer(Text) ? TQrtEngine::SqlServer : TQrtEngine::MariaDB;
   bool HasDriver = false;
@@ -128,9 +142,15 @@ TQrtConnexion ParseConnexion(const std::string& Text) {
         if (Sep != std::string::npos) C.Port = PortOf(V.substr(Sep + 1));
         break;
       }
-      case 1: C.Port = PortOf(V); break;
-      case 2: C.Database = V; break;
-      case 3: C.User = V; break;
+      case 1:
+        C.Port = PortOf(V);
+        break;
+      case 2:
+        C.Database = V;
+        break;
+      case 3:
+        C.User = V;
+        break;
     }
   }
   if (C.Host.empty()) C.Host = "localhost";
@@ -148,7 +168,9 @@ TQrtConnexion ParseConnexion(const std::string& Text) {
   return C;
 }
 
-std::string QrtPasswordFile(const std::string& IniPath) { return QrtChangeExt(IniPath, ".PWD"); }
+std::string QrtPasswordFile(const std::string& IniPath) {
+  return QrtChangeExt(IniPath, ".PWD");
+}
 
 std::string QrtReadPassword(const std::string& FileName) {
   struct stat St {};
@@ -178,9 +200,12 @@ TQrtSqlText QrtSelectFirst(TQrtEngine Engine, int N, TQrtSql Columns, TQrtSql Re
                                 " LIMIT " + Count);
 }
 
-const char* QrtWithRecursive(TQrtEngine Engine) { return Engine == TQrtEngine::SqlServer ? "WITH" : "WITH RECURSIVE"; }
+const char* QrtWithRecursive(TQrtEngine Engine) {
+  return Engine == TQrtEngine::SqlServer ? "WITH" : "WITH RECURSIVE";
+}
 
-std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table, const std::string& Column) {
+std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table,
+                                      const std::string& Column) {
   if (!QrtKnownColumn(Table, Column))
     throw std::invalid_argument("QrtIncrement : identifiant inconnu " + Table + "." + Column);
   if (Db.Engine() == TQrtEngine::SqlServer) {
@@ -211,10 +236,10 @@ const std::map<std::string, std::set<std::string>>& KnownColumns() {
         "IDTESTCHARPY", "DEGCEL", "J1", "J2", "J3", "JM", "CHAMP1", "CHAMP2", "CHAMP3", "CHAMP4", "CHAMP5",
         "CHAMP6", "DATECHARPY", "NUMEPROU",
         // tensile tests
-        "ID", "RRP1", "RRP2", "RRP3", "RM", "AX", "Z", "REH", "REL", "A", "LE", "LO", "A1", "B", "SO", "E", "FM",
-        "RRELAC", "RP1", "RP2", "RP3", "TRELAC", "CLIENT", "MATERIEL", "LONGUEURTRAC", "LARGEURTRAC", "BOBINE",
-        "COMMANDE", "FOURNISSEUR", "REVETEMENT", "DURETE", "DATE", "SERIETOLEMERE", "LOTBRAME", "SERIEBRAME",
-        "ARTTOLETEST"}}};
+        "ID", "RRP1", "RRP2", "RRP3", "RM", "AX", "Z", "REH", "REL", "A", "LE", "LO", "A1", "B", "SO", "E",
+        "FM", "RRELAC", "RP1", "RP2", "RP3", "TRELAC", "CLIENT", "MATERIEL", "LONGUEURTRAC", "LARGEURTRAC",
+        "BOBINE", "COMMANDE", "FOURNISSEUR", "REVETEMENT", "DURETE", "DATE", "SERIETOLEMERE", "LOTBRAME",
+        "SERIEBRAME", "ARTTOLETEST"}}};
   return Known;
 }
 

@@ -95,7 +95,9 @@ class TQrtConnection {
   TQrtResult Run(TQrtSql Sql, const TQrtParams& Params = {}) { return DoRun(Sql, Params); }
   // The first row of a query; none when it returns no row.
   std::optional<TQrtRow> First(const TQrtSqlText& Sql, const TQrtParams& Params = {});
-  std::optional<TQrtRow> First(TQrtSql Sql, const TQrtParams& Params = {}) { return First(TQrtSqlText(Sql), Params); }
+  std::optional<TQrtRow> First(TQrtSql Sql, const TQrtParams& Params = {}) {
+    return First(TQrtSqlText(Sql), Params);
+  }
 
  protected:
   virtual TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) = 0;
@@ -148,7 +150,8 @@ const char* QrtWithRecursive(TQrtEngine Engine);
 // Adds 1 to Column of every row of Table and answers the new value of the
 // (single) row, in one atomic step; none when the table has no row. Column
 // must be a known column of Table (QrtKnownColumn).
-std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table, const std::string& Column);
+std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table,
+                                      const std::string& Column);
 
 // The tables and columns that the program places into statement texts
 // (names compare without regard to case).

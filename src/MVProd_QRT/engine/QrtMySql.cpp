@@ -51,7 +51,9 @@ TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Par
     MYSQL_BIND& B = In[I];
     std::memset(&B, 0, sizeof B);
     switch (Params[I].Kind()) {
-      case TQrtValue::TKind::Null: B.buffer_type = MYSQL_TYPE_NULL; break;
+      case TQrtValue::TKind::Null:
+        B.buffer_type = MYSQL_TYPE_NULL;
+        break;
       case TQrtValue::TKind::Integer:
         Integers[I] = Params[I].AsInteger();
         B.buffer_type = MYSQL_TYPE_LONGLONG;
@@ -106,14 +108,19 @@ TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Par
     B.is_null = &Nulls[I];
     B.length = &OutLengths[I];
     switch (Fields[I].type) {
-      case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_INT24: case MYSQL_TYPE_LONG:
-      case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_YEAR:
+      case MYSQL_TYPE_TINY:
+      case MYSQL_TYPE_SHORT:
+      case MYSQL_TYPE_INT24:
+      case MYSQL_TYPE_LONG:
+      case MYSQL_TYPE_LONGLONG:
+      case MYSQL_TYPE_YEAR:
         As[I] = TAs::Integer;
         B.buffer_type = MYSQL_TYPE_LONGLONG;
         B.buffer = &OutIntegers[I];
         B.is_unsigned = (Fields[I].flags & UNSIGNED_FLAG) != 0;
         break;
-      case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE:
+      case MYSQL_TYPE_FLOAT:
+      case MYSQL_TYPE_DOUBLE:
         As[I] = TAs::Float;
         B.buffer_type = MYSQL_TYPE_DOUBLE;
         B.buffer = &OutFloats[I];
@@ -137,9 +144,15 @@ TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Par
     for (unsigned I = 0; I < N; ++I) {
       if (Nulls[I]) continue;
       switch (As[I]) {
-        case TAs::Integer: Row[I] = TQrtValue(OutIntegers[I]); break;
-        case TAs::Float: Row[I] = TQrtValue(OutFloats[I]); break;
-        case TAs::Text: Row[I] = TQrtValue(OutTexts[I].substr(0, OutLengths[I])); break;
+        case TAs::Integer:
+          Row[I] = TQrtValue(OutIntegers[I]);
+          break;
+        case TAs::Float:
+          Row[I] = TQrtValue(OutFloats[I]);
+          break;
+        case TAs::Text:
+          Row[I] = TQrtValue(OutTexts[I].substr(0, OutLengths[I]));
+          break;
       }
     }
     R.Rows.push_back(std::move(Row));
@@ -149,7 +162,9 @@ TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Par
 
 }  // namespace
 
-void QrtDatabaseLibraryInit() { mysql_library_init(0, nullptr, nullptr); }
+void QrtDatabaseLibraryInit() {
+  mysql_library_init(0, nullptr, nullptr);
+}
 
 std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const std::string& Password) {
   IWLogSecret(Password);

@@ -38,7 +38,8 @@ std::string ToUtf8(const char16_t* S, size_t Count) {
   std::string R;
   for (size_t I = 0; I < Count; ++I) {
     char32_t Cp = S[I];
-    if (Cp >= 0xD800 && Cp < 0xDC00 && I + 1 < Count) Cp = 0x10000 + ((Cp - 0xD800) << 10) + (S[++I] - 0xDC00);
+    if (Cp >= 0xD800 && Cp < 0xDC00 && I + 1 < Count)
+      Cp = 0x10000 + ((Cp - 0xD800) << 10) + (S[++I] - 0xDC00);
     if (Cp < 0x80) {
       R += static_cast<char>(Cp);
     } else if (Cp < 0x800) {
@@ -78,7 +79,8 @@ struct THandle {
   THandle(SQLSMALLINT T, SQLHANDLE Parent) { Alloc(T, Parent); }
   void Alloc(SQLSMALLINT T, SQLHANDLE Parent) {
     Type = T;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(T, Parent, &H))) throw EQrtDatabase("Base de données : mémoire insuffisante");
+    if (!SQL_SUCCEEDED(SQLAllocHandle(T, Parent, &H)))
+      throw EQrtDatabase("Base de données : mémoire insuffisante");
   }
   ~THandle() {
     if (H != SQL_NULL_HANDLE) SQLFreeHandle(Type, H);
@@ -111,9 +113,11 @@ class TOdbcConnection final : public TQrtConnection {
 
 void TOdbcConnection::Open(const std::string& Odbc) {
   SQLSetConnectAttr(FDbc.H, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
-  SQLRETURN Rc = SQLDriverConnectA(FDbc.H, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(Odbc.c_str())),
-                                   SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-  if (!SQL_SUCCEEDED(Rc)) throw EQrtDatabase("Base de données injoignable : " + Diagnostic(SQL_HANDLE_DBC, FDbc.H));
+  SQLRETURN Rc =
+      SQLDriverConnectA(FDbc.H, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(Odbc.c_str())), SQL_NTS,
+                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(Rc))
+    throw EQrtDatabase("Base de données injoignable : " + Diagnostic(SQL_HANDLE_DBC, FDbc.H));
   FConnected = true;
 }
 
@@ -136,11 +140,13 @@ TQrtResult TOdbcConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Para
         break;
       case TQrtValue::TKind::Integer:
         Integers[I] = Params[I].AsInteger();
-        Rc = SQLBindParameter(St.H, No, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &Integers[I], 0, nullptr);
+        Rc = SQLBindParameter(St.H, No, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &Integers[I], 0,
+                              nullptr);
         break;
       case TQrtValue::TKind::Float:
         Floats[I] = Params[I].AsFloat();
-        Rc = SQLBindParameter(St.H, No, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &Floats[I], 0, nullptr);
+        Rc = SQLBindParameter(St.H, No, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &Floats[I], 0,
+                              nullptr);
         break;
       case TQrtValue::TKind::Text:
         Texts[I] = ToUtf16(Params[I].AsText());
@@ -179,13 +185,19 @@ TQrtResult TOdbcConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Para
     for (SQLSMALLINT C = 1; C <= N; ++C) {
       SQLLEN Len = 0;
       switch (Types[C - 1]) {
-        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT: {
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+        case SQL_BIT: {
           long long V = 0;
           Check(SQLGetData(St.H, C, SQL_C_SBIGINT, &V, 0, &Len), SQL_HANDLE_STMT, St.H);
           if (Len != SQL_NULL_DATA) Row[C - 1] = TQrtValue(V);
           break;
         }
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: {
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE: {
           double V = 0;
           Check(SQLGetData(St.H, C, SQL_C_DOUBLE, &V, 0, &Len), SQL_HANDLE_STMT, St.H);
           if (Len != SQL_NULL_DATA) Row[C - 1] = TQrtValue(V);
@@ -199,8 +211,9 @@ TQrtResult TOdbcConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Para
             SQLRETURN G = SQLGetData(St.H, C, SQL_C_WCHAR, Buffer, sizeof Buffer, &Len);
             if (G == SQL_NO_DATA || Len == SQL_NULL_DATA) break;
             Check(G, SQL_HANDLE_STMT, St.H);
-            size_t Got = Len == SQL_NO_TOTAL || Len >= static_cast<SQLLEN>(sizeof Buffer) ? 1023
-                                                                                         : Len / sizeof(char16_t);
+            size_t Got = Len == SQL_NO_TOTAL || Len >= static_cast<SQLLEN>(sizeof Buffer)
+                             ? 1023
+                             : Len / sizeof(char16_t);
             V.append(Buffer, Got);
             if (G == SQL_SUCCESS) break;
           }

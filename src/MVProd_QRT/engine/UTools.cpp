@@ -31,7 +31,9 @@ double Arrondi(double Value, int Decimals, const std::string& Mode) {
   return std::isfinite(R) ? R : 0;
 }
 
-std::string Replique(char C, int Count) { return Count <= 0 ? std::string() : std::string(Count, C); }
+std::string Replique(char C, int Count) {
+  return Count <= 0 ? std::string() : std::string(Count, C);
+}
 
 std::string EntierZeros(long long Value, int Width) {
   std::string T = std::to_string(Value);

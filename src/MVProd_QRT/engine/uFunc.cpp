@@ -33,9 +33,13 @@ std::string Droite(const std::string& Text, int N) {
   return Text.substr(P);
 }
 
-std::string ReelEnTextePoint(double Value) { return ReelEnTexte(Value); }
+std::string ReelEnTextePoint(double Value) {
+  return ReelEnTexte(Value);
+}
 
-std::string ReelEnTexteVirgule(double Value) { return Remplace(ReelEnTexte(Value), ".", ","); }
+std::string ReelEnTexteVirgule(double Value) {
+  return Remplace(ReelEnTexte(Value), ".", ",");
+}
 
 TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std::string>& Arguments) {
   std::string_view T = Template.Text();
@@ -59,7 +63,8 @@ TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std
       if (J >= T.size() || T[J] != ':') throw std::invalid_argument("FormatSQL : format incorrect");
       ++J;
     }
-    if (J >= T.size() || (T[J] != 's' && T[J] != 'S')) throw std::invalid_argument("FormatSQL : format incorrect");
+    if (J >= T.size() || (T[J] != 's' && T[J] != 'S'))
+      throw std::invalid_argument("FormatSQL : format incorrect");
     if (Index >= Arguments.size()) throw std::invalid_argument("FormatSQL : argument manquant");
     if (!QrtKnownIdentifier(Arguments[Index]))
       throw std::invalid_argument("FormatSQL : identifiant inconnu " + Arguments[Index]);

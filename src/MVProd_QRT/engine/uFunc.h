@@ -45,7 +45,7 @@ std::string ParamSociete(const std::string& Code, const std::string& Default);
 
 // A control operation of a control routing, listed in OpesGamme.
 struct TOpeGamme {
-  int IdOpe = 0;  // CGL_ID
+  int IdOpe = 0;   // CGL_ID
   int NumOpe = 0;  // CGL_NUMOP
   std::string Designation;
   double CoteMin = 0, CoteMax = 0, CoteNom = 0;
@@ -167,7 +167,8 @@ class TTransac : public TTransacValues {
   // Status is emptied and stays empty. No matching row changes nothing.
   void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
   void MajChampSerieNum(const std::string& Column, int SerieId, std::string& Status, double Value);
-  void MajChampSerieTexte(const std::string& Column, const std::string& Text, std::string& Status, int SerieId);
+  void MajChampSerieTexte(const std::string& Column, const std::string& Text, std::string& Status,
+                          int SerieId);
 };
 
 }  // namespace qrt

@@ -13,7 +13,9 @@ namespace qrt {
 
 namespace {
 
-int Int(const TQrtValue& V) { return static_cast<int>(V.AsInteger()); }
+int Int(const TQrtValue& V) {
+  return static_cast<int>(V.AsInteger());
+}
 
 }  // namespace
 
@@ -43,11 +45,13 @@ std::optional<TQrtRow> ArticleDeSociete(const std::string& Code, bool Affaire) {
   auto Db = ConnexionProduction();
   if (Affaire)
     return Db->First(
-        "SELECT ART_CODE, ART_ID, ART_DESI1, SOC_CODE FROM TBLarticle LEFT JOIN TBLsociete ON SOC_ID = ART_SOC_ID "
+        "SELECT ART_CODE, ART_ID, ART_DESI1, SOC_CODE FROM TBLarticle LEFT JOIN TBLsociete ON SOC_ID = "
+        "ART_SOC_ID "
         "WHERE ART_TYPE = 8 AND ART_CODE = ?",
         {QrtTrim(Code)});
   return Db->First(
-      "SELECT ART_CODE, ART_ID, ART_DESI1, SOC_CODE FROM TBLarticle LEFT JOIN TBLsociete ON SOC_ID = ART_SOC_ID "
+      "SELECT ART_CODE, ART_ID, ART_DESI1, SOC_CODE FROM TBLarticle LEFT JOIN TBLsociete ON SOC_ID = "
+      "ART_SOC_ID "
       "WHERE ART_CODE = ?",
       {QrtTrim(Code)});
 }
@@ -83,7 +87,8 @@ bool TTransac::CtrlAffaire(const std::string& Code) {
 bool TTransac::CtrlCodeArticle(const std::string& Code) {
   Message.clear();
   Sequence = 0;
-  auto Row = ConnexionProduction()->First("SELECT ART_ID, ART_DESI1 FROM TBLarticle WHERE ART_CODE = ?", {Code});
+  auto Row =
+      ConnexionProduction()->First("SELECT ART_ID, ART_DESI1 FROM TBLarticle WHERE ART_CODE = ?", {Code});
   if (!Row) {
     Message = "Code non trouvé";
     return false;
@@ -192,7 +197,8 @@ bool TTransac::CtrlPoste(const std::string& Code) {
 
 bool TTransac::CtrlLocalisation(const std::string& Code, const std::string& Side) {
   Message.clear();
-  auto Row = ConnexionProduction()->First("SELECT LOC_CODE, LOC_MID FROM TBLlocalisat WHERE LOC_CODE = ?", {Code});
+  auto Row =
+      ConnexionProduction()->First("SELECT LOC_CODE, LOC_MID FROM TBLlocalisat WHERE LOC_CODE = ?", {Code});
   if (!Row) {
     Message = "Code Depot inconnu";
     return false;
@@ -210,16 +216,17 @@ bool TTransac::CtrlLocalisation(const std::string& Code, const std::string& Side
 bool TTransac::CtrlDimensionsBF(const std::string& NumeroOF) {
   Message.clear();
   auto Db = ConnexionProduction();
-  auto Row = Db->First(QrtSelectFirst(
-                           Db->Engine(), 1, "A.ART_CODE, L.LOT_NUM, M.ARTLONGUEUR, M.ARTLARGEUR, M.ARTHAUTEUR, M.ARTPOIDS",
-                           "FROM TBLligcomde C JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
-                           "JOIN ARTICLES M ON M.ARTID = A.ART_MARTID JOIN ARTFAMILLES F ON F.AFMID = M.AFMID "
-                           "LEFT JOIN TBLligmove V ON V.MVL_CDL_ID = C.CDL_ID "
-                           "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID "
-                           "LEFT JOIN TBLlot L ON L.LOT_ID = S.MVS_LOT_IDSER "
-                           "WHERE C.CDL_SCM_ID = 30 AND C.CDL_CODE = ? AND F.AFMCODE = 'BRAMEDECOUPE' "
-                           "ORDER BY C.CDL_ID"),
-                       {NumeroOF});
+  auto Row = Db->First(
+      QrtSelectFirst(Db->Engine(), 1,
+                     "A.ART_CODE, L.LOT_NUM, M.ARTLONGUEUR, M.ARTLARGEUR, M.ARTHAUTEUR, M.ARTPOIDS",
+                     "FROM TBLligcomde C JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
+                     "JOIN ARTICLES M ON M.ARTID = A.ART_MARTID JOIN ARTFAMILLES F ON F.AFMID = M.AFMID "
+                     "LEFT JOIN TBLligmove V ON V.MVL_CDL_ID = C.CDL_ID "
+                     "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID "
+                     "LEFT JOIN TBLlot L ON L.LOT_ID = S.MVS_LOT_IDSER "
+                     "WHERE C.CDL_SCM_ID = 30 AND C.CDL_CODE = ? AND F.AFMCODE = 'BRAMEDECOUPE' "
+                     "ORDER BY C.CDL_ID"),
+      {NumeroOF});
   if (!Row) {
     Message = "Dimensions BF non trouvées";
     return false;

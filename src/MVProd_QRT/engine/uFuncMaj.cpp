@@ -34,7 +34,8 @@ void TTransac::MajChampSerieNum(const std::string& Column, int SerieId, std::str
   Status.clear();
   CheckColumn("ARTSERIE_P", Column);
   auto Db = ConnexionProduction();
-  Db->Run(FormatSQL(Db->Engine(), "UPDATE ARTSERIE_P SET %s = ? WHERE ATSID = ?", {Column}), {Value, SerieId});
+  Db->Run(FormatSQL(Db->Engine(), "UPDATE ARTSERIE_P SET %s = ? WHERE ATSID = ?", {Column}),
+          {Value, SerieId});
 }
 
 void TTransac::MajChampSerieTexte(const std::string& Column, const std::string& Text, std::string& Status,
