@@ -41,6 +41,7 @@ TEST(WebConnexion, SqlServerIsReachedThroughOdbc) {
   EXPECT_TRUE(QrtNamesSqlServer("Driver=FreeTDS;Server=x"));
   EXPECT_FALSE(QrtNamesSqlServer("Driver={MariaDB Unicode};Server=x"));
   EXPECT_FALSE(QrtNamesSqlServer("Server=sqlserver;Database=x"));
+  EXPECT_FALSE(QrtNamesSqlServer("Server=db;Database=DRIVER_FREETDS"));
 }
 
 TEST(WebConnexion, BadStringsAndPasswordsInTheStringAreRefusedWithoutQuotingThem) {

@@ -70,34 +70,43 @@ std::optional<TQrtRow> TQrtConnection::First(const TQrtSqlText& Sql, const TQrtP
 namespace {
 
 struct TPart {
-  std::string Key;  // upper case
+  int Number;       // from 1, blank parts counted
+  std::string Key;  // upper case; empty without "="
   std::string Original, Value;
 };
 
-std::vector<TPart> Parts(const std::string& Text) {
-  if (QrtTrim(Text).empty())
-    throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+// The non-blank parts of a connection string, as written.
+std::vector<TPart> Split(const std::string& Text) {
   std::vector<TPart> R;
-  size_t Start = 0, Part = 0;
-  while (Start <= Text.size()) {
+  size_t Start = 0;
+  for (int Number = 1; Start <= Text.size(); ++Number) {
     size_t End = Text.find(';', Start);
     if (End == std::string::npos) End = Text.size();
     std::string P = Text.substr(Start, End - Start);
     Start = End + 1;
-    ++Part;
     if (QrtTrim(P).empty()) continue;
     size_t Eq = P.find('=');
     if (Eq == std::string::npos)
-      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(Part) +
-                         " n'a pas la forme clé=valeur");
-    R.push_back({QrtUpper(QrtTrim(P.substr(0, Eq))), QrtTrim(P), QrtTrim(P.substr(Eq + 1))});
+      R.push_back({Number, "", QrtTrim(P), ""});
+    else
+      R.push_back({Number, QrtUpper(QrtTrim(P.substr(0, Eq))), QrtTrim(P), QrtTrim(P.substr(Eq + 1))});
   }
-  for (const TPart& P : R)
+  return R;
+}
+
+std::vector<TPart> Parts(const std::string& Text) {
+  if (QrtTrim(Text).empty())
+    throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+  std::vector<TPart> R = Split(Text);
+  for (const TPart& P : R) {
+    if (P.Key.empty())
+      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(P.Number) +
+                         " n'a pas la forme clé=valeur");
     if (P.Key == "PWD" || P.Key == "PASSWORD")
       throw EQrtDatabase(
-          "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, il se "
-          "met "
-          "dans le fichier .PWD du service (lisible par son seul compte)");
+          "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, "
+          "il se met dans le fichier .PWD du service (lisible par son seul compte)");
+  }
   return R;
 }
 
@@ -112,13 +121,13 @@ unsigned PortOf(const std::string& V) {
 }  // namespace
 
 bool QrtNamesSqlServer(const std::string& Connexion) {
-  std::string U = QrtUpper(Connexion);
-  if (U.find("SQLNCLI") != std::string::npos) return true;
-  size_t D = U.find("DRIVER");
-  if (D == std::string::npos) return false;
-  size_t E = U.find(';', D);
-  std::string Driver = U.substr(D, E == std::string::npos ? std::string::npos : E - D);
-  return Driver.find("SQL SERVER") != std::string::npos || Driver.find("FREETDS") != std::string::npos;
+  if (QrtUpper(Connexion).find("SQLNCLI") != std::string::npos) return true;
+  for (const TPart& P : Split(Connexion)) {
+    if (P.Key != "DRIVER") continue;
+    std::string Driver = QrtUpper(P.Value);
+    return Driver.find("SQL SERVER") != std::string::npos || Driver.find("FREETDS") != std::string::npos;
+  }
+  return false;
 }
 
 TQrtConnexion ParseConnexion(const std::string& Text) {
