@@ -9,11 +9,20 @@
 
 #include "TestDb.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwDicoSchema.h"
 #include "TavVcl/server/KwServerDico.h"
 
 namespace mvtest {
 
 inline std::string ProjectSource() { return std::string(TAV_SOURCE_DIR) + "/projects/MVProd"; }
+
+// The number of table objects in the project folder.
+inline int ProjectTableCount() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(ProjectSource() + "/Dico/TBL"))
+    n += e.path().extension() == ".hv";
+  return n;
+}
 
 // Copies the project folder into Projects under the name Project.
 inline void CopyProject(const tavtest::TempDir& Projects, const std::string& Project = "MVProd") {
@@ -46,6 +55,31 @@ protected:
   }
   TKwTblObject* Table(const std::string& Name) {
     return dynamic_cast<TKwTblObject*>(Dico->ItemByName(Name, dcTable));
+  }
+  tavtest::TempDir Projects;
+  std::shared_ptr<TKwServerDico> Server;
+  std::unique_ptr<TKwDictionary> Dico;
+};
+
+// The project's table objects on a fresh database of the embedded server.
+class SchemaTest : public tavtest::EmbeddedDbTest {
+protected:
+  void SetUp() override {
+    tavtest::EmbeddedDbTest::SetUp();
+    mvtest::CopyProject(Projects);
+    Server = TKwServerDico::Open(Projects.Path(), "MVProd");
+    Dico = mvtest::LoadObjects(*Server);
+  }
+  TKwTblObject& Table(const std::string& Name) { return *dynamic_cast<TKwTblObject*>(Dico->ItemByName(Name, dcTable)); }
+  static std::vector<std::string> Texts(const std::vector<TSqlText>& Statements) {
+    std::vector<std::string> r;
+    for (const TSqlText& s : Statements) r.push_back(s.Str());
+    return r;
+  }
+  void CreateAll() {
+    for (int i = 0; i < Dico->GetCount(); ++i)
+      if (auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i)))
+        for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
   }
   tavtest::TempDir Projects;
   std::shared_ptr<TKwServerDico> Server;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "MVProdProject.h"
+#include "TableFigures.h"
 #include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtDescriptors.h"
@@ -17,16 +18,8 @@
 namespace {
 
 using mvtest::ProjectTest;
-
-std::set<std::string> Entries(const std::string& Text) {
-  std::set<std::string> r;
-  for (size_t b = 0; b < Text.size();) {
-    size_t e = std::min(Text.find('~', b), Text.size());
-    if (e > b) r.insert(Text.substr(b, e - b));
-    b = e + 1;
-  }
-  return r;
-}
+using mvtest::TColumnRow;
+using mvtest::TTableFigures;
 
 TEST_F(ProjectTest, TheServerReadsTheFolderAsItStands) {
   int tables = 0, apps = 0, bases = 0;
@@ -40,23 +33,14 @@ TEST_F(ProjectTest, TheServerReadsTheFolderAsItStands) {
     const std::string file = mvtest::ProjectSource() + "/Dico/" + DicoKindPrefix(h.Kind) + "/" + h.Key + ".hv";
     EXPECT_EQ(ReadFileText(file), DicoObjectToText(header, infos));
   }
-  EXPECT_EQ(tables, 14);
+  EXPECT_EQ(tables, mvtest::ProjectTableCount());
   EXPECT_EQ(apps, 1);
   EXPECT_EQ(bases, 1);
   // The index matches the files: nothing to drop.
-  EXPECT_EQ(Server->Rebuild(), std::make_pair(16, 0));
+  EXPECT_EQ(Server->Rebuild(), std::make_pair(tables + 2, 0));
   EXPECT_EQ(ReadFileText(Projects.File("MVProd/Dico/_System.hv")),
             ReadFileText(mvtest::ProjectSource() + "/Dico/_System.hv"));
 }
-
-struct TTableFigures {
-  const char *Name, *Id, *Prefix;
-  int Columns;
-  const char* Keys;
-  bool Unique, IsUser;
-  int Copies;
-  const char* CopyEntries;  // every copy of the table in the application
-};
 
 const TTableFigures kTables[] = {
     {"TBLsociete", "Tbl0B055", "SOC_", 25, "SOC_CODE", true, false, 86,
@@ -125,50 +109,18 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, TableFigures) {
-  std::set<std::string> prefixes;
-  for (const TTableFigures& f : kTables) prefixes.insert(f.Prefix);
+  const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
   int tables = 0;
   for (const TTableFigures& f : kTables) {
     SCOPED_TRACE(f.Name);
     TKwTblObject* t = Table(f.Name);
     ASSERT_NE(t, nullptr);
     ++tables;
-    auto d = KwRtTableFromDico(*Dico, *t);
-    EXPECT_EQ(d->FileName, f.Id);
-    EXPECT_EQ(d->Prefix, f.Prefix);
-    EXPECT_EQ(t->Prefix() + "_", f.Prefix);
-    EXPECT_EQ(int(d->Columns.size()), f.Columns);
-    EXPECT_EQ(d->FKeys, f.Keys);
-    EXPECT_EQ(d->FUniqueKey, f.Unique);
-    EXPECT_EQ(d->FIsUser, f.IsUser);
-    EXPECT_EQ(d->FLink, "");
-    // The copies: those in the tables of this folder are derived from their
-    // links; the others come with their tables.
-    const std::set<std::string> all = Entries(f.CopyEntries), derived = Entries(d->FChildPrefix);
-    EXPECT_EQ(int(all.size()), f.Copies);
-    EXPECT_EQ(int(d->ChildLinks().size()), int(derived.size()));  // no entry twice
-    for (const std::string& e : derived) EXPECT_TRUE(all.count(e)) << e;
-    for (const std::string& e : all)
-      if (prefixes.count(e.substr(0, 4))) {
-        EXPECT_TRUE(derived.count(e)) << e;
-      }
+    mvtest::CheckTableFigures(*Dico, *t, f, prefixes);
   }
   EXPECT_EQ(tables, 14);
-  EXPECT_EQ(Dico->GetCount(), 16);
+  EXPECT_EQ(Dico->GetCount(), mvtest::ProjectTableCount() + 2);
 }
-
-struct TColumnRow {
-  const char *Table, *Column;
-  TKwFieldType Type;
-  int Size, Decimals;
-  const char *Caption, *Grid, *Hint, *Picture, *InitValue;
-  bool Required, Relation;
-  const char *DetailField, *DetailForm;
-  bool JoinCopy;
-  const char* JoinOn;
-  bool Ref, Calculated;
-  char Blob;
-};
 
 // Password columns are wide enough for what they hold: the server's salted
 // hash, the sealed SMS password.
@@ -202,30 +154,7 @@ TEST_F(ProjectTest, ChosenColumnsInFull) {
   KwRtCreateRegistries();
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
-  for (const TColumnRow& r : kColumns) {
-    SCOPED_TRACE(r.Column);
-    TKwRtFieldInfo i;
-    KwRtGetFieldInfo(KwTblManager->TableByPrefix(std::string(r.Column).substr(0, 4)), r.Column, i);
-    EXPECT_EQ(i.FieldType, r.Type);
-    EXPECT_EQ(i.DataSize, r.Size);
-    EXPECT_EQ(i.Decimals, r.Decimals);
-    EXPECT_EQ(i.ControlLabel, r.Caption);
-    EXPECT_EQ(i.GridLabel, r.Grid);
-    EXPECT_EQ(i.Hint, r.Hint);
-    EXPECT_EQ(i.Picture, r.Picture);
-    EXPECT_EQ(i.InitValue, r.InitValue);
-    EXPECT_EQ(i.Required, r.Required);
-    EXPECT_EQ(i.HasRelation, r.Relation);
-    EXPECT_EQ(i.DetailField, r.DetailField);
-    EXPECT_EQ(i.DetailForm, r.DetailForm);
-    EXPECT_EQ(i.LeftJoinChk, r.JoinCopy);
-    EXPECT_EQ(i.LeftJoinStr, r.JoinOn);
-    EXPECT_EQ(i.LeftJoinRef, r.Ref);
-    EXPECT_EQ(i.Calculated, r.Calculated);
-    EXPECT_EQ(i.BlobType, r.Blob);
-    EXPECT_FALSE(i.AutoMax || i.MultiSelect || i.InitOnDuplicMode);
-    EXPECT_EQ(i.CalcExpr, "");
-  }
+  for (const TColumnRow& r : kColumns) mvtest::CheckColumnInFull(r);
   KwRtFreeRegistries();
 }
 

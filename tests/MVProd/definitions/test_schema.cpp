@@ -9,29 +9,7 @@
 
 namespace {
 
-class Schema : public tavtest::EmbeddedDbTest {
-protected:
-  void SetUp() override {
-    tavtest::EmbeddedDbTest::SetUp();
-    mvtest::CopyProject(Projects);
-    Server = TKwServerDico::Open(Projects.Path(), "MVProd");
-    Dico = mvtest::LoadObjects(*Server);
-  }
-  TKwTblObject& Table(const std::string& Name) { return *dynamic_cast<TKwTblObject*>(Dico->ItemByName(Name, dcTable)); }
-  static std::vector<std::string> Texts(const std::vector<TSqlText>& Statements) {
-    std::vector<std::string> r;
-    for (const TSqlText& s : Statements) r.push_back(s.Str());
-    return r;
-  }
-  void CreateAll() {
-    for (int i = 0; i < Dico->GetCount(); ++i)
-      if (auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i)))
-        for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
-  }
-  tavtest::TempDir Projects;
-  std::shared_ptr<TKwServerDico> Server;
-  std::unique_ptr<TKwDictionary> Dico;
-};
+using Schema = mvtest::SchemaTest;
 
 TEST_F(Schema, StatementsOfBothEngines) {
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLparcli"), deMySql)),
@@ -72,7 +50,7 @@ TEST_F(Schema, CreatedOnMariaDB) {
   CreateAll();
   const std::string db = "'" + DatabaseName() + "'";
   EXPECT_EQ(Query("SELECT COUNT(*), SUM(ENGINE = 'InnoDB') FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + db),
-            (tavtest::Rows{{"14", "14"}}));
+            (tavtest::Rows{{IntToStr(mvtest::ProjectTableCount()), IntToStr(mvtest::ProjectTableCount())}}));
   struct Want {
     const char* Table;
     int Stored;
