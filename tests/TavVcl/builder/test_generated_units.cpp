@@ -89,6 +89,7 @@ protected:
   TKwCodObject* AddCode(const std::string& Key, const std::string& Name, const std::string& Parent) {
     auto* c = static_cast<TKwCodObject*>(Add(dcCode, Key, Name));
     c->SetParent(Parent);
+    EXPECT_EQ(c->Write(), 0);
     return c;
   }
 
@@ -343,6 +344,81 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   want += "G 231x231 22x22 22x22 0x0 22 111\n";
   want += "U 6 0\n";
   EXPECT_EQ(got, want);
+}
+
+// Manual include lists: every unit lists UCODtools alone, and UCODtools
+// not itself; a unit whose texts are all empty keeps its frame; a form's
+// code that changed has the form's compiled unit deleted.
+TEST_F(GeneratedUnits, CodeStepsWithManualIncludeLists) {
+  AddApp();
+  Add(dcForm, "Frm0000C", "FRMsoc");
+  TKwCodObject* tools = AddCode("Cod00001", "CODtools", "UNI00000");
+  tools->SetString(4, "KwTools, UCODtools ;");
+  ASSERT_EQ(tools->Write(), 0);
+  TKwCodObject* empty = AddCode("Cod00002", "CODvide", "UNI00000");
+  empty->SetString(4, "  ");
+  ASSERT_EQ(empty->Write(), 0);
+  AddCode("Cod00003", "CODsoc", "Frm0000C");
+  fs::create_directories(Out("build/CMakeFiles/Demo.dir"));
+  WriteFile(Out("build/CMakeFiles/Demo.dir/UFRMsoc.cpp.o"), "object");
+  WriteFile(Out("build/CMakeFiles/Demo.dir/UFRMother.cpp.o"), "object");
+
+  auto b = std::make_shared<TUnitsBuilder>(Context("[Demo]\r\nManualUses=X\r\n"), FDico.get(), 0, Recorder());
+  b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
+  ASSERT_TRUE(b->Build(TVersionInfos{}));
+  EXPECT_EQ(b->UsersUnits, ", UCODtools");
+  EXPECT_FALSE(FileExists(Out("build/CMakeFiles/Demo.dir/UFRMsoc.cpp.o")));
+  EXPECT_TRUE(FileExists(Out("build/CMakeFiles/Demo.dir/UFRMother.cpp.o")));
+
+  auto body = [](const std::string& Text) { return Text.substr(Text.find("#include \"U")); };
+  EXPECT_EQ(body(ReadFile(Out("UCODtools.cpp"))),
+            "#include \"UCODtools.h\"\n\n// {.SRCPOS, #Uses, 0}\n#include \"KwTools.h\"\n\n"
+            "// " + std::string(76, '-') + "\n// CODtools - (Cod00001)\n//  \n// " + std::string(76, '-') + "\n\n"
+            "// " + std::string(76, '-') + "\n// Procédures privées\n// " + std::string(76, '-') + "\n\n"
+            "// " + std::string(76, '-') + "\n// Procédures publiques\n// " + std::string(76, '-') + "\n\n");
+  const std::string vide = ReadFile(Out("UCODvide.cpp"));
+  EXPECT_TRUE(ContainsStr(vide, "#include \"UCODvide.h\"\n\n// {.SRCPOS, #Uses, 0}\n#include \"UCODtools.h\"\n\n// ---"))
+      << vide;
+  EXPECT_TRUE(ContainsStr(vide, "// Procédures privées\n// " + std::string(76, '-') + "\n\n// " + std::string(76, '-') +
+                                    "\n// Procédures publiques"))
+      << vide;
+  EXPECT_FALSE(ContainsStr(vide, "SRCPOS, #Var") || ContainsStr(vide, "SRCPOS, #Type"));
+  EXPECT_FALSE(FileExists(Out("UCODsoc.cpp")));
+}
+
+// The companion library's procedures: exported declarations, forward
+// declarations and bodies; nothing without CODlib.
+TEST_F(GeneratedUnits, LibraryProcedures) {
+  AddApp("2.3.4.5");
+  auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), 0, Recorder());
+  TKwBuildCode none(b->GetContext(), FDico.get(), "Demo_lib", "cpp");
+  const size_t header = none.Lines().size();
+  b->WriteLibraryProcs(none, 1, false);
+  EXPECT_EQ(none.Lines().size(), header);
+  EXPECT_EQ(b->FindLibraryCode(), nullptr);
+
+  TKwCodObject* lib = AddCode("Cod00009", "CODlib", "LIB00000");
+  TKwCodeItem* f = lib->Publics().NewProc();
+  f->Component = "Hello";
+  f->Head = "const char* Hello(const char* Params) // point d'entrée";
+  f->Lines = {"{", "\treturn Params;", "}"};
+  lib->SetString(11, lib->GetString(11));
+  ASSERT_EQ(lib->Write(), 0);
+  ASSERT_EQ(b->FindLibraryCode(), lib);
+  std::vector<std::string> got;
+  for (int part = 1; part <= 3; ++part) {
+    TKwBuildCode w(b->GetContext(), FDico.get(), "Demo_lib", "cpp");
+    w.ClearLines();
+    b->WriteLibraryProcs(w, part, false);
+    std::string text;
+    for (const std::string& l : w.Lines()) text += l + "\n";
+    got.push_back(text);
+  }
+  EXPECT_EQ(got[0], "extern \"C\" const char* Hello(const char* Params);\n");
+  EXPECT_EQ(got[1], "const char* Hello(const char* Params);\n");
+  EXPECT_EQ(got[2],
+            "const char* Hello(const char* Params) // point d'entrée\n// {.SRCPOS, Hello, 0}\n{\n\treturn Params;\n}\n\n");
+  EXPECT_EQ(b->VersionCaption("Demo"), "Demo v2.3.4.5");
 }
 
 }  // namespace
