@@ -4,12 +4,11 @@
 // translated in the enumeration's context and Value(Int64) the code of a
 // bit; each raises for what it does not know. Then UMain_ENU: one accessor
 // per enumeration, which creates the object at its first use.
-#include "TavVcl/builder/HvBuilder.h"
-#include "TavVcl/builder/HvBuilder_p.h"
-
 #include <cstdint>
 #include <vector>
 
+#include "TavVcl/builder/HvBuilder.h"
+#include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/foundation/KwText.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,7 +43,8 @@ std::vector<std::string> Split(const std::string& Text, const std::string& Separ
 // code and field 2 the captions. A row's bit is 2 to the power of its index.
 std::vector<TEnumRow> EnumRows(const std::string& Table) {
   std::vector<std::string> lines =
-      Table.empty() ? std::vector<std::string>() : Split(Table, Table.find('\x01') != std::string::npos ? "\x01" : "\r\n");
+      Table.empty() ? std::vector<std::string>()
+                    : Split(Table, Table.find('\x01') != std::string::npos ? "\x01" : "\r\n");
   std::vector<TEnumRow> rows;
   for (int i = 0; i < kMaxRows && i < static_cast<int>(lines.size()); ++i) {
     const std::vector<std::string> fields = Split(lines[i], "\x02");
@@ -58,7 +58,9 @@ std::vector<TEnumRow> EnumRows(const std::string& Table) {
 }
 
 // A bit as a C++ constant (the 64th row's bit is the lowest 64-bit value).
-std::string BitText(int64_t Bit) { return Bit == INT64_MIN ? "INT64_MIN" : std::to_string(Bit) + "LL"; }
+std::string BitText(int64_t Bit) {
+  return Bit == INT64_MIN ? "INT64_MIN" : std::to_string(Bit) + "LL";
+}
 
 // The "else " before every test but the first, then the raise after them.
 void WriteRaise(TKwBuildCode& Code, bool AnyWritten, const std::string& Raise) {
@@ -161,50 +163,48 @@ void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDi
 bool TBuilder::BuildEnu() {
   bool result = false;
   hvbuilder::TStepLog log("BuildEnu", result);
-  {
-    std::vector<std::string> names;
-    for (TKwDicoObject* o = FirstObject(dcEnum); o; o = NextObject()) {
-      names.push_back(o->Name());
-      if (!ShouldBuild(*o)) continue;
-      WriteEnumUnit(FContext, FDictionary, *o);
-      result = MustBuild = true;
-    }
-    const std::string out = FContext->OutputPath();
-    if (result || !FileExists(out + "UMain_ENU.cpp") || !FileExists(out + "UMain_ENU.h")) {
-      std::string units;
-      for (const std::string& n : names) units += ", U" + n;
-      TKwBuildCode h(FContext, FDictionary, "UMain_ENU", "h");
-      hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtItems" + units);
-      for (const std::string& n : names) h.WriteFmt("TKwRtEnuItem* %s();", {n});
-      h.WriteEmptyLine();
-      for (const std::string& n : names)
-        h.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item);", {n});
-      h.SaveToFile();
-
-      TKwBuildCode c(FContext, FDictionary, "UMain_ENU", "cpp");
-      hvbuilder::OpenSource(c);
-      for (const std::string& n : names) {
-        c.WriteFmt("static TKwRt%0:s* F%0:s = nullptr;", {n});
-        c.WriteFmt("TKwRtEnuItem* %s() {", {n});
-        c.IncIndent();
-        c.WriteFmt("if (!F%0:s) F%0:s = new TKwRt%0:s(nullptr);", {n});
-        c.WriteFmt("return F%s;", {n});
-        c.DecIndent();
-        c.WriteLine("}");
-        c.WriteEmptyLine();
-      }
-      c.WriteEmptyLine();
-      for (const std::string& n : names) {
-        c.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item) {", {n});
-        c.IncIndent();
-        c.WriteLine("Value = (*Self)[Item];");
-        c.DecIndent();
-        c.WriteLine("}");
-        c.WriteEmptyLine();
-      }
-      c.SaveToFile();
-    }
-    CheckAbort(true);
+  std::vector<std::string> names;
+  for (TKwDicoObject* o = FirstObject(dcEnum); o; o = NextObject()) {
+    names.push_back(o->Name());
+    if (!ShouldBuild(*o)) continue;
+    WriteEnumUnit(FContext, FDictionary, *o);
+    result = MustBuild = true;
   }
+  const std::string out = FContext->OutputPath();
+  if (result || !FileExists(out + "UMain_ENU.cpp") || !FileExists(out + "UMain_ENU.h")) {
+    std::string units;
+    for (const std::string& n : names) units += ", U" + n;
+    TKwBuildCode h(FContext, FDictionary, "UMain_ENU", "h");
+    hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtItems" + units);
+    for (const std::string& n : names) h.WriteFmt("TKwRtEnuItem* %s();", {n});
+    h.WriteEmptyLine();
+    for (const std::string& n : names)
+      h.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item);", {n});
+    h.SaveToFile();
+
+    TKwBuildCode c(FContext, FDictionary, "UMain_ENU", "cpp");
+    hvbuilder::OpenSource(c);
+    for (const std::string& n : names) {
+      c.WriteFmt("static TKwRt%0:s* F%0:s = nullptr;", {n});
+      c.WriteFmt("TKwRtEnuItem* %s() {", {n});
+      c.IncIndent();
+      c.WriteFmt("if (!F%0:s) F%0:s = new TKwRt%0:s(nullptr);", {n});
+      c.WriteFmt("return F%s;", {n});
+      c.DecIndent();
+      c.WriteLine("}");
+      c.WriteEmptyLine();
+    }
+    c.WriteEmptyLine();
+    for (const std::string& n : names) {
+      c.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item) {", {n});
+      c.IncIndent();
+      c.WriteLine("Value = (*Self)[Item];");
+      c.DecIndent();
+      c.WriteLine("}");
+      c.WriteEmptyLine();
+    }
+    c.SaveToFile();
+  }
+  CheckAbort(true);
   return result;
 }

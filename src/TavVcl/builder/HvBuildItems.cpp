@@ -6,7 +6,6 @@
 // cells as "<name>:col:row". Each unit registers its item when it loads.
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/builder/HvBuilder_p.h"
-
 #include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,7 +16,8 @@ using hvbuilder::CppQuote;
 namespace {
 
 // The header of an item unit: its includes and the opening of its class.
-void WriteItemHeader(TKwBuildCode& H, const TKwDicoObject& Obj, const std::string& Uses, const std::string& Base) {
+void WriteItemHeader(TKwBuildCode& H, const TKwDicoObject& Obj, const std::string& Uses,
+                     const std::string& Base) {
   hvbuilder::OpenHeader(H, Uses);
   H.WriteObjectComment(Obj);
   H.WriteFmt("class TKwRt%s : public %s {", {Obj.Name(), Base});
@@ -28,14 +28,12 @@ template <class F>
 bool BuildKind(TBuilder& B, TKwDicoCategory Kind, const char* Step, F Write) {
   bool result = false;
   hvbuilder::TStepLog log(Step, result);
-  {
-    for (TKwDicoObject* o = B.FirstObject(Kind); o; o = B.NextObject()) {
-      if (!B.ShouldBuild(*o)) continue;
-      Write(*o);
-      result = B.MustBuild = true;
-    }
-    B.CheckAbort(true);
+  for (TKwDicoObject* o = B.FirstObject(Kind); o; o = B.NextObject()) {
+    if (!B.ShouldBuild(*o)) continue;
+    Write(*o);
+    result = B.MustBuild = true;
   }
+  B.CheckAbort(true);
   return result;
 }
 

@@ -8,7 +8,6 @@
 // the descriptor built from the dictionary at run time answer alike.
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/builder/HvBuilder_p.h"
-
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/session/KwRtDescriptors.h"
@@ -89,58 +88,56 @@ void WriteColumnBlock(TKwBuildCode& Code, const TKwRtColumn& C, bool First) {
 bool TBuilder::BuildTbl() {
   bool result = false;
   hvbuilder::TStepLog log("BuildTbl", result);
-  {
-    for (TKwDicoObject* o = FirstObject(dcTable); o; o = NextObject()) {
-      if (!ShouldBuild(*o)) continue;
-      auto& table = static_cast<TKwTblObject&>(*o);
-      const std::unique_ptr<TKwRtColumnTable> d = KwRtTableFromDico(*FDictionary, table);
-      const std::string unit = "U" + o->Name();
-      const std::string cls = "TKwRt" + o->Name();
+  for (TKwDicoObject* o = FirstObject(dcTable); o; o = NextObject()) {
+    if (!ShouldBuild(*o)) continue;
+    auto& table = static_cast<TKwTblObject&>(*o);
+    const std::unique_ptr<TKwRtColumnTable> d = KwRtTableFromDico(*FDictionary, table);
+    const std::string unit = "U" + o->Name();
+    const std::string cls = "TKwRt" + o->Name();
 
-      TKwBuildCode h(FContext, FDictionary, unit, "h");
-      hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtTables, KwFieldInfo");
-      h.WriteObjectComment(*o);
-      h.WriteFmt("class %s : public TKwRtTblItem {", {cls});
-      h.WriteLine("public:");
-      h.IncIndent();
-      h.WriteFmt("explicit %s(TComponent* AOwner);", {cls});
-      h.WriteLine("void GetFieldInfo(const std::string& FieldName,");
-      h.IncIndent();
-      h.WriteLine("TKwRtFieldInfo& Info) override;");
-      h.DecIndent();
-      h.DecIndent();
-      h.WriteLine("};");
-      h.SaveToFile();
+    TKwBuildCode h(FContext, FDictionary, unit, "h");
+    hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtTables, KwFieldInfo");
+    h.WriteObjectComment(*o);
+    h.WriteFmt("class %s : public TKwRtTblItem {", {cls});
+    h.WriteLine("public:");
+    h.IncIndent();
+    h.WriteFmt("explicit %s(TComponent* AOwner);", {cls});
+    h.WriteLine("void GetFieldInfo(const std::string& FieldName,");
+    h.IncIndent();
+    h.WriteLine("TKwRtFieldInfo& Info) override;");
+    h.DecIndent();
+    h.DecIndent();
+    h.WriteLine("};");
+    h.SaveToFile();
 
-      TKwBuildCode c(FContext, FDictionary, unit, "cpp");
-      hvbuilder::OpenSource(c);
-      c.WriteObjectBanner(*o);
-      c.WriteLine("#include \"UMain.h\"");
-      c.WriteEmptyLine();
-      c.WriteFmt("%s::%s(TComponent* AOwner) : TKwRtTblItem(AOwner) {", {cls, cls});
-      c.IncIndent();
-      WriteChildPrefix(c, d->FChildPrefix);
-      c.WriteFmt("FLink = %s;", {CppQuote(d->FLink)});
-      c.WriteFmt("FIsUser = %s;", {CppBool(d->FIsUser)});
-      c.WriteFmt("FKeys = %s;", {CppQuote(d->FKeys)});
-      c.WriteFmt("FUniqueKey = %s;", {CppBool(d->FUniqueKey)});
-      c.DecIndent();
-      c.WriteLine("}");
-      c.WriteEmptyLine();
-      c.WriteFmt("void %s::GetFieldInfo(const std::string& FieldName,", {cls});
-      c.IncIndent();
-      c.WriteLine("TKwRtFieldInfo& Info) {");
-      for (size_t i = 0; i < d->Columns.size(); ++i) WriteColumnBlock(c, d->Columns[i], i == 0);
-      c.DecIndent();
-      c.WriteLine("}");
-      c.WriteEmptyLine();
-      hvbuilder::WriteRegistration(
-          c, {Format("KwTblManager->RegisterItem(%s, %s, %s, new %s(nullptr));",
-                     {CppQuote(o->Key()), CppQuote(o->Name()), CppQuote(table.GetString(2)), cls})});
-      c.SaveToFile();
-      result = MustBuild = true;
-    }
-    CheckAbort(true);
+    TKwBuildCode c(FContext, FDictionary, unit, "cpp");
+    hvbuilder::OpenSource(c);
+    c.WriteObjectBanner(*o);
+    c.WriteLine("#include \"UMain.h\"");
+    c.WriteEmptyLine();
+    c.WriteFmt("%s::%s(TComponent* AOwner) : TKwRtTblItem(AOwner) {", {cls, cls});
+    c.IncIndent();
+    WriteChildPrefix(c, d->FChildPrefix);
+    c.WriteFmt("FLink = %s;", {CppQuote(d->FLink)});
+    c.WriteFmt("FIsUser = %s;", {CppBool(d->FIsUser)});
+    c.WriteFmt("FKeys = %s;", {CppQuote(d->FKeys)});
+    c.WriteFmt("FUniqueKey = %s;", {CppBool(d->FUniqueKey)});
+    c.DecIndent();
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    c.WriteFmt("void %s::GetFieldInfo(const std::string& FieldName,", {cls});
+    c.IncIndent();
+    c.WriteLine("TKwRtFieldInfo& Info) {");
+    for (size_t i = 0; i < d->Columns.size(); ++i) WriteColumnBlock(c, d->Columns[i], i == 0);
+    c.DecIndent();
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    hvbuilder::WriteRegistration(
+        c, {Format("KwTblManager->RegisterItem(%s, %s, %s, new %s(nullptr));",
+                   {CppQuote(o->Key()), CppQuote(o->Name()), CppQuote(table.GetString(2)), cls})});
+    c.SaveToFile();
+    result = MustBuild = true;
   }
+  CheckAbort(true);
   return result;
 }

@@ -22,19 +22,23 @@ inline void LogVerbose(std::string_view Fmt, std::initializer_list<TVarRec> Args
 // digits); other bytes, UTF-8 included, as they are.
 std::string CppEscape(std::string_view Text);
 // Text as a C++ string literal, between double quotes.
-inline std::string CppQuote(std::string_view Text) { return "\"" + CppEscape(Text) + "\""; }
-inline const char* CppBool(bool Value) { return Value ? "true" : "false"; }
+inline std::string CppQuote(std::string_view Text) {
+  return "\"" + CppEscape(Text) + "\"";
+}
+inline const char* CppBool(bool Value) {
+  return Value ? "true" : "false";
+}
 
 // Logs a generator step: ">>> TBuilder.<Step>()" when made, and when it
 // ends, even by an exception, ExitFmt filled with the step's result as True
 // or False and Extra ("<<< TBuilder.<Step>(): %0:s" by default).
 class TStepLog {
-public:
+ public:
   TStepLog(std::string Step, const bool& Result, std::string ExitFmt = std::string(),
            const std::string* Extra = nullptr);
   ~TStepLog();
 
-private:
+ private:
   std::string FStep, FExitFmt;
   const bool& FResult;
   const std::string* FExtra;

@@ -15,12 +15,13 @@ inline std::string DumpFieldInfo(TKwRtTblItem* Table, const std::string& FullNam
   TKwRtFieldInfo i;
   KwRtGetFieldInfo(Table, FullName, i);
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-  return FullName + "|" + std::to_string(i.FieldType) + "|" + i.ControlLabel + "|" + i.GridLabel + "|" + i.Hint +
-         "|" + i.Picture + "|" + std::to_string(i.DataSize) + "|" + std::to_string(i.Decimals) + "|" + b(i.AutoMax) +
-         b(i.Calculated) + "|" + i.CalcExpr + "|" + i.InitValue + "|" + b(i.InitOnDuplicMode) + "|" +
-         i.ParentInitValue + "|" + b(i.Required) + "|" + std::string(1, i.BlobType ? i.BlobType : '-') + "|" +
-         b(i.MultiSelect) + b(i.HasRelation) + "|" + i.DetailForm + "|" + i.DetailBrowse + "|" + i.DetailField +
-         "|" + b(i.LeftJoinChk) + "|" + i.LeftJoinStr + "|" + b(i.LeftJoinRef);
+  return FullName + "|" + std::to_string(i.FieldType) + "|" + i.ControlLabel + "|" + i.GridLabel + "|" +
+         i.Hint + "|" + i.Picture + "|" + std::to_string(i.DataSize) + "|" + std::to_string(i.Decimals) +
+         "|" + b(i.AutoMax) + b(i.Calculated) + "|" + i.CalcExpr + "|" + i.InitValue + "|" +
+         b(i.InitOnDuplicMode) + "|" + i.ParentInitValue + "|" + b(i.Required) + "|" +
+         std::string(1, i.BlobType ? i.BlobType : '-') + "|" + b(i.MultiSelect) + b(i.HasRelation) + "|" +
+         i.DetailForm + "|" + i.DetailBrowse + "|" + i.DetailField + "|" + b(i.LeftJoinChk) + "|" +
+         i.LeftJoinStr + "|" + b(i.LeftJoinRef);
 }
 
 inline std::string DumpTable(TKwRtTblItem* T) {

@@ -31,17 +31,18 @@ using buildertest::WriteFile;
 // The main unit stands in as an empty header; with Program set, the
 // program is a main that prints what the registries hold.
 class TUnitsBuilder : public TBuilder {
-public:
+ public:
   using TBuilder::TBuilder;
   std::string Program;
 
-protected:
+ protected:
   bool BuildMain() override {
     WriteFile(GetContext()->OutputPath() + "UMain.h", "#pragma once\n");
     return TBuilder::BuildMain();
   }
   void BuildDpr() override {
-    if (!Program.empty()) WriteFile(GetContext()->OutputPath() + GetContext()->ProjectName() + ".cpp", Program);
+    if (!Program.empty())
+      WriteFile(GetContext()->OutputPath() + GetContext()->ProjectName() + ".cpp", Program);
     TBuilder::BuildDpr();
   }
 };
@@ -66,7 +67,7 @@ TKwDbColumn Link(const std::string& Name, const std::string& LinkField, const st
 }
 
 class GeneratedUnits : public buildertest::BuilderTest {
-protected:
+ protected:
   TKwDicoObject* Add(TKwDicoCategory Kind, const std::string& Key, const std::string& Name,
                      std::vector<std::string> Infos = {}, const std::string& Text3 = "") {
     auto o = NewDicoObject(FDico.get(), Kind);
@@ -81,10 +82,12 @@ protected:
     return obj;
   }
   void AddTable(const std::string& Key, const std::string& Name, const std::string& Prefix,
-                const std::vector<TKwDbColumn>& Columns, const std::string& KeyText, const std::string& Links = "") {
+                const std::vector<TKwDbColumn>& Columns, const std::string& KeyText,
+                const std::string& Links = "") {
     std::vector<const TKwDbColumn*> refs;
     for (const auto& c : Columns) refs.push_back(&c);
-    Add(dcTable, Key, Name, {"", "", Prefix, "", EncodeColumns(refs), "", "", KeyText, Links}, "Table " + Name);
+    Add(dcTable, Key, Name, {"", "", Prefix, "", EncodeColumns(refs), "", "", KeyText, Links},
+        "Table " + Name);
   }
   TKwCodObject* AddCode(const std::string& Key, const std::string& Name, const std::string& Parent) {
     auto* c = static_cast<TKwCodObject*>(Add(dcCode, Key, Name));
@@ -127,16 +130,22 @@ protected:
     TKwDbColumn link = Col("SOC_LINK", ftInteger, 15, "Lien", "IV=PAR_I['GP_SOCID']~IVD=X");
     link.LinkField = "LINK";
     AddTable("Tbl0000B", "TBLsit", "SIT_",
-             {Col("ID", ftAutoInc, 0, "ID"), socId, Link("SOC_CODE", "CODE", "SIT_SOC_ID"), Link("SOC_IDB", "ID"),
-              Link("SOC_IDC", "ID"), Link("SOC_IDD", "ID"), Link("SOC_IDE", "ID"), link,
-              Col("DATE", ftDate, 8, "Date", "IV=_date~Oblig=X"), total, Col("USERNAME", ftChar, 30, "Utilisateur")},
+             {Col("ID", ftAutoInc, 0, "ID"), socId, Link("SOC_CODE", "CODE", "SIT_SOC_ID"),
+              Link("SOC_IDB", "ID"), Link("SOC_IDC", "ID"), Link("SOC_IDD", "ID"), Link("SOC_IDE", "ID"),
+              link, Col("DATE", ftDate, 8, "Date", "IV=_date~Oblig=X"), total,
+              Col("USERNAME", ftChar, 30, "Utilisateur")},
              "SIT_CODE;SIT_SOC_ID", "Tbl0000A;Tbl0DEAD");
     AddTable("Tbl0000D", "TBLvide", "VID_", {}, "");
 
     Add(dcEnum, "Enu00001", "ENUtype",
-        {"", "\x02" "AFF\x02" "Affaire|Affaires\r\n\r\n\x02 PRO \x02Production\r\n\x02MAC\x02 \r\n\x02O'K\"\x02Quote \"x\""});
+        {"",
+         "\x02"
+         "AFF\x02"
+         "Affaire|Affaires\r\n\r\n\x02 PRO \x02Production\r\n\x02MAC\x02 \r\n\x02O'K\"\x02Quote \"x\""});
     std::string large;
-    for (int i = 0; i < 70; ++i) large += (i ? "\x01" : "") + std::string("\x02") + "C" + std::to_string(i) + "\x02L" + std::to_string(i);
+    for (int i = 0; i < 70; ++i)
+      large +=
+          (i ? "\x01" : "") + std::string("\x02") + "C" + std::to_string(i) + "\x02L" + std::to_string(i);
     Add(dcEnum, "Enu00002", "ENUlarge", {"", large});
     Add(dcEnum, "Enu00003", "ENUvide");
 
@@ -217,8 +226,8 @@ TEST_F(GeneratedUnits, FilesEqualTheExpectedOnes) {
   EXPECT_FALSE(FileExists(Out("UCODsoc.cpp")));
   const std::string img = ReadFile(Out("UIMGgrid.cpp"));
   std::string literal;
-  for (size_t p = img.find("const char Picture[] =\n"); (p = img.find("\t\"", p)) != std::string::npos &&
-                                                          p < img.find("\t;\n");) {
+  for (size_t p = img.find("const char Picture[] =\n");
+       (p = img.find("\t\"", p)) != std::string::npos && p < img.find("\t;\n");) {
     const size_t q = img.find("\"\n", p + 2);
     literal += img.substr(p + 2, q - p - 2);
     p = q;
@@ -246,33 +255,45 @@ std::string ProgramText(const std::vector<std::string>& Columns) {
   std::string columns;
   for (const std::string& c : Columns) columns += "\"" + c + "\", ";
   return "#include <iostream>\n"
-         "#include \"" + std::string(TAV_SOURCE_DIR) + "/tests/TavVcl/builder/FieldInfoDump.h\"\n"
-         "#include \"UMain_ENU.h\"\n#include \"UCODcalc.h\"\n#include \"UCODoutils.h\"\n#include \"KwActions.h\"\n"
+         "#include \"" +
+         std::string(TAV_SOURCE_DIR) +
+         "/tests/TavVcl/builder/FieldInfoDump.h\"\n"
+         "#include \"UMain_ENU.h\"\n#include \"UCODcalc.h\"\n#include \"UCODoutils.h\"\n#include "
+         "\"KwActions.h\"\n"
          "#include \"KwRtRegistries.h\"\n#include \"KwRtMenus.h\"\n\n"
          "template <class F> std::string Try(F f) {\n"
-         "  try { return f(); } catch (const std::exception& e) { return std::string(\"raise \") + e.what(); }\n}\n"
+         "  try { return f(); } catch (const std::exception& e) { return std::string(\"raise \") + e.what(); "
+         "}\n}\n"
          "std::string Size(const std::string& Name) {\n"
          "  TPoint p = KwBmpManager->GetBitmapSize(KwBmpManager->GetBitmapID(Name));\n"
          "  return std::to_string(p.X) + \"x\" + std::to_string(p.Y);\n}\n"
          "int main() {\n"
          "  for (const char* p : {\"SOC_\", \"SIT_\", \"VID_\"})\n"
          "    std::cout << \"T \" << buildertest::DumpTable(KwTblManager->TableByPrefix(p)) << \"\\n\";\n"
-         "  std::cout << \"I \" << (KwTblManager->TableByFileName(\"Tbl0000B\") == KwTblManager->TableByPrefix(\"sit_\")) << \"\\n\";\n"
-         "  for (const char* c : {" + columns + "}) {\n"
+         "  std::cout << \"I \" << (KwTblManager->TableByFileName(\"Tbl0000B\") == "
+         "KwTblManager->TableByPrefix(\"sit_\")) << \"\\n\";\n"
+         "  for (const char* c : {" +
+         columns +
+         "}) {\n"
          "    std::string n = c;\n"
-         "    std::cout << \"C \" << buildertest::DumpFieldInfo(KwTblManager->TableByPrefix(n.substr(0, 4)), n) << \"\\n\";\n"
+         "    std::cout << \"C \" << buildertest::DumpFieldInfo(KwTblManager->TableByPrefix(n.substr(0, 4)), "
+         "n) << \"\\n\";\n"
          "  }\n"
          "  TKwRtEnuItem* t = ENUtype();\n"
-         "  std::cout << \"E \" << (t == ENUtype()) << \" \" << t->GetIntVal(\"aff\") << \" \" << (*t)[\"pro\"] << \" \" << t->GetIntVal(\"MAC\")\n"
-         "            << \" \" << t->GetIntVal(\"O'K\\\"\") << \" \" << t->Value(\"AFF\") << \"/\" << t->Value(\"aff\", 1) << \"/\" << t->Value(\"AFF\", 2)\n"
+         "  std::cout << \"E \" << (t == ENUtype()) << \" \" << t->GetIntVal(\"aff\") << \" \" << "
+         "(*t)[\"pro\"] << \" \" << t->GetIntVal(\"MAC\")\n"
+         "            << \" \" << t->GetIntVal(\"O'K\\\"\") << \" \" << t->Value(\"AFF\") << \"/\" << "
+         "t->Value(\"aff\", 1) << \"/\" << t->Value(\"AFF\", 2)\n"
          "            << \"/\" << t->Value(int64_t(4)) << \"/\" << t->Value(\"O'K\\\"\") << \"\\n\";\n"
-         "  std::cout << \"E \" << Try([&] { return t->Value(\"MAC\"); }) << \"|\" << Try([&] { return std::to_string(t->GetIntVal(\"NON\")); })\n"
+         "  std::cout << \"E \" << Try([&] { return t->Value(\"MAC\"); }) << \"|\" << Try([&] { return "
+         "std::to_string(t->GetIntVal(\"NON\")); })\n"
          "            << \"|\" << Try([&] { return t->Value(int64_t(8)); }) << \"\\n\";\n"
          "  std::cout << \"E \" << ENUlarge()->GetIntVal(\"C63\") << \" \" << ENUlarge()->Value(INT64_MIN)\n"
          "            << \" \" << Try([&] { return std::to_string(ENUlarge()->GetIntVal(\"C64\")); })\n"
          "            << \" \" << Try([&] { return ENUvide()->Value(int64_t(1)); }) << \"\\n\";\n"
          "  TKwAction* a = KwActManager->ActionByName(\"actquit\");\n"
-         "  std::cout << \"A \" << (a == KwActManager->ActionByID(\"Act00001\")) << \" \" << a->Caption() << \" \" << a->Bitmap\n"
+         "  std::cout << \"A \" << (a == KwActManager->ActionByID(\"Act00001\")) << \" \" << a->Caption() << "
+         "\" \" << a->Bitmap\n"
          "            << \" \" << a->Execute() << \" \" << GetVarString(\"ACTquit\") << \"\\n\";\n"
          "  std::string m = \"unchanged\", v = \"unchanged\";\n"
          "  KwMnuManager->MenuByName(\"MNUmain\")->GetMenuInfo(m);\n"
@@ -281,8 +302,10 @@ std::string ProgramText(const std::vector<std::string>& Columns) {
          "  std::cout << \"M \" << m << \" \" << v << \"\\n\";\n"
          "  TBitmap cell;\n"
          "  KwBmpManager->GetBitmap(\"IMGgrid:3:4\", cell);\n"
-         "  std::cout << \"G \" << Size(\"IMGgrid\") << \" \" << Size(\"IMGgrid:0:0\") << \" \" << Size(\"IMGgrid:9:9\") << \" \" << Size(\"IMGgrid:10:0\")\n"
-         "            << \" \" << cell.Width() << \" \" << (cell.Canvas().Pixel(0, 0) == clBlue) << (cell.Canvas().Pixel(21, 21) == clRed)\n"
+         "  std::cout << \"G \" << Size(\"IMGgrid\") << \" \" << Size(\"IMGgrid:0:0\") << \" \" << "
+         "Size(\"IMGgrid:9:9\") << \" \" << Size(\"IMGgrid:10:0\")\n"
+         "            << \" \" << cell.Width() << \" \" << (cell.Canvas().Pixel(0, 0) == clBlue) << "
+         "(cell.Canvas().Pixel(21, 21) == clRed)\n"
          "            << (cell.Canvas().Pixel(1, 0) == clRed) << \"\\n\";\n"
          "  std::cout << \"U \" << Triple(2) << \" \" << Compteur << \"\\n\";\n"
          "  return 0;\n}\n";
@@ -294,7 +317,8 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   const std::string lib = fs::canonical(tavtest::TestBinDir() + "/../lib").string();
   // The machine's tools from the PATH, four jobs at most.
   FIni = "[TavCompiler]\r\nOutputPath=" + FDir.File("out") + "\r\nLibraryPath=" + src + "/TavVcl;" + src +
-         "/platform;" + src + ";" + lib + "\r\nBuildCommand={cmake} --build {build} --target {target} -j 4\r\n";
+         "/platform;" + src + ";" + lib +
+         "\r\nBuildCommand={cmake} --build {build} --target {target} -j 4\r\n";
   auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), BuildRequest(brGenerate), Recorder());
   b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
 
@@ -336,9 +360,12 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
   EXPECT_EQ(pclose(p), 0) << got;
   want += "E 1 1 4 8 16 Affaire/Affaires//PRO/Quote \"x\"\n";
-  want += "E raise ENUtype: code \"MAC\" non défini|raise ENUtype: code \"NON\" non défini|"
-          "raise ENUtype: index \"8\" non défini\n";
-  want += "E -9223372036854775808 C63 raise ENUlarge: code \"C64\" non défini raise ENUvide: index \"1\" non défini\n";
+  want +=
+      "E raise ENUtype: code \"MAC\" non défini|raise ENUtype: code \"NON\" non défini|"
+      "raise ENUtype: index \"8\" non défini\n";
+  want +=
+      "E -9223372036854775808 C63 raise ENUlarge: code \"C64\" non défini raise ENUvide: index \"1\" non "
+      "défini\n";
   want += "A 1 Quitter l'appli \"vite\" IMGgrid 1 X\n";
   want += "M Fichier~|\tQuitter l'appli~ACTquit|\t-~- unchanged\n";
   want += "G 231x231 22x22 22x22 0x0 22 111\n";
@@ -373,14 +400,20 @@ TEST_F(GeneratedUnits, CodeStepsWithManualIncludeLists) {
   auto body = [](const std::string& Text) { return Text.substr(Text.find("#include \"U")); };
   EXPECT_EQ(body(ReadFile(Out("UCODtools.cpp"))),
             "#include \"UCODtools.h\"\n\n// {.SRCPOS, #Uses, 0}\n#include \"KwTools.h\"\n\n"
-            "// " + std::string(76, '-') + "\n// CODtools - (Cod00001)\n//  \n// " + std::string(76, '-') + "\n\n"
-            "// " + std::string(76, '-') + "\n// Procédures privées\n// " + std::string(76, '-') + "\n\n"
-            "// " + std::string(76, '-') + "\n// Procédures publiques\n// " + std::string(76, '-') + "\n\n");
+            "// " +
+                std::string(76, '-') + "\n// CODtools - (Cod00001)\n//  \n// " + std::string(76, '-') +
+                "\n\n"
+                "// " +
+                std::string(76, '-') + "\n// Procédures privées\n// " + std::string(76, '-') +
+                "\n\n"
+                "// " +
+                std::string(76, '-') + "\n// Procédures publiques\n// " + std::string(76, '-') + "\n\n");
   const std::string vide = ReadFile(Out("UCODvide.cpp"));
-  EXPECT_TRUE(ContainsStr(vide, "#include \"UCODvide.h\"\n\n// {.SRCPOS, #Uses, 0}\n#include \"UCODtools.h\"\n\n// ---"))
+  EXPECT_TRUE(ContainsStr(
+      vide, "#include \"UCODvide.h\"\n\n// {.SRCPOS, #Uses, 0}\n#include \"UCODtools.h\"\n\n// ---"))
       << vide;
-  EXPECT_TRUE(ContainsStr(vide, "// Procédures privées\n// " + std::string(76, '-') + "\n\n// " + std::string(76, '-') +
-                                    "\n// Procédures publiques"))
+  EXPECT_TRUE(ContainsStr(vide, "// Procédures privées\n// " + std::string(76, '-') + "\n\n// " +
+                                    std::string(76, '-') + "\n// Procédures publiques"))
       << vide;
   EXPECT_FALSE(ContainsStr(vide, "SRCPOS, #Var") || ContainsStr(vide, "SRCPOS, #Type"));
   EXPECT_FALSE(FileExists(Out("UCODsoc.cpp")));
@@ -417,7 +450,8 @@ TEST_F(GeneratedUnits, LibraryProcedures) {
   EXPECT_EQ(got[0], "extern \"C\" const char* Hello(const char* Params);\n");
   EXPECT_EQ(got[1], "const char* Hello(const char* Params);\n");
   EXPECT_EQ(got[2],
-            "const char* Hello(const char* Params) // point d'entrée\n// {.SRCPOS, Hello, 0}\n{\n\treturn Params;\n}\n\n");
+            "const char* Hello(const char* Params) // point d'entrée\n// {.SRCPOS, Hello, 0}\n{\n\treturn "
+            "Params;\n}\n\n");
   EXPECT_EQ(b->VersionCaption("Demo"), "Demo v2.3.4.5");
 }
 
