@@ -29,7 +29,7 @@ using buildertest::ReadFile;
 using buildertest::WriteFile;
 
 // The main unit stands in as an empty header; with Program set, the
-// program is a main that prints what the registries hold.
+// program is that main (with FieldInfoDump.h beside it).
 class TUnitsBuilder : public TBuilder {
  public:
   using TBuilder::TBuilder;
@@ -41,8 +41,12 @@ class TUnitsBuilder : public TBuilder {
     return TBuilder::BuildMain();
   }
   void BuildDpr() override {
-    if (!Program.empty())
-      WriteFile(GetContext()->OutputPath() + GetContext()->ProjectName() + ".cpp", Program);
+    if (!Program.empty()) {
+      const std::string out = GetContext()->OutputPath();
+      WriteFile(out + GetContext()->ProjectName() + ".cpp", Program);
+      WriteFile(out + "FieldInfoDump.h",
+                ReadFile(std::string(TAV_SOURCE_DIR) + "/tests/TavVcl/builder/FieldInfoDump.h"));
+    }
     TBuilder::BuildDpr();
   }
 };
@@ -192,6 +196,62 @@ class GeneratedUnits : public buildertest::BuilderTest {
     AddCode("Cod00003", "CODsoc", "Frm0000C");  // a form's code: no unit of its own
   }
 
+  // The lines DumpTables prints for every table of the dictionary (its
+  // prefix, each column, a name it lacks, a column in lower case) as the
+  // descriptors built from the dictionary answer; Args gets the arguments.
+  std::string ExpectedTables(std::vector<std::string>& Args) {
+    std::string want;
+    for (int t = 0; t < FDico->GetCount(); ++t) {
+      auto* table = dynamic_cast<TKwTblObject*>(FDico->Get(t));
+      if (!table) continue;
+      EXPECT_TRUE(table->CheckLoaded());
+      auto d = KwRtTableFromDico(*FDico, *table);
+      Args.push_back(d->Prefix);
+      want += "T " + buildertest::DumpTable(d.get()) + "\n";
+      std::vector<std::string> names;
+      for (int i = 0; i < table->GetColCount(); ++i) names.push_back(d->Prefix + table->GetColumns(i)->Name);
+      names.push_back(d->Prefix + "NONE");
+      names.push_back(
+          AnsiLowerCase(d->Prefix + (table->GetColCount() > 1 ? table->GetColumns(1)->Name : "ID")));
+      for (const std::string& n : names) {
+        Args.push_back(n);
+        want += "C " + buildertest::DumpFieldInfo(d.get(), n) + "\n";
+      }
+    }
+    return want;
+  }
+
+  // Builds the dictionary's units and Program with the machine's tools
+  // (four jobs at most) against this tree's runtime, runs the program with
+  // Args and answers its output.
+  std::string BuildAndRun(const std::string& Program, const std::vector<std::string>& Args) {
+    const std::string src = std::string(TAV_SOURCE_DIR) + "/src";
+    const std::string lib = fs::canonical(tavtest::TestBinDir() + "/../lib").string();
+    FIni = "[TavCompiler]\r\nOutputPath=" + FDir.File("out") + "\r\nLibraryPath=" + src + "/TavVcl;" + src +
+           "/platform;" + src + ";" + lib +
+           "\r\nBuildCommand={cmake} --build {build} --target {target} -j 4\r\n";
+    auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), BuildRequest(brGenerate), Recorder());
+    b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
+    b->Program = Program;
+    const bool built = b->Build(TVersionInfos{});
+    if (!built || !FileExists(b->ExeName())) {
+      std::string all;
+      for (const std::string& e : FEvents) all += e + "\n";
+      const std::string log = ReadFile(Out("Demo.log"));
+      ADD_FAILURE() << all << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+      return std::string();
+    }
+    std::string command = b->ExeName();
+    for (const std::string& a : Args) command += " '" + a + "'";
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return std::string();
+    std::string got;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << got;
+    return got;
+  }
+
   std::string FPicture;
 };
 
@@ -250,115 +310,12 @@ TEST_F(GeneratedUnits, AccessorUnitKeptWhenNoEnumerationWasWritten) {
   EXPECT_EQ(ReadFile(Out("UMain_ENU.h")), before);
 }
 
-// The program of the compiled units: what the registries hold, one line each.
-std::string ProgramText(const std::vector<std::string>& Columns) {
-  std::string columns;
-  for (const std::string& c : Columns) columns += "\"" + c + "\", ";
-  return "#include <iostream>\n"
-         "#include \"" +
-         std::string(TAV_SOURCE_DIR) +
-         "/tests/TavVcl/builder/FieldInfoDump.h\"\n"
-         "#include \"UMain_ENU.h\"\n#include \"UCODcalc.h\"\n#include \"UCODoutils.h\"\n#include "
-         "\"KwActions.h\"\n"
-         "#include \"KwRtRegistries.h\"\n#include \"KwRtMenus.h\"\n\n"
-         "template <class F> std::string Try(F f) {\n"
-         "  try { return f(); } catch (const std::exception& e) { return std::string(\"raise \") + e.what(); "
-         "}\n}\n"
-         "std::string Size(const std::string& Name) {\n"
-         "  TPoint p = KwBmpManager->GetBitmapSize(KwBmpManager->GetBitmapID(Name));\n"
-         "  return std::to_string(p.X) + \"x\" + std::to_string(p.Y);\n}\n"
-         "int main() {\n"
-         "  for (const char* p : {\"SOC_\", \"SIT_\", \"VID_\"})\n"
-         "    std::cout << \"T \" << buildertest::DumpTable(KwTblManager->TableByPrefix(p)) << \"\\n\";\n"
-         "  std::cout << \"I \" << (KwTblManager->TableByFileName(\"Tbl0000B\") == "
-         "KwTblManager->TableByPrefix(\"sit_\")) << \"\\n\";\n"
-         "  for (const char* c : {" +
-         columns +
-         "}) {\n"
-         "    std::string n = c;\n"
-         "    std::cout << \"C \" << buildertest::DumpFieldInfo(KwTblManager->TableByPrefix(n.substr(0, 4)), "
-         "n) << \"\\n\";\n"
-         "  }\n"
-         "  TKwRtEnuItem* t = ENUtype();\n"
-         "  std::cout << \"E \" << (t == ENUtype()) << \" \" << t->GetIntVal(\"aff\") << \" \" << "
-         "(*t)[\"pro\"] << \" \" << t->GetIntVal(\"MAC\")\n"
-         "            << \" \" << t->GetIntVal(\"O'K\\\"\") << \" \" << t->Value(\"AFF\") << \"/\" << "
-         "t->Value(\"aff\", 1) << \"/\" << t->Value(\"AFF\", 2)\n"
-         "            << \"/\" << t->Value(int64_t(4)) << \"/\" << t->Value(\"O'K\\\"\") << \"\\n\";\n"
-         "  std::cout << \"E \" << Try([&] { return t->Value(\"MAC\"); }) << \"|\" << Try([&] { return "
-         "std::to_string(t->GetIntVal(\"NON\")); })\n"
-         "            << \"|\" << Try([&] { return t->Value(int64_t(8)); }) << \"\\n\";\n"
-         "  std::cout << \"E \" << ENUlarge()->GetIntVal(\"C63\") << \" \" << ENUlarge()->Value(INT64_MIN)\n"
-         "            << \" \" << Try([&] { return std::to_string(ENUlarge()->GetIntVal(\"C64\")); })\n"
-         "            << \" \" << Try([&] { return ENUvide()->Value(int64_t(1)); }) << \"\\n\";\n"
-         "  TKwAction* a = KwActManager->ActionByName(\"actquit\");\n"
-         "  std::cout << \"A \" << (a == KwActManager->ActionByID(\"Act00001\")) << \" \" << a->Caption() << "
-         "\" \" << a->Bitmap\n"
-         "            << \" \" << a->Execute() << \" \" << GetVarString(\"ACTquit\") << \"\\n\";\n"
-         "  std::string m = \"unchanged\", v = \"unchanged\";\n"
-         "  KwMnuManager->MenuByName(\"MNUmain\")->GetMenuInfo(m);\n"
-         "  KwMnuManager->MenuByName(\"MNUvide\")->GetMenuInfo(v);\n"
-         "  for (char& c : m) if (c == '\\r') c = '|';\n"
-         "  std::cout << \"M \" << m << \" \" << v << \"\\n\";\n"
-         "  TBitmap cell;\n"
-         "  KwBmpManager->GetBitmap(\"IMGgrid:3:4\", cell);\n"
-         "  std::cout << \"G \" << Size(\"IMGgrid\") << \" \" << Size(\"IMGgrid:0:0\") << \" \" << "
-         "Size(\"IMGgrid:9:9\") << \" \" << Size(\"IMGgrid:10:0\")\n"
-         "            << \" \" << cell.Width() << \" \" << (cell.Canvas().Pixel(0, 0) == clBlue) << "
-         "(cell.Canvas().Pixel(21, 21) == clRed)\n"
-         "            << (cell.Canvas().Pixel(1, 0) == clRed) << \"\\n\";\n"
-         "  std::cout << \"U \" << Triple(2) << \" \" << Compteur << \"\\n\";\n"
-         "  return 0;\n}\n";
-}
-
 TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   MakeDictionary();
-  const std::string src = std::string(TAV_SOURCE_DIR) + "/src";
-  const std::string lib = fs::canonical(tavtest::TestBinDir() + "/../lib").string();
-  // The machine's tools from the PATH, four jobs at most.
-  FIni = "[TavCompiler]\r\nOutputPath=" + FDir.File("out") + "\r\nLibraryPath=" + src + "/TavVcl;" + src +
-         "/platform;" + src + ";" + lib +
-         "\r\nBuildCommand={cmake} --build {build} --target {target} -j 4\r\n";
-  auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), BuildRequest(brGenerate), Recorder());
-  b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
-
-  // What the descriptors built from the dictionary answer.
-  std::vector<std::string> columns;
-  std::string want;
-  for (const char* key : {"Tbl0000A", "Tbl0000B", "Tbl0000D"}) {
-    auto* table = static_cast<TKwTblObject*>(FDico->ItemByDicoName(key));
-    ASSERT_TRUE(table && table->CheckLoaded());
-    want += "T " + buildertest::DumpTable(KwRtTableFromDico(*FDico, *table).get()) + "\n";
-  }
+  std::vector<std::string> args;
+  std::string want = ExpectedTables(args);
+  args.push_back("=Tbl0000B:sit_");
   want += "I 1\n";
-  std::vector<std::string> cwant;
-  for (const char* key : {"Tbl0000A", "Tbl0000B", "Tbl0000D"}) {
-    auto* table = static_cast<TKwTblObject*>(FDico->ItemByDicoName(key));
-    auto d = KwRtTableFromDico(*FDico, *table);
-    std::vector<std::string> names;
-    for (int i = 0; i < table->GetColCount(); ++i) names.push_back(d->Prefix + table->GetColumns(i)->Name);
-    names.push_back(d->Prefix + "NONE");
-    names.push_back(AnsiLowerCase(d->Prefix + (names.size() > 1 ? table->GetColumns(1)->Name : "ID")));
-    for (const std::string& n : names) {
-      columns.push_back(n);
-      want += "C " + buildertest::DumpFieldInfo(d.get(), n) + "\n";
-    }
-  }
-  b->Program = ProgramText(columns);
-  ASSERT_TRUE(b->Build(TVersionInfos{})) << [&] {
-    std::string all;
-    for (const std::string& e : FEvents) all += e + "\n";
-    const std::string log = ReadFile(Out("Demo.log"));
-    return all + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-  }();
-  ASSERT_TRUE(FileExists(b->ExeName()));
-
-  FILE* p = popen((b->ExeName() + " 2>&1").c_str(), "r");
-  ASSERT_TRUE(p);
-  std::string got;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << got;
   want += "E 1 1 4 8 16 Affaire/Affaires//PRO/Quote \"x\"\n";
   want +=
       "E raise ENUtype: code \"MAC\" non défini|raise ENUtype: code \"NON\" non défini|"
@@ -370,7 +327,21 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   want += "M Fichier~|\tQuitter l'appli~ACTquit|\t-~- unchanged\n";
   want += "G 231x231 22x22 22x22 0x0 22 111\n";
   want += "U 6 0\n";
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(BuildAndRun(ReadFile(tavtest::TestDataDir() + "/builder/ItemsProgram.cpp"), args), want);
+}
+
+// The client's own project folder: every table unit compiles, and each
+// descriptor answers, column by column, as the one the dictionary gives.
+TEST_F(GeneratedUnits, ClientProjectTablesAnswerAsTheirDictionary) {
+  fs::copy(std::string(TAV_SOURCE_DIR) + "/projects/MVProd", FProjects.File("MVProd"), fs::copy_options::recursive);
+  ASSERT_EQ(FDico->Load(), 0);
+  std::vector<std::string> args;
+  const std::string want = ExpectedTables(args);
+  ASSERT_GT(args.size(), 100u);
+  EXPECT_EQ(BuildAndRun("#include \"FieldInfoDump.h\"\n\n"
+                        "int main(int argc, char** argv) { buildertest::DumpTables(argc, argv); }\n",
+                        args),
+            want);
 }
 
 // Manual include lists: every unit lists UCODtools alone, and UCODtools
