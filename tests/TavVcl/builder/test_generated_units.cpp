@@ -3,7 +3,8 @@
 // image units. Their text equals the expected files (tests/data/builder/
 // units); compiled by the builder's own CMake run with g++ against the
 // runtime library, the program's units register their items when it
-// starts, and the descriptors answer as those built from the dictionary.
+// starts, and the descriptors answer as those built from the dictionary,
+// for the fixture and for every table of the client's project folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
