@@ -79,6 +79,21 @@ std::string TypeName(enum_field_types Type) {
   }
 }
 
+std::vector<TKwDbColumnInfo> ColumnsOf(const MYSQL_FIELD* Fields, unsigned N) {
+  std::vector<TKwDbColumnInfo> columns;
+  columns.reserve(N);
+  for (unsigned i = 0; i < N; ++i) {
+    TKwDbColumnInfo c;
+    c.Name.assign(Fields[i].name, Fields[i].name_length);
+    c.TypeName = TypeName(Fields[i].type);
+    c.Size = static_cast<int>(Fields[i].length);
+    c.Decimals = static_cast<int>(Fields[i].decimals);
+    c.Nullable = (Fields[i].flags & NOT_NULL_FLAG) == 0;
+    columns.push_back(std::move(c));
+  }
+  return columns;
+}
+
 std::string JoinRow(const std::vector<std::string>& Row) {
   std::string line;
   for (size_t i = 0; i < Row.size(); ++i) {
@@ -179,19 +194,9 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
   for (;;) {
     if (MYSQL_RES* res = FApi->store_result(FConn)) {
       unsigned n = FApi->num_fields(res);
-      MYSQL_FIELD* fields = FApi->fetch_fields(res);
-      result.Columns.clear();
       result.Rows.clear();
       result.Nulls.clear();
-      for (unsigned i = 0; i < n; ++i) {
-        TKwDbColumnInfo c;
-        c.Name.assign(fields[i].name, fields[i].name_length);
-        c.TypeName = TypeName(fields[i].type);
-        c.Size = static_cast<int>(fields[i].length);
-        c.Decimals = static_cast<int>(fields[i].decimals);
-        c.Nullable = (fields[i].flags & NOT_NULL_FLAG) == 0;
-        result.Columns.push_back(std::move(c));
-      }
+      result.Columns = ColumnsOf(FApi->fetch_fields(res), n);
       while (MYSQL_ROW row = FApi->fetch_row(res)) {
         unsigned long* lengths = FApi->fetch_lengths(res);
         std::vector<std::string> r(n);
@@ -213,12 +218,46 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       result.RowsAffected = static_cast<int64_t>(FApi->affected_rows(FConn));
       if (uint64_t id = FApi->insert_id(FConn)) result.LastInsertId = id;
     }
-    int next = FApi->next_result(FConn);
-    if (next < 0) break;
-    if (next > 0) Fail(Sql);
+    if (!NextResult(Sql)) break;
   }
   return result;
 }
+
+bool TKwMySqlBackend::NextResult(const std::string& Sql) {
+  int next = FApi->next_result(FConn);
+  if (next > 0) Fail(Sql);
+  return next == 0;
+}
+
+std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows) {
+  const std::string& Sql = Statement.Str();
+  if (!FConn) {
+    FLastError = "Pas de connexion à la base de données";
+    throw EDatabaseError(FLastError);
+  }
+  FLastError.clear();
+  if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
+  std::vector<TKwDbColumnInfo> columns;
+  Rows.Reset(0);
+  for (;;) {
+    if (MYSQL_RES* res = FApi->use_result(FConn)) {
+      unsigned n = FApi->num_fields(res);
+      columns = ColumnsOf(FApi->fetch_fields(res), n);
+      Rows.Reset(n);
+      while (MYSQL_ROW row = FApi->fetch_row(res)) Rows.Add(row, FApi->fetch_lengths(res));
+      // A row that did not come whole ends the result early.
+      bool cut = FApi->errno_(FConn) != 0;
+      FApi->free_result(res);
+      if (cut) Fail(Sql);
+    } else if (FApi->field_count(FConn) != 0) {
+      Fail(Sql);
+    }
+    if (!NextResult(Sql)) break;
+  }
+  return columns;
+}
+
+void TKwMySqlBackend::BeginSnapshot() { Execute("START TRANSACTION WITH CONSISTENT SNAPSHOT"); }
 
 void TKwMySqlBackend::BeginTransaction() { Execute("START TRANSACTION"); }
 void TKwMySqlBackend::Commit() { Execute("COMMIT"); }

@@ -39,6 +39,10 @@ public:
   bool Connected() const override { return FConn != nullptr; }
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
+  // Reads the rows as the engine sends them (mysql_use_result), each value
+  // copied once into Rows.
+  std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows) override;
+  void BeginSnapshot() override;
   void BeginTransaction() override;
   void Commit() override;
   void Rollback() override;
@@ -54,6 +58,8 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& Sql);
   std::vector<std::string> Lines(const TSqlText& Sql);
+  // After a result: the next one, false when none is left.
+  bool NextResult(const std::string& Sql);
   TMySqlApi* FApi = nullptr;
   st_mysql* FConn = nullptr;
   std::string FDatabase;

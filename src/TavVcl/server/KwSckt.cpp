@@ -447,7 +447,18 @@ void TKwServerThread::Answer(TKwMessage& Request) {
                                    std::to_string(answer.Size()) + " octets refusée");
     refuse(KW_ERR_SERVER, Format("Réponse au message %d trop grande (%d octets)", {code, int64_t(answer.Size())}));
   }
-  if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) Disconnect();
+  std::function<void()> after = std::move(FAfterAnswer);
+  FAfterAnswer = nullptr;
+  if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) {
+    Disconnect();
+    return;
+  }
+  if (!after) return;
+  try {
+    after();
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : après le message " + std::to_string(code) + " : " + e.what());
+  }
 }
 
 bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) const {

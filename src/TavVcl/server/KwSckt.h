@@ -238,6 +238,9 @@ public:
   void Disconnect();
   // Closes the connection once the answer being built is sent.
   void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
+  // Work of a handler to run once its answer is sent, before the next
+  // request is read (a later call replaces it); on this thread.
+  void AfterAnswer(std::function<void()> Work) { FAfterAnswer = std::move(Work); }
   // Answers the connection's first request with KW_ERR_REFUSED and Text,
   // then closes it. Set before the thread starts.
   void RefuseWith(const std::string& Text) { FRefusal = Text; }
@@ -274,6 +277,7 @@ private:
   std::atomic<bool> FCompressed{false};
   std::atomic<bool> FLastRequestCompressed{false};
   bool FCloseAfterAnswer = false;
+  std::function<void()> FAfterAnswer;
   mutable std::mutex FLock;  // the socket's writes and LastActivity
 };
 
