@@ -182,14 +182,18 @@ void TKwMySqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
-  const std::string& Sql = Statement.Str();
+void TKwMySqlBackend::Query(const std::string& Sql) {
   if (!FConn) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
   }
   FLastError.clear();
   if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
+}
+
+TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
+  const std::string& Sql = Statement.Str();
+  Query(Sql);
   TKwDbResult result;
   for (;;) {
     if (MYSQL_RES* res = FApi->store_result(FConn)) {
@@ -231,12 +235,7 @@ bool TKwMySqlBackend::NextResult(const std::string& Sql) {
 
 std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows) {
   const std::string& Sql = Statement.Str();
-  if (!FConn) {
-    FLastError = "Pas de connexion à la base de données";
-    throw EDatabaseError(FLastError);
-  }
-  FLastError.clear();
-  if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
+  Query(Sql);
   std::vector<TKwDbColumnInfo> columns;
   Rows.Reset(0);
   for (;;) {

@@ -58,6 +58,8 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& Sql);
   std::vector<std::string> Lines(const TSqlText& Sql);
+  // Sends Sql (one statement); raises EDatabaseError.
+  void Query(const std::string& Sql);
   // After a result: the next one, false when none is left.
   bool NextResult(const std::string& Sql);
   TMySqlApi* FApi = nullptr;
