@@ -28,6 +28,10 @@ constexpr int kPollMs = 200;
 // Bytes a frame reader receives at a time; larger reads go straight to
 // their destination.
 constexpr size_t kReadBuffer = 64 * 1024;
+// After an exchange the listener leaves the socket to the callers this
+// long: a caller that sends its next request at once reads its answer
+// without a second thread woken by it.
+constexpr auto kListenerQuiet = std::chrono::milliseconds(50);
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -134,12 +138,17 @@ void TKwClientThread::Execute() {
     std::vector<std::string> pushes;
     bool waiting, reading = false;
     {
-      // While a caller waits for its answer, it reads the socket itself.
+      // While a caller waits for its answer, and for a while after, it
+      // reads the socket itself; pushed messages it met come here.
       std::unique_lock<std::mutex> l(k.FStateLock);
-      k.FStateChanged.wait_for(l, std::chrono::milliseconds(kPollMs),
-                               [&] { return !k.FWaiting || !k.FPushes.empty(); });
+      auto quiet = [&] {
+        return !k.FWaiting && std::chrono::steady_clock::now() >= k.FLastExchange + kListenerQuiet;
+      };
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
+      if (!k.FWaiting) deadline = std::min(deadline, k.FLastExchange + kListenerQuiet);
+      k.FStateChanged.wait_until(l, deadline, [&] { return !k.FPushes.empty() || quiet(); });
       pushes.swap(k.FPushes);
-      waiting = k.FWaiting;
+      waiting = !quiet();
       if (!waiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
     }
     for (std::string& p : pushes) DispatchBody(*this, std::move(p));
@@ -294,12 +303,12 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
     s = FSocket;
     FWaiting = true;
   }
+  // The listener is not woken: it comes back to the socket after its
+  // quiet time.
   auto done = [this](int Result) {
-    {
-      std::lock_guard<std::mutex> g(FStateLock);
-      FWaiting = false;
-    }
-    FStateChanged.notify_all();
+    std::lock_guard<std::mutex> g(FStateLock);
+    FWaiting = false;
+    FLastExchange = std::chrono::steady_clock::now();
     return Result;
   };
   if (Request.Size() < 4) return done(KW_ERR_SENDFAILED);

@@ -209,6 +209,7 @@ private:
   bool FClosing = false;
   bool FWaiting = false;          // a caller reads its answer
   bool FListenerReading = false;  // the listener reads a frame
+  std::chrono::steady_clock::time_point FLastExchange;  // end of the last exchange
   TKwFrameReader FReader;
   std::vector<std::string> FPushes;  // read by a caller, for the listener
 };
