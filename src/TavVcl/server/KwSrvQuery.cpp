@@ -632,7 +632,10 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   // the first requested row, then one more for each earlier request of the
   // same identifier.
   std::vector<size_t> occurrence(ids.size(), 0);
-  {
+  if (!ids.empty() && std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<uint64_t>()) == ids.end()) {
+    // Increasing identifiers (a page of a result in their order): no repeat.
+    occurrence[0] = static_cast<size_t>(std::max(dup, 0));
+  } else {
     std::vector<std::pair<uint64_t, size_t>> order;
     order.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i], i);

@@ -209,23 +209,12 @@ void TKwCustomQuery::ScrollEvents() {
 
 namespace {
 
-// A value as its field stores it: a double of a double column rounded to
-// the column's decimals, an exact decimal as its text, NULL as Null.
-Variant FieldValue(const TKwField& F, TQueryValue& X) {
-  switch (X.index()) {
-    case qvDouble: {
-      const double d = std::get<double>(X);
-      if (F.FieldType != ftDouble) return d;
-      const int digits = std::clamp(F.Decimals, 0, 27);
-      // A column of free precision reports more decimals than a value
-      // can be rounded to: such a value stays as read.
-      return std::fabs(d) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(d, -digits, drHalfEven, 0)) : d;
-    }
-    case qvBoolean: return std::get<bool>(X);
-    case qvInt64: return static_cast<long long>(std::get<int64_t>(X));
-    case qvString: return std::move(std::get<std::string>(X));  // an exact decimal too
-    default: return Null();
-  }
+// A double of a double column as its field stores it: rounded to the
+// column's decimals unless it is larger than Roundable, which a column of
+// free precision (more decimals than a value can be rounded to) makes it.
+double RoundedDouble(const TKwField& F, long double Roundable, double D) {
+  return std::fabs(D) <= Roundable ? static_cast<double>(RoundDblTo(D, -std::clamp(F.Decimals, 0, 27), drHalfEven, 0))
+                                   : D;
 }
 
 }  // namespace
@@ -244,7 +233,12 @@ public:
     FLimit = FQ.ListMode ? INT32_MAX : FQ.PageIds.Count();
     FSlots = FQ.Capacity + 1;
     FFields.clear();
-    for (int k = 0; k < FQ.Fields.Count(); ++k) FFields.push_back(FQ.Fields.GetIt(k));
+    FRoundable.clear();
+    for (int k = 0; k < FQ.Fields.Count(); ++k) {
+      TKwField* f = FQ.Fields.GetIt(k);
+      FFields.push_back(f);
+      FRoundable.push_back(MaxRoundableValue(std::clamp(f->Decimals, 0, 27)));
+    }
   }
   void Row(int32_t I, uint64_t Id) override {
     if (I >= FLimit) {
@@ -264,7 +258,18 @@ public:
   void Value(size_t Column, TQueryValue& X) override {
     if (FSlot < 0 || Column >= FFields.size()) return;
     TKwField* f = FFields[Column];
-    f->SetValue(FSlot, FieldValue(*f, X));
+    switch (X.index()) {
+      case qvDouble:
+        if (f->FieldType == ftDouble)
+          f->StoreDouble(FSlot, RoundedDouble(*f, FRoundable[Column], std::get<double>(X)));
+        else
+          f->SetValue(FSlot, std::get<double>(X));  // a day number
+        break;
+      case qvBoolean: f->SetValue(FSlot, std::get<bool>(X)); break;
+      case qvInt64: f->StoreInt64(FSlot, std::get<int64_t>(X)); break;
+      case qvString: f->StoreText(FSlot, std::move(std::get<std::string>(X))); break;  // an exact decimal too
+      default: f->SetValue(FSlot, Null());
+    }
   }
 
 private:
@@ -272,6 +277,7 @@ private:
   int FFirst;
   int FLimit = 0, FSlots = 0, FSlot = -1;
   std::vector<TKwField*> FFields;
+  std::vector<long double> FRoundable;  // per field, for RoundedDouble
 };
 
 // ---- opening -----------------------------------------------------------------------------
