@@ -1,5 +1,7 @@
 #include "TavVcl/server/KwDbBackend.h"
 
+#include <cstring>
+
 #include "TavVcl/server/KwMsSql.h"
 #include "TavVcl/server/KwMySql.h"
 #include "platform/rtl/Exceptions.h"
@@ -61,6 +63,19 @@ void TKwDbRows::Reset(size_t Columns) {
   FBytes.clear();
   FEnds.clear();
   FNulls.clear();
+  FBinary.clear();
+}
+
+void TKwDbRows::SetBinary(size_t Column) {
+  if (FBinary.size() <= Column) FBinary.resize(Column + 1);
+  FBinary[Column] = true;
+}
+
+double TKwDbRows::Double(size_t Row, size_t Column) const {
+  std::string_view v = Value(Row, Column);
+  double d = 0;
+  if (v.size() == sizeof d) std::memcpy(&d, v.data(), sizeof d);
+  return d;
 }
 
 void TKwDbRows::Add(const char* const* Values, const unsigned long* Lengths) {
@@ -82,7 +97,7 @@ void TKwDbRows::Truncate(size_t N) {
   if (FNulls.size() > FEnds.size()) FNulls.resize(FEnds.size());
 }
 
-std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows& Rows) {
+std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows& Rows, const std::vector<bool>&) {
   TKwDbResult r = Execute(Sql);
   Rows.Reset(r.Columns.size());
   std::vector<const char*> values(r.Columns.size());

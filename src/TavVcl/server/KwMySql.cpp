@@ -1,5 +1,8 @@
 #include "TavVcl/server/KwMySql.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -233,10 +236,14 @@ bool TKwMySqlBackend::NextResult(const std::string& Sql) {
   return next == 0;
 }
 
-std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows) {
+std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows,
+                                                     const std::vector<bool>& AsDouble) {
   const std::string& Sql = Statement.Str();
-  Query(Sql);
   std::vector<TKwDbColumnInfo> columns;
+  if (FConn && FApi->HasStatements() && std::find(AsDouble.begin(), AsDouble.end(), true) != AsDouble.end() &&
+      SelectPrepared(Sql, Rows, AsDouble, columns))
+    return columns;
+  Query(Sql);
   Rows.Reset(0);
   for (;;) {
     if (MYSQL_RES* res = FApi->use_result(FConn)) {
@@ -254,6 +261,151 @@ std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, 
     if (!NextResult(Sql)) break;
   }
   return columns;
+}
+
+namespace {
+
+// How a column of a result reads as a prepared statement: as a double, a
+// 64-bit integer written as its text (what the text protocol sends), or
+// its bytes; kNone when its text would differ (dates, FLOAT, zero-filled
+// numbers, bits).
+enum TBound { kNone, kDouble, kInteger, kBytes };
+
+TBound BoundOf(const MYSQL_FIELD& F, bool AsDouble) {
+  switch (F.type) {
+    case MYSQL_TYPE_DOUBLE: return AsDouble ? kDouble : kNone;
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG: return F.flags & ZEROFILL_FLAG ? kNone : kInteger;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return kBytes;
+    default: return kNone;
+  }
+}
+
+// Bytes a text column's buffer starts with; a longer value is fetched whole.
+constexpr unsigned long kTextBuffer = 1024;
+
+struct TStatement {
+  TMySqlApi& Api;
+  MYSQL_STMT* Stmt;
+  MYSQL_RES* Meta = nullptr;
+  ~TStatement() {
+    if (Meta) Api.free_result(Meta);
+    Api.stmt_close(Stmt);
+  }
+};
+
+}  // namespace
+
+bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<bool>& AsDouble,
+                                     std::vector<TKwDbColumnInfo>& Columns) {
+  MYSQL_STMT* stmt = FApi->stmt_init(FConn);
+  if (!stmt) return false;
+  TStatement st{*FApi, stmt};
+  // A statement the engine does not prepare runs as text, which tells its error.
+  if (FApi->stmt_prepare(stmt, Sql.data(), Sql.size()) != 0 || FApi->stmt_param_count(stmt) != 0) return false;
+  st.Meta = FApi->stmt_result_metadata(stmt);
+  if (!st.Meta) return false;
+  const unsigned n = FApi->num_fields(st.Meta);
+  const MYSQL_FIELD* fields = FApi->fetch_fields(st.Meta);
+  std::vector<TBound> bound(n);
+  for (unsigned c = 0; c < n; ++c) {
+    bound[c] = BoundOf(fields[c], c < AsDouble.size() && AsDouble[c]);
+    if (bound[c] == kNone) return false;
+  }
+  std::vector<MYSQL_BIND> binds(n);
+  std::vector<std::string> buffers(n);
+  std::vector<unsigned long> lengths(n);
+  std::vector<my_bool> nulls(n), errors(n);
+  std::vector<char[24]> numbers(n);  // a whole number's text
+  for (unsigned c = 0; c < n; ++c) {
+    MYSQL_BIND& b = binds[c];
+    std::memset(&b, 0, sizeof b);
+    b.length = &lengths[c];
+    b.is_null = &nulls[c];
+    b.error = &errors[c];
+    if (bound[c] == kBytes) {
+      buffers[c].resize(std::min<unsigned long>(std::max<unsigned long>(fields[c].length, 16), kTextBuffer));
+      b.buffer_type = MYSQL_TYPE_STRING;
+    } else {
+      buffers[c].resize(8);
+      b.buffer_type = bound[c] == kDouble ? MYSQL_TYPE_DOUBLE : MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = (fields[c].flags & UNSIGNED_FLAG) != 0;
+    }
+    b.buffer = buffers[c].data();
+    b.buffer_length = buffers[c].size();
+  }
+  if (FApi->stmt_bind_result(stmt, binds.data()) != 0) return false;
+  if (FApi->stmt_execute(stmt) != 0) {
+    FLastError = FApi->stmt_error(stmt);
+    throw EDatabaseError(FLastError + " [" + Sql + "]");
+  }
+  Columns = ColumnsOf(fields, n);
+  Rows.Reset(n);
+  for (unsigned c = 0; c < n; ++c)
+    if (bound[c] == kDouble) Rows.SetBinary(c);
+  std::vector<const char*> values(n);
+  std::vector<unsigned long> sizes(n);
+  for (;;) {
+    int r = FApi->stmt_fetch(stmt);
+    if (r == MYSQL_NO_DATA) break;
+    if (r == 1) {
+      FLastError = FApi->stmt_error(stmt);
+      throw EDatabaseError(FLastError + " [" + Sql + "]");
+    }
+    for (unsigned c = 0; c < n; ++c) {
+      if (nulls[c]) {
+        values[c] = nullptr;
+        continue;
+      }
+      const char* p = buffers[c].data();
+      switch (bound[c]) {
+        case kDouble: sizes[c] = 8; break;
+        case kInteger: {
+          int64_t v;
+          std::memcpy(&v, p, 8);
+          auto w = binds[c].is_unsigned ? std::to_chars(numbers[c], numbers[c] + 24, static_cast<uint64_t>(v))
+                                        : std::to_chars(numbers[c], numbers[c] + 24, v);
+          p = numbers[c];
+          sizes[c] = static_cast<unsigned long>(w.ptr - numbers[c]);
+          break;
+        }
+        default:
+          if (lengths[c] > buffers[c].size()) {
+            // A long text: fetched again whole into a buffer of its size.
+            std::string whole(lengths[c], '\0');
+            MYSQL_BIND b = binds[c];
+            b.buffer = whole.data();
+            b.buffer_length = whole.size();
+            if (FApi->stmt_fetch_column(stmt, &b, c, 0) != 0) {
+              FLastError = FApi->stmt_error(stmt);
+              throw EDatabaseError(FLastError + " [" + Sql + "]");
+            }
+            buffers[c] = std::move(whole);
+            binds[c].buffer = buffers[c].data();
+            binds[c].buffer_length = buffers[c].size();
+            FApi->stmt_bind_result(stmt, binds.data());
+            p = buffers[c].data();
+          }
+          sizes[c] = lengths[c];
+      }
+      values[c] = p;
+    }
+    Rows.Add(values.data(), sizes.data());
+  }
+  return true;
 }
 
 void TKwMySqlBackend::BeginSnapshot() { Execute("START TRANSACTION WITH CONSISTENT SNAPSHOT"); }

@@ -40,8 +40,12 @@ public:
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
   // Reads the rows as the engine sends them (mysql_use_result), each value
-  // copied once into Rows.
-  std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows) override;
+  // copied once into Rows; with a double column in AsDouble, as a prepared
+  // statement (the binary protocol) when every column of the result reads
+  // the same that way: its doubles binary, its whole numbers and texts as
+  // their text.
+  std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows,
+                                      const std::vector<bool>& AsDouble = {}) override;
   void BeginSnapshot() override;
   void BeginTransaction() override;
   void Commit() override;
@@ -58,6 +62,10 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& Sql);
   std::vector<std::string> Lines(const TSqlText& Sql);
+  // The prepared form of Select; false (nothing read) when the statement
+  // does not read the same that way.
+  bool SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<bool>& AsDouble,
+                      std::vector<TKwDbColumnInfo>& Columns);
   // Sends Sql (one statement); raises EDatabaseError.
   void Query(const std::string& Sql);
   // After a result: the next one, false when none is left.

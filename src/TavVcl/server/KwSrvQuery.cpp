@@ -286,12 +286,20 @@ void IndexRows(TQuery& Q) {
   Q.ReadError.clear();
 }
 
+// Per column of Q, described already, whether its values travel as
+// doubles (not the ID column, whose text is read).
+std::vector<bool> DoubleColumns(const TQuery& Q) {
+  std::vector<bool> doubles;
+  for (const TQueryColumn& c : Q.Columns) doubles.push_back(c.Type == ftDouble && !SameText(c.Name, Q.Prefix + "ID"));
+  return doubles;
+}
+
 // Runs Parts (Q's statement, or its first rows) into Q's rows and
 // describes the columns, unless described already.
 void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& Parts) {
   std::vector<TKwDbColumnInfo> columns;
   try {
-    columns = Db.Select(JoinSelect(Parts, Db.Engine()), Q.Rows);
+    columns = Db.Select(JoinSelect(Parts, Db.Engine()), Q.Rows, DoubleColumns(Q));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -475,6 +483,17 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_vi
   }
 }
 
+// A double the engine gave binary, in its column's kind.
+void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, double D, TKwDbEngine Engine) {
+  if (C.Type == ftDouble) {
+    A.WriteDouble(D);
+    return;
+  }
+  char text[32];
+  auto end = std::to_chars(text, text + sizeof text, D).ptr;
+  WriteValue(A, C, false, std::string_view(text, static_cast<size_t>(end - text)), Engine);
+}
+
 // A row block (see KwQueryRecords.h) streamed from the rows as read.
 void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows, const std::vector<uint64_t>& Ids,
                TKwDbEngine Engine) {
@@ -486,6 +505,8 @@ void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows,
     for (size_t c = 0; c < Q.Columns.size() && c < rows.Columns(); ++c) {
       if (rows.IsNull(r, c))
         A.WriteNull();
+      else if (rows.Binary(c))
+        WriteBinaryValue(A, Q.Columns[c], rows.Double(r, c), Engine);
       else
         WriteValue(A, Q.Columns[c], c < Q.Exact.size() && Q.Exact[c], rows.Value(r, c), Engine);
     }
@@ -595,7 +616,7 @@ void ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Id
   AddWhere(p, SqlIdent(Q.Main.Alias + "." + Q.Prefix + "ID") + " IN (" + list + ")");
   p.Limit.clear();
   try {
-    Db.Select(JoinSelect(p, Db.Engine()), Rows);
+    Db.Select(JoinSelect(p, Db.Engine()), Rows, DoubleColumns(Q));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }

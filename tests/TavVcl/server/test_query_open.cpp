@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "test_query_fixture.h"
@@ -13,13 +15,22 @@ namespace {
 
 using namespace querytest;
 
-class QueryOpenTest : public QueryServerTest {
+class QueryOpenTest : public LoopbackQueryTest {
 protected:
   void SetUp() override {
-    StartEmbedded();
+    if (!Loopback)
+      StartEmbedded();
+    else if (!StartLoopback())
+      GTEST_SKIP() << "no loopback MariaDB server";
     C = LoggedIn();
     CreateArticles(*C, 300);
   }
+  void TearDown() override {
+    C.reset();
+    LoopbackQueryTest::TearDown();
+  }
+  void RunValues();
+  bool Loopback = false;
   // The open's identifiers, then every other one 201 gives.
   std::vector<uint64_t> AllIds(const TOpen& O) {
     std::vector<uint64_t> ids = O.Ids;
@@ -35,6 +46,19 @@ protected:
     std::vector<uint64_t> ids(Last - First + 1);
     std::iota(ids.begin(), ids.end(), First);
     return ids;
+  }
+  // The open's answer as it travels.
+  TQueryOpenAnswer OpenRaw(const std::string& Sql, int Wanted) {
+    C->PrepareMessage(CS_QUERYFIRST);
+    WriteQueryOpenRequest(C->Request(), {0, Wanted, 0, false, false, Sql});
+    EXPECT_EQ(C->SendMessage(), 0) << Sql;
+    return ReadQueryOpenAnswer(C->Answer());
+  }
+  std::vector<TQueryRow> PageRaw(const TQueryOpenAnswer& O, const std::vector<uint64_t>& Ids) {
+    C->PrepareMessage(CS_QUERYDATA);
+    WriteQueryDataRequest(C->Request(), {O.Head.Handle, Ids, true, 0});
+    EXPECT_EQ(C->SendMessage(), 0);
+    return ReadQueryDataAnswer(C->Answer(), QueryColumnTypes(O.Head.Columns)).Rows;
   }
   std::unique_ptr<TKwClientSocket> C;
 };
@@ -114,5 +138,50 @@ TEST_F(QueryOpenTest, TheOpensSnapshotEndsWithItsRead) {
   TOpen again = Open(*C, sql, 10);
   EXPECT_EQ(again.Rows[2][2], "7777");
 }
+
+class LoopbackQueryOpenTest : public QueryOpenTest {
+protected:
+  LoopbackQueryOpenTest() { Loopback = true; }
+};
+
+// The engine's values whichever way the rows are read (a double column
+// may come binary once the columns are described, a date column keeps
+// the whole result in text).
+void QueryOpenTest::RunValues() {
+  Exec(*C, "CREATE TABLE TBLvalue (VAL_ID INT AUTO_INCREMENT PRIMARY KEY, VAL_D DOUBLE, VAL_BIG BIGINT UNSIGNED,"
+           " VAL_NEG INT, VAL_DEC DECIMAL(20,4), VAL_TXT TEXT, VAL_AT DATETIME)");
+  for (int i = 0; i < 10; ++i) Exec(*C, "INSERT INTO TBLvalue (VAL_D) VALUES (1.5)");
+  const std::string text(3000, 'x');
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_AT) VALUES (0.1e0 + 0.2e0,"
+           " 18446744073709551615, -2147483648, 12345678901234.5678, REPEAT('x', 3000), '2024-02-29 13:45:00')");
+  Exec(*C, "INSERT INTO TBLvalue (VAL_ID) VALUES (12)");
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT) VALUES (-1e300, 0, 7, -0.0001, '')");
+  const std::string numbers = "SELECT VAL_ID, VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT";
+  // With a date column the rows are read as text whatever the reader.
+  for (const std::string& cols : {numbers + " FROM TBLvalue", numbers + ", VAL_AT FROM TBLvalue"}) {
+    SCOPED_TRACE(cols);
+    // The rows as the first ones of an open (read as text), then read after it.
+    TQueryOpenAnswer first = OpenRaw(cols + " WHERE VAL_ID > 10 ORDER BY VAL_ID", 5);
+    ASSERT_EQ(first.Rows.size(), 3u);
+    TQueryOpenAnswer o = OpenRaw(cols + " ORDER BY VAL_ID", 5);
+    ASSERT_FALSE(o.AllSent);
+    std::vector<TQueryRow> later = PageRaw(o, {11, 12, 13});
+    EXPECT_EQ(later, first.Rows);
+    ASSERT_EQ(later.size(), 3u);
+    const std::vector<TQueryValue>& v = later[0].Values;
+    EXPECT_EQ(std::get<double>(v[1]), 0.1 + 0.2);
+    EXPECT_EQ(static_cast<uint64_t>(std::get<int64_t>(v[2])), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(std::get<int64_t>(v[3]), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(std::get<std::string>(v[4]), "12345678901234.5678");
+    EXPECT_EQ(std::get<std::string>(v[5]), text);
+    for (size_t c = 1; c < later[1].Values.size(); ++c) EXPECT_EQ(later[1].Values[c].index(), qvNull) << c;
+    EXPECT_EQ(std::get<double>(later[2].Values[1]), -1e300);
+    EXPECT_EQ(std::get<std::string>(later[2].Values[4]), "-0.0001");
+    EXPECT_EQ(std::get<std::string>(later[2].Values[5]), "");
+  }
+}
+
+TEST_F(QueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
+TEST_F(LoopbackQueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
 
 }  // namespace
