@@ -559,6 +559,17 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TFirstRead first = frNone;
   if (wanted != kListModeRows && q->Parts.Limit.empty())
     first = ReadFirst(T, db, *q, static_cast<size_t>(std::max(wanted, 0)));
+  if (first == frNone && wanted == kListModeRows && q->Parts.Limit.empty()) {
+    // The columns described first (no row), so that the read knows which
+    // values it may take binary.
+    TKwSelectParts none = q->Parts;
+    none.Limit = "0";
+    try {
+      Read(T, db, *q, none);
+    } catch (const EKwRefused&) {
+      q->Columns.clear();
+    }
+  }
   if (first == frNone) Read(T, db, *q, q->Parts);
   IndexRows(*q);
   q->Pending = first == frPending;
