@@ -167,6 +167,10 @@ void QueryOpenTest::RunValues() {
     ASSERT_FALSE(o.AllSent);
     std::vector<TQueryRow> later = PageRaw(o, {11, 12, 13});
     EXPECT_EQ(later, first.Rows);
+    TQueryOpenAnswer list = OpenRaw(cols + " ORDER BY VAL_ID", kListModeRows);
+    ASSERT_TRUE(list.Head.ListMode);
+    ASSERT_EQ(list.Rows.size(), 13u);
+    EXPECT_EQ(std::vector<TQueryRow>(list.Rows.begin() + 10, list.Rows.end()), first.Rows);
     ASSERT_EQ(later.size(), 3u);
     const std::vector<TQueryValue>& v = later[0].Values;
     EXPECT_EQ(std::get<double>(v[1]), 0.1 + 0.2);
