@@ -32,6 +32,8 @@ constexpr size_t kReadBuffer = 64 * 1024;
 // long: a caller that sends its next request at once reads its answer
 // without a second thread woken by it.
 constexpr auto kListenerQuiet = std::chrono::milliseconds(50);
+// How long a caller looks for its answer before it sleeps on the socket.
+constexpr int kAnswerSpinMicros = 50;
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -57,7 +59,16 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
       bool direct = Size >= kReadBuffer;
       if (!direct && FData.empty()) FData.resize(kReadBuffer);
       size_t got = 0;
-      auto st = Sockets::Recv(Socket, direct ? p : FData.data(), direct ? Size : FData.size(), kPollMs, got);
+      char* into = direct ? p : FData.data();
+      const size_t room = direct ? Size : FData.size();
+      auto st = Sockets::rsTimeout;
+      if (SpinMicros > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
+        do
+          st = Sockets::Recv(Socket, into, room, 0, got);
+        while (st == Sockets::rsTimeout && std::chrono::steady_clock::now() < until);
+      }
+      if (st == Sockets::rsTimeout) st = Sockets::Recv(Socket, into, room, kPollMs, got);
       Status = st;
       if (st == Sockets::rsTimeout) {
         if (Stop()) return false;
@@ -357,6 +368,12 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     if (!FLost) Why = Reason;
     return KW_ERR_CONNECTIONLOST;
   };
+  // An answer usually comes within a few tens of microseconds.
+  FReader.SpinMicros = kAnswerSpinMicros;
+  struct TSpinOff {
+    TKwFrameReader& R;
+    ~TSpinOff() { R.SpinMicros = 0; }
+  } spinOff{FReader};
   for (;;) {
     std::string body;
     uint8_t flags = 0;

@@ -81,6 +81,9 @@ public:
   // Whether Stop is also asked after each receive, not only while no data
   // comes (a peer that trickles its bytes is then not waited for).
   bool StopBetweenReceives = false;
+  // Microseconds to keep looking for data before sleeping on the socket
+  // (an answer that comes that soon costs no thread wake-up).
+  int SpinMicros = 0;
 
 private:
   void BeginFrame();
