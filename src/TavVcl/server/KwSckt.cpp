@@ -34,6 +34,9 @@ constexpr size_t kReadBuffer = 64 * 1024;
 constexpr auto kListenerQuiet = std::chrono::milliseconds(50);
 // How long a caller looks for its answer before it sleeps on the socket.
 constexpr int kAnswerSpinMicros = 50;
+// How long a connection's thread looks for the next request before it
+// sleeps on the socket.
+constexpr int kRequestSpinMicros = 30;
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -509,6 +512,9 @@ void TKwServerThread::Execute() {
   ConnectionStarted();
   TKwFrameReader reader;
   reader.StopBetweenReceives = true;
+  // A client that pages sends its next request at once: at most this much
+  // of a processor per request for no thread wake-up then.
+  reader.SpinMicros = kRequestSpinMicros;
   std::string timedOut;
   auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
   while (!Terminated()) {
