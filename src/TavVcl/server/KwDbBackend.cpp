@@ -66,9 +66,9 @@ void TKwDbRows::Reset(size_t Columns) {
   FBinary.clear();
 }
 
-void TKwDbRows::SetBinary(size_t Column) {
-  if (FBinary.size() <= Column) FBinary.resize(Column + 1);
-  FBinary[Column] = true;
+void TKwDbRows::SetBinary(size_t Column, TKwDbValueUse Kind) {
+  if (FBinary.size() <= Column) FBinary.resize(Column + 1, vuText);
+  FBinary[Column] = Kind;
 }
 
 double TKwDbRows::Double(size_t Row, size_t Column) const {
@@ -76,6 +76,13 @@ double TKwDbRows::Double(size_t Row, size_t Column) const {
   double d = 0;
   if (v.size() == sizeof d) std::memcpy(&d, v.data(), sizeof d);
   return d;
+}
+
+int64_t TKwDbRows::Int64(size_t Row, size_t Column) const {
+  std::string_view v = Value(Row, Column);
+  int64_t i = 0;
+  if (v.size() == sizeof i) std::memcpy(&i, v.data(), sizeof i);
+  return i;
 }
 
 void TKwDbRows::Add(const char* const* Values, const unsigned long* Lengths) {
@@ -97,7 +104,8 @@ void TKwDbRows::Truncate(size_t N) {
   if (FNulls.size() > FEnds.size()) FNulls.resize(FEnds.size());
 }
 
-std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows& Rows, const std::vector<bool>&) {
+std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows& Rows,
+                                                  const std::vector<TKwDbValueUse>&) {
   TKwDbResult r = Execute(Sql);
   Rows.Reset(r.Columns.size());
   std::vector<const char*> values(r.Columns.size());

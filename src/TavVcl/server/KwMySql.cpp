@@ -237,11 +237,11 @@ bool TKwMySqlBackend::NextResult(const std::string& Sql) {
 }
 
 std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows,
-                                                     const std::vector<bool>& AsDouble) {
+                                                     const std::vector<TKwDbValueUse>& Uses) {
   const std::string& Sql = Statement.Str();
   std::vector<TKwDbColumnInfo> columns;
-  if (FConn && FApi->HasStatements() && std::find(AsDouble.begin(), AsDouble.end(), true) != AsDouble.end() &&
-      SelectPrepared(Sql, Rows, AsDouble, columns))
+  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end() &&
+      SelectPrepared(Sql, Rows, Uses, columns))
     return columns;
   Query(Sql);
   Rows.Reset(0);
@@ -266,19 +266,21 @@ std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, 
 namespace {
 
 // How a column of a result reads as a prepared statement: as a double, a
-// 64-bit integer written as its text (what the text protocol sends), or
-// its bytes; kNone when its text would differ (dates, FLOAT, zero-filled
-// numbers, bits).
-enum TBound { kNone, kDouble, kInteger, kBytes };
+// 64-bit integer (kept binary, or written as its text: what the text
+// protocol sends), or its bytes; kNone when its text would differ (dates,
+// FLOAT, zero-filled numbers, bits).
+enum TBound { kNone, kDouble, kInt64, kInteger, kBytes };
 
-TBound BoundOf(const MYSQL_FIELD& F, bool AsDouble) {
+TBound BoundOf(const MYSQL_FIELD& F, TKwDbValueUse Use) {
   switch (F.type) {
-    case MYSQL_TYPE_DOUBLE: return AsDouble ? kDouble : kNone;
+    case MYSQL_TYPE_DOUBLE: return Use == vuDouble ? kDouble : kNone;
     case MYSQL_TYPE_TINY:
     case MYSQL_TYPE_SHORT:
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_LONGLONG: return F.flags & ZEROFILL_FLAG ? kNone : kInteger;
+    case MYSQL_TYPE_LONGLONG:
+      if (F.flags & ZEROFILL_FLAG) return kNone;
+      return Use == vuInt64 ? kInt64 : kInteger;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
     case MYSQL_TYPE_VARCHAR:
@@ -309,7 +311,7 @@ struct TStatement {
 
 }  // namespace
 
-bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<bool>& AsDouble,
+bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<TKwDbValueUse>& Uses,
                                      std::vector<TKwDbColumnInfo>& Columns) {
   MYSQL_STMT* stmt = FApi->stmt_init(FConn);
   if (!stmt) return false;
@@ -322,7 +324,7 @@ bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, co
   const MYSQL_FIELD* fields = FApi->fetch_fields(st.Meta);
   std::vector<TBound> bound(n);
   for (unsigned c = 0; c < n; ++c) {
-    bound[c] = BoundOf(fields[c], c < AsDouble.size() && AsDouble[c]);
+    bound[c] = BoundOf(fields[c], c < Uses.size() ? Uses[c] : vuText);
     if (bound[c] == kNone) return false;
   }
   std::vector<MYSQL_BIND> binds(n);
@@ -355,7 +357,7 @@ bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, co
   Columns = ColumnsOf(fields, n);
   Rows.Reset(n);
   for (unsigned c = 0; c < n; ++c)
-    if (bound[c] == kDouble) Rows.SetBinary(c);
+    if (bound[c] == kDouble || bound[c] == kInt64) Rows.SetBinary(c, bound[c] == kDouble ? vuDouble : vuInt64);
   std::vector<const char*> values(n);
   std::vector<unsigned long> sizes(n);
   for (;;) {
@@ -372,7 +374,8 @@ bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, co
       }
       const char* p = buffers[c].data();
       switch (bound[c]) {
-        case kDouble: sizes[c] = 8; break;
+        case kDouble:
+        case kInt64: sizes[c] = 8; break;
         case kInteger: {
           int64_t v;
           std::memcpy(&v, p, 8);

@@ -202,6 +202,11 @@ int64_t ToInt64(std::string_view S) {
 
 uint64_t ToId(std::string_view S) { return static_cast<uint64_t>(ToInt64(S)); }
 
+// The identifier in column Column of a row read.
+uint64_t IdOf(const TKwDbRows& Rows, size_t Row, size_t Column) {
+  return Rows.Binary(Column) == vuInt64 ? static_cast<uint64_t>(Rows.Int64(Row, Column)) : ToId(Rows.Value(Row, Column));
+}
+
 // The engine's text of a number; what strtod makes of any other text.
 double ToDouble(std::string_view S) {
   double d = 0;
@@ -273,7 +278,7 @@ std::vector<uint64_t> RowIds(const TQuery& Q) {
   const size_t n = Q.Rows.Count();
   ids.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : ToId(Q.Rows.Value(i, Q.IdColumn)));
+    ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : IdOf(Q.Rows, i, Q.IdColumn));
   return ids;
 }
 
@@ -286,12 +291,13 @@ void IndexRows(TQuery& Q) {
   Q.ReadError.clear();
 }
 
-// Per column of Q, described already, whether its values travel as
-// doubles (not the ID column, whose text is read).
-std::vector<bool> DoubleColumns(const TQuery& Q) {
-  std::vector<bool> doubles;
-  for (const TQueryColumn& c : Q.Columns) doubles.push_back(c.Type == ftDouble && !SameText(c.Name, Q.Prefix + "ID"));
-  return doubles;
+// Per column of Q, described already, how its values travel: doubles and
+// whole numbers may be read binary.
+std::vector<TKwDbValueUse> ValueUses(const TQuery& Q) {
+  std::vector<TKwDbValueUse> uses;
+  for (const TQueryColumn& c : Q.Columns)
+    uses.push_back(c.Type == ftDouble ? vuDouble : QueryValueKind(c.Type) == qvInt64 ? vuInt64 : vuText);
+  return uses;
 }
 
 // Runs Parts (Q's statement, or its first rows) into Q's rows and
@@ -299,7 +305,7 @@ std::vector<bool> DoubleColumns(const TQuery& Q) {
 void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& Parts) {
   std::vector<TKwDbColumnInfo> columns;
   try {
-    columns = Db.Select(JoinSelect(Parts, Db.Engine()), Q.Rows, DoubleColumns(Q));
+    columns = Db.Select(JoinSelect(Parts, Db.Engine()), Q.Rows, ValueUses(Q));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -483,14 +489,15 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_vi
   }
 }
 
-// A double the engine gave binary, in its column's kind.
-void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, double D, TKwDbEngine Engine) {
-  if (C.Type == ftDouble) {
-    A.WriteDouble(D);
-    return;
-  }
+// A number the engine gave binary, in its column's kind.
+void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, const TKwDbRows& Rows, size_t Row, size_t Column,
+                      TKwDbEngine Engine) {
+  const bool isDouble = Rows.Binary(Column) == vuDouble;
+  if (isDouble && C.Type == ftDouble) return A.WriteDouble(Rows.Double(Row, Column));
+  if (!isDouble && QueryValueKind(C.Type) == qvInt64) return A.WriteInt64(Rows.Int64(Row, Column));
   char text[32];
-  auto end = std::to_chars(text, text + sizeof text, D).ptr;
+  auto end = isDouble ? std::to_chars(text, text + sizeof text, Rows.Double(Row, Column)).ptr
+                      : std::to_chars(text, text + sizeof text, Rows.Int64(Row, Column)).ptr;
   WriteValue(A, C, false, std::string_view(text, static_cast<size_t>(end - text)), Engine);
 }
 
@@ -505,8 +512,8 @@ void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows,
     for (size_t c = 0; c < Q.Columns.size() && c < rows.Columns(); ++c) {
       if (rows.IsNull(r, c))
         A.WriteNull();
-      else if (rows.Binary(c))
-        WriteBinaryValue(A, Q.Columns[c], rows.Double(r, c), Engine);
+      else if (rows.Binary(c) != vuText)
+        WriteBinaryValue(A, Q.Columns[c], rows, r, c, Engine);
       else
         WriteValue(A, Q.Columns[c], c < Q.Exact.size() && Q.Exact[c], rows.Value(r, c), Engine);
     }
@@ -627,7 +634,7 @@ void ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Id
   AddWhere(p, SqlIdent(Q.Main.Alias + "." + Q.Prefix + "ID") + " IN (" + list + ")");
   p.Limit.clear();
   try {
-    Db.Select(JoinSelect(p, Db.Engine()), Rows, DoubleColumns(Q));
+    Db.Select(JoinSelect(p, Db.Engine()), Rows, ValueUses(Q));
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
@@ -657,7 +664,7 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
     if (!missing.empty()) {
       ReadRows(db, q, missing, fresh);
-      for (size_t i = 0; i < fresh.Count(); ++i) freshOf[ToId(fresh.Value(i, q.IdColumn))].push_back(i);
+      for (size_t i = 0; i < fresh.Count(); ++i) freshOf[IdOf(fresh, i, q.IdColumn)].push_back(i);
     }
   }
   // The occurrence of each requested identifier: the duplicate count for
