@@ -166,7 +166,8 @@ TEST(GuiForms, FormRendersToAPng) {
   RenderToPng(&f, file);
   TPicture pic;
   pic.LoadFromFile(file);
-  ASSERT_EQ(pic.Width(), 60);
+  // The window the layer paints: the window system's frame is not in it.
+  ASSERT_EQ(pic.Width(), f.ClientWidth());
   TBitmap& b = pic.Bitmap();
   EXPECT_EQ(b.Canvas().Pixel(15, 15), clRed);
   EXPECT_EQ(b.Canvas().Pixel(40, 30), ColorToRGB(clBtnFace));

@@ -96,7 +96,12 @@ TEST(GuiMdi, WithoutAFrameAChildIsAWindowOfItsOwn) {
   c->SetBounds(30, 40, 200, 100);
   c->Show();
   EXPECT_EQ(c->MDIFrame(), nullptr);
-  EXPECT_EQ(c->ClientOrigin(), (TPoint{30, 40}));
+  // Framed by the window system, as any window of its own.
+  TRect frame;
+  ASSERT_TRUE(GetWindowRect(c->Handle(), frame));
+  EXPECT_EQ(frame, Bounds(30, 40, 200, 100));
+  TWinControl::TMargins f = c->WindowFrame();
+  EXPECT_EQ(c->ClientOrigin(), (TPoint{30 + f.Left, 40 + f.Top}));
   Application->SetMainForm(nullptr);
 }
 

@@ -129,30 +129,36 @@ void TKwForm::WndProc(TMessage& Message) {
   TForm::WndProc(Message);
 }
 
-void TKwForm::KeepClientArea(bool Into) {
-  // The classic frame measured as ClientOffset: its title and top border
-  // above, its side border (the same at the bottom) on the other sides.
-  const int dx = FClientOffset.X - kBorder, dy = FClientOffset.Y - kTitle;
-  const int s = Into ? 1 : -1;
-  SetBounds(Left() + s * dx, Top() + s * dy, Width() - s * 2 * dx, Height() - s * (dy + dx));
+TRect TKwForm::ScreenClientRect() const {
+  TPoint o = ClientOrigin();
+  return Bounds(o.X, o.Y, ClientWidth(), ClientHeight());
+}
+
+void TKwForm::PlaceClientAt(const TRect& Client) {
+  // The frame now around the client area: the own one or the classic one.
+  TMargins m = NonClientMargins(), f = WindowFrame();
+  TPoint parent = Parent() ? Parent()->ClientOrigin() : TPoint{0, 0};
+  SetBounds(Client.Left - m.Left - f.Left - parent.X, Client.Top - m.Top - f.Top - parent.Y,
+            Client.Width() + m.Left + m.Right + f.Left + f.Right, Client.Height() + m.Top + m.Bottom + f.Top + f.Bottom);
 }
 
 void TKwForm::TMThemeChanged(TKwWinTheme Previous, TKwWinTheme Current) {
+  bool keep = false;
+  const TRect client = ScreenClientRect();
   if (Previous == wtWin32 && Current == wtWinXp && !FSkinned) {
     FSavedBorderStyle = BorderStyle();
     TPoint windowPos = Parent() ? Parent()->ClientToScreen({Left(), Top()}) : TPoint{Left(), Top()};
-    TPoint client = ClientToScreen({0, 0});
-    FClientOffset = {client.X - windowPos.X, client.Y - windowPos.Y};
+    FClientOffset = {client.Left - windowPos.X, client.Top - windowPos.Y};
     FOffsetSaved = true;
     FLastPos = FLastSize = {0, 0};
-    KeepClientArea(true);
+    keep = true;
   }
   if (Current == wtWin32 && FSkinned) {
     // Only a form that went into the own frame comes back out of it.
     FSkinned = false;
     SetWindowRgn(this, nullptr, false);
     SetBorderStyle(FSavedBorderStyle);
-    KeepClientArea(false);
+    PlaceClientAt(client);
     RecreateWnd();
   } else if (Current == wtWinXp && !FSkinned && FOffsetSaved) {
     FRadius = 11;
@@ -160,6 +166,7 @@ void TKwForm::TMThemeChanged(TKwWinTheme Previous, TKwWinTheme Current) {
     FSkinned = true;
     SetBorderStyle(bsNone);
     SetAutoScroll(true);
+    if (keep) PlaceClientAt(client);
     RecreateWnd();
   }
 }

@@ -45,9 +45,10 @@ protected:
   virtual void TMThemeChanged(TKwWinTheme Previous, TKwWinTheme Current);
 
 private:
-  // Moves the window so that the client area stays in place when the frame
-  // changes from one of ClientOffset to the own one (Into) or back.
-  void KeepClientArea(bool Into);
+  // The client area on the screen; the bounds that put it at Client (screen
+  // co-ordinates) inside the frame the form has now.
+  TRect ScreenClientRect() const;
+  void PlaceClientAt(const TRect& Client);
 
   int FRadius = 11;
   TPoint FLastPos;

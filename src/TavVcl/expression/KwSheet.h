@@ -16,6 +16,7 @@
 #include "TavVcl/expression/KwXPress.h"
 #include "platform/gui/Components.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/Grids.h"
 #include "platform/rtl/Classes.h"
 
 // A cell or a block a formula reads, kept to order the recalculation.
@@ -60,10 +61,6 @@ public:
 };
 
 using TCellTextChanging = std::function<void(TObject* Sender, std::string& Value)>;
-
-struct TGridRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
 
 class TKwSheet : public TComponent {
   TAV_PERSISTENT(TKwSheet)

@@ -11,7 +11,9 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -462,7 +464,9 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
+                   &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
+                   &TKwStatusBar::StaticClass()});
 }
 
 void DoFinalization() {

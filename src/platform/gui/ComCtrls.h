@@ -464,9 +464,9 @@ public:
   void SetTabIndex(int value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
-  int TabHeight() const;
+  virtual int TabHeight() const;
   // The tab's rectangle (client co-ordinates); empty for a hidden tab.
-  TRect TabRect(int TabIdx) const;
+  virtual TRect TabRect(int TabIdx) const;
   // The tab at a point; -1 when none.
   int IndexOfTabAt(int X, int Y) const;
   // The next (or previous) page with a visible tab, wrapping; nullptr.

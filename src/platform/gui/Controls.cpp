@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/gui/ControlsQt.h"
@@ -158,11 +159,18 @@ Qt::CursorShape QtCursor(TCursor c) {
 
 namespace {
 
-// Screen position of a windowed control's top-left corner (frame included).
+// Screen position of a windowed control's window (its non-client area
+// included, the window system's frame not).
 TPoint WindowOrigin(const TWinControl* w) {
   TPoint o = w->ClientOrigin();
   TWinControl::TMargins m = w->NonClientMargins();
   return {o.X - m.Left, o.Y - m.Top};
+}
+
+// The size of that window: the bounds less the window system's frame.
+TPoint WindowSize(const TWinControl* w) {
+  TWinControl::TMargins f = w->WindowFrame();
+  return {std::max(0, w->Width() - f.Left - f.Right), std::max(0, w->Height() - f.Top - f.Bottom)};
 }
 
 void SetMouseControl(TControl* c) {
@@ -235,6 +243,9 @@ struct TControlAccess {
   static void Paint(TWinControl* w, QPainter& p);
   static void Timer(TWinControl* w, int qtTimerId);
   static TControlWidget* Widget(TWinControl* w) { return w->FImpl->Widget; }
+  // The window system showed, moved or sized a top-level window (Moved: of
+  // its own accord).
+  static void WindowPlaced(TWinControl* w, bool Moved);
 };
 
 // ---- enumerations for streaming ----------------------------------------------
@@ -961,7 +972,8 @@ TWinControl::TMargins TWinControl::NonClientMargins() const {
 void TWinControl::WMNCPaint(TCanvas& Canvas) {
   TMargins m = NonClientMargins();
   if (m.Left == 0 && m.Top == 0 && m.Right == 0 && m.Bottom == 0) return;
-  int w = Width(), h = Height();
+  TPoint size = WindowSize(this);
+  int w = size.X, h = size.Y;
   auto frame = [&](int inset, TColor topLeft, TColor bottomRight) {
     int l = inset, t = inset, r = w - inset, b = h - inset;
     Canvas.SetBrushColor(topLeft);
@@ -1121,13 +1133,20 @@ void TWinControl::SetBorderWidth(int value) {
 
 TRect TWinControl::ClientRect() const {
   TMargins m = NonClientMargins();
-  return Rect(0, 0, std::max(0, Width() - m.Left - m.Right), std::max(0, Height() - m.Top - m.Bottom));
+  TPoint size = WindowSize(this);
+  return Rect(0, 0, std::max(0, size.X - m.Left - m.Right), std::max(0, size.Y - m.Top - m.Bottom));
+}
+
+void TWinControl::SetClientSize(int w, int h) {
+  TMargins m = NonClientMargins(), f = WindowFrame();
+  SetBounds(Left(), Top(), w + m.Left + m.Right + f.Left + f.Right, h + m.Top + m.Bottom + f.Top + f.Bottom);
 }
 
 TPoint TWinControl::ClientOrigin() const {
   TMargins m = NonClientMargins();
+  TMargins f = WindowFrame();
   TPoint o = Parent() ? Parent()->ClientOrigin() : TPoint{0, 0};
-  return {o.X + Left() + m.Left, o.Y + Top() + m.Top};
+  return {o.X + Left() + f.Left + m.Left, o.Y + Top() + f.Top + m.Top};
 }
 
 void TWinControl::BoundsChanged(bool Resized) {
@@ -1137,7 +1156,10 @@ void TWinControl::BoundsChanged(bool Resized) {
       TMargins pm = Parent()->NonClientMargins();
       w->setGeometry(Left() + pm.Left, Top() + pm.Top, Width(), Height());
     } else {
-      w->setGeometry(Left(), Top(), Width(), Height());
+      // The window system draws its frame around the window.
+      TMargins f = WindowFrame();
+      TPoint size = WindowSize(this);
+      w->setGeometry(Left() + f.Left, Top() + f.Top, size.X, size.Y);
     }
   }
   if (Resized) {
@@ -1647,14 +1669,13 @@ bool TControlWidget::event(QEvent* e) {
       return true;
     case QEvent::Move:
     case QEvent::Resize:
-      // The window system moved or sized a top-level window (the user, or a
-      // system move started from the title): the bounds follow.
-      if (isWindow() && e->spontaneous()) {
-        QRect g = geometry();
-        Guarded([&] {
-          if (FControl->BoundsRect() != Bounds(g.x(), g.y(), g.width(), g.height()))
-            FControl->SetBounds(g.x(), g.y(), g.width(), g.height());
-        });
+    case QEvent::Show:
+      if (isWindow()) {
+        if (QWindow* window = windowHandle(); window && window != FWatched) {
+          FWatched = window;
+          window->installEventFilter(this);
+        }
+        Guarded([&] { TControlAccess::WindowPlaced(FControl, e->type() != QEvent::Show && e->spontaneous()); });
       }
       return QWidget::event(e);
     case QEvent::Leave:
@@ -1665,6 +1686,53 @@ bool TControlWidget::event(QEvent* e) {
     default:
       return QWidget::event(e);
   }
+}
+
+bool TControlWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == FWatched && e->type() == QEvent::Expose && FControl && isWindow())
+    Guarded([&] { TControlAccess::WindowPlaced(FControl, false); });
+  return QWidget::eventFilter(watched, e);
+}
+
+namespace {
+std::optional<TWinControl::TMargins> gFrameSeen[2];  // of the others, of tool windows
+}
+
+TWinControl::TMargins WindowSystemFrame(bool Tool) {
+  std::optional<TWinControl::TMargins>& seen = gFrameSeen[Tool];
+  if (!seen) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+    QWindow probe;
+    probe.setFlags(Tool ? Qt::Tool : Qt::Window);
+    probe.create();
+    QMargins m = probe.frameMargins();
+    seen = TWinControl::TMargins{m.left(), m.top(), m.right(), m.bottom()};
+  }
+  return *seen;
+}
+
+void TControlAccess::WindowPlaced(TWinControl* w, bool Moved) {
+  QWidget* widget = w->FImpl->Widget;
+  if (QWindow* window = widget->windowHandle(); window && window->handle()) {
+    // The frame is known once the window system framed the window (no
+    // frame counts only once the window is on the screen); a new one
+    // places the window anew inside the bounds.
+    QMargins q = window->frameMargins();
+    if (!q.isNull() || window->isExposed()) {
+      const TWinControl::TMargins frame{q.left(), q.top(), q.right(), q.bottom()};
+      if (!(window->flags() & Qt::FramelessWindowHint)) gFrameSeen[window->type() == Qt::Tool] = frame;
+      TWinControl::TMargins was = w->WindowFrame();
+      w->WindowFrameChanged(frame);
+      if (!w->HandleAllocated() || w->WindowFrame() != was) return;
+    }
+  }
+  if (!Moved) return;
+  // The window system moved or sized the window (the user, or a system
+  // move started from the title): the bounds follow, frame included.
+  QRect g = widget->geometry();
+  TWinControl::TMargins f = w->WindowFrame();
+  TRect r = Bounds(g.x() - f.Left, g.y() - f.Top, g.width() + f.Left + f.Right, g.height() + f.Top + f.Bottom);
+  if (w->BoundsRect() != r) w->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TControlWidget::paintEvent(QPaintEvent*) {
@@ -1899,8 +1967,8 @@ void ReleaseCapture() {
 
 static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
   if (!w->Visible() || !w->Enabled() || !w->HandleAllocated()) return nullptr;
-  TPoint o = WindowOrigin(w);
-  if (!Bounds(o.X, o.Y, w->Width(), w->Height()).Contains(screen)) return nullptr;
+  TPoint o = WindowOrigin(w), size = WindowSize(w);
+  if (!Bounds(o.X, o.Y, size.X, size.Y).Contains(screen)) return nullptr;
   // A frame's child windows lie above its own controls.
   if (auto* frame = dynamic_cast<TForm*>(w))
     for (int i = 0; i < frame->MDIChildCount(); ++i)
@@ -1921,6 +1989,19 @@ TWinControl* FindVCLWindow(TPoint ScreenPos) {
 
 std::vector<TWinControl*> TopLevelControls() {
   return gTopLevels;
+}
+
+bool GetWindowRect(uintptr_t Wnd, TRect& Rect) {
+  TWinControl* c = FindControl(Wnd);
+  if (!c) return false;
+  QWidget* w = WidgetOf(c);
+  if (w->isWindow()) {
+    Rect = FromQRect(w->frameGeometry());
+  } else {
+    QPoint o = w->mapToGlobal(QPoint(0, 0));
+    Rect = Bounds(o.x(), o.y(), w->width(), w->height());
+  }
+  return true;
 }
 
 int16_t GetKeyState(int VirtualKey) {

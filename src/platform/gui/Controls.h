@@ -261,7 +261,7 @@ class TControl : public TComponent {
   virtual TRect ClientRect() const;
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
-  void SetClientSize(int w, int h);
+  virtual void SetClientSize(int w, int h);
   // Screen position of the client area's top-left corner.
   virtual TPoint ClientOrigin() const;
   TPoint ClientToScreen(TPoint p) const;
@@ -503,10 +503,21 @@ class TWinControl : public TControl {
   // painting its own frame or title overrides it (and WMNCPaint).
   struct TMargins {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TMargins&) const = default;
   };
   virtual TMargins NonClientMargins() const;
+  // The window system's frame around a top-level window: the title bar and
+  // borders it draws outside the window the layer paints. Left, Top, Width
+  // and Height take it in; ClientRect and ClientOrigin do not. None by
+  // default.
+  virtual TMargins WindowFrame() const { return {}; }
+  // Layer use: the frame the window system gives the shown window (as it
+  // shows, and whenever it changes).
+  virtual void WindowFrameChanged(const TMargins&) {}
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
+  // The bounds the client size takes with the margins and frame around it.
+  void SetClientSize(int w, int h) override;
 
   // Window timers by id: WMTimer(id) fires every ms milliseconds.
   void SetTimer(int id, int ms);
@@ -644,6 +655,9 @@ TControl* MouseControl();
 TWinControl* FindVCLWindow(TPoint ScreenPos);
 // The visible parentless windowed controls (the top-level windows).
 std::vector<TWinControl*> TopLevelControls();
+// Where the window system has the window of Wnd (a Handle()) on the screen,
+// its frame included; false for a handle of no control.
+bool GetWindowRect(uintptr_t Wnd, TRect& Rect);
 
 // Keyboard and mouse state as the input seen so far leaves it.
 // Like the platform: the high bit (negative result) means "down".

@@ -20,15 +20,23 @@ class TControlWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }
+  // Sees its window exposed: a window manager frames a window as it maps it.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   TWinControl* FControl;
+  QObject* FWatched = nullptr;  // the window whose exposure is watched
 };
 
 struct TWinControlImpl {
   TControlWidget* Widget = nullptr;
   std::map<int, int> Timers;  // control's id -> Qt timer id
 };
+
+// The frame the window system gives top-level windows (tool windows or the
+// others): the one it gave the last it framed, else the one of a window
+// made for the question and never shown; nothing without a Qt application.
+TWinControl::TMargins WindowSystemFrame(bool Tool);
 
 // The widget of a windowed control, created when needed.
 QWidget* WidgetOf(TWinControl* control);

@@ -19,12 +19,14 @@ bool DisplayAvailable() {
 }
 
 namespace {
-bool Held(Qt::KeyboardModifier Key) {
+bool Held(Qt::KeyboardModifier Key, TShiftStateItem Seen) {
+  if (KeyboardShiftState().Contains(Seen)) return true;
   if (!DisplayAvailable()) return false;
   EnsureQtApplication();
   return QGuiApplication::queryKeyboardModifiers().testFlag(Key);
 }
 }  // namespace
 
-bool CtrlDown() { return Held(Qt::ControlModifier); }
-bool ShiftDown() { return Held(Qt::ShiftModifier); }
+bool CtrlDown() { return Held(Qt::ControlModifier, ssCtrl); }
+bool ShiftDown() { return Held(Qt::ShiftModifier, ssShift); }
+bool AltDown() { return Held(Qt::AltModifier, ssAlt); }

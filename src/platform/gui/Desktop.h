@@ -6,8 +6,9 @@
 // is not asked for an off-screen platform; touches no Qt.
 bool DisplayAvailable();
 
-// Whether the Ctrl or the Shift key is held now, asked of the window
-// system (keys held before the program started count); false without a
-// display.
+// Whether the Ctrl, the Shift or the Alt key is held now: as the input the
+// layer has seen leaves it, or as the window system says (keys held before
+// the program started count; not asked without a display).
 bool CtrlDown();
 bool ShiftDown();
+bool AltDown();

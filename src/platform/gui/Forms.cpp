@@ -84,6 +84,13 @@ void TApplication::ProcessMessages() {
   CheckSynchronize(0);
 }
 
+void TApplication::HandleMessage() {
+  Initialize();
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CheckSynchronize(0);
+}
+
 void TApplication::Run() {
   Initialize();
   while (!FTerminated) {
@@ -169,7 +176,12 @@ TAV_DEFINE_COMPONENT(TForm, TCustomControl, m) {
   m.Event("OnCloseQuery", &TForm::OnCloseQuery, "TCloseQueryEvent");
 }
 
-TForm::TForm(TComponent* AOwner, TCreateNew) : TCustomControl(AOwner), FIcon(std::make_unique<TPicture>()) {
+namespace {
+bool IsToolFrame(TFormBorderStyle Style) { return Style == bsToolWindow || Style == bsSizeToolWin; }
+}  // namespace
+
+TForm::TForm(TComponent* AOwner, TCreateNew)
+    : TCustomControl(AOwner), FWindowFrame(WindowSystemFrame(false)), FIcon(std::make_unique<TPicture>()) {
   FIcon->OnChange = [this](TObject* s) { IconChanged(s); };
   SetVisible(false);
   SetColor(clBtnFace);
@@ -228,13 +240,63 @@ void TForm::DoShow() {
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
   if (value == FBorderStyle) return;
+  const TMargins before = WindowFrame();
+  if (IsToolFrame(value) != IsToolFrame(FBorderStyle)) {
+    FWindowFrame = WindowSystemFrame(IsToolFrame(value));
+    FFrameMeasured = false;
+  }
   FBorderStyle = value;
+  FrameChanged(before);
   if (HandleAllocated()) RecreateWnd();
 }
 void TForm::SetFormStyle(TFormStyle value) {
   if (value == FFormStyle) return;
+  const TMargins before = WindowFrame();
   FFormStyle = value;
+  FrameChanged(before);
   if (HandleAllocated()) RecreateWnd();
+}
+
+// ---- the window system's frame ------------------------------------------------
+
+bool TForm::HasWindowFrame() const {
+  if (Parent() || FMDIFrame || FBorderStyle == bsNone) return false;
+  return !(FFormStyle == fsMDIChild && FindMDIFrame());
+}
+
+TWinControl::TMargins TForm::WindowFrame() const { return HasWindowFrame() ? FWindowFrame : TMargins{}; }
+
+void TForm::WindowFrameChanged(const TMargins& Frame) {
+  if (!HasWindowFrame()) return;
+  FFrameMeasured = true;
+  const TMargins before = WindowFrame();
+  FWindowFrame = Frame;
+  FrameChanged(before);
+}
+
+void TForm::FrameChanged(const TMargins& Before) {
+  if (WindowFrame() == Before) return;
+  if (FClientSized) SetClientSize(FClientWanted.X, FClientWanted.Y);
+  // The window moves inside the frame and the client area changes.
+  BoundsChanged(true);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!FSettingClient && (AWidth != Width() || AHeight != Height())) FClientSized = false;
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TForm::SetClientSize(int w, int h) {
+  FSettingClient = true;
+  try {
+    TCustomControl::SetClientSize(w, h);
+  } catch (...) {
+    FSettingClient = false;
+    throw;
+  }
+  FSettingClient = false;
+  FClientSized = true;
+  FClientWanted = {w, h};
 }
 
 void TForm::CreateParams(TCreateParams& Params) const {
@@ -252,6 +314,12 @@ void TForm::SetBorderIcons(TBorderIcons value) {
 }
 
 void TForm::CreateWnd() {
+  // A form made before the Qt application had no frame to take in.
+  if (!FFrameMeasured && HasWindowFrame() && FWindowFrame != WindowSystemFrame(IsToolFrame(FBorderStyle))) {
+    const TMargins before = WindowFrame();
+    FWindowFrame = WindowSystemFrame(IsToolFrame(FBorderStyle));
+    FrameChanged(before);
+  }
   TCustomControl::CreateWnd();
   QWidget* w = WidgetOf(this);
   if (FFormStyle == fsMDIForm) {
@@ -428,9 +496,8 @@ void TForm::UpdateScrollBars() {
       extent[1] = std::max(extent[1], c->Top() + c->Height() + FVertScrollBar.FPosition);
     }
   // The client size without the bars; a bar shown narrows the other way.
-  TMargins m = NonClientMargins();
-  int w = Width() - m.Left - m.Right + (FVertScrollBar.FVisible ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-  int h = Height() - m.Top - m.Bottom + (FHorzScrollBar.FVisible ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  int w = ClientWidth() + (FVertScrollBar.FVisible ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  int h = ClientHeight() + (FHorzScrollBar.FVisible ? GetSystemMetrics(SM_CYHSCROLL) : 0);
   bool hv = false, vv = false;
   for (int pass = 0; pass < 2; ++pass) {
     hv = extent[0] > w - (vv ? GetSystemMetrics(SM_CXVSCROLL) : 0);
@@ -833,8 +900,8 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 TRect TForm::MenuBarRect() const {
-  TMargins m = FrameMargins();
-  return Rect(m.Left, m.Top, Width() - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
+  TMargins m = FrameMargins(), f = WindowFrame();
+  return Rect(m.Left, m.Top, Width() - f.Left - f.Right - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
 }
 
 void TForm::WMNCPaint(TCanvas& Canvas) {
@@ -1069,7 +1136,8 @@ void CaptureScreen(TBitmap& Bitmap, const TRect& Area) {
       QWidget* w = WidgetOf(top);
       if (!w->isVisible() || !w->isWindow()) continue;  // a frame's child comes with its frame
       p.setOpacity(w->windowOpacity());
-      p.drawImage(QPoint(top->Left() - Area.Left, top->Top() - Area.Top), w->grab().toImage());
+      TWinControl::TMargins f = top->WindowFrame();
+      p.drawImage(QPoint(top->Left() + f.Left - Area.Left, top->Top() + f.Top - Area.Top), w->grab().toImage());
     }
   }
   Bitmap.Impl().End();

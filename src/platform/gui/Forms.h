@@ -30,6 +30,9 @@ class TApplication : public TObject {
   void Initialize();
   // Runs the pending events (and waiting Synchronize calls), then returns.
   void ProcessMessages();
+  // Waits until an event comes (or a timer is due), then runs what is
+  // pending: one turn of a modal loop of one's own.
+  void HandleMessage();
   // Runs the event loop until Terminate.
   void Run();
   void Terminate();
@@ -186,6 +189,15 @@ public:
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* value);
   TMargins NonClientMargins() const override;
+  // A window of its own with a border style has the window system's frame:
+  // the one the window system gave it, or until it shows, the one it gives
+  // windows of the kind (nothing before the Qt application exists). When
+  // the frame changes, a size last given as the client size keeps the
+  // client size; otherwise the bounds stay and the client area changes.
+  TMargins WindowFrame() const override;
+  void WindowFrameChanged(const TMargins& Frame) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetClientSize(int w, int h) override;
   void WMNCPaint(TCanvas& Canvas) override;
   int WMNCHitTest(TPoint ScreenPos) override;
   void WMNCButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) override;
@@ -236,6 +248,9 @@ protected:
 
 private:
   void PlaceOnce();
+  bool HasWindowFrame() const;
+  // The window frame was Before: the size and window follow a change.
+  void FrameChanged(const TMargins& Before);
   TRect MenuBarRect() const;  // window co-ordinates
   // The frame's margins: the window's, or a child window's own frame and title.
   TMargins FrameMargins() const;
@@ -254,6 +269,12 @@ private:
   void PlaceScrollBars();
   void ScrollTo(TFormScrollBar& bar, int position);
   TFormBorderStyle FBorderStyle = bsSizeable;
+  TMargins FWindowFrame;
+  bool FFrameMeasured = false;
+  // The size was last given as a client size (of FClientWanted).
+  bool FClientSized = false;
+  bool FSettingClient = false;
+  TPoint FClientWanted;
   TBorderIcons FBorderIcons = DefaultBorderIcons;
   std::unique_ptr<TPicture> FIcon;
   bool FAlphaBlend = false;
@@ -398,7 +419,8 @@ void CaptureScreen(TBitmap& Bitmap, const TRect& Area);
 
 // Renders a windowed control (its window and children) to a PNG file.
 void RenderToPng(TWinControl* control, const std::string& fileName);
-// Renders it into a bitmap of its size.
+// Renders it into a bitmap of its window's size (a form's frame is the
+// window system's, and left out).
 void PaintTo(TWinControl* control, TBitmap& bitmap);
 
 // Frees Component once the current event is done (a control is hidden at

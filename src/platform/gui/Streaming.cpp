@@ -721,7 +721,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
       FCurrentName = savedName;
       return;
     }
-    case pkClass:
+    case pkClass: case pkDynArray:
       InvalidValue();
   }
 }
@@ -981,7 +981,7 @@ bool TWriter::IsDefaultValue(TPersistent* instance, const TPropInfo& prop) {
       auto* coll = dynamic_cast<TCollection*>(prop.GetObject(instance));
       return !coll || coll->Count() == 0;
     }
-    case pkClass: return true;
+    case pkClass: case pkDynArray: return true;
     default: return prop.HasDefault && prop.GetOrd(instance) == prop.DefaultOrd;
   }
 }
@@ -1089,7 +1089,7 @@ void TWriter::WritePropValue(TPersistent* instance, const TPropInfo& prop) {
       WriteListEnd();
       return;
     case pkCollection: WriteCollection(dynamic_cast<TCollection*>(prop.GetObject(instance))); return;
-    case pkClass: return;
+    case pkClass: case pkDynArray: return;
   }
 }
 

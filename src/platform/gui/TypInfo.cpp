@@ -76,6 +76,7 @@ bool TPropInfo::IsWritable() const {
     case pkMethod: return static_cast<bool>(SetMethod);
     case pkStrings: return static_cast<bool>(SetLines);
     case pkClass: case pkCollection: return static_cast<bool>(GetObject);
+    case pkDynArray: return static_cast<bool>(SetInts) || static_cast<bool>(SetLines) || static_cast<bool>(SetObjects);
     default: return static_cast<bool>(SetOrd);
   }
 }

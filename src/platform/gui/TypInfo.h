@@ -53,7 +53,10 @@ enum TPropKind {
   pkMethod,       // event handler bound by name (SetMethod/IsAssigned)
   pkStrings,      // list of lines (GetLines/SetLines)
   pkCollection,   // owned TCollection (GetObject)
-  pkBinary        // raw bytes (GetStr/SetStr)
+  pkBinary,       // raw bytes (GetStr/SetStr)
+  pkDynArray      // dynamic array of ElemKind: whole numbers (GetInts/SetInts),
+                  // texts (GetLines/SetLines) or objects (GetObjects/SetObjects);
+                  // not streamed
 };
 
 // Names of an enumeration's values, by value (0, 1, 2 ...).
@@ -106,6 +109,14 @@ struct TPropInfo {
   // empty any to clear); raises EPropertyError on a signature mismatch.
   std::function<void(TPersistent*, const std::any&)> SetMethod;
   std::function<bool(const TPersistent*)> IsAssigned;
+  // pkDynArray: the elements' kind (pkInteger, pkInt64, pkString or pkClass,
+  // whose class is PropClass) and their accessors.
+  TPropKind ElemKind = pkInteger;
+  std::function<std::vector<int64_t>(const TPersistent*)> GetInts;
+  std::function<void(TPersistent*, const std::vector<int64_t>&)> SetInts;
+  std::function<std::vector<TPersistent*>(const TPersistent*)> GetObjects;
+  // Takes the new elements; the old ones are freed.
+  std::function<void(TPersistent*, std::vector<std::unique_ptr<TPersistent>>)> SetObjects;
 
   TPropInfo& Default(int64_t value);
   TPropInfo& DefaultFloatValue(double value);
@@ -387,6 +398,62 @@ public:
     }
     return FMeta.AddProp(std::move(p));
   }
+  // A dynamic array of whole numbers: a std::vector of an integer type (a
+  // field, or a getter giving it and a setter taking one). Int64Elements
+  // tells 64-bit elements apart.
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& IntArray(std::string name, G get, S set = nullptr, bool Int64Elements = false) {
+    TPropInfo p = Base(std::move(name), pkDynArray, Int64Elements ? "array of Int64" : "array of Integer");
+    p.ElemKind = Int64Elements ? pkInt64 : pkInteger;
+    p.GetInts = [get](const TPersistent* o) {
+      const auto& v = tav_detail::Get<T>(get, o);
+      return std::vector<int64_t>(v.begin(), v.end());
+    };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetInts = [s](TPersistent* o, const std::vector<int64_t>& v) {
+        using V = std::remove_cvref_t<decltype(tav_detail::Get<T>(std::declval<G>(), o))>;
+        tav_detail::Set<T>(s, o, V(v.begin(), v.end()));
+      };
+    }
+    return DynArray(std::move(p));
+  }
+  // A dynamic array of texts (a std::vector<std::string>).
+  template <class G, class S = std::nullptr_t>
+  TPropInfo& StrArray(std::string name, G get, S set = nullptr) {
+    TPropInfo p = Base(std::move(name), pkDynArray, "array of String");
+    p.ElemKind = pkString;
+    p.GetLines = [get](const TPersistent* o) { return std::vector<std::string>(tav_detail::Get<T>(get, o)); };
+    if constexpr (!std::is_null_pointer_v<decltype(Setter(get, set))>) {
+      auto s = Setter(get, set);
+      p.SetLines = [s](TPersistent* o, const std::vector<std::string>& v) { tav_detail::Set<T>(s, o, v); };
+    }
+    return DynArray(std::move(p));
+  }
+  // A dynamic array of objects of class cls held by a field of owning
+  // pointers.
+  template <class C>
+  TPropInfo& ObjArray(std::string name, const TMetaClass& cls, std::vector<std::unique_ptr<C>> T::*field) {
+    TPropInfo p = Base(std::move(name), pkDynArray, "array of " + cls.ClassName());
+    p.ElemKind = pkClass;
+    p.PropClass = &cls;
+    p.GetObjects = [field](const TPersistent* o) {
+      std::vector<TPersistent*> items;
+      for (const std::unique_ptr<C>& e : static_cast<const T*>(o)->*field) items.push_back(e.get());
+      return items;
+    };
+    p.SetObjects = [field](TPersistent* o, std::vector<std::unique_ptr<TPersistent>> items) {
+      std::vector<std::unique_ptr<C>>& v = static_cast<T*>(o)->*field;
+      v.clear();
+      for (std::unique_ptr<TPersistent>& item : items)
+        if (C* c = dynamic_cast<C*>(item.get())) {
+          item.release();
+          v.emplace_back(c);
+        }
+    };
+    return DynArray(std::move(p));
+  }
+
   // An event held in a std::function field of T.
   template <class F>
   TPropInfo& Event(std::string name, F T::*field, std::string typeName = "TNotifyEvent") {
@@ -426,6 +493,10 @@ public:
   }
 
 private:
+  TPropInfo& DynArray(TPropInfo p) {
+    p.Stored = [](const TPersistent*) { return false; };
+    return FMeta.AddProp(std::move(p));
+  }
   TPropInfo Base(std::string name, TPropKind kind, std::string typeName) {
     TPropInfo p;
     p.Name = std::move(name);

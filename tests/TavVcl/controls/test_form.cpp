@@ -1,11 +1,12 @@
 // The form with its own frame: hit testing of the frame, the client area
 // kept on the screen across theme switches, the window's shape and the
-// frame cut from the skin.
+// frame cut from the skin; the bounds hold either frame.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "TavVcl/controls/KwForm.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WindowRegion.h"
 
@@ -86,6 +87,55 @@ TEST_F(KwFormTest, ThemeSwitchKeepsTheClientAreaInPlace) {
   EXPECT_EQ(Form->ClientHeight(), ch);
   TRegion none;
   EXPECT_FALSE(GetWindowRgn(Form.get(), none));
+}
+
+TEST_F(KwFormTest, ThemeSwitchKeepsTheClientAreaUnderAMenuAndAnUnevenFrame) {
+  // A window manager's frame: a thin side, a thicker bottom.
+  const TWinControl::TMargins wm{1, 20, 1, 5};
+  for (bool withMenu : {false, true}) {
+    SCOPED_TRACE(withMenu ? "menu" : "no menu");
+    KwThemeManager->SetCurrentTheme(wtWin32);
+    Create();
+    auto* menu = new TMainMenu(Form.get());
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("&Fichier");
+    menu->Items()->Add(item);
+    if (withMenu) Form->SetMenu(menu);
+    Form->WindowFrameChanged(wm);
+    const TPoint origin = Form->ClientOrigin();
+    const TRect client = Form->ClientRect();
+    EXPECT_EQ(origin, (TPoint{101, 140 + (withMenu ? menu->BarHeight() : 0)}));
+    Switch(wtWinXp);
+    ASSERT_TRUE(Form->Skinned());
+    EXPECT_EQ(Form->ClientOrigin(), origin);
+    EXPECT_EQ(Form->ClientRect(), client);
+    Switch(wtWin32);
+    EXPECT_EQ(Form->ClientOrigin(), origin);
+    EXPECT_EQ(Form->ClientRect(), client);
+  }
+}
+
+TEST_F(KwFormTest, BoundsHoldTheOwnFrameOrTheWindowSystemsFrame) {
+  Create();
+  Form->Show();
+  Application->ProcessMessages();
+  // No frame of the window system: the window is the bounds, the own frame inside.
+  EXPECT_EQ(Form->WindowFrame(), TWinControl::TMargins{});
+  TRect frame;
+  ASSERT_TRUE(GetWindowRect(Form->Handle(), frame));
+  EXPECT_EQ(frame, Bounds(100, 120, 300, 200));
+  EXPECT_EQ(Form->ClientOrigin(), (TPoint{104, 150}));
+  EXPECT_EQ(Form->ClientRect(), Rect(0, 0, 292, 166));
+  // The classic theme's frame is the window system's, within the bounds.
+  Switch(wtWin32);
+  Application->ProcessMessages();
+  const TWinControl::TMargins f = Form->WindowFrame();
+  EXPECT_GT(f.Top, 0);
+  ASSERT_TRUE(GetWindowRect(Form->Handle(), frame));
+  EXPECT_EQ(frame, Form->BoundsRect());
+  EXPECT_EQ(Form->ClientOrigin(), (TPoint{104, 150}));
+  EXPECT_EQ(Form->ClientRect(), Rect(0, 0, 292, 166));
+  EXPECT_EQ(Form->Width(), 292 + f.Left + f.Right);
 }
 
 TEST_F(KwFormTest, WindowShapeFollowsTheSize) {
