@@ -13,6 +13,7 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 int VclVer = 1;
 bool InsideMode = false;
@@ -29,6 +30,7 @@ TKwActionList* KwActionList = nullptr;
 void (*DoInitializationHook)() = nullptr;
 int RealignControlsLocked = 0;
 bool ForceCheckLabelPosX = false;
+uint32_t (*KwTickCount)() = GetTickCount;
 std::function<void(TControl*, TControl*, int)> DbVisibleChanging;
 int WHEELS_SCROLLLINES = 3;
 TBitmap* FGridColXP = nullptr;

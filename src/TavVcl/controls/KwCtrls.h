@@ -75,6 +75,9 @@ public:
   TKwRealignLock& operator=(const TKwRealignLock&) = delete;
 };
 extern bool ForceCheckLabelPosX;
+// The millisecond tick count that the tracer and the elastic strip time
+// with: GetTickCount unless a test sets its own clock.
+extern uint32_t (*KwTickCount)();
 extern std::function<void(TControl* Control, TControl* Page, int Extra)> DbVisibleChanging;
 extern const TEditModeColors EMBkColor1, EMBkColor2, EMBkColor3, EMBkColor4, EMBkColorFocused4, EMBkColorNormal4;
 extern const TEditModeColors EMTxColor1, EMTxColor2, EMTxColor2_4;

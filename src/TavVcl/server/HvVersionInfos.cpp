@@ -5,6 +5,7 @@
 #include <climits>
 #include <fstream>
 
+#include "TavVcl/controls/KwSplash.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -179,3 +180,16 @@ TApplicationVersionInfos& ApplicationVersionInfos() {
   static TApplicationVersionInfos infos;
   return infos;
 }
+
+namespace {
+// The splash window of the control set shows the running program's version
+// to three parts and its file's date.
+struct TSplashVersionRegistrar {
+  TSplashVersionRegistrar() {
+    SplashVersionHook = [] {
+      const TApplicationVersionInfos& a = ApplicationVersionInfos();
+      return TKwSplashVersion{TVersionInfosHelper::ToString(a.Version(), vpRelease), a.FileDate()};
+    };
+  }
+} SplashVersionRegistrar;
+}  // namespace

@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwRounding.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwQueryRecords.h"
@@ -206,6 +207,7 @@ void TKwCustomQuery::ScrollEvents() {
 // ---- opening -----------------------------------------------------------------------------
 
 int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
+  TTraceBracket trace;
   if (SocSitRules && !SitMaskTaken) {
     SitMask = static_cast<uint64_t>(static_cast<int64_t>(PAR_I["GP_MASKMS"]));
     SitMaskTaken = true;
@@ -220,7 +222,7 @@ int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
     ShowOpenError(KW_QUERY_NOTSELECT, e.Message(), SQL.Str());
     Abort();
   }
-  QueryVerbose("%s.Query %s", {Name(), full.Str()});
+  trace.SetText(Name() + ".Query " + full.Str());
   int r = QueryFirstID(full, Condition);
   SqlText = SQL.Str();
   return r;
@@ -616,6 +618,7 @@ void TKwCustomQuery::CheckData(int Row) {
     }
   }
   if (load == None) return;
+  TTraceBracket trace;
   int n = std::min(RecCount, Capacity);
   int start;
   if (load == Backwards) {
@@ -655,7 +658,7 @@ void TKwCustomQuery::CheckData(int Row) {
       Logger()->ErrorFmt(kCat, "<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d): ERROR %3:d", {all, 0, all, r});
     }
   }
-  QueryVerbose("%s.ReadPage %d", {Name(), FirstRow});
+  trace.End(Name() + ".ReadPage " + IntToStr(FirstRow));
 }
 
 std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {
@@ -729,9 +732,10 @@ int TKwCustomQuery::MoveTo(int Target, bool Events, bool Throttle) {
 
 void TKwCustomQuery::Go(int Row) {
   if (RecCount == 0) return;
+  TTraceBracket trace;
   Post();
   int moved = MoveTo(Row, true, false);
-  QueryVerbose("%s.Go %s", {Name(), moved < 0 ? std::string("<->") : IntToStr(moved)});
+  trace.End(Name() + ".Go " + (moved < 0 ? std::string("<->") : IntToStr(moved)));
 }
 
 void TKwCustomQuery::GoNoEvent(int Row) {
@@ -743,32 +747,36 @@ void TKwCustomQuery::GoNoEvent(int Row) {
 
 void TKwCustomQuery::Skip(int Count) {
   if (RecCount == 0) return;
+  TTraceBracket trace;
   Post();
   int target = Count == -1 && Eof ? CurrentRow : CurrentRow + Count;
   MoveTo(target, true, false);
-  QueryVerbose("%s.Skip %d", {Name(), Count});
+  trace.End(Name() + ".Skip " + IntToStr(Count));
 }
 
 void TKwCustomQuery::MoveBy(int Count) {
   if (RecCount == 0) return;
+  TTraceBracket trace;
   Post();
   MoveTo(CurrentRow + Count, true, true);
-  QueryVerbose("%s.Skip %d", {Name(), Count});
+  trace.End(Name() + ".Skip " + IntToStr(Count));
 }
 
 void TKwCustomQuery::GoTop() {
   if (RecCount == 0) return;
+  TTraceBracket trace;
   Post();
   MoveTo(1, true, false);
-  QueryVerbose("%s.GoTop", {Name()});
+  trace.End(Name() + ".GoTop");
 }
 
 void TKwCustomQuery::GoBottom() {
   if (RecCount == 0) return;
+  TTraceBracket trace;
   Post();
   CheckAllReceived();
   MoveTo(RecCount, true, false);
-  QueryVerbose("%s.GoBottom", {Name()});
+  trace.End(Name() + ".GoBottom");
 }
 
 // ---- searching -----------------------------------------------------------------------------------
@@ -777,7 +785,7 @@ int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
   // TableName is the main table of the query's own statement.
   const TSqlText cond =
       Pos(".", Condition.Str()) == 0 ? TSqlText::Trusted(TableName) + "." + Condition : Condition;
-  QueryVerbose("%s.Seek %s", {Name(), cond.Str()});
+  TTraceBracket trace(Name() + ".Seek " + cond.Str());
   if (!Session || !Session->Client || Handle == 0) return 0;
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYLOCATE);
@@ -892,8 +900,9 @@ int TKwCustomQuery::Close() { return Active ? InternalClose(true) : 0; }
 int TKwCustomQuery::InternalClose(bool Send) {
   if (Handle == 0) return 0;
   int result = 0;
+  std::unique_ptr<TTraceBracket> trace;
   if (Send) {
-    QueryVerbose("%s.Close ...", {Name()});
+    trace = std::make_unique<TTraceBracket>();
     QueryReleaseRef(this);
     ExitAndPost();
   }
@@ -930,7 +939,7 @@ int TKwCustomQuery::InternalClose(bool Send) {
   if (Send) DataEvent(deActiveChange, nullptr);
   if (closed) DoAfterClose();
   TableItem = nullptr;
-  if (Send) QueryVerbose("%s.Close", {Name()});
+  if (trace) trace->End(Name() + ".Close");
   return result;
 }
 

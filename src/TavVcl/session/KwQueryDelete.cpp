@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -53,7 +54,7 @@ void TKwCustomQuery::Delete() {
 
 void TKwCustomQuery::InternalDelete() {
   if (ParentReadOnly() || IsEmpty()) return;
-  QueryVerbose(Name() + ".Delete ...");
+  TTraceBracket trace(Name() + ".Delete");
   ExitAndPost();
   if (!InternalRefresh()) return;
   const uint64_t id = GetID();
@@ -136,7 +137,6 @@ void TKwCustomQuery::InternalDelete() {
   DataEvent(deCountChange, nullptr);
   ScrollEvents();
   DoAfterDelete();
-  QueryVerbose(Name() + ".Delete");
 }
 
 // ---- duplicate and copy ----------------------------------------------------------------------
@@ -177,7 +177,7 @@ bool TKwCustomQuery::Duplicate() {
 bool TKwCustomQuery::InternalDuplicate() {
   if (ReadOnly || IsEmpty() || InEditModes(State)) return false;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
-  QueryVerbose(Name() + ".Duplicate ...");
+  TTraceBracket trace(Name() + ".Duplicate");
   CheckAllReceived();
   if (!InternalRefresh()) return false;
   TSavedRow saved(*this, !PAR_B["NO_DUPLIQUE_BLOB"]);
@@ -223,13 +223,12 @@ bool TKwCustomQuery::InternalDuplicate() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(true);
-  QueryVerbose(Name() + ".Duplicate");
   return true;
 }
 
 void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPost, bool GoBack) {
   if (!Target || IsEmpty()) return;
-  QueryVerbose(Name() + ".CopyRecord ...");
+  TTraceBracket trace(Name() + ".CopyRecord");
   TSavedRow saved(*this, true);
   const int noted = Target->CurrentRow;
   if (!(AsInsert ? Target->Insert() : Target->Edit())) return;
@@ -256,13 +255,14 @@ void TKwCustomQuery::CopyRecord(TKwCustomQuery* Target, bool AsInsert, bool DoPo
   }
   if (DoPost || GoBack) Target->Post();
   if (GoBack) Target->Go(noted);
-  QueryVerbose(Name() + ".CopyRecord");
 }
 
 // ---- zap -------------------------------------------------------------------------------------
 
 bool TKwCustomQuery::Zap() {
   if (InEditModes(State) || IsEmpty()) return false;
+  // Closed after the table lock is released, also after an exception.
+  TTraceBracket trace(Name() + ".Zap");
   struct AtEnd {
     TKwCustomQuery* Q;
     ~AtEnd() {
@@ -271,7 +271,6 @@ bool TKwCustomQuery::Zap() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.Zap", e);
       }
-      QueryVerbose(Q->Name() + ".Zap");
     }
   } atEnd{this};
   CheckAllReceived();

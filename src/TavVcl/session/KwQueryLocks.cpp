@@ -1,5 +1,6 @@
 // Record and table locks of a query, held by the server for the query's
 // handle, and the pacing of throttled table steps.
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
@@ -29,6 +30,7 @@ TKwClientSocket* StartLockMessage(const TKwCustomQuery* Q, int32_t Code, std::ve
 
 bool TKwCustomQuery::RecLock(bool ShowMessage) {
   if (IsEmpty()) return false;
+  TTraceBracket trace(Name() + ".RecLock");
   LockHolder.clear();
   const uint64_t id = GetID();
   TKwClientSocket* c = StartLockMessage(this, CS_LOCKRECORDS, {id});
@@ -52,12 +54,12 @@ bool TKwCustomQuery::RecLock(bool ShowMessage) {
         ReportSessionError(prefix + Format(Td("PROBLEME : modification en cours par %s !"), {LockHolder}));
     }
   }
-  QueryVerbose(Name() + ".RecLock");
   return granted;
 }
 
 bool TKwCustomQuery::QueryLock() {
   if (IsEmpty()) return false;
+  TTraceBracket trace(Name() + ".QueryLock");
   CheckAllReceived();
   std::vector<uint64_t> ids;
   ids.reserve(static_cast<size_t>(RecCount));
@@ -70,41 +72,40 @@ bool TKwCustomQuery::QueryLock() {
     granted = r == 0 || r == 1;
     RecordLocked = granted;
   }
-  QueryVerbose(Name() + ".QueryLock");
   return granted;
 }
 
 bool TKwCustomQuery::RecUnlock() {
   if (IsEmpty()) return false;
   if (!RecordLocked) return true;
+  TTraceBracket trace(Name() + ".RecUnlock");
   RecordLocked = false;
   bool released = false;
   if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKRECORDS, {GetID()})) {
     released = c->SendMessage() == 0 && c->ReadBoolean();
   }
-  QueryVerbose(Name() + ".RecUnlock");
   return released;
 }
 
 bool TKwCustomQuery::LockTable() {
+  TTraceBracket trace(Name() + ".LockTable");
   bool granted = false;
   if (TKwClientSocket* c = StartLockMessage(this, CS_LOCKTABLE)) granted = c->SendMessage() == 0 && c->ReadBoolean();
   TableLocked = granted;
-  QueryVerbose(Name() + ".LockTable");
   return granted;
 }
 
 void TKwCustomQuery::UnlockTable() {
   if (!TableLocked) return;
+  TTraceBracket trace(Name() + ".UnlockTable");
   if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKTABLE)) c->SendMessage();
   TableLocked = false;
-  QueryVerbose(Name() + ".UnlockTable");
 }
 
 void TKwCustomQuery::UnlockAll() {
+  TTraceBracket trace(Name() + ".UnlockAll");
   if (TKwClientSocket* c = StartLockMessage(this, CS_UNLOCKALL)) c->SendMessage();
   TableLocked = false;
-  QueryVerbose(Name() + ".UnlockAll");
 }
 
 bool TKwCustomQuery::LockString(const std::string& Name, std::string& Holder) {

@@ -2,6 +2,7 @@
 // SELECT of a query, its filter parameters and its site mask.
 #include <cctype>
 
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlSplit.h"
@@ -357,7 +358,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     Force = true;
   }
   if (!Force && MasterSource->TableItem && MasterSource->State == dsDuplic) return;
-  QueryVerbose(Name() + ".Masterchanged ...");
+  TTraceBracket trace(Name() + ".Masterchanged");
   if (Force || InEditModes(MasterSource->State)) LastMasterSql.clear();
   std::string sql;
   try {
@@ -372,10 +373,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
       QueryExec(TSqlText::Trusted(sql));
     } else {
       if (!NoPost) Post();
-      if (!sql.empty() && sql == LastMasterSql) {
-        QueryVerbose(Name() + ".Masterchanged");
-        return;
-      }
+      if (!sql.empty() && sql == LastMasterSql) return;
       QueryDetail(TSqlText::Trusted(sql), TSqlText(), false);
     }
   } catch (const std::exception& e) {
@@ -383,16 +381,18 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
   }
   DoMasterChanged();
   LastMasterSql = sql;
-  QueryVerbose(Name() + ".Masterchanged");
 }
 
 void TKwCustomQuery::QueryDetail(const TSqlText& Sql, const TSqlText& SeekCondition, bool AllRows) {
   std::string full;
+  // Closed with the statement, also after an exception.
+  TTraceBracket trace;
   struct AtEnd {
     TKwCustomQuery* Q;
     const std::string& Full;
-    ~AtEnd() { QueryVerbose(Q->Name() + ".QueryDetail " + Full); }
-  } atEnd{this, full};
+    TTraceBracket& Trace;
+    ~AtEnd() { Trace.End(Q->Name() + ".QueryDetail " + Full); }
+  } atEnd{this, full, trace};
   uint64_t noted = RefreshingFromMaster && IdColumn >= 0 ? GetID() : 0;
   SqlText = Sql.Str();
   full = Sql.Empty() ? std::string() : AddWhereOrderClause(Sql.Str(), false);
@@ -457,6 +457,7 @@ void MasterChangedShown(TKwCustomQuery* Q, bool Force) {
 }  // namespace
 
 void TKwCustomQuery::UpdateDetail(TKwCustomQuery* Detail) {
+  TTraceBracket trace(Name() + ".UpdateDetail");
   auto update = [](TKwCustomQuery* d) {
     if (d->State == dsInactive || !d->AutoDetailUpdate) MasterChangedShown(d, false);
   };
@@ -464,7 +465,6 @@ void TKwCustomQuery::UpdateDetail(TKwCustomQuery* Detail) {
     update(Detail);
   else
     for (int i = Details.Count() - 1; i >= 0; --i) update(Details.Get(i));
-  QueryVerbose(Name() + ".UpdateDetail");
 }
 
 void TKwCustomQuery::UpdateByPrefix(const std::string& APrefix) {

@@ -4,6 +4,7 @@
 // blob references, and sends them in one request (212).
 #include <algorithm>
 
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
@@ -182,6 +183,7 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
     if (!Insert()) Abort();
     return InEditModes(State);
   }
+  TTraceBracket trace(Name() + ".Edit");
   CheckAllReceived();
   TKwField* linked = Link ? Link->GetField() : nullptr;
   if (!(linked && linked->KeyPart) && !RecLock(true)) return false;
@@ -211,7 +213,6 @@ bool TKwCustomQuery::InternalEdit(TKwDataLink* Link) {
   }
   DataEvent(deEditingChange, nullptr);
   guarded(&TKwCustomQuery::DoAfterEdit);
-  QueryVerbose("%s.Edit", {Name()});
   return true;
 }
 
@@ -253,6 +254,7 @@ bool TKwCustomQuery::InternalInsert() {
   if (ReadOnly || State == dsInactive) return false;
   if (InEditModes(State)) return true;
   if (!IsInEvent() && MasterSource && !MasterSource->InternalEdit(nullptr)) return false;
+  TTraceBracket trace(Name() + ".Insert");
   CheckAllReceived();
   CancelRow = -1;
   const TKwState previous = State;
@@ -280,7 +282,6 @@ bool TKwCustomQuery::InternalInsert() {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Details.Count(); ++i) Details.Get(i)->MasterChanged(true, false);
   NewRowEvents(false);
-  QueryVerbose("%s.Insert", {Name()});
   return true;
 }
 
@@ -350,6 +351,8 @@ void TKwCustomQuery::CancelDetails() {
 
 void TKwCustomQuery::InternalCancel() {
   if (!InEditModes(State)) return;
+  // Closed after the clean-up below, also after an exception.
+  TTraceBracket trace(Name() + ".Cancel");
   struct End {
     TKwCustomQuery* Q;
     ~End() {
@@ -360,7 +363,6 @@ void TKwCustomQuery::InternalCancel() {
       } catch (const std::exception& e) {
         Logger()->LogException("TKwCustomQuery.InternalCancel", e);
       }
-      QueryVerbose("%s.Cancel", {Q->Name()});
     }
   } end{this};
   PostState = State;
@@ -422,6 +424,7 @@ void TKwCustomQuery::BtnAssistClick(TObject* Sender) {
 // ---- resync ------------------------------------------------------------------------------------------------
 
 void TKwCustomQuery::ResyncAfterPost() {
+  TTraceBracket trace;
   Post();
   const uint64_t noted = GetID();
   std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
@@ -451,7 +454,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   if (RecCount == 0) DataEvent(deRecordChange, nullptr);
   else Go(found > 0 ? found : 1);
   RefreshAutoCalc();
-  QueryVerbose("%s.Resync %s", {Name(), sql});
+  trace.End(Name() + ".Resync " + sql);
 }
 
 // ---- posting ------------------------------------------------------------------------------------------------
@@ -807,11 +810,13 @@ void TKwCustomQuery::InternalPost() {
   if (session && !session->PostingQuery) session->PostingQuery = this;
   TPostPass p;
   bool cursor = false;
+  std::unique_ptr<TTraceBracket> trace;
   struct End {
     TKwCustomQuery* Q;
     TKwSession* S;
     TPostPass& P;
     bool& Cursor;
+    std::unique_ptr<TTraceBracket>& Trace;
     bool Started = false;
     ~End() {
       if (Started) {
@@ -824,17 +829,18 @@ void TKwCustomQuery::InternalPost() {
         }
         if (Cursor) PopCursor();
         Q->InPost = false;
-        QueryVerbose("%s.Post DATA %s %s", {Q->Name(), P.Statement.Str(), P.BlobStatement.Str()});
+        if (Trace) Trace->End(Q->Name() + ".Post DATA " + P.Statement.Str() + " " + P.BlobStatement.Str());
       }
       if (S && S->PostingQuery == Q) S->PostingQuery = nullptr;
     }
-  } end{this, session, p, cursor};
+  } end{this, session, p, cursor, trace};
   if (MasterSource && InEditModes(MasterSource->State)) {
     if (!MasterSource->BeforePostRunning) MasterSource->Post();
     if (InEditModes(MasterSource->State)) return;
     if (!InEditModes(State)) return;
   }
   end.Started = true;
+  trace = std::make_unique<TTraceBracket>();
   PostState = State;
   DataEvent(deUpdateData, nullptr);
   DoBeforePost();

@@ -1,3 +1,4 @@
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/session/KwTable.h"
 
 #include "TavVcl/server/KwMsgCodes.h"
@@ -65,6 +66,7 @@ TKwTable::~TKwTable() {
 }
 
 void TKwTable::SetActive(bool Value) {
+  TTraceBracket trace(Name() + ".Open");
   if (ComponentState().Contains(csLoading)) {
     StreamedActive = Value;
     return;
@@ -86,7 +88,6 @@ void TKwTable::SetActive(bool Value) {
     OpenQuery(TSqlText::Received(SqlText));
   else
     BuildMasterSQL();
-  QueryVerbose(Name() + ".Open");
 }
 
 void TKwTable::SetReadOnly(bool Value) {
@@ -104,6 +105,7 @@ void TKwTable::UpdateRecord() {
 }
 
 void TKwTable::Refresh() {
+  TTraceBracket trace(Name() + ".Refresh");
   if (EventRunning(AfterPost) || EventRunning(BeforePost)) {
     KeyChanged = true;
     return;
@@ -119,7 +121,6 @@ void TKwTable::Refresh() {
     MasterChanged(true, false);
     RefreshingFromMaster = false;
   }
-  QueryVerbose(Name() + ".Refresh");
 }
 
 std::string TKwTable::AddWhereOrderClause(const std::string& SQL, bool DesignMode) {
@@ -140,6 +141,7 @@ void TKwTable::RefreshAutoCalc() {
 
 void TKwTable::AutoCalc(const TSqlText& SQL) {
   if (ComponentState().Contains(csDesigning) || InAutoCalc) return;
+  TTraceBracket trace(Name() + ".AutoCalc");
   InAutoCalc = true;
   struct Restore {
     TKwTable* T;
@@ -177,7 +179,6 @@ void TKwTable::AutoCalc(const TSqlText& SQL) {
         if (IKwAutoCalcControl* ctl = AutoCalcControl(Links.Get(i))) ctl->SetResult(a.Values[next++]);
     }
   }
-  QueryVerbose(Name() + ".AutoCalc");
 }
 
 void TKwTable::InsertLink(TKwDataLink* Link) {
