@@ -11,6 +11,8 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
@@ -23,6 +25,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -457,12 +460,14 @@ void DoInitialization() {
   if (!ShortCutList) ShortCutList = new TStringList();
   if (!FastReportParamsOut) FastReportParamsOut = new TStringList();
   KwRtCreateRegistries();
-  if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
+  if (!KwFrmManager) KwFrmManager = new TKwRtFrmManager(nullptr);
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwBaseForm::StaticClass(),
+                   &TKwPanel::StaticClass(), &TInsidePanel::StaticClass(), &TKwDropPanel::StaticClass(),
+                   &TKwBevel::StaticClass(), &TKwStatusBar::StaticClass(), &TKwScrollBox::StaticClass()});
 }
 
 void DoFinalization() {

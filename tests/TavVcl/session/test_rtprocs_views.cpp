@@ -389,11 +389,12 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // The classes form descriptions may name: those whose units exist are
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
-                           "TKwSheet", "TKwTable"})
+                           "TKwSheet", "TKwTable", "TKwBaseForm", "TInsidePanel", "TKwPanel", "TKwDropPanel",
+                           "TKwBevel", "TKwStatusBar", "TKwScrollBox"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwBaseForm", "TKwScrollBox", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
-        "TKwPageControl", "TKwPanel", "TKwDropPanel", "TKwBevel", "TKwStatusBar", "TKwDbEdit", "TKwDbLookup",
+       {"TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwDbEdit",
+        "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
