@@ -1,0 +1,187 @@
+// The form opener against the application server and MariaDB: the main
+// table opened with the cut designed SQL, Filter, Order and Seek; the
+// switches that leave tables closed; closing refused while a navigated
+// table is being edited; a form freed while its table is edited posts it.
+#include <gtest/gtest.h>
+
+#include "SessionServer.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Resources.h"
+#include "platform/rtl/Classes.h"
+
+namespace {
+
+// Stands in for the data navigator: a component naming its table.
+class TTstNav : public TComponent {
+  TAV_PERSISTENT(TTstNav)
+public:
+  explicit TTstNav(TComponent* AOwner) : TComponent(AOwner) {}
+  TKwCustomQuery* Table = nullptr;
+};
+TAV_DEFINE_COMPONENT(TTstNav, TComponent, m) {
+  m.Component("Table", TKwCustomQuery::StaticClass(), [](const TTstNav* n) { return n->Table; },
+              [](TTstNav* n, TKwCustomQuery* t) { n->Table = t; });
+}
+
+class TTstParts : public TKwOpenerParts {
+public:
+  TKwTable* NavigatorTable(TComponent* C) override {
+    auto* n = dynamic_cast<TTstNav*>(C);
+    return n ? dynamic_cast<TKwTable*>(n->Table) : nullptr;
+  }
+};
+
+class TFRMsrvart : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMsrvart)
+public:
+  explicit TFRMsrvart(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwTable* TBLart;
+  TKwTable* TBLother;
+};
+TAV_DEFINE_COMPONENT(TFRMsrvart, TKwBaseForm, m) {
+  m.Field("TBLart", &TFRMsrvart::TBLart);
+  m.Field("TBLother", &TFRMsrvart::TBLother);
+}
+
+const char kForm[] = R"(object FRMsrvart: TFRMsrvart
+  Caption = 'Articles'
+  DesignInfo = (106 'Tbl0B001' True)
+  object TBLart: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE, ART_TYPE FROM TBLsrvart WHERE ART_TYPE=1 ORDER BY ART_CODE DESC'
+    DesignInfo = (106 False 'Tbl0B001' '' '' '' False 0)
+  end
+  object TBLother: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE FROM TBLsrvart'
+    DesignInfo = (106 False 'Tbl0B002' '' '' '' False 0)
+  end
+  object NAVart: TTstNav
+    Table = TBLart
+  end
+end
+)";
+
+class FormsOnServer : public sesstest::SessionServerTest {
+protected:
+  static void SetUpTestSuite() {
+    MsgDisableUI();
+    InitializeRtProcs();
+    RegisterClass(TTstNav::StaticClass());
+    RegisterResource("TFRMsrvart", kForm, sizeof kForm - 1);
+    if (!KwFrmManager->FindFormClass("TFRMsrvart")) KwFrmManager->RegisterItem(TFRMsrvart::StaticClass());
+  }
+  void SetUp() override {
+    sesstest::SessionServerTest::SetUp();
+    // C1..C9, types 1 (odd) and 2 (even).
+    Exec("CREATE TABLE TBLsrvart (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_TYPE INT)");
+    for (int i = 1; i <= 9; ++i) Exec(Format("INSERT INTO TBLsrvart (ART_CODE, ART_TYPE) VALUES ('C%d', %d)", {i, 2 - i % 2}));
+    OpenerParts = &Parts;
+  }
+  void TearDown() override {
+    OpenerParts = &DefaultParts;
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
+    sesstest::SessionServerTest::TearDown();
+  }
+  static TFRMsrvart* Open(const std::string& Params) { return dynamic_cast<TFRMsrvart*>(OpenForm("FRMsrvart", Params)); }
+  static std::string Codes(TKwTable* T) {
+    std::string s;
+    T->GoTop();
+    for (int i = 1; i <= T->GetReccount(); ++i) {
+      T->Go(i);
+      s += (s.empty() ? "" : ",") + T->Field("ART_CODE")->GetAsString();
+    }
+    return s;
+  }
+  TTstParts Parts;
+  TKwOpenerParts DefaultParts;
+};
+
+TEST_F(FormsOnServer, TheMainTableOpensWithFilterOrderAndSeekOnTheCutDesignedSql) {
+  TFRMsrvart* f = Open("Filter=ART_TYPE=ENUM(2);Seek=ART_CODE='C6'");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->FMainTable, f->TBLart);
+  TKwTable* t = f->TBLart;
+  ASSERT_TRUE(t->Active);
+  EXPECT_EQ(t->SqlText, "SELECT ART_ID, ART_CODE, ART_TYPE FROM TBLsrvart ORDER BY ART_CODE DESC");
+  EXPECT_EQ(t->WhereClause(), "ART_TYPE=2");
+  // Positioned by the seek, on the designed (descending) order.
+  EXPECT_EQ(t->Field("ART_CODE")->GetAsString(), "C6");
+  EXPECT_EQ(t->CurrentRow, 2);
+  EXPECT_EQ(Codes(t), "C8,C6,C4,C2");
+  // The other table opened too.
+  EXPECT_TRUE(f->TBLother->Active);
+  delete f;
+
+  // Seek by identifier as the browse writes it; Order replaces the designed order.
+  const std::string id = One("SELECT ART_ID FROM TBLsrvart WHERE ART_CODE='C3'");
+  f = Open("MonoInstance=False; Order=ART_CODE; Seek=ART_ID=" + id);
+  ASSERT_TRUE(f);
+  t = f->TBLart;
+  EXPECT_EQ(t->Field("ART_CODE")->GetAsString(), "C3");
+  EXPECT_EQ(t->CurrentRow, 3);
+  EXPECT_EQ(Codes(t), "C1,C2,C3,C4,C5,C6,C7,C8,C9");  // no Filter: every row
+}
+
+TEST_F(FormsOnServer, OpenTableAndOpenMasterLeaveTablesClosed) {
+  struct TCase {
+    const char* Params;
+    bool Main, Other;
+  } cases[] = {
+      {"OpenTable=False", false, false},
+      {"OpenMaster=false", false, true},
+      {"", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Params);
+    TFRMsrvart* f = Open(c.Params);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TBLart->Active, c.Main);
+    EXPECT_EQ(f->TBLother->Active, c.Other);
+    delete f;
+  }
+}
+
+TEST_F(FormsOnServer, AFormIsNotClosedWhileItsNavigatedTableIsEdited) {
+  TFRMsrvart* f = Open("");
+  ASSERT_TRUE(f);
+  f->Show();
+  bool ownQueryRan = false;
+  f->FSavedCloseQuery = [&ownQueryRan](TObject*, bool&) { ownQueryRan = true; };
+  ASSERT_TRUE(f->TBLart->Edit());
+  f->TBLart->Field("ART_CODE")->SetAsString("C9bis");
+  EXPECT_FALSE(CanLeaveForm(f));
+  // The refusal's message: a box, or with the boxes off the exception that stands for it.
+  bool canClose = true;
+  EXPECT_THROW(KwFrmManager->FormCloseQuery(f, canClose), EBusinessErrorException);
+  EXPECT_FALSE(canClose);
+  EXPECT_TRUE(ownQueryRan);
+  EXPECT_THROW(f->Close(), EBusinessErrorException);
+  EXPECT_TRUE(f->Visible());
+  f->TBLart->Cancel();
+  EXPECT_TRUE(CanLeaveForm(f));
+  canClose = false;
+  KwFrmManager->FormCloseQuery(f, canClose);
+  EXPECT_TRUE(canClose);
+  f->Close();  // freed once the current event is done
+  EXPECT_FALSE(f->Visible());
+  const int count = Screen->FormCount();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), count - 1);
+}
+
+TEST_F(FormsOnServer, AFormFreedWhileItsTableIsEditedPostsIt) {
+  TFRMsrvart* f = Open("Seek=ART_CODE='C9'");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLart->Edit());
+  f->TBLart->Field("ART_CODE")->SetAsString("C9bis");
+  ASSERT_TRUE(f->TBLother->Active);
+  delete f;
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C9bis'"), "1");
+}
+
+}  // namespace
