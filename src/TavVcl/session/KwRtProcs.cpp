@@ -26,6 +26,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -472,6 +473,7 @@ void DoInitialization() {
 
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
+  FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;
   XPress = nullptr;
