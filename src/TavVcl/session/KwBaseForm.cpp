@@ -216,6 +216,11 @@ void TKwBaseForm::Activate() {
   if (t && VclVer >= 4 && !SameText(t->Name(), "TBLtask") && t->State == dsBrowse) t->Refresh();
 }
 
+void TKwBaseForm::CMEnter(intptr_t WParam) {
+  TForm::CMEnter(WParam);
+  Activate();  // the focus came from outside the form
+}
+
 void TKwBaseForm::DoClose(TCloseAction& Action) {
   if (OnClose) OnClose(this, Action);
 }

@@ -108,8 +108,10 @@ public:
   // The title panel of the inside panel shows the caption.
   void CMTextChanged() override;
   // Refreshes the main table when it is browsing (interface styles 4 and
-  // above, not the task table).
+  // above, not the task table). Runs when the focus comes into the form
+  // from another one.
   virtual void Activate();
+  void CMEnter(intptr_t WParam) override;
   virtual void DoClose(TCloseAction& Action);
 
 private:

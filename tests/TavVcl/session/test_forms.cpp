@@ -5,6 +5,7 @@
 // the form manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Threads.h"
@@ -355,6 +358,46 @@ TEST_F(Forms, OnlyTheFormBuiltRightAfterThePopupRequestIsAPopup) {
   TCreateParams q;
   normal.CreateParams(q);
   EXPECT_NE(q.Style, KW_POPUP_STYLE);
+}
+
+TEST_F(Forms, TheInsidePanelKeepsTheDesignedRoomAndShowsTheCaption) {
+  TKwBaseForm form(nullptr);
+  auto* panel = new TInsidePanel(&form);
+  panel->SetParent(&form);
+  panel->FTitle = new TKwPanel(panel);
+  panel->FTitle->SetParent(panel);
+  panel->FBox = new TScrollBox(panel);
+  panel->FBox->SetParent(panel);
+  panel->FClient = new TKwPanel(panel);
+  panel->FClient->SetParent(panel->FBox);
+  panel->FMinWidth = 400;
+  panel->FMinHeight = 300;
+  form.FInsidePanel = panel;
+  for (TPoint size : {TPoint{200, 100}, TPoint{600, 500}, TPoint{500, 120}}) {
+    panel->FBox->SetBounds(0, 24, size.X, size.Y);
+    const int cw = panel->FBox->ClientWidth(), ch = panel->FBox->ClientHeight();
+    panel->BoxResize(panel->FBox);
+    EXPECT_EQ(panel->FClient->Width(), std::max(400, cw)) << size.X;
+    EXPECT_EQ(panel->FClient->Height(), std::max(300, ch)) << size.Y;
+  }
+  form.SetCaption("Articles");
+  EXPECT_EQ(panel->FTitle->Caption(), " Articles");
+}
+
+TEST_F(Forms, AModalFormIsTranslatedUnderTheNameBeforeItsSuffix) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  TdHook = [](const std::string& Text) {
+    asked.push_back(Text);
+    return Text.substr(Text.find(':') + 1);
+  };
+  TForm* f = KwInternalOpenForm("FRMtstart", "FRMtstart_x_01AB", nullptr, nullptr, true, false);
+  TdHook = nullptr;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Name(), "FRMtstart_x_01AB");
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "@FRMtstart:Articles"), asked.end());
+  EXPECT_EQ(f->Caption(), "Articles");
+  delete f;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwBaseForm.h"
@@ -12,6 +14,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
@@ -42,10 +45,12 @@ public:
   explicit TFRMsrvart(TComponent* AOwner) : TKwBaseForm(AOwner) {}
   TKwTable* TBLart;
   TKwTable* TBLother;
+  TKwEdit* EDTcode;
 };
 TAV_DEFINE_COMPONENT(TFRMsrvart, TKwBaseForm, m) {
   m.Field("TBLart", &TFRMsrvart::TBLart);
   m.Field("TBLother", &TFRMsrvart::TBLother);
+  m.Field("EDTcode", &TFRMsrvart::EDTcode);
 }
 
 const char kForm[] = R"(object FRMsrvart: TFRMsrvart
@@ -61,6 +66,10 @@ const char kForm[] = R"(object FRMsrvart: TFRMsrvart
   end
   object NAVart: TTstNav
     Table = TBLart
+  end
+  object EDTcode: TKwEdit
+    Left = 8
+    Top = 8
   end
 end
 )";
@@ -182,6 +191,33 @@ TEST_F(FormsOnServer, AFormFreedWhileItsTableIsEditedPostsIt) {
   ASSERT_TRUE(f->TBLother->Active);
   delete f;
   EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C9bis'"), "1");
+}
+
+TEST_F(FormsOnServer, FromStyle4OnTheFocusComingIntoAFormRefreshesItsBrowsingMainTable) {
+  const int saved = VclVer;
+  VclVer = 4;
+  TFRMsrvart* f = Open("");
+  ASSERT_TRUE(f);
+  f->Show();
+  std::unique_ptr<TForm> other(TForm::CreateNew(nullptr));
+  auto* edit = new TEdit(other.get());
+  edit->SetParent(other.get());
+  other->Show();
+  other->SetActiveControl(edit);
+  // The table MainTable finds: the last one of the form.
+  TKwTable* t = MainTable(f);
+  ASSERT_EQ(t, f->TBLother);
+  Exec("INSERT INTO TBLsrvart (ART_CODE, ART_TYPE) VALUES ('C10', 1)");
+  EXPECT_EQ(t->GetReccount(), 9);
+  f->SetActiveControl(f->EDTcode->Inner());
+  EXPECT_EQ(t->GetReccount(), 10);
+  // Below style 4 nothing is refreshed.
+  VclVer = 3;
+  other->SetActiveControl(edit);
+  Exec("INSERT INTO TBLsrvart (ART_CODE, ART_TYPE) VALUES ('C11', 1)");
+  f->SetActiveControl(f->EDTcode->Inner());
+  EXPECT_EQ(t->GetReccount(), 10);
+  VclVer = saved;
 }
 
 }  // namespace
