@@ -4,6 +4,9 @@
 // table is being edited; a form freed while its table is edited posts it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "SessionServer.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -14,6 +17,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 
@@ -74,14 +78,72 @@ const char kForm[] = R"(object FRMsrvart: TFRMsrvart
 end
 )";
 
+// A list of the main table's rows that the form fills in its OnCreate,
+// once the opener has opened and positioned the table.
+class TFRMsrvlist : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMsrvlist)
+public:
+  explicit TFRMsrvlist(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwPanel* PANtop;
+  TStringGrid* GRDart;
+  TKwTable* TBLart;
+  void FormCreate(TObject*) {
+    TKwTable* t = TBLart;
+    const int current = t->CurrentRow;
+    GRDart->SetColCount(3);
+    GRDart->SetRowCount(t->GetReccount() + 1);
+    GRDart->SetRows(0, {"ID", "Code", "Type"});
+    for (int i = 1; i <= t->GetReccount(); ++i) {
+      t->Go(i);
+      GRDart->SetRows(i, {t->Field("ART_ID")->GetAsString(), t->Field("ART_CODE")->GetAsString(),
+                          t->Field("ART_TYPE")->GetAsString()});
+    }
+    t->Go(current);
+    GRDart->SetRow(current);
+    PANtop->SetCaption(" " + Caption() + " : " + t->WhereClause() + ", ligne " + std::to_string(current));
+  }
+};
+TAV_DEFINE_COMPONENT(TFRMsrvlist, TKwBaseForm, m) {
+  m.Field("PANtop", &TFRMsrvlist::PANtop);
+  m.Field("GRDart", &TFRMsrvlist::GRDart);
+  m.Field("TBLart", &TFRMsrvlist::TBLart);
+  m.Method("FormCreate", &TFRMsrvlist::FormCreate);
+}
+
+const char kList[] = R"(object FRMsrvlist: TFRMsrvlist
+  Caption = 'Articles du stock'
+  ClientWidth = 360
+  ClientHeight = 220
+  OnCreate = FormCreate
+  DesignInfo = (106 'Tbl0B001' True)
+  object TBLart: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE, ART_TYPE FROM TBLsrvart ORDER BY ART_CODE'
+    DesignInfo = (106 False 'Tbl0B001' '' '' '' False 0)
+  end
+  object PANtop: TKwPanel
+    Align = alTop
+    Height = 24
+    Alignment = taLeftJustify
+  end
+  object GRDart: TStringGrid
+    Align = alClient
+    DefaultColWidth = 100
+    FixedCols = 0
+  end
+end
+)";
+
 class FormsOnServer : public sesstest::SessionServerTest {
 protected:
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
     RegisterClass(TTstNav::StaticClass());
+    RegisterClass(TStringGrid::StaticClass());
     RegisterResource("TFRMsrvart", kForm, sizeof kForm - 1);
+    RegisterResource("TFRMsrvlist", kList, sizeof kList - 1);
     if (!KwFrmManager->FindFormClass("TFRMsrvart")) KwFrmManager->RegisterItem(TFRMsrvart::StaticClass());
+    if (!KwFrmManager->FindFormClass("TFRMsrvlist")) KwFrmManager->RegisterItem(TFRMsrvlist::StaticClass());
   }
   void SetUp() override {
     sesstest::SessionServerTest::SetUp();
@@ -218,6 +280,17 @@ TEST_F(FormsOnServer, FromStyle4OnTheFocusComingIntoAFormRefreshesItsBrowsingMai
   f->SetActiveControl(f->EDTcode->Inner());
   EXPECT_EQ(t->GetReccount(), 10);
   VclVer = saved;
+}
+
+TEST_F(FormsOnServer, AFormOpenedByNameShowsItsFilteredMainTableOnTheSoughtRow) {
+  auto* f = dynamic_cast<TFRMsrvlist*>(OpenForm("FRMsrvlist", "Filter=ART_TYPE=ENUM(1);Seek=ART_CODE='C5'"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->GRDart->RowCount(), 6);  // the header and the five odd articles
+  EXPECT_EQ(f->GRDart->Row(), 3);
+  EXPECT_EQ(f->GRDart->Cells(1, f->GRDart->Row()), "C5");
+  f->Show();
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  RenderToPng(f, std::string(dir && *dir ? dir : Projects.Path().c_str()) + "/form-opened-with-main-table.png");
 }
 
 }  // namespace
