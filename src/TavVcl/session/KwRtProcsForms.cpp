@@ -430,8 +430,7 @@ TForm* OpenForm(const std::string& Name, std::string_view Fmt, std::initializer_
 namespace {
 bool OpenDetail(const std::string& Name, TKwRtFieldInfo* Info, TStringList* Params) {
   if (!Info) return false;
-  const bool f4Filter = Params && Params->Values("F4Filter") == "X";
-  const bool filters = f4Filter != CtrlDown();
+  const bool filters = PAR_B["F4Filter"] != CtrlDown();
   if (Info->InDetail) return false;
   TStringList list;
   const bool seekOnId = Params && Params->Values("_SeekOnID_") == "X";
@@ -449,7 +448,7 @@ bool OpenDetail(const std::string& Name, TKwRtFieldInfo* Info, TStringList* Para
     cond = Info->DetailField + "=" + Info->SeekText;
   std::string filter = filters ? cond : std::string();
   const std::string extra = Params ? Params->Values("F4Filter") : std::string();
-  if (!extra.empty() && extra != "X") filter = filter.empty() ? extra : filter + " AND (" + extra + ")";
+  if (!extra.empty()) filter = filter.empty() ? extra : filter + " AND (" + extra + ")";
   if (!filter.empty()) list.Add("Filter=" + filter);
   if (Params)
     for (int i = 0; i < Params->Count(); ++i) list.Add(Params->Get(i));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "SessionServer.h"
@@ -13,7 +15,9 @@
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
@@ -291,6 +295,91 @@ TEST_F(FormsOnServer, AFormOpenedByNameShowsItsFilteredMainTableOnTheSoughtRow) 
   f->Show();
   const char* dir = std::getenv("TAV_SHEET_DIR");
   RenderToPng(f, std::string(dir && *dir ? dir : Projects.Path().c_str()) + "/form-opened-with-main-table.png");
+}
+
+// A detail selection confirmed or cancelled by code while its modal loop runs.
+class DetailSelection : public FormsOnServer {
+protected:
+  void SetUp() override {
+    FormsOnServer::SetUp();
+    Source = std::make_unique<TKwTable>(nullptr);
+    ASSERT_EQ(Source->QueryExec("SELECT ART_ID, ART_CODE FROM TBLsrvart", "ART_CODE='C1'"), 0);
+    ASSERT_TRUE(Source->Edit());
+    Info.SourceTable = Source.get();
+    Info.SourceField = Source->Field("ART_CODE");
+    Info.DetailField = "ART_CODE";
+    Info.SeekText = "'C7'";
+  }
+  void TearDown() override {
+    PAR_B.PutItem("F4Filter", false);
+    if (Source && InEditModes(Source->State)) Source->Cancel();
+    Source.reset();
+    FormsOnServer::TearDown();
+  }
+  // Runs the selection; Look sees the shown form's detail table and gives the modal result.
+  bool Select(TStringList* Params, std::function<TModalResult(TFRMsrvart&)> Look) {
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* f = dynamic_cast<TFRMsrvart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
+          timer.SetEnabled(false);
+          f->SetModalResult(Look(*f));
+          return;
+        }
+    };
+    return OpenFormDetail("FRMsrvart", &Info, Params);
+  }
+  std::unique_ptr<TKwTable> Source;
+  TKwRtFieldInfo Info;
+};
+
+TEST_F(DetailSelection, ATextFieldPositionsOnItsValueOrFiltersOnItAndTheChosenValueIsTaken) {
+  struct TCase {
+    const char* Name;
+    bool F4Filter;
+    const char* Params;
+    const char* Where;  // of the selection's main table
+    const char* Current;
+    const char* Taken;  // C5 is picked where it is among the rows
+  } cases[] = {
+      {"positions", false, "", "", "C7", "C5"},
+      {"filters", true, "", "ART_CODE LIKE 'C7%'", "C7", "C7"},
+      {"filters with F4Filter", true, "F4Filter=ART_TYPE=1", "ART_CODE LIKE 'C7%' AND (ART_TYPE=1)", "C7", "C7"},
+      {"F4Filter alone", false, "F4Filter=ART_TYPE=1", "ART_TYPE=1", "C7", "C5"},
+      {"on the identifier", true, "_SeekOnID_=X", "ART_CODE='C7'", "C7", "C7"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PAR_B.PutItem("F4Filter", c.F4Filter);
+    auto params = SplitParams(c.Params, ';');
+    Info.SourceField->SetAsString("C1");
+    std::string where, current;
+    EXPECT_TRUE(Select(params.get(), [&](TFRMsrvart& f) {
+      EXPECT_EQ(Info.DetailTable, f.TBLart);
+      where = f.TBLart->WhereClause();
+      current = f.TBLart->Field("ART_CODE")->GetAsString();
+      f.TBLart->Seek("ART_CODE='C5'");  // the user picks another row
+      return mrOk;
+    }));
+    EXPECT_EQ(where, c.Where);
+    EXPECT_EQ(current, c.Current);
+    EXPECT_EQ(Info.SourceField->GetAsString(), c.Taken);
+    EXPECT_EQ(Info.DetailTable, nullptr);
+    EXPECT_FALSE(Info.InDetail);
+    EXPECT_FALSE(Source->NoValidate);
+  }
+}
+
+TEST_F(DetailSelection, CancellingTakesNothingAndASelectionUnderWayRefusesASecond) {
+  Info.SourceField->SetAsString("C1");
+  EXPECT_FALSE(Select(nullptr, [](TFRMsrvart&) { return mrCancel; }));
+  EXPECT_EQ(Info.SourceField->GetAsString(), "C1");
+  const int forms = Screen->FormCount();
+  Info.InDetail = true;
+  EXPECT_FALSE(OpenFormDetail("FRMsrvart", &Info, nullptr));
+  EXPECT_EQ(Screen->FormCount(), forms);
+  Info.InDetail = false;
 }
 
 }  // namespace
