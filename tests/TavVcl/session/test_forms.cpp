@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldTestQuery.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -18,8 +19,10 @@
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/Streaming.h"
@@ -30,6 +33,8 @@ namespace {
 
 // Steps seen by the test forms, in order.
 std::vector<std::string> Steps;
+// Makes OnDataInit raise.
+bool FailDataInit = false;
 
 class TTstBaseForm : public TKwBaseForm {
   TAV_PERSISTENT(TTstBaseForm)
@@ -38,6 +43,7 @@ public:
   TKwPanel* PANtop;
   void FormCreate(TObject*) { Steps.push_back("create:" + LstParams().Values("Filter")); }
   void FormDataInit(TObject*) {
+    if (FailDataInit) throw Exception("table indisponible");
     Steps.push_back("datainit");
     LstParams().Add("Added=1");
   }
@@ -175,6 +181,29 @@ TEST_F(Forms, UnknownClassesAndClassesWithoutDescriptionGiveNoForm) {
   EXPECT_EQ(OpeningForm, nullptr);
 }
 
+TEST_F(Forms, AFormThatFailsToPrepareIsFreedAndTheUserToldWhy) {
+  std::vector<std::string> shown;
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [&](const TMessageBoxRequest& R) {
+    shown.push_back(R.Text);
+    return 0;
+  };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  MsgEnableUI();
+  FailDataInit = true;
+  const int before = Screen->FormCount();
+  TForm* f = OpenForm("FRMtstart", "");
+  FailDataInit = false;
+  MsgDisableUI();
+  SetDialogHooks(saved);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(Screen->FormCount(), before);
+  EXPECT_EQ(OpeningForm, nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("FRMtstart"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("table indisponible"), std::string::npos) << shown[0];
+}
+
 TEST_F(Forms, ParameterTextsSplitTrimAndKeepTheFirstItemOfAName) {
   struct TCase {
     std::string Text;
@@ -211,6 +240,18 @@ TEST_F(Forms, MacrosRewriteTheFirstOccurrenceOfEachItem) {
       {"Filter=ASSTRING(ART_CODE)", "Filter=ASSTRING(ART_CODE)"},  // no field information
   };
   for (const TCase& c : cases) EXPECT_EQ(ExpandParamMacros(c.In, nullptr), c.Out) << c.In;
+  // ASSTRING takes the lookup source's value; inside SQL items only as the
+  // contents of a text literal.
+  TKwTable source(nullptr);
+  source.State = dsEdit;
+  source.FirstRow = source.CurrentRow = source.RecCount = 1;
+  AddTestField(source, ftChar, "ART_CODE")->SetAsString("O'B\\");
+  TKwRtFieldInfo info;
+  info.LookupSource = &source;
+  SessionEngine = deMySql;
+  EXPECT_EQ(ExpandParamMacros("Tiers=ASSTRING(ART_CODE)", &info), "Tiers=O'B\\");
+  EXPECT_EQ(ExpandParamMacros("Filter=ART_CODE='asstring(ART_CODE)'", &info), "Filter=ART_CODE='O''B\\\\'");
+  EXPECT_EQ(ExpandParamMacros("F4Filter=X='ASSTRING(ART_CODE)' AND ENUM(2)", &info), "F4Filter=X='O''B\\\\' AND 2");
   EXPECT_EQ(FormBaseName("FRMartselect_x_0A1F"), "FRMartselect");
   EXPECT_EQ(FormBaseName("FRM_x_1"), "FRM_x_1");  // "_x_" within the first four characters stays
 }
