@@ -21,14 +21,6 @@ namespace {
 const TEnumInfo FormBorderInfo{"TFormBorderStyle",
                                {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
 
-TColor BaseFormColor() {
-  if (VclVer >= 4 && KwThemeManager && KwThemeManager->Form) {
-    TColor c = KwThemeManager->Form->PanelColor("CoulFond");
-    if (c != clNone) return c;
-  }
-  return static_cast<TColor>(0xA4A0A0);
-}
-
 // The table whose address is Ref among the tables of Owner's components and
 // of their attached lists; compared as numbers, never dereferenced first.
 TKwTable* FindTableByRef(TComponent* Owner, uintptr_t Ref) {
@@ -62,6 +54,14 @@ bool ParseRef(const std::string& Text, uintptr_t& Ref) {
 }
 }  // namespace
 
+TColor KwThemeBackColor(TColor Fallback) {
+  if (VclVer >= 4 && KwThemeManager && KwThemeManager->Form) {
+    TColor c = KwThemeManager->Form->PanelColor("CoulFond");
+    if (c != clNone) return c;
+  }
+  return Fallback;
+}
+
 TAV_DEFINE_COMPONENT(TKwBaseForm, TForm, m) {
   m.StringList("LstParams", [](const TKwBaseForm* f) { return &f->LstParams(); }).NotStored();
   m.Boolean("TabAuto", &TKwBaseForm::TabAuto, &TKwBaseForm::SetTabAuto).Default(true);
@@ -78,7 +78,7 @@ TKwBaseForm::TKwBaseForm(TComponent* AOwner)
       FLstParams(std::make_unique<TStringList>()) {
   FPopupForm = PopupFormRequired;
   PopupFormRequired = false;
-  SetColor(BaseFormColor());
+  SetColor(KwThemeBackColor(static_cast<TColor>(0xA4A0A0)));
   Font().SetName("Tahoma");
 }
 

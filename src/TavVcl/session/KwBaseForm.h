@@ -34,6 +34,10 @@ struct TFormDesignInfo {
   bool DesignFlag = false;
 };
 
+// The background of forms and panels: the theme's "CoulFond" from
+// interface style 4 on, else Fallback.
+TColor KwThemeBackColor(TColor Fallback);
+
 // Raised by the form opener just before it creates a pop-up form; the next
 // base form built takes it over and clears it.
 extern bool PopupFormRequired;

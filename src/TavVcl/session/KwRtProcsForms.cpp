@@ -6,6 +6,7 @@
 #include <random>
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -305,7 +306,14 @@ TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigN
       }
     }
     if (form) {
-      for (int i = 0; i < form->ComponentCount(); ++i) OpenerParts->PrepareControl(form, form->Components(i));
+      for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        if (OpenerParts->PrepareControl(form, c)) continue;
+        if (auto* panel = dynamic_cast<TKwPanel*>(c)) {
+          if (VclVer >= 4) panel->SetColor(KwThemeBackColor(panel->Color()));
+          else if (VclVer == 2) panel->SetColor(clBtnFace);
+        }
+      }
       if (form->FMainTable) form->FMainTable->AfterInternalOpenForm();
       if (VclVer >= 3 && VclVer != 5) {
         if (Modal) {

@@ -271,6 +271,27 @@ TEST_F(Forms, ANonModalSingleInstanceFormComesToTheFrontOnItsSecondOpening) {
   EXPECT_EQ(named->Name(), "FRMtstartBis");
 }
 
+TEST_F(Forms, FormsCascadeFromTheScreensFormCountAndPanelsTakeTheStylesColour) {
+  const int n = Screen->FormCount() + 1 - 2;
+  TForm* first = OpenForm("FRMtstart", "");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Left(), 15 * n + 10);
+  EXPECT_EQ(first->Top(), 30 * n + 30);
+  TForm* second = OpenForm("FRMtstart", "MonoInstance=False");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Left(), first->Left() + 15);
+  EXPECT_EQ(second->Top(), first->Top() + 30);
+  EXPECT_EQ(second->BorderStyle(), bsSingle);  // FormBorder's default
+  EXPECT_EQ(second->BorderIcons(), TBorderIcons{biSystemMenu});
+  const int saved = VclVer;
+  VclVer = 2;
+  TForm* third = OpenForm("FRMtstart", "MonoInstance=False");
+  VclVer = saved;
+  ASSERT_TRUE(third);
+  EXPECT_EQ(dynamic_cast<TFRMtstart*>(third)->PANtop->Color(), clBtnFace);
+  EXPECT_EQ(third->BorderStyle(), bsSizeable);
+}
+
 TEST_F(Forms, AModalFormIsNamedWithASuffixAndRefusedWhileItsFirstInstanceShows) {
   // Invisible: prepared and handed over without showing.
   TForm* hidden = OpenForm("FRMtstart", "Modal=True;Visible=False");
