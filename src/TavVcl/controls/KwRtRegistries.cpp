@@ -283,28 +283,37 @@ void TKwFrmManager::FormCloseQuery(TObject*, bool&) {}
 TKwPopupMenu* TKwFrmManager::BuildFormsPopup() {
   struct TEntry {
     std::string Text;
-    int Index;
+    int64_t Tag;
+    bool Checked;
   };
   std::vector<TEntry> entries;
   TForm* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
-  for (int i = 0; Screen && i < Screen->FormCount(); ++i) {
-    TForm* f = Screen->Forms(i);
-    if (f != main && f->Visible()) entries.push_back({f->Caption(), i});
+  TForm* activeChild = main ? main->ActiveMDIChild() : nullptr;
+  if (VclVer >= 5) {
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (f != main && f->Visible()) entries.push_back({f->Caption(), i, activeChild && f == activeChild});
+    }
+  } else if (O_PARENT) {
+    for (int i = 0; i < O_PARENT->ControlCount(); ++i) {
+      TControl* panel = O_PARENT->Controls(i);
+      entries.push_back({TrimLeft(InsidePanelTitle(panel)), static_cast<int64_t>(reinterpret_cast<intptr_t>(panel)),
+                         panel == O_LASTPARENT});
+    }
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const TEntry& a, const TEntry& b) { return CompareText(a.Text, b.Text) < 0; });
   delete FormsPopup;
   FormsPopup = new TKwPopupMenu(nullptr);
-  TForm* activeChild = main ? main->ActiveMDIChild() : nullptr;
   for (const TEntry& e : entries) {
     auto* item = new TKwMenuItemEx(FormsPopup);
     item->SetCaption(e.Text);
-    item->SetTag(e.Index);
-    item->SetChecked(activeChild && Screen->Forms(e.Index) == activeChild);
+    item->SetTag(e.Tag);
+    item->SetChecked(e.Checked);
     item->OnClick = [this](TObject* s) { PopupItemClick(s); };
     FormsPopup->Items()->Add(item);
   }
-  if (main && main->FormStyle() == fsMDIForm) {
+  if (VclVer >= 5 && main && main->FormStyle() == fsMDIForm) {
     auto* sep = new TKwMenuItemEx(FormsPopup);
     sep->SetCaption("-");
     FormsPopup->Items()->Add(sep);
@@ -333,7 +342,7 @@ void TKwFrmManager::PopupItemClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
   TForm* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
-  if (SameText(item->Name(), "MnCascade")) {
+  if (VclVer >= 5 && SameText(item->Name(), "MnCascade")) {
     if (!main) return;
     main->Cascade();
     for (int i = 0; i < main->MDIChildCount(); ++i) {
@@ -343,7 +352,14 @@ void TKwFrmManager::PopupItemClick(TObject* Sender) {
     }
     return;
   }
-  const int index = item->Tag();
+  if (VclVer < 5) {
+    // The tag names an inside panel: only one of the host's is taken.
+    for (int i = 0; O_PARENT && i < O_PARENT->ControlCount(); ++i)
+      if (static_cast<int64_t>(reinterpret_cast<intptr_t>(O_PARENT->Controls(i))) == item->Tag())
+        if (auto* panel = dynamic_cast<TWinControl*>(O_PARENT->Controls(i))) ActivateInsidePanel(panel);
+    return;
+  }
+  const int64_t index = item->Tag();
   if (!Screen || index < 0 || index >= Screen->FormCount()) return;
   TForm* f = Screen->Forms(index);
   f->BringToFront();
@@ -460,6 +476,7 @@ TKwPopupMenu* TKwFrmManager::GetPopup(TObject* Sender, const std::string& Items,
 // ---- start-up ----------------------------------------------------------------
 
 TWinControl* O_LASTPARENT = nullptr;
+TWinControl* O_PARENT = nullptr;
 
 TForm* LastParentForm() { return O_LASTPARENT ? dynamic_cast<TForm*>(O_LASTPARENT->Owner()) : nullptr; }
 

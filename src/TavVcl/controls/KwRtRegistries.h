@@ -141,16 +141,23 @@ public:
   virtual void FormCloseHide(TObject* Sender, TCloseAction& Action);
   virtual void FormCloseQuery(TObject* Sender, bool& CanClose);
 
-  // The window list (interface styles 5 and above): the visible forms other
+  // The window list. Interface styles 5 and above: the visible forms other
   // than the main form, sorted by caption (case ignored), tagged with their
   // index in the screen's list, the main form's active child checked; then,
-  // under a frame main form, a separator and "MnCascade". Replaces FormsPopup.
+  // under a frame main form, a separator and "MnCascade". Lower styles: the
+  // inside panels of O_PARENT by title, the current one (O_LASTPARENT)
+  // checked. Replaces FormsPopup.
   TKwPopupMenu* BuildFormsPopup();
   // Pops the window list up under the button; nothing while DragMenuHook is set.
   void BtnFormClick(TObject* Sender);
   // "MnCascade" cascades the main form's children clear of the menu panel
-  // and the top bar; another item brings its screen form to the front.
+  // and the top bar; another item brings its screen form to the front (in
+  // lower styles: activates its inside panel).
   void PopupItemClick(TObject* Sender);
+  // The title of an inside panel and its activation (the session's manager
+  // knows its inside panels).
+  virtual std::string InsidePanelTitle(TControl* Panel) const { return Panel->Caption(); }
+  virtual void ActivateInsidePanel(TWinControl* Panel) {}
   void BtnHlpClick(TObject* Sender);
   TKwPopupMenu* FormsPopup = nullptr;  // owned
   std::function<void()> HelpProc;
@@ -186,6 +193,8 @@ extern uint32_t RtChrono;
 
 // The inside panel shown at the front in inside mode; nullptr when none.
 extern TWinControl* O_LASTPARENT;
+// The host of the inside panels in inside mode; nullptr when none.
+extern TWinControl* O_PARENT;
 // The form of O_LASTPARENT (the form that owns its inside panel); nullptr
 // when none.
 TForm* LastParentForm();

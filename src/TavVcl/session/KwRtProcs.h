@@ -185,6 +185,11 @@ public:
   void FormCloseFree(TObject* Sender, TCloseAction& Action) override;
   void FormCloseHide(TObject* Sender, TCloseAction& Action) override;
   void FormCloseQuery(TObject* Sender, bool& CanClose) override;
+  // The main form's close query in inside mode: refused, with the panel of
+  // the first form being edited brought to the front.
+  void MainCloseQuery(TObject* Sender, bool& CanClose);
+  std::string InsidePanelTitle(TControl* Panel) const override;
+  void ActivateInsidePanel(TWinControl* Panel) override;
 };
 
 // "Name=Value;" (numbers in decimal, a point before the decimals; an

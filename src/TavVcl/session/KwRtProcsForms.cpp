@@ -616,3 +616,23 @@ void TKwRtFrmManager::FormCloseQuery(TObject* Sender, bool& CanClose) {
     MsgError(Td("Valider ou annuler les modifications avant de quitter !"));
   }
 }
+
+void TKwRtFrmManager::MainCloseQuery(TObject*, bool& CanClose) {
+  for (int i = 0; O_PARENT && i < O_PARENT->ControlCount(); ++i) {
+    auto* panel = dynamic_cast<TInsidePanel*>(O_PARENT->Controls(i));
+    if (!panel || CanLeaveForm(panel->FForm)) continue;
+    ActivateInsidePanel(panel);
+    CanClose = false;
+    MsgError(Td("Valider ou annuler les modifications avant de quitter !"));
+    return;
+  }
+}
+
+std::string TKwRtFrmManager::InsidePanelTitle(TControl* Panel) const {
+  auto* p = dynamic_cast<TInsidePanel*>(Panel);
+  return p && p->FTitle ? p->FTitle->Caption() : Panel->Caption();
+}
+
+void TKwRtFrmManager::ActivateInsidePanel(TWinControl* Panel) {
+  if (Panel) OpenerParts->ActivateInsidePanel(Panel->Name());
+}

@@ -9,6 +9,7 @@
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/controls/KwRtRegistries.h"
+#include "platform/gui/ExtCtrls.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST_F(FrmManager, AClassRegisteredTwiceHasTwoEntriesAndIsFoundByNameWithoutCase
 }
 
 TEST_F(FrmManager, TheWindowListHoldsTheVisibleFormsByCaptionAndCascadeUnderAFrame) {
+  VclVer = 5;  // restored by the fixture
   std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
   main->SetFormStyle(fsMDIForm);
   main->SetBounds(0, 0, 800, 600);
@@ -142,6 +144,46 @@ TEST_F(FrmManager, TheWindowListHoldsTheVisibleFormsByCaptionAndCascadeUnderAFra
   KwFrmManager->MenuPanelWidth = 0;
   KwFrmManager->TopBarHeight = 0;
   Application->SetMainForm(nullptr);
+}
+
+// Below style 5 the list holds the inside panels of the host.
+class TFmManager : public TKwFrmManager {
+public:
+  TFmManager() : TKwFrmManager(nullptr) {}
+  void ActivateInsidePanel(TWinControl* Panel) override { Activated = Panel; }
+  TWinControl* Activated = nullptr;
+};
+
+TEST_F(FrmManager, BelowStyle5TheWindowListHoldsTheInsidePanelsByTitle) {
+  VclVer = 3;
+  TFmManager m;
+  auto* host = new TPanel(Form.get());
+  host->SetParent(Form.get());
+  auto panel = [&](const char* Title) {
+    auto* p = new TPanel(Form.get());
+    p->SetParent(host);
+    p->SetCaption(Title);
+    return p;
+  };
+  TPanel* b = panel("  Bons de commande");
+  TPanel* a = panel(" articles");
+  O_PARENT = host;
+  O_LASTPARENT = b;
+  TKwPopupMenu* menu = m.BuildFormsPopup();
+  ASSERT_EQ(menu->Items()->Count(), 2);  // no Cascade
+  EXPECT_EQ(menu->Items()->Items(0)->Caption(), "articles");
+  EXPECT_FALSE(menu->Items()->Items(0)->Checked());
+  EXPECT_EQ(menu->Items()->Items(1)->Caption(), "Bons de commande");
+  EXPECT_TRUE(menu->Items()->Items(1)->Checked());
+  m.PopupItemClick(menu->Items()->Items(0));
+  EXPECT_EQ(m.Activated, a);
+  // A tag naming no panel of the host activates nothing.
+  m.Activated = nullptr;
+  menu->Items()->Items(0)->SetTag(12345);
+  m.PopupItemClick(menu->Items()->Items(0));
+  EXPECT_EQ(m.Activated, nullptr);
+  O_PARENT = nullptr;
+  O_LASTPARENT = nullptr;
 }
 
 }  // namespace

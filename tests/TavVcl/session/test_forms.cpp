@@ -108,6 +108,7 @@ end
 
 class Forms : public ::testing::Test {
 protected:
+  static inline TKwOpenerParts Defaults;
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
@@ -292,6 +293,24 @@ TEST_F(Forms, FormsCascadeFromTheScreensFormCountAndPanelsTakeTheStylesColour) {
   EXPECT_EQ(third->BorderStyle(), bsSizeable);
 }
 
+TEST_F(Forms, UnderAFrameMainFormANonModalFormBecomesAChildKeepingItsBounds) {
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  main->SetFormStyle(fsMDIForm);
+  main->SetBounds(0, 0, 900, 700);
+  main->Show();
+  Application->SetMainForm(main.get());
+  TForm* f = OpenForm("FRMtstart", "");
+  Application->SetMainForm(nullptr);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->FormStyle(), fsMDIChild);
+  auto* base = dynamic_cast<TKwBaseForm*>(f);
+  EXPECT_EQ(f->Left(), base->FDesignBounds.Left);
+  EXPECT_EQ(f->Top(), base->FDesignBounds.Top);
+  EXPECT_EQ(f->Width(), base->FDesignBounds.Width);
+  EXPECT_EQ(f->Height(), base->FDesignBounds.Height);
+  delete f;
+}
+
 TEST_F(Forms, AModalFormIsNamedWithASuffixAndRefusedWhileItsFirstInstanceShows) {
   // Invisible: prepared and handed over without showing.
   TForm* hidden = OpenForm("FRMtstart", "Modal=True;Visible=False");
@@ -460,6 +479,52 @@ TEST_F(Forms, AModalFormIsTranslatedUnderTheNameBeforeItsSuffix) {
   EXPECT_NE(std::find(asked.begin(), asked.end(), "@FRMtstart:Articles"), asked.end());
   EXPECT_EQ(f->Caption(), "Articles");
   delete f;
+}
+
+// Every table navigated by itself; activations recorded.
+class TSelfNavParts : public TKwOpenerParts {
+public:
+  TKwTable* NavigatorTable(TComponent* C) override { return dynamic_cast<TKwTable*>(C); }
+  bool ActivateInsidePanel(const std::string& Name) override {
+    Activated.push_back(Name);
+    return true;
+  }
+  std::vector<std::string> Activated;
+};
+
+TEST_F(Forms, TheMainFormStaysWhileAFormOfAnInsidePanelIsEdited) {
+  TSelfNavParts parts;
+  OpenerParts = &parts;
+  TKwBaseForm host(nullptr);
+  O_PARENT = &host;
+  auto inside = [&](const char* Name, TKwState State) {
+    auto* form = new TKwBaseForm(&host);
+    auto* t = new TKwTable(form);
+    t->State = State;
+    auto* panel = new TInsidePanel(form);
+    panel->SetName(Name);
+    panel->SetParent(&host);
+    panel->FForm = form;
+    return form;
+  };
+  inside("PANa", dsBrowse);
+  inside("PANb", dsEdit);
+  inside("PANc", dsInsert);
+  auto* manager = dynamic_cast<TKwRtFrmManager*>(KwFrmManager);
+  ASSERT_TRUE(manager);
+  bool canClose = true;
+  EXPECT_THROW(manager->MainCloseQuery(&host, canClose), EBusinessErrorException);  // the message, boxes off
+  EXPECT_FALSE(canClose);
+  EXPECT_EQ(parts.Activated, std::vector<std::string>{"PANb"});  // the first edited one, brought to the front
+  for (int i = 0; i < host.ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TKwBaseForm*>(host.Components(i)))
+      for (int j = 0; j < f->ComponentCount(); ++j)
+        if (auto* t = dynamic_cast<TKwTable*>(f->Components(j))) t->State = dsBrowse;
+  canClose = true;
+  manager->MainCloseQuery(&host, canClose);
+  EXPECT_TRUE(canClose);
+  O_PARENT = nullptr;
+  OpenerParts = &Defaults;
 }
 
 }  // namespace
