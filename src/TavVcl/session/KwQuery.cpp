@@ -5,10 +5,10 @@
 #include <map>
 #include <mutex>
 
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwRounding.h"
 #include "TavVcl/foundation/KwTranslate.h"
-#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/server/KwQueryRecords.h"

@@ -12,8 +12,8 @@
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -466,9 +466,9 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwBaseForm::StaticClass(),
-                   &TKwPanel::StaticClass(), &TInsidePanel::StaticClass(), &TKwDropPanel::StaticClass(),
-                   &TKwBevel::StaticClass(), &TKwStatusBar::StaticClass(), &TKwScrollBox::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
+                   &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
+                   &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass()});
 }
 
 void DoFinalization() {

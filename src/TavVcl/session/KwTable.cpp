@@ -1,6 +1,6 @@
-#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/session/KwTable.h"
 
+#include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"

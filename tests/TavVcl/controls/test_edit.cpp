@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KwControlTest.h"
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/DialogHooks.h"
@@ -23,15 +24,11 @@ namespace {
 
 void Ctrl(char Letter) { SimulateKey(static_cast<Word>(Letter), {ssCtrl}, static_cast<char32_t>(Letter - 'A' + 1)); }
 
-class KwEditTest : public ::testing::Test {
+class KwEditTest : public KwControlTest {
 protected:
+  KwEditTest() : KwControlTest(Rect(40, 40, 460, 260)) {}
   void SetUp() override {
-    Application->Initialize();
-    KwCtrlsInitialize();
-    SavedTheme = KwThemeManager->CurrentTheme();
-    SavedVer = VclVer;
-    KwThemeManager->SetCurrentTheme(wtWin32);
-    VclVer = 1;
+    KwControlTest::SetUp();
     TDialogHooks hooks;
     hooks.MessageBox = [this](const TMessageBoxRequest& r) {
       Messages.push_back(r.Text);
@@ -39,16 +36,12 @@ protected:
     };
     Saved = SetDialogHooks(hooks);
     SetNowOverride(EncodeDate(2026, 12, 17) + 0.5);
-    Form.reset(TForm::CreateNew(nullptr));
-    Form->SetBounds(40, 40, 420, 220);
     Edit = Add<TKwEdit>(100, 20);
     Other = Add<TKwEdit>(100, 60);
     Form->Show();
   }
   void TearDown() override {
-    Form.reset();
-    KwThemeManager->SetCurrentTheme(SavedTheme);
-    VclVer = SavedVer;
+    KwControlTest::TearDown();
     ClearNowOverride();
     SetDialogHooks(Saved);
   }
@@ -67,13 +60,10 @@ protected:
     E->SetSelLength(SelLength);
   }
 
-  std::unique_ptr<TForm> Form;
   TKwEdit* Edit = nullptr;
   TKwEdit* Other = nullptr;
   std::vector<std::string> Messages;
   TDialogHooks Saved;
-  TKwWinTheme SavedTheme = wtWin32;
-  int SavedVer = 1;
 };
 
 TEST_F(KwEditTest, NumericFilterAndSignRule) {

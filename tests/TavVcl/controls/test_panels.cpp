@@ -6,12 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Streaming.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Threads.h"
 
@@ -35,11 +38,6 @@ protected:
     c->SetBounds(L, T0, W, H);
     return c;
   }
-  // Where the form's client area starts in a picture of the whole window.
-  TPoint ClientOffset() const {
-    TPoint o = Form->ClientToScreen({0, 0});
-    return {o.X - Form->Left(), o.Y - Form->Top()};
-  }
 };
 
 TEST_F(KwPanelsTest, BevelBorderMapsOntoTheBevels) {
@@ -60,7 +58,9 @@ TEST_F(KwPanelsTest, BevelBorderMapsOntoTheBevels) {
   Form->Show();
   TBitmap shot;
   PaintTo(Form.get(), shot);
-  const TPoint o = ClientOffset();
+  // The picture is the client area (the window system's frame is left out).
+  ASSERT_EQ(shot.Width(), Form->ClientWidth());
+  const TPoint o{0, 0};
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 10, o.Y + 30), clRed);
   EXPECT_EQ(shot.Canvas().Pixel(o.X + 11, o.Y + 30), clWhite);
   // A caption drawn by one paint leaves the next one its frame.
@@ -140,7 +140,15 @@ TEST_F(KwPanelsTest, DropPanelFoldsAndMovesWhatLiesBelow) {
   EXPECT_EQ(d->HeaderCaption(), "Détails");
   EXPECT_EQ(d->Button()->Left(), 200 - 21);
 
+  // The data session hears of each fold and unfold.
+  std::vector<TControl*> told;
+  DbVisibleChanging = [&](TControl* C, TControl* Page, int) {
+    EXPECT_EQ(Page, nullptr);
+    told.push_back(C);
+  };
   d->SetOpen(true);
+  EXPECT_EQ(told, std::vector<TControl*>{d});
+  DbVisibleChanging = nullptr;
   EXPECT_EQ(d->Height(), 73);
   EXPECT_TRUE(d->Button()->Down());
   EXPECT_EQ(below->Top(), 60 + 51);
@@ -276,7 +284,8 @@ TEST_F(KwPanelsTest, BevelKeepsItsWidthAndDrawsItsLines) {
   Form->Show();
   TBitmap shot;
   PaintTo(Form.get(), shot);
-  const TPoint o = ClientOffset();
+  ASSERT_EQ(shot.Width(), Form->ClientWidth());
+  const TPoint o{0, 0};
   auto px = [&](int X, int Y) { return shot.Canvas().Pixel(o.X + X, o.Y + Y); };
   const TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight);
   EXPECT_EQ(px(10, 30), shadow);   // left
@@ -289,6 +298,53 @@ TEST_F(KwPanelsTest, BevelKeepsItsWidthAndDrawsItsLines) {
   EXPECT_EQ(px(130, 47), clWhite);
   EXPECT_EQ(px(230, 10), clRed);   // single top line, one colour only
   EXPECT_EQ(px(230, 11), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KwPanelsTest, PropertiesRoundTripThroughTheFormDescription) {
+  RegisterClasses({&TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass()});
+  VclVer = 1;
+  auto* p = Add<TKwPanel>(Form.get(), 10, 30, 200, 80);
+  p->SetName("PanAdresse");
+  p->SetBevelBorder(bbSingle);
+  p->SetSingleColor(clRed);
+  p->SetRichText("{B+}Adresse");
+  p->SetTitle("Livraison");
+  p->SetEraseBkgnd(false);
+  auto* d = Add<TKwDropPanel>(Form.get(), 10, 150, 200, 22);
+  d->SetName("DrpDetail");
+  d->SetHeaderCaption("Détails");
+  d->SetOpenHeight(120);
+  d->SetOpen(true);
+  auto* b = Add<TKwBevel>(Form.get(), 250, 30, 60, 60);
+  b->SetName("BvlCadre");
+  b->SetBevelShape(ibsFrame);
+  b->SetBevelStyle(ibsRaised);
+  b->SetLineWidth(3);
+  const std::string text = WriteComponentToText(Form.get());
+  std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
+  ReadComponentFromText(loaded.get(), text);
+  auto* lp = dynamic_cast<TKwPanel*>(loaded->FindComponent("PanAdresse"));
+  auto* ld = dynamic_cast<TKwDropPanel*>(loaded->FindComponent("DrpDetail"));
+  auto* lb = dynamic_cast<TKwBevel*>(loaded->FindComponent("BvlCadre"));
+  ASSERT_TRUE(lp && ld && lb) << text;
+  EXPECT_EQ(lp->BevelBorder(), bbSingle);
+  EXPECT_EQ(lp->SingleColor(), clRed);
+  EXPECT_EQ(lp->RichText(), "{B+}Adresse");
+  EXPECT_EQ(lp->Title(), "Livraison");
+  EXPECT_FALSE(lp->EraseBkgnd());
+  EXPECT_TRUE(ld->Opened());
+  EXPECT_EQ(ld->Height(), 120);
+  EXPECT_EQ(ld->HeaderCaption(), "Détails");
+  EXPECT_EQ(lb->BevelShape(), ibsFrame);
+  EXPECT_EQ(lb->BevelStyle(), ibsRaised);
+  EXPECT_EQ(lb->LineWidth(), 3);
+  // Only the three controls (and the title beside its panel) are there: the
+  // drop panel's header parts are its own.
+  EXPECT_EQ(loaded->ControlCount(), 4) << text;
 }
 
 }  // namespace

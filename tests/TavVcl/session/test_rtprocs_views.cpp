@@ -389,12 +389,12 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // The classes form descriptions may name: those whose units exist are
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
-                           "TKwSheet", "TKwTable", "TKwBaseForm", "TInsidePanel", "TKwPanel", "TKwDropPanel",
-                           "TKwBevel", "TKwStatusBar", "TKwScrollBox"})
+                           "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
+                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwDbEdit",
-        "TKwDbLookup",
+       {"TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
+        "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
