@@ -212,6 +212,7 @@ TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigN
     }
     PopupFormRequired = false;
     FormLog("<<< T%0:s.CreateForm()", {ObjectName});
+    if (!form) Logger()->WarningFmt("Form", "T%0:s: no form class of that name is registered", {ObjectName});
     if (form) {
       if (KwFrmManager) {
         TKwFrmManager* m = KwFrmManager;

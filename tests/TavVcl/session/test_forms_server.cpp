@@ -202,6 +202,45 @@ TEST_F(FormsOnServer, TheMainTableOpensWithFilterOrderAndSeekOnTheCutDesignedSql
   EXPECT_EQ(Codes(t), "C1,C2,C3,C4,C5,C6,C7,C8,C9");  // no Filter: every row
 }
 
+TEST_F(FormsOnServer, TheUsersDefaultFilterAppliesWhenTheFilterHookSaysSo) {
+  std::vector<std::string> asked;
+  FilterHook = [&](TObject* Sender, TKwTable* Table, const std::string& FormName, const std::string& Mode) {
+    EXPECT_EQ(Sender, nullptr);
+    asked.push_back(Table->Name() + "/" + FormName + "/" + Mode);
+    return true;
+  };
+  PAR_S.PutItem("WhereFilterManager", "ART_TYPE=2");
+  TFRMsrvart* f = Open("Filter=ART_CODE<>'C4'");
+  FilterHook = nullptr;
+  PAR_S.PutItem("WhereFilterManager", "");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(asked, std::vector<std::string>{"TBLart/FRMsrvart/AUTO"});
+  EXPECT_EQ(Codes(f->TBLart), "C8,C6,C2");  // both conditions
+}
+
+TEST_F(FormsOnServer, AVisibleModalFormIsShownThenReleasedAndReadableAfterwards) {
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  std::string shownName;
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TFRMsrvart*>(Screen->Forms(i)); f && f->Modal()) {
+        timer.SetEnabled(false);
+        shownName = f->Name();
+        f->TBLart->Seek("ART_CODE='C3'");
+        f->SetModalResult(mrOk);
+      }
+  };
+  TFRMsrvart* f = Open("Modal=True");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Name(), shownName);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_EQ(f->TBLart->Field("ART_CODE")->GetAsString(), "C3");  // read at once
+  const int count = Screen->FormCount();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), count - 1);  // then freed
+}
+
 TEST_F(FormsOnServer, OpenTableAndOpenMasterLeaveTablesClosed) {
   struct TCase {
     const char* Params;
