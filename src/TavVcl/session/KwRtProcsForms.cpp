@@ -442,6 +442,9 @@ bool OpenDetail(const std::string& Name, TKwRtFieldInfo* Info, TStringList* Para
   const bool filters = PAR_B["F4Filter"] != CtrlDown();
   if (Info->InDetail) return false;
   TStringList list;
+  // A browse opens the record's form on a double click; a form offers its browse.
+  if (SameText(Name.substr(0, 3), "BRO")) list.Add("BrowseToForm=" + Info->DetailForm);
+  else if (SameText(Name.substr(0, 3), "FRM")) list.Add("FormToBrowse=" + Info->DetailBrowse);
   const bool seekOnId = Params && Params->Values("_SeekOnID_") == "X";
   // SeekText and LookupText are literals built by the session's literal builder.
   auto likeOf = [](const std::string& Literal) {

@@ -348,6 +348,7 @@ protected:
     Info.SourceField = Source->Field("ART_CODE");
     Info.DetailField = "ART_CODE";
     Info.SeekText = "'C7'";
+    Info.DetailBrowse = "BROsrvart";
   }
   void TearDown() override {
     PAR_B.PutItem("F4Filter", false);
@@ -396,6 +397,7 @@ TEST_F(DetailSelection, ATextFieldPositionsOnItsValueOrFiltersOnItAndTheChosenVa
     std::string where, current;
     EXPECT_TRUE(Select(params.get(), [&](TFRMsrvart& f) {
       EXPECT_EQ(Info.DetailTable, f.TBLart);
+      EXPECT_EQ(f.LstParams().Values("FormToBrowse"), "BROsrvart");
       where = f.TBLart->WhereClause();
       current = f.TBLart->Field("ART_CODE")->GetAsString();
       f.TBLart->Seek("ART_CODE='C5'");  // the user picks another row
