@@ -390,10 +390,10 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
-                           "TKwStatusBar"})
+                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwBaseForm", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
+       {"TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
         "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
