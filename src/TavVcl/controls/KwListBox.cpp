@@ -255,6 +255,9 @@ void TKwCustomListBox::ResyncScrollBar() {
 }
 
 void TKwCustomListBox::DoItemsChange(TObject*) {
+  // A selected item that went away leaves nothing selected, so that no key
+  // or mark reaches past the end of the items.
+  if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   Invalidate();
   ResyncScrollBar();
 }

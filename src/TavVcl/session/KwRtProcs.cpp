@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
@@ -462,7 +464,8 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwListBox::StaticClass(),
+                   &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(), &TKwRadioButton::StaticClass()});
 }
 
 void DoFinalization() {

@@ -389,10 +389,10 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // The classes form descriptions may name: those whose units exist are
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
-                           "TKwSheet", "TKwTable"})
+                           "TKwSheet", "TKwTable", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwBaseForm", "TKwScrollBox", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
+       {"TKwBaseForm", "TKwScrollBox", "TKwTabSheet",
         "TKwPageControl", "TKwPanel", "TKwDropPanel", "TKwBevel", "TKwStatusBar", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
