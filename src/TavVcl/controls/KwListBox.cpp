@@ -543,6 +543,8 @@ void TKwCustomListBox::Paint() {
     }
     colours();
     c.FillRect(text);
-    c.TextRect(text, text.Left + 2, text.Top, FItems->Get(i));
+    // The row's spare pixel goes above the text: the accents of capitals
+    // reach over the font's ascent.
+    c.TextRect(text, text.Left + 2, text.Top + 1, FItems->Get(i));
   }
 }

@@ -9,6 +9,7 @@
 
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwScrollBar.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Streaming.h"
 
@@ -183,6 +184,18 @@ TEST_F(KwComboBoxTest, TheMouseOpensPicksAndClosesElsewhere) {
   EXPECT_FALSE(Combo->DroppedDown());
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(Combo->Text(), "C");
+  // The list's own bar scrolls it and leaves it open, the focus where it was.
+  for (int i = 0; i < 12; ++i) Combo->Items()->Add("Ligne " + std::to_string(i));
+  EXPECT_TRUE(Other->Focused());
+  Combo->DropDown();
+  EXPECT_TRUE(Combo->Focused());
+  ASSERT_TRUE(list->VertScrollBar()->Visible());
+  TKwScrollBar* bar = list->VertScrollBar()->Bar();
+  SimulateClick(bar, 5, bar->Height() - 5);
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(list->TopIndex(), 1);
+  EXPECT_TRUE(Combo->Focused());
+  Combo->CloseUp(false);
 }
 
 TEST_F(KwComboBoxTest, ItemChangesReapplyTheTextSilently) {

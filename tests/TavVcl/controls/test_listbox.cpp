@@ -268,6 +268,13 @@ TEST_F(KwListBoxTest, CheckMarksByKeysAndByTheMouse) {
   SimulateClick(List, 5, 2 * h + 4);
   EXPECT_TRUE(List->Checked(2));
   EXPECT_EQ(CheckChanges, 1);
+  // The selected item removed, nothing is selected: Space reaches no item.
+  List->Items()->Add("Dernier");
+  List->SetItemIndex(5);
+  List->Items()->Delete(5);
+  EXPECT_EQ(List->ItemIndex(), -1);
+  Type(U' ');
+  EXPECT_EQ(CheckChanges, 1);
   // The text beside the box selects without checking.
   SimulateClick(List, 80, 4 * h + 4);
   EXPECT_EQ(List->ItemIndex(), 4);
