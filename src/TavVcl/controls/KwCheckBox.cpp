@@ -201,7 +201,9 @@ void TKwCustomRadioButton::SetChecked(bool Value) {
     return;
   }
   if (Value == FChecked) return;
-  if (Value) {
+  // A description read gives each button its own stored mark; its group
+  // may not be read yet.
+  if (Value && !IsLoading(this)) {
     if (TWinControl* parent = Parent()) {
       for (int i = 0; i < parent->ControlCount(); ++i) {
         auto* other = dynamic_cast<TKwCustomRadioButton*>(parent->Controls(i));

@@ -228,7 +228,10 @@ void TKwCustomComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
 void TKwCustomComboBox::TMThemeChanged() {
   TKwCustomEdit::TMThemeChanged();
-  if (FList) FList->Perform(TM_THEMECHANGED);
+  if (!FList) return;
+  FList->Perform(TM_THEMECHANGED);
+  // The theme gave the list its frame back: the next drop-down flattens it.
+  FListFlat = false;
 }
 
 // ---- keys and mouse -----------------------------------------------------------

@@ -221,6 +221,14 @@ TEST_F(KwCheckBoxTest, FormDescriptionKeepsGroupsAndMarks) {
   b->SetName("RbtB");
   b->SetGroupIndex(2);
   b->SetRadioBtnStyle(false);
+  // Checked in group 3, read before its group: the checked one of group 0
+  // keeps its mark.
+  auto* c = new TKwRadioButton(form.get());
+  c->SetParent(form.get());
+  c->SetName("RbtC");
+  c->SetGroupIndex(3);
+  a->SetChecked(true);
+  EXPECT_TRUE(c->Checked());
   const std::string text = WriteComponentToText(form.get());
   std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
   ReadComponentFromText(loaded.get(), text);
@@ -229,7 +237,12 @@ TEST_F(KwCheckBoxTest, FormDescriptionKeepsGroupsAndMarks) {
   auto* b2 = dynamic_cast<TKwRadioButton*>(loaded->FindComponent("RbtB"));
   ASSERT_TRUE(box2 && a2 && b2) << text;
   EXPECT_TRUE(box2->Checked());
-  EXPECT_FALSE(a2->Checked());
+  EXPECT_TRUE(a2->Checked()) << text;
+  auto* c2 = dynamic_cast<TKwRadioButton*>(loaded->FindComponent("RbtC"));
+  ASSERT_NE(c2, nullptr);
+  EXPECT_TRUE(c2->Checked());
+  EXPECT_EQ(c2->GroupIndex(), 3);
+  EXPECT_TRUE(c2->TabStop());
   EXPECT_EQ(b2->GroupIndex(), 2);
   EXPECT_TRUE(b2->Checked()) << "checked by its group change, read back as stored";
   EXPECT_FALSE(b2->RadioBtnStyle());

@@ -120,6 +120,15 @@ TEST_F(KwComboBoxTest, DropDownSizeAndPlace) {
   Combo->CloseUp(false);
   // The focus never leaves the combo box.
   EXPECT_TRUE(Combo->Focused());
+  // The floating list is flat, also after a change of theme.
+  EXPECT_FALSE(list->Ctl3D());
+  KwThemeManager->SetCurrentTheme(wtWinXp);
+  KwThemeManager->SetCurrentTheme(wtWin32);
+  EXPECT_TRUE(list->Ctl3D());
+  Combo->DropDown();
+  EXPECT_FALSE(list->Ctl3D());
+  EXPECT_EQ(list->BorderWidth(), 1);
+  Combo->CloseUp(false);
 }
 
 TEST_F(KwComboBoxTest, ClosingAcceptsOnlyAMovedSelection) {
