@@ -7,7 +7,17 @@
 #   TAV_PORT       listening port (default 3132)
 #   TAV_ADDRESS    listening address (default 127.0.0.1; 0.0.0.0: every interface)
 #   TAV_BUILD_DIR  build folder (default: build/)
+# "run.sh web" also starts a MariaDB server on loopback and the shop-floor
+# web application MVProd_QRT on it, beside the host. Its settings are
+# <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
+#   TAV_WEB_PORT     its HTTP port (default 8888)
+#   TAV_WEB_ADDRESS  its listening address (default 127.0.0.1; 0.0.0.0: every interface)
 set -euo pipefail
+mode="${1:-}"
+case "$mode" in
+  "" | web) ;;
+  *) echo "Usage : scripts/run.sh [web]" >&2; exit 2 ;;
+esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
@@ -20,4 +30,51 @@ if [ "$address" = "0.0.0.0" ]; then address=""; fi
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
 echo "Ajouter un utilisateur : $build/bin/TavRereviruAdmin adduser /I:$demo/TavRereviru.ini MVProd <login> [--admin]"
-exec "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini"
+if [ "$mode" != "web" ]; then
+  exec "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini"
+fi
+
+# The web application, on a MariaDB server of its own on loopback.
+web="$demo/web"
+webport="${TAV_WEB_PORT:-8888}"
+webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
+mkdir -p "$web/echange"
+dbdir="$(mktemp -d /tmp/tav-web-mariadb-XXXXXX)"
+host="" qrt=""
+stop() {
+  trap - INT TERM
+  [ -n "$qrt" ] && kill -TERM "$qrt" 2>/dev/null || true
+  [ -n "$host" ] && kill -INT "$host" 2>/dev/null || true
+  wait 2>/dev/null || true
+  "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
+}
+trap 'stop; exit 0' INT TERM
+out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
+dbport="${out#PORT=}"
+mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$dbport" -uroot -e 'CREATE DATABASE IF NOT EXISTS mvprod_qrt'
+ini="$web/MVProd_QRT.INI"
+cnx="Server=127.0.0.1;Port=$dbport;Database=mvprod_qrt;Uid=root;Pwd="
+if [ ! -f "$ini" ]; then
+  password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 12 || true)
+  hash=$(printf '%s\n' "$password" | "$build/bin/MVProd_QRT" --hash-password)
+  (
+    umask 077
+    printf '[CONFIG]\nCONNEXION=%s\nREP ECHANGE=%s\nMOT DE PASSE=%s\n[SERVEUR]\nPORT=%s\nADRESSE=%s\n[OPTIONS]\n' \
+      "$cnx" "$web/echange/" "$hash" "$webport" "$webaddress" >"$ini"
+  )
+  echo "Application d'atelier MVProd_QRT, postes P01 à P10 :"
+  echo "  mot de passe des postes : $password"
+  echo "  (affiché une seule fois, conservé haché dans $ini : notez-le)"
+else
+  sed -i -e "s|^CONNEXION=.*|CONNEXION=$cnx|" -e "s|^PORT=.*|PORT=$webport|" -e "s|^ADRESSE=.*|ADRESSE=$webaddress|" "$ini"
+fi
+# The file holds the database's connection string: its owner only.
+chmod 600 "$ini"
+echo "Application d'atelier : http://${webaddress/0.0.0.0/localhost}:$webport/ (réglages : $ini)"
+"$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
+host=$!
+"$build/bin/MVProd_QRT" --ini "$ini" &
+qrt=$!
+# Either one ending stops the other and the database server.
+wait -n "$host" "$qrt" || true
+stop

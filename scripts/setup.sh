@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs. Idempotent and quiet: when
-# everything is present it only checks and returns.
+# everything is present it only checks and returns. With --tests it also
+# installs what only the tests use (the browser of the web tests, openssl
+# for their certificates, the office suite and PDF tools that read back the
+# workbooks, documents and printed pages we write).
 set -euo pipefail
 
 PACKAGES=(
@@ -12,10 +15,12 @@ PACKAGES=(
   qt6-base-dev libqscintilla2-qt6-dev
   libcpp-httplib-dev libcurl4-openssl-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libpoppler-qt6-dev
-  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
   libsodium-dev
   clang
 )
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=(chromium chromium-driver openssl libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -116,3 +116,50 @@ TEST(SpeedButtons, GlyphPartFollowsTheState) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountColour(TBitmap& shot, const TRect& r, TColor colour) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (shot.Canvas().Pixel(x, y) == colour) ++n;
+  return n;
+}
+
+TEST(SpeedButtons, SymbolCaptionsAndOpaqueGlyphs) {
+  Group g(2, 0, false);
+  // A caption in a symbol face shows the layer's glyph, not the letter:
+  // Webdings "6" is a drop arrow, drawn in the caption's colour.
+  TSpeedButton& arrow = *g.buttons[0];
+  arrow.Font().SetName("Webdings");
+  arrow.Font().SetSize(10);
+  arrow.Font().SetColor(clRed);
+  arrow.SetCaption("6");
+  // A glyph set without transparent colour is drawn whole, even where it
+  // has the colour of its bottom-left pixel.
+  TSpeedButton& swatch = *g.buttons[1];
+  TBitmap square(16, 16);
+  square.Canvas().Brush().Color = clBlue;
+  square.Canvas().FillRect(Rect(0, 0, 16, 16));
+  square.SetTransparentColor(clNone);
+  swatch.SetGlyph(square);
+  TBitmap shot;
+  PaintTo(&g.form, shot);
+  EXPECT_GT(CountColour(shot, Bounds(0, 0, 25, 25), clRed), 3);
+  arrow.Font().SetName("DejaVu Sans");
+  TBitmap letter;
+  PaintTo(&g.form, letter);
+  bool differs = false;
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 25; ++x) differs = differs || shot.Canvas().Pixel(x, y) != letter.Canvas().Pixel(x, y);
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(CountColour(shot, Bounds(25, 0, 25, 25), clBlue), 256);
+  // Left to its bottom-left pixel, the same square is all transparent.
+  square.SetTransparentColor(clDefault);
+  swatch.SetGlyph(square);
+  PaintTo(&g.form, shot);
+  EXPECT_EQ(CountColour(shot, Bounds(25, 0, 25, 25), clBlue), 0);
+}
+
+}  // namespace

@@ -174,6 +174,17 @@ TEST(RichEdit, ReadsRtfWrittenElsewhere) {
   EXPECT_EQ(r.FormatAt(10).Size, 12);
   r.SetSelStart(11);
   EXPECT_EQ(r.Paragraph().Alignment(), taRightJustify);
+  // The last paragraph, not closed by a paragraph mark, keeps its format;
+  // a font entry's alternative name is no part of its name.
+  r.SetRtfText("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 02020603}Times New Roman{\\*\\falt Times};}}\\f0 a\\par\\qc b}");
+  EXPECT_EQ(r.ParagraphAt(3).Alignment, taCenter);
+  EXPECT_EQ(r.FormatAt(0).Name, "Times New Roman");
+  // Sizes beyond what a rich edit takes, and numbers beyond any size.
+  r.SetRtfText("{\\rtf1\\fs2000000 a\\fs99999999999999999999 b\\fs-4 c}");
+  EXPECT_EQ(r.Text(), "abc");
+  EXPECT_EQ(r.FormatAt(0).Size, 1638);
+  EXPECT_EQ(r.FormatAt(1).Size, 1638);
+  EXPECT_EQ(r.FormatAt(2).Size, 1638);
   // Not RTF: the text as it is.
   r.SetRtfText("simple texte");
   EXPECT_EQ(r.Text(), "simple texte");
@@ -229,6 +240,48 @@ TEST(RichEdit, PaintsEachRunInItsFormat) {
     }
   EXPECT_GT(red, 20);
   EXPECT_GT(black, 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RichEdit, BulletParagraphs) {
+  Editor e;
+  TRichEdit& r = *e.edit;
+  // The bullets of a rich edit's RTF and of a word processor's list.
+  r.SetRtfText(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+      "\\pard Titre\\par\r\n"
+      "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 vis\\par\r\n"
+      "{\\pntext\\f1\\'B7\\tab}\\qc ecrou\\par\r\n"
+      "\\pard\\ls1\\ilvl0{\\listtext\\f1 \\'b7\\tab}rondelle\\par\r\n"
+      "\\pard fin\\par}");
+  EXPECT_EQ(r.Text(), "Titre\r\nvis\r\necrou\r\nrondelle\r\nfin");
+  const int starts[] = {0, 7, 12, 19, 29};
+  const TNumberingStyle bullets[] = {nsNone, nsBullet, nsBullet, nsBullet, nsNone};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.ParagraphAt(starts[i]).Numbering, bullets[i]) << i;
+  EXPECT_EQ(r.ParagraphAt(12).Alignment, taCenter);
+
+  // Set in code, written and read back.
+  r.SetSelStart(0);
+  r.Paragraph().SetNumbering(nsBullet);
+  EXPECT_EQ(r.Paragraph().Numbering(), nsBullet);
+  r.SetSelStart(19);
+  r.Paragraph().SetNumbering(nsNone);
+  auto* copy = new TRichEdit(&e.form);
+  copy->SetRtfText(r.RtfText());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(copy->ParagraphAt(starts[i]), r.ParagraphAt(starts[i])) << i;
+  EXPECT_EQ(copy->Text(), r.Text());
+
+  // Shown with the sign at its left, the text moved right.
+  TBitmap shot;
+  PaintTo(&e.form, shot);
+  int dark = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 12; ++x)
+      if (shot.Canvas().Pixel(x, y) == clBlack) ++dark;
+  EXPECT_GT(dark, 2);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TBuilderContext::TBuilderContext(TKwClientDico* Dictionary, const std::string& I
   if (!Dictionary) throw ETavrixException("Dictionary not assigned.");
   if (!FileExists(IniFileName)) throw ETavrixException("File \"%0:s\" not found.", {IniFileName});
   FProjectName = ProjectName;
+  FIniFileName = IniFileName;
   FMainProduct = ProjectName.size() >= 6 && EqualText(std::string_view(ProjectName).substr(0, 6), "MvProd");
 
   TIniFile ini(IniFileName);

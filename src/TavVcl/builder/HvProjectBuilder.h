@@ -86,6 +86,8 @@ public:
   // The context as verbose lines of category "Build" (only when the
   // logger's verbose level is on).
   void DumpContext() const;
+  // The .ini file the context was read from.
+  const std::string& IniFileName() const { return FIniFileName; }
 
 private:
   bool FAutoIncBuild = false;
@@ -101,6 +103,7 @@ private:
   std::string FUsesExe;
   std::string FUsesDll;
   std::string FProjectName;
+  std::string FIniFileName;
 };
 
 class TBuilderFactory {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/Components.h"
 #include "platform/gui/Graphics.h"
 
 class TWinControl;
@@ -143,3 +144,104 @@ bool BuildGammaTable(uint8_t* Table, double Gamma);
 // the screen shows there into the control's own image, the last one the
 // control itself.
 void ShowAnimate(TWinControl* Control, TPoint ScreenPos);
+
+// ---- drag image ----
+
+// What OnPaint receives for one dragged bitmap: its own picture and, during
+// a drag, a working bitmap of its size that holds the background under it.
+struct TBitmapRec {
+  TBitmap* Source = nullptr;
+  TKwEnhBitmap* Work = nullptr;
+};
+struct TKwDragItem {
+  TBitmap* Bitmap = nullptr;
+  TRect Rect;
+  int Area = 0;
+};
+struct TKwDragArea {
+  TBitmap* Bitmap = nullptr;
+  TRect Rect;
+};
+
+// NewPos may be changed by the handler, which then moves the items itself
+// (SetRect); OldPos is the previous mouse position.
+using TOnMoveEvent = std::function<void(TObject* Sender, TPoint& NewPos, TPoint OldPos)>;
+// Draws bitmap Index into Rec.Work, which holds the background under it;
+// Work is then laid on the screen as it is.
+using TOnPaintEvent = std::function<void(TObject* Sender, int Index, TBitmapRec& Rec)>;
+
+class TKwDragCapture;
+class TScreenCanvas;
+
+// Drags up to ten bitmaps over the whole screen while the left mouse button
+// is held. Each mouse move recomposes only the screen areas the bitmaps
+// covered and now cover (merged into at most twenty), off the screen, and
+// lays each area on the screen at once. Releasing the left button drops
+// (Execute answers true); any other button, a double click or the wheel
+// cancels. The items are given again for every drag.
+class TKwDragBmp : public TComponent {
+  TAV_PERSISTENT(TKwDragBmp)
+ public:
+  static constexpr int MaxItems = 10;
+  static constexpr int MaxAreas = 2 * MaxItems;
+
+  explicit TKwDragBmp(TComponent* AOwner);
+  ~TKwDragBmp() override;
+
+  // Appends the bitmap (not owned) at ScreenPos; an eleventh is ignored.
+  void AddBitmap(TBitmap* Bitmap, TPoint ScreenPos);
+  void Clear() { FCount = 0; }
+  int Count() const { return FCount; }
+  // No range check: Index is one of the items added.
+  TRect GetRect(int Index) const { return FItems[Index].Rect; }
+  void SetRect(int Index, const TRect& Rect) { FItems[Index].Rect = Rect; }
+  // Runs the drag when there is an item and the left button is down now;
+  // true when it ended by a drop. Without a drag the answer is false.
+  bool Execute();
+  bool Dragging() const { return FDragging; }
+
+  // Merges the items' and the saved rectangles into the areas (exposed for
+  // the layer's own checks of the merging).
+  void BuildRects();
+  int AreaCount() const { return FAreaCount; }
+  TRect AreaRect(int Index) const { return FAreas[Index].Rect; }
+  int ItemArea(int Index) const { return FItems[Index].Area; }
+  // Layer use: sets the saved rectangles as a previous frame leaves them.
+  void SetSavedRects(const std::vector<TRect>& Rects);
+
+  TOnMoveEvent OnMove;
+  TOnPaintEvent OnPaint;
+
+ private:
+  friend class TKwDragCapture;
+  void DragStart();
+  void DragProcess();
+  void DragMove(TPoint Point);
+  void DrawFrame(TPoint Point);
+  void FreeAreaBuffers();
+  void DragStop();
+  void ClearSave();
+  void WndProc(uint32_t Msg, TPoint ScreenPos);
+  // Copies the screen under every area into its buffer and takes away the
+  // images of the previous frame.
+  void ReadAreas();
+  void ShowAreas();
+
+  bool FDragging = false;
+  int FCount = 0;
+  TKwDragArea FAreas[MaxAreas];
+  int FAreaCount = 0;
+  TKwDragItem FItems[MaxItems];
+  TKwDragItem FSaved[MaxItems];
+  int FSaveCount = 0;
+  TBitmapRec FBitmaps[MaxItems];
+  TKwDragCapture* FWnd = nullptr;
+  std::unique_ptr<TComponentWatch> FOldCapture;
+  TPoint FLastPos;
+  bool FDropped = false;
+  // The windows that show the areas on the screen, one per area.
+  std::vector<std::unique_ptr<TScreenCanvas>> FScreen;
+  bool FInFrame = false;
+  bool FMovePending = false;
+  TPoint FPendingPos;
+};

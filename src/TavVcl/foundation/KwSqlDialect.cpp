@@ -5,6 +5,7 @@
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ class TMySqlDialect final : public TKwSqlDialect {
 public:
   TMySqlDialect()
       : TKwSqlDialect({deMySql, {"'\"`", true, true, true, false}, "'", true, true, MySqlStrFieldTypes,
-                       MySqlStrFieldDefs}) {}
+                       MySqlStrFieldDefs, "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY",
+                       " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4", false}) {}
 
   // As the client library escapes: the apostrophe doubled; backslash,
   // double quote, NUL, CR, LF and Ctrl-Z with a backslash.
@@ -89,7 +91,7 @@ public:
   // N'...' literals: its text columns are NVARCHAR.
   TSqlServerDialect()
       : TKwSqlDialect({deSqlServer, {"'\"[", false, false, false, true}, "N'", false, false, SqlServerStrFieldTypes,
-                       MsSqlStrFieldDefs}) {}
+                       MsSqlStrFieldDefs, "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY", "", true}) {}
 
   // The apostrophe doubled; a NUL cannot enter a literal.
   std::string EscapeText(std::string_view Value) const override {
@@ -185,6 +187,30 @@ TSqlText TKwSqlDialect::DateLiteral(TKwFieldType FieldType, TDateTime Value) con
 
 const char* TKwSqlDialect::FieldType(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldTypes[Type] : ""; }
 const char* TKwSqlDialect::FieldDef(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldDefs[Type] : ""; }
+
+TSqlText TKwSqlDialect::ColumnDefinition(TKwFieldType Type, int Size, bool Identity) const {
+  if (Identity) return TSqlText::Trusted(F.IdentityKey);
+  const std::string def = FieldDef(Type);
+  if (def.empty()) return TSqlText();
+  TSqlText r = TSqlText::Trusted(ReplaceStr(def, "%d", IntToStr(Size)));
+  const std::string init = Type < KwFieldTypeCount ? FieldTypeDef[Type] : "";
+  if (init == "0") return r + " DEFAULT 0";
+  // MariaDB refuses '' as the default of a datetime column in strict mode.
+  if (init == "\"\"" && (Type != ftDateTime || F.EmptyDateTimeDefault)) return r + " DEFAULT " + Literal("");
+  return r;
+}
+
+TSqlText TKwSqlDialect::CreateTable(std::string_view Table, const std::vector<TSqlText>& Columns) const {
+  return "CREATE TABLE " + SqlIdent(Table) + " (" + SqlJoin(Columns, ", ") + ")" + TSqlText::Trusted(F.TableOptions);
+}
+
+TSqlText TKwSqlDialect::CreateIndex(std::string_view Name, std::string_view Table,
+                                    const std::vector<std::string>& Columns, bool Unique) const {
+  std::vector<TSqlText> names;
+  for (const std::string& c : Columns) names.push_back(SqlIdent(c));
+  const TSqlText head = Unique ? TSqlText("CREATE UNIQUE INDEX ") : TSqlText("CREATE INDEX ");
+  return head + SqlIdent(Name) + " ON " + SqlIdent(Table) + " (" + SqlJoin(names, ", ") + ")";
+}
 
 TSqlText TKwSqlDialect::UseDatabase(std::string_view Name) const { return "USE " + SqlIdent(Name); }
 

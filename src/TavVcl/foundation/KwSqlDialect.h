@@ -97,6 +97,17 @@ public:
   virtual TSqlText ListTables() const = 0;
   virtual TSqlText ListFields(std::string_view Table) const = 0;
   virtual TSqlText ListIndexes(std::string_view Table) const = 0;
+  // A column's definition: its type of Size with the default of its type
+  // ("0", empty text; none for ftAutoInc), or with Identity the table's key
+  // numbered by the engine. Empty for a type the engine does not store.
+  TSqlText ColumnDefinition(TKwFieldType Type, int Size, bool Identity) const;
+  // "CREATE TABLE Table (Columns)" with the engine's table options (MySQL:
+  // InnoDB, utf8mb4); Table a plain identifier, each column its name and
+  // definition.
+  TSqlText CreateTable(std::string_view Table, const std::vector<TSqlText>& Columns) const;
+  // "CREATE [UNIQUE] INDEX Name ON Table (Columns)", all plain identifiers.
+  TSqlText CreateIndex(std::string_view Name, std::string_view Table, const std::vector<std::string>& Columns,
+                       bool Unique) const;
 
 protected:
   struct TTraits {
@@ -107,6 +118,9 @@ protected:
     bool ZeroFillsIdentity;
     const char* const* FieldTypes;  // indexed by TKwFieldType
     const char* const* FieldDefs;
+    const char* IdentityKey;    // definition of the numbered key column
+    const char* TableOptions;   // after the column list of CREATE TABLE
+    bool EmptyDateTimeDefault;  // a datetime column takes '' as its default
   };
   explicit TKwSqlDialect(const TTraits& Traits) : F(Traits) {}
 

@@ -474,11 +474,17 @@ struct TKwCustomQuery::TPostPass {
 
 namespace {
 
+// The post fills the company, site and site-mask columns of a table with
+// this prefix; those of the companies, sites and user criteria keep what
+// was typed (the company of a site).
+bool SocSitByPost(const std::string& Prefix) { return Prefix != "SOC_" && Prefix != "SIT_" && Prefix != "PAR_"; }
+
 // A system, company/site or join-display column: neither validated nor listed.
 bool SkippedByPost(const TKwCustomQuery& Q, const TKwField* F) {
   if (F == Q.UserStampField || F == Q.SysDcField || F == Q.SysDmField || F == Q.SysUcField || F == Q.SysUmField)
     return true;
-  if (Q.SocSitRules && (F == Q.SocIdField || F == Q.SitIdField || F == Q.SitMsField)) return true;
+  if (Q.SocSitRules && SocSitByPost(Q.Prefix) && (F == Q.SocIdField || F == Q.SitIdField || F == Q.SitMsField))
+    return true;
   return !F->Info->LeftJoinStr.empty();
 }
 
@@ -593,7 +599,7 @@ void AddSystemColumnValues(const TKwSystemColumns& C, bool Inserting, TKwDbEngin
       add(C.SysUm, user);
     }
   }
-  if (Inserting && C.Prefix != "SOC_" && C.Prefix != "SIT_" && C.Prefix != "PAR_") {
+  if (Inserting && SocSitByPost(C.Prefix)) {
     if (!C.SocId.empty()) add(C.SocId, SessionNumber("GP_SOCID"));
     if (!C.SitId.empty()) add(C.SitId, SessionNumber("GP_SITID"));
     if (!C.SitMs.empty()) add(C.SitMs, SqlNumber(SiteMaskOf(C.Prefix)));

@@ -27,9 +27,10 @@ public:
   // left out.
   std::vector<std::pair<std::string, std::string>> ChildLinks() const;
   bool FIsUser = false;     // has the column USERNAME
-  std::string FKeys;        // key column for users ("ART_CODE"); empty when none
-  std::string FLink;
-  bool FUniqueKey = false;  // the key column's values are unique
+  // Key columns by full name joined by ";" ("SIT_CODE;SIT_SOC_ID"); empty when none.
+  std::string FKeys;
+  std::string FLink;        // prefixes of the linked tables joined by ";"
+  bool FUniqueKey = false;  // the key's values are unique
 
   // Fills Info for the bare column name (no prefix, upper case), compared
   // exactly; leaves Info untouched for a column the table does not have.

@@ -13,7 +13,9 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -464,8 +466,10 @@ void DoInitialization() {
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
-                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwListBox::StaticClass(),
-                   &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(), &TKwRadioButton::StaticClass()});
+                   &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
+                   &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
+                   &TKwStatusBar::StaticClass(), &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(),
+                   &TKwCheckBox::StaticClass(), &TKwRadioButton::StaticClass()});
 }
 
 void DoFinalization() {

@@ -191,7 +191,11 @@ void TSpeedButton::Paint() {
   QString caption = QString::fromStdString(Caption());
   QFont font = ToQFont(Font());
   QFontMetrics fm(font);
-  int tw = caption.isEmpty() ? 0 : fm.horizontalAdvance(QString(caption).remove('&'));
+  // A symbol face is drawn as the layer's glyphs, one square cell a code.
+  const bool symbol = IsSymbolFont(Font().Name());
+  int tw = caption.isEmpty() ? 0
+           : symbol          ? static_cast<int>(SymbolCodes(Caption()).size()) * SymbolCellWidth(Font())
+                             : fm.horizontalAdvance(QString(caption).remove('&'));
   int th = caption.isEmpty() ? 0 : fm.height();
   bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
   int spacing = gw && tw ? FSpacing : 0;
@@ -221,14 +225,24 @@ void TSpeedButton::Paint() {
   if (gw > 0) {
     TBitmap slot(gw, gh);
     slot.Canvas().CopyRect(Rect(0, 0, gw, gh), FGlyph->Canvas(), Bounds(part * gw, 0, gw, gh));
-    // Transparent on the bottom-left colour; greyed when disabled without
-    // a disabled part of its own.
+    // Transparent on the glyph's transparent colour (its bottom-left one
+    // unless set; clNone: opaque); greyed when disabled without a disabled
+    // part of its own.
     TImageList images(nullptr);
     images.SetSize(gw, gh);
-    images.AddMasked(slot, slot.TransparentColor());
+    TColor transparent = FGlyph->TransparentMode() == tmFixed ? FGlyph->TransparentColor() : slot.TransparentColor();
+    if (transparent == clNone)
+      images.Add(slot, nullptr);
+    else
+      images.AddMasked(slot, transparent);
     images.Draw(c, glyphAt.x() + offset, glyphAt.y() + offset, 0, Enabled() || FNumGlyphs > 1);
   }
-  if (tw > 0) {
+  if (tw > 0 && symbol) {
+    TFont shown;
+    shown.Assign(&Font());
+    if (!Enabled()) shown.SetColor(clGrayText);
+    DrawSymbolText(*p, shown, textAt.x() + offset, textAt.y() + offset, th, Caption());
+  } else if (tw > 0) {
     p->setFont(font);
     p->setPen(Enabled() ? ToQColor(Font().Color()) : ToQColor(clGrayText));
     p->drawText(QRect(textAt.x() + offset, textAt.y() + offset, tw + 2, th), Qt::AlignLeft | Qt::TextShowMnemonic,

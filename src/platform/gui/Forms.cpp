@@ -84,6 +84,13 @@ void TApplication::ProcessMessages() {
   CheckSynchronize(0);
 }
 
+void TApplication::HandleMessage() {
+  Initialize();
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CheckSynchronize(0);
+}
+
 void TApplication::Run() {
   Initialize();
   while (!FTerminated) {

@@ -30,6 +30,9 @@ class TApplication : public TObject {
   void Initialize();
   // Runs the pending events (and waiting Synchronize calls), then returns.
   void ProcessMessages();
+  // Waits until an event comes (or a timer is due), then runs what is
+  // pending: one turn of a modal loop of one's own.
+  void HandleMessage();
   // Runs the event loop until Terminate.
   void Run();
   void Terminate();

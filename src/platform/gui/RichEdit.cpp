@@ -24,413 +24,8 @@ QFont FontOf(const TCharFormat& f) {
   return ToQFont(font);
 }
 
-bool Has(TFontStyles s, TFontStyle st) { return (s >> st) & 1; }
-TFontStyles With(TFontStyles s, TFontStyle st, bool on) {
-  return on ? static_cast<TFontStyles>(s | (1 << st)) : static_cast<TFontStyles>(s & ~(1 << st));
-}
-
-// ---- RTF out ------------------------------------------------------------------
-
-struct TContent {
-  std::u32string Chars;
-  std::vector<TCharFormat> Formats;
-  std::vector<TAlignment> Aligns;
-};
-
-void AppendEscaped(std::string& out, char32_t c) {
-  if (c == U'\\' || c == U'{' || c == U'}') {
-    out += '\\';
-    out += static_cast<char>(c);
-  } else if (c == U'\t') {
-    out += "\\tab ";
-  } else if (c >= 0x20 && c < 0x7F) {
-    out += static_cast<char>(c);
-  } else {
-    std::string utf8 = Utf8Encode(c);
-    std::string ansi = Utf8ToWin1252(utf8);
-    if (ansi.size() == 1 && Win1252ToUtf8(ansi) == utf8 && static_cast<unsigned char>(ansi[0]) >= 0x80) {
-      static const char* hex = "0123456789abcdef";
-      auto b = static_cast<unsigned char>(ansi[0]);
-      out += "\\'";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else if (c <= 0xFFFF) {
-      out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(c))) + "?";
-    } else {
-      // Outside the basic plane: a surrogate pair.
-      char32_t v = c - 0x10000;
-      out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(0xD800 + (v >> 10)))) + "?";
-      out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(0xDC00 + (v & 0x3FF)))) + "?";
-    }
-  }
-}
-
-std::string WriteRtf(const TContent& c, const TCharFormat& def) {
-  std::vector<std::string> fonts{def.Name};
-  std::vector<TColor> colors{ColorToRGB(def.Color)};
-  auto fontIndex = [&](const std::string& n) {
-    auto it = std::find(fonts.begin(), fonts.end(), n);
-    if (it != fonts.end()) return static_cast<int>(it - fonts.begin());
-    fonts.push_back(n);
-    return static_cast<int>(fonts.size()) - 1;
-  };
-  auto colorIndex = [&](TColor col) {
-    col = ColorToRGB(col);
-    auto it = std::find(colors.begin(), colors.end(), col);
-    if (it != colors.end()) return static_cast<int>(it - colors.begin()) + 1;
-    colors.push_back(col);
-    return static_cast<int>(colors.size());
-  };
-  for (const TCharFormat& f : c.Formats) {
-    fontIndex(f.Name);
-    colorIndex(f.Color);
-    if (f.BackColor != clNone) colorIndex(f.BackColor);
-  }
-  std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl";
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
-    for (char32_t ch : Utf8ToU32(fonts[i])) AppendEscaped(out, ch);
-    out += ";}";
-  }
-  out += "}\r\n{\\colortbl ;";
-  for (TColor col : colors)
-    out += "\\red" + std::to_string(GetRValue(col)) + "\\green" + std::to_string(GetGValue(col)) + "\\blue" +
-           std::to_string(GetBValue(col)) + ";";
-  out += "}\r\n\\viewkind4\\uc1";
-  // The format written so far; the first run writes all of its own.
-  TCharFormat cur;
-  bool first = true;
-  size_t para = 0;
-  auto startParagraph = [&] {
-    TAlignment a = para < c.Aligns.size() ? c.Aligns[para] : taLeftJustify;
-    out += "\\pard";
-    if (a == taCenter) out += "\\qc";
-    if (a == taRightJustify) out += "\\qr";
-  };
-  startParagraph();
-  bool pendingSpace = true;
-  for (size_t i = 0; i < c.Chars.size(); ++i) {
-    char32_t ch = c.Chars[i];
-    if (ch == U'\r' && i + 1 < c.Chars.size() && c.Chars[i + 1] == U'\n') {
-      out += "\\par\r\n";
-      ++i;
-      ++para;
-      startParagraph();
-      pendingSpace = true;
-      continue;
-    }
-    const TCharFormat& f = i < c.Formats.size() ? c.Formats[i] : def;
-    std::string words;
-    if (first || f.Name != cur.Name) words += "\\f" + std::to_string(fontIndex(f.Name));
-    if (first || f.Size != cur.Size) words += "\\fs" + std::to_string(f.Size * 2);
-    if (first || ColorToRGB(f.Color) != ColorToRGB(cur.Color)) words += "\\cf" + std::to_string(colorIndex(f.Color));
-    if (first || f.BackColor != cur.BackColor)
-      words += "\\highlight" + std::to_string(f.BackColor == clNone ? 0 : colorIndex(f.BackColor));
-    auto flag = [&](TFontStyle st, const char* on, const char* off) {
-      if (first ? Has(f.Style, st) : Has(f.Style, st) != Has(cur.Style, st)) words += Has(f.Style, st) ? on : off;
-    };
-    flag(fsBold, "\\b", "\\b0");
-    flag(fsItalic, "\\i", "\\i0");
-    flag(fsUnderline, "\\ul", "\\ulnone");
-    flag(fsStrikeOut, "\\strike", "\\strike0");
-    if (!words.empty()) {
-      out += words;
-      pendingSpace = true;
-    }
-    cur = f;
-    first = false;
-    if (pendingSpace) {
-      out += ' ';
-      pendingSpace = false;
-    }
-    AppendEscaped(out, ch);
-    if (ch == U'\t') pendingSpace = false;
-  }
-  out += "}\r\n";
-  return out;
-}
-
-// ---- RTF in -------------------------------------------------------------------
-
-enum class TDest { Text, Skip, FontTable, ColorTable };
-
-struct TReadState {
-  TCharFormat Format;
-  TAlignment Align = taLeftJustify;
-  int UcSkip = 1;
-  TDest Dest = TDest::Text;
-  int FontEntry = -1;
-};
-
-class TRtfReader {
-public:
-  TRtfReader(std::string_view text, const TCharFormat& def) : FText(text), FDef(def) {}
-
-  TContent Read() {
-    TReadState st;
-    st.Format = FDef;
-    std::vector<TReadState> stack;
-    bool ignorableNext = false;
-    size_t i = 0;
-    while (i < FText.size()) {
-      char ch = FText[i];
-      if (ch == '{') {
-        stack.push_back(st);
-        ++i;
-        continue;
-      }
-      if (ch == '}') {
-        if (stack.empty()) break;
-        st = stack.back();
-        stack.pop_back();
-        ++i;
-        continue;
-      }
-      if (ch == '\r' || ch == '\n') {
-        ++i;
-        continue;
-      }
-      if (ch != '\\') {
-        size_t at = i;
-        char32_t cp = static_cast<unsigned char>(ch);
-        if (!guitext::NextUtf8(FText, at, cp)) at = i + 1;
-        i = at;
-        Char(st, cp);
-        continue;
-      }
-      // A control symbol or word.
-      ++i;
-      if (i >= FText.size()) break;
-      char c = FText[i];
-      if (!std::isalpha(static_cast<unsigned char>(c))) {
-        ++i;
-        switch (c) {
-          case '\\':
-          case '{':
-          case '}': Char(st, static_cast<char32_t>(c)); break;
-          case '~': Char(st, 0xA0); break;
-          case '_': Char(st, U'-'); break;
-          case '*': ignorableNext = true; break;
-          case '\r':
-          case '\n': Par(st); break;
-          case '\'': {
-            if (i + 2 <= FText.size()) {
-              std::string hex(FText.substr(i, 2));
-              i += 2;
-              char* end = nullptr;
-              long v = std::strtol(hex.c_str(), &end, 16);
-              if (end && *end == 0) {
-                if (FSkip > 0) {
-                  --FSkip;
-                } else {
-                  std::u32string u = Utf8ToU32(Win1252ToUtf8(std::string(1, static_cast<char>(v))));
-                  if (!u.empty()) Char(st, u[0], true);
-                }
-              }
-            } else {
-              i = FText.size();  // a cut escape ends the text
-            }
-            break;
-          }
-          default: break;
-        }
-        continue;
-      }
-      size_t start = i;
-      while (i < FText.size() && std::isalpha(static_cast<unsigned char>(FText[i]))) ++i;
-      std::string word(FText.substr(start, i - start));
-      bool hasNum = false;
-      int num = 0;
-      size_t nstart = i;
-      if (i < FText.size() && (FText[i] == '-' || std::isdigit(static_cast<unsigned char>(FText[i])))) {
-        ++i;
-        while (i < FText.size() && std::isdigit(static_cast<unsigned char>(FText[i]))) ++i;
-        num = std::atoi(std::string(FText.substr(nstart, i - nstart)).c_str());
-        hasNum = true;
-      }
-      if (i < FText.size() && FText[i] == ' ') ++i;
-      bool ignorable = ignorableNext;
-      ignorableNext = false;
-      Word(st, word, hasNum, num, ignorable);
-    }
-    Finish(st);
-    return std::move(FOut);
-  }
-
-private:
-  void Char(TReadState& st, char32_t c, bool fromHex = false) {
-    if (!fromHex && FSkip > 0) {
-      --FSkip;
-      return;
-    }
-    switch (st.Dest) {
-      case TDest::Skip: return;
-      case TDest::FontTable:
-        if (c == U';') {
-          if (st.FontEntry >= 0) FFonts[st.FontEntry] = U32ToUtf8(FFontName);
-          FFontName.clear();
-        } else {
-          FFontName += c;
-        }
-        return;
-      case TDest::ColorTable:
-        if (c == U';') {
-          FColors.push_back(FColorSet ? RGB(FRed, FGreen, FBlue) : clNone);
-          FRed = FGreen = FBlue = 0;
-          FColorSet = false;
-        }
-        return;
-      case TDest::Text: break;
-    }
-    if (FLastWasPar) FLastWasPar = false;
-    FOut.Chars += c;
-    FOut.Formats.push_back(st.Format);
-  }
-
-  void Par(TReadState& st) {
-    if (st.Dest != TDest::Text) return;
-    FOut.Chars += U"\r\n";
-    FOut.Formats.push_back(st.Format);
-    FOut.Formats.push_back(st.Format);
-    FOut.Aligns.push_back(st.Align);
-    FLastWasPar = true;
-  }
-
-  void Finish(const TReadState& st) {
-    // The last paragraph mark of a document ends its last paragraph.
-    if (FLastWasPar && FOut.Chars.size() >= 2) {
-      FOut.Chars.resize(FOut.Chars.size() - 2);
-      FOut.Formats.resize(FOut.Formats.size() - 2);
-    } else {
-      FOut.Aligns.push_back(st.Align);
-    }
-    if (FOut.Aligns.empty()) FOut.Aligns.push_back(taLeftJustify);
-  }
-
-  // Entry 0 of the table is the automatic colour (clNone here).
-  TColor ColorAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(FColors.size())) return clNone;
-    return FColors[static_cast<size_t>(index)];
-  }
-
-  void Word(TReadState& st, const std::string& w, bool hasNum, int num, bool ignorable) {
-    static const char* const kSkipped[] = {"stylesheet", "info", "pict", "header", "footer", "headerl", "headerr",
-                                          "footerl", "footerr", "listtable", "listoverridetable", "generator",
-                                          "themedata", "colorschememapping", "latentstyles", "rsidtbl", "xmlnstbl",
-                                          "mmathPr", "datastore", "object", "fldinst", "filetbl", "revtbl",
-                                          "footnote", "annotation", "bkmkstart", "bkmkend"};
-    if (w == "fonttbl") {
-      st.Dest = TDest::FontTable;
-      return;
-    }
-    if (w == "colortbl") {
-      st.Dest = TDest::ColorTable;
-      return;
-    }
-    for (const char* s : kSkipped)
-      if (w == s) {
-        st.Dest = TDest::Skip;
-        return;
-      }
-    if (st.Dest == TDest::FontTable) {
-      if (w == "f" && hasNum) st.FontEntry = num;
-      return;
-    }
-    if (st.Dest == TDest::ColorTable) {
-      int v = std::clamp(num, 0, 255);
-      if (w == "red") FRed = v, FColorSet = true;
-      if (w == "green") FGreen = v, FColorSet = true;
-      if (w == "blue") FBlue = v, FColorSet = true;
-      return;
-    }
-    if (st.Dest == TDest::Skip) return;
-    // An ignorable destination this reader does not know: its group is skipped.
-    bool on = !hasNum || num != 0;
-    TCharFormat& f = st.Format;
-    if (w == "par" || w == "line" || w == "sect" || w == "page") {
-      Par(st);
-    } else if (w == "tab") {
-      Char(st, U'\t');
-    } else if (w == "pard") {
-      st.Align = taLeftJustify;
-    } else if (w == "ql" || w == "qj") {
-      st.Align = taLeftJustify;
-    } else if (w == "qc") {
-      st.Align = taCenter;
-    } else if (w == "qr") {
-      st.Align = taRightJustify;
-    } else if (w == "plain") {
-      f = FDef;
-      f.Size = 12;
-      if (FFonts.count(FDefFont)) f.Name = FFonts[FDefFont];
-    } else if (w == "b") {
-      f.Style = With(f.Style, fsBold, on);
-    } else if (w == "i") {
-      f.Style = With(f.Style, fsItalic, on);
-    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash") {
-      f.Style = With(f.Style, fsUnderline, on);
-    } else if (w == "ulnone") {
-      f.Style = With(f.Style, fsUnderline, false);
-    } else if (w == "strike") {
-      f.Style = With(f.Style, fsStrikeOut, on);
-    } else if (w == "f" && hasNum) {
-      auto it = FFonts.find(num);
-      if (it != FFonts.end()) f.Name = it->second;
-    } else if (w == "fs" && hasNum && num > 0) {
-      f.Size = (num + 1) / 2;
-    } else if (w == "cf" && hasNum) {
-      TColor c = ColorAt(num);
-      f.Color = c == clNone ? FDef.Color : c;
-    } else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasNum) {
-      f.BackColor = ColorAt(num);
-    } else if (w == "deff" && hasNum) {
-      FDefFont = num;
-    } else if (w == "uc" && hasNum) {
-      st.UcSkip = std::max(num, 0);
-    } else if (w == "u" && hasNum) {
-      char32_t c = static_cast<char32_t>(static_cast<uint16_t>(static_cast<int16_t>(num)));
-      if (c >= 0xD800 && c < 0xDC00) {
-        FHigh = c;
-      } else if (c >= 0xDC00 && c < 0xE000 && FHigh) {
-        Char(st, 0x10000 + ((FHigh - 0xD800) << 10) + (c - 0xDC00));
-        FHigh = 0;
-      } else {
-        Char(st, c);
-      }
-      FSkip = st.UcSkip;
-    } else if (w == "lquote") {
-      Char(st, 0x2018);
-    } else if (w == "rquote") {
-      Char(st, 0x2019);
-    } else if (w == "ldblquote") {
-      Char(st, 0x201C);
-    } else if (w == "rdblquote") {
-      Char(st, 0x201D);
-    } else if (w == "bullet") {
-      Char(st, 0x2022);
-    } else if (w == "endash") {
-      Char(st, 0x2013);
-    } else if (w == "emdash") {
-      Char(st, 0x2014);
-    } else if (ignorable) {
-      st.Dest = TDest::Skip;
-    }
-    // Other words change nothing this edit keeps.
-  }
-
-  std::string_view FText;
-  TCharFormat FDef;
-  TContent FOut;
-  std::map<int, std::string> FFonts;
-  std::u32string FFontName;
-  std::vector<TColor> FColors;
-  int FRed = 0, FGreen = 0, FBlue = 0;
-  bool FColorSet = false;
-  int FDefFont = 0;
-  int FSkip = 0;
-  char32_t FHigh = 0;
-  bool FLastWasPar = false;
-};
+// The room a bullet paragraph keeps at its left for its sign.
+constexpr int kBulletIndent = 18;
 
 }  // namespace
 
@@ -484,23 +79,31 @@ void TTextAttributes::Assign(const TFont& font) {
   });
 }
 
-TAlignment TParaAttributes::Alignment() const {
-  size_t p = static_cast<size_t>(FEdit->ParagraphOf(FEdit->SelStart()));
-  return p < FEdit->FAligns.size() ? FEdit->FAligns[p] : taLeftJustify;
-}
+TParaFormat TParaAttributes::Get() const { return FEdit->ParagraphAt(FEdit->SelStart()); }
 
-void TParaAttributes::SetAlignment(TAlignment value) {
+void TParaAttributes::Change(const std::function<void(TParaFormat&)>& edit) {
   int first = FEdit->ParagraphOf(FEdit->SelStart());
   int last = FEdit->ParagraphOf(FEdit->SelStart() + FEdit->SelLength());
   bool changed = false;
-  for (int p = first; p <= last && p < static_cast<int>(FEdit->FAligns.size()); ++p)
-    if (FEdit->FAligns[static_cast<size_t>(p)] != value) {
-      FEdit->FAligns[static_cast<size_t>(p)] = value;
-      changed = true;
-    }
+  for (int p = first; p <= last && p < static_cast<int>(FEdit->FParas.size()); ++p) {
+    TParaFormat& pf = FEdit->FParas[static_cast<size_t>(p)];
+    TParaFormat before = pf;
+    edit(pf);
+    changed = changed || !(before == pf);
+  }
   if (!changed) return;
+  FEdit->FLineHeight = 0;
   FEdit->Invalidate();
   FEdit->Change();
+}
+
+TAlignment TParaAttributes::Alignment() const { return Get().Alignment; }
+void TParaAttributes::SetAlignment(TAlignment value) {
+  Change([&](TParaFormat& pf) { pf.Alignment = value; });
+}
+TNumberingStyle TParaAttributes::Numbering() const { return Get().Numbering; }
+void TParaAttributes::SetNumbering(TNumberingStyle value) {
+  Change([&](TParaFormat& pf) { pf.Numbering = value; });
 }
 
 // ---- lines --------------------------------------------------------------------
@@ -551,7 +154,7 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
       FDefAttributes(this, false),
       FParagraph(this),
       FRichLines(std::make_unique<TRichEditStrings>(this)) {
-  FAligns.push_back(taLeftJustify);
+  FParas.emplace_back();
   FDefault.Name = Font().Name();
   FDefault.Size = Font().Size();
   FDefault.Color = Font().Color();
@@ -573,6 +176,11 @@ TCharFormat TCustomRichEdit::FormatAt(int pos) const {
   return FFormats[static_cast<size_t>(std::clamp(pos, 0, static_cast<int>(FFormats.size()) - 1))];
 }
 
+TParaFormat TCustomRichEdit::ParagraphAt(int pos) const {
+  size_t p = static_cast<size_t>(ParagraphOf(pos));
+  return p < FParas.size() ? FParas[p] : TParaFormat{};
+}
+
 int TCustomRichEdit::ParagraphOf(int pos) const {
   const std::u32string& s = Chars();
   int p = 0;
@@ -590,19 +198,19 @@ void TCustomRichEdit::TextReplaced(int start, int removed, int inserted) {
   FFormats.insert(at, static_cast<size_t>(inserted), f);
   FFormats.resize(Chars().size(), f);
   // Paragraphs: breaks removed join into the first paragraph, breaks
-  // inserted split it (the new ones take its alignment).
+  // inserted split it (the new ones take its format).
   size_t paragraphs = 1;
   const std::u32string& s = Chars();
   for (size_t i = 0; i + 1 < s.size(); ++i)
     if (s[i] == U'\r' && s[i + 1] == U'\n') ++paragraphs;
   size_t p0 = static_cast<size_t>(ParagraphOf(start));
-  if (FAligns.empty()) FAligns.push_back(taLeftJustify);
-  p0 = std::min(p0, FAligns.size() - 1);
-  while (FAligns.size() > paragraphs) {
-    size_t idx = std::min(p0 + 1, FAligns.size() - 1);
-    FAligns.erase(FAligns.begin() + static_cast<std::ptrdiff_t>(idx));
+  if (FParas.empty()) FParas.emplace_back();
+  p0 = std::min(p0, FParas.size() - 1);
+  while (FParas.size() > paragraphs) {
+    size_t idx = std::min(p0 + 1, FParas.size() - 1);
+    FParas.erase(FParas.begin() + static_cast<std::ptrdiff_t>(idx));
   }
-  while (FAligns.size() < paragraphs) FAligns.insert(FAligns.begin() + static_cast<std::ptrdiff_t>(p0) + 1, FAligns[p0]);
+  while (FParas.size() < paragraphs) FParas.insert(FParas.begin() + static_cast<std::ptrdiff_t>(p0) + 1, FParas[p0]);
   FLineHeight = 0;
 }
 
@@ -660,12 +268,12 @@ int TCustomRichEdit::LineHeight() const {
 }
 
 int TCustomRichEdit::LineIndent(int start, int length) const {
-  size_t p = static_cast<size_t>(ParagraphOf(start));
-  TAlignment a = p < FAligns.size() ? FAligns[p] : taLeftJustify;
-  if (a == taLeftJustify) return 0;
-  int free = TextArea().Width() - 2 - SpanWidth(start, length);
-  if (free <= 0) return 0;
-  return a == taCenter ? free / 2 : free;
+  TParaFormat pf = ParagraphAt(start);
+  int bullet = pf.Numbering == nsBullet ? kBulletIndent : 0;
+  if (pf.Alignment == taLeftJustify) return bullet;
+  int free = TextArea().Width() - 2 - bullet - SpanWidth(start, length);
+  if (free <= 0) return bullet;
+  return bullet + (pf.Alignment == taCenter ? free / 2 : free);
 }
 
 void TCustomRichEdit::PaintWindow(TCanvas& Canvas) {
@@ -684,6 +292,16 @@ void TCustomRichEdit::PaintWindow(TCanvas& Canvas) {
     if (y > area.Bottom) break;
     const TLine& l = lines[li];
     int x = area.Left - ScrollX() + LineIndent(l.Start, l.Length);
+    bool paragraphStart = l.Start == 0 || (l.Start >= 2 && s[static_cast<size_t>(l.Start) - 2] == U'\r' &&
+                                           s[static_cast<size_t>(l.Start) - 1] == U'\n');
+    if (paragraphStart && ParagraphAt(l.Start).Numbering == nsBullet) {
+      TCharFormat sign = FormatAt(l.Start);
+      sign.Style = StyleWith(StyleWith(sign.Style, fsUnderline, false), fsStrikeOut, false);
+      QFont font = FontOf(sign);
+      p->setFont(font);
+      p->setPen(ToQColor(Enabled() ? FormatAt(l.Start).Color : clGrayText));
+      p->drawText(x - kBulletIndent + 4, y + h - QFontMetrics(font).descent(), QString(QChar(0x2022)));
+    }
     int i = l.Start, end = l.Start + l.Length;
     while (i < end) {
       int j = i;
@@ -714,35 +332,33 @@ void TCustomRichEdit::PaintWindow(TCanvas& Canvas) {
   p->restore();
 }
 
-void TCustomRichEdit::SetContent(const std::u32string& chars, const std::vector<TCharFormat>& formats,
-                                 const std::vector<TAlignment>& aligns) {
+void TCustomRichEdit::SetContent(const TRichText& text) {
+  const std::u32string& chars = text.Chars;
   SetChars(chars, false);
-  FFormats = formats;
+  FFormats = text.Formats;
   FFormats.resize(chars.size(), FDefault);
-  FAligns = aligns;
+  FParas = text.Paragraphs;
   size_t paragraphs = 1;
   for (size_t i = 0; i + 1 < chars.size(); ++i)
     if (chars[i] == U'\r' && chars[i + 1] == U'\n') ++paragraphs;
-  FAligns.resize(paragraphs, taLeftJustify);
+  FParas.resize(paragraphs);
   FLineHeight = 0;
   Invalidate();
 }
 
 std::string TCustomRichEdit::RtfText() const {
-  TContent c{Chars(), FFormats, FAligns};
-  return WriteRtf(c, FDefault);
+  return WriteRtf(TRichText{Chars(), FFormats, FParas}, FDefault);
 }
 
 void TCustomRichEdit::SetRtfText(const std::string& rtf) {
   if (rtf.rfind("{\\rtf", 0) != 0) {
     SetText(rtf);
     FFormats.assign(Chars().size(), FDefault);
-    FAligns.assign(FAligns.size(), taLeftJustify);
+    FParas.assign(FParas.size(), TParaFormat{});
     Invalidate();
     return;
   }
-  TContent c = TRtfReader(rtf, FDefault).Read();
-  SetContent(c.Chars, c.Formats, c.Aligns);
+  SetContent(ReadRtf(rtf, FDefault));
 }
 
 void TCustomRichEdit::WndProc(TMessage& Message) {
@@ -753,8 +369,8 @@ void TCustomRichEdit::WndProc(TMessage& Message) {
     if (Message.Msg == EM_GETCHARFORMAT) {
       TCharFormat f = (Message.WParam & SCF_SELECTION) ? SelAttributes().Get() : FDefault;
       cf->dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_BACKCOLOR;
-      cf->dwEffects = (Has(f.Style, fsBold) ? CFE_BOLD : 0u) | (Has(f.Style, fsItalic) ? CFE_ITALIC : 0u) |
-                      (Has(f.Style, fsUnderline) ? CFE_UNDERLINE : 0u) | (Has(f.Style, fsStrikeOut) ? CFE_STRIKEOUT : 0u) |
+      cf->dwEffects = (StyleHas(f.Style, fsBold) ? CFE_BOLD : 0u) | (StyleHas(f.Style, fsItalic) ? CFE_ITALIC : 0u) |
+                      (StyleHas(f.Style, fsUnderline) ? CFE_UNDERLINE : 0u) | (StyleHas(f.Style, fsStrikeOut) ? CFE_STRIKEOUT : 0u) |
                       (f.BackColor == clNone ? CFE_AUTOBACKCOLOR : 0u);
       cf->yHeight = f.Size * 20;
       cf->crTextColor = static_cast<uint32_t>(ColorToRGB(f.Color));
@@ -766,7 +382,7 @@ void TCustomRichEdit::WndProc(TMessage& Message) {
     TCharFormat2 in = *cf;
     auto edit = [in](TCharFormat& f) {
       auto flag = [&](uint32_t mask, uint32_t effect, TFontStyle st) {
-        if (in.dwMask & mask) f.Style = With(f.Style, st, in.dwEffects & effect);
+        if (in.dwMask & mask) f.Style = StyleWith(f.Style, st, in.dwEffects & effect);
       };
       flag(CFM_BOLD, CFE_BOLD, fsBold);
       flag(CFM_ITALIC, CFE_ITALIC, fsItalic);

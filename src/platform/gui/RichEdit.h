@@ -1,24 +1,15 @@
 // The rich edit: a memo whose characters carry a font (name, size, style,
-// colour, background) and whose paragraphs carry an alignment; its lines
-// load and save as RTF unless PlainText.
+// colour, background) and whose paragraphs carry an alignment and a bullet;
+// its lines load and save as RTF (RichText.h) unless PlainText.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gui/RichText.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
-
-// The format of a run of characters.
-struct TCharFormat {
-  std::string Name = "Arial";
-  int Size = 10;  // points
-  TFontStyles Style = 0;
-  TColor Color = clBlack;
-  TColor BackColor = clNone;  // clNone: no background of its own
-  bool operator==(const TCharFormat&) const = default;
-};
 
 class TCustomRichEdit;
 
@@ -50,14 +41,19 @@ private:
   bool FSelection;
 };
 
-// The alignment of the paragraphs of the selection.
+// The alignment and bullet of the paragraphs of the selection (read: of
+// the first one).
 class TParaAttributes {
 public:
   explicit TParaAttributes(TCustomRichEdit* edit) : FEdit(edit) {}
   TAlignment Alignment() const;
   void SetAlignment(TAlignment value);
+  TNumberingStyle Numbering() const;
+  void SetNumbering(TNumberingStyle value);
 
 private:
+  TParaFormat Get() const;
+  void Change(const std::function<void(TParaFormat&)>& edit);
   TCustomRichEdit* FEdit;
 };
 
@@ -126,6 +122,8 @@ public:
   void SetRtfText(const std::string& rtf);
   // The format of the character at a position (of the last one at the end).
   TCharFormat FormatAt(int pos) const;
+  // The format of the paragraph that holds a position.
+  TParaFormat ParagraphAt(int pos) const;
 
   TNotifyEvent OnSelectionChange;
 
@@ -146,11 +144,10 @@ private:
   friend class TRichEditStrings;
   void ApplyFormat(int start, int count, const std::function<void(TCharFormat&)>& edit);
   int ParagraphOf(int pos) const;
-  void SetContent(const std::u32string& chars, const std::vector<TCharFormat>& formats,
-                  const std::vector<TAlignment>& aligns);
+  void SetContent(const TRichText& text);
 
   std::vector<TCharFormat> FFormats;  // one per character of the text
-  std::vector<TAlignment> FAligns;    // one per paragraph
+  std::vector<TParaFormat> FParas;    // one per paragraph
   TCharFormat FDefault, FInsert;
   bool FInsertSet = false;
   bool FPlainText = false;

@@ -273,13 +273,18 @@ bool TProcess::Resume() { return FImpl->Pid > 0 && !FImpl->Reaped && kill(-FImpl
 
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
-  if (kill(pid, 0) != 0 && errno != EPERM) return false;
-  // A zombie has ended already.
+  bool permitted = kill(pid, 0) == 0;
+  if (!permitted && errno != EPERM) return false;
+  // A zombie (Z) or a process being reaped (X) has ended already.
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (!std::getline(stat, line)) return true;
+  // A process of ours without a stat is being reaped: its entry goes before
+  // its id does. Another user's may just be hidden from us.
+  if (!std::getline(stat, line)) return !permitted;
   size_t close = line.rfind(')');
-  return !(close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z');
+  if (close == std::string::npos || close + 2 >= line.size()) return true;
+  char state = line[close + 2];
+  return state != 'Z' && state != 'X' && state != 'x';
 }
 
 bool TerminateProcessById(int pid, bool force) { return pid > 0 && kill(pid, force ? SIGKILL : SIGTERM) == 0; }

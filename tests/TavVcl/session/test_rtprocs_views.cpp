@@ -389,11 +389,11 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // The classes form descriptions may name: those whose units exist are
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
-                           "TKwSheet", "TKwTable", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton"})
+                           "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
+                           "TKwStatusBar", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwBaseForm", "TKwScrollBox", "TKwTabSheet",
-        "TKwPageControl", "TKwPanel", "TKwDropPanel", "TKwBevel", "TKwStatusBar", "TKwDbEdit", "TKwDbLookup",
+       {"TKwBaseForm", "TKwTabSheet", "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";

@@ -1,0 +1,274 @@
+// The listener on cpp-httplib: routes, cookie, session table and expiry.
+#include "IWServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "IWLog.h"
+#include "IWPage.h"
+
+namespace qrt {
+
+namespace {
+
+const char* const kCookie = "QRTSID";
+
+std::string CookieValue(const httplib::Request& Req, const std::string& Name) {
+  std::string H = Req.get_header_value("Cookie");
+  size_t P = 0;
+  while (P < H.size()) {
+    size_t End = H.find(';', P);
+    if (End == std::string::npos) End = H.size();
+    std::string Part = H.substr(P, End - P);
+    size_t B = Part.find_first_not_of(' ');
+    if (B != std::string::npos) Part.erase(0, B);
+    if (Part.compare(0, Name.size() + 1, Name + "=") == 0) return Part.substr(Name.size() + 1);
+    P = End + 1;
+  }
+  return "";
+}
+
+std::string Notice(const std::string& Title, const std::string& Text, bool Restart) {
+  std::string H = "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(Title) +
+                  "</title><style>body{font-family:\"DejaVu Sans\",Arial,sans-serif;background:#d9dee4;"
+                  "text-align:center;padding-top:120px;font-size:20pt}a{display:inline-block;margin-top:40px;"
+                  "padding:18px 40px;background:#1f5f99;color:#fff;border-radius:10px;text-decoration:none}"
+                  "</style></head><body><p>" +
+                  HtmlEscape(Text) + "</p>";
+  if (Restart) H += "<a href=\"/\">Nouvelle connexion</a>";
+  return H + "</body></html>\n";
+}
+
+void NoCache(httplib::Response& Res) {
+  Res.set_header("Cache-Control", "no-store");
+  Res.set_header("X-Frame-Options", "DENY");
+  Res.set_header("Referrer-Policy", "no-referrer");
+  Res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+}  // namespace
+
+bool IWBrowserSupported(const std::string& Ua) {
+  auto Has = [&](const char* S) { return Ua.find(S) != std::string::npos; };
+  if (Has("MSIE") || Has("Trident/")) return false;
+  return Has("Firefox/") || Has("Chrome/") || Has("Chromium/") || Has("Safari/") || Has("Edg/") || Has("OPR/");
+}
+
+struct TIWServer::TImpl {
+  TIWServerSettings Settings;
+  TIWNewSession NewSession;
+  std::unique_ptr<httplib::Server> Server;
+  bool Tls = false;
+  std::thread Thread;
+  int Port = -1;
+  int ListenSocket = -1;
+  std::mutex TableLock;
+  std::map<std::string, std::shared_ptr<TIWSession>> Sessions;
+
+  // Drops the sessions idle for longer than the time-out; they are freed
+  // outside the table's lock (or by the request that still holds one).
+  void Sweep(TIWTime Now) {
+    std::vector<std::shared_ptr<TIWSession>> Ended;
+    {
+      std::lock_guard<std::mutex> G(TableLock);
+      for (auto It = Sessions.begin(); It != Sessions.end();) {
+        if (Now - It->second->LastAccess.load() > Settings.SessionTimeout) {
+          Ended.push_back(It->second);
+          It = Sessions.erase(It);
+        } else {
+          ++It;
+        }
+      }
+    }
+    if (!Ended.empty()) IWLogInfo(std::to_string(Ended.size()) + " session(s) expirée(s)");
+  }
+
+  std::shared_ptr<TIWSession> Find(const std::string& Id) {
+    if (Id.empty()) return nullptr;
+    std::lock_guard<std::mutex> G(TableLock);
+    auto It = Sessions.find(Id);
+    return It == Sessions.end() ? nullptr : It->second;
+  }
+
+  std::shared_ptr<TIWSession> Create(const std::string& Remote) {
+    auto S = std::make_shared<TIWSession>(IWRandomId());
+    S->LastAccess = Settings.Clock();
+    S->RemoteAddress = Remote;
+    {
+      std::lock_guard<std::mutex> R(S->RequestLock());
+      TIWSessionScope Scope(S.get());
+      NewSession(*S);
+    }
+    std::lock_guard<std::mutex> G(TableLock);
+    Sessions[S->Id()] = S;
+    return S;
+  }
+
+  // The session cookie: never readable by the page's script, never sent by
+  // another site's page, only over HTTPS when the listener speaks it.
+  void SetCookie(httplib::Response& Res, const std::string& Value, const char* Extra) {
+    Res.set_header("Set-Cookie", std::string(kCookie) + "=" + Value + "; Path=/" + Extra + "; HttpOnly; SameSite=Strict" +
+                                     (Tls ? "; Secure" : ""));
+  }
+
+  void Refuse(httplib::Response& Res, int Status, const std::string& Text, bool ClearCookie) {
+    NoCache(Res);
+    if (ClearCookie) SetCookie(Res, "", "; Max-Age=0");
+    Res.status = Status;
+    Res.set_content(Notice("MVProd_QRT", Text, ClearCookie), "text/html; charset=utf-8");
+  }
+
+  // The session of the request, or null after writing the refusal.
+  std::shared_ptr<TIWSession> Session(const httplib::Request& Req, httplib::Response& Res, bool MayCreate) {
+    // Answers go uncompressed: the library compresses whatever the browser
+    // accepts unless the request asks for nothing, and a page holds the form
+    // token beside what the operator typed.
+    const_cast<httplib::Request&>(Req).headers.erase("Accept-Encoding");
+    if (!IWBrowserSupported(Req.get_header_value("User-Agent"))) {
+      Refuse(Res, 406, "Navigateur non pris en charge : utilisez Chromium ou Firefox.", false);
+      return nullptr;
+    }
+    TIWTime Now = Settings.Clock();
+    Sweep(Now);
+    std::string Id = CookieValue(Req, kCookie);
+    if (Id.empty()) {
+      if (!MayCreate) {
+        Refuse(Res, 403, "Session inconnue.", true);
+        return nullptr;
+      }
+      auto S = Create(Req.remote_addr);
+      SetCookie(Res, S->Id(), "");
+      IWLogInfo("Nouvelle session pour " + Req.remote_addr);
+      return S;
+    }
+    auto S = Find(Id);
+    if (!S) {
+      Refuse(Res, 403, "Session inconnue ou expirée.", true);
+      return nullptr;
+    }
+    return S;
+  }
+
+  void Get(const httplib::Request& Req, httplib::Response& Res) {
+    auto S = Session(Req, Res, true);
+    if (!S) return;
+    std::lock_guard<std::mutex> G(S->RequestLock());
+    S->LastAccess = Settings.Clock();
+    S->RemoteAddress = Req.remote_addr;
+    TIWSessionScope Scope(S.get());
+    NoCache(Res);
+    Res.set_content(S->Render(), "text/html; charset=utf-8");
+  }
+
+  void Post(const httplib::Request& Req, httplib::Response& Res) {
+    auto S = Session(Req, Res, false);
+    if (!S) return;
+    std::lock_guard<std::mutex> G(S->RequestLock());
+    S->LastAccess = Settings.Clock();
+    S->RemoteAddress = Req.remote_addr;
+    TIWSessionScope Scope(S.get());
+    TIWPost Fields;
+    for (const auto& [K, V] : Req.params) Fields[K] = V;
+    if (S->Post(Fields) == TIWPostResult::Refused) {
+      Refuse(Res, 403, "Requête refusée.", false);
+      return;
+    }
+    // The browser asks for the page again: a reload never posts twice.
+    NoCache(Res);
+    Res.status = 303;
+    Res.set_header("Location", "/");
+  }
+};
+
+TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(std::make_unique<TImpl>()) {
+  F->Settings = std::move(Settings);
+  F->NewSession = std::move(NewSession);
+  const TIWServerSettings& S = F->Settings;
+  F->Tls = !S.CertificateFile.empty() && !S.KeyFile.empty();
+  if (F->Tls) {
+    auto Ssl = std::make_unique<httplib::SSLServer>(S.CertificateFile.c_str(), S.KeyFile.c_str());
+    if (!Ssl->is_valid())
+      throw std::runtime_error("Certificat " + S.CertificateFile + " ou clé " + S.KeyFile + " illisible");
+    F->Server = std::move(Ssl);
+  } else {
+    F->Server = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& Http = *F->Server;
+  size_t Pool = static_cast<size_t>(F->Settings.ThreadPoolSize > 0 ? F->Settings.ThreadPoolSize : 1);
+  Http.new_task_queue = [Pool] { return new httplib::ThreadPool(Pool); };
+  // SO_REUSEADDR only: the library's SO_REUSEPORT would let a second server
+  // share the port and take part of the requests.
+  Http.set_socket_options([I = F.get()](socket_t Sock) {
+    int Yes = 1;
+    setsockopt(Sock, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof Yes);
+    I->ListenSocket = Sock;
+  });
+  Http.set_keep_alive_timeout(2);
+  Http.set_payload_max_length(256 * 1024);
+  TImpl* I = F.get();
+  Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
+  Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Post(Req, Res); });
+  Http.set_exception_handler([](const httplib::Request&, httplib::Response& Res, std::exception_ptr Ep) {
+    try {
+      if (Ep) std::rethrow_exception(Ep);
+    } catch (const std::exception& E) {
+      IWLogError(std::string("Requête : ") + E.what());
+    } catch (...) {
+      IWLogError("Requête : erreur inconnue");
+    }
+    Res.status = 500;
+    Res.set_content(Notice("MVProd_QRT", IWErrorMessage, false), "text/html; charset=utf-8");
+  });
+}
+
+TIWServer::~TIWServer() {
+  Stop();
+  // Pages are freed with their session scope set.
+  std::lock_guard<std::mutex> G(F->TableLock);
+  F->Sessions.clear();
+}
+
+int TIWServer::Bind() {
+  if (F->Port >= 0) return F->Port;
+  int P = F->Settings.Port == 0 ? F->Server->bind_to_any_port(F->Settings.Address)
+                                : (F->Server->bind_to_port(F->Settings.Address, F->Settings.Port) ? F->Settings.Port : -1);
+  if (P < 0)
+    throw std::runtime_error("Écoute impossible sur " + F->Settings.Address + ", port " +
+                             std::to_string(F->Settings.Port));
+  // The library listens with a queue of 5 connections: a burst of terminals
+  // would lose requests. Listening again on the socket sets a longer queue.
+  if (F->ListenSocket >= 0) ::listen(F->ListenSocket, SOMAXCONN);
+  F->Port = P;
+  return P;
+}
+
+void TIWServer::Run() {
+  Bind();
+  F->Server->listen_after_bind();
+}
+
+void TIWServer::Start() {
+  Bind();
+  F->Thread = std::thread([this] { F->Server->listen_after_bind(); });
+  for (int I = 0; I < 5000 && !F->Server->is_running(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void TIWServer::Stop() {
+  F->Server->stop();
+  if (F->Thread.joinable()) F->Thread.join();
+}
+
+int TIWServer::Port() const { return F->Port; }
+
+size_t TIWServer::SessionCount() {
+  F->Sweep(F->Settings.Clock());
+  std::lock_guard<std::mutex> G(F->TableLock);
+  return F->Sessions.size();
+}
+
+}  // namespace qrt

@@ -1,0 +1,63 @@
+// The kit's HTTP listener: a pool of request threads, the session table,
+// the session cookie and the browser check. A browser without a session
+// cookie that asks for a page gets a new session (the new-session hook
+// gives it its data and main page); a request with an unknown or expired
+// session is refused and never gets a session in its place. The session
+// travels in an HttpOnly cookie, never in the URL; posts must carry the
+// session's form token. One request of a session is served at a time.
+// With a certificate and its key the listener speaks HTTPS only, and the
+// cookie is marked Secure.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "IWSession.h"
+
+namespace qrt {
+
+struct TIWServerSettings {
+  std::string Address = "0.0.0.0";
+  int Port = 8888;  // 0: a free port chosen by the system
+  int ThreadPoolSize = 32;
+  std::chrono::minutes SessionTimeout{600};
+  TIWClock Clock = IWSystemClock();
+  // PEM files; both set: HTTPS.
+  std::string CertificateFile, KeyFile;
+};
+
+// Gives a new session its data and main page; runs with the session current.
+using TIWNewSession = std::function<void(TIWSession&)>;
+
+// True for the browsers the kit serves (Chromium and Chrome, Firefox,
+// Safari, Edge, Opera); false for old ones and for unknown kinds.
+bool IWBrowserSupported(const std::string& UserAgent);
+
+class TIWServer {
+ public:
+  TIWServer(TIWServerSettings Settings, TIWNewSession NewSession);
+  ~TIWServer();
+  TIWServer(const TIWServer&) = delete;
+  TIWServer& operator=(const TIWServer&) = delete;
+
+  // Raises std::runtime_error when the certificate or its key cannot be read.
+  // Binds the listener; answers the port. Raises std::runtime_error when
+  // the address or port cannot be bound.
+  int Bind();
+  // Serves until Stop (binds first when not bound yet).
+  void Run();
+  // Run on a thread of its own, for tests and the program's main.
+  void Start();
+  void Stop();
+  int Port() const;
+  // Live sessions (expired ones are dropped first).
+  size_t SessionCount();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+};
+
+}  // namespace qrt

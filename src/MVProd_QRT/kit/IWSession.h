@@ -1,0 +1,123 @@
+// A session of the page kit: its pages (the main page and those it owns),
+// the stack of shown pages, the messages of the current event, the
+// application's data record, and the lock that serves its requests one at a
+// time. A post is taken in two steps: the posted values of the top page's
+// inputs, then the event of one control. Tests drive a session in process
+// through Drive, the server through Post.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "IWControls.h"
+
+namespace qrt {
+
+class TIWAppForm;
+
+using TIWTime = std::chrono::steady_clock::time_point;
+using TIWClock = std::function<TIWTime()>;
+TIWClock IWSystemClock();
+
+enum class TIWMessageStyle { Alert, Frame };
+struct TIWMessage {
+  TIWMessageStyle Style;
+  std::string Text;
+};
+
+// Shown in place of any error that escapes an event handler; the detail
+// goes to the log only.
+extern const char* const IWErrorMessage;
+
+// The application's record of a session; freed after the session's pages.
+class TIWSessionData {
+ public:
+  virtual ~TIWSessionData() = default;
+};
+
+enum class TIWPostResult {
+  Done,     // values taken, event run (or none asked)
+  Stale,    // posted from a page that is no longer the rendered one: nothing taken
+  Refused,  // wrong form token: nothing taken
+  Failed,   // the event raised: controls put back, error message shown
+};
+
+class TIWSession {
+ public:
+  explicit TIWSession(std::string Id);
+  ~TIWSession();
+  TIWSession(const TIWSession&) = delete;
+  TIWSession& operator=(const TIWSession&) = delete;
+
+  const std::string& Id() const { return FId; }
+  // The random token every post of the session must carry.
+  const std::string& FormToken() const { return FToken; }
+
+  void SetData(std::unique_ptr<TIWSessionData> Data) { FData = std::move(Data); }
+  TIWSessionData* Data() const { return FData.get(); }
+  // The page a new session shows first; the session owns it.
+  void SetMainPage(std::unique_ptr<TIWAppForm> Page);
+  TIWAppForm* MainPage() const { return FMainPage.get(); }
+
+  // The page the browser renders: the top of the stack (the main page when
+  // the stack is empty).
+  TIWAppForm* TopPage() const;
+  const std::vector<TIWAppForm*>& Stack() const { return FStack; }
+  void ShowPage(TIWAppForm* Page);
+  // Also when the page is freed.
+  void HidePage(TIWAppForm* Page);
+
+  void AddMessage(TIWMessageStyle Style, const std::string& Text);
+  const std::vector<TIWMessage>& Messages() const { return FMessages; }
+
+  // A post of the browser: "__page", "__token", "__event" ("Control.event")
+  // and the values of the page's inputs.
+  TIWPostResult Post(const TIWPost& Fields);
+  // In-process form of a post on the top page: the values, then Event of
+  // the control named Control (no event when Control is empty).
+  TIWPostResult Drive(const std::string& Control, const std::string& Event, TIWPost Values = {});
+
+  // The top page as an HTML document, with the pending messages, which are
+  // then cleared.
+  std::string Render();
+
+  // Held while a request of the session is served.
+  std::mutex& RequestLock() { return FRequestLock; }
+  // Address of the browser of the request being served.
+  std::string RemoteAddress;
+  // Time of the session's last request; read by the expiry sweep.
+  std::atomic<TIWTime> LastAccess{TIWTime{}};
+
+ private:
+  std::string FId, FToken;
+  std::unique_ptr<TIWSessionData> FData;
+  std::unique_ptr<TIWAppForm> FMainPage;
+  std::vector<TIWAppForm*> FStack;
+  std::vector<TIWMessage> FMessages;
+  std::mutex FRequestLock;
+};
+
+// The session whose request the calling thread is serving; null outside.
+TIWSession* CurrentSession();
+
+// Makes Session the calling thread's current session for its lifetime.
+class TIWSessionScope {
+ public:
+  explicit TIWSessionScope(TIWSession* Session);
+  ~TIWSessionScope();
+  TIWSessionScope(const TIWSessionScope&) = delete;
+  TIWSessionScope& operator=(const TIWSessionScope&) = delete;
+
+ private:
+  TIWSession* FPrevious;
+};
+
+// A random identifier of 64 hexadecimal digits from the system's source.
+std::string IWRandomId();
+
+}  // namespace qrt

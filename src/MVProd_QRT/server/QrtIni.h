@@ -1,0 +1,28 @@
+// The web application's ini file, read whole: sections and keys compare
+// without regard to case (as the Windows profile functions do), values are
+// the text after "=" without surrounding blanks. A file that is not valid
+// UTF-8 is read as Windows-1252. A missing file reads as empty.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace qrt {
+
+// ASCII upper case, and the text without its surrounding blanks (spaces,
+// tabs, CR): the comparisons of keys and options.
+std::string QrtUpper(std::string Text);
+std::string QrtTrim(const std::string& Text);
+
+class TQrtIni {
+ public:
+  explicit TQrtIni(const std::string& FileName);
+  bool Exists() const { return FExists; }
+  std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
+
+ private:
+  bool FExists = false;
+  std::map<std::string, std::string> FValues;  // "SECTION\nKEY" in upper case -> value
+};
+
+}  // namespace qrt

@@ -1,0 +1,33 @@
+// The menu page TIWMenu: production follow-up, attendance booking, and the
+// return to the login page.
+#pragma once
+
+#include "MVProd_QRT/kit/IWPage.h"
+
+namespace qrt {
+
+class TIWSuivProd;
+class TIWPresence;
+
+class TIWMenu : public TIWAppForm {
+ public:
+  explicit TIWMenu(TIWSession& Session);
+
+  TIWLabel* IWLabel1;
+  TIWButton* BtnSuivProd;
+  TIWButton* BtnPresence;
+  TIWButton* BtnRetour;
+
+  TIWSuivProd* SuivProd() const { return FSuivProd; }
+  TIWPresence* Presence() const { return FPresence; }
+
+ private:
+  void BtnSuivProdClick();
+  void BtnPresenceClick();
+  void BtnRetourClick();
+
+  TIWSuivProd* FSuivProd;
+  TIWPresence* FPresence;
+};
+
+}  // namespace qrt

@@ -1,0 +1,91 @@
+#include "UQRT_Main.h"
+
+#include "TerminalLogin.h"
+#include "UMenu.h"
+#include "USuivProd.h"
+#include "UserSessionUnit.h"
+#include "MVProd_QRT/kit/IWLog.h"
+
+namespace qrt {
+
+const char* const QrtRefusMessage = "Poste non autorisé";
+
+namespace {
+
+// The first Count characters (not bytes) of Text.
+std::string FirstChars(const std::string& Text, size_t Count) {
+  size_t I = 0;
+  for (size_t N = 0; I < Text.size() && N < Count; ++N) {
+    ++I;
+    while (I < Text.size() && (static_cast<unsigned char>(Text[I]) & 0xC0) == 0x80) ++I;
+  }
+  return Text.substr(0, I);
+}
+
+}  // namespace
+
+TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN") {
+  // IWAppFormCreate: the menu page and the dashboard.
+  FMenu = static_cast<TIWMenu*>(Own(std::make_unique<TIWMenu>(Session)));
+  FSuivProd = static_cast<TIWSuivProd*>(Own(std::make_unique<TIWSuivProd>(Session)));
+
+  IWLabel3 = AddLabel("IWLabel3", "Mervalto Production Atelier");
+  IWLabel3->Place(200, 60, 600, 60, 20);
+  IWLabel4 = AddLabel("IWLabel4", "Suivi de production");
+  IWLabel4->Place(200, 120, 600, 40, 12);
+  IWLabel1 = AddLabel("IWLabel1", "Poste");
+  IWLabel1->Place(200, 230, 220, 60, 16);
+  IWCbLogin = AddComboBox("IWCbLogin");
+  IWCbLogin->SetItems(std::vector<std::string>{"P01", "P02", "P03", "P04"});
+  IWCbLogin->SetItemIndex(0);
+  IWCbLogin->RequireSelection = true;
+  IWCbLogin->NoSelectionText = "Aucun";
+  IWCbLogin->Place(440, 230, 360, 60, 18);
+  IWCbLogin->OnChange = [this] { IWCbLoginChange(); };
+  IWLabel2 = AddLabel("IWLabel2", "Mot de passe");
+  IWLabel2->Place(200, 320, 220, 60, 16);
+  IWpwd = AddEdit("IWpwd");
+  IWpwd->PasswordPrompt = true;
+  IWpwd->Place(440, 320, 360, 60, 18);
+  IWpwd->OnSubmit = [this] { IWpwdSubmit(); };
+  BtnConnexion = AddButton("BtnConnexion", "Connexion");
+  BtnConnexion->Place(440, 430, 360, 90, 20);
+  BtnConnexion->OnClick = [this] { BtnConnexionClick(); };
+  SetActiveControl(BtnConnexion);
+}
+
+void TIWQRT_MAIN::IWCbLoginChange() { IWpwd->SetFocus(); }
+
+void TIWQRT_MAIN::IWpwdSubmit() { BtnConnexion->SetFocus(); }
+
+void TIWQRT_MAIN::BtnConnexionClick() {
+  TIWUserSession* U = UserSession();
+  const std::string Address = Session().RemoteAddress;
+  std::string Password = IWpwd->Text();
+  // The password is never kept in the page, nor sent back to the browser.
+  IWpwd->SetText("");
+  std::string Poste = FirstChars(IWCbLogin->SelectedText(), 4);
+  if (U->Throttle()) {
+    if (int Wait = U->Throttle()->WaitSeconds(Address)) {
+      ShowMessage("Trop d'essais : nouvel essai possible dans " + std::to_string(Wait) + " s");
+      return;
+    }
+  }
+  if (U->PasswordHash.empty())
+    IWLogError("Aucun mot de passe de poste configuré ([CONFIG] MOT DE PASSE) : connexion refusée");
+  if (!PosteAutorise(Poste) || !TerminalPasswordMatches(U->PasswordHash, Password)) {
+    if (U->Throttle()) U->Throttle()->Failed(Address);
+    IWLogInfo("Connexion refusée pour le poste " + Poste + " depuis " + Address);
+    ShowMessage(QrtRefusMessage);
+    IWpwd->SetFocus();
+    return;
+  }
+  if (U->Throttle()) U->Throttle()->Succeeded(Address);
+  IWLogInfo("Poste " + Poste + " connecté depuis " + Address);
+  if (U->isNon("SAISIE PRESENCE"))
+    FSuivProd->Show();
+  else
+    FMenu->Show();
+}
+
+}  // namespace qrt

@@ -1,0 +1,65 @@
+// The session record of the web application (TIWUserSession): the values
+// of the ini file, read once when the session is created, and the options
+// helper every page asks (isOn, isNon, value). A change to the file applies
+// to the sessions created after it.
+//
+// The ini file: [CONFIG] CONNEXION (the database connection string, never
+// logged or shown), REP ECHANGE (the exchange folder, used as written),
+// MOT DE PASSE (the terminal password's salted hash, see TerminalLogin.h),
+// [OPTIONS] the keys of QrtOptions().
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MVProd_QRT/kit/IWSession.h"
+
+namespace qrt {
+
+class TLoginThrottle;
+
+struct TQrtOption {
+  const char* Key;
+  const char* Default;
+  bool AnyCase;  // "oui" and "non" in any case; else the upper-case word only
+};
+
+// The 26 keys of [OPTIONS] with their defaults and case rules.
+const std::vector<TQrtOption>& QrtOptions();
+
+// The program's path with its extension replaced by ".INI".
+std::string QrtIniPath(const std::string& ProgramPath);
+
+class TIWUserSession : public TIWSessionData {
+ public:
+  // IWUserSessionBaseCreate: reads the configuration of IniPath.
+  explicit TIWUserSession(std::string IniPath, TLoginThrottle* Throttle = nullptr);
+
+  std::string IniPath;
+  std::string Connexion;
+  std::string RepEchange;
+  std::string PasswordHash;
+
+  // The option's text as read (its default when absent); raises
+  // std::invalid_argument for a key that is not an option.
+  const std::string& value(const std::string& Key) const;
+  // The option is "OUI" (any case for the keys that allow it).
+  bool isOn(const std::string& Key) const;
+  // The option is "NON" (same case rule).
+  bool isNon(const std::string& Key) const;
+
+  // Failed logins of every session, by address (owned by the controller).
+  TLoginThrottle* Throttle() const { return FThrottle; }
+
+ private:
+  bool Is(const std::string& Key, const char* Word) const;
+  std::map<std::string, std::string> FOptions;
+  TLoginThrottle* FThrottle;
+};
+
+// The record of the session whose request the calling thread serves;
+// raises std::logic_error outside a request.
+TIWUserSession* UserSession();
+
+}  // namespace qrt

@@ -1,0 +1,185 @@
+// Login, menu and message pages driven in process: workstation codes, the
+// terminal password and the delay after failed tries, where a login leads,
+// the menu's buttons, the message page's "Ok" and its timer.
+#include <gtest/gtest.h>
+
+#include "MVProd_QRT/kit/IWSession.h"
+#include "MVProd_QRT/pages/UPresence.h"
+#include "MVProd_QRT/server/ServerController.h"
+#include "MVProd_QRT/server/UMenu.h"
+#include "MVProd_QRT/server/UQRT_Main.h"
+#include "MVProd_QRT/server/USuivProd.h"
+#include "MVProd_QRT/server/Udialog.h"
+#include "TestDb.h"
+#include "WebTest.h"
+
+using namespace qrt;
+
+namespace {
+
+// The hash is made once: Argon2id takes a noticeable time by design.
+const std::string& TestHash() {
+  static const std::string H = HashTerminalPassword("Atelier-7");
+  return H;
+}
+
+class WebLogin : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteIni(""); }
+  void WriteIni(const std::string& Options, bool WithPassword = true) {
+    webtest::WriteFile(Dir.File("MVProd_QRT.INI"), "[CONFIG]\n" +
+                                                      (WithPassword ? "MOT DE PASSE=" + TestHash() + "\n" : "") +
+                                                      "[OPTIONS]\n" + Options);
+  }
+  // A session as the server makes it, from the browser at Address.
+  std::unique_ptr<TIWSession> NewSession(const std::string& Address = "10.0.0.5") {
+    auto S = std::make_unique<TIWSession>("s");
+    S->RemoteAddress = Address;
+    TIWSessionScope Scope(S.get());
+    Controller.IWServerControllerBaseNewSession(*S);
+    return S;
+  }
+  static TIWQRT_MAIN& Main(TIWSession& S) { return static_cast<TIWQRT_MAIN&>(*S.MainPage()); }
+  static TIWPostResult Login(TIWSession& S, const std::string& Password, const std::string& Index = "0") {
+    return S.Drive("BtnConnexion", "click", {{"IWCbLogin", Index}, {"IWpwd", Password}});
+  }
+  static std::string LastMessage(TIWSession& S) { return S.Messages().empty() ? "" : S.Messages().back().Text; }
+
+  tavtest::TempDir Dir;
+  webtest::TFakeClock Clock;
+  TIWServerController Controller{Dir.File("MVProd_QRT.INI"), Clock.Clock()};
+};
+
+}  // namespace
+
+TEST(WebLoginCodes, OnlyP01ToP10AreAccepted) {
+  for (const char* Ok : {"P01", "P07", "P10"}) EXPECT_TRUE(PosteAutorise(Ok)) << Ok;
+  for (const char* Bad : {"P1", "P011", "P", "", "p07", "P00", "P11", " P07", "P07 "}) EXPECT_FALSE(PosteAutorise(Bad)) << Bad;
+}
+
+TEST_F(WebLogin, TheLoginPageAsDesigned) {
+  auto S = NewSession();
+  TIWQRT_MAIN& M = Main(*S);
+  EXPECT_EQ(S->TopPage(), &M);
+  EXPECT_EQ(M.IWCbLogin->SelectedText(), "P01");
+  EXPECT_EQ(M.ActiveControl(), M.BtnConnexion);
+  S->Drive("IWCbLogin", "change", {{"IWCbLogin", "2"}});
+  EXPECT_EQ(M.ActiveControl(), M.IWpwd);
+  S->Drive("IWpwd", "submit", {{"IWpwd", "x"}});
+  EXPECT_EQ(M.ActiveControl(), M.BtnConnexion);
+}
+
+TEST_F(WebLogin, TheWorkstationIsItsFirstFourCharacters) {
+  struct {
+    const char* Item;
+    bool Accepted;
+  } Cases[] = {{"P07", true}, {"P07 - Presse", false}, {"P1", false}, {"P011", false}, {"P", false}, {"P10", true}};
+  for (const auto& C : Cases) {
+    auto S = NewSession("10.0.0." + std::string(C.Item).substr(1, 2));
+    Main(*S).IWCbLogin->SetItems(std::vector<std::string>{C.Item});
+    Login(*S, "Atelier-7");
+    EXPECT_EQ(S->TopPage() == Main(*S).Menu(), C.Accepted) << C.Item;
+    EXPECT_EQ(LastMessage(*S), C.Accepted ? "" : QrtRefusMessage) << C.Item;
+  }
+}
+
+TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheAddressWaitsLongerEachTime) {
+  auto S = NewSession();
+  Login(*S, "atelier-7");
+  EXPECT_EQ(LastMessage(*S), QrtRefusMessage);
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+  EXPECT_EQ(Main(*S).IWpwd->Text(), "");
+  // Within the delay even the right password is not checked, from any session.
+  auto Other = NewSession();
+  Login(*Other, "Atelier-7");
+  EXPECT_EQ(LastMessage(*Other), "Trop d'essais : nouvel essai possible dans 1 s");
+  EXPECT_EQ(Other->TopPage(), Other->MainPage());
+  // Another terminal is not held back.
+  auto Elsewhere = NewSession("10.0.0.9");
+  Login(*Elsewhere, "Atelier-7");
+  EXPECT_EQ(Elsewhere->TopPage(), Main(*Elsewhere).Menu());
+
+  Clock.Advance(std::chrono::milliseconds(1001));
+  Login(*S, "faux");
+  Clock.Advance(std::chrono::milliseconds(1500));
+  Login(*S, "Atelier-7");
+  EXPECT_EQ(LastMessage(*S), "Trop d'essais : nouvel essai possible dans 1 s");
+  Clock.Advance(std::chrono::milliseconds(600));
+  Login(*S, "Atelier-7");
+  EXPECT_EQ(S->TopPage(), Main(*S).Menu());
+  // A success clears the address's failures.
+  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.5"), 0);
+  for (int I = 0; I < 10; ++I) Controller.Throttle().Failed("10.0.0.7");
+  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7"), 60);
+}
+
+TEST_F(WebLogin, NoOtherPageAnswersBeforeTheLogin) {
+  auto S = NewSession();
+  for (const char* Control : {"BtnSuivProd", "BtnPresence", "IWButton1", "BtnOK"}) {
+    EXPECT_EQ(S->Drive(Control, "click"), TIWPostResult::Done) << Control;
+    EXPECT_EQ(S->TopPage(), S->MainPage()) << Control;
+  }
+  TIWPost Forged = {{"__token", S->FormToken()}, {"__page", "IWMenu"}, {"__event", "BtnSuivProd.click"}};
+  TIWSessionScope Scope(S.get());
+  EXPECT_EQ(S->Post(Forged), TIWPostResult::Stale);
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+}
+
+TEST_F(WebLogin, WithoutAConfiguredPasswordNoLoginSucceeds) {
+  WriteIni("", false);
+  auto S = NewSession();
+  for (const char* P : {"", "Atelier-7"}) {
+    Clock.Advance(std::chrono::minutes(2));
+    Login(*S, P);
+    EXPECT_EQ(LastMessage(*S), QrtRefusMessage) << P;
+    EXPECT_EQ(S->TopPage(), S->MainPage());
+  }
+}
+
+TEST_F(WebLogin, SaisiePresenceNonOpensTheDashboardDirectly) {
+  WriteIni("SAISIE PRESENCE=non\n");
+  auto S = NewSession();
+  Login(*S, "Atelier-7");
+  EXPECT_EQ(S->TopPage(), Main(*S).SuivProd());
+  S->Drive("IWButton1", "click");
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+}
+
+TEST_F(WebLogin, TheMenuLeadsToTheDashboardAndTheAttendanceAndBack) {
+  auto S = NewSession();
+  Login(*S, "Atelier-7");
+  TIWMenu* Menu = Main(*S).Menu();
+  ASSERT_EQ(S->TopPage(), Menu);
+  S->Drive("BtnSuivProd", "click");
+  EXPECT_EQ(S->TopPage(), Menu->SuivProd());
+  S->Drive("IWButton1", "click");
+  EXPECT_EQ(S->TopPage(), Menu);
+  Menu->Presence()->TimeClose->SetEnabled(true);
+  S->Drive("BtnPresence", "click");
+  EXPECT_EQ(S->TopPage(), Menu->Presence());
+  EXPECT_FALSE(Menu->Presence()->TimeClose->Enabled());
+  S->Drive("IWButton1", "click");
+  EXPECT_EQ(S->TopPage(), Menu);
+  S->Drive("BtnRetour", "click");
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+}
+
+TEST_F(WebLogin, TheMessagePageOkEmptiesItsTextAndItsTimerClosesIt) {
+  auto S = NewSession();
+  TIWPresence* P = Main(*S).Menu()->Presence();
+  TIWDialog* D = P->Dialog();
+  EXPECT_TRUE(D->IWTimer1->Enabled());
+  EXPECT_EQ(D->IWTimer1->Interval(), 3000);
+  P->Show();
+  D->IWMess->SetLines({"Arrivée enregistrée", "08:02"});
+  D->Show();
+  EXPECT_NE(S->Render().find("timers:[[\"IWTimer1\",3000]]"), std::string::npos);
+  S->Drive("BtnOK", "click");
+  EXPECT_EQ(S->TopPage(), P);
+  EXPECT_TRUE(D->IWMess->Lines().empty());
+  D->IWMess->SetLines({"Départ enregistré"});
+  D->Show();
+  S->Drive("IWTimer1", "timer");
+  EXPECT_EQ(S->TopPage(), P);
+  EXPECT_EQ(D->IWMess->Lines(), std::vector<std::string>{"Départ enregistré"});
+}

@@ -1,0 +1,227 @@
+// The listener on a loopback port: sessions by cookie, refused ids, the
+// time-out, the browser check, the pool of request threads and the one
+// request at a time of a session.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <thread>
+
+#include "MVProd_QRT/kit/IWPage.h"
+#include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/ServerController.h"
+#include "MVProd_QRT/server/UserSessionUnit.h"
+#include "TestDb.h"
+#include "WebTest.h"
+
+using namespace qrt;
+using webtest::TBrowser;
+
+namespace {
+
+class WebServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    webtest::WriteFile(Ini(), "[OPTIONS]\nVISU QTE=OUI\n");
+    TIWServerSettings Settings = Controller.Settings();
+    Settings.Address = "127.0.0.1";
+    Settings.Port = 0;
+    Server = std::make_unique<TIWServer>(Settings, [this](TIWSession& S) {
+      Controller.IWServerControllerBaseNewSession(S);
+      Records.push_back(static_cast<TIWUserSession*>(S.Data()));
+    });
+    Server->Start();
+  }
+  std::string Ini() const { return Dir.File("MVProd_QRT.INI"); }
+
+  tavtest::TempDir Dir;
+  webtest::TFakeClock Clock;
+  TIWServerController Controller{Dir.File("MVProd_QRT.INI"), Clock.Clock()};
+  std::unique_ptr<TIWServer> Server;
+  std::vector<TIWUserSession*> Records;  // of the sessions in the order of their start
+};
+
+// A page whose button takes a while, counting the requests in it.
+struct TCounters {
+  std::mutex Lock;
+  int InFlight = 0, MaxInFlight = 0, Done = 0;
+  std::map<std::string, int> PerSession, MaxPerSession;
+};
+
+class TSlowPage : public TIWAppForm {
+ public:
+  TSlowPage(TIWSession& S, TCounters& C) : TIWAppForm(S, "Slow") {
+    AddButton("Wait", "Attendre")->OnClick = [&C, &S] {
+      {
+        std::lock_guard<std::mutex> G(C.Lock);
+        C.MaxInFlight = std::max(C.MaxInFlight, ++C.InFlight);
+        C.MaxPerSession[S.Id()] = std::max(C.MaxPerSession[S.Id()], ++C.PerSession[S.Id()]);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      std::lock_guard<std::mutex> G(C.Lock);
+      --C.InFlight;
+      --C.PerSession[S.Id()];
+      ++C.Done;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(WebServer, TwoBrowsersGetIndependentSessionsWithTheIniOfTheirStart) {
+  TBrowser A(Server->Port()), B(Server->Port());
+  ASSERT_EQ(A.Open(), 200);
+  EXPECT_NE(A.Html().find("Mervalto Production Atelier"), std::string::npos);
+  EXPECT_NE(A.SetCookie().find("HttpOnly"), std::string::npos);
+  EXPECT_NE(A.SetCookie().find("SameSite=Strict"), std::string::npos);
+  // The id travels only in the cookie, never in the page.
+  EXPECT_EQ(A.Html().find(A.Cookie()), std::string::npos);
+  webtest::WriteFile(Ini(), "[OPTIONS]\nVISU QTE=NON\n");
+  ASSERT_EQ(B.Open(), 200);
+  EXPECT_NE(A.Cookie(), B.Cookie());
+  EXPECT_EQ(Server->SessionCount(), 2u);
+  // A refused login of one does not show in the other.
+  ASSERT_EQ(A.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "x"}}), 200);
+  EXPECT_NE(A.Html().find("alerts:[\"Poste non autoris"), std::string::npos);
+  ASSERT_EQ(B.Open(), 200);
+  EXPECT_NE(B.Html().find("alerts:[]"), std::string::npos);
+
+  // Each session read the file once, at its start.
+  ASSERT_EQ(Records.size(), 2u);
+  EXPECT_TRUE(Records[0]->isOn("VISU QTE"));
+  EXPECT_FALSE(Records[1]->isOn("VISU QTE"));
+}
+
+TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
+  TBrowser A(Server->Port());
+  ASSERT_EQ(A.Open(), 200);
+  std::string Page = A.Html();
+
+  TBrowser Intruder(Server->Port());
+  Intruder.SetCookieValue(std::string(64, 'a'));
+  EXPECT_EQ(Intruder.Open(), 403);
+  EXPECT_NE(Intruder.Html().find("Session inconnue ou expirée"), std::string::npos);
+  EXPECT_NE(Intruder.SetCookie().find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(Server->SessionCount(), 1u);
+  // A post without a session, or with another session's token, is refused too.
+  TBrowser NoCookie(Server->Port());
+  EXPECT_EQ(NoCookie.Post("BtnConnexion.click"), 403);
+  TBrowser Other(Server->Port());
+  ASSERT_EQ(Other.Open(), 200);
+  TBrowser Forger(Server->Port());
+  Forger.Adopt(Other.Cookie(), A.Html());
+  EXPECT_EQ(Forger.Post("BtnConnexion.click", {{"IWpwd", "x"}}), 403);
+  EXPECT_EQ(Server->SessionCount(), 2u);
+
+  // 600 minutes without a request end the session; a request just before keeps it.
+  Clock.Advance(std::chrono::minutes(599));
+  ASSERT_EQ(A.Open(), 200);
+  Clock.Advance(std::chrono::minutes(599));
+  ASSERT_EQ(A.Open(), 200);
+  EXPECT_EQ(Server->SessionCount(), 1u);
+  Clock.Advance(std::chrono::minutes(601));
+  EXPECT_EQ(A.Open(), 403);
+  EXPECT_EQ(Server->SessionCount(), 0u);
+  // Without the cookie (cleared by the refusal) the browser may start anew.
+  TBrowser Fresh(Server->Port());
+  EXPECT_EQ(Fresh.Open(), 200);
+}
+
+TEST_F(WebServer, PagesAreSentUncompressed) {
+  httplib::Client Cli("127.0.0.1", Server->Port());
+  auto R = Cli.Get("/", {{"User-Agent", webtest::kChromeAgent}, {"Accept-Encoding", "gzip, deflate, br"}});
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->status, 200);
+  EXPECT_FALSE(R->has_header("Content-Encoding"));
+  EXPECT_NE(R->body.find("<!DOCTYPE html>"), std::string::npos);
+}
+
+TEST_F(WebServer, UnknownBrowsersAreRejected) {
+  struct {
+    const char* Agent;
+    int Status;
+  } Cases[] = {
+      {webtest::kChromeAgent, 200},
+      {"Mozilla/5.0 (X11; Linux x86_64; rv:115.0) Gecko/20100101 Firefox/115.0", 200},
+      {"Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; Trident/4.0)", 406},
+      {"curl/7.88.1", 406},
+      {"", 406},
+  };
+  for (const auto& C : Cases) {
+    TBrowser B(Server->Port(), C.Agent);
+    EXPECT_EQ(B.Open(), C.Status) << C.Agent;
+  }
+  EXPECT_EQ(Server->SessionCount(), 2u);
+}
+
+TEST(WebServerPort, ASecondServerOnThePortIsRefused) {
+  TIWServerSettings Settings;
+  Settings.Address = "127.0.0.1";
+  Settings.Port = 0;
+  TIWServer First(Settings, [](TIWSession&) {});
+  Settings.Port = First.Bind();
+  TIWServer Second(Settings, [](TIWSession&) {});
+  EXPECT_THROW(Second.Bind(), std::runtime_error);
+}
+
+TEST(WebServerTls, WithACertificateTheListenerSpeaksHttpsAndTheCookieIsSecure) {
+  tavtest::TempDir Dir;
+  std::string Cert = Dir.File("qrt.crt"), Key = Dir.File("qrt.key");
+  std::string Cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout '" + Key +
+                    "' -out '" + Cert + "' >/dev/null 2>&1";
+  if (std::system(Cmd.c_str()) != 0) GTEST_SKIP() << "openssl absent (scripts/test.sh l'installe)";
+  webtest::WriteFile(Dir.File("q.INI"), "[SERVEUR]\nADRESSE=127.0.0.1\nPORT=0\nCERTIFICAT=" + Cert + "\nCLE=" + Key + "\n");
+  TIWServerController Controller(Dir.File("q.INI"));
+  TIWServer Server(Controller.Settings(), [&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });
+  Server.Start();
+  httplib::SSLClient Tls("127.0.0.1", Server.Port());
+  Tls.enable_server_certificate_verification(false);
+  auto R = Tls.Get("/", {{"User-Agent", webtest::kChromeAgent}});
+  ASSERT_TRUE(R);
+  EXPECT_EQ(R->status, 200);
+  EXPECT_NE(R->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  EXPECT_LT(TBrowser(Server.Port()).Open(), 0);  // plain HTTP gets no page
+
+  webtest::WriteFile(Dir.File("bad.INI"), "[SERVEUR]\nCERTIFICAT=" + Dir.File("absent.crt") + "\nCLE=" + Key + "\n");
+  TIWServerController Bad(Dir.File("bad.INI"));
+  EXPECT_THROW(TIWServer(Bad.Settings(), [](TIWSession&) {}), std::runtime_error);
+}
+
+TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATime) {
+  TCounters C;
+  TIWServerSettings Settings;
+  Settings.Address = "127.0.0.1";
+  Settings.Port = 0;
+  TIWServer Server(Settings, [&C](TIWSession& S) { S.SetMainPage(std::make_unique<TSlowPage>(S, C)); });
+  Server.Start();
+
+  std::vector<std::unique_ptr<TBrowser>> Browsers;
+  for (int I = 0; I < 40; ++I) {
+    Browsers.push_back(std::make_unique<TBrowser>(Server.Port()));
+    ASSERT_EQ(Browsers.back()->Open(), 200);
+  }
+  std::vector<std::thread> Threads;
+  std::mutex StatusLock;
+  std::map<int, int> Statuses;  // answer -> how many
+  auto Post = [&](TBrowser& B) {
+    int Status = B.Post("Wait.click");
+    std::lock_guard<std::mutex> G(StatusLock);
+    ++Statuses[Status];
+  };
+  for (auto& B : Browsers) Threads.emplace_back([&B, &Post] { Post(*B); });
+  // Ten requests of one more session at once.
+  TBrowser Same(Server.Port());
+  ASSERT_EQ(Same.Open(), 200);
+  std::vector<std::unique_ptr<TBrowser>> Tabs;
+  for (int I = 0; I < 10; ++I) {
+    Tabs.push_back(std::make_unique<TBrowser>(Server.Port()));
+    Tabs.back()->Adopt(Same.Cookie(), Same.Html());
+  }
+  for (auto& T : Tabs) Threads.emplace_back([&T, &Post] { Post(*T); });
+  for (auto& T : Threads) T.join();
+
+  for (auto& [Status, N] : Statuses) EXPECT_EQ(Status, 200) << N;
+  EXPECT_EQ(C.Done, 50);
+  EXPECT_LE(C.MaxInFlight, 32);
+  EXPECT_GE(C.MaxInFlight, 8);  // sessions do run side by side
+  for (auto& [Id, Max] : C.MaxPerSession) EXPECT_EQ(Max, 1) << Id;
+}
