@@ -1,0 +1,140 @@
+// The filter of a list screen: a column of condition lines ("entries"),
+// each a field, a comparison operator, its values and a link word to the
+// next line, grouped by level into parentheses and switched on and off one
+// by one. TKwFilter is the filter itself: its field list, entries and nodes,
+// the definition text it is stored as (GetDefinition, SetDefinition) and the
+// SQL condition it yields (GetSqlText). TKwFilterDesigner is the control
+// that shows and edits a filter as rows of clickable words.
+//
+// Sources by topic: KwFilterManager.cpp (the filter: operators, value slots,
+// definition text, SQL condition) and KwFilterDesigner.cpp (the control).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "platform/rtl/Exceptions.h"
+
+class TKwTable;
+class TKwDictionary;
+class TKwFmEntry;
+class TKwFmLabel;
+
+enum TKwFmNodeType : uint8_t { ntUnknown, ntField, ntOp, ntValue, ntHint, ntBool };
+
+// A filter that cannot become SQL: a field the dictionary and the data set
+// do not know, a date that cannot be read.
+TAV_DECLARE_EXCEPTION(EKwFilterError, ETavrixException)
+
+// One word of an entry.
+class TKwFmNode {
+public:
+  TKwFmNodeType NodeType = ntUnknown;
+  int32_t Id = 0;         // ntField: field Id; ntOp: operator code; ntBool: link code
+  std::string Text;       // ntValue: the value; ntHint: the word; others: the caption
+  int64_t ValueId = 0;    // ntValue of an "I" entry: the enumeration value
+  uint32_t Color = 0;     // font colour of the label when not highlighted
+  TKwFmEntry* Entry = nullptr;
+  TKwFmLabel* Label = nullptr;  // owned by the designer's panel; none off screen
+};
+
+// One condition line.
+class TKwFmEntry {
+public:
+  bool Checked = true;  // takes part in the SQL condition
+  int32_t Level = 0;
+  std::string DataType;  // "S", "D", "I"; empty when a definition lacks it
+  std::vector<std::unique_ptr<TKwFmNode>> Nodes;
+
+  // The first node of Type; nullptr.
+  TKwFmNode* Find(TKwFmNodeType Type) const;
+  int IndexOf(const TKwFmNode* Node) const;
+  // A new node of Type appended (Index -1) or put at Index.
+  TKwFmNode* Add(TKwFmNodeType Type, std::string Text, int Index = -1);
+};
+
+// An item of the field list.
+struct TKwFmField {
+  std::string FieldName;
+  std::string Caption;
+  int32_t Id = 0;
+};
+
+// The operators 1 to 18 and the link words 1 to 4.
+struct TKwFmOperator {
+  int32_t Code;
+  const char* Caption;
+  TSqlFragment Sql;
+  const char* Before;  // wildcards around each value
+  const char* After;
+};
+const std::vector<TKwFmOperator>& FilterOperators();
+const std::vector<std::pair<int32_t, const char*>>& FilterLinkWords();
+
+class TKwFilter {
+public:
+  TKwFilter() = default;
+  virtual ~TKwFilter() = default;
+  TKwFilter(const TKwFilter&) = delete;
+  TKwFilter& operator=(const TKwFilter&) = delete;
+
+  std::vector<TKwFmField> Fields;
+  std::vector<std::unique_ptr<TKwFmEntry>> Entries;
+  // The table whose fields the filter tests: field types, the table name
+  // that qualifies field names, known columns. May be unset.
+  TKwTable* DataSet = nullptr;
+  // The dictionary whose table columns a field name must be one of (with
+  // the data set's fields); also names the data set's table when the server
+  // gave none. May be unset.
+  TKwDictionary* Dico = nullptr;
+
+  void AddField(const std::string& FieldName, const std::string& Caption, int32_t Id);
+  void ClearFields() { Fields.clear(); }
+  // The caption of the item at Index.
+  std::string FieldHint(int Index) const;
+  // The field name of the first item carrying Id; empty when none.
+  std::string FieldNameByIndex(int32_t Id) const;
+  const TKwFmField* FieldById(int32_t Id) const;
+
+  // "S", "D" or "I" by the data set's field FieldName.
+  std::string DataTypeOf(const std::string& FieldName) const;
+
+  std::string GetDefinition() const;
+  // Clears the filter and loads Text. Entries come through NewEntry, so the
+  // designer gives them their rows; nodes the field list or the operator
+  // and link lists do not know are left out.
+  void SetDefinition(const std::string& Text);
+  // The condition of the checked, complete entries, beginning with a blank;
+  // empty when none qualifies. Values enter as literals of Engine; a field
+  // that neither the dictionary nor the data set knows, or an unreadable
+  // date, raises EKwFilterError.
+  TSqlText GetSqlText(TKwDbEngine Engine) const;
+  TSqlText GetSqlText() const;
+
+  // Rebuilds the value part of Node's entry for its (new) operator code.
+  void OperatorChanged(TKwFmNode* Node);
+  // On Entry: a new empty value slot after the last value when that one is
+  // filled.
+  void CheckValuesForList(TKwFmEntry* Entry);
+
+  virtual void ClearEntries() { Entries.clear(); }
+
+protected:
+  // A new entry appended at Level while loading a definition.
+  virtual TKwFmEntry* NewEntry(int32_t Level);
+  // A node was made, moved or removed in Entry: its labels are laid out again.
+  virtual void EntryChanged(TKwFmEntry*) {}
+  // Node is about to be freed.
+  virtual void NodeFreed(TKwFmNode*) {}
+  // An entry's check mark was set while loading.
+  virtual void CheckSet(TKwFmEntry*) {}
+
+private:
+  TSqlText QualifiedFieldName(const std::string& FieldName) const;
+  bool KnownColumn(const std::string& FieldName) const;
+};
