@@ -18,10 +18,17 @@
 
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlText.h"
-#include "platform/rtl/Exceptions.h"
+#include "platform/gui/ScrollBox.h"
+#include "platform/gui/StdCtrls.h"
 
 class TKwTable;
+class TKwCheckBox;
 class TKwDictionary;
+class TKwEdit;
+class TKwField;
+class TKwFilterDesigner;
+class TKwListBox;
+class TKwPanel;
 class TKwFmEntry;
 class TKwFmLabel;
 
@@ -137,4 +144,120 @@ protected:
 private:
   TSqlText QualifiedFieldName(const std::string& FieldName) const;
   bool KnownColumn(const std::string& FieldName) const;
+};
+
+// ---- the designer ----------------------------------------------------------------
+
+// A word of a row.
+class TKwFmLabel : public TLabel {
+public:
+  explicit TKwFmLabel(TComponent* AOwner) : TLabel(AOwner) {}
+  TKwFmNode* Node = nullptr;
+  bool Active = false;     // reacts to clicks and to keyboard selection
+  bool WasActive = false;  // had its click handler when create mode went off
+  // The caption, "[?]" for an empty text; 14 pixels high.
+  void SetCaption(const std::string& Text);
+};
+
+// Holds the keyboard focus; typed characters are discarded.
+class TKwFmKeyManager : public TEdit {
+public:
+  explicit TKwFmKeyManager(TComponent* AOwner) : TEdit(AOwner) {}
+  int WMGetDlgCode() override;
+  void KeyPress(char32_t& Key) override { Key = 0; }
+};
+
+// The drop-down window: a top-level tool window without activation of its
+// own form.
+class TKwFmPopup : public TCustomControl {
+public:
+  explicit TKwFmPopup(TComponent* AOwner) : TCustomControl(AOwner) {}
+  void CreateParams(TCreateParams& Params) const override;
+};
+
+// Where a drop-down of Width by Height opens for a label at LabelRect (screen
+// co-ordinates): below it, above it when it would leave the screen at the
+// bottom, right-aligned with it when it would leave it at the right.
+TRect FilterPopupRect(const TRect& LabelRect, int Width, int Height, int ScreenWidth, int ScreenHeight);
+
+class TKwFilterDesigner : public TScrollBox, public TKwFilter {
+public:
+  explicit TKwFilterDesigner(TComponent* AOwner);
+  ~TKwFilterDesigner() override;
+
+  bool CreateMode() const { return FCreateMode; }
+  void SetCreateMode(bool Value);
+  bool ApplyVisible() const { return FApplyVisible; }
+  void SetApplyVisible(bool Value);
+
+  void AddEntry(int Level, bool Loading);
+  void DelEntry();
+  void ClearAll();
+  void SetEntryIndex(int Index);
+  void SetNodeIndex(int Index);
+  void SetNodeLevel(int Delta);
+  void RealignLabels(TKwFmEntry* Entry);
+  // The first node of Type in Entry, or in the current entry.
+  TKwFmNode* FindNode(TKwFmNodeType Type, TKwFmEntry* Entry = nullptr) const;
+  void CloseUp(bool Apply);
+  void Changed();
+
+  int EntryIndex() const { return FEntryIndex; }
+  int NodeIndex() const { return FNodeIndex; }
+  TKwFmEntry* CurrentEntry() const { return FCurrentEntry; }
+  TKwFmNode* CurrentNode() const { return FCurrentNode; }
+  TKwField* CurrentField() const { return FCurrentField; }
+  bool PopupOpen() const { return FPopupOpen; }
+  TKwCheckBox* CheckBoxOf(const TKwFmEntry* Entry) const;
+  TLabel* RowLabelOf(const TKwFmEntry* Entry) const;
+
+  TKwPanel* Panel = nullptr;
+  TKwFmKeyManager* KeyManager = nullptr;
+  TKwFmPopup* Popup = nullptr;
+  TKwListBox* ListBox = nullptr;
+  TKwEdit* ValueEdit = nullptr;
+  TKwFmLabel* AddLabel = nullptr;
+  TKwFmLabel* ApplyLabel = nullptr;
+
+  TNotifyEvent OnApply;
+  TNotifyEvent OnChange;
+
+  // The input entry points: a click on a label or a row, the designer's
+  // keys and wheel.
+  void EventMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void EventKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void EventMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+
+  void ClearEntries() override;
+
+protected:
+  TKwFmEntry* NewEntry(int32_t Level) override;
+  void EntryChanged(TKwFmEntry* Entry) override;
+  void NodeFreed(TKwFmNode* Node) override;
+  void CheckSet(TKwFmEntry* Entry) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+  struct TRow;
+  TRow& RowOf(const TKwFmEntry* Entry) const;
+  TKwFmLabel* MakeLabel(TKwFmNode* Node, const std::string& Text);
+  void LayoutRows();
+  void ShowPopup(TKwFmLabel* Label, int Width, int Height);
+  void ShowList(TKwFmLabel* Label, int Width, int Height, const std::vector<std::pair<std::string, int32_t>>& Items);
+  void NodeClicked(TKwFmNode* Node);
+  void EntryTypeChanged(TKwFmEntry* Entry, const std::string& FieldName);
+
+  std::vector<std::unique_ptr<TRow>> FRows;  // parallel to Entries
+  TMouseEvent FLabelMouseDown;              // EventMouseDown
+  bool FCreateMode = false;
+  bool FApplyVisible = false;
+  bool FPopupOpen = false;
+  int FEntryIndex = -1;
+  int FNodeIndex = -1;
+  TKwFmEntry* FCurrentEntry = nullptr;
+  TKwFmNode* FCurrentNode = nullptr;
+  TKwField* FCurrentField = nullptr;
+  std::unique_ptr<TKwFmNode> FAddNode, FApplyNode;
+  std::vector<std::pair<std::string, int32_t>> FListItems;  // of the open list: caption, identifier
 };
