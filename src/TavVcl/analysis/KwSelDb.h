@@ -18,8 +18,15 @@
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
+#include "platform/gui/Forms.h"
 
+class TButton;
 class TKwDictionary;
+class TKwListBox;
+class TKwPanel;
+class TLabel;
+class TTreeNode;
+class TTreeView;
 class TKwTblObject;
 struct TKwDbColumn;
 
@@ -122,4 +129,40 @@ private:
   bool FRelationsBuilt = false;
   std::map<std::string, std::vector<std::string>> FFieldCache;
   std::map<std::string, std::vector<std::string>> FLinkCache;  // unfiltered, per table prefix
+};
+
+// The relation tree dialog, "Sélection des champs": the tree of the tables
+// reached from the main table, the available and selected fields of the
+// current node, the buttons that move them, "Valider", "Annuler" and
+// "Actualiser".
+class TFSelDb : public TForm {
+public:
+  explicit TFSelDb(TComponent* AOwner, TKwDictionary* Dico);
+
+  TKwSelector Selector;
+  TKwPanel* KwPanel5 = nullptr;
+  TLabel* KwLabel3 = nullptr;  // path of the current node
+  TLabel* KwLabel4 = nullptr;  // its relation
+  TTreeView* Tv = nullptr;
+  TKwListBox* KwListBox1 = nullptr;  // available
+  TKwListBox* KwListBox2 = nullptr;  // selected
+  TLabel *KwLabel1 = nullptr, *KwLabel2 = nullptr;  // the counts
+  TButton *SbAdd1 = nullptr, *SbDel1 = nullptr, *SbDeln = nullptr, *SbAddn = nullptr;
+  TButton *KwButton2 = nullptr, *KwButton3 = nullptr, *BtnRefresh = nullptr;
+  TNotifyEvent OnSelectionDone;
+
+  // Builds the tree from the table list when needed and fills the dialog;
+  // with Modal, shows it and answers whether it closed with "Valider".
+  bool InitSelector(bool Modal = true);
+  TNodeInfo* CurrentNode() const;
+  void TvChange();
+  // The four move buttons (Sender is one of them).
+  void SbAdd1Click(TObject* Sender);
+  void KwButton2Click();
+  void BtnRefreshClick();
+
+private:
+  void AddNodes(TTreeNode* Parent, TNodeInfo* Node);
+  void CheckButtons();
+  std::string FBuiltTableId;
 };

@@ -3,34 +3,18 @@
 // and name rules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "TavVcl/analysis/KwSelDb.h"
-#include "TavVcl/server/KwDicoFile.h"
-#include "TavVcl/server/KwDicoObjects.h"
+#include "ClientTables.h"
 
 namespace {
 
-const char* const kArticle = "Tbl17C0F";
-const char* const kFamTarf1 = "Tbl0ACEC";
+using seltest::kArticle;
+using seltest::kFamTarf1;
 
-// The client's table objects, read from its project folder.
 class SelDb : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     Dico = new TKwDictionary;
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::string(TAV_SOURCE_DIR) + "/projects/MVProd/Dico/TBL")) {
-      if (f.path().extension() != ".hv") continue;
-      TKwDicoHeader h;
-      std::vector<std::string> infos;
-      DicoTextToObject(ReadFileText(f.path().string()), h, infos);
-      std::unique_ptr<TKwDicoObject> o = NewDicoObject(Dico, h.Kind);
-      o->SetHeader(h);
-      o->SetInfos(infos);
-      o->SetLoaded(true);
-      Dico->AddObject(std::move(o));
-    }
+    seltest::LoadClientTables(Dico);
   }
   static void TearDownTestSuite() {
     delete Dico;

@@ -1,0 +1,179 @@
+// The relation tree dialog of the selector: the controls, the tree view
+// filled from the model's nodes, the field lists and the move buttons.
+#include "TavVcl/analysis/KwSelDb.h"
+#include "TavVcl/controls/KwListBox.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+template <class T>
+T* Put(TWinControl* Parent, int L, int T0, int W, int H, const std::string& Caption = {}) {
+  auto* c = new T(Parent);
+  c->SetParent(Parent);
+  c->SetBounds(L, T0, W, H);
+  if (!Caption.empty()) c->SetCaption(Caption);
+  return c;
+}
+
+void Fill(TKwListBox* List, const std::vector<std::string>& Items) {
+  List->Items()->Clear();
+  for (const std::string& s : Items) List->Items()->Add(s);
+  List->SetItemIndex(Items.empty() ? -1 : 0);
+}
+
+}  // namespace
+
+TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selector(Dico) {
+  SetCaption("Sélection des champs");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientSize(561, 505);
+  KwPanel5 = Put<TKwPanel>(this, 0, 0, 561, 505);
+  KwPanel5->SetBevelOuter(bvNone);
+  KwPanel5->SetCaption("");
+  KwLabel3 = Put<TLabel>(KwPanel5, 8, 6, 540, 16, " ");
+  KwLabel4 = Put<TLabel>(KwPanel5, 8, 24, 540, 16, " ");
+  Put<TLabel>(KwPanel5, 8, 46, 200, 16, "Tables");
+  Tv = Put<TTreeView>(KwPanel5, 8, 64, 250, 392);
+  Tv->SetReadOnly(true);
+  Tv->OnChange = [this](TObject*, TTreeNode*) { TvChange(); };
+  Tv->OnExpanded = [this](TObject*, TTreeNode* N) {
+    auto* info = static_cast<TNodeInfo*>(N->Data());
+    if (!info || info->ChildrenDone) return;
+    Selector.CreateChildren(info);
+    while (N->Count() > 0) Tv->Items()->Delete(N->Item(0));
+    for (const auto& c : info->Children) AddNodes(N, c.get());
+  };
+  Put<TLabel>(KwPanel5, 268, 46, 100, 16, "Disponibles :");
+  KwLabel1 = Put<TLabel>(KwPanel5, 368, 46, 60, 16, "(0)");
+  KwListBox1 = Put<TKwListBox>(KwPanel5, 268, 64, 240, 180);
+  Put<TLabel>(KwPanel5, 268, 268, 100, 16, "Sélectionnés :");
+  KwLabel2 = Put<TLabel>(KwPanel5, 368, 268, 60, 16, "(0)");
+  KwListBox2 = Put<TKwListBox>(KwPanel5, 268, 286, 240, 170);
+  SbAdd1 = Put<TButton>(KwPanel5, 516, 90, 32, 24, ">");
+  SbAddn = Put<TButton>(KwPanel5, 516, 120, 32, 24, ">>");
+  SbDel1 = Put<TButton>(KwPanel5, 516, 300, 32, 24, "<");
+  SbDeln = Put<TButton>(KwPanel5, 516, 330, 32, 24, "<<");
+  for (TButton* b : {SbAdd1, SbAddn, SbDel1, SbDeln}) b->OnClick = [this](TObject* s) { SbAdd1Click(s); };
+  KwListBox1->OnDblClick = [this](TObject*) { SbAdd1Click(SbAdd1); };
+  KwListBox2->OnDblClick = [this](TObject*) { SbAdd1Click(SbDel1); };
+  BtnRefresh = Put<TButton>(KwPanel5, 8, 468, 90, 26, "Actualiser");
+  BtnRefresh->OnClick = [this](TObject*) { BtnRefreshClick(); };
+  KwButton2 = Put<TButton>(KwPanel5, 362, 468, 90, 26, "Valider");
+  KwButton2->OnClick = [this](TObject*) { KwButton2Click(); };
+  KwButton3 = Put<TButton>(KwPanel5, 458, 468, 90, 26, "Annuler");
+  KwButton3->SetModalResult(mrCancel);
+}
+
+void TFSelDb::AddNodes(TTreeNode* Parent, TNodeInfo* Node) {
+  TTreeNode* n = Tv->Items()->AddChildObject(Parent, Node->Text, Node);
+  if (Node->ChildrenDone)
+    for (const auto& c : Node->Children) AddNodes(n, c.get());
+  else if (Node->HasLinks)
+    n->SetHasChildren(true);
+}
+
+bool TFSelDb::InitSelector(bool Modal) {
+  if (Selector.MainTableId != FBuiltTableId || !Selector.Root()) {
+    FBuiltTableId = Selector.MainTableId;
+    Tv->Items()->Clear();
+    if (TNodeInfo* root = Selector.BuildTree()) {
+      AddNodes(nullptr, root);
+      TTreeNode* r = Tv->Items()->GetFirstNode();
+      r->SetExpanded(true);
+      Tv->SetSelected(r);
+    }
+  }
+  TvChange();
+  if (!Modal) return false;
+  const bool ok = ShowModal() == mrOk;
+  if (ok && OnSelectionDone) OnSelectionDone(this);
+  return ok;
+}
+
+TNodeInfo* TFSelDb::CurrentNode() const {
+  return Tv->Selected() ? static_cast<TNodeInfo*>(Tv->Selected()->Data()) : nullptr;
+}
+
+void TFSelDb::TvChange() {
+  TNodeInfo* n = CurrentNode();
+  if (!n) {
+    KwLabel3->SetCaption(" ");
+    KwLabel4->SetCaption(" ");
+    Fill(KwListBox1, {});
+    Fill(KwListBox2, {});
+    CheckButtons();
+    return;
+  }
+  Fill(KwListBox2, n->Fields);
+  Fill(KwListBox1, Selector.Available(n));
+  std::string path;
+  for (const TNodeInfo* p = n; p; p = p->Parent) path = p->Text + (path.empty() ? "" : " \\ ") + path;
+  KwLabel3->SetCaption(path);
+  std::string relation;
+  if (n->Parent) {
+    const std::string entry = n->Ref.substr(0, n->Ref.find(';'));
+    const std::string child = n->JoinColumn(), parent = entry.substr(entry.find('~') + 1);
+    auto part = [&](TKwTblObject* T, const std::string& C) {
+      const TKwDbColumn* c = Selector.Column(T, C);
+      return c && !Trim(c->Hint).empty() ? C + " (" + Trim(c->Hint) + ")" : C;
+    };
+    relation = part(n->Parent->Table, parent) + " <=> " + part(n->Table, child);
+  }
+  KwLabel4->SetCaption(relation.empty() ? " " : relation);
+  CheckButtons();
+}
+
+void TFSelDb::CheckButtons() {
+  TNodeInfo* n = CurrentNode();
+  KwLabel1->SetCaption("(" + std::to_string(KwListBox1->Items()->Count()) + ")");
+  KwLabel2->SetCaption("(" + std::to_string(KwListBox2->Items()->Count()) + ")");
+  const bool edit = n && Selector.CanEdit(n);
+  SbAdd1->SetEnabled(edit && KwListBox1->Items()->Count() > 0);
+  SbAddn->SetEnabled(edit && KwListBox1->Items()->Count() > 0);
+  SbDel1->SetEnabled(edit && KwListBox2->Items()->Count() > 0);
+  SbDeln->SetEnabled(edit && KwListBox2->Items()->Count() > 0);
+}
+
+void TFSelDb::SbAdd1Click(TObject* Sender) {
+  TNodeInfo* n = CurrentNode();
+  if (!n || !Selector.CanEdit(n)) return;
+  auto current = [](TKwListBox* L) {
+    const int i = L->ItemIndex();
+    return i >= 0 && i < L->Items()->Count() ? (*L->Items())[i] : std::string();
+  };
+  try {
+    if (Sender == SbAdd1 && !current(KwListBox1).empty()) Selector.AddField(n, current(KwListBox1));
+    if (Sender == SbAddn) Selector.AddAll(n);
+    if (Sender == SbDel1 && !current(KwListBox2).empty()) Selector.RemoveField(n, current(KwListBox2));
+    if (Sender == SbDeln) Selector.RemoveAll(n);
+  } catch (const EKwSelectorError& e) {
+    MsgError(e.Message());
+  }
+  const int i1 = KwListBox1->ItemIndex(), i2 = KwListBox2->ItemIndex();
+  TvChange();
+  KwListBox1->SetItemIndex(std::min(i1, KwListBox1->Items()->Count() - 1));
+  KwListBox2->SetItemIndex(std::min(i2, KwListBox2->Items()->Count() - 1));
+  Tv->Invalidate();
+}
+
+void TFSelDb::KwButton2Click() {
+  try {
+    Selector.Validate();
+  } catch (const EKwSelectorError& e) {
+    MsgError(e.Message());
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+void TFSelDb::BtnRefreshClick() {
+  FBuiltTableId.clear();
+  InitSelector(false);
+  Tv->SetFocus();
+}

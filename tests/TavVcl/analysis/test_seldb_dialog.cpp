@@ -1,0 +1,97 @@
+// The relation tree dialog offscreen: the tree built from a selection,
+// clicks on its nodes and move buttons, "Valider". With TAV_SHEET_DIR set
+// the screenshot is written there (docs/screenshots holds the reviewed copy).
+#include <cstdlib>
+
+#include "ClientTables.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwListBox.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TestDb.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+class SelDbDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    KwCtrlsInitialize();
+    MsgDisableUI();
+    seltest::LoadClientTables(&Dico);
+    Form = std::make_unique<TFSelDb>(nullptr, &Dico);
+    Form->Selector.SetSelection("TBLfamtarf1:2~:2CODE~ID:1TBLarticle:2#ART_FT1_ID~FT1_ID;~:2CODE~DESI1~FT1_ID",
+                                seltest::kFamTarf1);
+    Form->InitSelector(false);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    Form.reset();
+    MsgEnableUI();
+  }
+  TTreeNode* NodeOf(const std::string& Ref) {
+    std::function<TTreeNode*(TTreeNode*)> find = [&](TTreeNode* n) -> TTreeNode* {
+      if (auto* i = static_cast<TNodeInfo*>(n->Data()); i && i->Ref == Ref) return n;
+      for (int k = 0; k < n->Count(); ++k)
+        if (TTreeNode* f = find(n->Item(k))) return f;
+      return nullptr;
+    };
+    return find(Form->Tv->Items()->GetFirstNode());
+  }
+  void Press(TButton* B) {
+    SimulateClick(B, 5, 5);
+    Application->ProcessMessages();
+  }
+  TKwDictionary Dico;
+  std::unique_ptr<TFSelDb> Form;
+};
+
+TEST_F(SelDbDialog, ClicksMoveFieldsAndValiderWritesBack) {
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->Text(), "TBLarticle");
+  Form->Tv->SetSelected(art);
+  Application->ProcessMessages();
+  EXPECT_EQ(Form->KwLabel3->Caption(), "TBLfamtarf1 \\ TBLarticle");
+  EXPECT_EQ(Form->KwLabel4->Caption().substr(0, 26), "FT1_ID (ID) <=> ART_FT1_ID");
+  EXPECT_EQ(Form->KwListBox2->Items()->Count(), 3);
+  EXPECT_EQ(Form->KwLabel2->Caption(), "(3)");
+  // "<" on the join column while others are selected is refused (with the
+  // boxes off, the message's exception is eaten at the click).
+  Form->KwListBox2->SetItemIndex(Form->KwListBox2->Items()->IndexOf("ART_FT1_ID"));
+  Press(Form->SbDel1);
+  EXPECT_EQ(Form->KwListBox2->Items()->Count(), 3);
+  // "<<" empties the node; ">" on one field brings the join column back.
+  Press(Form->SbDeln);
+  EXPECT_EQ(Form->KwListBox2->Items()->Count(), 0);
+  EXPECT_FALSE(Form->SbDel1->Enabled());
+  Form->KwListBox1->SetItemIndex(Form->KwListBox1->Items()->IndexOf("ART_CODE"));
+  Press(Form->SbAdd1);
+  EXPECT_EQ(Form->KwListBox2->Items()->Count(), 2);
+  Press(Form->KwButton2);
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+  EXPECT_EQ(Form->Selector.Selection.empty(), false);
+  EXPECT_EQ(Form->Selector.BuildSelection(false),
+            "TBLfamtarf1:2~:2CODE~ID:1     TBLarticle:2#ART_FT1_ID~FT1_ID;~:2CODE~FT1_ID");
+}
+
+TEST_F(SelDbDialog, Screenshot) {
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  art->SetExpanded(true);
+  Form->Tv->SetSelected(art);
+  Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(Form.get(), shot);
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  tavtest::TempDir tmp;
+  const std::string file = (dir && *dir ? std::string(dir) : tmp.Path()) + "/selector-relation-tree.png";
+  shot.SaveToFileAs(file);
+  TPicture back;
+  back.LoadFromFile(file);
+  EXPECT_EQ(back.Width(), shot.Width());
+}
+
+}  // namespace
