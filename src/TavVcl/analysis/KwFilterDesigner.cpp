@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "TavVcl/analysis/KwFilterManager.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
@@ -123,6 +124,17 @@ TKwFilterDesigner::TKwFilterDesigner(TComponent* AOwner) : TScrollBox(AOwner) {
   ValueEdit->SetVisible(false);
   ValueEdit->OnKeyDown = CloseKeys;
 
+  // OK (tag 1) applies, cancel (tag 2) discards.
+  for (int tag : {1, 2}) {
+    auto* b = new TKwSpeedButton(this);
+    b->SetParent(Popup);
+    b->SetImage(tag == 1 ? "BtnPostXp" : "BtnCancelXp");
+    b->SetTag(tag);
+    b->SetBounds(tag == 1 ? 88 : 108, 178, 20, 20);
+    b->SetAnchors({akRight, akBottom});
+    b->OnClick = [this](TObject* Sender) { CloseUp(static_cast<TComponent*>(Sender)->Tag() == 1); };
+  }
+
   FAddNode = std::make_unique<TKwFmNode>();
   AddLabel = MakeLabel(FAddNode.get(), "[Cliquer pour ajouter]");
   AddLabel->Font().SetColor(0x008000);
@@ -201,6 +213,13 @@ TKwFmEntry* TKwFilterDesigner::NewEntry(int32_t Level) {
   FRows.push_back(std::move(row));
   LayoutRows();
   return e;
+}
+
+void TKwFilterDesigner::SetDefinition(const std::string& Text) {
+  TKwFilter::SetDefinition(Text);
+  if (Entries.empty()) return;
+  if (FNodeIndex == -1) FNodeIndex = 0;
+  SetEntryIndex(int(Entries.size()) - 1);
 }
 
 void TKwFilterDesigner::CheckSet(TKwFmEntry* Entry) {
@@ -481,6 +500,9 @@ void TKwFilterDesigner::NodeClicked(TKwFmNode* Node) {
     case ntValue: {
       const TKwFmNode* field = Node->Entry->Find(ntField);
       FCurrentField = DataSet && field ? DataSet->FieldByName(FieldNameByIndex(field->Id)) : nullptr;
+      const bool date = Node->Entry->DataType == "D";
+      ValueEdit->SetEditStyle(date ? esDate : esNormal);
+      ValueEdit->SetFormat(date ? "DD/MM/YY" : "");
       ValueEdit->SetVisible(true);
       ValueEdit->SetText(Node->Text);
       ShowPopup(Node->Label, Node->Entry->DataType == "D" ? 150 : 300, 70);

@@ -115,7 +115,7 @@ public:
   // Clears the filter and loads Text. Entries come through NewEntry, so the
   // designer gives them their rows; nodes the field list or the operator
   // and link lists do not know are left out.
-  void SetDefinition(const std::string& Text);
+  virtual void SetDefinition(const std::string& Text);
   // The condition of the checked, complete entries, beginning with a blank;
   // empty when none qualifies. Values enter as literals of Engine; a field
   // that neither the dictionary nor the data set knows, or an unreadable
@@ -229,6 +229,8 @@ public:
   void EventMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
 
   void ClearEntries() override;
+  // Loads Text; the last entry becomes current.
+  void SetDefinition(const std::string& Text) override;
 
 protected:
   TKwFmEntry* NewEntry(int32_t Level) override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "FilterFixture.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -165,6 +166,31 @@ TEST_F(FilterDesigner, DeletingPromotesFollowersAndDropsTheLastLink) {
   SimulateMouseWheel(D, -360, 5, 5);
   Application->ProcessMessages();
   EXPECT_EQ(D->EntryIndex(), 1);
+}
+
+TEST_F(FilterDesigner, TheDropDownButtonsApplyOrCancel) {
+  Click(D->AddLabel);
+  TKwSpeedButton *ok = nullptr, *cancel = nullptr;
+  for (int i = 0; i < D->Popup->ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TKwSpeedButton*>(D->Popup->Controls(i))) (b->Tag() == 1 ? ok : cancel) = b;
+  ASSERT_TRUE(ok && cancel);
+  Click(Node(0, 2)->Label);
+  D->ValueEdit->SetText("AB");
+  Click(ok);
+  EXPECT_FALSE(D->PopupOpen());
+  EXPECT_EQ(Node(0, 2)->Text, "AB");
+  Click(Node(0, 2)->Label);
+  D->ValueEdit->SetText("XY");
+  Click(cancel);
+  EXPECT_FALSE(D->PopupOpen());
+  EXPECT_EQ(Node(0, 2)->Text, "AB");
+  // A date entry stores its value as YYYYMMDD.
+  D->Entries[0]->DataType = "D";
+  Click(Node(0, 2)->Label);
+  EXPECT_EQ(D->ValueEdit->EditStyle(), esDate);
+  D->ValueEdit->SetText("31/12/24");
+  Click(ok);
+  EXPECT_NE(D->GetDefinition().find("~Txt0_2=20241231~"), std::string::npos);
 }
 
 TEST_F(FilterDesigner, AnEmptyFieldListAddsNothing) {
