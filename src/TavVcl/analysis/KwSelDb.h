@@ -150,6 +150,22 @@ public:
   TButton *SbAdd1 = nullptr, *SbDel1 = nullptr, *SbDeln = nullptr, *SbAddn = nullptr;
   TButton *KwButton2 = nullptr, *KwButton3 = nullptr, *BtnRefresh = nullptr;
   TNotifyEvent OnSelectionDone;
+  // The list view: the chosen tables, indented, and the fields of the
+  // current one with their details.
+  TKwPanel* PanBoth = nullptr;
+  TKwListBox* LbTables = nullptr;
+  TKwListBox* LbFields = nullptr;
+  TLabel *LbTableMaster = nullptr, *LbTableField = nullptr, *LbTableDetail = nullptr;
+  TLabel *LbFieldType = nullptr, *LbFieldHint = nullptr, *LbFieldCaption = nullptr;
+
+  // The table list of Text, shown in the list view.
+  void SetSelection(const std::string& Text, const std::string& MainTableId);
+  void LbTablesChange();
+  void LbFieldsChange();
+  // While another node with fields has Node's name: the message, then the
+  // name query; cancelling takes the node's fields back, so that two items
+  // never share a name. False when cancelled.
+  bool CheckName(TNodeInfo* Node);
 
   // Builds the tree from the table list when needed and fills the dialog;
   // with Modal, shows it and answers whether it closed with "Valider".

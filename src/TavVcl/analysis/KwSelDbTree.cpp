@@ -4,6 +4,7 @@
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"
@@ -68,6 +69,85 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
   KwButton2->OnClick = [this](TObject*) { KwButton2Click(); };
   KwButton3 = Put<TButton>(KwPanel5, 458, 468, 90, 26, "Annuler");
   KwButton3->SetModalResult(mrCancel);
+
+  PanBoth = Put<TKwPanel>(this, 0, 0, 241, 409);
+  PanBoth->SetBevelOuter(bvNone);
+  PanBoth->SetCaption("");
+  PanBoth->SetVisible(false);
+  Put<TLabel>(PanBoth, 4, 2, 100, 16, "Tables");
+  LbTables = Put<TKwListBox>(PanBoth, 4, 20, 233, 130);
+  LbTables->OnChange = [this](TObject*) { LbTablesChange(); };
+  Put<TLabel>(PanBoth, 4, 154, 60, 16, "Maître :");
+  LbTableMaster = Put<TLabel>(PanBoth, 64, 154, 170, 16, " ");
+  LbTableField = Put<TLabel>(PanBoth, 64, 170, 170, 16, " ");
+  Put<TLabel>(PanBoth, 4, 186, 60, 16, "Détail :");
+  LbTableDetail = Put<TLabel>(PanBoth, 64, 186, 170, 16, " ");
+  Put<TLabel>(PanBoth, 4, 208, 100, 16, "Champs");
+  LbFields = Put<TKwListBox>(PanBoth, 4, 226, 233, 120);
+  LbFields->OnChange = [this](TObject*) { LbFieldsChange(); };
+  Put<TLabel>(PanBoth, 4, 350, 60, 16, "Type :");
+  LbFieldType = Put<TLabel>(PanBoth, 64, 350, 170, 16, " ");
+  Put<TLabel>(PanBoth, 4, 368, 60, 16, "Hint :");
+  LbFieldHint = Put<TLabel>(PanBoth, 64, 368, 170, 16, " ");
+  Put<TLabel>(PanBoth, 4, 386, 60, 16, "Libellé :");
+  LbFieldCaption = Put<TLabel>(PanBoth, 64, 386, 170, 16, " ");
+}
+
+void TFSelDb::SetSelection(const std::string& Text, const std::string& MainTableId) {
+  LbTables->OnChange = nullptr;
+  try {
+    Selector.SetSelection(Text, MainTableId);
+  } catch (...) {
+    LbTables->OnChange = [this](TObject*) { LbTablesChange(); };
+    throw;
+  }
+  LbTables->Items()->Clear();
+  for (const auto& t : Selector.Tables) LbTables->Items()->Add(t->Text);
+  LbTables->SetItemIndex(Selector.Tables.empty() ? -1 : 0);
+  LbTables->OnChange = [this](TObject*) { LbTablesChange(); };
+  LbTablesChange();
+}
+
+void TFSelDb::LbTablesChange() {
+  const int i = LbTables->ItemIndex();
+  if (i < 0 || i >= int(Selector.Tables.size())) {
+    for (TLabel* l : {LbTableMaster, LbTableField, LbTableDetail}) l->SetCaption(" ");
+    Fill(LbFields, {});
+    LbFieldsChange();
+    return;
+  }
+  const TTableInfo& t = *Selector.Tables[size_t(i)];
+  LbTableMaster->SetCaption(t.MasterCaption.empty() ? " " : t.MasterCaption);
+  LbTableField->SetCaption(t.MasterField.empty() ? " " : t.MasterField);
+  LbTableDetail->SetCaption(t.DetailField.empty() ? " " : t.DetailField);
+  Fill(LbFields, t.Fields);
+  LbFieldsChange();
+}
+
+void TFSelDb::LbFieldsChange() {
+  const int t = LbTables->ItemIndex(), f = LbFields->ItemIndex();
+  std::vector<std::string> parts(3);
+  if (t >= 0 && t < int(Selector.Tables.size()) && f >= 0 && f < int(Selector.Tables[size_t(t)]->Infos.size())) {
+    std::unique_ptr<TLoadLig> l = LoadLig(Selector.Tables[size_t(t)]->Infos[size_t(f)], "~", 3, true);
+    for (int k = 0; k < 3; ++k) parts[size_t(k)] = (*l)[k];
+  }
+  LbFieldCaption->SetCaption(parts[0].empty() ? " " : parts[0]);
+  LbFieldHint->SetCaption(parts[1].empty() ? " " : parts[1]);
+  LbFieldType->SetCaption(parts[2].empty() ? " " : parts[2]);
+}
+
+bool TFSelDb::CheckName(TNodeInfo* Node) {
+  while (!Node->Fields.empty() && Selector.NameTaken(Node)) {
+    MsgOk("Le nom pour cette table est déjà utilisé");
+    std::string name = Node->Text;
+    if (!MsgQuery("Nom de la table", "Nouveau nom :", name, true)) {
+      TKwSelector::ClearRecurs(Node);
+      return false;
+    }
+    Node->Text = name;
+    if (Tv->Selected()) Tv->Selected()->SetText(name);
+  }
+  return true;
 }
 
 void TFSelDb::AddNodes(TTreeNode* Parent, TNodeInfo* Node) {
@@ -155,6 +235,7 @@ void TFSelDb::SbAdd1Click(TObject* Sender) {
   } catch (const EKwSelectorError& e) {
     MsgError(e.Message());
   }
+  CheckName(n);
   const int i1 = KwListBox1->ItemIndex(), i2 = KwListBox2->ItemIndex();
   TvChange();
   KwListBox1->SetItemIndex(std::min(i1, KwListBox1->Items()->Count() - 1));
@@ -169,6 +250,7 @@ void TFSelDb::KwButton2Click() {
     MsgError(e.Message());
     return;
   }
+  SetSelection(Selector.Selection, Selector.MainTableId);
   SetModalResult(mrOk);
 }
 

@@ -21,7 +21,7 @@ protected:
     MsgDisableUI();
     seltest::LoadClientTables(&Dico);
     Form = std::make_unique<TFSelDb>(nullptr, &Dico);
-    Form->Selector.SetSelection("TBLfamtarf1:2~:2CODE~ID:1TBLarticle:2#ART_FT1_ID~FT1_ID;~:2CODE~DESI1~FT1_ID",
+    Form->SetSelection("TBLfamtarf1:2~:2CODE~ID:1TBLarticle:2#ART_FT1_ID~FT1_ID;~:2CODE~DESI1~FT1_ID",
                                 seltest::kFamTarf1);
     Form->InitSelector(false);
     Form->Show();
@@ -77,21 +77,66 @@ TEST_F(SelDbDialog, ClicksMoveFieldsAndValiderWritesBack) {
             "TBLfamtarf1:2~:2CODE~ID:1     TBLarticle:2#ART_FT1_ID~FT1_ID;~:2CODE~FT1_ID");
 }
 
+TEST_F(SelDbDialog, TheListViewShowsTheTablesAndFieldDetails) {
+  ASSERT_EQ(Form->LbTables->Items()->Count(), 2);
+  EXPECT_EQ((*Form->LbTables->Items())[1], "     TBLarticle");
+  EXPECT_EQ(Form->LbTables->ItemIndex(), 0);
+  EXPECT_EQ(Form->LbFields->Items()->Count(), 2);
+  Form->LbTables->SetItemIndex(1);
+  EXPECT_EQ(Form->LbTableMaster->Caption(), "TBLfamtarf1");
+  EXPECT_EQ(Form->LbTableField->Caption(), "FT1_ID");
+  EXPECT_EQ(Form->LbTableDetail->Caption(), "ART_FT1_ID");
+  EXPECT_EQ(Form->LbFieldCaption->Caption(), "Code");
+  EXPECT_EQ(Form->LbFieldType->Caption(), "C25");
+}
+
+TEST_F(SelDbDialog, ANameTakenTwiceIsAskedForAndCancelledWithTheMove) {
+  // A second article below the family's tree, reached another way, named
+  // like the selected one.
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  art->SetExpanded(true);
+  Application->ProcessMessages();
+  auto* info = static_cast<TNodeInfo*>(art->Data());
+  TNodeInfo* other = nullptr;
+  for (const auto& c : info->Children)
+    if (c->Table != info->Table && c->Table) other = c.get();
+  ASSERT_NE(other, nullptr);
+  other->Text = "TBLarticle";
+  for (int i = 0; i < art->Count(); ++i)
+    if (art->Item(i)->Data() == other) Form->Tv->SetSelected(art->Item(i));
+  Application->ProcessMessages();
+  ASSERT_EQ(Form->CurrentNode(), other);
+  Press(Form->SbAddn);
+  // The boxes are off: the name query is cancelled, and the move with it.
+  EXPECT_TRUE(other->Fields.empty());
+  EXPECT_EQ(Form->KwListBox2->Items()->Count(), 0);
+}
+
 TEST_F(SelDbDialog, Screenshot) {
   TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
   ASSERT_NE(art, nullptr);
   art->SetExpanded(true);
   Form->Tv->SetSelected(art);
   Application->ProcessMessages();
-  TBitmap shot;
-  PaintTo(Form.get(), shot);
   const char* dir = std::getenv("TAV_SHEET_DIR");
   tavtest::TempDir tmp;
-  const std::string file = (dir && *dir ? std::string(dir) : tmp.Path()) + "/selector-relation-tree.png";
-  shot.SaveToFileAs(file);
+  const std::string folder = dir && *dir ? std::string(dir) : tmp.Path();
+  TBitmap shot;
+  PaintTo(Form.get(), shot);
+  shot.SaveToFileAs(folder + "/selector-relation-tree.png");
+  // The list view alone, its article item current.
+  Form->KwPanel5->SetVisible(false);
+  Form->PanBoth->SetVisible(true);
+  Form->SetClientSize(Form->PanBoth->Width(), Form->PanBoth->Height());
+  Form->LbTables->SetItemIndex(1);
+  Application->ProcessMessages();
+  TBitmap list;
+  PaintTo(Form.get(), list);
+  list.SaveToFileAs(folder + "/selector-table-list.png");
   TPicture back;
-  back.LoadFromFile(file);
-  EXPECT_EQ(back.Width(), shot.Width());
+  back.LoadFromFile(folder + "/selector-table-list.png");
+  EXPECT_EQ(back.Width(), list.Width());
 }
 
 }  // namespace
