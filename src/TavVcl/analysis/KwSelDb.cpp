@@ -51,6 +51,21 @@ std::string TNodeInfo::JoinColumn() const {
   return Unhashed(Ref.substr(0, Ref.find('~')));
 }
 
+bool TKwTypeAhead::Key(char32_t Key, uint64_t Now) {
+  if (Now > Deadline) Text.clear();
+  if (Key == 8) {
+    // The last character, not its last byte.
+    while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80) Text.pop_back();
+    if (!Text.empty()) Text.pop_back();
+  } else if (Key < 32) {
+    return false;
+  } else {
+    Text += UpperCase(Utf8Encode(Key));
+  }
+  Deadline = Now + 1000;
+  return true;
+}
+
 // ---- dictionary ------------------------------------------------------------------
 
 TKwTblObject* TKwSelector::TableByPrefix(const std::string& Prefix) const {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,20 @@ struct TNodeInfo {
   // The node's own join column ("" for the root).
   std::string JoinColumn() const;
   bool IsDetail() const { return !Ref.empty() && Ref[0] == '#'; }
+};
+
+// The type-ahead search of the selector's lists and tree: one search text,
+// forgotten when a key comes more than a second after the previous one.
+struct TKwTypeAhead {
+  std::string Text;
+  uint64_t Deadline = 0;
+  // Backspace drops the last character, a printable key is added in upper
+  // case; false for another control key, which the list keeps.
+  bool Key(char32_t Key, uint64_t Now);
+  void Reset(uint64_t Now) {
+    Deadline = Now;
+    Text.clear();
+  }
 };
 
 class TKwSelector {
@@ -150,6 +165,11 @@ public:
   TButton *SbAdd1 = nullptr, *SbDel1 = nullptr, *SbDeln = nullptr, *SbAddn = nullptr;
   TButton *KwButton2 = nullptr, *KwButton3 = nullptr, *BtnRefresh = nullptr;
   TNotifyEvent OnSelectionDone;
+  TKwTypeAhead Search;
+  // Type-ahead in the table list, the field lists and the tree; the tick
+  // count is asked of Ticks.
+  void SearchKeyPress(TObject* Sender, char32_t& Key);
+  std::function<uint64_t()> Ticks;
   // The list view: the chosen tables, indented, and the fields of the
   // current one with their details.
   TKwPanel* PanBoth = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
   Put<TLabel>(PanBoth, 4, 208, 100, 16, "Champs");
   LbFields = Put<TKwListBox>(PanBoth, 4, 226, 233, 120);
   LbFields->OnChange = [this](TObject*) { LbFieldsChange(); };
+  Ticks = [] { return GetTickCount64(); };
+  for (TWinControl* c : std::initializer_list<TWinControl*>{LbTables, LbFields, KwListBox1, KwListBox2, Tv})
+    c->OnKeyPress = [this](TObject* s, char32_t& k) { SearchKeyPress(s, k); };
   Put<TLabel>(PanBoth, 4, 350, 60, 16, "Type :");
   LbFieldType = Put<TLabel>(PanBoth, 64, 350, 170, 16, " ");
   Put<TLabel>(PanBoth, 4, 368, 60, 16, "Hint :");
@@ -134,6 +138,35 @@ void TFSelDb::LbFieldsChange() {
   LbFieldCaption->SetCaption(parts[0].empty() ? " " : parts[0]);
   LbFieldHint->SetCaption(parts[1].empty() ? " " : parts[1]);
   LbFieldType->SetCaption(parts[2].empty() ? " " : parts[2]);
+}
+
+void TFSelDb::SearchKeyPress(TObject* Sender, char32_t& Key) {
+  if (!Search.Key(Key, Ticks())) return;
+  Key = 0;
+  const std::string& text = Search.Text;
+  auto tail = [](const std::string& S, size_t N) { return S.size() > N ? UpperCase(S.substr(N)) : std::string(); };
+  bool found = false;
+  if (Sender == LbTables) {
+    const int i = Selector.FindTable(text);
+    if ((found = i >= 0)) LbTables->SetItemIndex(i);
+  } else if (auto* list = dynamic_cast<TKwListBox*>(Sender)) {
+    for (int i = 0; i < list->Items()->Count() && !found; ++i)
+      if ((found = StartsStr(text, tail((*list->Items())[i], 4)))) list->SetItemIndex(i);
+  } else if (Sender == Tv) {
+    std::function<TTreeNode*(TTreeNode*)> first = [&](TTreeNode* n) -> TTreeNode* {
+      for (; n; n = n->GetNextSibling()) {
+        if (StartsStr(text, tail(n->Text(), 3))) return n;
+        if (n->Count() > 0)
+          if (TTreeNode* f = first(n->Item(0))) return f;
+      }
+      return nullptr;
+    };
+    if (TTreeNode* n = first(Tv->Items()->GetFirstNode())) {
+      found = true;
+      Tv->SetSelected(n);
+    }
+  }
+  if (!found && !Trim(text).empty()) Beep();
 }
 
 bool TFSelDb::CheckName(TNodeInfo* Node) {

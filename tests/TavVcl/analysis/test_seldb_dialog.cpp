@@ -113,6 +113,56 @@ TEST_F(SelDbDialog, ANameTakenTwiceIsAskedForAndCancelledWithTheMove) {
   EXPECT_EQ(Form->KwListBox2->Items()->Count(), 0);
 }
 
+TEST_F(SelDbDialog, TypeAheadInTheListsAndTree) {
+  uint64_t now = 10000;
+  Form->Ticks = [&] { return now; };
+  Form->PanBoth->SetVisible(true);
+  Form->KwPanel5->SetVisible(false);
+  Application->ProcessMessages();
+  Form->LbTables->SetFocus();
+  for (char c : std::string("art")) {
+    SimulateKey(0, {}, char32_t(c));
+    now += 300;
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(Form->Search.Text, "ART");
+  EXPECT_EQ(Form->LbTables->ItemIndex(), 1);
+  // A key 1.5 seconds later starts a new search; backspace shortens it.
+  now += 1500;
+  SimulateKey(0, {}, U'f');
+  EXPECT_EQ(Form->Search.Text, "F");
+  EXPECT_EQ(Form->LbTables->ItemIndex(), 0);
+  SimulateKey(VK_BACK, {}, char32_t(8));
+  EXPECT_EQ(Form->Search.Text, "");
+  // The field list compares the names without their prefix.
+  Form->LbTables->SetItemIndex(1);
+  Form->LbFields->SetFocus();
+  now += 2000;
+  SimulateKey(0, {}, U'd');
+  EXPECT_EQ((*Form->LbFields->Items())[Form->LbFields->ItemIndex()], "ART_DESI1");
+  // The tree compares its texts after "TBL".
+  Form->PanBoth->SetVisible(false);
+  Form->KwPanel5->SetVisible(true);
+  Form->Tv->SetFocus();
+  now += 2000;
+  SimulateKey(0, {}, U'a');
+  ASSERT_NE(Form->CurrentNode(), nullptr);
+  EXPECT_EQ(Form->CurrentNode()->Text, "TBLarticle");
+}
+
+TEST(SelDbTypeAhead, KeysAndTheirDeadline) {
+  TKwTypeAhead t;
+  t.Reset(0);
+  EXPECT_TRUE(t.Key(U'a', 100));
+  EXPECT_TRUE(t.Key(U'é', 1100));  // within the second: kept
+  EXPECT_EQ(t.Text, "Aé");  // the ASCII case rule
+  EXPECT_FALSE(t.Key(U'\t', 1200));  // a control key is the list's
+  EXPECT_TRUE(t.Key(8, 1300));
+  EXPECT_EQ(t.Text, "A");
+  EXPECT_TRUE(t.Key(U'b', 2301));  // too late: a new search
+  EXPECT_EQ(t.Text, "B");
+}
+
 TEST_F(SelDbDialog, Screenshot) {
   TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
   ASSERT_NE(art, nullptr);
