@@ -24,15 +24,6 @@ std::vector<std::string> Split(const std::string& Text, const char* Sep) {
 
 bool LessNoCase(const std::string& A, const std::string& B) { return AnsiCompareText(A, B) < 0; }
 
-bool IsIdentifier(const std::string& Name) {
-  try {
-    SqlIdent(Name);
-    return Name.find('.') == std::string::npos;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
 std::string Unhashed(const std::string& Column) { return !Column.empty() && Column[0] == '#' ? Column.substr(1) : Column; }
 
 bool Contains(const std::vector<std::string>& List, const std::string& S) {
@@ -66,6 +57,15 @@ bool TKwTypeAhead::Key(char32_t Key, uint64_t Now) {
   return true;
 }
 
+bool TKwSelector::ValidName(const std::string& Name) {
+  try {
+    SqlIdent(Name);
+    return Name.find('.') == std::string::npos;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 // ---- dictionary ------------------------------------------------------------------
 
 TKwTblObject* TKwSelector::TableByPrefix(const std::string& Prefix) const {
@@ -97,7 +97,7 @@ void TKwSelector::SetSelection(const std::string& Text, const std::string& MainI
     else
       table = TableByPrefix(Unhashed(ref).substr(0, 4));
     if (!table || !table->CheckLoaded()) break;
-    if (!IsIdentifier(name)) continue;  // hosts name components after it
+    if (!TKwSelector::ValidName(name)) continue;  // hosts name components after it
     auto info = std::make_unique<TTableInfo>();
     info->Ref = ref;
     info->TableId = table->Key();
@@ -164,7 +164,7 @@ std::string TKwSelector::BuildSelection(bool FromTree) const {
 
 void TKwSelector::RenameItem(int Index, const std::string& Name) {
   const std::string full = "TBL" + Name;
-  if (full == "TBL" || !IsIdentifier(full)) throw EKwSelectorError("Nom de table incorrect !");
+  if (full == "TBL" || !TKwSelector::ValidName(full)) throw EKwSelectorError("Nom de table incorrect !");
   for (size_t i = 0; i < Tables.size(); ++i)
     if (int(i) != Index && SameText(Trim(Tables[i]->Text), full)) throw EKwSelectorError("Nom de table déjà existant !");
   TTableInfo& t = *Tables.at(size_t(Index));

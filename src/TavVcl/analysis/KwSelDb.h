@@ -22,6 +22,8 @@
 #include "platform/gui/Forms.h"
 
 class TButton;
+class TMenuItem;
+class TPopupMenu;
 class TKwDictionary;
 class TKwListBox;
 class TKwPanel;
@@ -135,6 +137,8 @@ public:
   // selection becomes the table list's.
   void Validate();
 
+  // An item name: an identifier without dots.
+  static bool ValidName(const std::string& Name);
   TKwTblObject* TableByPrefix(const std::string& Prefix) const;
   TKwDbColumn* Column(TKwTblObject* Table, const std::string& PrefixedName) const;
 
@@ -164,6 +168,8 @@ public:
   TLabel *KwLabel1 = nullptr, *KwLabel2 = nullptr;  // the counts
   TButton *SbAdd1 = nullptr, *SbDel1 = nullptr, *SbDeln = nullptr, *SbAddn = nullptr;
   TButton *KwButton2 = nullptr, *KwButton3 = nullptr, *BtnRefresh = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;  // of the tree
+  TMenuItem *outslectionner1 = nullptr, *outdselectionner1 = nullptr, *Renommerlatable1 = nullptr;
   TNotifyEvent OnSelectionDone;
   TKwTypeAhead Search;
   // Type-ahead in the table list, the field lists and the tree; the tick
@@ -194,6 +200,11 @@ public:
   void TvChange();
   // The four move buttons (Sender is one of them).
   void SbAdd1Click(TObject* Sender);
+  // "Tout sélectionner" (Sender outslectionner1) or "Tout déselectionner".
+  void outslectionner1Click(TObject* Sender);
+  // "Renommer la table": the name query, then the name check; cancelling
+  // either ends the command.
+  void Renommerlatable1Click();
   void KwButton2Click();
   void BtnRefreshClick();
 

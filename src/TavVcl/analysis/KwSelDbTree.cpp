@@ -7,6 +7,7 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
@@ -51,6 +52,21 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
     while (N->Count() > 0) Tv->Items()->Delete(N->Item(0));
     for (const auto& c : info->Children) AddNodes(N, c.get());
   };
+  PopupMenu1 = new TPopupMenu(this);
+  auto item = [this](const std::string& Caption) {
+    auto* i = new TMenuItem(this);
+    i->SetCaption(Caption);
+    PopupMenu1->Items()->Add(i);
+    return i;
+  };
+  outslectionner1 = item("Tout sélectionner");
+  outdselectionner1 = item("Tout déselectionner");
+  item("-");
+  Renommerlatable1 = item("Renommer la table");
+  outslectionner1->OnClick = [this](TObject* s) { outslectionner1Click(s); };
+  outdselectionner1->OnClick = [this](TObject* s) { outslectionner1Click(s); };
+  Renommerlatable1->OnClick = [this](TObject*) { Renommerlatable1Click(); };
+  Tv->SetPopupMenu(PopupMenu1);
   Put<TLabel>(KwPanel5, 268, 46, 100, 16, "Disponibles :");
   KwLabel1 = Put<TLabel>(KwPanel5, 368, 46, 60, 16, "(0)");
   KwListBox1 = Put<TKwListBox>(KwPanel5, 268, 64, 240, 180);
@@ -274,6 +290,37 @@ void TFSelDb::SbAdd1Click(TObject* Sender) {
   KwListBox1->SetItemIndex(std::min(i1, KwListBox1->Items()->Count() - 1));
   KwListBox2->SetItemIndex(std::min(i2, KwListBox2->Items()->Count() - 1));
   Tv->Invalidate();
+}
+
+void TFSelDb::outslectionner1Click(TObject* Sender) {
+  TNodeInfo* n = CurrentNode();
+  if (!n) return;
+  if (Sender == outslectionner1) {
+    if (n->AllFields) n->Fields = *n->AllFields;
+  } else {
+    TKwSelector::ClearRecurs(n);
+  }
+  Tv->Invalidate();
+  TvChange();
+}
+
+void TFSelDb::Renommerlatable1Click() {
+  TNodeInfo* n = CurrentNode();
+  if (!n) return;
+  std::string name = n->Text;
+  if (!MsgQuery("Nom de la table", "Nouveau nom :", name, true)) return;
+  const std::string old = n->Text;
+  n->Text = name;
+  // The name becomes a component's name in the hosts: an identifier, once.
+  while (!TKwSelector::ValidName(n->Text) || (!n->Fields.empty() && Selector.NameTaken(n))) {
+    MsgOk(TKwSelector::ValidName(n->Text) ? "Le nom pour cette table est déjà utilisé" : "Nom de table incorrect !");
+    if (!MsgQuery("Nom de la table", "Nouveau nom :", name, true)) {
+      n->Text = old;
+      break;
+    }
+    n->Text = name;
+  }
+  Tv->Selected()->SetText(n->Text);
 }
 
 void TFSelDb::KwButton2Click() {

@@ -150,6 +150,44 @@ TEST_F(SelDbDialog, TypeAheadInTheListsAndTree) {
   EXPECT_EQ(Form->CurrentNode()->Text, "TBLarticle");
 }
 
+TEST_F(SelDbDialog, TheTreeMenuSelectsAllAndRenames) {
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  Form->Tv->SetSelected(art);
+  auto* info = static_cast<TNodeInfo*>(art->Data());
+  Form->outslectionner1->OnClick(Form->outslectionner1);
+  EXPECT_EQ(info->Fields.size(), info->AllFields->size());
+  EXPECT_EQ(Form->KwListBox1->Items()->Count(), 0);
+  Form->outdselectionner1->OnClick(Form->outdselectionner1);
+  EXPECT_TRUE(info->Fields.empty());
+  Form->outslectionner1->OnClick(Form->outslectionner1);
+
+  // Rename: the family's name is taken, "a-b" is no identifier; the third
+  // answer is kept.
+  MsgEnableUI();
+  std::vector<std::string> answers = {"TBLfamtarf1", "a-b", "TBLart2"}, shown;
+  TDialogHooks hooks = DialogHooks();
+  hooks.InputQuery = [&](const std::string&, const std::string&, std::string& Value, bool) {
+    if (answers.empty()) return false;
+    Value = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  };
+  hooks.MessageBox = [&](const TMessageBoxRequest& R) {
+    shown.push_back(R.Text);
+    return 0;
+  };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  Form->Renommerlatable1->OnClick(Form->Renommerlatable1);
+  SetDialogHooks(saved);
+  MsgDisableUI();
+  EXPECT_EQ(info->Text, "TBLart2");
+  EXPECT_EQ(art->Text(), "TBLart2");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("déjà utilisé"), std::string::npos);
+  EXPECT_NE(shown[1].find("incorrect"), std::string::npos);
+}
+
 TEST(SelDbTypeAhead, KeysAndTheirDeadline) {
   TKwTypeAhead t;
   t.Reset(0);
