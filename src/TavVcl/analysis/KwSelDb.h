@@ -82,6 +82,7 @@ struct TKwTypeAhead {
 class TKwSelector {
 public:
   explicit TKwSelector(TKwDictionary* Dico) : FDico(Dico) {}
+  TKwDictionary* Dico() const { return FDico; }
 
   // ---- the table list ----
   // Rebuilds the table list from Text, the main table being the dictionary
@@ -150,6 +151,19 @@ private:
   std::map<std::string, std::vector<std::string>> FLinkCache;  // unfiltered, per table prefix
 };
 
+class TFSelDb;
+
+// The column being dragged from a selector's field list; Source set while
+// such a drag is under way, Target written by the drop target.
+struct TDropColInfo {
+  TKwDbColumn* Column = nullptr;
+  TKwTblObject* Table = nullptr;
+  std::string Ref;
+  TFSelDb* Source = nullptr;
+  TComponent* Target = nullptr;
+};
+extern TDropColInfo DropColInfo;
+
 // The relation tree dialog, "Sélection des champs": the tree of the tables
 // reached from the main table, the available and selected fields of the
 // current node, the buttons that move them, "Valider", "Annuler" and
@@ -187,6 +201,9 @@ public:
   // The table list of Text, shown in the list view.
   void SetSelection(const std::string& Text, const std::string& MainTableId);
   void LbTablesChange();
+  // DropColInfo for the current field of the field list; false, leaving it
+  // as it was, when the field is no column of its table.
+  bool InitDropColInfo();
   void LbFieldsChange();
   // While another node with fields has Node's name: the message, then the
   // name query; cancelling takes the node's fields back, so that two items

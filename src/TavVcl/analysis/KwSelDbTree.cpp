@@ -102,6 +102,7 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
   Put<TLabel>(PanBoth, 4, 208, 100, 16, "Champs");
   LbFields = Put<TKwListBox>(PanBoth, 4, 226, 233, 120);
   LbFields->OnChange = [this](TObject*) { LbFieldsChange(); };
+  LbFields->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { InitDropColInfo(); };
   Ticks = [] { return GetTickCount64(); };
   for (TWinControl* c : std::initializer_list<TWinControl*>{LbTables, LbFields, KwListBox1, KwListBox2, Tv})
     c->OnKeyPress = [this](TObject* s, char32_t& k) { SearchKeyPress(s, k); };
@@ -183,6 +184,23 @@ void TFSelDb::SearchKeyPress(TObject* Sender, char32_t& Key) {
     }
   }
   if (!found && !Trim(text).empty()) Beep();
+}
+
+TDropColInfo DropColInfo;
+
+bool TFSelDb::InitDropColInfo() {
+  const int t = LbTables->ItemIndex(), f = LbFields->ItemIndex();
+  if (t < 0 || t >= int(Selector.Tables.size()) || f < 0 || f >= LbFields->Items()->Count()) return false;
+  const TTableInfo& info = *Selector.Tables[size_t(t)];
+  auto* table = dynamic_cast<TKwTblObject*>(Selector.Dico()->ItemByDicoName(info.TableId));
+  if (!table || !table->CheckLoaded()) return false;
+  TKwDbColumn* column = Selector.Column(table, (*LbFields->Items())[f]);
+  if (!column) return false;
+  DropColInfo.Source = this;
+  DropColInfo.Table = table;
+  DropColInfo.Column = column;
+  DropColInfo.Ref = info.Ref;
+  return true;
 }
 
 bool TFSelDb::CheckName(TNodeInfo* Node) {

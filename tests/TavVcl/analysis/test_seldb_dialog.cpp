@@ -88,6 +88,15 @@ TEST_F(SelDbDialog, TheListViewShowsTheTablesAndFieldDetails) {
   EXPECT_EQ(Form->LbTableDetail->Caption(), "ART_FT1_ID");
   EXPECT_EQ(Form->LbFieldCaption->Caption(), "Code");
   EXPECT_EQ(Form->LbFieldType->Caption(), "C25");
+  // The current field is the drag's column.
+  DropColInfo = {};
+  ASSERT_TRUE(Form->InitDropColInfo());
+  EXPECT_EQ(DropColInfo.Source, Form.get());
+  EXPECT_EQ(DropColInfo.Column->Name, "CODE");
+  EXPECT_EQ(DropColInfo.Table->Name(), "TBLarticle");
+  EXPECT_EQ(DropColInfo.Ref, "#ART_FT1_ID~FT1_ID;~");
+  Form->LbFields->Items()->Clear();
+  EXPECT_FALSE(Form->InitDropColInfo());
 }
 
 TEST_F(SelDbDialog, ANameTakenTwiceIsAskedForAndCancelledWithTheMove) {
