@@ -168,22 +168,7 @@ TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) {
-    SCOPED_TRACE(f.Name);
-    for (const std::string& e : mvtest::Entries(f.CopyEntries)) {
-      const size_t eq = e.find('=');
-      ASSERT_NE(eq, std::string::npos) << e;
-      // The copied column is one of this table's.
-      const std::string copied = e.substr(eq + 1);
-      EXPECT_EQ(copied.substr(0, 4), f.Prefix) << e;
-      TKwRtFieldInfo info;
-      KwRtGetFieldInfo(KwTblManager->TableByPrefix(f.Prefix), copied, info);
-      EXPECT_NE(info.FieldType, ftUnknown) << e;
-      // The copy is in a table of the folder or one still to come.
-      const std::string child = e.substr(0, 4);
-      EXPECT_TRUE(prefixes.count(child) || kLaterPrefixes.count(child)) << e;
-    }
-  }
+  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, kLaterPrefixes);
   KwRtFreeRegistries();
 }
 
