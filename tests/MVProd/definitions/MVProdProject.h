@@ -81,6 +81,26 @@ protected:
       if (auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i)))
         for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
   }
+  // A table as created on the server: its engine, its columns, its indexes
+  // beside the primary key and how many of them are unique.
+  struct TCreated {
+    const char* Table;  // in lower case, as the server names it
+    int Stored, Indexes, Unique;
+  };
+  void ExpectCreated(const TCreated& w) {
+    SCOPED_TRACE(w.Table);
+    const std::string db = "'" + DatabaseName() + "'", t = "'" + std::string(w.Table) + "'";
+    EXPECT_EQ(Query("SELECT COUNT(*), MAX(ENGINE) FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + db +
+                    " AND TABLE_NAME = " + t),
+              (tavtest::Rows{{"1", "InnoDB"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " + db +
+                    " AND TABLE_NAME = " + t)[0][0],
+              std::to_string(w.Stored));
+    EXPECT_EQ(Query("SELECT COUNT(DISTINCT INDEX_NAME), COUNT(DISTINCT CASE WHEN NON_UNIQUE = 0 THEN INDEX_NAME END) "
+                    "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + db + " AND TABLE_NAME = " + t +
+                    " AND INDEX_NAME <> 'PRIMARY'"),
+              (tavtest::Rows{{std::to_string(w.Indexes), std::to_string(w.Unique)}}));
+  }
   tavtest::TempDir Projects;
   std::shared_ptr<TKwServerDico> Server;
   std::unique_ptr<TKwDictionary> Dico;
