@@ -224,6 +224,9 @@ TEST_F(OrderLineDescriptor, SuffixesMatchExactlyAfterTheEntryUpperCasesThem) {
   EXPECT_EQ(unknown.FieldType, ftUnknown);
   EXPECT_EQ(unknown.LeftJoinStr, "?");
   EXPECT_EQ(unknown.ControlLabel, "");
+  // Option keys in any case: "Charcase=U" turns input to upper case, "Oblig=X" makes a column required.
+  EXPECT_TRUE(KwRtOptionSet(Info("TIE_JOURNAL").Picture, "CHARCASE"));
+  for (const char* column : {"RTC_MESSAGE", "RTC_SCM_ID", "RTC_SCM_CODE"}) EXPECT_TRUE(Info(column).Required) << column;
 }
 
 TEST_F(OrderLineDescriptor, DisplayCopiesAndWhatTheyReadThrough) {
