@@ -105,6 +105,8 @@ protected:
                 (tavtest::Rows{{std::to_string(w.Indexes), std::to_string(w.Unique)}}));
     }
   }
+  using TCreated = TCreatedTable;
+  void ExpectCreated(const TCreated& w) { CheckCreated(std::span<const TCreated>(&w, 1)); }
   tavtest::TempDir Projects;
   std::shared_ptr<TKwServerDico> Server;
   std::unique_ptr<TKwDictionary> Dico;
