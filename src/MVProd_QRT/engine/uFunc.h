@@ -77,6 +77,9 @@ std::string HeuresEnTexte(double Hours);
 // The first column of the first row of Query with Arguments bound to its
 // markers, as text; empty when there is no row.
 std::string ValeurSQL(const TQrtSqlText& Query, const TQrtParams& Arguments = {});
+inline std::string ValeurSQL(TQrtSql Query, const TQrtParams& Arguments = {}) {
+  return ValeurSQL(TQrtSqlText(Query), Arguments);
+}
 
 // A control operation of a control routing, listed in OpesGamme.
 struct TOpeGamme {
