@@ -151,7 +151,7 @@ TQrtTransactionScope::~TQrtTransactionScope() {
   if (FDone) return;
   try {
     FConnection->Rollback();
-  } catch (const EQrtDatabase&) {
+  } catch (...) {
     // The connection closes below; the server drops what it did not commit.
   }
 }
