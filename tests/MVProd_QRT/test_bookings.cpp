@@ -354,12 +354,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
 }
 
 TEST_F(WebBookings, SequenceTokensAreDistinctAcrossSessions) {
-  EXPECT_EQ(JetonSuivant("ZAT"), 1);
-  EXPECT_EQ(Value("SELECT CONCAT_WS('/', JET_SOCID, JET_SOC_LINK, JET_DESI, JET_JETON) FROM TBLjeton WHERE "
-                  "JET_TYPE = 'ZAT'"),
-            "1/1/Séquences d'OF/1");
-  EXPECT_EQ(JetonSuivant("ZAT"), 2);
-
+  // Four sessions start on an empty table: they race to create the row.
   std::vector<std::vector<long long>> Values(4);
   std::vector<std::thread> Threads;
   for (int I = 0; I < 4; ++I)
@@ -367,17 +362,97 @@ TEST_F(WebBookings, SequenceTokensAreDistinctAcrossSessions) {
       TIWSession S("jeton" + std::to_string(I));
       S.SetData(std::make_unique<TIWUserSession>(IniPath));
       TIWSessionScope Scope(&S);
-      // The first calls race to create the other token's row too.
-      for (int N = 0; N < 50; ++N) Values[I].push_back(JetonSuivant(N % 2 ? "ZAT" : "RC"));
+      for (int N = 0; N < 50; ++N) Values[I].push_back(JetonSuivant("ZAT"));
     });
   for (auto& T : Threads) T.join();
-  std::set<long long> Zat, Rc;
-  for (const auto& V : Values)
-    for (size_t N = 0; N < V.size(); ++N) (N % 2 ? Zat : Rc).insert(V[N]);
-  EXPECT_EQ(Zat.size(), 100u);
-  EXPECT_EQ(Rc.size(), 100u);
-  EXPECT_EQ(*Zat.begin(), 3);
-  EXPECT_EQ(*Zat.rbegin(), 102);
-  EXPECT_EQ(*Rc.rbegin(), 100);
+  std::set<long long> All;
+  for (const auto& V : Values) All.insert(V.begin(), V.end());
+  EXPECT_EQ(All.size(), 200u);
+  EXPECT_EQ(*All.begin(), 1);
+  EXPECT_EQ(*All.rbegin(), 200);
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', JET_SOCID, JET_SOC_LINK, JET_DESI, JET_JETON) FROM TBLjeton"),
+            "1/1/Séquences d'OF/200");
+  EXPECT_EQ(JetonSuivant("ZAT"), 201);
+  EXPECT_EQ(JetonSuivant("RC"), 1);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLjeton"), "2");
+}
+
+TEST_F(WebBookings, MiscellaneousTimesAndPauseCodes) {
+  Row(1, "D", 100, 1000, 0, "16/12/2026 08:00:00");
+  TTransac D;
+  Operator(D, "DEB_DIV", 40);
+  D.IdOF = 100;  // a miscellaneous row has no OF
+  D.IdPoste = 21;
+  D.IdArticle = 10;
+  D.Valide();
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_PST_ID, ZAT_ART_ID, ZAT_SEQU, ZAT_DATHDEB) "
+                  "FROM TBLresat WHERE ZAT_SCM_ID = 40"),
+            "0/0/21/10/0/" + D.DateDebut);
+
+  TTransac F;
+  Operator(F, "FIN_DIV", 40);
+  ASSERT_EQ(F.RechercheDebut("DIV"), "L");
+  F.QtePro = 2;
+  F.Valide();
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_QPRO) FROM TBLresat WHERE ZAT_SCM_ID = 40"), "F/2");
+  EXPECT_EQ(Of(1).substr(0, 1), "D");
+
+  // A pause code suspends the running rows; its end resumes them without a
+  // presence row.
+  TTransac P;
+  Operator(P, "DEB_PSE", 31);
+  P.Valide();
+  EXPECT_EQ(Count("ZAT_ETAT = 'P'"), "1");
+  EXPECT_EQ(Of(1).substr(0, 1), "F");
+  TTransac E;
+  Operator(E, "FIN_PSE");
+  EXPECT_EQ(E.RechercheDebut("PSE"), "L");
+  E.Valide();
+  EXPECT_EQ(Count("ZAT_ETAT = 'D'"), "1");
+  EXPECT_EQ(Count("ZAT_SCM_ID = 161"), "0");
+
+  TTransac Q;
+  Operator(Q, "DEPART", 161);
+  Q.Valide();
+  EXPECT_EQ(Count("ZAT_ETAT = 'D'"), "0");
+  EXPECT_EQ(Count("ZAT_ETAT = 'P'"), "0");
+}
+
+TEST_F(WebBookings, PlateMillBookingsLastOneHour) {
+  WriteIni("QVR40=OUI\n");
+  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID) VALUES (100)");
+  Exec("INSERT INTO TBLcollaborat VALUES (2, 'B200', 'Durand', 'Anne', 0, '', '', '')");
+  TTransac S;
+  Operator(S, "DEB_OF");
+  S.IdOperateur = 2;
+  S.IdOF = 100;
+  S.IdOperation = 1000;
+  S.NumOperation = "10";
+  S.Longueur = 6000.5;
+  S.Largeur = 1500;
+  S.Hauteur = 220;
+  S.Poids = 15540.25;
+  S.Incident = 1.5;
+  S.Valide();
+  // The dimensions go onto the next operation of the OF.
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', OFL_COM1, OFL_COM2) FROM TBLligof WHERE OFL_ID = 1001"),
+            "6000.5x1500x220/15540.25");
+  EXPECT_EQ(Value("SELECT COALESCE(OFL_COM1, '-') FROM TBLligof WHERE OFL_ID = 1000"), "-");
+  EXPECT_EQ(Value("SELECT ZAT_MEMO FROM TBLresat"), "1.5");
+  EXPECT_EQ(Value("SELECT CLZ_CAR01 FROM TBLligcomde_p WHERE CLZ_CDL_ID = 100"), "1.5");
+
+  // Every operator's running booking counts on a furnace line.
+  TTransac C;
+  Operator(C, "FIN_OF");
+  EXPECT_EQ(C.CtrlSequenceEnCours(), "OK");
+  EXPECT_EQ(C.IdOF, 100);
+  C.IdOperation = 1000;
+  ASSERT_EQ(C.RechercheDebut("OPE"), "L");
+  C.QtePro = 1;
+  C.Valide();
+  EXPECT_EQ(C.TempsPasse, 1);
+  EXPECT_EQ(C.TempsPasseTexte, "1:00");
+  EXPECT_NEAR((TexteEnDateHeure(C.DateFin) - TexteEnDateHeure(S.DateDebut)) * 24, 1, 0.01);
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_TPPASS, ZAT_QPRO, ZAT_DATHFIN) FROM TBLresat"),
+            "F/1/1/" + C.DateFin);
 }

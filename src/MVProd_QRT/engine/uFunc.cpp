@@ -106,12 +106,12 @@ class TLentConnection final : public TQrtConnection {
   TQrtConnection& FOwner;
 };
 
+}  // namespace
+
 std::unique_ptr<TQrtConnection> NewConnection() {
   TIWUserSession* U = UserSession();
   return QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
 }
-
-}  // namespace
 
 bool NumeroOperation(const std::string& Text, long long& Number) {
   std::string T = QrtTrim(Text);

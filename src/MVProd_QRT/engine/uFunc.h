@@ -67,7 +67,7 @@ std::string ParamSociete(const std::string& Code, const std::string& Default);
 
 // The next value of the token Name of company 1 (TBLjeton), the row created
 // at 0 when missing; one atomic step, so that two sessions never get the
-// same value.
+// same value. Outside any transaction scope: a value given stays given.
 long long JetonSuivant(const std::string& Name);
 
 // Elapsed hours as "h : mm", the minutes cut, not rounded (0.75 gives

@@ -14,7 +14,10 @@
 namespace qrt {
 
 long long JetonSuivant(const std::string& Name) {
-  auto Db = ConnexionProduction();
+  // A connection of its own even inside a validation: a token given is
+  // never taken back, and its row is not held locked until the validation
+  // ends.
+  auto Db = NewConnection();
   // The increment is one statement: its row lock keeps two sessions apart.
   auto Step = [&]() -> std::optional<long long> {
     if (Db->Engine() == TQrtEngine::SqlServer) {

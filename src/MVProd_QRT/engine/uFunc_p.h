@@ -3,6 +3,7 @@
 // mode.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "QrtDatabase.h"
@@ -16,6 +17,9 @@ inline int Int(const TQrtValue& V) {
 // An operation number: digits only (blanks around them allowed); false for
 // an empty or other text.
 bool NumeroOperation(const std::string& Text, long long& Number);
+
+// A connection of its own, outside the thread's transaction scope.
+std::unique_ptr<TQrtConnection> NewConnection();
 
 // Head followed by Tail, both fixed texts.
 TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail);
