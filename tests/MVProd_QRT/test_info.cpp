@@ -98,8 +98,10 @@ TEST_F(WebInfo, TheSituationOfAnOf) {
   TTransac N;
   EXPECT_EQ(N.SituationOF(999), "N");
   EXPECT_EQ(N.Message, "Pas d'OF");
+  N.Message.clear();
   EXPECT_EQ(N.SituationOF(101), "N");  // no operation
-  EXPECT_EQ(N.LignesSituation.size(), 3u);
+  EXPECT_EQ(N.Message, "Pas d'OF");
+  EXPECT_TRUE(N.LignesSituation.empty());
 }
 
 TEST_F(WebInfo, TheOfsOfAProgramme) {

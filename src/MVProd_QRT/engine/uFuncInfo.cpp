@@ -65,7 +65,13 @@ std::string TTransac::SituationOF(int OfId) {
       "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID LEFT JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
       "WHERE C.CDL_ID = ?",
       {OfId});
-  if (!Of) {
+  TQrtResult Ops = Db->Run(
+      "SELECT O.OFL_OPER, O.OFL_DESI, O.OFL_QTREC, O.OFL_COEF, "
+      "(SELECT COALESCE(SUM(Z.ZAT_QPRO), 0) FROM TBLresat Z WHERE Z.ZAT_OFL_ID = O.OFL_ID) "
+      "FROM TBLligof O WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER",
+      {OfId});
+  // The OF is read with its operations: one without any is not listed.
+  if (!Of || Ops.Rows.empty()) {
     Message = "Pas d'OF";
     return "N";
   }
@@ -82,12 +88,6 @@ std::string TTransac::SituationOF(int OfId) {
   LignesSituation.push_back(" ");
   IdsInfo.push_back(std::to_string(OfId));
 
-  TQrtResult Ops = Db->Run(
-      "SELECT O.OFL_OPER, O.OFL_DESI, O.OFL_QTREC, O.OFL_COEF, "
-      "(SELECT COALESCE(SUM(Z.ZAT_QPRO), 0) FROM TBLresat Z WHERE Z.ZAT_OFL_ID = O.OFL_ID) "
-      "FROM TBLligof O WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER",
-      {OfId});
-  std::string Result = "N";
   for (const TQrtRow& O : Ops.Rows) {
     // The launched quantity of each operation carries the coefficients of
     // the operations before it.
@@ -97,9 +97,8 @@ std::string TTransac::SituationOF(int OfId) {
     LignesSituation.push_back("      Qté Lancée " + ReelEnTexte(Lancee) + " produite " + ReelEnTexte(Produite) +
                               " reste " + ReelEnTexte(Lancee - Produite));
     LignesSituation.push_back(" ");
-    Result = "C";
   }
-  return Result;
+  return "C";
 }
 
 std::string TTransac::ListeProgramme(const std::string& Programme) {
