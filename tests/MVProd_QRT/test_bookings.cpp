@@ -17,13 +17,14 @@ TEST(WebBookingTexts, ElapsedHoursAndDateTimes) {
   struct {
     double Hours;
     const char* Text;
-  } Cases[] = {{0.75, "0 : 45"}, {2.05, "2 : 03"}, {1.5, "1 : 30"}, {3, "3 : 00"},
-               {0.5, "0 : 30"},  {0.999, "0 : 59"}, {0, "0 : 00"},  {26.25, "26 : 15"}};
+  } Cases[] = {{0.75, "0 : 45"}, {2.05, "2 : 03"},  {1.5, "1 : 30"}, {3, "3 : 00"},
+               {0.5, "0 : 30"},  {0.999, "0 : 59"}, {0, "0 : 00"},   {26.25, "26 : 15"}};
   for (const auto& C : Cases) EXPECT_EQ(HeuresEnTexte(C.Hours), C.Text) << C.Hours;
 
   for (const char* T : {"16/12/2026 08:05:09", "29/02/2024 23:59:59", "01/01/1900 00:00:00"})
     EXPECT_EQ(DateHeureEnTexte(TexteEnDateHeure(T)), T);
-  EXPECT_NEAR((TexteEnDateHeure("18/12/2026 06:30:00") - TexteEnDateHeure("17/12/2026 22:00:00")) * 24, 8.5, 1e-6);
+  EXPECT_NEAR((TexteEnDateHeure("18/12/2026 06:30:00") - TexteEnDateHeure("17/12/2026 22:00:00")) * 24, 8.5,
+              1e-6);
   EXPECT_EQ(TexteEnDateHeure("16/12/2026"), TexteEnDateHeure("16/12/2026 00:00:00"));
   for (const char* Bad : {"", "17/13/2026 08:00:00", "16/12/2026 8h", "demain"})
     EXPECT_EQ(TexteEnDateHeure(Bad), 0) << Bad;
@@ -46,29 +47,37 @@ class WebBookings : public webtest::EngineDbTest {
         "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_ART_IDAFF, CDL_ETAT, "
         "CDL_CDL_IDPAR) VALUES (100, 'OF1', 29, 10, 0, 0, 0), (101, 'OF2', 29, 10, 0, 0, 0), "
         "(102, 'OF3', 29, 10, 0, 0, 0), (103, 'OF4', 29, 10, 0, 0, 0), "
-        "(110, 'OF1', 32, 10, 11, 1, 100), (111, 'OF2', 32, 10, 11, 2, 101), (112, 'OF3', 32, 10, 11, 4, 102), "
-        "(113, 'OF1', 32, 10, 11, 3, 100), (114, 'OF4', 32, 10, 13, 1, 103), (115, 'OF3', 32, 10, 13, 1, 102)");
+        "(110, 'OF1', 32, 10, 11, 1, 100), (111, 'OF2', 32, 10, 11, 2, 101), (112, 'OF3', 32, 10, 11, 4, "
+        "102), "
+        "(113, 'OF1', 32, 10, 11, 3, 100), (114, 'OF4', 32, 10, 13, 1, 103), (115, 'OF3', 32, 10, 13, 1, "
+        "102)");
     Exec(
-        "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, OFL_QTCOM, "
-        "OFL_QTREC) VALUES (1000, 100, 10, 'Découpe', 20, 1, 50, 5), (1001, 100, 20, 'Pliage', 21, 1, 50, 0), "
+        "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, "
+        "OFL_QTCOM, "
+        "OFL_QTREC) VALUES (1000, 100, 10, 'Découpe', 20, 1, 50, 5), (1001, 100, 20, 'Pliage', 21, 1, 50, "
+        "0), "
         "(1011, 101, 20, 'Pliage', 21, 1, 30, 0), (1010, 101, 10, 'Découpe', 20, 1, 30, 10), "
         "(1020, 102, 10, 'Découpe', 20, 1, 12, 0)");
   }
 
   // A booking row of operator 1.
   void Row(int Id, const char* Etat, int Of, int Ope, int Sequence, const char* Debut, int Code = 125) {
-    Exec("INSERT INTO TBLresat (ZAT_ID, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, "
-         "ZAT_DATHDEB, ZAT_ETAT, ZAT_SEQU) VALUES (" +
-         std::to_string(Id) + ", " + std::to_string(Code) + ", " + std::to_string(Of) + ", " +
-         std::to_string(Ope) + ", 1, 20, '" + Debut + "', '" + Etat + "', " + std::to_string(Sequence) + ")");
+    Exec(
+        "INSERT INTO TBLresat (ZAT_ID, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, "
+        "ZAT_DATHDEB, ZAT_ETAT, ZAT_SEQU) VALUES (" +
+        std::to_string(Id) + ", " + std::to_string(Code) + ", " + std::to_string(Of) + ", " +
+        std::to_string(Ope) + ", 1, 20, '" + Debut + "', '" + Etat + "', " + std::to_string(Sequence) + ")");
   }
   // "state/start/end/elapsed/produced/rejected" of one row.
   std::string Of(int Id) {
-    return Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_DATHDEB, COALESCE(ZAT_DATHFIN, ''), ZAT_TPPASS, ZAT_QPRO, "
-                 "ZAT_QREB) FROM TBLresat WHERE ZAT_ID = " +
-                 std::to_string(Id));
+    return Value(
+        "SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_DATHDEB, COALESCE(ZAT_DATHFIN, ''), ZAT_TPPASS, ZAT_QPRO, "
+        "ZAT_QREB) FROM TBLresat WHERE ZAT_ID = " +
+        std::to_string(Id));
   }
-  std::string Count(const std::string& Where) { return Value("SELECT COUNT(*) FROM TBLresat WHERE " + Where); }
+  std::string Count(const std::string& Where) {
+    return Value("SELECT COUNT(*) FROM TBLresat WHERE " + Where);
+  }
 
   static TTransac& Operator(TTransac& T, const char* Type, int Code = 125) {
     T.TypeTransac = Type;
@@ -119,7 +128,8 @@ TEST_F(WebBookings, ARunningSequencePreventsTheAutomaticEnd) {
   Operator(T, "FIN_OF");
   EXPECT_EQ(T.CtrlSequenceEnCours(), "NONOK");
   EXPECT_EQ(T.Message,
-            "Vous avez une séquence OF en cours  débutée , veuillez la terminer, gestion fin automatique impossible");
+            "Vous avez une séquence OF en cours  débutée , veuillez la terminer, gestion fin automatique "
+            "impossible");
   EXPECT_EQ(T.Sequence, 5);
   // An end takes the running booking as its own.
   EXPECT_EQ(T.NumOF, "OF1");
@@ -146,9 +156,10 @@ TEST_F(WebBookings, APauseSuspendsTheRunningRowsAndAnArrivalResumesThem) {
   EXPECT_EQ(Of(1), "F/16/12/2026 08:00:00/" + P.DateFin + "/0/0/0");
   EXPECT_EQ(Of(2), "T/16/12/2026 08:30:00/" + P.DateFin + "/0/0/0");
   EXPECT_EQ(Count("ZAT_ETAT = 'P' AND ZAT_DATHDEB = '" + P.DateFin + "'"), "2");
-  EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT_WS(':', ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_SEQU, ZAT_PST_ID) ORDER BY "
-                  "ZAT_ID) FROM TBLresat WHERE ZAT_ETAT = 'P'"),
-            "100:1000:0:20,101:1010:5:20");
+  EXPECT_EQ(
+      Value("SELECT GROUP_CONCAT(CONCAT_WS(':', ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_SEQU, ZAT_PST_ID) ORDER BY "
+            "ZAT_ID) FROM TBLresat WHERE ZAT_ETAT = 'P'"),
+      "100:1000:0:20,101:1010:5:20");
   EXPECT_EQ(Count("1 = 1"), "5");
 
   TTransac A;
@@ -178,7 +189,8 @@ TEST_F(WebBookings, AnOfEndWritesQuantitiesOutsideASequenceOnly) {
   EXPECT_EQ(S.IdsInfo, (std::vector<std::string>{"2", "3"}));
   S.QtePro = 9;
   S.Valide();
-  EXPECT_EQ(Count("ZAT_SEQU = 7 AND ZAT_ETAT = 'F' AND ZAT_QPRO = 0 AND ZAT_DATHFIN = '" + S.DateFin + "'"), "2");
+  EXPECT_EQ(Count("ZAT_SEQU = 7 AND ZAT_ETAT = 'F' AND ZAT_QPRO = 0 AND ZAT_DATHFIN = '" + S.DateFin + "'"),
+            "2");
 
   TTransac T;
   Operator(T, "FIN_OF");
@@ -192,9 +204,10 @@ TEST_F(WebBookings, AnOfEndWritesQuantitiesOutsideASequenceOnly) {
   T.PoidsUnitaire = 2.5;
   T.Poids = 30;
   T.Valide();
-  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_QPRO, ZAT_QREB, ZAT_POIDSUNI, ZAT_POIDSTOT) FROM TBLresat "
-                  "WHERE ZAT_ID = 1"),
-            "F/12/1/2.5/30");
+  EXPECT_EQ(
+      Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_QPRO, ZAT_QREB, ZAT_POIDSUNI, ZAT_POIDSTOT) FROM TBLresat "
+            "WHERE ZAT_ID = 1"),
+      "F/12/1/2.5/30");
   EXPECT_GT(T.TempsPasse, 0);
   EXPECT_EQ(T.TempsPasseTexte, HeuresEnTexte(T.TempsPasseFin));
 }
@@ -214,8 +227,10 @@ TEST_F(WebBookings, SearchesOfOpenRows) {
   Row(2, "P", 100, 1000, 0, "16/12/2026 08:00:00");
   Row(3, "D", 100, 1001, 0, "16/12/2026 09:00:00");
   Row(4, "D", 0, 0, 0, "16/12/2026 10:00:00", 40);
-  Exec("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_ETAT, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID) VALUES (2, 'D', 125, "
-       "100, 1001)");
+  Exec(
+      "INSERT INTO TBLresat (ZAT_COL_ID, ZAT_ETAT, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID) VALUES (2, 'D', "
+      "125, "
+      "100, 1001)");
   struct {
     const char* Mode;
     const char* Result;
@@ -234,9 +249,9 @@ TEST_F(WebBookings, SearchesOfOpenRows) {
   TTransac L;
   Operator(L, "ARRIVE");
   ASSERT_EQ(L.RechercheDebut("P"), "O");
-  EXPECT_EQ(L.LignesInfo, (std::vector<std::string>{" . depuis 16/12/2026 07:00:00",
-                                                    " OF1.10 depuis 16/12/2026 08:00:00",
-                                                    " OF1.20 depuis 16/12/2026 09:00:00", " . depuis 16/12/2026 10:00:00"}));
+  EXPECT_EQ(L.LignesInfo, (std::vector<std::string>{
+                              " . depuis 16/12/2026 07:00:00", " OF1.10 depuis 16/12/2026 08:00:00",
+                              " OF1.20 depuis 16/12/2026 09:00:00", " . depuis 16/12/2026 10:00:00"}));
   EXPECT_EQ(L.DateDebut, "16/12/2026 07:00:00");
   EXPECT_THROW(L.RechercheDebut("X"), std::invalid_argument);
 }
@@ -300,9 +315,10 @@ TEST_F(WebBookings, OtherKindsOfValidation) {
   D.TempsPasse = 1.75;
   D.QtePro = 3;
   D.Valide();
-  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_ETAT, COALESCE(ZAT_DATHDEB, '-'), ZAT_DATHFIN, ZAT_TPPASS, ZAT_QPRO) "
-                  "FROM TBLresat WHERE ZAT_OFL_ID = 1001"),
-            "F/-/16/12/2026 12:00:00/1.75/3");
+  EXPECT_EQ(
+      Value("SELECT CONCAT_WS('/', ZAT_ETAT, COALESCE(ZAT_DATHDEB, '-'), ZAT_DATHFIN, ZAT_TPPASS, ZAT_QPRO) "
+            "FROM TBLresat WHERE ZAT_OFL_ID = 1001"),
+      "F/-/16/12/2026 12:00:00/1.75/3");
 
   TTransac P;
   Operator(P, "FIN_PALETTE");
@@ -385,9 +401,10 @@ TEST_F(WebBookings, MiscellaneousTimesAndPauseCodes) {
   D.IdPoste = 21;
   D.IdArticle = 10;
   D.Valide();
-  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_PST_ID, ZAT_ART_ID, ZAT_SEQU, ZAT_DATHDEB) "
-                  "FROM TBLresat WHERE ZAT_SCM_ID = 40"),
-            "0/0/21/10/0/" + D.DateDebut);
+  EXPECT_EQ(
+      Value("SELECT CONCAT_WS('/', ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_PST_ID, ZAT_ART_ID, ZAT_SEQU, ZAT_DATHDEB) "
+            "FROM TBLresat WHERE ZAT_SCM_ID = 40"),
+      "0/0/21/10/0/" + D.DateDebut);
 
   TTransac F;
   Operator(F, "FIN_DIV", 40);

@@ -24,12 +24,15 @@ class WebInfo : public webtest::EngineDbTest {
     Exec("INSERT INTO TBLTETNOMENC VALUES (3, 'Nomenc A')");
     Exec("INSERT INTO TBLFAMCOMPTA VALUES (2, 'FAM2')");
     Exec(
-        "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_FIC_ID) VALUES (10, 'A1', 'Tôle', 0, "
+        "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_FIC_ID) VALUES (10, 'A1', "
+        "'Tôle', 0, "
         "2), (11, 'AFF1', 'Affaire', 8, 0), (12, 'A2', 'Sans famille', 0, 0)");
     Exec(
-        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_ETATOF, CDL_CDL_IDPAR, CDL_TIE_ID, "
+        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_ETATOF, CDL_CDL_IDPAR, "
+        "CDL_TIE_ID, "
         "CDL_CODEORI, CDL_QTCOM, CDL_QTLIV, CDL_NOT_ID) VALUES "
-        "(100, 'OF1', 29, 10, 2, 0, 5, 'CMD9', 12, 4, 3), (101, 'OF2', 29, 12, 2, 0, 0, 'O''Brien', 5, 0, 0), "
+        "(100, 'OF1', 29, 10, 2, 0, 5, 'CMD9', 12, 4, 3), (101, 'OF2', 29, 12, 2, 0, 0, 'O''Brien', 5, 0, "
+        "0), "
         "(102, 'OF3', 29, 10, 2, 0, 5, 'CMD3', 5, 0, 3), (103, 'OF4', 29, 10, 16, 0, 5, 'CMD4', 5, 0, 3), "
         "(110, 'OF1', 32, 10, 0, 100, 0, '', 6, 0, 0), (111, 'OF1', 32, 10, 0, 100, 0, '', 4, 0, 0), "
         "(112, 'OF1', 30, 10, 0, 100, 0, '', 99, 0, 0)");
@@ -42,11 +45,13 @@ class WebInfo : public webtest::EngineDbTest {
   }
 
   void Row(int Id, int Code, const char* Etat, int Of, int Ope, int Affaire, const char* Fin = "") {
-    Exec("INSERT INTO TBLresat (ZAT_ID, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_ART_IDAFF, ZAT_COL_ID, ZAT_ETAT, "
-         "ZAT_DATHDEB, ZAT_DATHFIN) VALUES (" +
-         std::to_string(Id) + ", " + std::to_string(Code) + ", " + std::to_string(Of) + ", " + std::to_string(Ope) +
-         ", " + std::to_string(Affaire) + ", 1, '" + Etat + "', '16/12/2026 0" + std::to_string(Id) + ":00:00', '" +
-         Fin + "')");
+    Exec(
+        "INSERT INTO TBLresat (ZAT_ID, ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_ART_IDAFF, ZAT_COL_ID, "
+        "ZAT_ETAT, "
+        "ZAT_DATHDEB, ZAT_DATHFIN) VALUES (" +
+        std::to_string(Id) + ", " + std::to_string(Code) + ", " + std::to_string(Of) + ", " +
+        std::to_string(Ope) + ", " + std::to_string(Affaire) + ", 1, '" + Etat + "', '16/12/2026 0" +
+        std::to_string(Id) + ":00:00', '" + Fin + "')");
   }
 };
 
@@ -89,10 +94,10 @@ TEST_F(WebInfo, TheSituationOfAnOf) {
   Exec("INSERT INTO TBLresat (ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_QPRO) VALUES (100, 1000, 5), (100, 1000, 2)");
   TTransac T;
   EXPECT_EQ(T.SituationOF(100), "C");
-  EXPECT_EQ(T.LignesSituation, (TLines{"OF1  Nomenc A CMD9  C001  Acier",
-                                       "  Qté OF 12 Lancée 10 Réceptionnée 4 reste 6 ", " ", "   Op 10  Découpe",
-                                       "      Qté Lancée 20 produite 10 reste 10", " ", "   Op 20  Pliage",
-                                       "      Qté Lancée 10 produite 0 reste 10", " "}));
+  EXPECT_EQ(T.LignesSituation,
+            (TLines{"OF1  Nomenc A CMD9  C001  Acier", "  Qté OF 12 Lancée 10 Réceptionnée 4 reste 6 ", " ",
+                    "   Op 10  Découpe", "      Qté Lancée 20 produite 10 reste 10", " ", "   Op 20  Pliage",
+                    "      Qté Lancée 10 produite 0 reste 10", " "}));
   EXPECT_EQ(T.IdsInfo, TLines{"100"});
 
   TTransac N;

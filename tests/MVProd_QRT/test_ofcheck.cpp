@@ -20,10 +20,12 @@ class WebOfCheck : public webtest::EngineDbTest {
     Exec("INSERT INTO TBLtiers VALUES (5, 'C001')");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTPOIDS) VALUES (100, 'MA1', 2.5)");
     Exec(
-        "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_MARTID) VALUES (10, 'A1', 'Tôle', 0, "
+        "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_MARTID) VALUES (10, 'A1', "
+        "'Tôle', 0, "
         "100), (11, 'AFF1', 'Affaire Un', 8, NULL), (12, 'BR1', 'Bobine', 0, NULL)");
     Exec(
-        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID, CDL_DESI, CDL_ETATOF, "
+        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID, CDL_DESI, "
+        "CDL_ETATOF, "
         "CDL_ETAT, CDL_ART_IDAFF, CDL_TIE_ID, CDL_CODEORI, CDL_QTCOM, CDL_QTLIV, CDL_NUMPAL, CDL_SITMS, "
         "CDL_NUMLOT) VALUES "
         "(99, 'OF1', 29, 1024, 12, 'Appro', 2, 0, 0, 0, '', 7, 0, 0, 1, NULL),"
@@ -41,14 +43,18 @@ class WebOfCheck : public webtest::EngineDbTest {
     Exec(
         "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, OFL_COM1, "
         "OFL_COM2, OFL_QTCOM, OFL_QTREC, OFL_QTREB, OFL_CGT_ID) VALUES "
-        "(1000, 100, 10, 'Découpe', 20, 1, 'c1', 'c2', 100, 0, 0, 7), (1001, 100, 20, 'Pliage', 20, 1, '', '', "
+        "(1000, 100, 10, 'Découpe', 20, 1, 'c1', 'c2', 100, 0, 0, 7), (1001, 100, 20, 'Pliage', 20, 1, '', "
+        "'', "
         "100, 0, 0, 0), (1002, 100, 30, 'Contrôle', 20, 1, '', '', 100, 0, 0, 0),"
-        "(1060, 106, 10, 'Découpe', 20, 1, '', '', 100, 0, 0, 0), (1061, 106, 20, 'Pliage', 20, 1, '', '', 100, "
-        "0, 0, 0), (1070, 107, 10, 'Découpe', 20, 1, '', '', 100, 85, 5, 0), (1071, 107, 20, 'Pliage', 20, 1, "
+        "(1060, 106, 10, 'Découpe', 20, 1, '', '', 100, 0, 0, 0), (1061, 106, 20, 'Pliage', 20, 1, '', '', "
+        "100, "
+        "0, 0, 0), (1070, 107, 10, 'Découpe', 20, 1, '', '', 100, 85, 5, 0), (1071, 107, 20, 'Pliage', 20, "
+        "1, "
         "'', '', 100, 0, 0, 0)");
     // OF1: bookings and an entry at operation 10, an entry at operation 20.
     Exec(
-        "INSERT INTO TBLresat (ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_QPRO, ZAT_QREB, ZAT_TPPASS, ZAT_ETAT) "
+        "INSERT INTO TBLresat (ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_QPRO, ZAT_QREB, ZAT_TPPASS, "
+        "ZAT_ETAT) "
         "VALUES (100, 1000, 1, 20, 5, 1.5, 'F'), (100, 1000, 2, 10, 0, 2, 'F')");
     Exec("INSERT INTO TBLsaisieof VALUES (1, 100, 1000, 10, 0), (2, 100, 1001, 8, 1)");
   }

@@ -100,7 +100,9 @@ class TLentConnection final : public TQrtConnection {
   TQrtEngine Engine() const override { return FOwner.Engine(); }
 
  protected:
-  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override { return FOwner.Run(Sql, Params); }
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override {
+    return FOwner.Run(Sql, Params);
+  }
 
  private:
   TQrtConnection& FOwner;

@@ -13,15 +13,18 @@ std::string TTransac::PointagesEnCours(const std::string& Mode) {
   LignesInfo.clear();
   IdsInfo.clear();
   constexpr TQrtSql Lignes =
-      "SELECT Z.ZAT_ID, Z.ZAT_ETAT, Z.ZAT_SCM_ID, M.SCM_CODE, M.SCM_DESI, O.OFL_OPER, C.CDL_CODE, J.ART_CODE, "
+      "SELECT Z.ZAT_ID, Z.ZAT_ETAT, Z.ZAT_SCM_ID, M.SCM_CODE, M.SCM_DESI, O.OFL_OPER, C.CDL_CODE, "
+      "J.ART_CODE, "
       "Z.ZAT_DATHDEB, Z.ZAT_DATHFIN "
       "FROM TBLresat Z LEFT JOIN TBLsyscodmov M ON M.SCM_ID = Z.ZAT_SCM_ID "
       "LEFT JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID LEFT JOIN TBLposte P ON P.PST_ID = Z.ZAT_PST_ID "
-      "LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF LEFT JOIN TBLarticle J ON J.ART_ID = Z.ZAT_ART_IDAFF ";
+      "LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF LEFT JOIN TBLarticle J ON J.ART_ID = "
+      "Z.ZAT_ART_IDAFF ";
   auto Db = ConnexionProduction();
   TQrtResult R;
   if (Mode == "M")
-    R = Db->Run(Joint(Lignes, "WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT <> 'T' ORDER BY Z.ZAT_ID DESC"), {IdOperateur});
+    R = Db->Run(Joint(Lignes, "WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT <> 'T' ORDER BY Z.ZAT_ID DESC"),
+                {IdOperateur});
   else if (Mode == "L")
     R = Db->Run(Joint(Lignes, "WHERE Z.ZAT_ID = ?"), {IdPointage});
   else
@@ -60,7 +63,8 @@ std::string TTransac::SituationOF(int OfId) {
   IdsInfo.clear();
   auto Db = ConnexionProduction();
   auto Of = Db->First(
-      "SELECT C.CDL_CODE, C.CDL_DESI, C.CDL_QTCOM, C.CDL_QTLIV, N.NOT_DESI, T.TIE_CODE, C.CDL_CODEORI, P.CLZ_CAR04 "
+      "SELECT C.CDL_CODE, C.CDL_DESI, C.CDL_QTCOM, C.CDL_QTLIV, N.NOT_DESI, T.TIE_CODE, C.CDL_CODEORI, "
+      "P.CLZ_CAR04 "
       "FROM TBLligcomde C LEFT JOIN TBLTETNOMENC N ON N.NOT_ID = C.CDL_NOT_ID "
       "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID LEFT JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
       "WHERE C.CDL_ID = ?",
@@ -76,15 +80,16 @@ std::string TTransac::SituationOF(int OfId) {
     return "N";
   }
   const TQrtRow& H = *Of;
-  double Lancee =
-      (*Db->First("SELECT COALESCE(SUM(CDL_QTCOM), 0) FROM TBLligcomde WHERE CDL_CDL_IDPAR = ? AND CDL_SCM_ID = 32",
-                  {OfId}))[0]
-          .AsFloat();
+  double Lancee = (*Db->First(
+      "SELECT COALESCE(SUM(CDL_QTCOM), 0) FROM TBLligcomde WHERE CDL_CDL_IDPAR = ? AND CDL_SCM_ID = 32",
+      {OfId}))[0]
+                      .AsFloat();
   double Commandee = H[2].AsFloat(), Livree = H[3].AsFloat();
-  LignesSituation.push_back(H[0].AsText() + "  " + H[4].AsText() + " " + H[6].AsText() + "  " + H[5].AsText() +
-                            "  " + H[7].AsText());
+  LignesSituation.push_back(H[0].AsText() + "  " + H[4].AsText() + " " + H[6].AsText() + "  " +
+                            H[5].AsText() + "  " + H[7].AsText());
   LignesSituation.push_back("  Qté OF " + ReelEnTexte(Commandee) + " Lancée " + ReelEnTexte(Lancee) +
-                            " Réceptionnée " + ReelEnTexte(Livree) + " reste " + ReelEnTexte(Lancee - Livree) + " ");
+                            " Réceptionnée " + ReelEnTexte(Livree) + " reste " +
+                            ReelEnTexte(Lancee - Livree) + " ");
   LignesSituation.push_back(" ");
   IdsInfo.push_back(std::to_string(OfId));
 
@@ -94,8 +99,8 @@ std::string TTransac::SituationOF(int OfId) {
     Lancee *= O[3].AsFloat();
     double Produite = O[4].AsFloat() + O[2].AsFloat();
     LignesSituation.push_back("   Op " + O[0].AsText() + "  " + O[1].AsText());
-    LignesSituation.push_back("      Qté Lancée " + ReelEnTexte(Lancee) + " produite " + ReelEnTexte(Produite) +
-                              " reste " + ReelEnTexte(Lancee - Produite));
+    LignesSituation.push_back("      Qté Lancée " + ReelEnTexte(Lancee) + " produite " +
+                              ReelEnTexte(Produite) + " reste " + ReelEnTexte(Lancee - Produite));
     LignesSituation.push_back(" ");
   }
   return "C";
@@ -118,7 +123,8 @@ std::string TTransac::ListeProgramme(const std::string& Programme) {
   LignesProgramme.push_back(" ");
   IdsInfo.push_back(R.Rows.front()[0].AsText());
   for (const TQrtRow& C : R.Rows) {
-    LignesProgramme.push_back(C[1].AsText() + "  " + C[2].AsText() + " " + C[3].AsText() + "  " + C[4].AsText());
+    LignesProgramme.push_back(C[1].AsText() + "  " + C[2].AsText() + " " + C[3].AsText() + "  " +
+                              C[4].AsText());
     IdsInfo.push_back(C[0].AsText());
   }
   return "OF";

@@ -24,9 +24,11 @@ struct TSaisies {
 TSaisies Saisies(TQrtConnection& Db, int OfId, long long Operation) {
   TSaisies R;
   for (TQrtSql Sql :
-       {TQrtSql("SELECT COUNT(*), COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) FROM TBLresat Z "
-                "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ?"),
-        TQrtSql("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM TBLsaisieof A "
+       {TQrtSql(
+            "SELECT COUNT(*), COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) FROM TBLresat Z "
+            "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ?"),
+        TQrtSql("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM "
+                "TBLsaisieof A "
                 "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?")}) {
     auto Row = Db.First(Sql, {OfId, Operation});
     R.Any = R.Any || (*Row)[0].AsInteger() > 0;
@@ -41,15 +43,16 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
   QtePro = QteReb = QteLancee = QteLivree = QteResteARecevoir = QteDispoPrecedente = 0;
   auto Db = ConnexionProduction();
   auto Row = Db->First(
-      QrtSelectFirst(Db->Engine(), 1,
-                     "C.CDL_CODE, C.CDL_ID, C.CDL_ETATOF, C.CDL_ART_ID, A.ART_CODE, C.CDL_DESI, J.ART_CODE, "
-                     "J.ART_DESI1, C.CDL_ART_IDAFF, C.CDL_QTCOM, C.CDL_NUMPAL, C.CDL_SITMS, T.TIE_CODE, "
-                     "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV",
-                     "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
-                     "LEFT JOIN ARTICLES M ON M.ARTID = A.ART_MARTID "
-                     "LEFT JOIN TBLarticle J ON J.ART_ID = C.CDL_ART_IDAFF "
-                     "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
-                     "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 29 AND C.CDL_TYPAPPRO <> 1024 ORDER BY C.CDL_ID"),
+      QrtSelectFirst(
+          Db->Engine(), 1,
+          "C.CDL_CODE, C.CDL_ID, C.CDL_ETATOF, C.CDL_ART_ID, A.ART_CODE, C.CDL_DESI, J.ART_CODE, "
+          "J.ART_DESI1, C.CDL_ART_IDAFF, C.CDL_QTCOM, C.CDL_NUMPAL, C.CDL_SITMS, T.TIE_CODE, "
+          "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV",
+          "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
+          "LEFT JOIN ARTICLES M ON M.ARTID = A.ART_MARTID "
+          "LEFT JOIN TBLarticle J ON J.ART_ID = C.CDL_ART_IDAFF "
+          "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
+          "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 29 AND C.CDL_TYPAPPRO <> 1024 ORDER BY C.CDL_ID"),
       {NumeroOF});
   if (!Row) {
     Message = "OF non trouvé";
@@ -81,11 +84,12 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
   PoidsUnitaire = H[14].AsFloat();
 
   if (TypeTransac == "RECEPTION_BOBINE") {
-    auto Besoin = Db->First(QrtSelectFirst(Db->Engine(), 1, "C.CDL_QTCOM, C.CDL_NUMLOT, A.ART_CODE",
-                                           "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
-                                           "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 30 AND C.CDL_ETAT = 2 "
-                                           "ORDER BY C.CDL_ID"),
-                            {NumeroOF});
+    auto Besoin =
+        Db->First(QrtSelectFirst(Db->Engine(), 1, "C.CDL_QTCOM, C.CDL_NUMLOT, A.ART_CODE",
+                                 "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
+                                 "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 30 AND C.CDL_ETAT = 2 "
+                                 "ORDER BY C.CDL_ID"),
+                  {NumeroOF});
     if (!Besoin) {
       Message = "Bobine mére non trouvée dans besoin OF - contactez votre chef d'équipe";
       return false;
@@ -134,7 +138,8 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
     DateFin = DateHeureEnTexte(Maintenant());
     TempsPasseFin = (TexteEnDateHeure(DateFin) - TexteEnDateHeure(DateDebut)) * 24;
     TempsPasseTexte = HeuresEnTexte(TempsPasseFin);
-    auto Total = Db->First("SELECT COALESCE(SUM(ZAT_TPPASS), 0) FROM TBLresat WHERE ZAT_COL_ID = ?", {IdOperateur});
+    auto Total =
+        Db->First("SELECT COALESCE(SUM(ZAT_TPPASS), 0) FROM TBLresat WHERE ZAT_COL_ID = ?", {IdOperateur});
     TempsPasseTotal = (*Total)[0].AsFloat() + TempsPasseFin;
   }
   return true;
@@ -149,7 +154,8 @@ bool TTransac::CtrlOperation(const std::string& Operation) {
   }
   auto Db = ConnexionProduction();
   auto Row = Db->First(
-      "SELECT O.OFL_OPER, O.OFL_DESI, O.OFL_ID, O.OFL_PST_ID, P.PST_CODE, P.PST_DESI, U.UNI_CODE, O.OFL_COM1, "
+      "SELECT O.OFL_OPER, O.OFL_DESI, O.OFL_ID, O.OFL_PST_ID, P.PST_CODE, P.PST_DESI, U.UNI_CODE, "
+      "O.OFL_COM1, "
       "O.OFL_COM2, O.OFL_QTCOM - O.OFL_QTREC, O.OFL_CGT_ID "
       "FROM TBLligof O LEFT JOIN TBLposte P ON P.PST_ID = O.OFL_PST_ID "
       "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR WHERE O.OFL_CDL_IDOF = ? AND O.OFL_OPER = ?",
@@ -195,7 +201,8 @@ bool TTransac::CtrlOperation(const std::string& Operation) {
       }
     }
   }
-  if (TypeTransac == "FIN_OF" || TypeTransac == "DUREE" || TypeTransac == "FIN_DIV") IdGammeControle = Int(O[10]);
+  if (TypeTransac == "FIN_OF" || TypeTransac == "DUREE" || TypeTransac == "FIN_DIV")
+    IdGammeControle = Int(O[10]);
   return Answer;
 }
 

@@ -80,13 +80,15 @@ double Heures(const std::string& Start, const std::string& End) {
 void EcritDimensionsOperation(TQrtConnection& Db, const TTransac& T) {
   long long Numero = 0;
   NumeroOperation(T.NumOperation, Numero);
-  auto Next = Db.First(QrtSelectFirst(Db.Engine(), 1, "OFL_OPER",
-                                      "FROM TBLligof WHERE OFL_CDL_IDOF = ? AND OFL_OPER > ? ORDER BY OFL_OPER"),
-                       {T.IdOF, Numero});
+  auto Next =
+      Db.First(QrtSelectFirst(Db.Engine(), 1, "OFL_OPER",
+                              "FROM TBLligof WHERE OFL_CDL_IDOF = ? AND OFL_OPER > ? ORDER BY OFL_OPER"),
+               {T.IdOF, Numero});
   if (Next) Numero = (*Next)[0].AsInteger();
-  Db.Run("UPDATE TBLligof SET OFL_COM1 = ?, OFL_COM2 = ? WHERE OFL_CDL_IDOF = ? AND OFL_OPER = ?",
-         {ReelEnTextePoint(T.Longueur) + "x" + ReelEnTextePoint(T.Largeur) + "x" + ReelEnTextePoint(T.Hauteur),
-          ReelEnTextePoint(T.Poids), T.IdOF, Numero});
+  Db.Run(
+      "UPDATE TBLligof SET OFL_COM1 = ?, OFL_COM2 = ? WHERE OFL_CDL_IDOF = ? AND OFL_OPER = ?",
+      {ReelEnTextePoint(T.Longueur) + "x" + ReelEnTextePoint(T.Largeur) + "x" + ReelEnTextePoint(T.Hauteur),
+       ReelEnTextePoint(T.Poids), T.IdOF, Numero});
 }
 
 }  // namespace
@@ -114,7 +116,8 @@ void TTransac::Debut() {
   if (TypeTransac == "DEB_DIV") {
     DateDebut = Now;
     Db->Run(
-        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, "
+        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, "
+        "ZAT_SIT_ID, "
         "ZAT_SITMS, ZAT_ART_ID, ZAT_PST_ID) VALUES (?, ?, ?, 'D', 0, 1, 1, ?, ?, ?)",
         {IdCodeMvt, IdOperateur, DateDebut, MasqueSite, IdArticle, IdPoste});
     return;
@@ -128,11 +131,12 @@ void TTransac::Debut() {
     Memo = ReelEnTextePoint(Incident);
   }
   Db->Run(
-      "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_PST_ID, ZAT_ETAT, "
+      "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_PST_ID, "
+      "ZAT_ETAT, "
       "ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_MEMO) "
       "VALUES (?, ?, ?, ?, ?, ?, 'D', ?, 1, 1, ?, ?, ?, ?)",
-      {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdPoste, Sequence, MasqueSite, IdArticle, IdAffaire,
-       Memo});
+      {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdPoste, Sequence, MasqueSite, IdArticle,
+       IdAffaire, Memo});
   if (Qvr) {
     std::string Status;
     MajChampOF("CLZ_CAR01", IdOF, Status, IdOperation, Incident);
@@ -165,7 +169,8 @@ void TTransac::Fin() {
     Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
                    {IdOperateur});
   else if (Sequence != 0)
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_SEQU = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID", {Sequence});
+    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_SEQU = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
+                   {Sequence});
   else
     Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_ID = ?", {IdPointage});
 
@@ -175,7 +180,8 @@ void TTransac::Fin() {
       Db->Run(
           "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, "
           "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_DATHDEB, ZAT_ETAT) "
-          "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, "
+          "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, "
+          "ZAT_SIT_ID, "
           "ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ?, 'P' FROM TBLresat WHERE ZAT_ID = ?",
           {DateFin, R[0]});
 
@@ -199,7 +205,8 @@ namespace {
 
 // The booking rows with their workstation, OF, operation and unit.
 constexpr TQrtSql LignesPointage =
-    "SELECT Z.ZAT_ID, Z.ZAT_PST_ID, P.PST_CODE, P.PST_DESI, C.CDL_CODE, O.OFL_OPER, U.UNI_CODE, U.UNI_ARRONDI, "
+    "SELECT Z.ZAT_ID, Z.ZAT_PST_ID, P.PST_CODE, P.PST_DESI, C.CDL_CODE, O.OFL_OPER, U.UNI_CODE, "
+    "U.UNI_ARRONDI, "
     "Z.ZAT_CDL_IDOF, Z.ZAT_DATHDEB, Z.ZAT_SEQU, Z.ZAT_QPRO, Z.ZAT_QREB "
     "FROM TBLresat Z LEFT JOIN TBLposte P ON P.PST_ID = Z.ZAT_PST_ID "
     "LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF LEFT JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "
@@ -218,7 +225,8 @@ std::string TTransac::RechercheDebut(const std::string& Mode) {
              {IdOperateur});
   else if (Mode == "DIV")
     R = Read(
-        "WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT = 'D' AND Z.ZAT_CDL_IDOF = 0 AND Z.ZAT_SCM_ID = ? ORDER BY Z.ZAT_ID",
+        "WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT = 'D' AND Z.ZAT_CDL_IDOF = 0 AND Z.ZAT_SCM_ID = ? ORDER BY "
+        "Z.ZAT_ID",
         {IdOperateur, IdCodeMvt});
   else if (Mode == "MO")
     R = Read("WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT = 'D' AND Z.ZAT_CDL_IDOF = ? ORDER BY Z.ZAT_ID",
@@ -290,11 +298,14 @@ std::string TTransac::CtrlSequenceEnCours() {
   // Running OF rows (code 125 on an OF header line) and rows of other codes
   // but presence; in plate-mill mode those of every operator.
   constexpr TQrtSql Lignes =
-      "SELECT Z.ZAT_ID, Z.ZAT_SEQU, Z.ZAT_DATHDEB, U.UNI_CODE, C.CDL_CODE, P.PST_CODE, P.PST_DESI, O.OFL_OPER, "
-      "O.OFL_DESI, J.ART_CODE, J.ART_DESI1, Z.ZAT_CDL_IDOF, Z.ZAT_OFL_ID, A.ART_CODE, A.ART_DESI1, Z.ZAT_PST_ID "
+      "SELECT Z.ZAT_ID, Z.ZAT_SEQU, Z.ZAT_DATHDEB, U.UNI_CODE, C.CDL_CODE, P.PST_CODE, P.PST_DESI, "
+      "O.OFL_OPER, "
+      "O.OFL_DESI, J.ART_CODE, J.ART_DESI1, Z.ZAT_CDL_IDOF, Z.ZAT_OFL_ID, A.ART_CODE, A.ART_DESI1, "
+      "Z.ZAT_PST_ID "
       "FROM TBLresat Z LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF "
       "LEFT JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID LEFT JOIN TBLposte P ON P.PST_ID = Z.ZAT_PST_ID "
-      "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR LEFT JOIN TBLarticle J ON J.ART_ID = Z.ZAT_ART_IDAFF "
+      "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR LEFT JOIN TBLarticle J ON J.ART_ID = "
+      "Z.ZAT_ART_IDAFF "
       "LEFT JOIN TBLarticle A ON A.ART_ID = Z.ZAT_ART_ID "
       "WHERE Z.ZAT_ETAT = 'D' AND Z.ZAT_SCM_ID <> 161 "
       "AND ((Z.ZAT_SCM_ID = 125 AND C.CDL_SCM_ID = 29) OR Z.ZAT_SCM_ID <> 125) ";
@@ -307,7 +318,8 @@ std::string TTransac::CtrlSequenceEnCours() {
   if (Sequence != 0) {
     Result = "NONOK";
     Message =
-        "Vous avez une séquence OF en cours  débutée , veuillez la terminer, gestion fin automatique impossible";
+        "Vous avez une séquence OF en cours  débutée , veuillez la terminer, gestion fin automatique "
+        "impossible";
   }
   IdPointage = Int(Z[0]);
   DateDebut = Z[2].AsText();

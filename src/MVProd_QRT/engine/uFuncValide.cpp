@@ -16,8 +16,8 @@ namespace {
 // The kinds whose steps write the import queue, tasks and exchange files;
 // they are not part of this program yet.
 bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"TRANSFERT", "MONTAGE_BOBINE", "RECEPTION_BOBINE", "REC_OF", "ENTREE_FOUR", "SYNTHESE",
-                        "IMPORT_FICHIER", "HORS_LIGNE", "LOCALISATION_QVR"})
+  for (const char* K : {"TRANSFERT", "MONTAGE_BOBINE", "RECEPTION_BOBINE", "REC_OF", "ENTREE_FOUR",
+                        "SYNTHESE", "IMPORT_FICHIER", "HORS_LIGNE", "LOCALISATION_QVR"})
     if (Type == K) return true;
   return false;
 }
@@ -32,7 +32,8 @@ void TTransac::Valide() {
   auto Db = ConnexionProduction();
 
   if (T == "DEB_OF" || T == "DEB_DIV") Debut();
-  if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF") Fin();
+  if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")
+    Fin();
 
   if (T == "DEB_AFF") {
     if (Sequence == 0 || DateDebut.empty()) DateDebut = DateHeureEnTexte(Maintenant());
@@ -43,14 +44,15 @@ void TTransac::Valide() {
     if (Lines.Rows.empty()) Message = "Pas d'OF lié à cette affaire";
     for (const TQrtRow& Line : Lines.Rows) {
       IdOF = Int(Line[0]);
-      auto Ope = Db->First(
-          QrtSelectFirst(Db->Engine(), 1,
-                         "O.OFL_OPER, O.OFL_DESI, O.OFL_PST_ID, P.PST_CODE, P.PST_DESI, U.UNI_CODE, O.OFL_ID, "
-                         "O.OFL_QTCOM - O.OFL_QTREC",
-                         "FROM TBLligof O LEFT JOIN TBLposte P ON P.PST_ID = O.OFL_PST_ID "
-                         "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR "
-                         "WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER"),
-          {IdOF});
+      auto Ope =
+          Db->First(QrtSelectFirst(
+                        Db->Engine(), 1,
+                        "O.OFL_OPER, O.OFL_DESI, O.OFL_PST_ID, P.PST_CODE, P.PST_DESI, U.UNI_CODE, O.OFL_ID, "
+                        "O.OFL_QTCOM - O.OFL_QTREC",
+                        "FROM TBLligof O LEFT JOIN TBLposte P ON P.PST_ID = O.OFL_PST_ID "
+                        "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR "
+                        "WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER"),
+                    {IdOF});
       if (!Ope) {
         // No row on the operation of another OF: this OF is left out.
         Message = "Opération inconnue";
@@ -82,8 +84,10 @@ void TTransac::Valide() {
           "VALUES (?, ?, ?, ?, ?, ?, 'D', ?, 1, 1, ?, ?)",
           {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdPoste, Sequence, MasqueSite, IdArticle});
     // The suspended rows resume now.
-    Db->Run("UPDATE TBLresat SET ZAT_ETAT = 'D', ZAT_DATHDEB = ?, ZAT_TPPASS = 0 WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'P'",
-            {DateDebut, IdOperateur});
+    Db->Run(
+        "UPDATE TBLresat SET ZAT_ETAT = 'D', ZAT_DATHDEB = ?, ZAT_TPPASS = 0 WHERE ZAT_COL_ID = ? AND "
+        "ZAT_ETAT = 'P'",
+        {DateDebut, IdOperateur});
   }
 
   if (T == "MAJ_QTE")
@@ -92,7 +96,8 @@ void TTransac::Valide() {
   if (T == "COPROD") {
     DateDebut = DateHeureEnTexte(Maintenant());
     Db->Run(
-        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_ETAT, ZAT_ART_ID, "
+        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_ETAT, "
+        "ZAT_ART_ID, "
         "ZAT_QPRO, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS) VALUES (?, ?, ?, ?, ?, 'F', ?, ?, 1, 1, ?)",
         {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdArticle, QtePro, MasqueSite});
   }
@@ -102,8 +107,8 @@ void TTransac::Valide() {
         "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHFIN, ZAT_TPPASS, "
         "ZAT_PST_ID, ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_QPRO, ZAT_QREB) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, 'F', ?, 1, 1, ?, ?, ?, ?)",
-        {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateFin, TempsPasse, IdPoste, Sequence, MasqueSite, IdArticle,
-         QtePro, QteReb});
+        {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateFin, TempsPasse, IdPoste, Sequence, MasqueSite,
+         IdArticle, QtePro, QteReb});
 
   if (T == "FIN_PALETTE")
     Db->Run("UPDATE TBLligcomde SET CDL_NUMPAL = ? WHERE CDL_CODE = ?", {NumPalette + 1, NumOF});
