@@ -122,6 +122,11 @@ TEST_F(OrderSession, RowsWithASiteMaskAreSeenBySessionsSharingABit) {
   EXPECT_EQ(seen(headers, 3), "NANTES,LYON,COMMUN");
   EXPECT_EQ(seen(headers, 4), "");
   EXPECT_EQ(seen("SELECT * FROM TBLtiers ORDER BY TIE_ID", 4), "T-NANTES,T-LYON");
+  // Sites past the 32nd: the open carries the whole mask.
+  const int64_t high = int64_t(1) << 40;
+  Exec("INSERT INTO TBLtetcomde (CDT_CODE, CDT_SITMS) VALUES ('BREST', " + std::to_string(high) + ")");
+  EXPECT_EQ(seen(headers, high), "BREST");
+  EXPECT_EQ(seen(headers, high | 1), "NANTES,COMMUN,BREST");
   PAR_S.PutItem("GP_MASKMS", "");
 }
 
