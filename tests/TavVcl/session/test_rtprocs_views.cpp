@@ -390,10 +390,10 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
-                           "TKwStatusBar"})
+                           "TKwStatusBar", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwBaseForm", "TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
+       {"TKwBaseForm", "TKwTabSheet",
         "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
