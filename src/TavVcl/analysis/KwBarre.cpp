@@ -73,8 +73,8 @@ void TKwBarre::RecalcBarre() {
     const int width = text == "-" ? 8 : measure->TextWidth(text) + 12;
     FPositions[size_t(i)] = x;
     x += width;
-    FPositions[size_t(i) + 1] = x;
   }
+  FPositions[size_t(n)] = x;  // with no items, the right end piece follows the left one
   FLayoutDirty = false;
 }
 
