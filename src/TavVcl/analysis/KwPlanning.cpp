@@ -241,6 +241,7 @@ TKwPlanning::~TKwPlanning() = default;
 
 void TKwPlanning::AddItem(const std::string& Caption, TDateTime Start, TDateTime Finish, TColor Color, int Tag) {
   auto* item = new TKwPlanItem(this);
+  item->SetVisible(false);  // shown once laid out
   item->SetPopupMenu(FItemPopupMenu);
   FItems.push_back(item);
   item->Caption = Caption;
@@ -407,8 +408,8 @@ bool TKwWeekPlan::FindCell(int& Column, int& Slot) const {
 }
 
 void TKwWeekPlan::Invalidate() {
-  FTopPanel->Invalidate();
-  FDataPanel->Invalidate();
+  if (FTopPanel) FTopPanel->Invalidate();
+  if (FDataPanel) FDataPanel->Invalidate();
 }
 
 void TKwWeekPlan::Recalc() {
