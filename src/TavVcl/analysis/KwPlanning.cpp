@@ -237,7 +237,14 @@ TKwPlanning::TKwPlanning(TComponent* AOwner) : TKwCustomPanel(AOwner) {
   FSelEnd = FSelStart + (FWeekPlan->SlotMinutes() - 1) * kMinute;
 }
 
-TKwPlanning::~TKwPlanning() = default;
+TKwPlanning::~TKwPlanning() {
+  // The appointments go first, so that no layout during the teardown meets
+  // one already freed.
+  FreeParts();
+  std::vector<TKwPlanItem*> items;
+  items.swap(FItems);
+  for (TKwPlanItem* item : items) delete item;
+}
 
 void TKwPlanning::AddItem(const std::string& Caption, TDateTime Start, TDateTime Finish, TColor Color, int Tag) {
   auto* item = new TKwPlanItem(this);

@@ -64,6 +64,7 @@ class Planning : public PlanForm {
  protected:
   void SetUp() override {
     PlanForm::SetUp();
+    SavedVclVer = VclVer;
     VclVer = 1;
     P = new TKwPlanning(Form.get());
     P->SetParent(Form.get());
@@ -74,7 +75,7 @@ class Planning : public PlanForm {
   }
   void TearDown() override {
     PlanForm::TearDown();
-    VclVer = 1;
+    VclVer = SavedVclVer;
     VclVerChanged();
   }
   TKwWeekPlan* Grid() const { return P->WeekPlan(); }
@@ -95,6 +96,7 @@ class Planning : public PlanForm {
                   Slot * Grid()->SlotHeight() - Grid()->ScrollPos() + 5};
   }
   TKwPlanning* P = nullptr;
+  int SavedVclVer = 1;
 };
 
 TEST_F(Planning, CreationSetsTheStyleLevelAndTheWeekView) {
