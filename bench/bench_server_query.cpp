@@ -1,10 +1,9 @@
-// Reading a 100,000-row table by pages through the application server
-// against reading it directly with the MySQL C API, and 10,000 inserts
-// posted through the server against direct ones; embedded MariaDB server.
+// 10,000 inserts posted through the application server against direct
+// ones, and the fixed cost of 1,111 round trips; embedded MariaDB server.
+// Reading through the server is bench_query_read's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kPage = 90;
-const char* const kSql = "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY FROM TBLarticle ORDER BY ART_ID";
 
 struct TSetup {
   tavtest::TempDir Projects;
@@ -62,15 +60,6 @@ struct TSetup {
     if (ConnectToRereviru(Client.get(), "Project") != 0 ||
         TransparentLoginProject(Client.get(), "bench", "bench", "Project", Project) != 0)
       throw Exception("bench: no login");
-    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
-         " ART_QTY DOUBLE)");
-    for (int base = 0; base < kRows; base += 5000) {
-      std::string values;
-      for (int i = base + 1; i <= base + 5000; ++i)
-        values += (values.empty() ? "" : ",") + ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," +
-                                                  std::to_string(i) + ".25)");
-      Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY) VALUES " + values);
-    }
     Exec("CREATE TABLE TBLpost (PST_ID INT AUTO_INCREMENT PRIMARY KEY, PST_CODE CHAR(15), PST_NUM INT)");
     Direct = tavtest::EmbeddedServer::Instance().Connect();
     MySqlExec(tavtest::EmbeddedServer::Instance().Api(), Direct, "USE " + LowerCase(Project));
@@ -93,58 +82,6 @@ TSetup& Setup() {
     fprintf(stderr, "%s\n", e.what());
     throw;
   }
-}
-
-void BM_PageThroughServer(benchmark::State& state) {
-  TKwClientSocket& c = *Setup().Client;
-  const int page = static_cast<int>(state.range(0));
-  double openMs = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    c.PrepareMessage(CS_QUERYFIRST);
-    WriteQueryOpenRequest(c.Request(), {0, page, 0, false, false, kSql});
-    if (c.SendMessage() != 0) state.SkipWithError("open");
-    int handle = c.ReadInteger();
-    openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // The rest of the answer is not needed: the identifiers are their numbers.
-    c.PrepareMessage(CS_QUERYNEXT);
-    WriteQueryNextRequest(c.Request(), {handle, kRows});
-    c.SendMessage();
-    int64_t values = 0;
-    for (int first = page + 1; first <= kRows; first += page) {
-      TQueryDataRequest rq{handle, {}, true, 0};
-      int n = std::min(page, kRows - first + 1);
-      for (int i = 0; i < n; ++i) rq.Ids.push_back(static_cast<uint64_t>(first + i));
-      c.PrepareMessage(CS_QUERYDATA);
-      WriteQueryDataRequest(c.Request(), rq);
-      if (c.SendMessage() != 0) {
-        state.SkipWithError(c.ReadString().c_str());
-        return;
-      }
-      // The row block read value by value, nothing kept.
-      int rows = c.ReadInteger();
-      for (int r = 0; r < rows; ++r) {
-        values += c.ReadID();
-        for (TKwFieldType t : {ftInteger, ftChar, ftInteger, ftDouble})
-          benchmark::DoNotOptimize(ReadQueryValue(c.Answer(), t));
-      }
-    }
-    c.PrepareMessage(CS_QUERYCLOSE);
-    WriteQueryHandle(c.Request(), handle);
-    c.SendMessage();
-    benchmark::DoNotOptimize(values);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-  state.counters["open_ms"] = openMs / static_cast<double>(state.iterations());
-}
-
-void BM_ReadDirect(benchmark::State& state) {
-  TSetup& s = Setup();
-  for (auto _ : state) {
-    auto rows = MySqlQueryAll(tavtest::EmbeddedServer::Instance().Api(), s.Direct, kSql);
-    benchmark::DoNotOptimize(rows.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_PostThroughServer(benchmark::State& state) {
@@ -189,10 +126,6 @@ void BM_EmptyRoundTrips(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EmptyRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Pages of 90 rows: what the client asks for with its first page size of
-// 30 rows (a buffer of three pages); 900 when it shows 300 rows.
-BENCHMARK(BM_PageThroughServer)->Arg(kPage)->Arg(10 * kPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostThroughServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -53,7 +53,7 @@ out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
 dbport="${out#PORT=}"
 mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$dbport" -uroot -e 'CREATE DATABASE IF NOT EXISTS mvprod_qrt'
 ini="$web/MVProd_QRT.INI"
-cnx="Server=127.0.0.1;Port=$dbport;Database=mvprod_qrt;Uid=root;Pwd="
+cnx="Server=127.0.0.1;Port=$dbport;Database=mvprod_qrt;Uid=root"
 if [ ! -f "$ini" ]; then
   password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 12 || true)
   hash=$(printf '%s\n' "$password" | "$build/bin/MVProd_QRT" --hash-password)

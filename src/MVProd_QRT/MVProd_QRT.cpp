@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "MVProd_QRT/kit/IWLog.h"
+#include "MVProd_QRT/engine/QrtDatabase.h"
 #include "MVProd_QRT/kit/IWServer.h"
-#include "MVProd_QRT/server/QrtDatabase.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
@@ -45,8 +45,9 @@ int HashPassword() {
 void CheckDatabase(const std::string& Ini) {
   TIWUserSession Config(Ini);
   try {
-    TQrtDatabase Db(Config.Connexion);
-    IWLogInfo("Base de données : connexion établie (serveur " + Db.ServerVersion() + ")");
+    auto Db = QrtConnect(Config.Connexion, QrtReadPassword(QrtPasswordFile(Ini)));
+    IWLogInfo(std::string("Base de données : connexion établie (") +
+              (Db->Engine() == TQrtEngine::SqlServer ? "SQL Server" : "MariaDB") + ")");
   } catch (const EQrtDatabase& E) {
     IWLogError(E.what());
   }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   sigaddset(&Stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &Stop, nullptr);
   try {
-    TQrtDatabase::LibraryInit();
+    QrtDatabaseLibraryInit();
     CheckDatabase(Ini);
     TIWServerController Controller(Ini);
     TIWServer Server(Controller.Settings(), [&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });

@@ -1,31 +1,53 @@
-// The connection string of the web application and its connection to the
-// MariaDB server on loopback (skipped without one).
+// The database access of the web application: the connection string and
+// the engine it names, the password file, values bound as parameters on
+// both engine paths (the MySQL C API, and ODBC through MariaDB's driver),
+// the dialect helpers and the schema scripts of both engines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
+#include <map>
+#include <set>
+#include <thread>
 
-#include "MVProd_QRT/server/QrtDatabase.h"
+#include "EngineDb.h"
+#include "MVProd_QRT/engine/QrtDatabase.h"
 
 using namespace qrt;
 
 TEST(WebConnexion, PartsAreReadUnderTheirOdbcAndAdoNames) {
-  TQrtConnexion C = ParseConnexion(" Server = db1 ; PORT=3307;Database=prod;Uid=qrt;Pwd=a=b c;Provider=x; ");
+  TQrtConnexion C = ParseConnexion(" Server = db1 ; PORT=3307;Database=prod;Uid=qrt;Provider=x; ");
+  EXPECT_EQ(C.Engine, TQrtEngine::MariaDB);
   EXPECT_EQ(C.Host, "db1");
   EXPECT_EQ(C.Port, 3307u);
   EXPECT_EQ(C.Database, "prod");
   EXPECT_EQ(C.User, "qrt");
-  EXPECT_EQ(C.Password, "a=b c");
-  C = ParseConnexion("Data Source=db2,1433;Initial Catalog=gpao;User ID=sa;Password=x");
+  C = ParseConnexion("Data Source=db2:3310;Initial Catalog=gpao;User ID=sa");
   EXPECT_EQ(C.Host, "db2");
-  EXPECT_EQ(C.Port, 1433u);
+  EXPECT_EQ(C.Port, 3310u);
   EXPECT_EQ(C.Database, "gpao");
   EXPECT_EQ(C.User, "sa");
   EXPECT_EQ(ParseConnexion("Database=p").Host, "localhost");
 }
 
-TEST(WebConnexion, BadStringsAreRefusedWithoutQuotingThem) {
-  for (const char* Bad : {"", "  ", "Server=db;Pwd=Secret42;oops", "Server=db;Port=99999;Pwd=Secret42",
-                          "Server=db:x;Pwd=Secret42"}) {
+TEST(WebConnexion, SqlServerIsReachedThroughOdbc) {
+  TQrtConnexion C =
+      ParseConnexion("Provider=SQLNCLI11.1;Data Source=srv,1444;Initial Catalog=gpao;User ID=qrt");
+  EXPECT_EQ(C.Engine, TQrtEngine::SqlServer);
+  EXPECT_EQ(C.Odbc, "DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=gpao;UID=qrt;ClientCharset=UTF-8;");
+  C = ParseConnexion("Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt");
+  EXPECT_EQ(C.Engine, TQrtEngine::SqlServer);
+  EXPECT_EQ(C.Odbc, "Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt;");
+  EXPECT_TRUE(QrtNamesSqlServer("provider=sqlncli10;data source=x"));
+  EXPECT_TRUE(QrtNamesSqlServer("Driver=FreeTDS;Server=x"));
+  EXPECT_FALSE(QrtNamesSqlServer("Driver={MariaDB Unicode};Server=x"));
+  EXPECT_FALSE(QrtNamesSqlServer("Server=sqlserver;Database=x"));
+  EXPECT_FALSE(QrtNamesSqlServer("Server=db;Database=DRIVER_FREETDS"));
+}
+
+TEST(WebConnexion, BadStringsAndPasswordsInTheStringAreRefusedWithoutQuotingThem) {
+  for (const char* Bad : {"", "  ", "Server=db;Uid=Secret42;oops", "Server=db;Port=99999;Uid=Secret42",
+                          "Server=db:x;Uid=Secret42", "Server=db;Uid=u;Pwd=Secret42",
+                          "Provider=SQLNCLI11;Data Source=db;Password=Secret42"}) {
     try {
       ParseConnexion(Bad);
       ADD_FAILURE() << Bad;
@@ -36,21 +58,193 @@ TEST(WebConnexion, BadStringsAreRefusedWithoutQuotingThem) {
   }
 }
 
-TEST(WebConnexion, ConnectsToTheLoopbackServer) {
-  const char* Host = getenv("TAV_TEST_MYSQL_HOST");
-  const char* Port = getenv("TAV_TEST_MYSQL_PORT");
-  if (!Host || !Port) GTEST_SKIP() << "pas de serveur MariaDB sur loopback (scripts/test.sh en démarre un)";
-  const char* User = getenv("TAV_TEST_MYSQL_USER");
-  const char* Pwd = getenv("TAV_TEST_MYSQL_PASSWORD");
-  std::string Base = std::string("Server=") + Host + ";Port=" + Port + ";Uid=" + (User ? User : "root");
-  TQrtDatabase::LibraryInit();
-  TQrtDatabase Db(Base + ";Pwd=" + (Pwd ? Pwd : ""));
-  EXPECT_FALSE(Db.ServerVersion().empty());
+TEST(WebConnexion, ThePasswordFileMustBeTheServiceAccountsOwn) {
+  tavtest::TempDir Dir;
+  std::string Ini = Dir.File("MVProd_QRT.INI");
+  std::string File = QrtPasswordFile(Ini);
+  EXPECT_EQ(File, Dir.File("MVProd_QRT.PWD"));
+  EXPECT_EQ(QrtReadPassword(File), "");  // none: an empty password
+  webtest::WriteFile(File, "s3cret\r\nignored\n");
+  chmod(File.c_str(), 0644);
   try {
-    TQrtDatabase Wrong(Base + "x;Pwd=Secret42");
-    ADD_FAILURE() << "connexion acceptée";
+    QrtReadPassword(File);
+    ADD_FAILURE() << "fichier lisible par tous accepté";
   } catch (const EQrtDatabase& E) {
-    EXPECT_NE(std::string(E.what()).find("Base de données injoignable"), std::string::npos) << E.what();
-    EXPECT_EQ(std::string(E.what()).find("Secret42"), std::string::npos) << E.what();
+    EXPECT_NE(std::string(E.what()).find("chmod 600"), std::string::npos) << E.what();
+    EXPECT_EQ(std::string(E.what()).find("s3cret"), std::string::npos) << E.what();
   }
+  chmod(File.c_str(), 0600);
+  EXPECT_EQ(QrtReadPassword(File), "s3cret");
+}
+
+TEST(WebDialect, FirstRowsAndRecursiveQueriesInBothForms) {
+  EXPECT_EQ(QrtSelectFirst(TQrtEngine::SqlServer, 1, "A, B", "FROM T WHERE C = ?").Text(),
+            "SELECT TOP 1 A, B FROM T WHERE C = ?");
+  EXPECT_EQ(QrtSelectFirst(TQrtEngine::MariaDB, 1, "A, B", "FROM T WHERE C = ?").Text(),
+            "SELECT A, B FROM T WHERE C = ? LIMIT 1");
+  EXPECT_STREQ(QrtWithRecursive(TQrtEngine::SqlServer), "WITH");
+  EXPECT_STREQ(QrtWithRecursive(TQrtEngine::MariaDB), "WITH RECURSIVE");
+  EXPECT_TRUE(QrtKnownColumn("tblzzcompteur", "Compteur2"));
+  EXPECT_FALSE(QrtKnownColumn("TBLzzcompteur", "CLZ_CAR01"));
+  EXPECT_FALSE(QrtKnownIdentifier("COMPTEUR1; DROP TABLE TBLzzcompteur"));
+}
+
+namespace {
+
+// Records the statements of an engine that is not here; answers Answer.
+class TRecording : public TQrtConnection {
+ public:
+  explicit TRecording(TQrtEngine E) : FEngine(E) {}
+  TQrtEngine Engine() const override { return FEngine; }
+  std::vector<std::string> Statements;
+  TQrtResult Answer;
+
+ protected:
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams&) override {
+    Statements.push_back(Sql.Text());
+    return Answer;
+  }
+
+ private:
+  TQrtEngine FEngine;
+};
+
+}  // namespace
+
+TEST(WebDialect, TheSqlServerCounterIncreaseIsOneUpdateThatOutputsTheNewValue) {
+  TRecording Db(TQrtEngine::SqlServer);
+  Db.Answer.Rows = {{TQrtValue(42)}};
+  EXPECT_EQ(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"), 42);
+  ASSERT_EQ(Db.Statements.size(), 1u);
+  EXPECT_EQ(Db.Statements[0], "UPDATE TBLzzcompteur SET COMPTEUR3 = COMPTEUR3 + 1 OUTPUT INSERTED.COMPTEUR3");
+  Db.Answer.Rows.clear();
+  EXPECT_FALSE(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"));
+}
+
+namespace {
+
+// Table -> its columns in order, and the views, of a schema script.
+struct TSchema {
+  std::map<std::string, std::vector<std::string>> Tables;
+  std::set<std::string> Views;
+};
+
+TSchema ReadSchema(const std::string& FileName) {
+  TSchema S;
+  std::istringstream Lines(webtest::ReadText(FileName));
+  std::string Line, Table;
+  while (std::getline(Lines, Line)) {
+    std::istringstream W(Line);
+    std::string A, B, Name;
+    W >> A >> B >> Name;
+    if (A == "CREATE" && B == "TABLE") {
+      Table = Name;
+      S.Tables[Table];
+    } else if (A == "CREATE" && B == "VIEW") {
+      S.Views.insert(Name);
+    } else if (Line.rfind(")", 0) == 0) {
+      Table.clear();
+    } else if (!Table.empty() && Line.rfind("  ", 0) == 0 && A != "PRIMARY") {
+      S.Tables[Table].push_back(A);
+    }
+  }
+  return S;
+}
+
+}  // namespace
+
+TEST(WebSchema, BothEnginesGetTheSameObjectsAndColumns) {
+  std::string Dir = std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/";
+  TSchema M = ReadSchema(Dir + "commercial.mariadb.sql");
+  TSchema S = ReadSchema(Dir + "commercial.sqlserver.sql");
+  EXPECT_EQ(M.Tables, S.Tables);
+  EXPECT_EQ(M.Views, S.Views);
+  for (const char* Object :
+       {"ARTICLES", "ARTFAMILLES", "ARTLOT", "ARTSERIE", "ARTSERIE_P", "OPERATIONSTOCK", "PIECEVENTES",
+        "PIECEVENTES_P", "PIECEDIVERSLIGNES_P", "TIERS", "MVAUTOMATE", "TBLzzcompteur",
+        "TBLZZTOLERANCE_EPAISSEUR", "TBLZZTOLERANCE_LONGUEUR", "TBLZZTOLERANCE_LARGEUR"})
+    EXPECT_TRUE(M.Tables.count(Object)) << Object;
+  EXPECT_EQ(M.Views, (std::set<std::string>{"V_STOCK_ARTICLES_LOTSERIE", "V_LST_ART_LOT_SERIE_SUIVI"}));
+  // Every column the serial setters may write exists.
+  for (const std::string& Column : M.Tables["ARTSERIE_P"])
+    EXPECT_TRUE(QrtKnownColumn("ARTSERIE_P", Column) || Column == "ATSID") << Column;
+  std::string Text = webtest::ReadText(Dir + "commercial.sqlserver.sql");
+  EXPECT_EQ(Text.find("DOUBLE"), std::string::npos);
+  EXPECT_EQ(Text.find("AUTO_INCREMENT"), std::string::npos);
+  EXPECT_NE(Text.find("TRSID INT NOT NULL IDENTITY(1,1) PRIMARY KEY"), std::string::npos);
+  EXPECT_NE(Text.find("TRSFILE NVARCHAR(MAX)"), std::string::npos);
+}
+
+class WebDatabase : public webtest::EngineDbTest {};
+
+TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
+  std::vector<std::unique_ptr<TQrtConnection>> Paths;
+  Paths.push_back(Connect());
+  // The ODBC path, with MariaDB's ODBC driver standing in for SQL Server's.
+  Paths.push_back(QrtConnectOdbc("Driver={MariaDB Unicode};Server=" + Settings.Host +
+                                     ";Port=" + std::to_string(Settings.Port) + ";Database=" + Database +
+                                     ";Uid=" + Settings.User,
+                                 TQrtEngine::MariaDB, Settings.Password));
+  int Id = 1;
+  for (auto& Db : Paths) {
+    const std::string Tricky = "O'Brien \"x\" ; DROP TABLE ARTICLES; -- é€";
+    Db->Run("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTPOIDS) VALUES (?, ?, ?, ?, ?)",
+            {Id, "A", Tricky, TQrtValue(), 12.5});
+    auto Row = Db->First(
+        "SELECT ARTDESIGNATION, AFMID, ARTID, ARTPOIDS FROM ARTICLES WHERE ARTDESIGNATION = ? AND ARTID = ?",
+        {Tricky, Id});
+    ASSERT_TRUE(Row);
+    EXPECT_EQ((*Row)[0].AsText(), Tricky);
+    EXPECT_TRUE((*Row)[1].IsNull());
+    EXPECT_EQ((*Row)[2].Kind(), TQrtValue::TKind::Integer);
+    EXPECT_EQ((*Row)[2].AsInteger(), Id);
+    EXPECT_EQ((*Row)[3].AsFloat(), 12.5);
+    EXPECT_EQ((*Row)[3].AsText(), "12.5");
+    TQrtResult R = Db->Run("UPDATE ARTICLES SET ARTCODE = ? WHERE ARTID = ?", {"B", Id});
+    EXPECT_EQ(R.Affected, 1);
+    EXPECT_FALSE(Db->First("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ?", {"C"}));
+    // Dates and exact decimals come as text; a long text whole.
+    Row = Db->First("SELECT CAST(? AS DATETIME), CAST(? AS DECIMAL(10,2)), REPEAT(?, 3000)",
+                    {"2026-12-17 10:20:30", "12.5", "é"});
+    EXPECT_EQ((*Row)[0].AsText(), "2026-12-17 10:20:30");
+    EXPECT_EQ((*Row)[1].AsText(), "12.50");
+    EXPECT_EQ((*Row)[2].AsText().size(), 6000u);
+    ++Id;
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES WHERE ARTCODE = 'B'"), "2");
+  EXPECT_THROW(Paths[0]->Run("SELECT ? FROM ARTICLES", {}), EQrtDatabase);
+  EXPECT_THROW(Paths[1]->Run("SELECT NOPE FROM ARTICLES"), EQrtDatabase);
+}
+
+TEST_F(WebDatabase, TheCounterIncreaseIsAtomicAcrossConnections) {
+  auto Db = Connect();
+  EXPECT_FALSE(QrtIncrement(*Db, "TBLzzcompteur", "COMPTEUR2"));  // no row: nothing
+  Exec("INSERT INTO TBLzzcompteur (COMPTEUR1, COMPTEUR2, COMPTEUR3) VALUES (0, 7, 0)");
+  std::vector<std::vector<long long>> Got(4);
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < 4; ++T)
+    Threads.emplace_back([&, T] {
+      auto Own = Connect();
+      for (int I = 0; I < 20; ++I) Got[T].push_back(*QrtIncrement(*Own, "TBLzzcompteur", "COMPTEUR2"));
+    });
+  for (auto& T : Threads) T.join();
+  std::set<long long> All;
+  for (auto& G : Got) All.insert(G.begin(), G.end());
+  EXPECT_EQ(All.size(), 80u);
+  EXPECT_EQ(*All.begin(), 8);
+  EXPECT_EQ(*All.rbegin(), 87);
+  EXPECT_EQ(Value("SELECT COMPTEUR1 FROM TBLzzcompteur"), "0");
+  EXPECT_THROW(QrtIncrement(*Db, "TBLzzcompteur", "COMPTEUR2 + 100"), std::invalid_argument);
+}
+
+TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
+  Exec("CREATE TABLE TBLnomlot (NLT_ID INT, NLT_LOT_IDP INT, NLT_LOT_IDF INT)");
+  Exec("INSERT INTO TBLnomlot VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, 7, 8)");
+  auto Db = Connect();
+  std::string Sql =
+      std::string(QrtWithRecursive(Db->Engine())) +
+      " L (ID, F) AS (SELECT NLT_ID, NLT_LOT_IDF FROM TBLnomlot WHERE NLT_LOT_IDP = ? UNION ALL "
+      "SELECT N.NLT_ID, N.NLT_LOT_IDF FROM TBLnomlot N JOIN L ON N.NLT_LOT_IDP = L.F) "
+      "SELECT MIN(ID) FROM L";
+  EXPECT_EQ(Db->First(TQrtSqlText::Assembled(Sql), {1})->at(0).AsInteger(), 3);
 }

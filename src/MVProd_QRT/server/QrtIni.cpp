@@ -18,6 +18,13 @@ std::string QrtTrim(const std::string& S) {
   return S.substr(B, E - B + 1);
 }
 
+std::string QrtChangeExt(const std::string& Path, const std::string& Extension) {
+  size_t Slash = Path.find_last_of('/');
+  size_t Dot = Path.find_last_of('.');
+  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return Path + Extension;
+  return Path.substr(0, Dot) + Extension;
+}
+
 namespace {
 
 bool ValidUtf8(const std::string& S) {

@@ -13,6 +13,9 @@ namespace qrt {
 // tabs, CR): the comparisons of keys and options.
 std::string QrtUpper(std::string Text);
 std::string QrtTrim(const std::string& Text);
+// Path with the extension of its file name replaced by Extension (".INI"),
+// or Extension added when the name has none.
+std::string QrtChangeExt(const std::string& Path, const std::string& Extension);
 
 class TQrtIni {
  public:

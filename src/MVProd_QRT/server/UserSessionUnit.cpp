@@ -39,12 +39,7 @@ const std::vector<TQrtOption>& QrtOptions() {
   return Options;
 }
 
-std::string QrtIniPath(const std::string& ProgramPath) {
-  size_t Slash = ProgramPath.find_last_of('/');
-  size_t Dot = ProgramPath.find_last_of('.');
-  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return ProgramPath + ".INI";
-  return ProgramPath.substr(0, Dot) + ".INI";
-}
+std::string QrtIniPath(const std::string& ProgramPath) { return QrtChangeExt(ProgramPath, ".INI"); }
 
 TIWUserSession::TIWUserSession(std::string Path, TLoginThrottle* Throttle)
     : IniPath(std::move(Path)), FThrottle(Throttle) {

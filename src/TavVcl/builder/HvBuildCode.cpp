@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/builder/HvProjectBuilder.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -17,6 +18,7 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace fs = std::filesystem;
+using hvbuilder::CppEscape;
 
 namespace {
 
@@ -30,16 +32,6 @@ std::vector<std::string> SplitLines(std::string_view Text) {
   std::vector<std::string> lines;
   for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
   return lines;
-}
-
-// Text as the body of a C++ string literal.
-std::string CppEscape(std::string_view Text) {
-  std::string out;
-  for (char c : Text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out;
 }
 
 // The directive that includes one unit of an include list: a unit name
@@ -187,3 +179,80 @@ void TKwBuildCode::SaveToFile() {
   ILoggerPtr log = Logger();
   if (log->VerboseEnabled()) log->VerboseFmt("Build", "TKwBuildCode.SaveToFile(%0:s)", {name});
 }
+
+namespace hvbuilder {
+
+std::string CppEscape(std::string_view Text) {
+  static const char kDigits[] = "01234567";
+  std::string out;
+  for (char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      out += '\\';
+      out += c == '\t' ? 't' : c == '\r' ? 'r' : 'n';
+    } else if (u < 32 || u == 127) {
+      out += '\\';
+      out += kDigits[u >> 6];
+      out += kDigits[(u >> 3) & 7];
+      out += kDigits[u & 7];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TStepLog::TStepLog(std::string Step, const bool& Result, std::string ExitFmt, const std::string* Extra)
+    : FStep(std::move(Step)), FExitFmt(std::move(ExitFmt)), FResult(Result), FExtra(Extra) {
+  if (FExitFmt.empty()) FExitFmt = "<<< TBuilder." + FStep + "(): %0:s";
+  LogVerbose(">>> TBuilder.%0:s()", {FStep});
+}
+
+TStepLog::~TStepLog() {
+  LogVerbose(FExitFmt, {BoolToStr(FResult, true), FExtra ? *FExtra : std::string()});
+}
+
+void OpenHeader(TKwBuildCode& Code, std::string_view Uses) {
+  Code.WriteLine("#pragma once");
+  Code.WriteEmptyLine();
+  Code.WriteUses(Uses);
+  Code.WriteEmptyLine();
+}
+
+void OpenSource(TKwBuildCode& Code) {
+  Code.WriteFmt("#include \"%s.h\"", {Code.UnitName()});
+  Code.WriteEmptyLine();
+}
+
+void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class) {
+  Code.WriteLine("public:");
+  Code.IncIndent();
+  Code.WriteFmt("explicit %s(TComponent* AOwner);", {Class});
+  Code.DecIndent();
+  Code.WriteLine("};");
+}
+
+void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines) {
+  Code.WriteLine("namespace {");
+  Code.WriteEmptyLine();
+  Code.WriteLine("void Initialize() {");
+  Code.IncIndent();
+  // The run time's registries exist before any unit registers an item.
+  Code.WriteLine("DoInitialization();");
+  for (const std::string& line : Lines) Code.WriteLine(line);
+  Code.DecIndent();
+  Code.WriteLine("}");
+  Code.WriteEmptyLine();
+  Code.WriteLine("struct TRegistrar {");
+  Code.IncIndent();
+  Code.WriteLine("TRegistrar() { Initialize(); }");
+  Code.DecIndent();
+  Code.WriteLine("} Registrar;");
+  Code.WriteEmptyLine();
+  Code.WriteLine("}  // namespace");
+}
+
+}  // namespace hvbuilder

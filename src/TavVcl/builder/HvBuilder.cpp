@@ -300,16 +300,9 @@ void TBuilder::ReadMainUses() {
   LogVerbose("Main uses: %0:s", {FMainUses});
 }
 
-bool TBuilder::BuildCod() { CheckAbort(true); return false; }
-bool TBuilder::BuildUnit() { CheckAbort(true); return false; }
-bool TBuilder::BuildImg() { CheckAbort(true); return false; }
-bool TBuilder::BuildTbl() { CheckAbort(true); return false; }
 bool TBuilder::BuildMain() { CheckAbort(true); return false; }
 bool TBuilder::BuildFrm() { CheckAbort(true); return false; }
 bool TBuilder::BuildBro() { CheckAbort(true); return false; }
-bool TBuilder::BuildAct() { CheckAbort(true); return false; }
-bool TBuilder::BuildEnu() { CheckAbort(true); return false; }
-bool TBuilder::BuildMnu() { CheckAbort(true); return false; }
 
 void TBuilder::BuildLib() {
   if (!FileExists(FContext->OutputPath() + FLibName + ".cpp")) return;

@@ -172,7 +172,18 @@ public:
   void Status(const std::string& Text);
   void Notify(TBuildEvent Event, TBuildInfo Info, const std::string& S);
   bool MustBuild = false;
+  // ", U<unit>" for every code unit of its own (", UCODtools" alone with
+  // manual include lists); made by BuildCod.
   std::string UsersUnits;
+
+  // The companion library's code object CODlib; nullptr when none.
+  TKwCodObject* FindLibraryCode() const;
+  // Writes CODlib's public (or private) procedures: Part 1 their exported
+  // declarations (extern "C"), Part 2 their declarations, Part 3 their
+  // bodies with markers and no hooks. Nothing without CODlib.
+  void WriteLibraryProcs(TKwBuildCode& Writer, int Part, bool Private) const;
+  // Text, " v" and the application's version in four parts.
+  std::string VersionCaption(const std::string& Text) const;
 
   // Compiles OutputPath + Name + ".cpp" with the output folder's units
   // ("exe": the program OutputBinPath + Name; "dll": the companion

@@ -229,6 +229,9 @@ std::string TBuilder::CMakeListsText() const {
     if (!lib.empty()) libraries += " " + CMakeQuote(lib);
     start = end + 1;
   }
+  // Generated units call the platform layer (texts, exceptions, pictures)
+  // as well as the runtime built on it.
+  libraries += " " + CMakeQuote("TavPlatform");
   auto target = [&](const std::string& T) {
     return "  target_include_directories(" + T + " PRIVATE\n" + includes + "  )\n" +
            "  target_link_directories(" + T + " PRIVATE\n" + links + "  )\n" +

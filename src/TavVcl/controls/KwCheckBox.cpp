@@ -237,6 +237,22 @@ void TKwCustomRadioButton::LabelFocusedOnAccelChar(TObject*) {
   if (!FChecked) SetChecked(true);
 }
 
+void TKwCustomRadioButton::Click() {
+  if (!(FRadioBtnStyle && FChecked)) {
+    TKwCustomCbRb::Click();
+    return;
+  }
+  if (CanEdit()) TKwCustomControl::Click();
+}
+
+void TKwCustomRadioButton::DblClick() {
+  if (!(FRadioBtnStyle && FChecked)) {
+    TKwCustomCbRb::DblClick();
+    return;
+  }
+  if (CanEdit()) TKwCustomControl::DblClick();
+}
+
 void TKwCustomRadioButton::KeyUp(Word& Key, TShiftState) {
   if (Key != VK_SPACE) return;
   FPressed = FHot = false;

@@ -82,8 +82,11 @@ public:
   // Called on every button that checking Sender turned off.
   virtual void SiblingsOff(TKwCustomRadioButton* Sender) {}
 
-  // Checks only.
+  // Checks only: in radio style the mouse, Space and the accelerator never
+  // uncheck a checked button (another one of its group does).
   void LabelFocusedOnAccelChar(TObject* Sender) override;
+  void Click() override;
+  void DblClick() override;
   void KeyUp(Word& Key, TShiftState Shift) override;
 
 protected:

@@ -185,6 +185,10 @@ void TKwCustomListBox::SetItems(const TStrings& Value) {
 
 void TKwCustomListBox::SetChecked(int Index, bool Value) {
   FItems->SetChecked(Index, Value);
+  CheckChanged();
+}
+
+void TKwCustomListBox::CheckChanged() {
   if (FDropDownMode) {
     if (FOwnerCombo) FOwnerCombo->ItemIndexChanged(false);
   } else if (OnCheckChange) {
@@ -355,7 +359,9 @@ void TKwCustomListBox::KeyPress(char32_t& Key) {
     return;
   }
   if (FCheckedList && (Key == 1 || Key == 26)) {
-    for (int i = 0; i < FItems->Count(); ++i) SetChecked(i, Key == 1);
+    // One change for the whole list.
+    for (int i = 0; i < FItems->Count(); ++i) FItems->SetChecked(i, Key == 1);
+    if (FItems->Count() > 0) CheckChanged();
     InvalidateCheckBoxes();
     return;
   }

@@ -140,6 +140,8 @@ private:
   bool MouseInCheckBoxes(int& Index) const;
   void InvalidateCheckBoxes();
   void ToggleChecked(int Index);
+  // A mark changed: the combo box hears it in drop-down mode, else OnCheckChange.
+  void CheckChanged();
   // Type-ahead: the first item from Start to the end, then from 0 to Stop,
   // whose start is SearchText.
   bool SelectMatch(int Start, int Stop);

@@ -14,7 +14,7 @@ TKwBmpManager* KwBmpManager = nullptr;
 TKwActManager* KwActManager = nullptr;
 TKwFrmManager* KwFrmManager = nullptr;
 TKwAction* O_ACTION = nullptr;
-std::function<void()> DragMenuHook;
+std::function<void(char Step, bool Drop)> DragMenuHook;
 uint32_t RtChrono = 0;
 
 TAV_DEFINE_COMPONENT(TKwRtBmpItem, TComponent, m) {}
@@ -263,7 +263,113 @@ void EnableAction(const std::string& Name, bool Enabled) {
 // ---- TKwFrmManager -------------------------------------------------------------
 
 TKwFrmManager::TKwFrmManager(TComponent* AOwner) : TComponent(AOwner) {}
-TKwFrmManager::~TKwFrmManager() = default;
+TKwFrmManager::~TKwFrmManager() { delete FormsPopup; }
+
+void TKwFrmManager::RegisterItem(const TMetaClass& FormClass) {
+  RegisterClass(FormClass);
+  FormClasses.emplace_back(FormClass.ClassName(), &FormClass);
+}
+
+const TMetaClass* TKwFrmManager::FindFormClass(const std::string& ClassName) const {
+  for (const auto& [name, cls] : FormClasses)
+    if (SameText(name, ClassName)) return cls;
+  return nullptr;
+}
+
+void TKwFrmManager::FormCloseFree(TObject*, TCloseAction& Action) { Action = caFree; }
+void TKwFrmManager::FormCloseHide(TObject*, TCloseAction& Action) { Action = caHide; }
+void TKwFrmManager::FormCloseQuery(TObject*, bool&) {}
+
+TKwPopupMenu* TKwFrmManager::BuildFormsPopup() {
+  struct TEntry {
+    std::string Text;
+    int64_t Tag;
+    bool Checked;
+  };
+  std::vector<TEntry> entries;
+  TForm* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
+  TForm* activeChild = main ? main->ActiveMDIChild() : nullptr;
+  if (VclVer >= 5) {
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (f != main && f->Visible()) entries.push_back({f->Caption(), i, activeChild && f == activeChild});
+    }
+  } else if (O_PARENT) {
+    for (int i = 0; i < O_PARENT->ControlCount(); ++i) {
+      TControl* panel = O_PARENT->Controls(i);
+      entries.push_back({TrimLeft(InsidePanelTitle(panel)), static_cast<int64_t>(reinterpret_cast<intptr_t>(panel)),
+                         panel == O_LASTPARENT});
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TEntry& a, const TEntry& b) { return CompareText(a.Text, b.Text) < 0; });
+  delete FormsPopup;
+  FormsPopup = new TKwPopupMenu(nullptr);
+  for (const TEntry& e : entries) {
+    auto* item = new TKwMenuItemEx(FormsPopup);
+    item->SetCaption(e.Text);
+    item->SetTag(e.Tag);
+    item->SetChecked(e.Checked);
+    item->OnClick = [this](TObject* s) { PopupItemClick(s); };
+    FormsPopup->Items()->Add(item);
+  }
+  if (VclVer >= 5 && main && main->FormStyle() == fsMDIForm) {
+    auto* sep = new TKwMenuItemEx(FormsPopup);
+    sep->SetCaption("-");
+    FormsPopup->Items()->Add(sep);
+    auto* cascade = new TKwMenuItemEx(FormsPopup);
+    cascade->SetName("MnCascade");
+    cascade->SetCaption(Td("Cascade"));
+    cascade->SetHint(Td("Réorganiser les fenêtres en cascade"));
+    cascade->OnClick = [this](TObject* s) { PopupItemClick(s); };
+    FormsPopup->Items()->Add(cascade);
+  }
+  return FormsPopup;
+}
+
+void TKwFrmManager::BtnFormClick(TObject* Sender) {
+  if (DragMenuHook) return;
+  TKwPopupMenu* menu = BuildFormsPopup();
+  if (auto* button = dynamic_cast<TControl*>(Sender)) {
+    TPoint p = button->Parent() ? button->Parent()->ClientToScreen({button->Left(), button->Top() + button->Height()})
+                                : TPoint{button->Left(), button->Top() + button->Height()};
+    menu->Popup(p.X, p.Y);
+    button->Refresh();
+  }
+}
+
+void TKwFrmManager::PopupItemClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  TForm* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
+  if (VclVer >= 5 && SameText(item->Name(), "MnCascade")) {
+    if (!main) return;
+    main->Cascade();
+    for (int i = 0; i < main->MDIChildCount(); ++i) {
+      TForm* c = main->MDIChildren(i);
+      c->SetBounds(c->Left() + MenuPanelWidth + 1, c->Top() + TopBarHeight + 1, c->Width() - MenuPanelWidth - 1,
+                   c->Height() - TopBarHeight - 1);
+    }
+    return;
+  }
+  if (VclVer < 5) {
+    // The tag names an inside panel: only one of the host's is taken.
+    for (int i = 0; O_PARENT && i < O_PARENT->ControlCount(); ++i)
+      if (static_cast<int64_t>(reinterpret_cast<intptr_t>(O_PARENT->Controls(i))) == item->Tag())
+        if (auto* panel = dynamic_cast<TWinControl*>(O_PARENT->Controls(i))) ActivateInsidePanel(panel);
+    return;
+  }
+  const int64_t index = item->Tag();
+  if (!Screen || index < 0 || index >= Screen->FormCount()) return;
+  TForm* f = Screen->Forms(index);
+  f->BringToFront();
+  if (f->MDIFrame()) f->MDIActivate();
+  if (f->CanFocus()) f->SetFocus();
+}
+
+void TKwFrmManager::BtnHlpClick(TObject*) {
+  if (HelpProc) HelpProc();
+}
 
 namespace {
 // Value of KEY in "KEY=value|KEY=value" option text; empty when absent.
@@ -349,12 +455,14 @@ TKwPopupMenu* TKwFrmManager::GetPopup(TObject* Sender, const std::string& Items,
     if (caption != "-" && tag > 0) {
       TObject* target = Sender;
       if (PerMenu)
-        item->OnClick = [OnItemClick, target, tag](TObject*) {
+        item->OnClick = [this, OnItemClick, target, tag](TObject*) {
           if (OnItemClick) OnItemClick(target, tag);
+          else ItemResult = tag;
         };
       else
         item->OnClick = [this, target, tag](TObject*) {
           if (FCurrentClick) FCurrentClick(target, tag);
+          else ItemResult = tag;
         };
     }
     levels.back()->Add(item);
@@ -368,6 +476,7 @@ TKwPopupMenu* TKwFrmManager::GetPopup(TObject* Sender, const std::string& Items,
 // ---- start-up ----------------------------------------------------------------
 
 TWinControl* O_LASTPARENT = nullptr;
+TWinControl* O_PARENT = nullptr;
 
 TForm* LastParentForm() { return O_LASTPARENT ? dynamic_cast<TForm*>(O_LASTPARENT->Owner()) : nullptr; }
 

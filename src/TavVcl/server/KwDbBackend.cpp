@@ -1,5 +1,7 @@
 #include "TavVcl/server/KwDbBackend.h"
 
+#include <cstring>
+
 #include "TavVcl/server/KwMsSql.h"
 #include "TavVcl/server/KwMySql.h"
 #include "platform/rtl/Exceptions.h"
@@ -54,6 +56,69 @@ TKwDbResult TKwDbBackend::ExecuteBatch(const TSqlText& Text) {
     result.RowsAffected = r.RowsAffected;
   }
   return result;
+}
+
+void TKwDbRows::Reset(size_t Columns) {
+  FColumns = Columns;
+  FBytes.clear();
+  FEnds.clear();
+  FNulls.clear();
+  FBinary.clear();
+}
+
+void TKwDbRows::SetBinary(size_t Column, TKwDbValueUse Kind) {
+  if (FBinary.size() <= Column) FBinary.resize(Column + 1, vuText);
+  FBinary[Column] = Kind;
+}
+
+double TKwDbRows::Double(size_t Row, size_t Column) const {
+  std::string_view v = Value(Row, Column);
+  double d = 0;
+  if (v.size() == sizeof d) std::memcpy(&d, v.data(), sizeof d);
+  return d;
+}
+
+int64_t TKwDbRows::Int64(size_t Row, size_t Column) const {
+  std::string_view v = Value(Row, Column);
+  int64_t i = 0;
+  if (v.size() == sizeof i) std::memcpy(&i, v.data(), sizeof i);
+  return i;
+}
+
+void TKwDbRows::Add(const char* const* Values, const unsigned long* Lengths) {
+  for (size_t c = 0; c < FColumns; ++c) {
+    if (Values[c]) {
+      FBytes.append(Values[c], Lengths[c]);
+    } else {
+      FNulls.resize(FEnds.size() + 1);
+      FNulls.back() = true;
+    }
+    FEnds.push_back(FBytes.size());
+  }
+}
+
+void TKwDbRows::Truncate(size_t N) {
+  if (N >= Count()) return;
+  FEnds.resize(N * FColumns);
+  FBytes.resize(FEnds.empty() ? 0 : FEnds.back());
+  if (FNulls.size() > FEnds.size()) FNulls.resize(FEnds.size());
+}
+
+std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows& Rows,
+                                                  const std::vector<TKwDbValueUse>&) {
+  TKwDbResult r = Execute(Sql);
+  Rows.Reset(r.Columns.size());
+  std::vector<const char*> values(r.Columns.size());
+  std::vector<unsigned long> lengths(r.Columns.size());
+  for (size_t i = 0; i < r.Rows.size(); ++i) {
+    for (size_t c = 0; c < values.size(); ++c) {
+      const std::string& v = r.Rows[i][c];
+      values[c] = r.IsNull(i, c) ? nullptr : v.data();
+      lengths[c] = v.size();
+    }
+    Rows.Add(values.data(), lengths.data());
+  }
+  return std::move(r.Columns);
 }
 
 std::string TKwDbBackend::KnownTable(const std::string& Table) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -50,6 +51,50 @@ struct TKwDbResult {
   int64_t RowsAffected = 0;   // of the last statement without a result
 };
 
+// The rows of a large result in one block: the bytes of every value one
+// after the other, row by row, and where each ends; NULL told apart by a
+// flag. What a SELECT reads for a query's pages (TKwDbBackend::Select).
+// A value is the engine's text, except in a binary column (one the reader
+// takes only as numbers, see TKwDbValueUse), where it is the 8 bytes of a
+// double or of a 64-bit integer.
+enum TKwDbValueUse : uint8_t { vuText, vuDouble, vuInt64 };
+
+class TKwDbRows {
+public:
+  // Empties the block for rows of Columns values, none binary.
+  void Reset(size_t Columns);
+  size_t Columns() const { return FColumns; }
+  // Column's values are binary, of that kind (vuDouble, vuInt64).
+  void SetBinary(size_t Column, TKwDbValueUse Kind);
+  // vuText for a column of texts.
+  TKwDbValueUse Binary(size_t Column) const { return Column < FBinary.size() ? FBinary[Column] : vuText; }
+  // The value of a binary column of its kind.
+  double Double(size_t Row, size_t Column) const;
+  int64_t Int64(size_t Row, size_t Column) const;
+  size_t Count() const { return FColumns ? FEnds.size() / FColumns : 0; }
+  // One row: Columns() values with their byte lengths, nullptr for NULL.
+  void Add(const char* const* Values, const unsigned long* Lengths);
+  // The value's bytes (empty for NULL), valid until the next Add or Reset.
+  std::string_view Value(size_t Row, size_t Column) const {
+    size_t i = Row * FColumns + Column;
+    size_t start = i ? FEnds[i - 1] : 0;
+    return std::string_view(FBytes.data() + start, FEnds[i] - start);
+  }
+  bool IsNull(size_t Row, size_t Column) const {
+    size_t i = Row * FColumns + Column;
+    return i < FNulls.size() && FNulls[i];
+  }
+  // Keeps the first N rows.
+  void Truncate(size_t N);
+
+private:
+  size_t FColumns = 0;
+  std::string FBytes;
+  std::vector<size_t> FEnds;  // per value, row by row
+  std::vector<bool> FNulls;   // per value; shorter when the last ones are not NULL
+  std::vector<TKwDbValueUse> FBinary;  // per column
+};
+
 // The pieces of a statement batch: Text split at every character of code 1,
 // the empty (blank) pieces dropped.
 std::vector<std::string> SplitStatementBatch(const std::string& Text);
@@ -81,6 +126,16 @@ public:
   // after the other: the last result with columns, the last identifier an
   // INSERT generated, the rows the last statement changed.
   TKwDbResult ExecuteBatch(const TSqlText& Text);
+  // Runs one SELECT: its rows into Rows (emptied first), its columns
+  // returned. The same result as Execute's, without a string per value.
+  // Uses: per column, whether the reader takes its values only as doubles
+  // or as 64-bit integers; the engine may then give them binary (their
+  // text is its own work).
+  virtual std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows,
+                                              const std::vector<TKwDbValueUse>& Uses = {});
+  // Begins a transaction whose reads all see the database as it was at
+  // its start (where the engine has such reads; else a plain one).
+  virtual void BeginSnapshot() { BeginTransaction(); }
   // The last error's text, empty when the last call succeeded.
   const std::string& LastError() const { return FLastError; }
 

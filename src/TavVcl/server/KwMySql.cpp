@@ -1,5 +1,8 @@
 #include "TavVcl/server/KwMySql.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -77,6 +80,21 @@ std::string TypeName(enum_field_types Type) {
     case MYSQL_TYPE_NULL: return "NULL";
     default: return "UNKNOWN";
   }
+}
+
+std::vector<TKwDbColumnInfo> ColumnsOf(const MYSQL_FIELD* Fields, unsigned N) {
+  std::vector<TKwDbColumnInfo> columns;
+  columns.reserve(N);
+  for (unsigned i = 0; i < N; ++i) {
+    TKwDbColumnInfo c;
+    c.Name.assign(Fields[i].name, Fields[i].name_length);
+    c.TypeName = TypeName(Fields[i].type);
+    c.Size = static_cast<int>(Fields[i].length);
+    c.Decimals = static_cast<int>(Fields[i].decimals);
+    c.Nullable = (Fields[i].flags & NOT_NULL_FLAG) == 0;
+    columns.push_back(std::move(c));
+  }
+  return columns;
 }
 
 std::string JoinRow(const std::vector<std::string>& Row) {
@@ -167,31 +185,25 @@ void TKwMySqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
-TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
-  const std::string& Sql = Statement.Str();
+void TKwMySqlBackend::Query(const std::string& Sql) {
   if (!FConn) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
   }
   FLastError.clear();
   if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
+}
+
+TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
+  const std::string& Sql = Statement.Str();
+  Query(Sql);
   TKwDbResult result;
   for (;;) {
     if (MYSQL_RES* res = FApi->store_result(FConn)) {
       unsigned n = FApi->num_fields(res);
-      MYSQL_FIELD* fields = FApi->fetch_fields(res);
-      result.Columns.clear();
       result.Rows.clear();
       result.Nulls.clear();
-      for (unsigned i = 0; i < n; ++i) {
-        TKwDbColumnInfo c;
-        c.Name.assign(fields[i].name, fields[i].name_length);
-        c.TypeName = TypeName(fields[i].type);
-        c.Size = static_cast<int>(fields[i].length);
-        c.Decimals = static_cast<int>(fields[i].decimals);
-        c.Nullable = (fields[i].flags & NOT_NULL_FLAG) == 0;
-        result.Columns.push_back(std::move(c));
-      }
+      result.Columns = ColumnsOf(FApi->fetch_fields(res), n);
       while (MYSQL_ROW row = FApi->fetch_row(res)) {
         unsigned long* lengths = FApi->fetch_lengths(res);
         std::vector<std::string> r(n);
@@ -213,12 +225,193 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       result.RowsAffected = static_cast<int64_t>(FApi->affected_rows(FConn));
       if (uint64_t id = FApi->insert_id(FConn)) result.LastInsertId = id;
     }
-    int next = FApi->next_result(FConn);
-    if (next < 0) break;
-    if (next > 0) Fail(Sql);
+    if (!NextResult(Sql)) break;
   }
   return result;
 }
+
+bool TKwMySqlBackend::NextResult(const std::string& Sql) {
+  int next = FApi->next_result(FConn);
+  if (next > 0) Fail(Sql);
+  return next == 0;
+}
+
+std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows,
+                                                     const std::vector<TKwDbValueUse>& Uses) {
+  const std::string& Sql = Statement.Str();
+  std::vector<TKwDbColumnInfo> columns;
+  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end() &&
+      SelectPrepared(Sql, Rows, Uses, columns))
+    return columns;
+  Query(Sql);
+  Rows.Reset(0);
+  for (;;) {
+    if (MYSQL_RES* res = FApi->use_result(FConn)) {
+      unsigned n = FApi->num_fields(res);
+      columns = ColumnsOf(FApi->fetch_fields(res), n);
+      Rows.Reset(n);
+      while (MYSQL_ROW row = FApi->fetch_row(res)) Rows.Add(row, FApi->fetch_lengths(res));
+      // A row that did not come whole ends the result early.
+      bool cut = FApi->errno_(FConn) != 0;
+      FApi->free_result(res);
+      if (cut) Fail(Sql);
+    } else if (FApi->field_count(FConn) != 0) {
+      Fail(Sql);
+    }
+    if (!NextResult(Sql)) break;
+  }
+  return columns;
+}
+
+namespace {
+
+// How a column of a result reads as a prepared statement: as a double, a
+// 64-bit integer (kept binary, or written as its text: what the text
+// protocol sends), or its bytes; kNone when its text would differ (dates,
+// FLOAT, zero-filled numbers, bits).
+enum TBound { kNone, kDouble, kInt64, kInteger, kBytes };
+
+TBound BoundOf(const MYSQL_FIELD& F, TKwDbValueUse Use) {
+  switch (F.type) {
+    case MYSQL_TYPE_DOUBLE: return Use == vuDouble ? kDouble : kNone;
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+      if (F.flags & ZEROFILL_FLAG) return kNone;
+      return Use == vuInt64 ? kInt64 : kInteger;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return kBytes;
+    default: return kNone;
+  }
+}
+
+// Bytes a text column's buffer starts with; a longer value is fetched whole.
+constexpr unsigned long kTextBuffer = 1024;
+
+struct TStatement {
+  TMySqlApi& Api;
+  MYSQL_STMT* Stmt;
+  MYSQL_RES* Meta = nullptr;
+  ~TStatement() {
+    if (Meta) Api.free_result(Meta);
+    Api.stmt_close(Stmt);
+  }
+};
+
+}  // namespace
+
+bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<TKwDbValueUse>& Uses,
+                                     std::vector<TKwDbColumnInfo>& Columns) {
+  MYSQL_STMT* stmt = FApi->stmt_init(FConn);
+  if (!stmt) return false;
+  TStatement st{*FApi, stmt};
+  // A statement the engine does not prepare runs as text, which tells its error.
+  if (FApi->stmt_prepare(stmt, Sql.data(), Sql.size()) != 0 || FApi->stmt_param_count(stmt) != 0) return false;
+  st.Meta = FApi->stmt_result_metadata(stmt);
+  if (!st.Meta) return false;
+  const unsigned n = FApi->num_fields(st.Meta);
+  const MYSQL_FIELD* fields = FApi->fetch_fields(st.Meta);
+  std::vector<TBound> bound(n);
+  for (unsigned c = 0; c < n; ++c) {
+    bound[c] = BoundOf(fields[c], c < Uses.size() ? Uses[c] : vuText);
+    if (bound[c] == kNone) return false;
+  }
+  std::vector<MYSQL_BIND> binds(n);
+  std::vector<std::string> buffers(n);
+  std::vector<unsigned long> lengths(n);
+  std::vector<my_bool> nulls(n), errors(n);
+  std::vector<char[24]> numbers(n);  // a whole number's text
+  for (unsigned c = 0; c < n; ++c) {
+    MYSQL_BIND& b = binds[c];
+    std::memset(&b, 0, sizeof b);
+    b.length = &lengths[c];
+    b.is_null = &nulls[c];
+    b.error = &errors[c];
+    if (bound[c] == kBytes) {
+      buffers[c].resize(std::min<unsigned long>(std::max<unsigned long>(fields[c].length, 16), kTextBuffer));
+      b.buffer_type = MYSQL_TYPE_STRING;
+    } else {
+      buffers[c].resize(8);
+      b.buffer_type = bound[c] == kDouble ? MYSQL_TYPE_DOUBLE : MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = (fields[c].flags & UNSIGNED_FLAG) != 0;
+    }
+    b.buffer = buffers[c].data();
+    b.buffer_length = buffers[c].size();
+  }
+  if (FApi->stmt_bind_result(stmt, binds.data()) != 0) return false;
+  if (FApi->stmt_execute(stmt) != 0) {
+    FLastError = FApi->stmt_error(stmt);
+    throw EDatabaseError(FLastError + " [" + Sql + "]");
+  }
+  Columns = ColumnsOf(fields, n);
+  Rows.Reset(n);
+  for (unsigned c = 0; c < n; ++c)
+    if (bound[c] == kDouble || bound[c] == kInt64) Rows.SetBinary(c, bound[c] == kDouble ? vuDouble : vuInt64);
+  std::vector<const char*> values(n);
+  std::vector<unsigned long> sizes(n);
+  for (;;) {
+    int r = FApi->stmt_fetch(stmt);
+    if (r == MYSQL_NO_DATA) break;
+    if (r == 1) {
+      FLastError = FApi->stmt_error(stmt);
+      throw EDatabaseError(FLastError + " [" + Sql + "]");
+    }
+    for (unsigned c = 0; c < n; ++c) {
+      if (nulls[c]) {
+        values[c] = nullptr;
+        continue;
+      }
+      const char* p = buffers[c].data();
+      switch (bound[c]) {
+        case kDouble:
+        case kInt64: sizes[c] = 8; break;
+        case kInteger: {
+          int64_t v;
+          std::memcpy(&v, p, 8);
+          auto w = binds[c].is_unsigned ? std::to_chars(numbers[c], numbers[c] + 24, static_cast<uint64_t>(v))
+                                        : std::to_chars(numbers[c], numbers[c] + 24, v);
+          p = numbers[c];
+          sizes[c] = static_cast<unsigned long>(w.ptr - numbers[c]);
+          break;
+        }
+        default:
+          if (lengths[c] > buffers[c].size()) {
+            // A long text: fetched again whole into a buffer of its size.
+            std::string whole(lengths[c], '\0');
+            MYSQL_BIND b = binds[c];
+            b.buffer = whole.data();
+            b.buffer_length = whole.size();
+            if (FApi->stmt_fetch_column(stmt, &b, c, 0) != 0) {
+              FLastError = FApi->stmt_error(stmt);
+              throw EDatabaseError(FLastError + " [" + Sql + "]");
+            }
+            buffers[c] = std::move(whole);
+            binds[c].buffer = buffers[c].data();
+            binds[c].buffer_length = buffers[c].size();
+            FApi->stmt_bind_result(stmt, binds.data());
+            p = buffers[c].data();
+          }
+          sizes[c] = lengths[c];
+      }
+      values[c] = p;
+    }
+    Rows.Add(values.data(), sizes.data());
+  }
+  return true;
+}
+
+void TKwMySqlBackend::BeginSnapshot() { Execute("START TRANSACTION WITH CONSISTENT SNAPSHOT"); }
 
 void TKwMySqlBackend::BeginTransaction() { Execute("START TRANSACTION"); }
 void TKwMySqlBackend::Commit() { Execute("COMMIT"); }

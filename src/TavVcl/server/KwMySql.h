@@ -39,6 +39,15 @@ public:
   bool Connected() const override { return FConn != nullptr; }
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
+  // Reads the rows as the engine sends them (mysql_use_result), each value
+  // copied once into Rows; with a double column taken as doubles, as a
+  // prepared statement (the binary protocol) when every column of the
+  // result reads the same that way: its doubles binary, its whole numbers
+  // binary when taken as numbers and as their text otherwise, its texts
+  // as their bytes.
+  std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows,
+                                      const std::vector<TKwDbValueUse>& Uses = {}) override;
+  void BeginSnapshot() override;
   void BeginTransaction() override;
   void Commit() override;
   void Rollback() override;
@@ -54,6 +63,14 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& Sql);
   std::vector<std::string> Lines(const TSqlText& Sql);
+  // The prepared form of Select; false (nothing read) when the statement
+  // does not read the same that way.
+  bool SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<TKwDbValueUse>& Uses,
+                      std::vector<TKwDbColumnInfo>& Columns);
+  // Sends Sql (one statement); raises EDatabaseError.
+  void Query(const std::string& Sql);
+  // After a result: the next one, false when none is left.
+  bool NextResult(const std::string& Sql);
   TMySqlApi* FApi = nullptr;
   st_mysql* FConn = nullptr;
   std::string FDatabase;

@@ -57,17 +57,40 @@ void WriteQueryRows(TKwMessage& Msg, const std::vector<TQueryRow>& Rows) {
   }
 }
 
-std::vector<TQueryRow> ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types) {
-  std::vector<TQueryRow> rows;
+int32_t ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink) {
   int32_t n = Msg.ReadInteger();
+  Sink.Begin(n);
   for (int32_t i = 0; i < n; ++i) {
-    TQueryRow r;
-    r.Id = Msg.ReadID();
-    r.Values.reserve(Types.size());
-    for (TKwFieldType t : Types) r.Values.push_back(ReadQueryValue(Msg, t));
-    rows.push_back(std::move(r));
+    Sink.Row(i, Msg.ReadID());
+    for (size_t c = 0; c < Types.size(); ++c) {
+      TQueryValue v = ReadQueryValue(Msg, Types[c]);
+      Sink.Value(c, v);
+    }
   }
-  return rows;
+  return n;
+}
+
+namespace {
+// Keeps the rows of a block.
+class TRowCollector : public TQueryRowSink {
+public:
+  explicit TRowCollector(size_t Columns) : FColumns(Columns) {}
+  void Row(int32_t, uint64_t Id) override {
+    Rows.push_back({Id, {}});
+    Rows.back().Values.reserve(FColumns);
+  }
+  void Value(size_t, TQueryValue& V) override { Rows.back().Values.push_back(std::move(V)); }
+  std::vector<TQueryRow> Rows;
+
+private:
+  size_t FColumns;
+};
+}  // namespace
+
+std::vector<TQueryRow> ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types) {
+  TRowCollector rows(Types.size());
+  ReadQueryRows(Msg, Types, rows);
+  return std::move(rows.Rows);
 }
 
 void WriteQueryIds(TKwMessage& Msg, const std::vector<uint64_t>& Ids) {
@@ -166,13 +189,19 @@ void WriteQueryOpenAnswer(TKwMessage& Msg, const TQueryOpenAnswer& A) {
   Msg.WriteInteger(A.ServerMs);
 }
 
+void ReadQueryOpenRest(TKwMessage& Msg, const TQueryOpenHead& Head, TQueryOpenAnswer& A, TQueryRowSink& Sink) {
+  if (!Head.ListMode) A.Ids = ReadQueryOpenIds(Msg, Head.Total);
+  A.AllSent = Msg.ReadBoolean();
+  ReadQueryRows(Msg, QueryColumnTypes(Head.Columns), Sink);
+  A.ServerMs = Msg.ReadInteger();
+}
+
 TQueryOpenAnswer ReadQueryOpenAnswer(TKwMessage& Msg) {
   TQueryOpenAnswer A;
   A.Head = ReadQueryOpenHead(Msg);
-  if (!A.Head.ListMode) A.Ids = ReadQueryOpenIds(Msg, A.Head.Total);
-  A.AllSent = Msg.ReadBoolean();
-  A.Rows = ReadQueryRows(Msg, QueryColumnTypes(A.Head.Columns));
-  A.ServerMs = Msg.ReadInteger();
+  TRowCollector rows(A.Head.Columns.size());
+  ReadQueryOpenRest(Msg, A.Head, A, rows);
+  A.Rows = std::move(rows.Rows);
   return A;
 }
 
@@ -238,6 +267,11 @@ TQueryDataAnswer ReadQueryDataAnswer(TKwMessage& Msg, const std::vector<TKwField
   A.Rows = ReadQueryRows(Msg, Types);
   A.ServerMs = Msg.ReadInteger();
   return A;
+}
+
+int32_t ReadQueryDataAnswer(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink) {
+  ReadQueryRows(Msg, Types, Sink);
+  return Msg.ReadInteger();
 }
 
 // ---- CS_QUERYDETAIL -------------------------------------------------------------------------

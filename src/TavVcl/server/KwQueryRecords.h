@@ -52,6 +52,19 @@ struct TQueryRow {
   bool operator==(const TQueryRow&) const = default;
 };
 void WriteQueryRows(TKwMessage& Msg, const std::vector<TQueryRow>& Rows);
+// Takes a row block value by value as it is read (a client's buffer).
+class TQueryRowSink {
+public:
+  virtual ~TQueryRowSink() = default;
+  // Once the count is read, before the first row.
+  virtual void Begin(int32_t Count) {}
+  // Before the values of row Index (from 0) of the block.
+  virtual void Row(int32_t Index, uint64_t Id) = 0;
+  virtual void Value(size_t Column, TQueryValue& Value) = 0;
+};
+// Reads the block into Sink, each value in the kind of Types[column]; the
+// number of rows.
+int32_t ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink);
 // The block's rows, each value read in the kind of Types[column].
 std::vector<TQueryRow> ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types);
 
@@ -115,6 +128,9 @@ struct TQueryOpenAnswer {
 };
 void WriteQueryOpenAnswer(TKwMessage& Msg, const TQueryOpenAnswer& A);
 TQueryOpenAnswer ReadQueryOpenAnswer(TKwMessage& Msg);
+// What follows a head read with ReadQueryOpenHead: A's identifiers, flag
+// and server time, the rows into Sink (A.Head and A.Rows are left alone).
+void ReadQueryOpenRest(TKwMessage& Msg, const TQueryOpenHead& Head, TQueryOpenAnswer& A, TQueryRowSink& Sink);
 // Total IDs without a count (the open's identifiers).
 std::vector<uint64_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total);
 // The column types of a head, for ReadQueryRows.
@@ -167,6 +183,8 @@ struct TQueryDataAnswer {
 };
 void WriteQueryDataAnswer(TKwMessage& Msg, const TQueryDataAnswer& A);
 TQueryDataAnswer ReadQueryDataAnswer(TKwMessage& Msg, const std::vector<TKwFieldType>& Types);
+// The rows into Sink; the server's time.
+int32_t ReadQueryDataAnswer(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink);
 
 // ---- CS_QUERYDETAIL -------------------------------------------------------------------------
 

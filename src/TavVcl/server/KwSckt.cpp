@@ -28,6 +28,15 @@ constexpr int kPollMs = 200;
 // Bytes a frame reader receives at a time; larger reads go straight to
 // their destination.
 constexpr size_t kReadBuffer = 64 * 1024;
+// After an exchange the listener leaves the socket to the callers this
+// long: a caller that sends its next request at once reads its answer
+// without a second thread woken by it.
+constexpr auto kListenerQuiet = std::chrono::milliseconds(50);
+// How long a caller looks for its answer before it sleeps on the socket.
+constexpr int kAnswerSpinMicros = 50;
+// How long a connection's thread looks for the next request before it
+// sleeps on the socket.
+constexpr int kRequestSpinMicros = 30;
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -53,7 +62,16 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
       bool direct = Size >= kReadBuffer;
       if (!direct && FData.empty()) FData.resize(kReadBuffer);
       size_t got = 0;
-      auto st = Sockets::Recv(Socket, direct ? p : FData.data(), direct ? Size : FData.size(), kPollMs, got);
+      char* into = direct ? p : FData.data();
+      const size_t room = direct ? Size : FData.size();
+      auto st = Sockets::rsTimeout;
+      if (SpinMicros > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
+        do
+          st = Sockets::Recv(Socket, into, room, 0, got);
+        while (st == Sockets::rsTimeout && std::chrono::steady_clock::now() < until);
+      }
+      if (st == Sockets::rsTimeout) st = Sockets::Recv(Socket, into, room, kPollMs, got);
       Status = st;
       if (st == Sockets::rsTimeout) {
         if (Stop()) return false;
@@ -134,12 +152,17 @@ void TKwClientThread::Execute() {
     std::vector<std::string> pushes;
     bool waiting, reading = false;
     {
-      // While a caller waits for its answer, it reads the socket itself.
+      // While a caller waits for its answer, and for a while after, it
+      // reads the socket itself; pushed messages it met come here.
       std::unique_lock<std::mutex> l(k.FStateLock);
-      k.FStateChanged.wait_for(l, std::chrono::milliseconds(kPollMs),
-                               [&] { return !k.FWaiting || !k.FPushes.empty(); });
+      auto quiet = [&] {
+        return !k.FWaiting && std::chrono::steady_clock::now() >= k.FLastExchange + kListenerQuiet;
+      };
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
+      if (!k.FWaiting) deadline = std::min(deadline, k.FLastExchange + kListenerQuiet);
+      k.FStateChanged.wait_until(l, deadline, [&] { return !k.FPushes.empty() || quiet(); });
       pushes.swap(k.FPushes);
-      waiting = k.FWaiting;
+      waiting = !quiet();
       if (!waiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
     }
     for (std::string& p : pushes) DispatchBody(*this, std::move(p));
@@ -294,12 +317,12 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
     s = FSocket;
     FWaiting = true;
   }
+  // The listener is not woken: it comes back to the socket after its
+  // quiet time.
   auto done = [this](int Result) {
-    {
-      std::lock_guard<std::mutex> g(FStateLock);
-      FWaiting = false;
-    }
-    FStateChanged.notify_all();
+    std::lock_guard<std::mutex> g(FStateLock);
+    FWaiting = false;
+    FLastExchange = std::chrono::steady_clock::now();
     return Result;
   };
   if (Request.Size() < 4) return done(KW_ERR_SENDFAILED);
@@ -348,6 +371,12 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     if (!FLost) Why = Reason;
     return KW_ERR_CONNECTIONLOST;
   };
+  // An answer usually comes within a few tens of microseconds.
+  FReader.SpinMicros = kAnswerSpinMicros;
+  struct TSpinOff {
+    TKwFrameReader& R;
+    ~TSpinOff() { R.SpinMicros = 0; }
+  } spinOff{FReader};
   for (;;) {
     std::string body;
     uint8_t flags = 0;
@@ -447,7 +476,18 @@ void TKwServerThread::Answer(TKwMessage& Request) {
                                    std::to_string(answer.Size()) + " octets refusée");
     refuse(KW_ERR_SERVER, Format("Réponse au message %d trop grande (%d octets)", {code, int64_t(answer.Size())}));
   }
-  if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) Disconnect();
+  std::function<void()> after = std::move(FAfterAnswer);
+  FAfterAnswer = nullptr;
+  if (!SendFrame(answer.Data(), 0) || FCloseAfterAnswer) {
+    Disconnect();
+    return;
+  }
+  if (!after) return;
+  try {
+    after();
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : après le message " + std::to_string(code) + " : " + e.what());
+  }
 }
 
 bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) const {
@@ -472,6 +512,9 @@ void TKwServerThread::Execute() {
   ConnectionStarted();
   TKwFrameReader reader;
   reader.StopBetweenReceives = true;
+  // A client that pages sends its next request at once: at most this much
+  // of a processor per request for no thread wake-up then.
+  reader.SpinMicros = kRequestSpinMicros;
   std::string timedOut;
   auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
   while (!Terminated()) {

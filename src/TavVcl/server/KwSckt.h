@@ -81,6 +81,9 @@ public:
   // Whether Stop is also asked after each receive, not only while no data
   // comes (a peer that trickles its bytes is then not waited for).
   bool StopBetweenReceives = false;
+  // Microseconds to keep looking for data before sleeping on the socket
+  // (an answer that comes that soon costs no thread wake-up).
+  int SpinMicros = 0;
 
 private:
   void BeginFrame();
@@ -209,6 +212,7 @@ private:
   bool FClosing = false;
   bool FWaiting = false;          // a caller reads its answer
   bool FListenerReading = false;  // the listener reads a frame
+  std::chrono::steady_clock::time_point FLastExchange;  // end of the last exchange
   TKwFrameReader FReader;
   std::vector<std::string> FPushes;  // read by a caller, for the listener
 };
@@ -238,6 +242,9 @@ public:
   void Disconnect();
   // Closes the connection once the answer being built is sent.
   void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
+  // Work of a handler to run once its answer is sent, before the next
+  // request is read (a later call replaces it); on this thread.
+  void AfterAnswer(std::function<void()> Work) { FAfterAnswer = std::move(Work); }
   // Answers the connection's first request with KW_ERR_REFUSED and Text,
   // then closes it. Set before the thread starts.
   void RefuseWith(const std::string& Text) { FRefusal = Text; }
@@ -274,6 +281,7 @@ private:
   std::atomic<bool> FCompressed{false};
   std::atomic<bool> FLastRequestCompressed{false};
   bool FCloseAfterAnswer = false;
+  std::function<void()> FAfterAnswer;
   mutable std::mutex FLock;  // the socket's writes and LastActivity
 };
 

@@ -1,6 +1,7 @@
 #include "TavVcl/server/KwSrvQuery.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -83,9 +84,13 @@ struct TQuery {
   std::vector<uint64_t> Ids;
   size_t Sent = 0;  // identifiers sent so far
   // Rows read at open, and where each identifier's occurrences are.
-  std::vector<std::vector<std::string>> Rows;
-  std::vector<std::vector<bool>> Nulls;  // TKwDbResult::Nulls of Rows
+  TKwDbRows Rows;
   TRowIndex RowsOfId;
+  // The open answered the first rows of a snapshot whose other rows are
+  // read once the answer is sent (CompleteRead); the error of that read,
+  // given to the next request of the handle that needs them.
+  bool Pending = false;
+  std::string ReadError;
   std::vector<std::string> Stored;  // the main table's columns, upper case
 };
 
@@ -180,7 +185,35 @@ int ElapsedMs(std::chrono::steady_clock::time_point Start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count());
 }
 
-uint64_t ToId(const std::string& S) { return std::strtoull(S.c_str(), nullptr, 10); }
+// The engine's text of a whole number; what strtoll / strtoull make of it
+// when it is not plain digits.
+int64_t ToInt64(std::string_view S) {
+  const char* end = S.data() + S.size();
+  if (!S.empty() && S[0] == '-') {
+    int64_t v = 0;
+    if (std::from_chars(S.data(), end, v).ec == std::errc()) return v;
+    return std::strtoll(std::string(S).c_str(), nullptr, 10);
+  }
+  // BIGINT UNSIGNED above the signed range keeps its bits.
+  uint64_t v = 0;
+  if (std::from_chars(S.data(), end, v).ec == std::errc()) return static_cast<int64_t>(v);
+  return static_cast<int64_t>(std::strtoull(std::string(S).c_str(), nullptr, 10));
+}
+
+uint64_t ToId(std::string_view S) { return static_cast<uint64_t>(ToInt64(S)); }
+
+// The identifier in column Column of a row read.
+uint64_t IdOf(const TKwDbRows& Rows, size_t Row, size_t Column) {
+  return Rows.Binary(Column) == vuInt64 ? static_cast<uint64_t>(Rows.Int64(Row, Column)) : ToId(Rows.Value(Row, Column));
+}
+
+// The engine's text of a number; what strtod makes of any other text.
+double ToDouble(std::string_view S) {
+  double d = 0;
+  auto r = std::from_chars(S.data(), S.data() + S.size(), d);
+  if (r.ec == std::errc()) return d;
+  return std::strtod(std::string(S).c_str(), nullptr);
+}
 
 // ---- dictionary --------------------------------------------------------------------
 
@@ -239,33 +272,59 @@ bool Has(const std::vector<std::string>& Names, const std::string& Name) {
   return false;
 }
 
-// Runs Q's statement and fills its columns, identifiers and rows.
-void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
-  TKwDbResult r = Run(Db, JoinSelect(Q.Parts, Db.Engine()));
-  Q.IdColumn = -1;
-  for (size_t i = 0; i < r.Columns.size(); ++i)
-    if (!Q.Prefix.empty() && SameText(r.Columns[i].Name, Q.Prefix + "ID")) Q.IdColumn = static_cast<int>(i);
-  Q.NoIdColumn = Q.IdColumn < 0;
-  Q.Rows = std::move(r.Rows);
-  Q.Nulls = std::move(r.Nulls);
-  Q.Exact.clear();
-  for (const TKwDbColumnInfo& ci : r.Columns) Q.Exact.push_back(ExactDecimal(ci.TypeName));
-  Q.Ids.clear();
-  Q.Ids.reserve(Q.Rows.size());
+// The identifier of each row read: its ID column, else its number.
+std::vector<uint64_t> RowIds(const TQuery& Q) {
+  std::vector<uint64_t> ids;
+  const size_t n = Q.Rows.Count();
+  ids.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : IdOf(Q.Rows, i, Q.IdColumn));
+  return ids;
+}
+
+// Q's identifiers are those of its rows, none sent yet.
+void IndexRows(TQuery& Q) {
+  Q.Ids = RowIds(Q);
   Q.Sent = 0;
-  for (size_t i = 0; i < Q.Rows.size(); ++i)
-    Q.Ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : ToId(Q.Rows[i][Q.IdColumn]));
   Q.RowsOfId.Build(Q.Ids);
-  if (!Q.Columns.empty() && Q.Columns.size() == r.Columns.size()) return;
+  Q.Pending = false;
+  Q.ReadError.clear();
+}
+
+// Per column of Q, described already, how its values travel: doubles and
+// whole numbers may be read binary.
+std::vector<TKwDbValueUse> ValueUses(const TQuery& Q) {
+  std::vector<TKwDbValueUse> uses;
+  for (const TQueryColumn& c : Q.Columns)
+    uses.push_back(c.Type == ftDouble ? vuDouble : QueryValueKind(c.Type) == qvInt64 ? vuInt64 : vuText);
+  return uses;
+}
+
+// Runs Parts (Q's statement, or its first rows) into Q's rows and
+// describes the columns, unless described already.
+void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& Parts) {
+  std::vector<TKwDbColumnInfo> columns;
+  try {
+    columns = Db.Select(JoinSelect(Parts, Db.Engine()), Q.Rows, ValueUses(Q));
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
+  Q.IdColumn = -1;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (!Q.Prefix.empty() && SameText(columns[i].Name, Q.Prefix + "ID")) Q.IdColumn = static_cast<int>(i);
+  Q.NoIdColumn = Q.IdColumn < 0;
+  Q.Exact.clear();
+  for (const TKwDbColumnInfo& ci : columns) Q.Exact.push_back(ExactDecimal(ci.TypeName));
+  if (!Q.Columns.empty() && Q.Columns.size() == columns.size()) return;
   // Columns: the dictionary's description, else the engine's.
   std::string pfx = Q.Prefix.empty() ? std::string() : Q.Prefix.substr(0, Q.Prefix.size() - 1);
   auto dico = DicoColumns(T, pfx);
   std::vector<std::string> items = SelectItems(Q.Parts.Select, Q.Parts.Engine);
-  bool itemsMatch = items.size() == r.Columns.size();
+  bool itemsMatch = items.size() == columns.size();
   const std::vector<std::string>& stored = Q.Stored;
   Q.Columns.clear();
-  for (size_t i = 0; i < r.Columns.size(); ++i) {
-    const TKwDbColumnInfo& ci = r.Columns[i];
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const TKwDbColumnInfo& ci = columns[i];
     TQueryColumn c;
     c.Name = ci.Name;
     c.Alias = itemsMatch && IsExpressionAlias(items[i], Q.Parts.Engine);
@@ -285,6 +344,86 @@ void Execute(TServerThread& T, TKwDbBackend& Db, TQuery& Q) {
     c.Virtual = c.Alias || !Has(stored, ci.Name) || (dc && (dc->Calculated || dc->LeftJoin));
     Q.Columns.push_back(c);
   }
+}
+
+enum TFirstRead { frWhole, frPending, frNone };
+
+// Reads the first N rows of Q's statement, and one more to tell whether
+// others follow, in a snapshot of the database: frPending when they do
+// (the snapshot stays open for CompleteRead), frWhole when Q's rows are
+// its whole result, frNone when the rows must be read whole (no ID column,
+// or the statement does not take a LIMIT).
+TFirstRead ReadFirst(TServerThread& T, TKwDbBackend& Db, TQuery& Q, size_t N) {
+  TKwSelectParts p = Q.Parts;
+  p.Limit = std::to_string(N + 1);
+  try {
+    Db.BeginSnapshot();
+  } catch (const EDatabaseError&) {
+    return frNone;
+  }
+  try {
+    Read(T, Db, Q, p);
+  } catch (const EKwRefused&) {
+    Db.Rollback();
+    return frNone;
+  }
+  if (Q.Rows.Count() <= N || Q.NoIdColumn) {
+    Db.Commit();
+    return Q.Rows.Count() <= N ? frWhole : frNone;
+  }
+  Q.Rows.Truncate(N);
+  return frPending;
+}
+
+TQuery* FindQuery(TServerThread& T, int Handle) {
+  TQueryData& d = QueryData(T);
+  std::lock_guard<std::mutex> g(d.Lock);
+  auto it = d.Queries.find(Handle);
+  return it == d.Queries.end() ? nullptr : it->second.get();
+}
+
+// Every row of a query whose open answered its first rows, read in the
+// open's snapshot. The identifiers sent keep their places: rows of equal
+// sort keys may come in another order than with the LIMIT.
+void CompleteRead(TServerThread& T, int Handle) {
+  TQuery* q = FindQuery(T, Handle);
+  TKwDbBackend* db = ConnectionDatabase(T);
+  if (!q || !q->Pending || !db) return;
+  q->Pending = false;
+  const std::vector<uint64_t> sent(q->Ids.begin(), q->Ids.begin() + static_cast<ptrdiff_t>(q->Sent));
+  try {
+    Read(T, *db, *q, q->Parts);
+    db->Commit();
+  } catch (const std::exception& e) {
+    try {
+      db->Rollback();
+    } catch (const std::exception&) {
+    }
+    const auto* refused = dynamic_cast<const EKwRefused*>(&e);
+    q->ReadError = refused ? refused->Message() : std::string(e.what());
+    return;
+  }
+  std::vector<uint64_t> rowIds = RowIds(*q);
+  q->RowsOfId.Build(rowIds);
+  if (rowIds.size() >= sent.size() && std::equal(sent.begin(), sent.end(), rowIds.begin())) {
+    q->Ids = std::move(rowIds);
+    return;
+  }
+  std::unordered_map<uint64_t, size_t> owed;
+  for (uint64_t id : sent) ++owed[id];
+  q->Ids = sent;
+  for (uint64_t id : rowIds) {
+    auto it = owed.find(id);
+    if (it != owed.end() && it->second > 0)
+      --it->second;
+    else
+      q->Ids.push_back(id);
+  }
+}
+
+// A later request of a handle whose rows could not be read whole.
+void RequireRows(const TQuery& Q) {
+  if (!Q.ReadError.empty()) throw EKwRefused(KW_DB_ERROR, Q.ReadError);
 }
 
 // The parts of the client's statement, refused unless it is one SELECT.
@@ -317,20 +456,15 @@ void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
   }
 }
 
-// One row as read: its values and which of them are NULL (nullptr: none).
+// One row as read.
 struct TRowRef {
-  const std::vector<std::string>* Values;
-  const std::vector<bool>* Nulls;
-  bool IsNull(size_t C) const { return Nulls && C < Nulls->size() && (*Nulls)[C]; }
+  const TKwDbRows* Rows;
+  size_t Row;
 };
-
-TRowRef RowOf(const std::vector<std::vector<std::string>>& Rows, const std::vector<std::vector<bool>>& Nulls, size_t I) {
-  return {&Rows[I], I < Nulls.size() ? &Nulls[I] : nullptr};
-}
 
 // One value of a row from the engine's text, in its column's kind; an exact
 // decimal of a double column goes as its text.
-void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, const std::string& V, TKwDbEngine Engine) {
+void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_view V, TKwDbEngine Engine) {
   switch (QueryValueKind(C.Type)) {
     case qvDouble: {
       double d = 0;
@@ -339,26 +473,32 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, const std::str
           A.WriteString(V);
           break;
         }
-        d = std::strtod(V.c_str(), nullptr);
+        d = ToDouble(V);
       } else {
         try {
-          d = SqlToDateTime(Engine, C.Type, V);
+          d = SqlToDateTime(Engine, C.Type, std::string(V));
         } catch (const std::exception&) {
         }
       }
-      WriteQueryValue(A, d);
+      A.WriteDouble(d);
       break;
     }
-    case qvBoolean: WriteQueryValue(A, V == "X"); break;
-    case qvInt64: {
-      // BIGINT UNSIGNED above the signed range keeps its bits.
-      const char* p = V.c_str();
-      WriteQueryValue(A, *p == '-' ? static_cast<int64_t>(std::strtoll(p, nullptr, 10))
-                                   : static_cast<int64_t>(std::strtoull(p, nullptr, 10)));
-      break;
-    }
+    case qvBoolean: A.WriteBoolean(V == "X"); break;
+    case qvInt64: A.WriteInt64(ToInt64(V)); break;
     default: A.WriteString(V);
   }
+}
+
+// A number the engine gave binary, in its column's kind.
+void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, const TKwDbRows& Rows, size_t Row, size_t Column,
+                      TKwDbEngine Engine) {
+  const bool isDouble = Rows.Binary(Column) == vuDouble;
+  if (isDouble && C.Type == ftDouble) return A.WriteDouble(Rows.Double(Row, Column));
+  if (!isDouble && QueryValueKind(C.Type) == qvInt64) return A.WriteInt64(Rows.Int64(Row, Column));
+  char text[32];
+  auto end = isDouble ? std::to_chars(text, text + sizeof text, Rows.Double(Row, Column)).ptr
+                      : std::to_chars(text, text + sizeof text, Rows.Int64(Row, Column)).ptr;
+  WriteValue(A, C, false, std::string_view(text, static_cast<size_t>(end - text)), Engine);
 }
 
 // A row block (see KwQueryRecords.h) streamed from the rows as read.
@@ -367,11 +507,15 @@ void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows,
   A.WriteInteger(static_cast<int32_t>(Rows.size()));
   for (size_t i = 0; i < Rows.size(); ++i) {
     A.WriteID(Ids[i]);
-    for (size_t c = 0; c < Q.Columns.size(); ++c) {
-      if (Rows[i].IsNull(c))
+    const TKwDbRows& rows = *Rows[i].Rows;
+    const size_t r = Rows[i].Row;
+    for (size_t c = 0; c < Q.Columns.size() && c < rows.Columns(); ++c) {
+      if (rows.IsNull(r, c))
         A.WriteNull();
+      else if (rows.Binary(c) != vuText)
+        WriteBinaryValue(A, Q.Columns[c], rows, r, c, Engine);
       else
-        WriteValue(A, Q.Columns[c], c < Q.Exact.size() && Q.Exact[c], (*Rows[i].Values)[c], Engine);
+        WriteValue(A, Q.Columns[c], c < Q.Exact.size() && Q.Exact[c], rows.Value(r, c), Engine);
     }
   }
 }
@@ -389,8 +533,8 @@ std::vector<uint64_t> NextIds(TQuery& Q, size_t Count) {
 void WriteFirstRows(TKwMessage& A, const TQuery& Q, size_t N, TKwDbEngine Engine) {
   std::vector<TRowRef> rows;
   std::vector<uint64_t> ids;
-  for (size_t i = 0; i < N && i < Q.Rows.size(); ++i) {
-    rows.push_back(RowOf(Q.Rows, Q.Nulls, i));
+  for (size_t i = 0; i < N && i < Q.Rows.Count(); ++i) {
+    rows.push_back({&Q.Rows, i});
     ids.push_back(Q.Ids[i]);
   }
   WriteRows(A, Q, rows, ids, Engine);
@@ -417,7 +561,25 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   }
   q->DeletedRules = deleted;
   Prepare(db, *q, TSqlText::Received(sql));
-  Execute(T, db, *q);
+  // A result larger than the rows wanted is answered before its other rows
+  // are read: they follow once the answer is sent.
+  TFirstRead first = frNone;
+  if (wanted != kListModeRows && q->Parts.Limit.empty())
+    first = ReadFirst(T, db, *q, static_cast<size_t>(std::max(wanted, 0)));
+  if (first == frNone && wanted == kListModeRows && q->Parts.Limit.empty()) {
+    // The columns described first (no row), so that the read knows which
+    // values it may take binary.
+    TKwSelectParts none = q->Parts;
+    none.Limit = "0";
+    try {
+      Read(T, db, *q, none);
+    } catch (const EKwRefused&) {
+      q->Columns.clear();
+    }
+  }
+  if (first == frNone) Read(T, db, *q, q->Parts);
+  IndexRows(*q);
+  q->Pending = first == frPending;
   if (wanted == kListModeRows) {
     q->ListMode = q->Ids.size() <= static_cast<size_t>(ListModeMaxRows);
     if (!q->ListMode) wanted = kRefusedListRows;
@@ -431,6 +593,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     d.Queries[handle] = std::move(q);
   }
   TQuery& Q = RequireQuery(T, handle);
+  if (Q.Pending) T.AfterAnswer([&T, handle] { CompleteRead(T, handle); });
   TQueryOpenHead head;
   head.Handle = handle;
   head.Table = Q.Main.Table;
@@ -445,7 +608,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     Q.Sent = n;
   else
     for (uint64_t id : NextIds(Q, n)) A.WriteID(id);
-  A.WriteBoolean(Q.Sent >= Q.Ids.size());
+  A.WriteBoolean(!Q.Pending && Q.Sent >= Q.Ids.size());
   WriteFirstRows(A, Q, n, db.Engine());
   A.WriteInteger(ElapsedMs(start));
 }
@@ -453,6 +616,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryNextRequest rq = ReadQueryNextRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
+  RequireRows(q);
   TQueryNextAnswer a;
   a.Ids = NextIds(q, static_cast<size_t>(std::max(rq.Count, 0)));
   a.AllSent = q.Sent >= q.Ids.size();
@@ -460,7 +624,7 @@ void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 // The rows of Ids read again from the database, in the query's order.
-TKwDbResult ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Ids) {
+void ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Ids, TKwDbRows& Rows) {
   TKwSelectParts p = Q.Parts;
   TSqlText list;
   for (size_t i = 0; i < Ids.size(); ++i) {
@@ -469,13 +633,18 @@ TKwDbResult ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64
   }
   AddWhere(p, SqlIdent(Q.Main.Alias + "." + Q.Prefix + "ID") + " IN (" + list + ")");
   p.Limit.clear();
-  return Run(Db, JoinSelect(p, Db.Engine()));
+  try {
+    Db.Select(JoinSelect(p, Db.Engine()), Rows, ValueUses(Q));
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
 }
 
 void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
   TQueryDataRequest rq = ReadQueryDataRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
+  RequireRows(q);
   bool page = rq.Page;
   const std::vector<uint64_t>& ids = rq.Ids;
   int dup = rq.Duplicates;
@@ -488,21 +657,24 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     hint = kept[i].second;
   }
   std::unordered_map<uint64_t, std::vector<size_t>> freshOf;
-  TKwDbResult fresh;
+  TKwDbRows fresh;
   if (!q.NoIdColumn) {
     std::vector<uint64_t> missing;
     for (size_t i = 0; i < ids.size(); ++i)
       if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
     if (!missing.empty()) {
-      fresh = ReadRows(db, q, missing);
-      for (size_t i = 0; i < fresh.Rows.size(); ++i) freshOf[ToId(fresh.Rows[i][q.IdColumn])].push_back(i);
+      ReadRows(db, q, missing, fresh);
+      for (size_t i = 0; i < fresh.Count(); ++i) freshOf[IdOf(fresh, i, q.IdColumn)].push_back(i);
     }
   }
   // The occurrence of each requested identifier: the duplicate count for
   // the first requested row, then one more for each earlier request of the
   // same identifier.
   std::vector<size_t> occurrence(ids.size(), 0);
-  {
+  if (!ids.empty() && std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<uint64_t>()) == ids.end()) {
+    // Increasing identifiers (a page of a result in their order): no repeat.
+    occurrence[0] = static_cast<size_t>(std::max(dup, 0));
+  } else {
     std::vector<std::pair<uint64_t, size_t>> order;
     order.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i], i);
@@ -521,12 +693,12 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     size_t occ = occurrence[i];
     auto f = freshOf.find(id);
     if (f != freshOf.end()) {
-      if (occ < f->second.size()) rows.push_back(RowOf(fresh.Rows, fresh.Nulls, f->second[occ])), sentIds.push_back(id);
+      if (occ < f->second.size()) rows.push_back({&fresh, f->second[occ]}), sentIds.push_back(id);
       continue;
     }
     const auto& c = kept[i];
     if (occ < static_cast<size_t>(c.second - c.first))
-      rows.push_back(RowOf(q.Rows, q.Nulls, c.first[occ].second)), sentIds.push_back(id);
+      rows.push_back({&q.Rows, c.first[occ].second}), sentIds.push_back(id);
   }
   WriteRows(A, q, rows, sentIds, db.Engine());
   A.WriteInteger(ElapsedMs(start));
@@ -560,7 +732,8 @@ void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   Prepare(db, q, TSqlText::Received(sql));
-  Execute(T, db, q);
+  Read(T, db, q, q.Parts);
+  IndexRows(q);
   size_t n = std::min(q.Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
   // The answer's identifiers and flag, then its rows streamed as read.
   WriteQueryIds(A, NextIds(q, n));
@@ -635,8 +808,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
   q.Sent = q.Ids.size();
   // The rows read at open may be stale now: the next page reads them again.
-  q.Rows.clear();
-  q.Nulls.clear();
+  q.Rows.Reset(0);
   q.RowsOfId.Clear();
   WriteQueryIds(A, q.Ids);
 }
@@ -865,8 +1037,7 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
       it = it->first.first == table ? l.Records.erase(it) : std::next(it);
   }
   q.Ids.clear();
-  q.Rows.clear();
-  q.Nulls.clear();
+  q.Rows.Reset(0);
   q.RowsOfId.Clear();
   q.Sent = 0;
 }

@@ -55,6 +55,12 @@ public:
   virtual bool GetValue(Variant& Buffer, int Slot) const = 0;
   // Stores without any check or notification.
   virtual void SetValue(int Slot, const Variant& Buffer) = 0;
+  // SetValue of a value read from the server, without a Variant where the
+  // class stores the type as it is; a class that overrides SetValue
+  // overrides these with it.
+  virtual void StoreInt64(int Slot, int64_t Value) { SetValue(Slot, Variant(static_cast<long long>(Value))); }
+  virtual void StoreDouble(int Slot, double Value) { SetValue(Slot, Variant(Value)); }
+  virtual void StoreText(int Slot, std::string&& Value) { SetValue(Slot, Variant(std::move(Value))); }
   virtual void ClearValue(int Slot) = 0;
 
   virtual std::string GetAsBlob();

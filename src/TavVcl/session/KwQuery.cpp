@@ -1,7 +1,9 @@
 #include "TavVcl/session/KwQuery.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -204,6 +206,81 @@ void TKwCustomQuery::ScrollEvents() {
   DoAfterScroll();
 }
 
+// ---- the buffer's rows --------------------------------------------------------------------
+
+namespace {
+
+// A double of a double column as its field stores it: rounded to the
+// column's decimals unless it is larger than Roundable, which a column of
+// free precision (more decimals than a value can be rounded to) makes it.
+double RoundedDouble(const TKwField& F, long double Roundable, double D) {
+  return std::fabs(D) <= Roundable ? static_cast<double>(RoundDblTo(D, -std::clamp(F.Decimals, 0, 27), drHalfEven, 0))
+                                   : D;
+}
+
+}  // namespace
+
+// Row i of a block goes to slot FirstSlot + i, or to the slot of its
+// identifier among PageIds when it is another one (the spare slot 0 when
+// it was not asked for); in list mode every row is kept and names its
+// identifier, otherwise rows beyond PageIds are dropped.
+class TKwCustomQuery::TRowStore : public TQueryRowSink {
+public:
+  TRowStore(TKwCustomQuery& Q, int FirstSlot) : FQ(Q), FFirst(FirstSlot) {}
+  // Run once the rows' count is known, before any of them is stored.
+  std::function<void()> BeforeRows;
+  void Begin(int32_t) override {
+    if (BeforeRows) BeforeRows();
+    FLimit = FQ.ListMode ? INT32_MAX : FQ.PageIds.Count();
+    FSlots = FQ.Capacity + 1;
+    FFields.clear();
+    FRoundable.clear();
+    for (int k = 0; k < FQ.Fields.Count(); ++k) {
+      TKwField* f = FQ.Fields.GetIt(k);
+      FFields.push_back(f);
+      FRoundable.push_back(MaxRoundableValue(std::clamp(f->Decimals, 0, 27)));
+    }
+  }
+  void Row(int32_t I, uint64_t Id) override {
+    if (I >= FLimit) {
+      FSlot = -1;
+      return;
+    }
+    FSlot = FFirst + I;
+    if (FQ.ListMode) {
+      if (FSlot >= static_cast<int>(FQ.FIds.size())) FQ.FIds.resize(FSlot + 1, 0);
+      FQ.FIds[FSlot] = Id;
+    } else if (Id != FQ.PageIds.Get(I)) {
+      int p = FQ.PageIds.IndexOf(Id);
+      FSlot = p < 0 ? 0 : FFirst + p;
+    }
+    if (FSlot > FSlots) FSlot = 0;
+  }
+  void Value(size_t Column, TQueryValue& X) override {
+    if (FSlot < 0 || Column >= FFields.size()) return;
+    TKwField* f = FFields[Column];
+    switch (X.index()) {
+      case qvDouble:
+        if (f->FieldType == ftDouble)
+          f->StoreDouble(FSlot, RoundedDouble(*f, FRoundable[Column], std::get<double>(X)));
+        else
+          f->SetValue(FSlot, std::get<double>(X));  // a day number
+        break;
+      case qvBoolean: f->SetValue(FSlot, std::get<bool>(X)); break;
+      case qvInt64: f->StoreInt64(FSlot, std::get<int64_t>(X)); break;
+      case qvString: f->StoreText(FSlot, std::move(std::get<std::string>(X))); break;  // an exact decimal too
+      default: f->SetValue(FSlot, Null());
+    }
+  }
+
+private:
+  TKwCustomQuery& FQ;
+  int FFirst;
+  int FLimit = 0, FSlots = 0, FSlot = -1;
+  std::vector<TKwField*> FFields;
+  std::vector<long double> FRoundable;  // per field, for RoundedDouble
+};
+
 // ---- opening -----------------------------------------------------------------------------
 
 int TKwCustomQuery::OpenQuery(const TSqlText& SQL, const TSqlText& Condition) {
@@ -288,24 +365,30 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
     Abort();
   }
   InternalClose(false);
-  TQueryOpenAnswer answer = ReadQueryOpenAnswer(c->Answer());
-  const int total = std::max(0, answer.Head.Total);
-  ApplyOpenHead(answer.Head);
-  // Identifiers, flag, first rows.
-  FIds.assign(1, 0);
-  PageIds.Clear();
-  RecCount = 0;
-  if (ListMode) {
-    GrowIds(total + 1, false);
-    FIds.resize(total + 1, 0);
-    RecCount = total;
-  } else {
-    StoreIds(1, answer.Ids);
-    for (uint64_t id : answer.Ids) PageIds.Add(id);
-  }
-  AllReceived = answer.AllSent;
-  FirstRow = 1;
-  StoreRows(1, std::move(answer.Rows));
+  // The fields are made from the head; the rows are read into them.
+  TKwMessage& m = c->Answer();
+  const TQueryOpenHead head = ReadQueryOpenHead(m);
+  const int total = std::max(0, head.Total);
+  ApplyOpenHead(head);
+  TQueryOpenAnswer answer;
+  TRowStore rows(*this, 1);
+  rows.BeforeRows = [&] {
+    // Identifiers, flag, first rows.
+    FIds.assign(1, 0);
+    PageIds.Clear();
+    RecCount = 0;
+    if (ListMode) {
+      GrowIds(total + 1, false);
+      FIds.resize(total + 1, 0);
+      RecCount = total;
+    } else {
+      StoreIds(1, answer.Ids);
+      for (uint64_t id : answer.Ids) PageIds.Add(id);
+    }
+    AllReceived = answer.AllSent;
+    FirstRow = 1;
+  };
+  ReadQueryOpenRest(m, head, answer, rows);
   int serverMs = answer.ServerMs;
   int row = 1;
   CheckPos(row);
@@ -648,9 +731,8 @@ void TKwCustomQuery::CheckData(int Row) {
     uint32_t t0 = GetTickCount();
     int r = c->SendMessage();
     if (r == 0) {
-      TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
-      StoreRows(1, std::move(a.Rows));
-      int s = a.ServerMs;
+      TRowStore rows(*this, 1);
+      int s = ReadQueryDataAnswer(c->Answer(), RowTypes(), rows);
       int all = static_cast<int>(GetTickCount() - t0);
       QueryVerbose("<<< TKwCustomQuery.CheckData(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
     } else {
@@ -669,48 +751,11 @@ std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {
 }
 
 void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
-  int n = static_cast<int>(Rows.size());
-  if (!ListMode) n = std::min(n, PageIds.Count());
-  const int slots = Capacity + 1;
-  for (int i = 0; i < n; ++i) {
-    TQueryRow& row = Rows[i];
-    uint64_t id = row.Id;
-    int slot = FirstSlot + i;
-    if (!ListMode && id != PageIds.Get(i)) {
-      int p = PageIds.IndexOf(id);
-      slot = p < 0 ? 0 : FirstSlot + p;  // an identifier not asked for goes to the spare slot
-    }
-    if (ListMode) {
-      int row = FirstSlot + i;
-      if (row >= static_cast<int>(FIds.size())) FIds.resize(row + 1, 0);
-      FIds[row] = id;
-    }
-    if (slot > slots) slot = 0;
-    for (int k = 0; k < Fields.Count() && k < static_cast<int>(row.Values.size()); ++k) {
-      TKwField* f = Fields.GetIt(k);
-      TQueryValue& x = row.Values[k];
-      Variant v;
-      switch (x.index()) {
-        case qvDouble: {
-          const double d = std::get<double>(x);
-          if (f->FieldType != ftDouble) {
-            v = d;
-            break;
-          }
-          const int digits = std::clamp(f->Decimals, 0, 27);
-          // A column of free precision reports more decimals than a value
-          // can be rounded to: such a value stays as read.
-          v = std::fabs(d) <= MaxRoundableValue(digits) ? static_cast<double>(RoundDblTo(d, -digits, drHalfEven, 0))
-                                                         : d;
-          break;
-        }
-        case qvBoolean: v = std::get<bool>(x); break;
-        case qvInt64: v = static_cast<long long>(std::get<int64_t>(x)); break;
-        case qvString: v = std::move(std::get<std::string>(x)); break;  // an exact decimal too
-        default: v = Null();
-      }
-      f->SetValue(slot, v);
-    }
+  TRowStore store(*this, FirstSlot);
+  store.Begin(static_cast<int32_t>(Rows.size()));
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    store.Row(static_cast<int32_t>(i), Rows[i].Id);
+    for (size_t k = 0; k < Rows[i].Values.size(); ++k) store.Value(k, Rows[i].Values[k]);
   }
 }
 
@@ -838,9 +883,8 @@ bool TKwCustomQuery::InternalReread() {
   if (!ListMode) PageIds.Add(GetID());
   uint32_t t0 = GetTickCount();
   if (c->SendMessage() != 0) return false;
-  TQueryDataAnswer a = ReadQueryDataAnswer(c->Answer(), RowTypes());
-  StoreRows(ArrayPos(), std::move(a.Rows));
-  int s = a.ServerMs;
+  TRowStore rows(*this, ArrayPos());
+  int s = ReadQueryDataAnswer(c->Answer(), RowTypes(), rows);
   int all = static_cast<int>(GetTickCount() - t0);
   QueryVerbose("<<< TKwCustomQuery.InternalReread(C=%0:d, S=%1:d, N=%2:d)", {all, s, all - s});
   return true;

@@ -451,6 +451,8 @@ protected:
   void ScrollEvents();
 
 private:
+  // Puts a row block in the buffer as it is read (StoreRows).
+  class TRowStore;
   void ApplyOpenHead(const TQueryOpenHead& Head);
   // The fields' types, in which their values travel.
   std::vector<TKwFieldType> RowTypes() const;

@@ -27,6 +27,8 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -461,19 +463,21 @@ void DoInitialization() {
   if (!ShortCutList) ShortCutList = new TStringList();
   if (!FastReportParamsOut) FastReportParamsOut = new TStringList();
   KwRtCreateRegistries();
-  if (!KwFrmManager) KwFrmManager = new TKwFrmManager(nullptr);
+  if (!KwFrmManager) KwFrmManager = new TKwRtFrmManager(nullptr);
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   if (!KwActManager) KwActManager = new TKwActManager(nullptr);
   RegisterClasses({&TKwLabel::StaticClass(), &TKwSpeedButton::StaticClass(), &TKwButton::StaticClass(),
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
                    &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
                    &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
-                   &TKwStatusBar::StaticClass(), &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(),
-                   &TKwCheckBox::StaticClass(), &TKwRadioButton::StaticClass()});
+                   &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass(),
+                   &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
+                   &TKwRadioButton::StaticClass()});
 }
 
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
+  FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;
   XPress = nullptr;

@@ -1,5 +1,6 @@
 // The flat functions of the run time that business code calls: command
-// line, session, forms and tables, parameter texts, run-time variables,
+// line, session, the form opener and the session's form manager, forms and
+// tables, parameter texts, run-time variables,
 // stopwatch, queries, the application's companion library, the view of the
 // server's connections, a clock of another time zone, and the run time's
 // start and end.
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
@@ -21,7 +23,9 @@
 class TControl;
 class TCustomTreeView;
 class TForm;
+class TKwBaseForm;
 class TKwClientSocket;
+class TKwRtFieldInfo;
 class TKwQuery;
 class TKwTable;
 class TKwXPress;
@@ -82,6 +86,111 @@ TKwTable* FindEditTable(TComponent* Form);
 // The form's table as FindTable with an empty name finds it; a nil Form
 // means ActiveForm. nullptr when none.
 TKwTable* MainTable(TComponent* Form);
+
+// ---- the form opener (KwRtProcsForms.cpp) ---------------------------------------
+
+// Every form opens modally.
+extern bool MODAL_FORMS;
+// The opener opens no table.
+extern bool SKIP_OPEN;
+// The application's rights check, called last with the form and its object name.
+extern std::function<void(TForm* Form, const std::string& ObjectName)> DroitsFiche;
+// The application's filter question for a form's table: mode "AUTO" (does
+// the user's default filter apply as the form opens) or "TEST" (has the user
+// filters for the form). Sender is always nullptr.
+extern std::function<bool(TObject* Sender, TKwTable* Table, const std::string& FormName, const std::string& Mode)>
+    FilterHook;
+// Loads ('L') or saves ('S') a form's size and position.
+extern std::function<void(TForm* Form, char Mode)> FormResizedProc;
+// The lookup control while its after-selection handler runs.
+extern TComponent* F4DbLookup;
+// The announcements of the interface styles ("OPENFORM", "OPENDLG",
+// "ACTIVEFORM", "ACTIVEDLG", "CLOSEFORM"); nothing while unset.
+extern std::function<void(TForm* Form, const std::string& Mode)> SetInterfaceHook;
+
+// What the opener asks of the data-aware parts that come with the
+// navigator, browse, grid, page control and lookup units; each installs its
+// own answers by deriving from this and setting OpenerParts. The defaults
+// know none of them.
+class TKwOpenerParts {
+public:
+  virtual ~TKwOpenerParts() = default;
+  // The table of a navigator (TKwDbNav); nullptr when C is none.
+  virtual TKwTable* NavigatorTable(TComponent* C) { return nullptr; }
+  // A browse (TKwDbBrowse) and its table.
+  virtual bool IsBrowse(TComponent* C) { return false; }
+  virtual TKwTable* BrowseTable(TComponent* C) { return nullptr; }
+  virtual void SetBrowseToForm(TComponent* Browse, const std::string& FormName) {}
+  // The flag that makes a double click in the table's browse close a modal form with OK.
+  virtual void SetDblClickCloses(TKwTable* Table, bool Value) {}
+  // Prepares one component of a form being opened (page control, navigator,
+  // grid, panel); false when C is none of them.
+  virtual bool PrepareControl(TKwBaseForm* Form, TComponent* C) { return false; }
+  // Places the form's navigator in the top bar (styles 3 and above but 5).
+  virtual void ArrangeNavigator(TKwBaseForm* Form) {}
+  // Runs the lookup control's after-selection handler; false when it has none.
+  virtual bool RunAfterF4(TComponent* LookupControl) { return false; }
+  // Inside mode: activates the inside panel of that name; false when none.
+  virtual bool ActivateInsidePanel(const std::string& Name) { return false; }
+};
+// Never nullptr; the opener's defaults until a unit installs its own.
+extern TKwOpenerParts* OpenerParts;
+
+// The items of a parameter text split at Delimiter, blanks and control
+// characters trimmed around each and at the end.
+std::unique_ptr<TStringList> SplitParams(const std::string& Params, char Delimiter);
+// The macros of one parameter item: ENUM(n) becomes 2^(n-1); ASSTRING(name)
+// the value of that field of Info's lookup source (only with Info). In the
+// SQL items (Filter, Seek, F4Filter) the value is escaped as the contents
+// of a text literal of the session's engine.
+std::string ExpandParamMacros(const std::string& Item, const TKwRtFieldInfo* Info);
+// The part of a component name before a modal opening's "_x_" suffix.
+std::string FormBaseName(const std::string& Name);
+
+// Opens the form (FRM...) or browse (BRO...) of that object name with the
+// parameter text; the form, an instance already open, or nullptr.
+TForm* OpenForm(const std::string& Name, const std::string& Params, char Delimiter = ';');
+TForm* OpenForm(const std::string& Name, std::string_view Fmt, std::initializer_list<TVarRec> Args);
+// Creates and prepares the form; nullptr when it could not be (the error is
+// logged and shown). Params receives the form's parameters after OnDataInit.
+TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigName, TKwRtFieldInfo* Info,
+                          TStringList* Params, bool Modal, bool IsPopup);
+// A new form of the registered class, its descriptions read base first
+// (legacy properties skipped, unknown handlers bound to nothing); OnCreate
+// held back for the opener. nullptr for an unregistered name; EResNotFound
+// "Ressource non trouvée" when the class has no description.
+TKwBaseForm* CreateForm(const std::string& ClassName, TComponent* Owner);
+// Lets the user pick the linked record on the form (or browse) of that
+// name; true when a row was confirmed and its value taken.
+bool OpenFormDetail(const std::string& Name, TKwRtFieldInfo* Info, TStringList* Params);
+bool OpenBrowseDetail(const std::string& Name, TKwRtFieldInfo* Info, TStringList* Params);
+// The open form of that name (the class name when given) brought to the
+// front; nullptr when none, and always in inside mode.
+TForm* FrontForm(const std::string& Name, const std::string& ClassName = std::string());
+TKwTable* FindTableByPrefix(TComponent* Form, const std::string& Prefix);
+// The first navigator of the form on that table; nullptr.
+TComponent* FindDbNav(TComponent* Form, TKwTable* Table);
+// The active form's modal result: OK or Cancel.
+void CloseModal(bool Ok);
+// False when a navigated table of the form is being edited (its controls'
+// values are first taken into the record).
+bool CanLeaveForm(TComponent* Form);
+
+// The session's form manager: a form whose navigated table is being edited
+// is not closed, and a moved or resized base form saves its bounds.
+class TKwRtFrmManager : public TKwFrmManager {
+  TAV_PERSISTENT(TKwRtFrmManager)
+public:
+  explicit TKwRtFrmManager(TComponent* AOwner);
+  void FormCloseFree(TObject* Sender, TCloseAction& Action) override;
+  void FormCloseHide(TObject* Sender, TCloseAction& Action) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose) override;
+  // The main form's close query in inside mode: refused, with the panel of
+  // the first form being edited brought to the front.
+  void MainCloseQuery(TObject* Sender, bool& CanClose);
+  std::string InsidePanelTitle(TControl* Panel) const override;
+  void ActivateInsidePanel(TWinControl* Panel) override;
+};
 
 // "Name=Value;" (numbers in decimal, a point before the decimals; an
 // object as its address in signed decimal, at the pointer's full width so

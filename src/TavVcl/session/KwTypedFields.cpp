@@ -195,6 +195,8 @@ void TKwIntegerField::SetValue(int Slot, const Variant& Buffer) {
   FData->SetAsInt64(Slot, IsNullVar(Buffer) ? 0 : Buffer.AsInt64());
 }
 
+void TKwIntegerField::StoreInt64(int Slot, int64_t Value) { FData->SetAsInt64(Slot, Value); }
+
 void TKwIntegerField::ClearValue(int Slot) { FData->SetAsInt64(Slot, 0); }
 
 int32_t TKwIntegerField::GetAsInteger() { return static_cast<int32_t>(GetAsInt64()); }
@@ -268,6 +270,8 @@ bool TKwAutoIncField::GetValue(Variant& Buffer, int Slot) const {
 void TKwAutoIncField::SetValue(int Slot, const Variant& Buffer) {
   FData->SetAsID(Slot, IsNullVar(Buffer) ? 0u : static_cast<uint64_t>(Buffer.AsInt64()));
 }
+
+void TKwAutoIncField::StoreInt64(int Slot, int64_t Value) { FData->SetAsID(Slot, static_cast<uint64_t>(Value)); }
 
 void TKwAutoIncField::ClearValue(int Slot) { FData->SetAsID(Slot, 0); }
 
@@ -402,6 +406,11 @@ void TKwDoubleField::SetValue(int Slot, const Variant& Buffer) {
   SetExact(Slot, std::string());
 }
 
+void TKwDoubleField::StoreDouble(int Slot, double Value) {
+  FData->SetAsDouble(Slot, Value);
+  SetExact(Slot, std::string());
+}
+
 void TKwDoubleField::ClearValue(int Slot) {
   FData->SetAsDouble(Slot, 0);
   SetExact(Slot, std::string());
@@ -496,6 +505,8 @@ bool TKwStringField::GetValue(Variant& Buffer, int Slot) const {
 }
 
 void TKwStringField::SetValue(int Slot, const Variant& Buffer) { FData->SetAsString(Slot, VarToStr(Buffer)); }
+
+void TKwStringField::StoreText(int Slot, std::string&& Value) { FData->SetAsString(Slot, std::move(Value)); }
 
 void TKwStringField::ClearValue(int Slot) { FData->SetAsString(Slot, std::string()); }
 

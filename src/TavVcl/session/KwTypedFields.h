@@ -30,6 +30,7 @@ public:
   void SetOldValue(const Variant& Value) override;
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
+  void StoreInt64(int Slot, int64_t Value) override;
   void ClearValue(int Slot) override;
   uint64_t GetAsID() override;
   void SetAsID(uint64_t Value) override;
@@ -63,6 +64,7 @@ public:
   void SetOldValue(const Variant& Value) override;
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
+  void StoreInt64(int Slot, int64_t Value) override;
   void ClearValue(int Slot) override;
   uint64_t GetAsID() override;
   void SetAsID(uint64_t Value) override;
@@ -91,6 +93,7 @@ public:
   void SetOldValue(const Variant& Value) override;
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
+  void StoreDouble(int Slot, double Value) override;
   void ClearValue(int Slot) override;
   int32_t GetAsInteger() override;
   void SetAsInteger(int32_t Value) override;
@@ -118,6 +121,7 @@ public:
   void SetOldValue(const Variant& Value) override;
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
+  void StoreText(int Slot, std::string&& Value) override;
   void ClearValue(int Slot) override;
   bool GetAsBoolean() override;
   void SetAsBoolean(bool Value) override;

@@ -51,6 +51,16 @@ std::unique_ptr<TMySqlApi> TMySqlApi::Load(const std::string& libraryName) {
   Bind(handle, "mysql_autocommit", api->autocommit, libraryName);
   Bind(handle, "mysql_commit", api->commit, libraryName);
   Bind(handle, "mysql_rollback", api->rollback, libraryName);
+  Bind(handle, "mysql_stmt_init", api->stmt_init, libraryName, false);
+  Bind(handle, "mysql_stmt_prepare", api->stmt_prepare, libraryName, false);
+  Bind(handle, "mysql_stmt_param_count", api->stmt_param_count, libraryName, false);
+  Bind(handle, "mysql_stmt_result_metadata", api->stmt_result_metadata, libraryName, false);
+  Bind(handle, "mysql_stmt_bind_result", api->stmt_bind_result, libraryName, false);
+  Bind(handle, "mysql_stmt_execute", api->stmt_execute, libraryName, false);
+  Bind(handle, "mysql_stmt_fetch", api->stmt_fetch, libraryName, false);
+  Bind(handle, "mysql_stmt_fetch_column", api->stmt_fetch_column, libraryName, false);
+  Bind(handle, "mysql_stmt_close", api->stmt_close, libraryName, false);
+  Bind(handle, "mysql_stmt_error", api->stmt_error, libraryName, false);
   Bind(handle, "mysql_thread_init", api->thread_init, libraryName, false);
   Bind(handle, "mysql_thread_end", api->thread_end, libraryName, false);
   MySqlRegisterThreadEnd(api->thread_end);

@@ -52,6 +52,21 @@ public:
   int (*autocommit)(MYSQL*, my_bool) = nullptr;
   my_bool (*commit)(MYSQL*) = nullptr;
   my_bool (*rollback)(MYSQL*) = nullptr;
+  // Prepared statements (the binary protocol); nullptr when the library has none.
+  MYSQL_STMT* (*stmt_init)(MYSQL*) = nullptr;
+  int (*stmt_prepare)(MYSQL_STMT*, const char*, unsigned long) = nullptr;
+  unsigned long (*stmt_param_count)(MYSQL_STMT*) = nullptr;
+  MYSQL_RES* (*stmt_result_metadata)(MYSQL_STMT*) = nullptr;
+  my_bool (*stmt_bind_result)(MYSQL_STMT*, MYSQL_BIND*) = nullptr;
+  int (*stmt_execute)(MYSQL_STMT*) = nullptr;
+  int (*stmt_fetch)(MYSQL_STMT*) = nullptr;
+  int (*stmt_fetch_column)(MYSQL_STMT*, MYSQL_BIND*, unsigned int, unsigned long) = nullptr;
+  my_bool (*stmt_close)(MYSQL_STMT*) = nullptr;
+  const char* (*stmt_error)(MYSQL_STMT*) = nullptr;
+  bool HasStatements() const {
+    return stmt_init && stmt_prepare && stmt_param_count && stmt_result_metadata && stmt_bind_result &&
+           stmt_execute && stmt_fetch && stmt_fetch_column && stmt_close && stmt_error;
+  }
   void (*thread_init)() = nullptr;
   void (*thread_end)() = nullptr;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 
 #include "TavVcl/server/KwDicoObjects.h"
@@ -69,6 +70,17 @@ inline void CheckTableFigures(TKwDictionary& Dico, TKwTblObject& Table, const TT
     }
 }
 
+// Each table of Tables, found by name in Dico, against its figures.
+inline void CheckTablesFigures(TKwDictionary& Dico, std::span<const TTableFigures> Tables) {
+  const std::set<std::string> prefixes = TablePrefixes(Dico);
+  for (const TTableFigures& f : Tables) {
+    SCOPED_TRACE(f.Name);
+    auto* t = dynamic_cast<TKwTblObject*>(Dico.ItemByName(f.Name, dcTable));
+    ASSERT_NE(t, nullptr);
+    CheckTableFigures(Dico, *t, f, prefixes);
+  }
+}
+
 struct TColumnRow {
   const char *Table, *Column;
   TKwFieldType Type;
@@ -106,6 +118,15 @@ inline void CheckColumnInFull(const TColumnRow& r) {
   EXPECT_EQ(i.BlobType, r.Blob);
   EXPECT_FALSE(i.AutoMax || i.MultiSelect || i.InitOnDuplicMode);
   EXPECT_EQ(i.CalcExpr, "");
+}
+
+// The rows against the descriptors of Dico's tables, registered for the check.
+inline void CheckColumnsInFull(TKwDictionary& Dico, std::span<const TColumnRow> Rows) {
+  KwRtCreateRegistries();
+  TComponent app(nullptr);
+  KwRtRegisterDicoTables(Dico, &app);
+  for (const TColumnRow& r : Rows) CheckColumnInFull(r);
+  KwRtFreeRegistries();
 }
 
 }  // namespace mvtest

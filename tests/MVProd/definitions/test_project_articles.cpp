@@ -154,13 +154,7 @@ const std::set<std::string> kLaterPrefixes = {
     "RSG_", "STK_", "STT_", "TAX_", "TMC_", "TP0_", "TSQ_", "WPR_", "YIM_", "ZAT_", "ZOF_"};
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreTableFigures) {
-  const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) {
-    SCOPED_TRACE(f.Name);
-    TKwTblObject* t = Table(f.Name);
-    ASSERT_NE(t, nullptr);
-    mvtest::CheckTableFigures(*Dico, *t, f, prefixes);
-  }
+  mvtest::CheckTablesFigures(*Dico, kTables);
 }
 
 TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
@@ -314,11 +308,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreColumnsInFull) {
-  KwRtCreateRegistries();
-  TComponent app(nullptr);
-  KwRtRegisterDicoTables(*Dico, &app);
-  for (const TColumnRow& r : kColumns) mvtest::CheckColumnInFull(r);
-  KwRtFreeRegistries();
+  mvtest::CheckColumnsInFull(*Dico, kColumns);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(KwActions, NothingRunsWhileMenuEntriesAreDragged) {
   TKwAction* a = Make("ActDrag");
   int runs = 0;
   a->OnExecute = [&](TObject*) { ++runs; };
-  DragMenuHook = [] {};
+  DragMenuHook = [](char, bool) {};
   EXPECT_TRUE(a->Execute());
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(O_ACTION, nullptr);

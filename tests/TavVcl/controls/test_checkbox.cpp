@@ -186,6 +186,23 @@ TEST_F(KwCheckBoxTest, RadioGroupsTurnTheirSiblingsOff) {
   SimulateClick(first->CaptionLabel(), 2, 2);
   EXPECT_TRUE(first->Checked());
   EXPECT_FALSE(third->Checked());
+  // Neither does the mouse: a click or a double click leaves it checked.
+  Changes.clear();
+  int clicks = 0;
+  first->OnClick = [&](TObject*) { ++clicks; };
+  SimulateClick(first, 5, 5);
+  EXPECT_TRUE(first->Checked());
+  EXPECT_EQ(clicks, 1);
+  SimulateDblClick(third, 5, 5);
+  EXPECT_TRUE(third->Checked());
+  EXPECT_FALSE(first->Checked());
+  EXPECT_EQ(Changes[first], 1);
+  EXPECT_EQ(Changes[third], 1);
+  // In check-box style it toggles like a check box.
+  SimulateClick(plain, 5, 5);
+  EXPECT_TRUE(plain->Checked());
+  SimulateClick(plain, 5, 5);
+  EXPECT_FALSE(plain->Checked());
 }
 
 TEST_F(KwCheckBoxTest, RadioButtonDrawsItsCellOnTheParentColour) {

@@ -204,7 +204,11 @@ TEST_F(KwComboBoxTest, TheMouseOpensPicksAndClosesElsewhere) {
   EXPECT_TRUE(Combo->DroppedDown());
   EXPECT_EQ(list->TopIndex(), 1);
   EXPECT_TRUE(Combo->Focused());
-  Combo->CloseUp(false);
+  // Leaving the combo box by Tab closes it.
+  SimulateKey(VK_TAB);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(KwComboBoxTest, ItemChangesReapplyTheTextSilently) {

@@ -249,8 +249,10 @@ TEST_F(KwListBoxTest, CheckMarksByKeysAndByTheMouse) {
   EXPECT_EQ(CheckChanges, 2);
   SimulateKey('A', {ssCtrl}, 1);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(List->Checked(i)) << i;
+  EXPECT_EQ(CheckChanges, 3) << "one change for the whole list";
   SimulateKey('Z', {ssCtrl}, 26);
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(List->Checked(i)) << i;
+  EXPECT_EQ(CheckChanges, 4);
 
   // A box pressed and released over another one changes nothing; pressed
   // and released on itself, it toggles.

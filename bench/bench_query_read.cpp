@@ -1,0 +1,259 @@
+// Reading a 100,000-row table of 5 columns through the application server
+// against reading it directly with the MySQL C API, in the same run: the
+// direct read (one mysql_real_query, every row stored and fetched) is the
+// limit. Through the server a query of the client (TKwCustomQuery) opens
+// the statement and pages to the end, its rows decoded into its buffer:
+// pages of 90 rows (its default page of 30, a buffer of three pages), of
+// 900, and list mode (every row with the open), each with and without
+// compression. The identifiers follow as the idle fetcher asks for them
+// (201 of 30,000). On the embedded server, then on the loopback MariaDB
+// server named by TAV_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD when set
+// (scripts/bench-query-read.sh starts one). Each run times the direct read
+// right before each server read; the ratios (direct time / server time)
+// are taken within the run, since the shared machine moves every figure.
+//
+//   bench_query_read [runs (5)] [rows (100000)]
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDb.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/data/MySqlApi.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char* const kSql = "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY, ART_LABEL FROM TBLarticle ORDER BY ART_ID";
+
+double Since(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+struct TStats {
+  double Min, Median, Max;
+};
+
+TStats Stats(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return {V.front(), V[V.size() / 2], V.back()};
+}
+
+// One back-end: the server in this process on it, two logged-in sessions
+// (compression off and on) and a direct connection.
+class TBench {
+public:
+  TBench(const std::string& Projects, const TKwDbSettings& Db, int Rows) : FRows(Rows) {
+    std::string project = tavtest::UniqueDatabaseName("benchr");
+    std::filesystem::create_directories(Projects + "/" + project);
+    {
+      auto dico = TKwServerDico::Open(Projects, project);
+      TKwUserRecord user;
+      user.Name = "USRBENCH";
+      user.LoginName = "bench";
+      KwStoreUser(*dico, user, "bench", false);
+    }
+    ServerDefaultDatabase = Db;
+    FServer = std::make_unique<TKwServerSocket>();
+    FServer->ThreadClass = ServerThreadClass();
+    FServer->ProjectsPath = Projects;
+    FServer->UpdateProjectList();
+    FServer->SetPort(0);
+    FServer->SetActive(true);
+    for (bool compress : {false, true}) {
+      auto c = std::make_unique<TKwClientSocket>();
+      c->Host = "127.0.0.1";
+      c->Port = FServer->BoundPort();
+      c->Compression = compress;
+      if (ConnectToRereviru(c.get(), "Project") != 0 ||
+          TransparentLoginProject(c.get(), "bench", "bench", "Project", project) != 0)
+        throw Exception("bench: no login");
+      if (c->Compressed() != compress) throw Exception("bench: compression not as asked");
+      FSessions.push_back(std::make_unique<TKwSession>(nullptr, c.get()));
+      FClients.push_back(std::move(c));
+    }
+    TKwClientSocket& c = *FClients[0];
+    Exec(c, "CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
+            " ART_QTY DOUBLE, ART_LABEL VARCHAR(40))");
+    for (int base = 0; base < Rows; base += 5000) {
+      std::string values;
+      for (int i = base + 1; i <= std::min(Rows, base + 5000); ++i)
+        values += (values.empty() ? "" : ",") +
+                  ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," + std::to_string(i) +
+                   ".25,\"Article numéro " + std::to_string(i) + "\")");
+      Exec(c, "INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY, ART_LABEL) VALUES " + values);
+    }
+    FApi = &MySqlLibrary();
+    FDirect = FApi->init(nullptr);
+    if (FApi->IsEmbedded()) FApi->options(FDirect, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+    const char* host = FApi->IsEmbedded() ? nullptr : Db.Host.c_str();
+    if (!FApi->real_connect(FDirect, host, Db.User.c_str(), Db.Password.c_str(), LowerCase(project).c_str(),
+                            static_cast<unsigned>(Db.Port), nullptr, 0))
+      throw Exception(std::string("bench: direct connection: ") + FApi->error(FDirect));
+    FApi->set_character_set(FDirect, "utf8mb4");
+    FProject = project;
+  }
+  ~TBench() {
+    try {
+      Exec(*FClients[0], "DROP DATABASE " + LowerCase(FProject));
+    } catch (const std::exception&) {
+    }
+    FSessions.clear();
+    FClients.clear();
+    FServer.reset();
+    FApi->close(FDirect);
+  }
+
+  // The direct read: every row stored by the C API and fetched.
+  double Direct() {
+    auto start = std::chrono::steady_clock::now();
+    if (FApi->real_query(FDirect, kSql, std::strlen(kSql)) != 0) throw Exception(FApi->error(FDirect));
+    MYSQL_RES* res = FApi->store_result(FDirect);
+    size_t bytes = 0, rows = 0;
+    while (MYSQL_ROW row = FApi->fetch_row(res)) {
+      unsigned long* lengths = FApi->fetch_lengths(res);
+      bytes += lengths[1] + (row[0] ? 1 : 0);
+      ++rows;
+    }
+    FApi->free_result(res);
+    if (rows != static_cast<size_t>(FRows)) throw Exception("bench: direct read short");
+    return Since(start);
+  }
+
+  // Open and page to the end through the server: Page rows a page (0: list
+  // mode). OpenMs: the time until the open's first page is in the buffer.
+  double Server(bool Compressed, int Page, double& OpenMs) {
+    TKwCustomQuery q(nullptr);
+    q.Session = FSessions[Compressed ? 1 : 0].get();
+    q.ListMode = Page == 0;
+    if (Page > 0) q.SetPageSize(Page / 3);
+    auto start = std::chrono::steady_clock::now();
+    if (q.OpenQuery(TSqlText::Trusted(kSql)) != 0) throw Exception("bench: open");
+    OpenMs = Since(start);
+    int64_t sum = q.Fields.GetIt(2)->GetAsInteger();
+    if (!q.ListMode) {
+      for (int row = q.Capacity + 1;; row += q.Capacity) {
+        // The identifiers come as the idle fetcher asks for them.
+        if (row > q.RecCount && !q.AllReceived) q.QueryNextID(std::max(10 * q.Capacity, 30000));
+        if (row > q.RecCount) break;
+        q.GoNoEvent(row);
+        sum += q.Fields.GetIt(2)->GetAsInteger();
+      }
+    }
+    double ms = Since(start);
+    q.GoNoEvent(FRows);
+    if (q.RecCount != FRows || q.Fields.GetIt(2)->GetAsInteger() != FRows || sum <= 0)
+      throw Exception("bench: server read wrong");
+    q.Close();
+    return ms;
+  }
+
+private:
+  static void Exec(TKwClientSocket& C, const std::string& Sql) {
+    C.PrepareMessage(CS_QUERYEXEC);
+    C.WriteString(Sql);
+    if (C.SendMessage() != 0) throw Exception("bench: " + C.ReadString());
+  }
+  int FRows;
+  std::string FProject;
+  std::unique_ptr<TKwServerSocket> FServer;
+  std::vector<std::unique_ptr<TKwClientSocket>> FClients;
+  std::vector<std::unique_ptr<TKwSession>> FSessions;
+  TMySqlApi* FApi = nullptr;
+  MYSQL* FDirect = nullptr;
+};
+
+struct TCase {
+  const char* Name;
+  int Page;
+  bool Compressed;
+};
+
+const TCase kCases[] = {{"pages of 90", 90, false},   {"pages of 90, compressed", 90, true},
+                        {"pages of 900", 900, false}, {"pages of 900, compressed", 900, true},
+                        {"list mode", 0, false},      {"list mode, compressed", 0, true}};
+
+void RunBackend(const char* Title, TBench& B, int Runs, int Rows) {
+  B.Direct();  // warms the engine's cache
+  double open;
+  B.Server(false, 90, open);
+  std::map<std::string, std::vector<double>> ratio, serverMs, openRatio;
+  std::vector<double> direct;
+  for (int r = 0; r < Runs; ++r)
+    for (const TCase& c : kCases) {
+      double d = B.Direct();
+      double s = B.Server(c.Compressed, c.Page, open);
+      direct.push_back(d);
+      ratio[c.Name].push_back(d / s);
+      serverMs[c.Name].push_back(s);
+      openRatio[c.Name].push_back(open / d);
+    }
+  TStats d = Stats(direct);
+  std::printf("\n%s, %d rows, %d runs: direct read %.0f / %.0f / %.0f ms (min / median / max)\n", Title, Rows, Runs,
+              d.Min, d.Median, d.Max);
+  std::printf("%-26s %22s %24s %24s\n", "through the server", "server ms", "direct / server", "open / direct");
+  for (const TCase& c : kCases) {
+    TStats s = Stats(serverMs[c.Name]), q = Stats(ratio[c.Name]), o = Stats(openRatio[c.Name]);
+    std::printf("%-26s %6.0f %6.0f %6.0f    %6.2f %6.2f %6.2f    %6.2f %6.2f %6.2f\n", c.Name, s.Min, s.Median,
+                s.Max, q.Min, q.Median, q.Max, o.Min, o.Median, o.Max);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Freed memory stays in the process, so that a run does not pay for
+  // clearing again the pages that the previous one gave back.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
+  try {
+    tavtest::TempDir projects;
+    tavtest::EmbeddedServer::Instance().Start();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    {
+      TBench b(projects.Path(), TKwDbSettings(), rows);
+      RunBackend("Embedded server", b, runs, rows);
+    }
+    tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
+    if (env.Present()) {
+      MySqlFileName = MYSQL_CLIENT_LIBRARY;
+      TKwDbSettings s;
+      s.Host = env.Host;
+      s.Port = static_cast<int>(env.Port);
+      s.User = env.User;
+      s.Password = env.Password;
+      TBench b(projects.Path(), s, rows);
+      RunBackend("Loopback MariaDB server", b, runs, rows);
+    } else {
+      std::printf("\nno loopback MariaDB server (TAV_TEST_MYSQL_PORT not set): scripts/bench-query-read.sh starts one\n");
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,269 @@
+// The engine-neutral half of the database access: values, the connection
+// string and its password file, the choice of the engine, the dialect
+// helpers and the identifiers the program may place into statements. The
+// two engines are in QrtMySql.cpp and QrtOdbc.cpp.
+#include "QrtDatabase.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "MVProd_QRT/server/QrtIni.h"
+#include "UTools.h"
+
+namespace qrt {
+
+std::string TQrtValue::AsText() const {
+  switch (FKind) {
+    case TKind::Null:
+      return "";
+    case TKind::Integer:
+      return std::to_string(FInteger);
+    case TKind::Float:
+      return ReelEnTexte(FFloat);
+    case TKind::Text:
+      return FText;
+  }
+  return "";
+}
+
+long long TQrtValue::AsInteger() const {
+  switch (FKind) {
+    case TKind::Integer:
+      return FInteger;
+    case TKind::Float:
+      return static_cast<long long>(FFloat);
+    case TKind::Text: {
+      long long V = 0;
+      std::string T = QrtTrim(FText);
+      auto [P, Ec] = std::from_chars(T.data(), T.data() + T.size(), V);
+      if (Ec == std::errc() && P == T.data() + T.size()) return V;
+      return static_cast<long long>(TexteEnReel(T));
+    }
+    default:
+      return 0;
+  }
+}
+
+double TQrtValue::AsFloat() const {
+  switch (FKind) {
+    case TKind::Integer:
+      return static_cast<double>(FInteger);
+    case TKind::Float:
+      return FFloat;
+    case TKind::Text:
+      return TexteEnReel(FText);
+    default:
+      return 0;
+  }
+}
+
+std::optional<TQrtRow> TQrtConnection::First(const TQrtSqlText& Sql, const TQrtParams& Params) {
+  TQrtResult R = Run(Sql, Params);
+  if (R.Rows.empty()) return std::nullopt;
+  return std::move(R.Rows.front());
+}
+
+namespace {
+
+struct TPart {
+  int Number;       // from 1, blank parts counted
+  std::string Key;  // upper case; empty without "="
+  std::string Original, Value;
+};
+
+// The non-blank parts of a connection string, as written.
+std::vector<TPart> Split(const std::string& Text) {
+  std::vector<TPart> R;
+  size_t Start = 0;
+  for (int Number = 1; Start <= Text.size(); ++Number) {
+    size_t End = Text.find(';', Start);
+    if (End == std::string::npos) End = Text.size();
+    std::string P = Text.substr(Start, End - Start);
+    Start = End + 1;
+    if (QrtTrim(P).empty()) continue;
+    size_t Eq = P.find('=');
+    if (Eq == std::string::npos)
+      R.push_back({Number, "", QrtTrim(P), ""});
+    else
+      R.push_back({Number, QrtUpper(QrtTrim(P.substr(0, Eq))), QrtTrim(P), QrtTrim(P.substr(Eq + 1))});
+  }
+  return R;
+}
+
+std::vector<TPart> Parts(const std::string& Text) {
+  if (QrtTrim(Text).empty())
+    throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+  std::vector<TPart> R = Split(Text);
+  for (const TPart& P : R) {
+    if (P.Key.empty())
+      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(P.Number) +
+                         " n'a pas la forme clé=valeur");
+    if (P.Key == "PWD" || P.Key == "PASSWORD")
+      throw EQrtDatabase(
+          "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, "
+          "il se met dans le fichier .PWD du service (lisible par son seul compte)");
+  }
+  return R;
+}
+
+unsigned PortOf(const std::string& V) {
+  unsigned long Port = 0;
+  auto [P, Ec] = std::from_chars(V.data(), V.data() + V.size(), Port);
+  if (Ec != std::errc() || P != V.data() + V.size() || Port == 0 || Port > 65535)
+    throw EQrtDatabase("[CONFIG] CONNEXION : le port n'est pas un numéro de port");
+  return static_cast<unsigned>(Port);
+}
+
+}  // namespace
+
+bool QrtNamesSqlServer(const std::string& Connexion) {
+  if (QrtUpper(Connexion).find("SQLNCLI") != std::string::npos) return true;
+  for (const TPart& P : Split(Connexion)) {
+    if (P.Key != "DRIVER") continue;
+    std::string Driver = QrtUpper(P.Value);
+    return Driver.find("SQL SERVER") != std::string::npos || Driver.find("FREETDS") != std::string::npos;
+  }
+  return false;
+}
+
+TQrtConnexion ParseConnexion(const std::string& Text) {
+  std::vector<TPart> List = Parts(Text);
+  static const std::map<std::string, int> Keys = {{"SERVER", 0}, {"HOST", 0},     {"DATA SOURCE", 0},
+                                                  {"PORT", 1},   {"DATABASE", 2}, {"INITIAL CATALOG", 2},
+                                                  {"UID", 3},    {"USER", 3},     {"USER ID", 3}};
+  TQrtConnexion C;
+  C.Engine = QrtNamesSqlServer(Text) ? TQrtEngine::SqlServer : TQrtEngine::MariaDB;
+  bool HasDriver = false;
+  for (const TPart& P : List) {
+    HasDriver = HasDriver || P.Key == "DRIVER" || P.Key == "DSN";
+    auto It = Keys.find(P.Key);
+    if (It == Keys.end()) continue;
+    std::string V = P.Value;
+    switch (It->second) {
+      case 0: {
+        // "host,port" and "host:port" as ADO and ODBC write them.
+        size_t Sep = V.find_first_of(",:");
+        C.Host = V.substr(0, Sep);
+        if (Sep != std::string::npos) C.Port = PortOf(V.substr(Sep + 1));
+        break;
+      }
+      case 1:
+        C.Port = PortOf(V);
+        break;
+      case 2:
+        C.Database = V;
+        break;
+      case 3:
+        C.User = V;
+        break;
+    }
+  }
+  if (C.Host.empty()) C.Host = "localhost";
+  if (C.Engine == TQrtEngine::SqlServer) {
+    if (HasDriver) {
+      // An ODBC string: kept as written, but for an ADO provider.
+      for (const TPart& P : List)
+        if (P.Key != "PROVIDER") C.Odbc += P.Original + ";";
+    } else {
+      // The OLE DB form of the original: the same server through FreeTDS.
+      C.Odbc = "DRIVER={FreeTDS};SERVER=" + C.Host + ";PORT=" + std::to_string(C.Port ? C.Port : 1433) +
+               ";DATABASE=" + C.Database + ";UID=" + C.User + ";ClientCharset=UTF-8;";
+    }
+  }
+  return C;
+}
+
+std::string QrtPasswordFile(const std::string& IniPath) {
+  return QrtChangeExt(IniPath, ".PWD");
+}
+
+std::string QrtReadPassword(const std::string& FileName) {
+  struct stat St {};
+  if (FileName.empty() || stat(FileName.c_str(), &St) != 0) return "";
+  if (!S_ISREG(St.st_mode) || (St.st_mode & 077) != 0)
+    throw EQrtDatabase("Le fichier du mot de passe de la base " + FileName +
+                       " doit être un fichier lisible par le seul compte du service (chmod 600)");
+  std::ifstream In(FileName, std::ios::binary);
+  std::string Line;
+  std::getline(In, Line);
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return Line;
+}
+
+std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password) {
+  TQrtConnexion C = ParseConnexion(Connexion);
+  if (C.Engine == TQrtEngine::SqlServer) return QrtConnectOdbc(C.Odbc, C.Engine, Password);
+  return QrtConnectMariaDB(C, Password);
+}
+
+TQrtSqlText QrtSelectFirst(TQrtEngine Engine, int N, TQrtSql Columns, TQrtSql Rest) {
+  std::string Count = std::to_string(N < 0 ? 0 : N);
+  if (Engine == TQrtEngine::SqlServer)
+    return TQrtSqlText::Assembled("SELECT TOP " + Count + " " + std::string(Columns.Text()) + " " +
+                                  std::string(Rest.Text()));
+  return TQrtSqlText::Assembled("SELECT " + std::string(Columns.Text()) + " " + std::string(Rest.Text()) +
+                                " LIMIT " + Count);
+}
+
+const char* QrtWithRecursive(TQrtEngine Engine) {
+  return Engine == TQrtEngine::SqlServer ? "WITH" : "WITH RECURSIVE";
+}
+
+std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table,
+                                      const std::string& Column) {
+  if (!QrtKnownColumn(Table, Column))
+    throw std::invalid_argument("QrtIncrement : identifiant inconnu " + Table + "." + Column);
+  if (Db.Engine() == TQrtEngine::SqlServer) {
+    TQrtResult R = Db.Run(TQrtSqlText::Assembled("UPDATE " + Table + " SET " + Column + " = " + Column +
+                                                 " + 1 OUTPUT INSERTED." + Column));
+    if (R.Rows.empty()) return std::nullopt;
+    return R.Rows.front().at(0).AsInteger();
+  }
+  // LAST_INSERT_ID(expr) keeps the new value for this connection alone.
+  TQrtResult R = Db.Run(
+      TQrtSqlText::Assembled("UPDATE " + Table + " SET " + Column + " = LAST_INSERT_ID(" + Column + " + 1)"));
+  if (R.Affected == 0) return std::nullopt;
+  return Db.First(TQrtSql("SELECT LAST_INSERT_ID()"))->at(0).AsInteger();
+}
+
+namespace {
+
+// The columns of each table that the program places into statements.
+const std::map<std::string, std::set<std::string>>& KnownColumns() {
+  static const std::map<std::string, std::set<std::string>> Known = {
+      {"TBLZZCOMPTEUR", {"COMPTEUR1", "COMPTEUR2", "COMPTEUR3"}},
+      {"TBLLIGCOMDE_P", {"CLZ_CAR01", "CLZ_CAR02", "CLZ_CAR03", "CLZ_CAR04", "CLZ_NUM01", "CLZ_NUM02"}},
+      {"ARTSERIE_P",
+       {// locations, plate data and measures
+        "LIGNE", "RANG", "NIVEAU", "DESTOLEPROD", "OPERATEUR", "CDECLIENT", "DATEOXI", "LONGUEUR", "LARGEUR",
+        "EPAISSEUR", "POIDSREEL", "LONGUEURHL", "LARGEURHL", "EPAISSEURHL",
+        // Charpy tests
+        "IDTESTCHARPY", "DEGCEL", "J1", "J2", "J3", "JM", "CHAMP1", "CHAMP2", "CHAMP3", "CHAMP4", "CHAMP5",
+        "CHAMP6", "DATECHARPY", "NUMEPROU",
+        // tensile tests
+        "ID", "RRP1", "RRP2", "RRP3", "RM", "AX", "Z", "REH", "REL", "A", "LE", "LO", "A1", "B", "SO", "E",
+        "FM", "RRELAC", "RP1", "RP2", "RP3", "TRELAC", "CLIENT", "MATERIEL", "LONGUEURTRAC", "LARGEURTRAC",
+        "BOBINE", "COMMANDE", "FOURNISSEUR", "REVETEMENT", "DURETE", "DATE", "SERIETOLEMERE", "LOTBRAME",
+        "SERIEBRAME", "ARTTOLETEST"}}};
+  return Known;
+}
+
+}  // namespace
+
+bool QrtKnownColumn(const std::string& Table, const std::string& Column) {
+  auto It = KnownColumns().find(QrtUpper(Table));
+  return It != KnownColumns().end() && It->second.count(QrtUpper(Column)) != 0;
+}
+
+bool QrtKnownIdentifier(const std::string& Name) {
+  std::string U = QrtUpper(Name);
+  for (const auto& [Table, Columns] : KnownColumns())
+    if (Table == U || Columns.count(U)) return true;
+  return false;
+}
+
+}  // namespace qrt

@@ -1,0 +1,185 @@
+// The MariaDB engine of the database access: a connection through the
+// MySQL C API, every statement prepared and its values bound (integers,
+// numbers and texts keep their types both ways).
+#include <mysql.h>
+
+#include <cstring>
+
+#include "MVProd_QRT/kit/IWLog.h"
+#include "QrtDatabase.h"
+
+namespace qrt {
+
+namespace {
+
+class TMySqlConnection final : public TQrtConnection {
+ public:
+  explicit TMySqlConnection(MYSQL* M) : FMySql(M) {}
+  ~TMySqlConnection() override { mysql_close(FMySql); }
+  TQrtEngine Engine() const override { return TQrtEngine::MariaDB; }
+
+ protected:
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override;
+
+ private:
+  MYSQL* FMySql;
+};
+
+struct TStmt {
+  MYSQL_STMT* S;
+  ~TStmt() { mysql_stmt_close(S); }
+};
+
+[[noreturn]] void Fail(MYSQL_STMT* S) {
+  throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S));
+}
+
+TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) {
+  TStmt St{mysql_stmt_init(FMySql)};
+  if (!St.S) throw EQrtDatabase("Base de données : mémoire insuffisante");
+  if (mysql_stmt_prepare(St.S, Sql.Text().data(), Sql.Text().size()) != 0) Fail(St.S);
+  if (mysql_stmt_param_count(St.S) != Params.size())
+    throw EQrtDatabase("Base de données : " + std::to_string(mysql_stmt_param_count(St.S)) +
+                       " paramètres attendus, " + std::to_string(Params.size()) + " donnés");
+
+  std::vector<MYSQL_BIND> In(Params.size());
+  std::vector<long long> Integers(Params.size());
+  std::vector<double> Floats(Params.size());
+  std::vector<std::string> Texts(Params.size());
+  std::vector<unsigned long> Lengths(Params.size());
+  for (size_t I = 0; I < Params.size(); ++I) {
+    MYSQL_BIND& B = In[I];
+    std::memset(&B, 0, sizeof B);
+    switch (Params[I].Kind()) {
+      case TQrtValue::TKind::Null:
+        B.buffer_type = MYSQL_TYPE_NULL;
+        break;
+      case TQrtValue::TKind::Integer:
+        Integers[I] = Params[I].AsInteger();
+        B.buffer_type = MYSQL_TYPE_LONGLONG;
+        B.buffer = &Integers[I];
+        break;
+      case TQrtValue::TKind::Float:
+        Floats[I] = Params[I].AsFloat();
+        B.buffer_type = MYSQL_TYPE_DOUBLE;
+        B.buffer = &Floats[I];
+        break;
+      case TQrtValue::TKind::Text:
+        Texts[I] = Params[I].AsText();
+        Lengths[I] = Texts[I].size();
+        B.buffer_type = MYSQL_TYPE_STRING;
+        B.buffer = Texts[I].data();
+        B.buffer_length = Lengths[I];
+        B.length = &Lengths[I];
+        break;
+    }
+  }
+  if (!In.empty() && mysql_stmt_bind_param(St.S, In.data())) Fail(St.S);
+  if (mysql_stmt_execute(St.S) != 0) Fail(St.S);
+
+  TQrtResult R;
+  MYSQL_RES* Meta = mysql_stmt_result_metadata(St.S);
+  if (!Meta) {
+    R.Affected = static_cast<long long>(mysql_stmt_affected_rows(St.S));
+    return R;
+  }
+  struct TMetaGuard {
+    MYSQL_RES* M;
+    ~TMetaGuard() { mysql_free_result(M); }
+  } MetaGuard{Meta};
+  bool UpdateMax = true;
+  mysql_stmt_attr_set(St.S, STMT_ATTR_UPDATE_MAX_LENGTH, &UpdateMax);
+  if (mysql_stmt_store_result(St.S) != 0) Fail(St.S);
+
+  unsigned N = mysql_num_fields(Meta);
+  MYSQL_FIELD* Fields = mysql_fetch_fields(Meta);
+  enum class TAs { Integer, Float, Text };
+  std::vector<TAs> As(N);
+  std::vector<MYSQL_BIND> Out(N);
+  std::vector<long long> OutIntegers(N);
+  std::vector<double> OutFloats(N);
+  std::vector<std::string> OutTexts(N);
+  std::vector<unsigned long> OutLengths(N);
+  std::vector<my_bool> Nulls(N);
+  for (unsigned I = 0; I < N; ++I) {
+    R.Columns.emplace_back(Fields[I].name);
+    MYSQL_BIND& B = Out[I];
+    std::memset(&B, 0, sizeof B);
+    B.is_null = &Nulls[I];
+    B.length = &OutLengths[I];
+    switch (Fields[I].type) {
+      case MYSQL_TYPE_TINY:
+      case MYSQL_TYPE_SHORT:
+      case MYSQL_TYPE_INT24:
+      case MYSQL_TYPE_LONG:
+      case MYSQL_TYPE_LONGLONG:
+      case MYSQL_TYPE_YEAR:
+        As[I] = TAs::Integer;
+        B.buffer_type = MYSQL_TYPE_LONGLONG;
+        B.buffer = &OutIntegers[I];
+        B.is_unsigned = (Fields[I].flags & UNSIGNED_FLAG) != 0;
+        break;
+      case MYSQL_TYPE_FLOAT:
+      case MYSQL_TYPE_DOUBLE:
+        As[I] = TAs::Float;
+        B.buffer_type = MYSQL_TYPE_DOUBLE;
+        B.buffer = &OutFloats[I];
+        break;
+      default:
+        // Exact decimals, dates and texts come as text.
+        As[I] = TAs::Text;
+        OutTexts[I].resize(Fields[I].max_length + 1);
+        B.buffer_type = MYSQL_TYPE_STRING;
+        B.buffer = OutTexts[I].data();
+        B.buffer_length = OutTexts[I].size();
+        break;
+    }
+  }
+  if (mysql_stmt_bind_result(St.S, Out.data())) Fail(St.S);
+  for (;;) {
+    int F = mysql_stmt_fetch(St.S);
+    if (F == MYSQL_NO_DATA) break;
+    if (F == 1) Fail(St.S);
+    TQrtRow Row(N);
+    for (unsigned I = 0; I < N; ++I) {
+      if (Nulls[I]) continue;
+      switch (As[I]) {
+        case TAs::Integer:
+          Row[I] = TQrtValue(OutIntegers[I]);
+          break;
+        case TAs::Float:
+          Row[I] = TQrtValue(OutFloats[I]);
+          break;
+        case TAs::Text:
+          Row[I] = TQrtValue(OutTexts[I].substr(0, OutLengths[I]));
+          break;
+      }
+    }
+    R.Rows.push_back(std::move(Row));
+  }
+  return R;
+}
+
+}  // namespace
+
+void QrtDatabaseLibraryInit() {
+  mysql_library_init(0, nullptr, nullptr);
+}
+
+std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const std::string& Password) {
+  IWLogSecret(Password);
+  MYSQL* M = mysql_init(nullptr);
+  if (!M) throw EQrtDatabase("Base de données : mémoire insuffisante");
+  unsigned Timeout = 5;
+  mysql_options(M, MYSQL_OPT_CONNECT_TIMEOUT, &Timeout);
+  mysql_options(M, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (!mysql_real_connect(M, C.Host.c_str(), C.User.c_str(), Password.c_str(),
+                          C.Database.empty() ? nullptr : C.Database.c_str(), C.Port, nullptr, 0)) {
+    std::string Reason = mysql_error(M);
+    mysql_close(M);
+    throw EQrtDatabase("Base de données injoignable : " + Reason);
+  }
+  return std::make_unique<TMySqlConnection>(M);
+}
+
+}  // namespace qrt

@@ -1,0 +1,122 @@
+// The routines of uFunc (fields, number texts, FormatSQL, the company
+// parameters), the record's reset and copy, and the connection every record
+// operation opens.
+#include "uFunc.h"
+
+#include "MVProd_QRT/server/UserSessionUnit.h"
+#include "UTools.h"
+
+namespace qrt {
+
+std::string ExtraitChamp(const std::string& Text, const std::string& Separator, int N) {
+  if (Text.empty() || N < 1) return "";
+  if (Separator.empty()) return N == 1 ? Text : "";
+  size_t Start = 0;
+  for (int I = 1; I < N; ++I) {
+    size_t P = Text.find(Separator, Start);
+    if (P == std::string::npos) return "";
+    Start = P + Separator.size();
+  }
+  if (Start >= Text.size()) return "";
+  size_t End = Text.find(Separator, Start);
+  return Text.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+}
+
+std::string Droite(const std::string& Text, int N) {
+  if (N <= 0) return "";
+  // Counts characters: the bytes that begin one.
+  size_t P = Text.size();
+  for (int Count = 0; P > 0;) {
+    --P;
+    if ((static_cast<unsigned char>(Text[P]) & 0xC0) != 0x80 && ++Count == N) break;
+  }
+  return Text.substr(P);
+}
+
+std::string ReelEnTextePoint(double Value) {
+  return ReelEnTexte(Value);
+}
+
+std::string ReelEnTexteVirgule(double Value) {
+  return Remplace(ReelEnTexte(Value), ".", ",");
+}
+
+TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std::string>& Arguments) {
+  std::string_view T = Template.Text();
+  std::string R;
+  size_t Next = 0;
+  for (size_t I = 0; I < T.size(); ++I) {
+    if (T[I] != '%') {
+      R += T[I];
+      continue;
+    }
+    if (I + 1 < T.size() && T[I + 1] == '%') {
+      R += '%';
+      ++I;
+      continue;
+    }
+    // "%s" takes the next argument, "%n:s" the n-th (from 0).
+    size_t J = I + 1, Index = Next;
+    if (J < T.size() && T[J] >= '0' && T[J] <= '9') {
+      Index = 0;
+      while (J < T.size() && T[J] >= '0' && T[J] <= '9') Index = Index * 10 + (T[J++] - '0');
+      if (J >= T.size() || T[J] != ':') throw std::invalid_argument("FormatSQL : format incorrect");
+      ++J;
+    }
+    if (J >= T.size() || (T[J] != 's' && T[J] != 'S'))
+      throw std::invalid_argument("FormatSQL : format incorrect");
+    if (Index >= Arguments.size()) throw std::invalid_argument("FormatSQL : argument manquant");
+    if (!QrtKnownIdentifier(Arguments[Index]))
+      throw std::invalid_argument("FormatSQL : identifiant inconnu " + Arguments[Index]);
+    R += Arguments[Index];
+    Next = Index + 1;
+    I = J;
+  }
+  if (Engine == TQrtEngine::SqlServer) {
+    for (char& C : R)
+      if (C == '"') C = '\'';
+    R = Remplace(R, "~", "\r\n");
+  }
+  return TQrtSqlText::Assembled(std::move(R));
+}
+
+TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments) {
+  return FormatSQL(QrtNamesSqlServer(UserSession()->Connexion) ? TQrtEngine::SqlServer : TQrtEngine::MariaDB,
+                   Template, Arguments);
+}
+
+std::unique_ptr<TQrtConnection> ConnexionProduction() {
+  TIWUserSession* U = UserSession();
+  return QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
+}
+
+std::string ParamSociete(const std::string& Code, const std::string& Default) {
+  auto Db = ConnexionProduction();
+  auto Row = Db->First(
+      "SELECT PSO_VALDEF, PCL_VALACT FROM TBLparsoc LEFT JOIN TBLparcli ON PCL_PSO_ID = PSO_ID "
+      "WHERE PSO_CODE = ? AND PSO_SOC_ID = 1",
+      {Code});
+  if (!Row) return Default;
+  std::string Value = (*Row)[1].AsText();
+  if (Value.empty()) Value = (*Row)[0].AsText();
+  return Value.empty() ? Default : Value;
+}
+
+void TTransac::Init() {
+  TTransacValues Kept;
+  Kept.TypeTransac = TypeTransac;
+  Kept.IdCodeMvt = IdCodeMvt;
+  Kept.QteStock = QteStock;
+  Kept.FamilleOF = FamilleOF;
+  static_cast<TTransacValues&>(*this) = std::move(Kept);
+  for (auto* L : {&LignesInfo, &IdsInfo, &LignesSituation, &LignesProgramme, &LignesSynthese, &FichierXML,
+                  &FichierTexte})
+    L->clear();
+  OpesGamme.clear();
+}
+
+void TTransac::Assign(const TTransac& Source) {
+  if (&Source != this) static_cast<TTransacValues&>(*this) = Source;
+}
+
+}  // namespace qrt

@@ -1,0 +1,174 @@
+// The transaction record of a booking page (TTransac) and the routines of
+// the engine that every page uses: field extraction, the SQL adaptation to
+// the engine of [CONFIG] CONNEXION, the company parameters, the number
+// texts with "." and ",". A page fills its record entry by entry; the
+// record's checks look each entry up in the production database (each
+// check on a connection of its own, values bound as parameters) and
+// complete the record; a refusal leaves its French message in Message.
+//
+// Sources: uFunc.cpp (routines, Init, Assign, the connection),
+// uFuncCtrl.cpp (the code checks), uFuncMaj.cpp (the column setters).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QrtDatabase.h"
+
+namespace qrt {
+
+// The n-th field (from 1) of Text cut at Separator; empty when there are
+// fewer fields, n < 1 or Text is empty.
+std::string ExtraitChamp(const std::string& Text, const std::string& Separator, int N);
+// The last N characters (the whole text when it is shorter).
+std::string Droite(const std::string& Text, int N);
+// The number texts with "." and with ",".
+std::string ReelEnTextePoint(double Value);
+std::string ReelEnTexteVirgule(double Value);
+
+// Fills "%s" and "%n:s" of Template with Arguments, which must be known
+// identifiers (QrtKnownIdentifier; std::invalid_argument otherwise); for SQL
+// Server, every double quote becomes a single quote and every "~" a line
+// break (CR LF). Values never go through here: they are bound.
+TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std::string>& Arguments = {});
+// The engine named by the session's CONNEXION.
+TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments = {});
+
+// A connection with the session's CONNEXION and the password of its .PWD
+// file (the calling thread must serve a request: UserSession()).
+std::unique_ptr<TQrtConnection> ConnexionProduction();
+
+// The company parameter Code of company 1: its client value, else its
+// default value; Default when there is neither row nor value.
+std::string ParamSociete(const std::string& Code, const std::string& Default);
+
+// A control operation of a control routing, listed in OpesGamme.
+struct TOpeGamme {
+  int IdOpe = 0;   // CGL_ID
+  int NumOpe = 0;  // CGL_NUMOP
+  std::string Designation;
+  double CoteMin = 0, CoteMax = 0, CoteNom = 0;
+};
+
+// The values of a transaction record: what Init resets and Assign copies.
+struct TTransacValues {
+  // Kind and outcome
+  std::string TypeTransac, Message;
+  int IdCodeMvt = 0;
+  // Operator and workstation
+  std::string CodeOperateur, NomOperateur;
+  int IdOperateur = 0;
+  std::string FinAuto, CodePoste, DesiPoste;
+  int IdPoste = 0;
+  int MasqueSite = 1;
+  // OF, operation, article and job
+  std::string NumOF;
+  int IdOF = 0;
+  std::string NumOperation, DesiOperation;
+  int IdOperation = 0;
+  std::string CodeArticle, DesiArticle;
+  int IdArticle = 0;
+  std::string CodeUnite;
+  int ArrondiUnite = 0;
+  std::string CodeAffaireOF, DesiAffaireOF, CodeAffaire, DesiAffaire;
+  int IdAffaire = 0;
+  double QteOF = 0, QteLancee = 0, QteLivree = 0, QteResteARecevoir = 0, QteDispoPrecedente = 0;
+  std::string CodeTiers, NumProgramme, CdeClient, FamilleOF, DesiNomenclature, Commentaire, Commentaire2;
+  // Time booking
+  std::string DateDebut, DateFin;
+  int Sequence = 0;
+  double TempsPasse = 0;
+  std::string TempsPasseTexte;
+  double TempsPasseFin = 0, TempsPasseTotal = 0;
+  int IdPointage = 0;
+  std::string EtatEnCours, EnCoursNumOF, EnCoursCodePoste, EnCoursDesiPoste, EnCoursNumOperation,
+      EnCoursCodeAffaire, EnCoursDesiAffaire, EnCoursDesiOperation;
+  std::string CodeDivers, DesiDivers, DesiPause, QteObligatoire;
+  // Quantities and plate measures
+  double QtePro = 0, QteReb = 0, PoidsUnitaire = 0;
+  double Longueur = 0, Largeur = 0, Hauteur = 0, Poids = 0;
+  double LongueurHL = 0, LargeurHL = 0, EpaisseurHL = 0, PoidsReelHL = 0;
+  double Incident = 0;
+  std::string Couloir, NumLotBF, CartBF;
+  // Stock, lots, locations and reels
+  std::string NumLot;
+  int IdLot = 0;
+  double QteStock = 0;
+  std::string CodeEmplOrigine, CodeEmplDest;
+  int IdDepotOrigine = 0, IdDepotDest = 0;
+  std::string CodeSociete, DateMvt, NumBobineMere;
+  double LongBobineMere = 0;
+  int NumPalette = 0;
+  std::string NumSerie;
+  int IdSerie = 0;
+  int NumTole = 0;
+  std::string Ligne, Rang, Niveau;
+  // Control reports
+  int IdGammeControle = 0;
+  std::string NumReleve;
+  int IdReleve = 0;
+  std::string LibelleGamme;
+  double QteLotGamme = 0;
+  int Echantillon = 0;
+  double Frequence = 0;
+  int IdLigneReleve = 0;
+  double QteLotReleve = 0, QteRelevee = 0, QteAControler = 0;
+};
+
+class TTransac : public TTransacValues {
+ public:
+  TTransac() = default;
+  TTransac(const TTransac&) = delete;
+  TTransac& operator=(const TTransac&) = delete;
+
+  // Text lists, owned by the record.
+  std::vector<std::string> LignesInfo, IdsInfo, LignesSituation, LignesProgramme, LignesSynthese, FichierXML,
+      FichierTexte;
+  // The control operations of the routing, each line with its operation.
+  struct TOpeLine {
+    std::string Text;
+    std::unique_ptr<TOpeGamme> Ope;
+  };
+  std::vector<TOpeLine> OpesGamme;
+
+  // Resets the record before a transaction: every text empty and number 0
+  // but TypeTransac, IdCodeMvt, QteStock and FamilleOF; MasqueSite 1; the
+  // lists emptied.
+  void Init();
+  // Copies the texts and numbers of Source; the lists stay this record's own.
+  void Assign(const TTransac& Source);
+
+  // Code checks: true when accepted; a refusal leaves its message.
+  bool CtrlCollaborateur(const std::string& Code);
+  bool CtrlArticle(const std::string& Code);
+  bool CtrlAffaire(const std::string& Code);
+  bool CtrlCodeArticle(const std::string& Code);
+  bool CtrlProgramme(const std::string& Programme);
+  bool CtrlNumSerie(const std::string& Serie);
+  bool CtrlCodeMvt(const std::string& Code);
+  bool CtrlCodePause(const std::string& Code);
+  bool CtrlPoste(const std::string& Code);
+  // Side "O" (origin) or "D" (destination); another side stores nothing.
+  bool CtrlLocalisation(const std::string& Code, const std::string& Side);
+  bool CtrlDimensionsBF(const std::string& NumeroOF);
+  // Always true: the verdict is Message (empty when accepted).
+  bool CtrlQuantite(const std::string& Quantite);
+  // The furnace lanes and lane groups "1", "2", "3", "12", "23", "123".
+  bool CtrlPosition(const std::string& Position);
+  bool CtrlValeurPositive(int Value);
+  // At least one character, all of them digits.
+  static bool EstNumerique(const std::string& Text);
+  // Where to cut Text at Position (from 1) on a word boundary: the last
+  // blank at or before Position, else Position.
+  static int PositionCoupure(const std::string& Text, int Position);
+
+  // Column setters: Column comes from the program, only the value is bound;
+  // Status is emptied and stays empty. No matching row changes nothing.
+  void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
+  void MajChampSerieNum(const std::string& Column, int SerieId, std::string& Status, double Value);
+  void MajChampSerieTexte(const std::string& Column, const std::string& Text, std::string& Status,
+                          int SerieId);
+};
+
+}  // namespace qrt

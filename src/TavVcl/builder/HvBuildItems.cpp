@@ -1,0 +1,190 @@
+// HvBuilder: the units of the small registered items. BuildAct writes an
+// action class whose InternalExecute is the action's C++ body as stored;
+// BuildMnu a menu class whose GetMenuInfo gives the menu text; BuildImg an
+// image class that decodes the picture text embedded in its source (in
+// place of a compiled resource) and, for a grid image, registers its 100
+// cells as "<name>:col:row". Each unit registers its item when it loads.
+#include "TavVcl/builder/HvBuilder.h"
+#include "TavVcl/builder/HvBuilder_p.h"
+#include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+using hvbuilder::CppBool;
+using hvbuilder::CppQuote;
+
+namespace {
+
+// The header of an item unit: its includes and the opening of its class.
+void WriteItemHeader(TKwBuildCode& H, const TKwDicoObject& Obj, const std::string& Uses,
+                     const std::string& Base) {
+  hvbuilder::OpenHeader(H, Uses);
+  H.WriteObjectComment(Obj);
+  H.WriteFmt("class TKwRt%s : public %s {", {Obj.Name(), Base});
+}
+
+// Runs one generator over the objects of Kind; Write writes one object's unit.
+template <class F>
+bool BuildKind(TBuilder& B, TKwDicoCategory Kind, const char* Step, F Write) {
+  bool result = false;
+  hvbuilder::TStepLog log(Step, result);
+  for (TKwDicoObject* o = B.FirstObject(Kind); o; o = B.NextObject()) {
+    if (!B.ShouldBuild(*o)) continue;
+    Write(*o);
+    result = B.MustBuild = true;
+  }
+  B.CheckAbort(true);
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+  TStringList list;
+  list.SetText(Text);
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
+}  // namespace
+
+bool TBuilder::BuildAct() {
+  return BuildKind(*this, dcAction, "BuildAct", [&](TKwDicoObject& o) {
+    const std::string unit = "U" + o.Name();
+    const std::string cls = "TKwRt" + o.Name();
+    TKwBuildCode h(FContext, FDictionary, unit, "h");
+    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain, UMain_ENU, KwActions, KwRtRegistries" + UsersUnits,
+                    "TKwAction");
+    h.WriteLine("private:");
+    h.IncIndent();
+    h.WriteLine("void InternalExecute(TObject* Sender);");
+    h.DecIndent();
+    hvbuilder::WriteConstructorOnly(h, cls);
+    h.SaveToFile();
+
+    TKwBuildCode c(FContext, FDictionary, unit, "cpp");
+    hvbuilder::OpenSource(c);
+    if (!FMainUses.empty()) {
+      c.WriteUses(FMainUses);
+      c.WriteEmptyLine();
+    }
+    c.WriteObjectBanner(o);
+    c.WriteFmt("%s::%s(TComponent* AOwner) : TKwAction(AOwner) {", {cls, cls});
+    c.IncIndent();
+    c.WriteFmt("ID = %s;", {CppQuote(o.Key())});
+    c.WriteFmt("SetBitmap(%s);", {CppQuote(o.GetString(1))});
+    c.WriteFmt("SetCaption(%s);", {CppQuote(o.GetString(2))});
+    c.WriteFmt("SetEnabled(%s);", {CppBool(o.GetBoolean(5))});
+    c.WriteFmt("SetName(%s);", {CppQuote(o.Name())});
+    c.WriteFmt("SetVisible(%s);", {CppBool(o.GetBoolean(6))});
+    c.WriteLine("OnExecute = [this](TObject* Sender) { InternalExecute(Sender); };");
+    c.DecIndent();
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    c.WriteFmt("void %s::InternalExecute(TObject* Sender)", {cls});
+    // The body as stored: neither indented nor trimmed.
+    for (const std::string& line : Lines(o.GetString(3))) c.WriteLine(std::string_view(line));
+    c.WriteEmptyLine();
+    c.WriteSectionBanner("Initialization / Finalization");
+    hvbuilder::WriteRegistration(c, {Format("KwActManager->RegisterItem(new %s(nullptr));", {cls})});
+    c.SaveToFile();
+  });
+}
+
+bool TBuilder::BuildMnu() {
+  return BuildKind(*this, dcMenu, "BuildMnu", [&](TKwDicoObject& o) {
+    const std::string unit = "U" + o.Name();
+    const std::string cls = "TKwRt" + o.Name();
+    TKwBuildCode h(FContext, FDictionary, unit, "h");
+    WriteItemHeader(h, o, FContext->UsesExe() + ", KwRtItems, KwRtMenus", "TKwRtMnuItem");
+    h.WriteLine("public:");
+    h.IncIndent();
+    h.WriteLine("using TKwRtMnuItem::TKwRtMnuItem;");
+    h.DecIndent();
+    h.WriteLine("protected:");
+    h.IncIndent();
+    h.WriteLine("void GetMenuInfo(std::string& Info) override;");
+    h.DecIndent();
+    h.WriteLine("};");
+    h.SaveToFile();
+
+    TKwBuildCode c(FContext, FDictionary, unit, "cpp");
+    hvbuilder::OpenSource(c);
+    c.WriteObjectBanner(o);
+    c.WriteFmt("void %s::GetMenuInfo(std::string& Info) {", {cls});
+    c.IncIndent();
+    // One statement: the lines joined by CR; an empty text leaves Info.
+    const std::vector<std::string> lines = Lines(o.GetString(1));
+    for (size_t i = 0; i < lines.size(); ++i)
+      c.WriteLine(i == 0 ? "Info = " + CppQuote(lines[i]) : "\"\\r\"\t" + CppQuote(lines[i]));
+    c.WriteLine(";");
+    c.DecIndent();
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    hvbuilder::WriteRegistration(
+        c, {Format("KwMnuManager->RegisterItem(%s, new %s(nullptr));", {CppQuote(o.Name()), cls})});
+    c.SaveToFile();
+  });
+}
+
+bool TBuilder::BuildImg() {
+  return BuildKind(*this, dcImage, "BuildImg", [&](TKwDicoObject& o) {
+    const std::string unit = "U" + o.Name();
+    const std::string cls = "TKwRt" + o.Name();
+    const bool grid = o.GetBoolean(8);
+    TKwBuildCode h(FContext, FDictionary, unit, "h");
+    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain_ENU, KwRtRegistries, KwGraphics" + UsersUnits,
+                    "TKwRtBmpItem");
+    hvbuilder::WriteConstructorOnly(h, cls);
+    h.SaveToFile();
+
+    TKwBuildCode c(FContext, FDictionary, unit, "cpp");
+    hvbuilder::OpenSource(c);
+    // The picture text, in pieces of 100 bytes.
+    const std::string picture = o.GetString(1);
+    c.WriteLine("namespace {");
+    c.WriteEmptyLine();
+    c.WriteFmt("// The picture of %s as text.", {o.Name()});
+    c.WriteLine("const char Picture[] =");
+    c.IncIndent();
+    for (size_t i = 0; i < picture.size(); i += 100) c.WriteLine(CppQuote(picture.substr(i, 100)));
+    if (picture.empty()) c.WriteLine("\"\"");
+    c.WriteLine(";");
+    c.DecIndent();
+    c.WriteEmptyLine();
+    c.WriteLine("}  // namespace");
+    c.WriteEmptyLine();
+    c.WriteObjectBanner(o);
+    c.WriteFmt("%s::%s(TComponent* AOwner) : TKwRtBmpItem(AOwner) {", {cls, cls});
+    c.IncIndent();
+    c.WriteFmt("Bitmap()->SetSize(%d, %d);", {o.GetInteger(4), o.GetInteger(3)});
+    c.WriteFmt("Bitmap()->SetTransparent(%s);", {CppBool(o.GetBoolean(6))});
+    c.WriteLine("FTransColor = clNone;");
+    c.WriteLine("TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());");
+    if (grid) {
+      c.WriteEmptyLine();
+      c.WriteLine("const int W = ((Bitmap()->Width() - 1) / 10) - 1;");
+      c.WriteLine("const int H = ((Bitmap()->Height() - 1) / 10) - 1;");
+      c.WriteLine("const TRect RDest = Bounds(0, 0, W, H);");
+      c.WriteLine("for (int Row = 0; Row <= 9; ++Row)");
+      c.IncIndent();
+      c.WriteLine("for (int Col = 0; Col <= 9; ++Col) {");
+      c.IncIndent();
+      c.WriteLine("const TRect RSource = Bounds(Col * W + Col + 1, Row * H + Row + 1, W, H);");
+      c.WriteLine("auto* Item = new TKwRtBmpItem(nullptr);");
+      c.WriteLine("Item->Bitmap()->SetSize(W, H);");
+      c.WriteLine("Item->Bitmap()->SetTransparent(Bitmap()->Transparent());");
+      c.WriteLine("Item->Bitmap()->Canvas().CopyRect(RDest, Bitmap()->Canvas(), RSource);");
+      c.WriteFmt("KwBmpManager->RegisterItem(%s + Format(\":%%d:%%d\", {Col, Row}), \"\", Item);",
+                 {"std::string(" + CppQuote(o.Name()) + ")"});
+      c.DecIndent();
+      c.WriteLine("}");
+      c.DecIndent();
+    }
+    c.DecIndent();
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    hvbuilder::WriteRegistration(c, {Format("KwBmpManager->RegisterItem(%s, %s, new %s(nullptr));",
+                                            {CppQuote(o.Name()), CppQuote(o.Key()), cls})});
+    c.SaveToFile();
+  });
+}

@@ -1,0 +1,191 @@
+// The open of a result larger than the rows it answers: the first rows come
+// at once, the others are read after the answer in the same snapshot and
+// follow with 201 and 202, each identifier once; a failure of that read is
+// the next request's answer; nothing of the snapshot outlives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+#include "test_query_fixture.h"
+
+namespace {
+
+using namespace querytest;
+
+class QueryOpenTest : public LoopbackQueryTest {
+protected:
+  void SetUp() override {
+    if (!Loopback)
+      StartEmbedded();
+    else if (!StartLoopback())
+      GTEST_SKIP() << "no loopback MariaDB server";
+    C = LoggedIn();
+    CreateArticles(*C, 300);
+  }
+  void TearDown() override {
+    C.reset();
+    LoopbackQueryTest::TearDown();
+  }
+  void RunValues();
+  bool Loopback = false;
+  // The open's identifiers, then every other one 201 gives.
+  std::vector<uint64_t> AllIds(const TOpen& O) {
+    std::vector<uint64_t> ids = O.Ids;
+    bool all = O.All;
+    while (!all) {
+      auto more = Next(*C, O.Handle, 64, all);
+      if (more.empty() && !all) break;
+      ids.insert(ids.end(), more.begin(), more.end());
+    }
+    return ids;
+  }
+  static std::vector<uint64_t> Range(uint64_t First, uint64_t Last) {
+    std::vector<uint64_t> ids(Last - First + 1);
+    std::iota(ids.begin(), ids.end(), First);
+    return ids;
+  }
+  // The open's answer as it travels.
+  TQueryOpenAnswer OpenRaw(const std::string& Sql, int Wanted) {
+    C->PrepareMessage(CS_QUERYFIRST);
+    WriteQueryOpenRequest(C->Request(), {0, Wanted, 0, false, false, Sql});
+    EXPECT_EQ(C->SendMessage(), 0) << Sql;
+    return ReadQueryOpenAnswer(C->Answer());
+  }
+  std::vector<TQueryRow> PageRaw(const TQueryOpenAnswer& O, const std::vector<uint64_t>& Ids) {
+    C->PrepareMessage(CS_QUERYDATA);
+    WriteQueryDataRequest(C->Request(), {O.Head.Handle, Ids, true, 0});
+    EXPECT_EQ(C->SendMessage(), 0);
+    return ReadQueryDataAnswer(C->Answer(), QueryColumnTypes(O.Head.Columns)).Rows;
+  }
+  std::unique_ptr<TKwClientSocket> C;
+};
+
+TEST_F(QueryOpenTest, TheFirstRowsComeAtOnceAndTheOthersFollowEachOnce) {
+  const std::string cols = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ";
+  struct {
+    std::string Sql;
+    int Wanted;
+    bool AllAtOnce;
+    std::vector<uint64_t> Ids;  // in order; empty: 1..300 in any order
+  } cases[] = {
+      {cols + "ORDER BY ART_ID", 90, false, Range(1, 300)},
+      {cols + "WHERE ART_ID <= 5 ORDER BY ART_ID", 90, true, Range(1, 5)},
+      // Exactly the rows wanted: the one more read tells that none follows.
+      {cols + "WHERE ART_ID <= 90 ORDER BY ART_ID", 90, true, Range(1, 90)},
+      {cols + "ORDER BY ART_ID LIMIT 200", 90, false, Range(1, 200)},
+      {cols + "WHERE ART_ID > 1000", 90, true, {}},
+      // Orders that another read of the statement does not repeat: the
+      // identifiers sent keep their places, the others come once each.
+      {cols + "ORDER BY RAND()", 10, false, {}},
+      {cols + "ORDER BY ART_SITMS", 10, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    TOpen o = Open(*C, c.Sql, c.Wanted);
+    EXPECT_EQ(o.All, c.AllAtOnce);
+    EXPECT_EQ(o.Rows.size(), std::min<size_t>(c.Wanted, c.AllAtOnce ? c.Ids.size() : c.Wanted));
+    std::vector<uint64_t> ids = AllIds(o);
+    if (c.Ids.empty() && !c.AllAtOnce) {
+      std::vector<uint64_t> sorted = ids;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, Range(1, 300));
+      EXPECT_TRUE(std::equal(o.Ids.begin(), o.Ids.end(), ids.begin()));
+    } else {
+      EXPECT_EQ(ids, c.Ids);
+    }
+    // The rows of the last identifiers and of the first come by 202.
+    if (ids.size() > 2) {
+      auto rows = Data(*C, o, {ids.back(), ids.front()}, true);
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[0][1], std::to_string(ids.back()));
+      EXPECT_EQ(rows[0][2], Format("C%.4d", {static_cast<int>(ids.back())}));
+      EXPECT_EQ(rows[1][3], std::to_string(ids.front()));
+    }
+  }
+}
+
+TEST_F(QueryOpenTest, ARestThatCannotBeReadIsTheAnswerOfTheNextRequests) {
+  // The rows past the fiftieth raise the engine's error; the first ten do not.
+  TOpen o = Open(*C, "SELECT ART_ID, IF(ART_ID > 50, (SELECT 1 UNION SELECT 2), 0) AS X FROM TBLarticle"
+                 " ORDER BY ART_ID", 10);
+  ASSERT_EQ(o.Rows.size(), 10u);
+  EXPECT_FALSE(o.All);
+  C->PrepareMessage(CS_QUERYNEXT);
+  WriteQueryNextRequest(C->Request(), {o.Handle, 100});
+  EXPECT_EQ(C->SendMessage(), KW_DB_ERROR);
+  EXPECT_NE(C->ReadString().find("more than 1 row"), std::string::npos);
+  C->PrepareMessage(CS_QUERYDATA);
+  WriteQueryDataRequest(C->Request(), {o.Handle, {1}, true, 0});
+  EXPECT_EQ(C->SendMessage(), KW_DB_ERROR);
+  // The connection goes on: another open on the handle reads again.
+  TOpen again = Open(*C, "SELECT ART_ID FROM TBLarticle ORDER BY ART_ID", 10, 0, false, o.Handle);
+  EXPECT_EQ(AllIds(again), Range(1, 300));
+}
+
+TEST_F(QueryOpenTest, TheOpensSnapshotEndsWithItsRead) {
+  const std::string sql = "SELECT ART_ID, ART_NUM FROM TBLarticle ORDER BY ART_ID";
+  TOpen o = Open(*C, sql, 10);
+  ASSERT_FALSE(o.All);
+  // Another connection's change is seen by the next reads of this one.
+  auto other = LoggedIn("mmartin");
+  Exec(*other, "UPDATE TBLarticle SET ART_NUM = 7777 WHERE ART_ID = 3");
+  auto reread = Data(*C, o, {3}, false);
+  ASSERT_EQ(reread.size(), 1u);
+  EXPECT_EQ(reread[0][2], "7777");
+  TOpen again = Open(*C, sql, 10);
+  EXPECT_EQ(again.Rows[2][2], "7777");
+}
+
+class LoopbackQueryOpenTest : public QueryOpenTest {
+protected:
+  LoopbackQueryOpenTest() { Loopback = true; }
+};
+
+// The engine's values whichever way the rows are read (a double column
+// may come binary once the columns are described, a date column keeps
+// the whole result in text).
+void QueryOpenTest::RunValues() {
+  Exec(*C, "CREATE TABLE TBLvalue (VAL_ID INT AUTO_INCREMENT PRIMARY KEY, VAL_D DOUBLE, VAL_BIG BIGINT UNSIGNED,"
+           " VAL_NEG INT, VAL_DEC DECIMAL(20,4), VAL_TXT TEXT, VAL_AT DATETIME)");
+  for (int i = 0; i < 10; ++i) Exec(*C, "INSERT INTO TBLvalue (VAL_D) VALUES (1.5)");
+  const std::string text(3000, 'x');
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_AT) VALUES (0.1e0 + 0.2e0,"
+           " 18446744073709551615, -2147483648, 12345678901234.5678, REPEAT('x', 3000), '2024-02-29 13:45:00')");
+  Exec(*C, "INSERT INTO TBLvalue (VAL_ID) VALUES (12)");
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT) VALUES (-1e300, 0, 7, -0.0001, '')");
+  const std::string numbers = "SELECT VAL_ID, VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT";
+  // With a date column the rows are read as text whatever the reader.
+  for (const std::string& cols : {numbers + " FROM TBLvalue", numbers + ", VAL_AT FROM TBLvalue"}) {
+    SCOPED_TRACE(cols);
+    // The rows as the first ones of an open (read as text), then read after it.
+    TQueryOpenAnswer first = OpenRaw(cols + " WHERE VAL_ID > 10 ORDER BY VAL_ID", 5);
+    ASSERT_EQ(first.Rows.size(), 3u);
+    TQueryOpenAnswer o = OpenRaw(cols + " ORDER BY VAL_ID", 5);
+    ASSERT_FALSE(o.AllSent);
+    std::vector<TQueryRow> later = PageRaw(o, {11, 12, 13});
+    EXPECT_EQ(later, first.Rows);
+    TQueryOpenAnswer list = OpenRaw(cols + " ORDER BY VAL_ID", kListModeRows);
+    ASSERT_TRUE(list.Head.ListMode);
+    ASSERT_EQ(list.Rows.size(), 13u);
+    EXPECT_EQ(std::vector<TQueryRow>(list.Rows.begin() + 10, list.Rows.end()), first.Rows);
+    ASSERT_EQ(later.size(), 3u);
+    const std::vector<TQueryValue>& v = later[0].Values;
+    EXPECT_EQ(std::get<double>(v[1]), 0.1 + 0.2);
+    EXPECT_EQ(static_cast<uint64_t>(std::get<int64_t>(v[2])), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(std::get<int64_t>(v[3]), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(std::get<std::string>(v[4]), "12345678901234.5678");
+    EXPECT_EQ(std::get<std::string>(v[5]), text);
+    for (size_t c = 1; c < later[1].Values.size(); ++c) EXPECT_EQ(later[1].Values[c].index(), qvNull) << c;
+    EXPECT_EQ(std::get<double>(later[2].Values[1]), -1e300);
+    EXPECT_EQ(std::get<std::string>(later[2].Values[4]), "-0.0001");
+    EXPECT_EQ(std::get<std::string>(later[2].Values[5]), "");
+  }
+}
+
+TEST_F(QueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
+TEST_F(LoopbackQueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
+
+}  // namespace
