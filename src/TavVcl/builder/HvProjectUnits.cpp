@@ -105,16 +105,7 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
   server->Rebuild();
   TFolderDico dico;
   dico.Project = dico.ProjectName = project;
-  for (const TKwDicoHeader& h : server->List()) {
-    TKwDicoHeader header;
-    std::vector<std::string> infos;
-    server->Read(h.Key, header, infos);
-    std::unique_ptr<TKwDicoObject> o = NewDicoObject(&dico, header.Kind);
-    o->SetHeader(header);
-    o->SetInfos(std::move(infos));
-    o->SetLoaded(true);
-    dico.AddObject(std::move(o));
-  }
+  LoadServerObjects(*server, dico);
 
   const fs::path ini = scratch.Path / "builder.ini";
   std::ofstream(ini) << "[TavCompiler]\r\nOutputPath=" << (scratch.Path / "out").string() << "\r\n";
