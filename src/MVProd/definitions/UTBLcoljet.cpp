@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLcoljet::TKwRtTBLcoljet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "COL_COJ_ID=COJ_ID";
+	FChildPrefix = "ADR_COJ_ID=COJ_ID~COL_COJ_ID=COJ_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

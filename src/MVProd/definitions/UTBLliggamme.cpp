@@ -15,8 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLliggamme::TKwRtTBLliggamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "NOL_GAL_ID=GAL_ID~NOL_GAL_RANG=GAL_RANG~NOL_GAL_NUMOP=GAL_NUMOP~GAO_GAL_ID=GAL_ID";
-	FChildPrefix += "~GAS_GAL_ID=GAL_ID";
+	FChildPrefix = "YIM_GAL_ID=GAL_ID~CDL_GAL_ID=GAL_ID~CDL_GAL_RANG=GAL_RANG~CDL_GAL_DESI=GAL_DESI~NOL_GAL_ID=GAL_ID";
+	FChildPrefix += "~NOL_GAL_RANG=GAL_RANG~NOL_GAL_NUMOP=GAL_NUMOP~GAO_GAL_ID=GAL_ID~GAS_GAL_ID=GAL_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "GAL_CODE";

@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "GPL_NOL_ID=NOL_ID~NOT_NOL_IDCOLI=NOL_ID";
+	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~NOT_NOL_IDCOLI=NOL_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,6 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLoutgamme::TKwRtTBLoutgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
+	FChildPrefix = "YIM_GAO_ID=GAO_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLsousfam::TKwRtTBLsousfam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "ART_SFM_ID=SFM_ID~ART_SFM_CODE=SFM_CODE";
+	FChildPrefix = "ART_SFM_ID=SFM_ID~ART_SFM_CODE=SFM_CODE~CDL_SFM_CODE=SFM_CODE";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,6 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLtiersart::TKwRtTBLtiersart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
+	FChildPrefix = "CDL_TIA_ID=TIA_ID~TSQ_TIA_ID=TIA_ID~ZOF_TIA_ID=TIA_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "TIA_TIE_ID;TIA_ART_ID";
