@@ -203,10 +203,10 @@ void TKwCustomNav::CreatePages() {
       edit->SetLeft(x);
       edit->SetWidth(130);
       x += edit->Width();
+      // Right-aligned with the buttons until the page is laid out; then
+      // unaligned at its own height, centred on the bar (below).
       edit->SetAlign(alRight);
       edit->SetParent(browse);
-      edit->SetAlign(alNone);
-      edit->SetTop((Height() - edit->Height()) / 2);
       edit->SetHint("Filtre multicolonne (Ctrl+F). Utilisez le \"+\" pour rechercher plusieurs termes.");
       edit->SetShowHint(true);
       edit->SetPlaceholder("Filtrer");
@@ -267,7 +267,14 @@ void TKwCustomNav::CreatePages() {
 
   SetControlMode(FMode);
   CheckBtnState();
+  const int editHeight = FSearchEdit ? FSearchEdit->Height() : 0;
   for (TKwControlMode m : {cmEdit, cmSeek, cmPostKey, cmBrowse}) FPages[m]->SetParent(this);
+  if (FSearchEdit) {
+    const int left = FSearchEdit->Left();
+    FSearchEdit->SetAlign(alNone);
+    FSearchEdit->SetAnchors({akTop, akRight});
+    FSearchEdit->SetBounds(left, (Height() - editHeight) / 2, 130, editHeight);
+  }
 }
 
 void TKwCustomNav::StartRepeat(TKwNavBut* Button) {

@@ -233,8 +233,13 @@ TAV_DEFINE_COMPONENT(TKwPagePanel, TCustomPanel, m) {}
 
 TKwPagePanel::TKwPagePanel(TComponent* AOwner) : TCustomPanel(AOwner) {
   SetBevelOuter(bvNone);
-  SetBorderWidth(4);
   SetDoubleBuffered(true);
+}
+
+void TKwPagePanel::AdjustClientRect(TRect& Rect) {
+  TCustomPanel::AdjustClientRect(Rect);
+  // A border of 4 pixels around the sheets, painted with the frame.
+  Rect = ::Rect(Rect.Left + 4, Rect.Top + 4, Rect.Right - 4, Rect.Bottom - 4);
 }
 
 void TKwPagePanel::ShowControl(TControl* AControl) {
@@ -818,8 +823,7 @@ void TKwPageControl::PaintTab(TCanvas& DC, TKwTabSheet* Page) {
   TRect text = r;
   text.Top += 2;
   text.Bottom += 2;
-  if (!Page->Image().empty() && KwBmpManager) {
-    const int id = KwBmpManager->GetBitmapID(Page->Image());
+  if (const int id = KwBmpManager ? KwBmpManager->GetBitmapID(Page->Image()) : -1; id >= 0) {
     const int dy = KwThemeIsXp() ? 6 : 5;
     if (active && VclVer < 3)
       KwBmpManager->DrawShadowedImage(DC, id, r.Left + 5, r.Top + dy - 1, clBtnShadow);

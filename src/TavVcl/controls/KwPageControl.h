@@ -110,6 +110,7 @@ public:
 
 protected:
   void Paint() override;
+  void AdjustClientRect(TRect& Rect) override;
 
 private:
   friend class TKwPageControl;

@@ -40,6 +40,14 @@ std::string TrimLineEnds(const std::string& S) {
   return out;
 }
 
+// Scintilla sizes its styles by points: a pixel-sized font would come out
+// at its default size.
+QFont EditorFont(const TFont& Font) {
+  QFont f = ToQFont(Font);
+  f.setPointSize(std::max(1, Font.Size()));
+  return f;
+}
+
 void SetStyleColor(QsciLexerPascal* L, const TSynHighlighterAttributes& A, std::initializer_list<int> Styles) {
   for (int s : Styles) {
     if (A.Foreground != clNone) L->setColor(ToQColor(A.Foreground), s);
@@ -153,7 +161,7 @@ void TSynEdit::BoundsChanged(bool Resized) {
 void TSynEdit::Apply() {
   QsciScintilla* e = FImpl->Editor;
   if (!e) return;
-  const QFont font = ToQFont(Font());
+  const QFont font = EditorFont(Font());
   if (FHighlighter) {
     if (!FImpl->Lexer) FImpl->Lexer = new QsciLexerPascal(e);
     QsciLexerPascal* l = FImpl->Lexer;
@@ -196,7 +204,7 @@ void TSynEdit::Apply() {
   TFont gutterFont;
   gutterFont.SetName(FGutter.FontName);
   gutterFont.SetSize(FGutter.FontSize);
-  const QFont gf = ToQFont(gutterFont);
+  const QFont gf = EditorFont(gutterFont);
   e->setMarginsBackgroundColor(ToQColor(FGutter.Color));
   e->setMarginsForegroundColor(ToQColor(FGutter.FontColor));
   e->setMarginsFont(gf);

@@ -11,6 +11,8 @@
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwList.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TypInfo.h"
 
@@ -123,6 +125,42 @@ TEST_F(KwPageControlTest, OnChangingVetoKeepsThePage) {
   EXPECT_FALSE(pc->Pages(2)->Visible());
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(asked, (std::vector<TKwTabSheet*>{pc->Pages(0), pc->Pages(0)}));
+}
+
+// The user's way: a click on a tab while a refused value is being typed.
+TEST_F(KwPageControlTest, FocusFollowsThePageUnlessTheValueIsRefused) {
+  std::vector<std::string> messages;
+  TDialogHooks hooks;
+  hooks.MessageBox = [&](const TMessageBoxRequest& r) {
+    messages.push_back(r.Text);
+    return 0;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  TKwPageControl* pc = Make(2);
+  auto* price = new TKwEdit(Form.get());
+  price->SetParent(pc->Pages(0));
+  price->SetBounds(10, 10, 100, 21);
+  price->SetEditStyle(esNumeric);
+  price->SetMinValue(5);
+  price->SetMaxValue(10);
+  auto* stock = new TKwEdit(Form.get());
+  stock->SetParent(pc->Pages(1));
+  stock->SetBounds(10, 10, 100, 21);
+  pc->SetActivePage(pc->Pages(0));
+  Form->Show();
+  price->SetFocus();
+  SimulateText("12");
+  const TRect tab = pc->GetDrawRect(pc->Pages(1));
+  SimulateClick(pc->TabPanel(), tab.Left + 5, tab.Top + 5);
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(0));  // the refused value keeps its page
+  EXPECT_TRUE(price->Focused());
+  EXPECT_EQ(messages.size(), 1u);
+  price->SetText("");
+  SimulateText("7");
+  SimulateClick(pc->TabPanel(), tab.Left + 5, tab.Top + 5);
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(1));
+  EXPECT_TRUE(stock->Focused());  // the new page's first control
+  SetDialogHooks(saved);
 }
 
 TEST_F(KwPageControlTest, CaptionControlAndHookFollowThePage) {
