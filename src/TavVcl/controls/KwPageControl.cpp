@@ -336,7 +336,10 @@ void TKwPageControl::RemovePage(TKwTabSheet* Page) {
   Page->FPageControl = nullptr;
   FPages.erase(FPages.begin() + index);
   if (Page == FHotPage) FHotPage = nullptr;
-  if (FDestroying) return;
+  // A form being freed activates nothing more.
+  if (FDestroying || ComponentState().Contains(csDestroying) ||
+      (Owner() && Owner()->ComponentState().Contains(csDestroying)))
+    return;
   // Only the removal of the shown page moves to another one; the others
   // leave the active page as it is.
   if (Page == FActivePage) {
@@ -384,7 +387,7 @@ void TKwPageControl::ChangeActivePage(TKwTabSheet* Page) {
     if (!Designing() && old->DestroyUnusedHandles()) old->DestroyHandle();
   }
   ApplyNavigatorOption(Page);
-  if (!Designing() && DbVisibleChanging) DbVisibleChanging(this, old, 0);
+  if (!Designing() && DbVisibleChanging) DbVisibleChanging(this, old, Page);
   FActivePage = Page;
   if (FCaptionControl && Page) FCaptionControl->SetText(Page->Caption());
   if (!Loading() && OnChanged && FActivePage) OnChanged(this);
@@ -453,7 +456,7 @@ void TKwPageControl::Loaded() {
 
 void TKwPageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (!Designing() && DbVisibleChanging) DbVisibleChanging(this, FActivePage, 0);
+  if (!Designing() && DbVisibleChanging) DbVisibleChanging(this, FActivePage, nullptr);
 }
 
 void TKwPageControl::WMSize() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KwControlTest.h"
@@ -167,13 +168,15 @@ TEST_F(KwPageControlTest, CaptionControlAndHookFollowThePage) {
   TKwPageControl* pc = Make(0);
   auto* caption = new TPanel(Form.get());
   pc->SetCaptionControl(caption);
-  std::vector<TControl*> hook;
-  DbVisibleChanging = [&](TControl*, TControl* Page, int) { hook.push_back(Page); };
+  std::vector<std::pair<TControl*, TControl*>> hook;
+  DbVisibleChanging = [&](TControl*, TControl* Left, TControl* Shown) { hook.emplace_back(Left, Shown); };
   TKwTabSheet* a = pc->NewPage("Général");
   TKwTabSheet* b = pc->NewPage("Tarifs");
+  pc->SetWidth(300);
   DbVisibleChanging = nullptr;
   EXPECT_EQ(caption->Caption(), "Tarifs");
-  EXPECT_EQ(hook, (std::vector<TControl*>{nullptr, a}));  // the page left behind
+  // The page left and the page shown; on a resize the active page.
+  EXPECT_EQ(hook, (std::vector<std::pair<TControl*, TControl*>>{{nullptr, a}, {a, b}, {b, nullptr}}));
   delete caption;
   EXPECT_EQ(pc->CaptionControl(), nullptr);
   pc->SetActivePage(a);
