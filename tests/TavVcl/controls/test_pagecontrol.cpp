@@ -264,6 +264,17 @@ TEST_F(KwPageControlTest, HitTestOfTheTabs) {
   EXPECT_EQ(pc->TabPanel()->GetHitObject(Point(390, 10)), -3);
   pc->TabPanel()->MouseDown(mbLeft, {}, first.Left + 3, first.Top + 3);
   EXPECT_EQ(pc->ActivePage(), pc->Pages(0));
+  // Under the XP theme the tab under the mouse is hot until the mouse leaves.
+  EXPECT_EQ(pc->HotPage(), nullptr);
+  KwThemeManager->SetCurrentTheme(wtWinXp);
+  const TRect second = pc->GetDrawRect(pc->Pages(1));
+  pc->TabPanel()->MouseMove({}, second.Left + 3, second.Top + 3);
+  EXPECT_EQ(pc->HotPage(), pc->Pages(1));
+  EXPECT_EQ(pc->PageColor(), clWhite);
+  pc->TabPanel()->CMMouseLeave();
+  EXPECT_EQ(pc->HotPage(), nullptr);
+  KwThemeManager->SetCurrentTheme(wtWin32);
+  EXPECT_EQ(pc->PageColor(), clBtnFace);
   pc->SetShowTabs(false);
   EXPECT_EQ(pc->TabPanel()->GetHitObject(Point(first.Left + 3, first.Top + 3)), -3);
   EXPECT_EQ(pc->TabPanel()->Height(), 0);
