@@ -13,6 +13,8 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtDescriptors.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/rtl/Classes.h"
 
 namespace mvtest {
 
@@ -60,8 +62,43 @@ protected:
     EXPECT_EQ(q.State, dsBrowse);
     return q.LastPostID;
   }
+  // The columns Fields (full names) of table Name through its left joins,
+  // ordered by Order.
+  std::unique_ptr<TKwCustomQuery> Open(const std::string& Name, const std::vector<std::string>& Fields,
+                                       const std::string& Order) {
+    auto* table = dynamic_cast<TKwTblObject*>(Dico.ItemByName(Name, dcTable));
+    EXPECT_NE(table, nullptr) << Name;
+    TStringList fields;
+    for (const std::string& f : Fields) fields.Add(f.substr(4));
+    std::string columns, from;
+    table->BuildSqlSelect(&fields, columns, from);
+    auto q = std::make_unique<TKwCustomQuery>(nullptr);
+    EXPECT_EQ(q->OpenQuery(TSqlText::Trusted("SELECT " + columns + " FROM " + from + " ORDER BY " + Order)), 0);
+    return q;
+  }
+  static std::string Text(TKwCustomQuery& Q, const std::string& Field) { return Q.Field(Field)->GetAsString(); }
   TComponent App{nullptr};
   TKwClientDico Dico;
+};
+
+// The same, with the message boxes of the session kept in Boxes instead of shown.
+class ProjectSessionBoxesTest : public ProjectSessionTest {
+protected:
+  void SetUp() override {
+    ProjectSessionTest::SetUp();
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return 0;
+    };
+    SavedHooks = SetDialogHooks(hooks);
+  }
+  void TearDown() override {
+    SetDialogHooks(SavedHooks);
+    ProjectSessionTest::TearDown();
+  }
+  TDialogHooks SavedHooks;
+  std::vector<std::string> Boxes;
 };
 
 }  // namespace mvtest
