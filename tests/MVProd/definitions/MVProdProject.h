@@ -33,16 +33,7 @@ inline void CopyProject(const tavtest::TempDir& Projects, const std::string& Pro
 // Every object of the server's dictionary, loaded, in the order of its list.
 inline std::unique_ptr<TKwDictionary> LoadObjects(TKwServerDico& Server) {
   auto dico = std::make_unique<TKwDictionary>();
-  for (const TKwDicoHeader& h : Server.List()) {
-    TKwDicoHeader header;
-    std::vector<std::string> infos;
-    Server.Read(h.Key, header, infos);
-    std::unique_ptr<TKwDicoObject> o = NewDicoObject(dico.get(), header.Kind);
-    o->SetHeader(header);
-    o->SetInfos(std::move(infos));
-    o->SetLoaded(true);
-    dico->AddObject(std::move(o));
-  }
+  LoadServerObjects(Server, *dico);
   return dico;
 }
 
@@ -105,6 +96,8 @@ protected:
                 (tavtest::Rows{{std::to_string(w.Indexes), std::to_string(w.Unique)}}));
     }
   }
+  using TCreated = TCreatedTable;
+  void ExpectCreated(const TCreated& w) { CheckCreated(std::span<const TCreated>(&w, 1)); }
   tavtest::TempDir Projects;
   std::shared_ptr<TKwServerDico> Server;
   std::unique_ptr<TKwDictionary> Dico;

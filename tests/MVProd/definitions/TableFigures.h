@@ -81,6 +81,25 @@ inline void CheckTablesFigures(TKwDictionary& Dico, std::span<const TTableFigure
   }
 }
 
+// Every copy of the figures of a registered table: the copied column is one
+// of the table's, and the copy lies in a table of Prefixes (the folder) or
+// of Later (tables the application brings with its other tables).
+inline void CheckCopiesResolve(const TTableFigures& f, const std::set<std::string>& Prefixes,
+                               const std::set<std::string>& Later) {
+  SCOPED_TRACE(f.Name);
+  for (const std::string& e : Entries(f.CopyEntries)) {
+    const size_t eq = e.find('=');
+    ASSERT_NE(eq, std::string::npos) << e;
+    const std::string copied = e.substr(eq + 1);
+    EXPECT_EQ(copied.substr(0, 4), f.Prefix) << e;
+    TKwRtFieldInfo info;
+    KwRtGetFieldInfo(KwTblManager->TableByPrefix(f.Prefix), copied, info);
+    EXPECT_NE(info.FieldType, ftUnknown) << e;
+    const std::string child = e.substr(0, 4);
+    EXPECT_TRUE(Prefixes.count(child) || Later.count(child)) << e;
+  }
+}
+
 struct TColumnRow {
   const char *Table, *Column;
   TKwFieldType Type;

@@ -12,8 +12,8 @@ using mvtest::ProjectTest;
 using mvtest::TColumnRow;
 using mvtest::TTableFigures;
 
-// The copies in the order lines (CDL_) come with the order tables, those in
-// the load plan and the tool load (PCG_, CHO_) with the planning tables.
+// The copies in the load plan and the tool load (PCG_, CHO_) come with the
+// planning tables.
 const TTableFigures kTables[] = {
     {"TBLligof", "Tbl7F344", "OFL_", 74, "", false, false, 30,
          "OFA_OFL_ID=OFL_ID~OFA_OFL_RANG=OFL_RANG~OFA_OFL_OPER=OFL_OPER~OFS_OFL_ID=OFL_ID~OPP_OFL_ID=OFL_ID"
