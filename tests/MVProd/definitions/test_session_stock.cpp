@@ -74,6 +74,11 @@ TEST_F(StockSession, AnOFOperationPostsAndReadsBackWithItsLinks) {
   Exec("INSERT INTO TBLcollaborat (COL_CODE, COL_DESI) VALUES ('PM', 'Pierre Martin')");
   Exec("INSERT INTO TBLunite (UNI_CODE) VALUES ('H')");
   Exec("INSERT INTO TBLctgamtet (CGT_CODE, CGT_REVIS, CGT_DESI1) VALUES ('CTL-10', 'B', 'Contrôle final')");
+  // The OF: an order line of the movement code SOF_TET for an article.
+  Exec("INSERT INTO TBLsyscodmov (SCM_CODE) VALUES ('SOF_TET')");
+  Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('AXE-40')");
+  Exec("INSERT INTO TBLligcomde (CDL_CODE, CDL_DESI, CDL_ART_ID, CDL_SCM_ID, CDL_ETATOF) VALUES "
+       "('OF0000123', 'Axe de 40', 1, 1, 2)");
   const uint64_t first = Insert("SELECT * FROM TBLligof", {{"OFL_OPER", "10"}, {"OFL_RANG", "1"}, {"OFL_PST_ID", "1"},
                                                             {"OFL_DESI", "Tournage"}});
   const uint64_t second = Insert("SELECT * FROM TBLligof", {{"OFL_OPER", "20"},
@@ -83,6 +88,7 @@ TEST_F(StockSession, AnOFOperationPostsAndReadsBackWithItsLinks) {
                                                              {"OFL_UNI_IDTR", "1"},
                                                              {"OFL_CGT_ID", "1"},
                                                              {"OFL_OFL_ID", std::to_string(first)},
+                                                             {"OFL_CDL_IDOF", "1"},
                                                              {"OFL_QTCOM", "40"},
                                                              {"OFL_TPPREV", "3.5"},
                                                              {"OFL_TPPASS", "1.25"},
@@ -91,7 +97,8 @@ TEST_F(StockSession, AnOFOperationPostsAndReadsBackWithItsLinks) {
   auto q = Open("TBLligof",
                 {"OFL_ID", "OFL_OPER", "OFL_RANG", "OFL_QTCOM", "OFL_DEBPL", "OFL_PST_CODE",
                  "OFL_PST_DESI", "OFL_POP_CODE", "OFL_COL_CODE", "OFL_COL_DESI", "OFL_UNI_CODE", "OFL_CGT_CODE",
-                 "OFL_CGT_REVIS", "OFL_CGT_DESI1", "OFL_OFL_OPER", "OFL_USERSTAMP"},
+                 "OFL_CGT_REVIS", "OFL_CGT_DESI1", "OFL_OFL_OPER", "OFL_USERSTAMP", "OFL_CDL_DESIOF",
+                 "OFL_CDL_ETATOF", "OFL_ART_CODEOF", "OFL_SCM_ID"},
                 "OFL_OPER");
   ASSERT_EQ(q->RecCount, 2);
   // The first operation: no predecessor, no operator.
@@ -106,9 +113,12 @@ TEST_F(StockSession, AnOFOperationPostsAndReadsBackWithItsLinks) {
   const std::vector<std::pair<const char*, const char*>> copies = {
       {"OFL_PST_CODE", "TOUR1"},    {"OFL_PST_DESI", "Tour CN"},      {"OFL_POP_CODE", "USINAGE"},
       {"OFL_COL_CODE", "PM"},       {"OFL_COL_DESI", "Pierre Martin"}, {"OFL_UNI_CODE", "H"},
-      {"OFL_CGT_CODE", "CTL-10"},   {"OFL_CGT_REVIS", "B"},           {"OFL_CGT_DESI1", "Contrôle final"}};
+      {"OFL_CGT_CODE", "CTL-10"},   {"OFL_CGT_REVIS", "B"},           {"OFL_CGT_DESI1", "Contrôle final"},
+      {"OFL_CDL_DESIOF", "Axe de 40"}, {"OFL_CDL_ETATOF", "2"},      {"OFL_ART_CODEOF", "AXE-40"}};
   for (const auto& [field, value] : copies) EXPECT_EQ(Text(*q, field), value) << field;
   EXPECT_EQ(q->Field("OFL_OFL_OPER")->GetAsInteger(), 10);
+  // The OF's movement code, two links away.
+  EXPECT_EQ(q->Field("OFL_SCM_ID")->GetAsInteger(), 1);
   EXPECT_EQ(Text(*q, "OFL_USERSTAMP").substr(0, 5), "JDUPO");
   // The gap is computed by the database as the row is read. Its expression
   // names the columns bare: it is read without the join of the table to itself.
