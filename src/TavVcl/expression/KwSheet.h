@@ -60,6 +60,19 @@ public:
   std::vector<TSheetRef>* Refs = nullptr;  // filled while a formula compiles
 };
 
+// The columns (or rows) of one printed page and their total scaled size.
+struct TPageSpan {
+  std::vector<int> Items;
+  int Size = 0;
+};
+
+// The page table of a printed sheet: pages go across, then down.
+struct TSheetPages {
+  std::vector<TPageSpan> Cols, Rows;
+  std::vector<int> ColWidths, RowHeights;  // scaled sizes of every column and row
+  int PageCount() const { return static_cast<int>(Cols.size() * Rows.size()); }
+};
+
 using TCellTextChanging = std::function<void(TObject* Sender, std::string& Value)>;
 
 class TKwSheet : public TComponent {
@@ -127,6 +140,14 @@ public:
   // back when it closes: a number becomes the formula "=" + text.
   std::string GetEditText(int ACol, int ARow) const;
   void SetEditText(int ACol, int ARow, const std::string& Text);
+
+  // Splits the used extent (up to the last column and row holding cell
+  // information) into pages of an area of AreaWidth x AreaHeight device
+  // pixels, sizes scaled by ScaleX, ScaleY. With FixedCol / FixedRow every
+  // page repeats the header column / row. False when the area is empty or a
+  // header and one column (row) do not fit together.
+  bool Paginate(int AreaWidth, int AreaHeight, double ScaleX, double ScaleY, bool FixedCol,
+                bool FixedRow, TSheetPages& Pages) const;
 
   void ReadFromStream(TStream& Stream);
   void WriteToStream(TStream& Stream);
