@@ -47,6 +47,7 @@ struct TCellInfo {
 };
 
 class TKwSheet;
+class TPrinter;
 
 // The sheet's expression object: resolves cell references, names and SOMME.
 class TKwGridXPress : public TKwXPress {
@@ -148,6 +149,15 @@ public:
   // header and one column (row) do not fit together.
   bool Paginate(int AreaWidth, int AreaHeight, double ScaleX, double ScaleY, bool FixedCol,
                 bool FixedRow, TSheetPages& Pages) const;
+
+  // Draws one cell (headers included) in R: background, grid line, text by
+  // its alignment, a check box for check-box cells; Gray prints in greys.
+  void DrawCellEx(TCanvas& Canvas, int ACol, int ARow, const TRect& R, bool Gray) const;
+  // Prints the sheet on Printer's document, one page of the page table per
+  // printed page (across, then down), sizes scaled by the printer's
+  // resolution and Scale. False, with nothing printed, when it does not
+  // paginate.
+  bool Print(TPrinter& Printer, double Scale, bool FixedCol, bool FixedRow) const;
 
   void ReadFromStream(TStream& Stream);
   void WriteToStream(TStream& Stream);
