@@ -28,3 +28,15 @@ TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail);
 bool ModeQvr();
 
 }  // namespace qrt
+
+namespace qrt {
+
+// The identifier the connection's last INSERT gave to an auto-numbered
+// column.
+long long DernierIdentifiant(TQrtConnection& Db);
+
+// The current day "yyyymmdd" and time "hh:nn:ss".
+std::string JourCourant();
+std::string HeureCourante();
+
+}  // namespace qrt
