@@ -11,7 +11,8 @@
 // uFuncPointage.cpp (the time bookings and the tokens), uFuncValide.cpp
 // (the validation), uFuncOF.cpp (the OF and operation checks), uFuncInfo.cpp
 // (the information lists), uFuncLot.cpp (lots, lane counters, control
-// reports), uFuncReleve.cpp (the control report rows).
+// reports), uFuncReleve.cpp (the control report rows), uFuncTache.cpp (task and
+// import-queue rows, stock queries).
 #pragma once
 
 #include <memory>
@@ -286,6 +287,13 @@ class TTransac : public TTransacValues {
   // The values of an attribute list ordered by label; none without values.
   static std::unique_ptr<std::vector<TTypeControle>> ListeEnumeres(int EnumereId);
 
+  // The stock of an article (with its lot), of a lot, of a lot in the
+  // origin depot: the first group by depot, article and lot of the
+  // commercial product's stock view; "Pas de ligne de stock" when none.
+  bool StockArticle(const std::string& Code);
+  bool StockLot(const std::string& Lot);
+  bool StockLotDepot(const std::string& Lot);
+
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.
   void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
@@ -295,6 +303,12 @@ class TTransac : public TTransacValues {
 
  private:
   bool ChargeReleve(const TQrtSqlText& Sql, const TQrtParams& Keys, const char* Separator);
+  bool StockGroupe(const TQrtSqlText& Sql, const TQrtParams& Keys, bool AvecLot);
+  // The task and queue rows of a validation (uFuncTache.cpp).
+  std::string ParametresTache(const std::string& Action) const;
+  std::string TexteTransfert(bool Entree) const;
+  void EcritTransfert();
+  void EcritTaches(const std::vector<std::string>& Actions);
 };
 
 }  // namespace qrt

@@ -38,5 +38,11 @@ long long DernierIdentifiant(TQrtConnection& Db);
 // The current day "yyyymmdd" and time "hh:nn:ss".
 std::string JourCourant();
 std::string HeureCourante();
+// The current time "yyyymmddhhmmss".
+std::string HorodatageCourant();
+
+// Raises std::invalid_argument naming Champ when Code holds a separator of
+// the task or import-queue texts ("|", "=", ";" or a line break).
+void CodeEchangeValide(const std::string& Champ, const std::string& Code);
 
 }  // namespace qrt
