@@ -12,7 +12,7 @@
 // (the validation), uFuncOF.cpp (the OF and operation checks), uFuncInfo.cpp
 // (the information lists), uFuncLot.cpp (lots, lane counters, control
 // reports), uFuncReleve.cpp (the control report rows), uFuncTache.cpp (task and
-// import-queue rows, stock queries).
+// import-queue rows, stock queries), uFuncFichiers.cpp (exchange files).
 #pragma once
 
 #include <memory>
@@ -294,6 +294,11 @@ class TTransac : public TTransacValues {
   bool StockLot(const std::string& Lot);
   bool StockLotDepot(const std::string& Lot);
 
+  // The location of a slab: written onto its serial in the commercial
+  // product when the serial is known, else into a location file of the
+  // exchange folder.
+  void EcritLocalisation();
+
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.
   void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
@@ -309,6 +314,19 @@ class TTransac : public TTransacValues {
   std::string TexteTransfert(bool Entree) const;
   void EcritTransfert();
   void EcritTaches(const std::vector<std::string>& Actions);
+  // Exchange files (uFuncFichiers.cpp). A validation's files are held
+  // until its statements have run, then written whole; they are removed
+  // again when the transaction does not commit.
+  struct TFichierEnAttente {
+    std::string Dossier, Nom, Octets;
+  };
+  std::vector<TFichierEnAttente> FFichiers;
+  void AjouteFichier(const std::string& SousDossier, const std::vector<std::string>& PartiesNom,
+                     const std::string& Octets);
+  std::vector<std::string> EcritFichiers();
+  void HorsLigne();
+  void UneHeureSurOperation();
+  std::string SerieParDefaut();
 };
 
 }  // namespace qrt

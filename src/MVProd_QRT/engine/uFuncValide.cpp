@@ -4,6 +4,8 @@
 // The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
 // numbers the OF's lines; transfers, reels and receipts leave import-queue
 // and task rows (uFuncTache.cpp).
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "UTools.h"
@@ -17,7 +19,7 @@ namespace {
 // The kinds whose steps write exchange files or import them; they are not
 // part of this program yet.
 bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"ENTREE_FOUR", "SYNTHESE", "IMPORT_FICHIER", "HORS_LIGNE", "LOCALISATION_QVR"})
+  for (const char* K : {"ENTREE_FOUR", "SYNTHESE", "IMPORT_FICHIER"})
     if (Type == K) return true;
   return false;
 }
@@ -30,6 +32,7 @@ void TTransac::Valide() {
     throw std::logic_error("Valide : la transaction " + T + " n'est pas encore disponible");
   TQrtTransactionScope Transaction;
   auto Db = ConnexionProduction();
+  FFichiers.clear();
 
   if (T == "DEB_OF" || T == "DEB_DIV") Debut();
   if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")
@@ -121,7 +124,18 @@ void TTransac::Valide() {
   if (T == "RECEPTION_BOBINE") EcritTaches({"OFR", "OFSB"});
   if (T == "REC_OF") EcritTaches({"OFR"});
 
-  Transaction.Commit();
+  if (T == "HORS_LIGNE") HorsLigne();
+  if (T == "LOCALISATION_QVR") EcritLocalisation();
+
+  // The files appear once every statement has run, and go again when the
+  // rows do not commit.
+  std::vector<std::string> Fichiers = EcritFichiers();
+  try {
+    Transaction.Commit();
+  } catch (...) {
+    for (const std::string& F : Fichiers) ::unlink(F.c_str());
+    throw;
+  }
 }
 
 }  // namespace qrt

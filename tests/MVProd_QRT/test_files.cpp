@@ -1,0 +1,198 @@
+// The exchange files a validation writes, on a fixture database and a temp
+// exchange folder: the slab location file against its golden bytes, the
+// off-line cut onto a known serial or into its file with the hour booked,
+// hostile name parts, a missing folder, and the encodings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "EngineDb.h"
+#include "MVProd_QRT/engine/UFichiers.h"
+#include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/QrtIni.h"
+#include "TextShape.h"
+
+using namespace qrt;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Prefix, a stamp of 16 or 17 digits, Suffix.
+bool Stamped(const std::string& Name, const std::string& Prefix, const std::string& Suffix) {
+  if (Name.size() < Prefix.size() + Suffix.size() + 16 || Name.rfind(Prefix, 0) != 0 ||
+      Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) != 0)
+    return false;
+  std::string Stamp = Name.substr(Prefix.size(), Name.size() - Prefix.size() - Suffix.size());
+  return Stamp.size() <= 17 && Stamp.find_first_not_of("0123456789") == std::string::npos &&
+         Stamp.rfind("20", 0) == 0;
+}
+
+}  // namespace
+
+TEST(WebFileNames, PartsThatLeaveTheFolderAreRefused) {
+  for (const char* Bad : {"../x", "..", "a/b", "a\\b", "C:", "a|b", "a*", "a?", "<a>", "\"a\"", "a\nb", "a\tb"})
+    EXPECT_THROW(PartieNomValide(Bad), std::invalid_argument) << Bad;
+  for (const char* Good : {"", "OF5", "2025-47.11_A", "Éric"}) EXPECT_NO_THROW(PartieNomValide(Good)) << Good;
+  std::string A = HorodatageFichier();
+  EXPECT_TRUE(Stamped(A, "", "")) << A;
+}
+
+TEST(WebFileNames, TheStationsEncodings) {
+  EXPECT_EQ(EnUtf16LeAvecBom("A&é€😀"), std::string("\xFF\xFE" "A\0&\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 14));
+  EXPECT_EQ(ToWindows1252("Aé€Œ😀"), "A\xE9\x80\x8C?");
+  EXPECT_EQ(FromWindows1252(ToWindows1252("Dupont Éric — 12,5 €")), "Dupont Éric — 12,5 €");
+}
+
+namespace {
+
+class WebFiles : public webtest::EngineDbTest {
+ protected:
+  void SetUp() override {
+    EngineDbTest::SetUp();
+    if (IsSkipped()) return;
+    Rep = Exchange.Path();
+    for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL"}) fs::create_directory(Rep + "/" + Sub);
+    WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "\n");
+    Exec("INSERT INTO TBLTETNOMENC VALUES (4, '2000x1500 S355 épais')");
+    Exec("INSERT INTO TBLposte VALUES (20, 'FOUR', 'Four')");
+    Exec(
+        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_NOT_ID) VALUES (50, 'OF5', 29, 4)");
+    Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_PST_ID) VALUES (500, 50, 10, 20)");
+    // The slab lot of the OF, through its movement of code 14.
+    Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (9, 'L9')");
+    Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 50, 14)");
+    Exec("INSERT INTO TBLstkmove VALUES (70, 60, 9)");
+  }
+  static void Coupe(TTransac& T, const char* Type) {
+    T.TypeTransac = Type;
+    T.IdCodeMvt = 125;
+    T.IdOperateur = 1;
+    T.NumOF = "OF5";
+    T.IdOF = 50;
+    T.IdOperation = 500;
+    T.NumOperation = "10";
+    T.IdPoste = 20;
+    T.FamilleOF = "TOLE";
+    T.Ligne = "A";
+    T.Rang = "3";
+    T.Niveau = "2";
+    T.NomOperateur = "Dupont Éric";
+    T.CdeClient = "CMD9";
+    T.LongueurHL = 2000.5;
+    T.LargeurHL = 1500;
+    T.EpaisseurHL = 12.5;
+    T.PoidsReelHL = 294.25;
+  }
+  std::vector<std::string> Files(const std::string& Sub) {
+    std::vector<std::string> R;
+    for (const auto& E : fs::directory_iterator(Rep + "/" + Sub)) R.push_back(E.path().filename().string());
+    std::sort(R.begin(), R.end());
+    return R;
+  }
+  tavtest::TempDir Exchange;
+  std::string Rep;
+};
+
+}  // namespace
+
+TEST_F(WebFiles, AnUnknownSlabGetsItsLocationFile) {
+  TTransac T;
+  Coupe(T, "LOCALISATION_QVR");
+  T.Valide();
+  EXPECT_EQ(T.NumSerie, "BF.L9.OF5");
+  auto Names = Files("LOCALISATION_AVANT_ROF");
+  ASSERT_EQ(Names.size(), 1u);
+  EXPECT_TRUE(Stamped(Names[0], "OF5_", ".txt")) << Names[0];
+  EXPECT_EQ(webtest::ReadText(Rep + "/LOCALISATION_AVANT_ROF/" + Names[0]),
+            webtest::ReadText(tavtest::TestDataDir() + "/web/exchange/localisation.txt"));
+
+  // Another family: the year and the OF; a second file beside the first.
+  TTransac Y;
+  Coupe(Y, "LOCALISATION_QVR");
+  Y.FamilleOF = "";
+  Y.Valide();
+  EXPECT_TRUE(tavtest::MatchesShape(Y.NumSerie, "20##/OF5")) << Y.NumSerie;
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF").size(), 2u);
+}
+
+TEST_F(WebFiles, AKnownSlabGetsItsLocationOnItsSerial) {
+  Exec("INSERT INTO ARTSERIE VALUES (7, 'BF.L9.OF5', NULL), (8, 'S8', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7), (8)");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (10, 'BF.L9.OF5')");
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (61, 50, 33)");
+  Exec("INSERT INTO TBLstkmove VALUES (71, 61, 10)");
+  TTransac T;
+  Coupe(T, "LOCALISATION_QVR");
+  T.Valide();
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', LIGNE, RANG, NIVEAU, DESTOLEPROD, OPERATEUR, CDECLIENT) FROM ARTSERIE_P "
+                  "WHERE ATSID = 7"),
+            "A/3/2/2000x1500 S355 épais/Dupont Éric/CMD9");
+  EXPECT_EQ(Value("SELECT COALESCE(LIGNE, '-') FROM ARTSERIE_P WHERE ATSID = 8"), "-");
+  EXPECT_TRUE(Files("LOCALISATION_AVANT_ROF").empty());
+}
+
+TEST_F(WebFiles, AnOffLineCutWritesItsDimensionsAndBooksAnHour) {
+  TTransac Blank;
+  Coupe(Blank, "HORS_LIGNE");
+  Blank.NumSerie = "  ";
+  Blank.Valide();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "0");
+  EXPECT_TRUE(Files("DIMENSIONS_AVANT_ROF_HL").empty());
+
+  TTransac T;
+  Coupe(T, "HORS_LIGNE");
+  T.NumSerie = "BF.L9.OF5";
+  T.NumTole = 1;
+  T.Valide();
+  EXPECT_EQ(T.TypeTransac, "HORS_LIGNE");
+  auto Names = Files("DIMENSIONS_AVANT_ROF_HL");
+  ASSERT_EQ(Names.size(), 1u);
+  EXPECT_TRUE(Stamped(Names[0], "HorsLigne_OF5_", ".txt")) << Names[0];
+  std::string Text = FromWindows1252(webtest::ReadText(Rep + "/DIMENSIONS_AVANT_ROF_HL/" + Names[0]));
+  EXPECT_TRUE(tavtest::MatchesShape(
+      Text, "BF.L9.OF5;2000.5;1500;12.5;294.25;2000x1500 S355 épais;Dupont Éric;CMD9;##/##/20##\r\n"))
+      << Text;
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF").size(), 1u);  // the serial is not known either
+  // One finished hour on the operation.
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', COUNT(*), MIN(ZAT_ETAT), MIN(ZAT_TPPASS), MIN(ZAT_OFL_ID)) FROM TBLresat"),
+            "1/F/1/500");
+
+  // A known serial takes the dimensions itself.
+  Exec("INSERT INTO ARTSERIE VALUES (7, 'S7', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7)");
+  TTransac K;
+  Coupe(K, "HORS_LIGNE");
+  K.NumSerie = "S7";
+  K.NumTole = 1;
+  K.Valide();
+  EXPECT_TRUE(tavtest::MatchesShape(
+      Value("SELECT CONCAT_WS('/', LONGUEURHL, LARGEURHL, EPAISSEURHL, POIDSREEL, DESTOLEPROD, OPERATEUR, "
+            "CDECLIENT, DATEOXI, LIGNE) FROM ARTSERIE_P WHERE ATSID = 7"),
+      "2000.5/1500/12.5/294.25/2000x1500 S355 épais/Dupont Éric/CMD9/##/##/20##/A"));
+  EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_HL").size(), 1u);
+}
+
+TEST_F(WebFiles, AHostileNameOrAMissingFolderWritesNothing) {
+  for (const char* Of : {"../../etc/x", "OF5/..", "a\\b"}) {
+    TTransac T;
+    Coupe(T, "HORS_LIGNE");
+    T.NumOF = Of;
+    T.NumSerie = "X1";
+    T.NumTole = 1;
+    EXPECT_THROW(T.Valide(), std::invalid_argument) << Of;
+  }
+  fs::remove(Rep + "/LOCALISATION_AVANT_ROF");
+  TTransac M;
+  Coupe(M, "HORS_LIGNE");
+  M.NumSerie = "X1";
+  M.NumTole = 1;
+  EXPECT_THROW(M.Valide(), std::runtime_error);
+  // The dimension file of that validation went with its rows.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "0");
+  EXPECT_TRUE(Files("DIMENSIONS_AVANT_ROF_HL").empty());
+  size_t Entries = 0;
+  for (const auto& E : fs::recursive_directory_iterator(Rep)) Entries += E.is_regular_file();
+  EXPECT_EQ(Entries, 0u);
+  EXPECT_FALSE(fs::exists(Rep + "/../../etc/x"));
+}
