@@ -54,7 +54,7 @@ class WebFiles : public webtest::EngineDbTest {
     Rep = Exchange.Path();
     for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL"}) fs::create_directory(Rep + "/" + Sub);
     WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "\n");
-    Exec("INSERT INTO TBLTETNOMENC VALUES (4, '2000x1500 S355 épais')");
+    Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI) VALUES (4, '2000x1500 S355 épais')");
     Exec("INSERT INTO TBLposte VALUES (20, 'FOUR', 'Four')");
     Exec(
         "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_NOT_ID) VALUES (50, 'OF5', 29, 4)");
@@ -195,4 +195,52 @@ TEST_F(WebFiles, AHostileNameOrAMissingFolderWritesNothing) {
   for (const auto& E : fs::recursive_directory_iterator(Rep)) Entries += E.is_regular_file();
   EXPECT_EQ(Entries, 0u);
   EXPECT_FALSE(fs::exists(Rep + "/../../etc/x"));
+}
+
+TEST_F(WebFiles, ASlabEnteringTheFurnaceGetsItsLoadFile) {
+  fs::create_directory(Rep + "/FURNACE_LOAD");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_MARTID) VALUES (10, 'BR-S355', 100)");
+  Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTSOUSFAMILLE, ARTHAUTEUR) VALUES (100, 'BR-S355', 'S355&J2 é', 20)");
+  Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, OPENUMLOT, OPENUMSERIE) VALUES (1, 100, 'C-881', 'SER7')");
+  Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI, NOT_QTLOT) VALUES (6, 'TOLE A&B 20X2000X6000', 4)");
+  Exec("UPDATE TBLligcomde SET CDL_NOT_ID = 6, CDL_ART_ID = 10, CDL_CODEORI = 'CV1' WHERE CDL_ID = 50");
+  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM01) VALUES (50, 3)");
+  Exec("INSERT INTO TIERS VALUES (5, 'CLI', 'X')");
+  Exec("INSERT INTO PIECEVENTES VALUES (1, 'CV1', 'A', 5)");
+  Exec("INSERT INTO PIECEVENTES_P VALUES (1, 'CL-B')");
+  // Class B of the order; class A would give other tolerances.
+  Exec("INSERT INTO TBLZZTOLERANCE_EPAISSEUR VALUES ('B', 10, -0.3, 0.5), ('B', 40, -1, 1), ('B', 25, -0.4, 0.8), "
+       "('A', 25, -9, 9)");
+  Exec("INSERT INTO TBLZZTOLERANCE_LONGUEUR VALUES ('B', 10000, 0, 20), ('B', 15000, 0, 30)");
+  Exec("INSERT INTO TBLZZTOLERANCE_LARGEUR VALUES ('B', 25, 0, 15)");
+  Exec("INSERT INTO TBLzzcompteur VALUES (7, 41, 9)");
+  auto Entre = [this](const char* Couloir) {
+    TTransac T;
+    Coupe(T, "ENTREE_FOUR");
+    T.CodeArticle = "BR-S355";
+    T.NumLotBF = "BF.SER7.OF5";
+    T.Couloir = Couloir;
+    T.QteOF = 2;
+    T.Hauteur = 220;
+    T.Largeur = 1500.5;
+    T.Longueur = 6000;
+    T.Poids = 12.75;
+    T.Valide();
+    EXPECT_EQ(T.TypeTransac, "ENTREE_FOUR");
+  };
+  Entre("12");
+  auto Names = Files("FURNACE_LOAD");
+  ASSERT_EQ(Names.size(), 1u);
+  EXPECT_TRUE(Stamped(Names[0], "OF5_12_8-42_", ".xml")) << Names[0];
+  EXPECT_EQ(webtest::ReadText(Rep + "/FURNACE_LOAD/" + Names[0]),
+            webtest::ReadText(tavtest::TestDataDir() + "/web/exchange/furnace_load.xml"));
+  Entre("2");
+  Entre("123");
+  Names = Files("FURNACE_LOAD");
+  ASSERT_EQ(Names.size(), 3u);
+  int Found = 0;
+  for (const std::string& N : Names) Found += Stamped(N, "OF5_2_43_", ".xml") + Stamped(N, "OF5_123_9-44-10_", ".xml");
+  EXPECT_EQ(Found, 2);
+  // Each entry books its hour on the operation.
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', COUNT(*), MIN(ZAT_ETAT), MAX(ZAT_TPPASS)) FROM TBLresat"), "3/F/1");
 }

@@ -325,6 +325,8 @@ class TTransac : public TTransacValues {
                      const std::string& Octets);
   std::vector<std::string> EcritFichiers();
   void HorsLigne();
+  void EntreeFour();
+  std::string SequenceCouloirs();
   void UneHeureSurOperation();
   std::string SerieParDefaut();
 };

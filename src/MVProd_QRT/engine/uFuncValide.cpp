@@ -19,7 +19,7 @@ namespace {
 // The kinds whose steps write exchange files or import them; they are not
 // part of this program yet.
 bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"ENTREE_FOUR", "SYNTHESE", "IMPORT_FICHIER"})
+  for (const char* K : {"SYNTHESE", "IMPORT_FICHIER"})
     if (Type == K) return true;
   return false;
 }
@@ -124,6 +124,7 @@ void TTransac::Valide() {
   if (T == "RECEPTION_BOBINE") EcritTaches({"OFR", "OFSB"});
   if (T == "REC_OF") EcritTaches({"OFR"});
 
+  if (T == "ENTREE_FOUR") EntreeFour();
   if (T == "HORS_LIGNE") HorsLigne();
   if (T == "LOCALISATION_QVR") EcritLocalisation();
 
