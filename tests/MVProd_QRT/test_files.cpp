@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "EngineDb.h"
 #include "MVProd_QRT/engine/UFichiers.h"
@@ -243,4 +244,73 @@ TEST_F(WebFiles, ASlabEnteringTheFurnaceGetsItsLoadFile) {
   EXPECT_EQ(Found, 2);
   // Each entry books its hour on the operation.
   EXPECT_EQ(Value("SELECT CONCAT_WS('/', COUNT(*), MIN(ZAT_ETAT), MAX(ZAT_TPPASS)) FROM TBLresat"), "3/F/1");
+}
+
+namespace {
+
+void WriteFile1252(const std::string& Name, const std::string& Utf8) {
+  std::ofstream(Name, std::ios::binary) << ToWindows1252(Utf8);
+}
+
+}  // namespace
+
+TEST_F(WebFiles, PendingFilesComeBackOntoTheSerialsOfTheirKey) {
+  Exec(
+      "INSERT INTO ARTSERIE VALUES (1, 'BF.L9.OF5', NULL), (2, 'BF.L9.OF5-1', NULL), (3, 'BF.L9.OF5/2', NULL), "
+      "(4, 'BF.L9.OF50-1', NULL), (5, 'XBF.L9.OF5', NULL), (6, '2026/O_5.1', NULL), (7, '2026/OX5.1', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (1), (2), (3), (4), (5), (6), (7)");
+  std::string Loc = Rep + "/LOCALISATION_AVANT_ROF/";
+  WriteFile1252(Loc + "OF5_1.txt", "BF.L9.OF5;ALLEE-123X;R2;N1;Tôle;Éric;CMD9\r\n\r\n  ;Z;Z;Z;Z;Z;Z\r\n");
+  WriteFile1252(Loc + "OF5_2.TXT", "2026/O_5;A;B;C;;;\r\n");
+  WriteFile1252(Loc + "lisez-moi.doc", "pas un import");
+  TTransac T;
+  std::string Status = "avant";
+  T.ImportLocalisationAvantROF(Status);
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT_WS('/', ATSID, LIGNE, RANG, NIVEAU, DESTOLEPROD, OPERATEUR, CDECLIENT) "
+                  "ORDER BY ATSID SEPARATOR ' ') FROM ARTSERIE_P WHERE LIGNE IS NOT NULL"),
+            "1/ALLEE-12/R2/N1/Tôle/Éric/CMD9 2/ALLEE-12/R2/N1/Tôle/Éric/CMD9 3/ALLEE-12/R2/N1/Tôle/Éric/CMD9 "
+            "6/A/B/C///");
+  // Both files archived, the other one left.
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF"), (std::vector<std::string>{"Archive", "lisez-moi.doc"}));
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF/Archive"), (std::vector<std::string>{"OF5_1.old", "OF5_2.old"}));
+  T.ImportLocalisationAvantROF(Status);
+  EXPECT_EQ(Status, "Aucun fihier Localisation avant ROF à traiter");
+  // A second file of an archived name is kept beside it.
+  WriteFile1252(Loc + "OF5_1.txt", "BF.L9.OF5;B2;;;;;\r\n");
+  T.ImportLocalisationAvantROF(Status);
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF/Archive").size(), 3u);
+  EXPECT_EQ(Value("SELECT LIGNE FROM ARTSERIE_P WHERE ATSID = 2"), "B2");
+
+  fs::remove_all(Rep + "/DIMENSIONS_AVANT_ROF_EL");
+  T.ImportDimensionsEL(Status);
+  EXPECT_EQ(Status, "Répertoire d'import " + Rep + "/DIMENSIONS_AVANT_ROF_EL non trouvé");
+}
+
+TEST_F(WebFiles, AMalformedDimensionFileIsLeftWholeInPlace) {
+  Exec("INSERT INTO ARTSERIE VALUES (1, 'BF.L9.OF5-1', NULL), (2, '2026/OF6-1', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID, LONGUEURHL) VALUES (1, 5), (2, 5)");
+  std::string Hl = Rep + "/DIMENSIONS_AVANT_ROF_HL/";
+  WriteFile1252(Hl + "HorsLigne_OF5_1.txt", "BF.L9.OF5;;;;;Dest;Op;Cde;17/12/2026\r\n");
+  WriteFile1252(Hl + "HorsLigne_OF6_1.txt", "2026/OF6;100;20;3;4;;;\r\n2026/OF6;1O0;20;3;4;;;\r\n");
+  TTransac T;
+  std::string Status;
+  T.ImportDimensionsHL(Status);
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(T.Message, "Fichier HorsLigne_OF6_1.txt non importé, laissé en place : ligne 2, champ 2");
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT_WS('/', LONGUEURHL, LARGEURHL, EPAISSEURHL, POIDSREEL, "
+                  "COALESCE(DESTOLEPROD, '-')) ORDER BY ATSID SEPARATOR ' ') FROM ARTSERIE_P"),
+            "0/0/0/0/Dest 5/-");
+  EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_HL"), (std::vector<std::string>{"Archive", "HorsLigne_OF6_1.txt"}));
+
+  // The off-line cut of a serial not yet known comes back once it is.
+  TTransac C;
+  Coupe(C, "HORS_LIGNE");
+  C.NumSerie = "BF.L9.OF5";
+  C.NumTole = 1;
+  C.Valide();
+  T.ImportDimensionsHL(Status);
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', LONGUEURHL, LARGEURHL, EPAISSEURHL, POIDSREEL, DESTOLEPROD, OPERATEUR) "
+                  "FROM ARTSERIE_P WHERE ATSID = 1"),
+            "2000.5/1500/12.5/294.25/2000x1500 S355 épais/Dupont Éric");
 }

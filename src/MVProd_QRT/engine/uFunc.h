@@ -12,7 +12,8 @@
 // (the validation), uFuncOF.cpp (the OF and operation checks), uFuncInfo.cpp
 // (the information lists), uFuncLot.cpp (lots, lane counters, control
 // reports), uFuncReleve.cpp (the control report rows), uFuncTache.cpp (task and
-// import-queue rows, stock queries), uFuncFichiers.cpp (exchange files).
+// import-queue rows, stock queries), uFuncFichiers.cpp and uFuncFour.cpp (exchange
+// files), uFuncImport.cpp (their imports).
 #pragma once
 
 #include <memory>
@@ -299,6 +300,14 @@ class TTransac : public TTransacValues {
   // exchange folder.
   void EcritLocalisation();
 
+  // Imports of the pending dimension and location files of the exchange
+  // folder onto the serials of their keys; Status tells a missing folder
+  // or no file. A malformed file is named in Message and left in place.
+  // Each run is its own transaction: not inside a validation's.
+  void ImportDimensionsHL(std::string& Status);
+  void ImportDimensionsEL(std::string& Status);
+  void ImportLocalisationAvantROF(std::string& Status);
+
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.
   void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
@@ -326,6 +335,11 @@ class TTransac : public TTransacValues {
   std::vector<std::string> EcritFichiers();
   void HorsLigne();
   void EntreeFour();
+  std::vector<int> SeriesDeCle(const std::string& Key);
+  void ImportFichiers(const std::string& SousDossier, const char* Aucun,
+                      const std::vector<std::string>& ColonnesNombres, const std::vector<std::string>& ColonnesTextes,
+                      const std::vector<size_t>& Coupes, const std::vector<std::string>& TextesVides,
+                      std::string& Status);
   std::string SequenceCouloirs();
   void UneHeureSurOperation();
   std::string SerieParDefaut();
