@@ -314,3 +314,47 @@ TEST_F(WebFiles, AMalformedDimensionFileIsLeftWholeInPlace) {
                   "FROM ARTSERIE_P WHERE ATSID = 1"),
             "2000.5/1500/12.5/294.25/2000x1500 S355 épais/Dupont Éric");
 }
+
+TEST(WebFileNames, TheTextBetweenTwoTags) {
+  EXPECT_EQ(ValeurBalise("<A><ID> S1 </ID><OF>OF5</OF>", "<ID>", "</ID>"), "S1");
+  EXPECT_EQ(ValeurBalise("<ID></ID>", "<ID>", "</ID>"), "");
+  EXPECT_EQ(ValeurBalise("</ID><ID>S1", "<ID>", "</ID>"), "");
+  EXPECT_EQ(ValeurBalise("<OF>S1</OF>", "<ID>", "</ID>"), "");
+  EXPECT_EQ(ValeurBalise("<ID>S1", "<ID>", "</ID>"), "");
+}
+
+TEST_F(WebFiles, TheProductionLineRecordsGoOntoTheirSerialsOrComeBackOnLine) {
+  fs::create_directory(Rep + "/PRODUCTION");
+  fs::create_directory(Rep + "/DIMENSIONS_AVANT_ROF_EL");
+  std::time_t Now = std::time(nullptr);
+  std::tm L{};
+  localtime_r(&Now, &L);
+  std::string Year = std::to_string(L.tm_year + 1900);
+  Exec("INSERT INTO ARTSERIE VALUES (1, 'S1', NULL), (2, '" + Year + "/OF5-1', NULL), (3, '" + Year +
+       "/OF5-2', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID, POIDSREEL) VALUES (1, 7), (2, NULL), (3, NULL)");
+  TTransac T;
+  std::string Status;
+  T.ImportProduction(Status);
+  EXPECT_EQ(Status, "Aucun fihier XML à traiter");
+  WriteFile1252(Rep + "/PRODUCTION/four.XML",
+                "<ROOT>\r\n<BRAME><ID>S1</ID><OF>OF5</OF><LARGE>1500</LARGE><LONG>6000</LONG><HAUT>220</HAUT>"
+                "<POID></POID></BRAME>\r\n"
+                "<BRAME><ID>S9</ID><LARGE>1400</LARGE><LONG>5000</LONG><HAUT>210</HAUT><POID>12.5</POID></BRAME>\r\n"
+                "</ROOT>\r\n");
+  T.ImportProduction(Status);
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(T.NumOF, "");  // reset at the end
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', LARGEUR, LONGUEUR, EPAISSEUR, POIDSREEL) FROM ARTSERIE_P WHERE ATSID = 1"),
+            "1500/6000/220/7");
+  EXPECT_EQ(Files("PRODUCTION"), (std::vector<std::string>{"Archive"}));
+  auto El = Files("DIMENSIONS_AVANT_ROF_EL");
+  ASSERT_EQ(El.size(), 1u);
+  EXPECT_TRUE(Stamped(El[0], "EnLigne_OF5_", ".txt")) << El[0];
+  EXPECT_EQ(FromWindows1252(webtest::ReadText(Rep + "/DIMENSIONS_AVANT_ROF_EL/" + El[0])),
+            Year + "/OF5;5000;1400;210;12.5;2000x1500 S355 épais\r\n");
+  T.ImportDimensionsEL(Status);
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT_WS('/', LONGUEUR, LARGEUR, EPAISSEUR, POIDSREEL, DESTOLEPROD) "
+                  "ORDER BY ATSID SEPARATOR ' ') FROM ARTSERIE_P WHERE ATSID > 1"),
+            "5000/1400/210/12.5/2000x1500 S355 épais 5000/1400/210/12.5/2000x1500 S355 épais");
+}

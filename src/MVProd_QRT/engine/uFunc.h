@@ -84,6 +84,10 @@ inline std::string ValeurSQL(TQrtSql Query, const TQrtParams& Arguments = {}) {
   return ValeurSQL(TQrtSqlText(Query), Arguments);
 }
 
+// The trimmed text between the first Ouvrante and the first Fermante of
+// Line; empty when either is missing or the closing one comes first.
+std::string ValeurBalise(const std::string& Line, const std::string& Ouvrante, const std::string& Fermante);
+
 // A control operation of a control routing as ChargeOpeGamme loads it,
 // listed in OpesGamme under the decimal text of its CGL_ID.
 struct TOpeGamme {
@@ -304,6 +308,10 @@ class TTransac : public TTransacValues {
   // folder onto the serials of their keys; Status tells a missing folder
   // or no file. A malformed file is named in Message and left in place.
   // Each run is its own transaction: not inside a validation's.
+  // The slab records of the production line's XML files: dimensions onto
+  // a known serial, else an on-line dimension file for the OF; the record
+  // is reset at the end.
+  void ImportProduction(std::string& Status);
   void ImportDimensionsHL(std::string& Status);
   void ImportDimensionsEL(std::string& Status);
   void ImportLocalisationAvantROF(std::string& Status);

@@ -93,7 +93,85 @@ void Archive(const fs::path& File) {
   ::unlink(File.c_str());
 }
 
+// The files of an import folder with the extension (any case), by name,
+// its Archive made; false with the status when there is no folder or no
+// file.
+bool FichiersImport(const std::string& SousDossier, const char* Extension, const char* Aucun, std::string& Status,
+                    std::vector<fs::path>& Files) {
+  Status.clear();
+  fs::path Dir = fs::path(UserSession()->RepEchange) / SousDossier;
+  if (!fs::is_directory(Dir)) {
+    Status = "Répertoire d'import " + Dir.string() + " non trouvé";
+    return false;
+  }
+  fs::create_directories(Dir / "Archive");
+  for (const auto& E : fs::directory_iterator(Dir))
+    if (E.is_regular_file() && QrtUpper(E.path().extension().string()) == Extension) Files.push_back(E.path());
+  std::sort(Files.begin(), Files.end());
+  if (Files.empty()) Status = Aucun;
+  return !Files.empty();
+}
+
 }  // namespace
+
+std::string ValeurBalise(const std::string& Line, const std::string& Ouvrante, const std::string& Fermante) {
+  size_t Start = Line.find(Ouvrante);
+  if (Start == std::string::npos) return "";
+  Start += Ouvrante.size();
+  size_t End = Line.find(Fermante);
+  if (End == std::string::npos || End < Start) return "";
+  return QrtTrim(Line.substr(Start, End - Start));
+}
+
+void TTransac::ImportProduction(std::string& Status) {
+  std::lock_guard<std::mutex> Seul(ImportEnCours);
+  std::vector<fs::path> Files;
+  if (!FichiersImport("PRODUCTION", ".XML", "Aucun fihier XML à traiter", Status, Files)) {
+    if (Status == "Aucun fihier XML à traiter") Init();
+    return;
+  }
+  TQrtTransactionScope Transaction;
+  std::string Ignore;
+  for (const fs::path& F : Files)
+    for (const std::string& L : Lignes(F.string())) {
+      std::string Of = ValeurBalise(L, "<OF>", "</OF>");
+      if (!Of.empty()) {
+        CtrlOF(Of, "10");
+        CtrlOperation("10");
+        ChargeNomenclatureOF(Of);
+      }
+      std::string Id = ValeurBalise(L, "<ID>", "</ID>");
+      if (Id.empty()) continue;
+      auto Serie = ConnexionProduction()->First("SELECT ATSID FROM ARTSERIE WHERE ATSNUMSERIE = ?", {Id});
+      if (Serie) {
+        for (const auto& [Balise, Colonne] : {std::pair<const char*, const char*>{"LARGE", "LARGEUR"},
+                                              {"LONG", "LONGUEUR"},
+                                              {"HAUT", "EPAISSEUR"},
+                                              {"POID", "POIDSREEL"}}) {
+          double X;
+          if (!Nombre(ValeurBalise(L, std::string("<") + Balise + ">", std::string("</") + Balise + ">"), X)) X = 0;
+          if (X != 0) MajChampSerieNum(Colonne, Int((*Serie)[0]), Ignore, X);
+        }
+      } else if (!NumOF.empty()) {
+        std::string Annee = JourCourant().substr(0, 4);
+        AjouteFichier("DIMENSIONS_AVANT_ROF_EL", {"EnLigne_", NumOF, "_", HorodatageFichier(), ".txt"},
+                      ToWindows1252(Annee + "/" + NumOF + ";" + ValeurBalise(L, "<LONG>", "</LONG>") + ";" +
+                                    ValeurBalise(L, "<LARGE>", "</LARGE>") + ";" +
+                                    ValeurBalise(L, "<HAUT>", "</HAUT>") + ";" +
+                                    ValeurBalise(L, "<POID>", "</POID>") + ";" + DesiNomenclature + "\r\n"));
+      }
+    }
+  // The on-line files appear with the rows; then the read files go.
+  std::vector<std::string> Ecrits = EcritFichiers();
+  try {
+    Transaction.Commit();
+  } catch (...) {
+    for (const std::string& E : Ecrits) ::unlink(E.c_str());
+    throw;
+  }
+  for (const fs::path& F : Files) Archive(F);
+  Init();
+}
 
 std::vector<int> TTransac::SeriesDeCle(const std::string& Key) {
   TQrtResult R = ConnexionProduction()->Run(
@@ -109,22 +187,9 @@ void TTransac::ImportFichiers(const std::string& SousDossier, const char* Aucun,
                               const std::vector<std::string>& ColonnesNombres,
                               const std::vector<std::string>& ColonnesTextes, const std::vector<size_t>& Coupes,
                               const std::vector<std::string>& TextesVides, std::string& Status) {
-  Status.clear();
   std::lock_guard<std::mutex> Seul(ImportEnCours);
-  fs::path Dir = fs::path(UserSession()->RepEchange) / SousDossier;
-  if (!fs::is_directory(Dir)) {
-    Status = "Répertoire d'import " + Dir.string() + " non trouvé";
-    return;
-  }
-  fs::create_directories(Dir / "Archive");
   std::vector<fs::path> Files;
-  for (const auto& E : fs::directory_iterator(Dir))
-    if (E.is_regular_file() && QrtUpper(E.path().extension().string()) == ".TXT") Files.push_back(E.path());
-  std::sort(Files.begin(), Files.end());
-  if (Files.empty()) {
-    Status = Aucun;
-    return;
-  }
+  if (!FichiersImport(SousDossier, ".TXT", Aucun, Status, Files)) return;
   // Every file is read and checked before the rows are written.
   std::vector<std::pair<fs::path, std::vector<TLigneImport>>> Lus;
   for (const fs::path& F : Files) {
