@@ -341,6 +341,8 @@ class TTransac : public TTransacValues {
   void AjouteFichier(const std::string& SousDossier, const std::vector<std::string>& PartiesNom,
                      const std::string& Octets);
   std::vector<std::string> EcritFichiers();
+  // Writes the held files, then commits; removes them when the commit fails.
+  void CommitAvecFichiers(TQrtTransactionScope& Transaction);
   void HorsLigne();
   void EntreeFour();
   std::vector<int> SeriesDeCle(const std::string& Key);

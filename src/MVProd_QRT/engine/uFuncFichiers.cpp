@@ -57,6 +57,16 @@ std::vector<std::string> TTransac::EcritFichiers() {
   return Ecrits;
 }
 
+void TTransac::CommitAvecFichiers(TQrtTransactionScope& Transaction) {
+  std::vector<std::string> Ecrits = EcritFichiers();
+  try {
+    Transaction.Commit();
+  } catch (...) {
+    for (const std::string& E : Ecrits) ::unlink(E.c_str());
+    throw;
+  }
+}
+
 std::string TTransac::SerieParDefaut() {
   if (FamilleOF == "TOLE") return "BF." + LotDeOF(NumOF) + "." + NumOF;
   return DateHeureEnTexte(Maintenant()).substr(6, 4) + "/" + NumOF;

@@ -162,13 +162,7 @@ void TTransac::ImportProduction(std::string& Status) {
       }
     }
   // The on-line files appear with the rows; then the read files go.
-  std::vector<std::string> Ecrits = EcritFichiers();
-  try {
-    Transaction.Commit();
-  } catch (...) {
-    for (const std::string& E : Ecrits) ::unlink(E.c_str());
-    throw;
-  }
+  CommitAvecFichiers(Transaction);
   for (const fs::path& F : Files) Archive(F);
   Init();
 }

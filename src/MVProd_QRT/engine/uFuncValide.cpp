@@ -4,8 +4,6 @@
 // The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
 // numbers the OF's lines; transfers, reels and receipts leave import-queue
 // and task rows (uFuncTache.cpp).
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "UTools.h"
@@ -130,13 +128,7 @@ void TTransac::Valide() {
 
   // The files appear once every statement has run, and go again when the
   // rows do not commit.
-  std::vector<std::string> Fichiers = EcritFichiers();
-  try {
-    Transaction.Commit();
-  } catch (...) {
-    for (const std::string& F : Fichiers) ::unlink(F.c_str());
-    throw;
-  }
+  CommitAvecFichiers(Transaction);
 }
 
 }  // namespace qrt
