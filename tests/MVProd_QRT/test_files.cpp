@@ -358,3 +358,74 @@ TEST_F(WebFiles, TheProductionLineRecordsGoOntoTheirSerialsOrComeBackOnLine) {
                   "ORDER BY ATSID SEPARATOR ' ') FROM ARTSERIE_P WHERE ATSID > 1"),
             "5000/1400/210/12.5/2000x1500 S355 épais 5000/1400/210/12.5/2000x1500 S355 épais");
 }
+
+TEST_F(WebFiles, QualityResultsReachTheSerialsOfTheirOfOrOfTheirTestPiece) {
+  for (const char* Sub : {"CHARPY", "TRACTION", "QUALITE_HORS_MVPROD", "QUALITE_HORS_MVPROD/CHARPY"})
+    fs::create_directory(Rep + "/" + Sub);
+  // OF5 carries the Charpy test T1 and the tensile test R1; its plate PL1
+  // came from the origin OF 7, whose slab lot L9 has the child lot L10.
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID) VALUES (51, 'OF7', 29, 12)");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE) VALUES (12, 'BRAME')");
+  Exec("UPDATE TBLligcomde SET CDL_CDL_IDOFORI = 51 WHERE CDL_ID = 50");
+  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_CAR02, CLZ_CAR03) VALUES (50, 'T1', 'R1')");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (11, 'PL1'), (10, 'L10')");
+  Exec("INSERT INTO TBLnomlot VALUES (1, 11, 10)");
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (62, 50, 33), (63, 51, 14)");
+  Exec("INSERT INTO TBLstkmove VALUES (72, 62, 11), (73, 63, 9)");
+  Exec("INSERT INTO ARTICLES (ARTID, ARTCODE) VALUES (100, 'B')");
+  Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, OPENUMLOT, OPENUMSERIE) VALUES (1, 100, 'C-7', 'L10')");
+  Exec(
+      "INSERT INTO ARTSERIE VALUES (11, 'PL1', NULL), (12, 'E12-99', NULL), (13, 'E12A', NULL), (14, 'E12Z5', "
+      "NULL), (15, 'E12-100', NULL), (16, 'E12AA', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (11), (12), (13), (14), (15), (16)");
+  WriteFile1252(Rep + "/CHARPY/a.txt", "T1,-20,''45'',50,55,50,E_12,a,b,c,d,e,17/12/2026\r\n\r\n");
+  WriteFile1252(Rep + "/CHARPY/b.txt", "T9,-20,45,50,55,50,E9,,,,,,\r\n");
+  WriteFile1252(Rep + "/QUALITE_HORS_MVPROD/CHARPY/c.txt", "X3,0,1,2,3,2,E12,,,,,,01/01/2027\r\n");
+  TTransac T;
+  std::string Status;
+  T.ImportCharpy(Status);
+  EXPECT_EQ(T.Message, "Aucun OF affecté au fichier Qualité Charpy: T9");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', IDTESTCHARPY, DEGCEL, J1, J2, J3, JM, CHAMP1, CHAMP2, CHAMP6, DATECHARPY, "
+                  "NUMEPROU) FROM ARTSERIE_P WHERE ATSID = 11"),
+            "T1/-20/45/50/55/50/E12/a/e/17/12/2026/E12");
+  EXPECT_EQ(Files("CHARPY"), (std::vector<std::string>{"Archive", "b.txt"}));  // b reached nothing
+  T.ImportCharpyExterne(Status);
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(ATSID ORDER BY ATSID) FROM ARTSERIE_P WHERE IDTESTCHARPY = 'X3' AND "
+                  "NUMEPROU IS NULL"),
+            "12,13,14");
+
+  std::string Line = "R1";
+  for (int F = 2; F <= 32; ++F) Line += "," + std::to_string(F);
+  WriteFile1252(Rep + "/TRACTION/a.txt", Line + "\r\nR8,1\r\n");
+  WriteFile1252(Rep + "/TRACTION/b.txt", "R9,1\r\n");
+  TTransac R;
+  R.ImportTraction(Status);
+  EXPECT_EQ(R.Message, "Aucun OF affecté au fichier Qualité traction: R8\r\nAucun OF affecté au fichier Qualité "
+                       "traction: R9");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ID, RRP1, BOBINE, COMMANDE, DATE, SERIETOLEMERE, SERIEBRAME, LOTBRAME, "
+                  "ARTTOLETEST) FROM ARTSERIE_P WHERE ATSID = 11"),
+            "R1/2/27/28/32/L9/L10/C-7/BRAME");
+  EXPECT_EQ(Files("TRACTION"), (std::vector<std::string>{"Archive", "b.txt"}));
+  fs::remove_all(Rep + "/QUALITE_HORS_MVPROD/TRACTION");
+  R.ImportTractionExterne(Status);
+  EXPECT_EQ(Status, "Répertoire d'import " + Rep + "/QUALITE_HORS_MVPROD/TRACTION non trouvé");
+}
+
+TEST_F(WebFiles, TheImportValidationRunsTheProductionBeforeTheOnLineDimensions) {
+  fs::create_directory(Rep + "/PRODUCTION");
+  fs::create_directory(Rep + "/DIMENSIONS_AVANT_ROF_EL");
+  std::time_t Now = std::time(nullptr);
+  std::tm L{};
+  localtime_r(&Now, &L);
+  Exec("INSERT INTO ARTSERIE VALUES (2, '" + std::to_string(L.tm_year + 1900) + "/OF5-1', NULL)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (2)");
+  WriteFile1252(Rep + "/PRODUCTION/four.xml", "<B><ID>S9</ID><OF>OF5</OF><LONG>5000</LONG></B>\r\n");
+  TTransac T;
+  T.TypeTransac = "IMPORT_FICHIER";
+  T.Valide();
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', LONGUEUR, LARGEUR, DESTOLEPROD) FROM ARTSERIE_P"),
+            "5000/0/2000x1500 S355 épais");
+  EXPECT_EQ(Files("PRODUCTION/Archive"), (std::vector<std::string>{"four.old"}));
+  EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_EL"), (std::vector<std::string>{"Archive"}));
+  EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_EL/Archive").size(), 1u);
+}

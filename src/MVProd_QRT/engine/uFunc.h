@@ -315,6 +315,13 @@ class TTransac : public TTransacValues {
   void ImportDimensionsHL(std::string& Status);
   void ImportDimensionsEL(std::string& Status);
   void ImportLocalisationAvantROF(std::string& Status);
+  // The quality files of the test benches: Charpy and tensile results
+  // through the OF carrying the test identifier (an identifier no OF
+  // carries goes into Message) or by the test piece's serial names.
+  void ImportCharpy(std::string& Status);
+  void ImportCharpyExterne(std::string& Status);
+  void ImportTraction(std::string& Status);
+  void ImportTractionExterne(std::string& Status);
 
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.
@@ -346,6 +353,8 @@ class TTransac : public TTransacValues {
   void HorsLigne();
   void EntreeFour();
   std::vector<int> SeriesDeCle(const std::string& Key);
+  std::vector<int> SeriesCandidates(const std::string& Piece);
+  void ImportQualite(const std::string& SousDossier, bool ParOF, bool Traction, std::string& Status);
   void ImportFichiers(const std::string& SousDossier, const char* Aucun,
                       const std::vector<std::string>& ColonnesNombres, const std::vector<std::string>& ColonnesTextes,
                       const std::vector<size_t>& Coupes, const std::vector<std::string>& TextesVides,

@@ -20,6 +20,7 @@
 #include "UFichiers.h"
 #include "uFunc.h"
 #include "uFunc_p.h"
+#include "uFuncImport_p.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,6 @@ namespace qrt {
 
 namespace {
 
-std::mutex ImportEnCours;
 
 // The first N characters.
 std::string Gauche(const std::string& Text, size_t N) {
@@ -46,7 +46,14 @@ bool Nombre(const std::string& Field, double& Value) {
   return Error == std::errc() && End == T.data() + T.size();
 }
 
-std::vector<std::string> Lignes(const std::string& FileName) {
+}  // namespace
+
+std::mutex& VerrouImport() {
+  static std::mutex M;
+  return M;
+}
+
+std::vector<std::string> LignesFichier(const std::string& FileName) {
   std::ifstream In(FileName, std::ios::binary);
   std::stringstream S;
   S << In.rdbuf();
@@ -64,6 +71,8 @@ std::vector<std::string> Lignes(const std::string& FileName) {
   return R;
 }
 
+namespace {
+
 std::string Like(const std::string& Key, char Delimiter) {
   std::string R;
   for (char C : Key) {
@@ -80,9 +89,9 @@ struct TLigneImport {
   std::vector<std::string> Textes;
 };
 
-// Moves File into Folder/Archive as its name with ".old" in place of its
-// extension, or with a stamp before it when that name is taken.
-void Archive(const fs::path& File) {
+}  // namespace
+
+void ArchiveImport(const fs::path& File) {
   fs::path Dir = File.parent_path() / "Archive";
   std::string Base = File.stem().string();
   fs::path Target = Dir / (Base + ".old");
@@ -93,9 +102,6 @@ void Archive(const fs::path& File) {
   ::unlink(File.c_str());
 }
 
-// The files of an import folder with the extension (any case), by name,
-// its Archive made; false with the status when there is no folder or no
-// file.
 bool FichiersImport(const std::string& SousDossier, const char* Extension, const char* Aucun, std::string& Status,
                     std::vector<fs::path>& Files) {
   Status.clear();
@@ -112,8 +118,6 @@ bool FichiersImport(const std::string& SousDossier, const char* Extension, const
   return !Files.empty();
 }
 
-}  // namespace
-
 std::string ValeurBalise(const std::string& Line, const std::string& Ouvrante, const std::string& Fermante) {
   size_t Start = Line.find(Ouvrante);
   if (Start == std::string::npos) return "";
@@ -124,7 +128,7 @@ std::string ValeurBalise(const std::string& Line, const std::string& Ouvrante, c
 }
 
 void TTransac::ImportProduction(std::string& Status) {
-  std::lock_guard<std::mutex> Seul(ImportEnCours);
+  std::lock_guard<std::mutex> Seul(VerrouImport());
   std::vector<fs::path> Files;
   if (!FichiersImport("PRODUCTION", ".XML", "Aucun fihier XML à traiter", Status, Files)) {
     if (Status == "Aucun fihier XML à traiter") Init();
@@ -133,7 +137,7 @@ void TTransac::ImportProduction(std::string& Status) {
   TQrtTransactionScope Transaction;
   std::string Ignore;
   for (const fs::path& F : Files)
-    for (const std::string& L : Lignes(F.string())) {
+    for (const std::string& L : LignesFichier(F.string())) {
       std::string Of = ValeurBalise(L, "<OF>", "</OF>");
       if (!Of.empty()) {
         CtrlOF(Of, "10");
@@ -163,7 +167,7 @@ void TTransac::ImportProduction(std::string& Status) {
     }
   // The on-line files appear with the rows; then the read files go.
   CommitAvecFichiers(Transaction);
-  for (const fs::path& F : Files) Archive(F);
+  for (const fs::path& F : Files) ArchiveImport(F);
   Init();
 }
 
@@ -181,7 +185,7 @@ void TTransac::ImportFichiers(const std::string& SousDossier, const char* Aucun,
                               const std::vector<std::string>& ColonnesNombres,
                               const std::vector<std::string>& ColonnesTextes, const std::vector<size_t>& Coupes,
                               const std::vector<std::string>& TextesVides, std::string& Status) {
-  std::lock_guard<std::mutex> Seul(ImportEnCours);
+  std::lock_guard<std::mutex> Seul(VerrouImport());
   std::vector<fs::path> Files;
   if (!FichiersImport(SousDossier, ".TXT", Aucun, Status, Files)) return;
   // Every file is read and checked before the rows are written.
@@ -190,7 +194,7 @@ void TTransac::ImportFichiers(const std::string& SousDossier, const char* Aucun,
     std::vector<TLigneImport> Valeurs;
     std::string Erreur;
     int N = 0;
-    for (const std::string& L : Lignes(F.string())) {
+    for (const std::string& L : LignesFichier(F.string())) {
       ++N;
       TLigneImport V;
       V.Cle = ExtraitChamp(L, ";", 1);
@@ -229,7 +233,7 @@ void TTransac::ImportFichiers(const std::string& SousDossier, const char* Aucun,
           MajChampSerieTexte(ColonnesTextes[I], V.Textes[I], Ignore, Serie);
       }
   Transaction.Commit();
-  for (const auto& Lu : Lus) Archive(Lu.first);
+  for (const auto& Lu : Lus) ArchiveImport(Lu.first);
 }
 
 void TTransac::ImportDimensionsHL(std::string& Status) {

@@ -17,7 +17,7 @@ namespace {
 // The kinds whose steps write exchange files or import them; they are not
 // part of this program yet.
 bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"SYNTHESE", "IMPORT_FICHIER"})
+  for (const char* K : {"SYNTHESE"})
     if (Type == K) return true;
   return false;
 }
@@ -28,6 +28,16 @@ void TTransac::Valide() {
   const std::string& T = TypeTransac;
   if (EtapeNonDisponible(T))
     throw std::logic_error("Valide : la transaction " + T + " n'est pas encore disponible");
+  if (T == "IMPORT_FICHIER") {
+    // Each import is its own transaction, its files archived once its rows
+    // are in: an error stops the run with the earlier imports whole.
+    std::string Status;
+    for (auto Import : {&TTransac::ImportProduction, &TTransac::ImportCharpy, &TTransac::ImportCharpyExterne,
+                        &TTransac::ImportTraction, &TTransac::ImportTractionExterne, &TTransac::ImportDimensionsHL,
+                        &TTransac::ImportDimensionsEL, &TTransac::ImportLocalisationAvantROF})
+      (this->*Import)(Status);
+    return;
+  }
   TQrtTransactionScope Transaction;
   auto Db = ConnexionProduction();
   FFichiers.clear();
