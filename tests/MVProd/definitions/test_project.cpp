@@ -37,7 +37,7 @@ TEST_F(ProjectTest, TheServerReadsTheFolderAsItStands) {
   EXPECT_EQ(apps, 1);
   EXPECT_EQ(bases, 1);
   // The index matches the files: nothing to drop.
-  EXPECT_EQ(Server->Rebuild(), std::make_pair(tables + 2, 0));
+  EXPECT_EQ(Server->Rebuild(), std::make_pair(mvtest::ProjectObjectCount(), 0));
   EXPECT_EQ(ReadFileText(Projects.File("MVProd/Dico/_System.hv")),
             ReadFileText(mvtest::ProjectSource() + "/Dico/_System.hv"));
 }
@@ -119,7 +119,7 @@ TEST_F(ProjectTest, TableFigures) {
     mvtest::CheckTableFigures(*Dico, *t, f, prefixes);
   }
   EXPECT_EQ(tables, 14);
-  EXPECT_EQ(Dico->GetCount(), mvtest::ProjectTableCount() + 2);
+  EXPECT_EQ(Dico->GetCount(), mvtest::ProjectObjectCount());
 }
 
 // Password columns are wide enough for what they hold: the server's salted
