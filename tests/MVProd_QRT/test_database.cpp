@@ -91,6 +91,40 @@ TEST(WebDialect, FirstRowsAndRecursiveQueriesInBothForms) {
 
 namespace {
 
+// Records the statements it is given.
+class TRecorder final : public TQrtConnection {
+ public:
+  explicit TRecorder(TQrtEngine E) : FEngine(E) {}
+  TQrtEngine Engine() const override { return FEngine; }
+  std::vector<std::string> Texts;
+
+ protected:
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams&) override {
+    Texts.push_back(Sql.Text());
+    return {};
+  }
+
+ private:
+  TQrtEngine FEngine;
+};
+
+}  // namespace
+
+TEST(WebDialect, TransactionStatementsOfBothEngines) {
+  for (auto [Engine, Expected] :
+       {std::pair{TQrtEngine::MariaDB, std::vector<std::string>{"START TRANSACTION", "COMMIT", "ROLLBACK"}},
+        std::pair{TQrtEngine::SqlServer, std::vector<std::string>{"BEGIN TRANSACTION", "COMMIT TRANSACTION",
+                                                                  "ROLLBACK TRANSACTION"}}}) {
+    TRecorder R(Engine);
+    R.Begin();
+    R.Commit();
+    R.Rollback();
+    EXPECT_EQ(R.Texts, Expected);
+  }
+}
+
+namespace {
+
 // Records the statements of an engine that is not here; answers Answer.
 class TRecording : public TQrtConnection {
  public:

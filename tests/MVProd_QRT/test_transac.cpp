@@ -108,7 +108,8 @@ class WebChecks : public webtest::EngineDbTest {
         "(5, 'B500', 'Blanc', 'Eve', 0, NULL, '', ''),"     // NULL deleted flag
         "(6, 'B600', 'Noir', 'Jean', 0, '', NULL, '')");    // NULL login name
     Exec(
-        "INSERT INTO TBLarticle VALUES (10, 'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, "
+        "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_SOC_ID, ART_MARTID) VALUES (10, "
+        "'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, "
         "NULL),"
         "(12, 'BR1', 'Brame', 0, 1, 101)");
     Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7'), (21, 'P08', 'Cisaille')");
@@ -128,7 +129,8 @@ class WebChecks : public webtest::EngineDbTest {
     Exec("INSERT INTO ARTSERIE VALUES (1, 'BF.LOT1.OF9', 100), (2, 'BF.LOT2.OF9', 101)");
     Exec("INSERT INTO ARTSERIE_P (ATSID, LIGNE, RANG, NIVEAU) VALUES (1, 'L2', 'R3', 'N1'), (2, '', '', '')");
     Exec(
-        "INSERT INTO TBLligcomde VALUES (600, 'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, "
+        "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID) VALUES (600, "
+        "'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, "
         "0, 12)");
     Exec("INSERT INTO TBLligmove VALUES (700, 601)");
     Exec("INSERT INTO TBLstkmove VALUES (800, 700, 900)");
@@ -378,7 +380,8 @@ TEST_F(WebChecks, CompanyParametersFallBackToTheirDefaults) {
 
 TEST_F(WebChecks, ColumnSettersWriteOneValueOfAKnownColumn) {
   Exec(
-      "INSERT INTO TBLligcomde VALUES (610, 'OF10', 29, 0, 10), (611, 'OF11', 29, 1024, 10), (612, 'OF12', "
+      "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID) VALUES (610, 'OF10', "
+      "29, 0, 10), (611, 'OF11', 29, 1024, 10), (612, 'OF12', "
       "30, 0, 10)");
   Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID) VALUES (610), (611), (612)");
   TTransac T;

@@ -56,6 +56,13 @@ void EmbeddedServer::Start() {
       "--innodb-buffer-pool-size=32M",
       "--innodb-log-file-size=8M",
       "--skip-log-bin",
+      // Test data need not survive a crash: no waiting on the disk, and the
+      // tables of a fresh database in the shared tablespace (creating one
+      // file per table is most of the time of a schema).
+      "--innodb-flush-log-at-trx-commit=0",
+      "--innodb-doublewrite=0",
+      "--innodb-flush-method=nosync",
+      "--innodb-file-per-table=0",
   };
   // "--no-defaults" must come first; the array lives as long as the server.
   static std::vector<std::string> keep;

@@ -67,6 +67,18 @@ std::optional<TQrtRow> TQrtConnection::First(const TQrtSqlText& Sql, const TQrtP
   return std::move(R.Rows.front());
 }
 
+void TQrtConnection::Begin() {
+  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("BEGIN TRANSACTION") : TQrtSql("START TRANSACTION"));
+}
+
+void TQrtConnection::Commit() {
+  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("COMMIT TRANSACTION") : TQrtSql("COMMIT"));
+}
+
+void TQrtConnection::Rollback() {
+  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("ROLLBACK TRANSACTION") : TQrtSql("ROLLBACK"));
+}
+
 namespace {
 
 struct TPart {

@@ -98,6 +98,11 @@ class TQrtConnection {
   std::optional<TQrtRow> First(TQrtSql Sql, const TQrtParams& Params = {}) {
     return First(TQrtSqlText(Sql), Params);
   }
+  // A transaction of this connection: the engine's BEGIN, COMMIT and
+  // ROLLBACK statements.
+  void Begin();
+  void Commit();
+  void Rollback();
 
  protected:
   virtual TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) = 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace qrt {
 
@@ -73,6 +75,68 @@ std::string ReelEnTexte(double Value) {
   if (!Exponent.empty() && (Exponent[0] == '-' || Exponent[0] == '+')) Exponent.erase(0, 1);
   Exponent.erase(0, std::min(Exponent.find_first_not_of('0'), Exponent.size() - 1));
   return Mantissa + "E" + (Negative ? "-" : "") + Exponent;
+}
+
+namespace {
+
+// Days from 30 December 1899 to a civil date (proleptic Gregorian).
+long long DaysFromCivil(int Y, int M, int D) {
+  Y -= M <= 2;
+  long long Era = (Y >= 0 ? Y : Y - 399) / 400;
+  long long Yoe = Y - Era * 400;
+  long long Doy = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
+  long long Doe = Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
+  return Era * 146097 + Doe - 719468 + 25569;  // 25569: 1 January 1970
+}
+
+void CivilFromDays(long long Z, int& Y, int& M, int& D) {
+  Z += 719468 - 25569;
+  long long Era = (Z >= 0 ? Z : Z - 146096) / 146097;
+  long long Doe = Z - Era * 146097;
+  long long Yoe = (Doe - Doe / 1460 + Doe / 36524 - Doe / 146096) / 365;
+  long long Doy = Doe - (365 * Yoe + Yoe / 4 - Yoe / 100);
+  long long Mp = (5 * Doy + 2) / 153;
+  D = static_cast<int>(Doy - (153 * Mp + 2) / 5 + 1);
+  M = static_cast<int>(Mp < 10 ? Mp + 3 : Mp - 9);
+  Y = static_cast<int>(Yoe + Era * 400 + (M <= 2));
+}
+
+}  // namespace
+
+double Maintenant() {
+  std::time_t T = std::time(nullptr);
+  std::tm L{};
+  localtime_r(&T, &L);
+  return static_cast<double>(DaysFromCivil(L.tm_year + 1900, L.tm_mon + 1, L.tm_mday)) +
+         (L.tm_hour * 3600 + L.tm_min * 60 + L.tm_sec) / 86400.0;
+}
+
+std::string DateHeureEnTexte(double Value) {
+  // Whole seconds, rounded, so that a value read back from its text gives
+  // the same text.
+  long long Seconds = std::llround(Value * 86400.0);
+  long long Days = Seconds >= 0 ? Seconds / 86400 : -((-Seconds + 86399) / 86400);
+  long long S = Seconds - Days * 86400;
+  int Y, M, D;
+  CivilFromDays(Days, Y, M, D);
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, "%02d/%02d/%04d %02lld:%02lld:%02lld", D, M, Y, S / 3600, S / 60 % 60,
+                S % 60);
+  return Buffer;
+}
+
+double TexteEnDateHeure(const std::string& Text) {
+  int D = 0, M = 0, Y = 0, H = 0, N = 0, S = 0, Used = 0;
+  int Read = std::sscanf(Text.c_str(), "%2d/%2d/%4d %n", &D, &M, &Y, &Used);
+  if (Read != 3) return 0;
+  if (Used < static_cast<int>(Text.size())) {
+    int Rest = 0;
+    if (std::sscanf(Text.c_str() + Used, "%2d:%2d:%2d%n", &H, &N, &S, &Rest) != 3 ||
+        Used + Rest != static_cast<int>(Text.size()))
+      return 0;
+  }
+  if (M < 1 || M > 12 || D < 1 || D > 31 || H > 23 || N > 59 || S > 59 || H < 0 || N < 0 || S < 0) return 0;
+  return static_cast<double>(DaysFromCivil(Y, M, D)) + (H * 3600 + N * 60 + S) / 86400.0;
 }
 
 }  // namespace qrt

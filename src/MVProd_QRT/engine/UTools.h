@@ -35,4 +35,13 @@ double TexteEnReel(const std::string& Text);
 // an exponent "E" only for very large or very small values).
 std::string ReelEnTexte(double Value);
 
+// Date-times as days since 30 December 1899 with the time as the fraction,
+// in the local time of the server.
+double Maintenant();
+// "dd/mm/yyyy hh:nn:ss", the form of the booking table.
+std::string DateHeureEnTexte(double Value);
+// The value of a text of that form ("dd/mm/yyyy" alone is midnight); 0
+// when the text is not a date.
+double TexteEnDateHeure(const std::string& Text);
+
 }  // namespace qrt

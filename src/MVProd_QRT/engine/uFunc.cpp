@@ -3,8 +3,10 @@
 // operation opens.
 #include "uFunc.h"
 
+#include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UTools.h"
+#include "uFunc_p.h"
 
 namespace qrt {
 
@@ -85,9 +87,81 @@ TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Argument
                    Template, Arguments);
 }
 
-std::unique_ptr<TQrtConnection> ConnexionProduction() {
+namespace {
+
+// The connection of the thread's open transaction scope.
+thread_local TQrtConnection* CurrentTransaction = nullptr;
+
+// The scope's connection lent to one record operation: closing it leaves
+// the connection and its transaction open.
+class TLentConnection final : public TQrtConnection {
+ public:
+  explicit TLentConnection(TQrtConnection& Owner) : FOwner(Owner) {}
+  TQrtEngine Engine() const override { return FOwner.Engine(); }
+
+ protected:
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override {
+    return FOwner.Run(Sql, Params);
+  }
+
+ private:
+  TQrtConnection& FOwner;
+};
+
+}  // namespace
+
+std::unique_ptr<TQrtConnection> NewConnection() {
   TIWUserSession* U = UserSession();
   return QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
+}
+
+bool NumeroOperation(const std::string& Text, long long& Number) {
+  std::string T = QrtTrim(Text);
+  if (!TTransac::EstNumerique(T) || T.size() > 9) return false;
+  Number = std::stoll(T);
+  return true;
+}
+
+TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail) {
+  return TQrtSqlText::Assembled(std::string(Head.Text()) + std::string(Tail.Text()));
+}
+
+bool ModeQvr() {
+  return UserSession()->isOn("QVR40");
+}
+
+std::string ValeurSQL(const TQrtSqlText& Query, const TQrtParams& Arguments) {
+  auto Row = ConnexionProduction()->First(Query, Arguments);
+  return Row && !Row->empty() ? (*Row)[0].AsText() : "";
+}
+
+std::unique_ptr<TQrtConnection> ConnexionProduction() {
+  if (CurrentTransaction) return std::make_unique<TLentConnection>(*CurrentTransaction);
+  return NewConnection();
+}
+
+TQrtTransactionScope::TQrtTransactionScope() {
+  if (CurrentTransaction) return;
+  FConnection = NewConnection();
+  FConnection->Begin();
+  CurrentTransaction = FConnection.get();
+}
+
+TQrtTransactionScope::~TQrtTransactionScope() {
+  if (!FConnection) return;
+  CurrentTransaction = nullptr;
+  if (FDone) return;
+  try {
+    FConnection->Rollback();
+  } catch (...) {
+    // The connection closes below; the server drops what it did not commit.
+  }
+}
+
+void TQrtTransactionScope::Commit() {
+  if (!FConnection || FDone) return;
+  FConnection->Commit();
+  FDone = true;
 }
 
 std::string ParamSociete(const std::string& Code, const std::string& Default) {

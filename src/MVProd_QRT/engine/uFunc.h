@@ -7,7 +7,10 @@
 // complete the record; a refusal leaves its French message in Message.
 //
 // Sources: uFunc.cpp (routines, Init, Assign, the connection),
-// uFuncCtrl.cpp (the code checks), uFuncMaj.cpp (the column setters).
+// uFuncCtrl.cpp (the code checks), uFuncMaj.cpp (the column setters),
+// uFuncPointage.cpp (the time bookings and the tokens), uFuncValide.cpp
+// (the validation), uFuncOF.cpp (the OF and operation checks), uFuncInfo.cpp
+// (the information lists).
 #pragma once
 
 #include <memory>
@@ -36,12 +39,47 @@ TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std
 TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments = {});
 
 // A connection with the session's CONNEXION and the password of its .PWD
-// file (the calling thread must serve a request: UserSession()).
+// file (the calling thread must serve a request: UserSession()). Inside a
+// TQrtTransactionScope of the thread, the scope's connection.
 std::unique_ptr<TQrtConnection> ConnexionProduction();
+
+// One database transaction for every record operation that the calling
+// thread runs while the scope lives: ConnexionProduction hands out the
+// scope's connection. Commit makes the writes durable; a scope left without
+// Commit (an exception) rolls them back. A scope opened inside another one
+// joins it: only the outer scope commits.
+class TQrtTransactionScope {
+ public:
+  TQrtTransactionScope();
+  ~TQrtTransactionScope();
+  TQrtTransactionScope(const TQrtTransactionScope&) = delete;
+  TQrtTransactionScope& operator=(const TQrtTransactionScope&) = delete;
+  void Commit();
+
+ private:
+  std::unique_ptr<TQrtConnection> FConnection;  // empty when joining
+  bool FDone = false;
+};
 
 // The company parameter Code of company 1: its client value, else its
 // default value; Default when there is neither row nor value.
 std::string ParamSociete(const std::string& Code, const std::string& Default);
+
+// The next value of the token Name of company 1 (TBLjeton), the row created
+// at 0 when missing; one atomic step, so that two sessions never get the
+// same value. Outside any transaction scope: a value given stays given.
+long long JetonSuivant(const std::string& Name);
+
+// Elapsed hours as "h : mm", the minutes cut, not rounded (0.75 gives
+// "0 : 45", 2.05 gives "2 : 03").
+std::string HeuresEnTexte(double Hours);
+
+// The first column of the first row of Query with Arguments bound to its
+// markers, as text; empty when there is no row.
+std::string ValeurSQL(const TQrtSqlText& Query, const TQrtParams& Arguments = {});
+inline std::string ValeurSQL(TQrtSql Query, const TQrtParams& Arguments = {}) {
+  return ValeurSQL(TQrtSqlText(Query), Arguments);
+}
 
 // A control operation of a control routing, listed in OpesGamme.
 struct TOpeGamme {
@@ -162,6 +200,39 @@ class TTransac : public TTransacValues {
   // Where to cut Text at Position (from 1) on a word boundary: the last
   // blank at or before Position, else Position.
   static int PositionCoupure(const std::string& Text, int Position);
+
+  // Time bookings of TBLresat. Debut opens the row of "DEB_OF" and
+  // "DEB_DIV" (first ending the running one when the operator ends
+  // automatically); Fin closes the rows of an end, a departure or a pause,
+  // leaving the suspended copies of a pause; other kinds write nothing.
+  void Debut();
+  void Fin();
+  // The operator's open rows for a search mode ("M", "DIV", "MO", "MOP",
+  // "SEQU", "PSE", "L", "P", "AFF", "OPE"): "N" none, "L" one (loaded into
+  // the record), "O" several (listed in LignesInfo and IdsInfo).
+  std::string RechercheDebut(const std::string& Mode);
+  // The operator's running booking: "OK", or "NONOK" when there is none or
+  // it belongs to a sequence (with its message).
+  std::string CtrlSequenceEnCours();
+
+  // Runs the completed transaction of its kind (TypeTransac), every row in
+  // one database transaction: an error writes nothing.
+  void Valide();
+
+  // The OF and its quantities (Operation may be empty for "REC_OF"); then
+  // the operation of the OF that CtrlOF stored.
+  bool CtrlOF(const std::string& NumeroOF, const std::string& Operation);
+  bool CtrlOperation(const std::string& Operation);
+
+  // Information lists: the operator's bookings (mode "M" or "L"; "C" or
+  // "N"), the situation of an OF ("C" or "N"), the OFs of a programme ("OF"
+  // or "N"), the current miscellaneous code ("D").
+  std::string PointagesEnCours(const std::string& Mode);
+  std::string SituationOF(int OfId);
+  std::string ListeProgramme(const std::string& Programme);
+  std::string InfoDivers();
+  bool ChargeNomenclatureOF(const std::string& NumeroOF);
+  bool ChargeFamilleOF(const std::string& NumeroOF);
 
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.

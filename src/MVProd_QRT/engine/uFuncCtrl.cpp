@@ -8,16 +8,9 @@
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "uFunc.h"
+#include "uFunc_p.h"
 
 namespace qrt {
-
-namespace {
-
-int Int(const TQrtValue& V) {
-  return static_cast<int>(V.AsInteger());
-}
-
-}  // namespace
 
 bool TTransac::CtrlCollaborateur(const std::string& Code) {
   Message.clear();

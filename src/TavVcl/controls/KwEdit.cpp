@@ -188,6 +188,8 @@ void TKwEditWrapper::CMExit(intptr_t WParam) {
 bool TKwEditWrapper::TakesFocusOnClick() const { return !ReadOnly() && TCustomEdit::TakesFocusOnClick(); }
 
 void TKwEditWrapper::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A display-only control acts as a whole, its read-only text included.
+  if (ReadOnly() && OwnerEdit->DisplayOnly()) OwnerEdit->MouseDown(Button, Shift, X, Y);
   if (ReadOnly()) return;
   TCustomEdit::MouseDown(Button, Shift, X, Y);
   OwnerEdit->MouseDown(Button, Shift, X, Y);

@@ -59,6 +59,8 @@ public:
   explicit TKwCustomScrollBox(TComponent* AOwner);
 
   bool AutoRange() const { return FAutoRange; }
+  // Off: the owner sets both ranges itself.
+  void SetAutoRange(bool Value) { FAutoRange = Value; }
   TKwScrollPage* Page() const { return FPage; }
   bool Updating() const { return FUpdating; }
   int VertPos() const { return FVertPos; }

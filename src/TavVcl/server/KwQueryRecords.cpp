@@ -121,7 +121,7 @@ TQueryOpenRequest ReadQueryOpenRequest(TKwMessage& Msg) {
   TQueryOpenRequest R;
   R.Handle = Msg.ReadInteger();
   R.Wanted = Msg.ReadInteger();
-  R.SiteMask = static_cast<uint32_t>(Msg.ReadID());
+  R.SiteMask = Msg.ReadID();
   R.DeletedRules = Msg.ReadBoolean();
   R.ArchivedRules = Msg.ReadBoolean();
   R.Sql = Msg.ReadString();

@@ -78,7 +78,7 @@ std::vector<uint64_t> ReadQueryIds(TKwMessage& Msg);
 struct TQueryOpenRequest {
   int32_t Handle = 0;        // 0: a new handle
   int32_t Wanted = 0;        // rows wanted with the answer; kListModeRows asks for list mode
-  uint32_t SiteMask = 0;     // the low 32 bits of the site mask (CS_SETMSMASK gives all of it)
+  uint64_t SiteMask = 0;     // the site mask, all 64 bits (an ID field)
   bool DeletedRules = false;
   bool ArchivedRules = false;
   std::string Sql;

@@ -546,18 +546,19 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryOpenRequest rq = ReadQueryOpenRequest(Rq);
   int handle = rq.Handle;
   int wanted = rq.Wanted;
-  uint32_t mask = rq.SiteMask;
+  uint64_t mask = rq.SiteMask;
   bool deleted = rq.DeletedRules;
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
   auto q = std::make_unique<TQuery>();
   q->Mask = mask;
   {
-    // The open carries the low 32 bits of the mask; 216 gave the whole of it.
+    // A peer may send only the low 32 bits of the mask in the open, 216
+    // having given the whole of it: the stored mask then stands.
     TQueryData& d = QueryData(T);
     std::lock_guard<std::mutex> g(d.Lock);
     auto m = d.Masks.find(handle);
-    if (m != d.Masks.end() && static_cast<uint32_t>(m->second) == mask) q->Mask = m->second;
+    if (m != d.Masks.end() && (m->second & 0xFFFFFFFFu) == mask) q->Mask = m->second;
   }
   q->DeletedRules = deleted;
   Prepare(db, *q, TSqlText::Received(sql));

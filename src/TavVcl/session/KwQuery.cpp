@@ -353,7 +353,7 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
   TKwClientSocket* c = Session->Client;
   c->PrepareMessage(CS_QUERYFIRST);
   WriteQueryOpenRequest(c->Request(), {Handle, ListMode ? kListModeRows : Capacity,
-                                       static_cast<uint32_t>(SitMask & 0xFFFFFFFFu), DeletedRules, ArchivedRules,
+                                       static_cast<uint64_t>(SitMask), DeletedRules, ArchivedRules,
                                        FullSQL.Str()});
   uint32_t sent = GetTickCount();
   int r = c->SendMessage();

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
@@ -468,7 +470,9 @@ void DoInitialization() {
                    &TKwEdit::StaticClass(), &TKwPrefixEdit::StaticClass(), &TKwEnhText::StaticClass(),
                    &TKwSheet::StaticClass(), &TKwTable::StaticClass(), &TKwScrollBox::StaticClass(),
                    &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
-                   &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass()});
+                   &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass(),
+                   &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
+                   &TKwRadioButton::StaticClass()});
 }
 
 void DoFinalization() {

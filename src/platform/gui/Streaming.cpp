@@ -1069,6 +1069,13 @@ void TWriter::WritePropValue(TPersistent* instance, const TPropInfo& prop) {
     }
     case pkComponent: {
       auto* c = dynamic_cast<TComponent*>(prop.GetObject(instance));
+      // An unnamed part of a control (the inner edit of a combo, say) has
+      // no path: its nearest named owner of the property's class stands for
+      // it, and nothing when there is none.
+      while (c && c != FRoot && c->Name().empty()) {
+        c = c->Owner();
+        if (c && prop.PropClass && !c->InheritsFrom(*prop.PropClass)) c = nullptr;
+      }
       if (!c)
         WriteValue(vaNil);
       else

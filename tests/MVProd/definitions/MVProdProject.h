@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "TestDb.h"
@@ -40,16 +41,7 @@ inline void CopyProject(const tavtest::TempDir& Projects, const std::string& Pro
 // Every object of the server's dictionary, loaded, in the order of its list.
 inline std::unique_ptr<TKwDictionary> LoadObjects(TKwServerDico& Server) {
   auto dico = std::make_unique<TKwDictionary>();
-  for (const TKwDicoHeader& h : Server.List()) {
-    TKwDicoHeader header;
-    std::vector<std::string> infos;
-    Server.Read(h.Key, header, infos);
-    std::unique_ptr<TKwDicoObject> o = NewDicoObject(dico.get(), header.Kind);
-    o->SetHeader(header);
-    o->SetInfos(std::move(infos));
-    o->SetLoaded(true);
-    dico->AddObject(std::move(o));
-  }
+  LoadServerObjects(Server, *dico);
   return dico;
 }
 
@@ -89,6 +81,31 @@ protected:
       if (auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i)))
         for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
   }
+  // A created table (lower-case name): InnoDB, its stored columns, its
+  // indexes besides the primary key and how many of them are unique.
+  struct TCreatedTable {
+    const char* Table;
+    int Stored, Indexes, Unique;
+  };
+  void CheckCreated(std::span<const TCreatedTable> Tables) {
+    const std::string db = "'" + DatabaseName() + "'";
+    for (const TCreatedTable& w : Tables) {
+      SCOPED_TRACE(w.Table);
+      const std::string t = "'" + std::string(w.Table) + "'";
+      EXPECT_EQ(Query("SELECT COUNT(*), MAX(ENGINE) FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + db +
+                      " AND TABLE_NAME = " + t),
+                (tavtest::Rows{{"1", "InnoDB"}}));
+      EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " + db +
+                      " AND TABLE_NAME = " + t)[0][0],
+                std::to_string(w.Stored));
+      EXPECT_EQ(Query("SELECT COUNT(DISTINCT INDEX_NAME), COUNT(DISTINCT CASE WHEN NON_UNIQUE = 0 THEN INDEX_NAME "
+                      "END) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + db + " AND TABLE_NAME = " + t +
+                      " AND INDEX_NAME <> 'PRIMARY'"),
+                (tavtest::Rows{{std::to_string(w.Indexes), std::to_string(w.Unique)}}));
+    }
+  }
+  using TCreated = TCreatedTable;
+  void ExpectCreated(const TCreated& w) { CheckCreated(std::span<const TCreated>(&w, 1)); }
   tavtest::TempDir Projects;
   std::shared_ptr<TKwServerDico> Server;
   std::unique_ptr<TKwDictionary> Dico;

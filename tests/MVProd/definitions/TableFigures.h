@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 
 #include "TavVcl/server/KwDicoObjects.h"
@@ -69,6 +70,36 @@ inline void CheckTableFigures(TKwDictionary& Dico, TKwTblObject& Table, const TT
     }
 }
 
+// Each table of Tables, found by name in Dico, against its figures.
+inline void CheckTablesFigures(TKwDictionary& Dico, std::span<const TTableFigures> Tables) {
+  const std::set<std::string> prefixes = TablePrefixes(Dico);
+  for (const TTableFigures& f : Tables) {
+    SCOPED_TRACE(f.Name);
+    auto* t = dynamic_cast<TKwTblObject*>(Dico.ItemByName(f.Name, dcTable));
+    ASSERT_NE(t, nullptr);
+    CheckTableFigures(Dico, *t, f, prefixes);
+  }
+}
+
+// Every copy of the figures of a registered table: the copied column is one
+// of the table's, and the copy lies in a table of Prefixes (the folder) or
+// of Later (tables the application brings with its other tables).
+inline void CheckCopiesResolve(const TTableFigures& f, const std::set<std::string>& Prefixes,
+                               const std::set<std::string>& Later) {
+  SCOPED_TRACE(f.Name);
+  for (const std::string& e : Entries(f.CopyEntries)) {
+    const size_t eq = e.find('=');
+    ASSERT_NE(eq, std::string::npos) << e;
+    const std::string copied = e.substr(eq + 1);
+    EXPECT_EQ(copied.substr(0, 4), f.Prefix) << e;
+    TKwRtFieldInfo info;
+    KwRtGetFieldInfo(KwTblManager->TableByPrefix(f.Prefix), copied, info);
+    EXPECT_NE(info.FieldType, ftUnknown) << e;
+    const std::string child = e.substr(0, 4);
+    EXPECT_TRUE(Prefixes.count(child) || Later.count(child)) << e;
+  }
+}
+
 struct TColumnRow {
   const char *Table, *Column;
   TKwFieldType Type;
@@ -106,6 +137,15 @@ inline void CheckColumnInFull(const TColumnRow& r) {
   EXPECT_EQ(i.BlobType, r.Blob);
   EXPECT_FALSE(i.AutoMax || i.MultiSelect || i.InitOnDuplicMode);
   EXPECT_EQ(i.CalcExpr, "");
+}
+
+// The rows against the descriptors of Dico's tables, registered for the check.
+inline void CheckColumnsInFull(TKwDictionary& Dico, std::span<const TColumnRow> Rows) {
+  KwRtCreateRegistries();
+  TComponent app(nullptr);
+  KwRtRegisterDicoTables(Dico, &app);
+  for (const TColumnRow& r : Rows) CheckColumnInFull(r);
+  KwRtFreeRegistries();
 }
 
 }  // namespace mvtest

@@ -109,16 +109,8 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, TableFigures) {
-  const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  int tables = 0;
-  for (const TTableFigures& f : kTables) {
-    SCOPED_TRACE(f.Name);
-    TKwTblObject* t = Table(f.Name);
-    ASSERT_NE(t, nullptr);
-    ++tables;
-    mvtest::CheckTableFigures(*Dico, *t, f, prefixes);
-  }
-  EXPECT_EQ(tables, 14);
+  mvtest::CheckTablesFigures(*Dico, kTables);
+  EXPECT_EQ(std::size(kTables), 14u);
   EXPECT_EQ(Dico->GetCount(), mvtest::ProjectObjectCount());
 }
 
@@ -151,11 +143,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, ChosenColumnsInFull) {
-  KwRtCreateRegistries();
-  TComponent app(nullptr);
-  KwRtRegisterDicoTables(*Dico, &app);
-  for (const TColumnRow& r : kColumns) mvtest::CheckColumnInFull(r);
-  KwRtFreeRegistries();
+  mvtest::CheckColumnsInFull(*Dico, kColumns);
 }
 
 TEST_F(ProjectTest, EveryColumnFollowsTheNamingAndDerivationRules) {

@@ -148,19 +148,13 @@ const TTableFigures kTables[] = {
 // The prefixes of the tables that hold copies of these tables' columns and
 // that the application brings with its other tables.
 const std::set<std::string> kLaterPrefixes = {
-    "BSA_", "BSV_", "CAD_", "CBT_", "CDL_", "CDT_", "CGL_", "CHO_", "CHP_", "CRL_", "CRT_", "ETT_",
+    "BSA_", "BSV_", "CAD_", "CBT_", "CGL_", "CHO_", "CHP_", "CRL_", "CRT_", "ETT_",
     "FPR_", "LIL_", "LIT_", "LOT_", "MDA_", "MDC_", "MDO_", "MDV_", "MTP_", "MVL_", "MVS_", "MVT_",
     "OFA_", "OFL_", "OFS_", "PCG_", "PRJ_", "PRL_", "PRT_", "QUA_", "RCB_", "RFA_", "RGE_", "RSD_",
-    "RSG_", "STK_", "STT_", "TAX_", "TMC_", "TP0_", "TSQ_", "WPR_", "YIM_", "ZAT_", "ZOF_"};
+    "RSG_", "STK_", "STT_", "TMC_", "TP0_", "WPR_", "YIM_", "ZAT_", "ZOF_"};
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreTableFigures) {
-  const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) {
-    SCOPED_TRACE(f.Name);
-    TKwTblObject* t = Table(f.Name);
-    ASSERT_NE(t, nullptr);
-    mvtest::CheckTableFigures(*Dico, *t, f, prefixes);
-  }
+  mvtest::CheckTablesFigures(*Dico, kTables);
 }
 
 TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
@@ -168,22 +162,7 @@ TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) {
-    SCOPED_TRACE(f.Name);
-    for (const std::string& e : mvtest::Entries(f.CopyEntries)) {
-      const size_t eq = e.find('=');
-      ASSERT_NE(eq, std::string::npos) << e;
-      // The copied column is one of this table's.
-      const std::string copied = e.substr(eq + 1);
-      EXPECT_EQ(copied.substr(0, 4), f.Prefix) << e;
-      TKwRtFieldInfo info;
-      KwRtGetFieldInfo(KwTblManager->TableByPrefix(f.Prefix), copied, info);
-      EXPECT_NE(info.FieldType, ftUnknown) << e;
-      // The copy is in a table of the folder or one still to come.
-      const std::string child = e.substr(0, 4);
-      EXPECT_TRUE(prefixes.count(child) || kLaterPrefixes.count(child)) << e;
-    }
-  }
+  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, kLaterPrefixes);
   KwRtFreeRegistries();
 }
 
@@ -208,7 +187,9 @@ TEST_F(ProjectTest, KeyStampAndDeletionColumns) {
 }
 
 // A link column and a display copy name the table of their prefix by its
-// identifier when that table is in the folder, and none otherwise.
+// identifier when that table is in the folder, and none otherwise. The
+// counterpart of an order or a line in the other company names a column its
+// table does not have: nothing joins or looks up through it.
 TEST_F(ProjectTest, LinksNameTheTablesOfTheFolder) {
   for (int i = 0; i < Dico->GetCount(); ++i) {
     auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i));
@@ -223,7 +204,11 @@ TEST_F(ProjectTest, LinksNameTheTablesOfTheFolder) {
         if (!o || o->GetString(2) != c.Name.substr(0, 4)) continue;
         found = true;
         EXPECT_EQ(c.LinkTable, o->Key());
-        EXPECT_NE(o->ColByName(c.LinkField), nullptr) << c.LinkField;
+        if (t->GetString(2) + c.Name == "CDL_CDL_IDCIS" || t->GetString(2) + c.Name == "CDT_CDT_IDCIS") {
+          EXPECT_EQ(o->ColByName(c.LinkField), nullptr);
+        } else {
+          EXPECT_NE(o->ColByName(c.LinkField), nullptr) << c.LinkField;
+        }
       }
       if (!found) {
         EXPECT_EQ(c.LinkTable, "");
@@ -314,11 +299,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreColumnsInFull) {
-  KwRtCreateRegistries();
-  TComponent app(nullptr);
-  KwRtRegisterDicoTables(*Dico, &app);
-  for (const TColumnRow& r : kColumns) mvtest::CheckColumnInFull(r);
-  KwRtFreeRegistries();
+  mvtest::CheckColumnsInFull(*Dico, kColumns);
 }
 
 }  // namespace

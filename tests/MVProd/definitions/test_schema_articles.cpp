@@ -48,29 +48,11 @@ TEST_F(ArticleSchema, StatementsOfBothEngines) {
 
 TEST_F(ArticleSchema, CreatedOnMariaDB) {
   CreateAll();
-  const std::string db = "'" + DatabaseName() + "'";
-  struct Want {
-    const char* Table;
-    int Stored, Indexes, Unique;
-  };
-  const Want want[] = {{"tblarticle", 73, 24, 1}, {"tbltiersart", 31, 15, 1}, {"tblunite", 7, 1, 0},
-                       {"tblfamcompta", 18, 6, 1}, {"tbllignomenc", 38, 11, 0}, {"tbltetnomenc", 20, 6, 0},
-                       {"tblliggamme", 39, 13, 0}, {"tblposte", 25, 9, 1}, {"tblhoran", 59, 1, 0},
-                       {"tblhorjour", 19, 2, 1}, {"tblpoleprod", 6, 0, 0}};
-  for (const Want& w : want) {
-    SCOPED_TRACE(w.Table);
-    const std::string t = "'" + std::string(w.Table) + "'";
-    EXPECT_EQ(Query("SELECT COUNT(*), MAX(ENGINE) FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + db +
-                    " AND TABLE_NAME = " + t),
-              (tavtest::Rows{{"1", "InnoDB"}}));
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " + db +
-                    " AND TABLE_NAME = " + t)[0][0],
-              IntToStr(w.Stored));
-    EXPECT_EQ(Query("SELECT COUNT(DISTINCT INDEX_NAME), COUNT(DISTINCT CASE WHEN NON_UNIQUE = 0 THEN INDEX_NAME END) "
-                    "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + db + " AND TABLE_NAME = " + t +
-                    " AND INDEX_NAME <> 'PRIMARY'"),
-              (tavtest::Rows{{IntToStr(w.Indexes), IntToStr(w.Unique)}}));
-  }
+  const TCreatedTable want[] = {{"tblarticle", 73, 24, 1},   {"tbltiersart", 31, 15, 1},  {"tblunite", 7, 1, 0},
+                                {"tblfamcompta", 18, 6, 1},  {"tbllignomenc", 38, 11, 0}, {"tbltetnomenc", 20, 6, 0},
+                                {"tblliggamme", 39, 13, 0},  {"tblposte", 25, 9, 1},      {"tblhoran", 59, 1, 0},
+                                {"tblhorjour", 19, 2, 1},    {"tblpoleprod", 6, 0, 0}};
+  CheckCreated(want);
 }
 
 TEST_F(ArticleSchema, UniqueKeysRefuseDuplicates) {

@@ -6,28 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ProjectSession.h"
-#include "platform/rtl/Classes.h"
 
 namespace {
 
-class ArticleSession : public mvtest::ProjectSessionTest {
-protected:
-  // The columns Fields (full names) of table Name through its left joins,
-  // ordered by Order.
-  std::unique_ptr<TKwCustomQuery> Open(const std::string& Name, const std::vector<std::string>& Fields,
-                                       const std::string& Order) {
-    auto* table = dynamic_cast<TKwTblObject*>(Dico.ItemByName(Name, dcTable));
-    EXPECT_NE(table, nullptr) << Name;
-    TStringList fields;
-    for (const std::string& f : Fields) fields.Add(f.substr(4));
-    std::string columns, from;
-    table->BuildSqlSelect(&fields, columns, from);
-    auto q = std::make_unique<TKwCustomQuery>(nullptr);
-    EXPECT_EQ(q->OpenQuery(TSqlText::Trusted("SELECT " + columns + " FROM " + from + " ORDER BY " + Order)), 0);
-    return q;
-  }
-  static std::string Text(TKwCustomQuery& Q, const std::string& Field) { return Q.Field(Field)->GetAsString(); }
-};
+using ArticleSession = mvtest::ProjectSessionTest;
 
 TEST_F(ArticleSession, DisplayCopiesReadBackThroughLeftJoins) {
   Exec("INSERT INTO TBLunite (UNI_CODE) VALUES ('PCE')");

@@ -686,3 +686,18 @@ TEST_F(KwEditTest, PasswordMaskFollowsTheTheme) {
 }
 
 }  // namespace
+
+// A shown form focused in an edit names the edit as its active control, not
+// the edit's unnamed inner part (which no reader could find again).
+TEST_F(KwEditTest, AFocusedEditIsTheActiveControlOfTheDescription) {
+  RegisterClass(TKwEdit::StaticClass());
+  Edit->SetName("EdtQte");
+  Other->SetName("EdtDate");
+  Other->SetFocus();
+  ASSERT_NE(Form->ActiveControl(), nullptr);
+  std::string text = WriteComponentToText(Form.get());
+  EXPECT_NE(text.find("ActiveControl = EdtDate\n"), std::string::npos) << text;
+  std::unique_ptr<TForm> loaded(TForm::CreateNew(nullptr));
+  ReadComponentFromText(loaded.get(), text);
+  EXPECT_EQ(loaded->DesignedActiveControl(), loaded->FindComponent("EdtDate"));
+}

@@ -390,11 +390,11 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
-                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel"})
+                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox", "TKwCheckBox",
+                           "TKwRadioButton"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwListBox", "TKwComboBox", "TKwCheckBox", "TKwRadioButton", "TKwTabSheet",
-        "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
+       {"TKwTabSheet", "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";

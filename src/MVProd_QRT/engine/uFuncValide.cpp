@@ -1,0 +1,119 @@
+// The validation of the transaction record (Valide): the steps of each
+// transaction kind in their order, on one database connection inside one
+// transaction, so that a failing statement leaves none of the kind's rows.
+// The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
+// numbers the OF's lines.
+#include <stdexcept>
+
+#include "UTools.h"
+#include "uFunc.h"
+#include "uFunc_p.h"
+
+namespace qrt {
+
+namespace {
+
+// The kinds whose steps write the import queue, tasks and exchange files;
+// they are not part of this program yet.
+bool EtapeNonDisponible(const std::string& Type) {
+  for (const char* K : {"TRANSFERT", "MONTAGE_BOBINE", "RECEPTION_BOBINE", "REC_OF", "ENTREE_FOUR",
+                        "SYNTHESE", "IMPORT_FICHIER", "HORS_LIGNE", "LOCALISATION_QVR"})
+    if (Type == K) return true;
+  return false;
+}
+
+}  // namespace
+
+void TTransac::Valide() {
+  const std::string& T = TypeTransac;
+  if (EtapeNonDisponible(T))
+    throw std::logic_error("Valide : la transaction " + T + " n'est pas encore disponible");
+  TQrtTransactionScope Transaction;
+  auto Db = ConnexionProduction();
+
+  if (T == "DEB_OF" || T == "DEB_DIV") Debut();
+  if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")
+    Fin();
+
+  if (T == "DEB_AFF") {
+    if (Sequence == 0 || DateDebut.empty()) DateDebut = DateHeureEnTexte(Maintenant());
+    TQrtResult Lines = Db->Run(
+        "SELECT CDL_CDL_IDPAR FROM TBLligcomde WHERE CDL_ART_IDAFF = ? AND CDL_ETAT IN (1, 2, 4) "
+        "AND CDL_SCM_ID = 32 ORDER BY CDL_ID",
+        {IdAffaire});
+    if (Lines.Rows.empty()) Message = "Pas d'OF lié à cette affaire";
+    for (const TQrtRow& Line : Lines.Rows) {
+      IdOF = Int(Line[0]);
+      auto Ope =
+          Db->First(QrtSelectFirst(
+                        Db->Engine(), 1,
+                        "O.OFL_OPER, O.OFL_DESI, O.OFL_PST_ID, P.PST_CODE, P.PST_DESI, U.UNI_CODE, O.OFL_ID, "
+                        "O.OFL_QTCOM - O.OFL_QTREC",
+                        "FROM TBLligof O LEFT JOIN TBLposte P ON P.PST_ID = O.OFL_PST_ID "
+                        "LEFT JOIN TBLunite U ON U.UNI_ID = O.OFL_UNI_IDTR "
+                        "WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER"),
+                    {IdOF});
+      if (!Ope) {
+        // No row on the operation of another OF: this OF is left out.
+        Message = "Opération inconnue";
+        continue;
+      }
+      NumOperation = (*Ope)[0].AsText();
+      DesiOperation = (*Ope)[1].AsText();
+      IdPoste = Int((*Ope)[2]);
+      CodePoste = (*Ope)[3].AsText();
+      DesiPoste = (*Ope)[4].AsText();
+      CodeUnite = (*Ope)[5].AsText();
+      IdOperation = Int((*Ope)[6]);
+      QtePro = (*Ope)[7].AsFloat();
+      Db->Run(
+          "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_PST_ID, "
+          "ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF) "
+          "VALUES (?, ?, ?, ?, ?, ?, 'D', ?, 1, 1, ?, ?, ?)",
+          {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdPoste, Sequence, MasqueSite, IdArticle,
+           IdAffaire});
+    }
+  }
+
+  if (T == "ARRIVE" || T == "FIN_PSE") {
+    DateDebut = DateHeureEnTexte(Maintenant());
+    if (T == "ARRIVE")
+      Db->Run(
+          "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_PST_ID, "
+          "ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID) "
+          "VALUES (?, ?, ?, ?, ?, ?, 'D', ?, 1, 1, ?, ?)",
+          {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdPoste, Sequence, MasqueSite, IdArticle});
+    // The suspended rows resume now.
+    Db->Run(
+        "UPDATE TBLresat SET ZAT_ETAT = 'D', ZAT_DATHDEB = ?, ZAT_TPPASS = 0 WHERE ZAT_COL_ID = ? AND "
+        "ZAT_ETAT = 'P'",
+        {DateDebut, IdOperateur});
+  }
+
+  if (T == "MAJ_QTE")
+    Db->Run("UPDATE TBLresat SET ZAT_QPRO = ?, ZAT_QREB = ? WHERE ZAT_ID = ?", {QtePro, QteReb, IdPointage});
+
+  if (T == "COPROD") {
+    DateDebut = DateHeureEnTexte(Maintenant());
+    Db->Run(
+        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHDEB, ZAT_ETAT, "
+        "ZAT_ART_ID, "
+        "ZAT_QPRO, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS) VALUES (?, ?, ?, ?, ?, 'F', ?, ?, 1, 1, ?)",
+        {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdArticle, QtePro, MasqueSite});
+  }
+
+  if (T == "DUREE")
+    Db->Run(
+        "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_DATHFIN, ZAT_TPPASS, "
+        "ZAT_PST_ID, ZAT_ETAT, ZAT_SEQU, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_QPRO, ZAT_QREB) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, 'F', ?, 1, 1, ?, ?, ?, ?)",
+        {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateFin, TempsPasse, IdPoste, Sequence, MasqueSite,
+         IdArticle, QtePro, QteReb});
+
+  if (T == "FIN_PALETTE")
+    Db->Run("UPDATE TBLligcomde SET CDL_NUMPAL = ? WHERE CDL_CODE = ?", {NumPalette + 1, NumOF});
+
+  Transaction.Commit();
+}
+
+}  // namespace qrt
