@@ -343,8 +343,9 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
 // for its codes, its captions through Td keyed by its name and its codes
 // back from their values, from one item per accessor; the cases below;
 // the images register in the dictionary's order whatever the link order,
-// the grid's 100 cells before the grid; the program draws the picture
-// sheet.
+// the grid's 100 cells before the grid (what each image holds is checked
+// on the client's library, tests/MVProd/definitions); the program draws
+// the picture sheet.
 struct TClientCase {
   const char* Expr;
   const char* Want;
@@ -476,7 +477,6 @@ TEST_F(GeneratedUnits, ClientProjectUnitsAnswerAsTheirDictionary) {
     enums += "\t" + hvbuilder::CppQuote(names[i]) + ",\n";
   }
   enums += "};\n";
-  want += "L 117x165\nG 231x231 100 100\n";
 
   const std::string sheet = FDir.File("client-images.png");
   setenv("TAV_PICTURE_SHEET", sheet.c_str(), 1);

@@ -41,24 +41,6 @@ int main(int argc, char** argv) {
 
   // Images: each name's identifier in the registry, in the expected order.
   for (const char* n : kImageNames) std::cout << "B " << n << " " << KwBmpManager->GetBitmapID(n) << "\n";
-  TBitmap launcher, grid;
-  KwBmpManager->GetBitmap("IMGlauncher", launcher);
-  std::cout << "L " << launcher.Width() << "x" << launcher.Height() << "\n";
-  // Every cell is the grid's rectangle between its lines; its bottom-left pixel is white.
-  KwBmpManager->GetBitmap("IMGgrille22a", grid);
-  int same = 0, white = 0;
-  for (int row = 0; row < 10; ++row)
-    for (int col = 0; col < 10; ++col) {
-      TBitmap cell;
-      KwBmpManager->GetBitmap(Format("IMGgrille22a:%d:%d", {col, row}), cell);
-      bool equal = cell.Width() == 22 && cell.Height() == 22;
-      for (int y = 0; equal && y < 22; ++y)
-        for (int x = 0; equal && x < 22; ++x)
-          equal = cell.Canvas().Pixel(x, y) == grid.Canvas().Pixel(col * 23 + 1 + x, row * 23 + 1 + y);
-      same += equal;
-      white += equal && cell.Canvas().Pixel(0, 21) == clWhite;
-    }
-  std::cout << "G " << grid.Width() << "x" << grid.Height() << " " << same << " " << white << "\n";
 
   if (const char* sheet = std::getenv("TAV_PICTURE_SHEET")) {
     TBitmap page(960, 620);
