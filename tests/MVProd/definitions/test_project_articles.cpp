@@ -148,10 +148,9 @@ const TTableFigures kTables[] = {
 // The prefixes of the tables that hold copies of these tables' columns and
 // that the application brings with its other tables.
 const std::set<std::string> kLaterPrefixes = {
-    "BSA_", "BSV_", "CAD_", "CBT_", "CGL_", "CHO_", "CHP_", "CRL_", "CRT_", "ETT_",
-    "FPR_", "LIL_", "LIT_", "LOT_", "MDA_", "MDC_", "MDO_", "MDV_", "MTP_", "MVL_", "MVS_", "MVT_",
-    "OFA_", "OFL_", "OFS_", "PCG_", "PRJ_", "PRL_", "PRT_", "QUA_", "RCB_", "RFA_", "RGE_", "RSD_",
-    "RSG_", "STK_", "STT_", "TMC_", "TP0_", "WPR_", "YIM_", "ZAT_", "ZOF_"};
+    "CAD_", "CGL_", "CRL_", "CRT_", "ETT_", "LIL_", "LIT_", "LOT_", "MVL_", "MVS_", "MVT_", "OFA_",
+    "OFL_", "OFS_", "QUA_", "RGE_", "STK_", "STT_", "YIM_", "ZAT_", "ZOF_"
+};
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreTableFigures) {
   mvtest::CheckTablesFigures(*Dico, kTables);

@@ -108,8 +108,9 @@ const TTableFigures kTables[] = {
 // The prefixes of the tables that hold copies of these tables' columns and
 // that the application brings with its other tables.
 const std::set<std::string> kLaterPrefixes = {
-    "BSV_", "CAD_", "CRT_", "DOC_", "ETT_", "JNL_", "LIL_", "LIT_", "LOC_", "LOT_", "MVL_", "MVS_", "MVT_",
-    "OFA_", "OFL_", "OFS_", "PCG_", "PRT_", "QUA_", "RGE_", "RSD_", "STK_", "STT_", "YIM_", "ZAT_", "ZOF_"};
+    "CAD_", "CRT_", "DOC_", "ETT_", "JNL_", "LIL_", "LIT_", "LOC_", "LOT_", "MVL_", "MVS_", "MVT_",
+    "OFA_", "OFL_", "OFS_", "QUA_", "RGE_", "STK_", "STT_", "YIM_", "ZAT_", "ZOF_"
+};
 
 TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
