@@ -43,7 +43,8 @@ TEST_F(PlanningSession, EveryTableAcceptsAPostedRow) {
 }
 
 TEST_F(PlanningSession, LoadItemsReadTheirCopiesThroughTheLinks) {
-  const uint64_t col = Insert("SELECT * FROM TBLcollaborat", {{"COL_CODE", "JD"}, {"COL_DESI", "Jean Dupont"}});
+  const uint64_t col =
+      Insert("SELECT * FROM TBLcollaborat", {{"COL_CODE", "JD"}, {"COL_DESI", "Jean Dupont"}});
   const uint64_t pct = Insert("SELECT * FROM TBLplantete", {{"PCT_DECALAGE", "-1"}});
   Insert("SELECT * FROM TBLplancharge", {{"PCG_PCT_ID", std::to_string(pct)},
                                          {"PCG_COL_ID", std::to_string(col)},
