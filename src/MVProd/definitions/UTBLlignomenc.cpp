@@ -16,6 +16,7 @@
 
 TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~NOT_NOL_IDCOLI=NOL_ID";
+	FChildPrefix += "~TP0_NOL_ID=NOL_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";
