@@ -15,7 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLchamppar::TKwRtTBLchamppar(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "PAR_CPP_ID=CPP_ID~PAR_CPP_DESI1=CPP_DESI1~PAR_CPP_CHAMP=CPP_CHAMP";
+	FChildPrefix = "PAR_CPP_ID=CPP_ID~PAR_CPP_DESI1=CPP_DESI1~PAR_CPP_CHAMP=CPP_CHAMP~PMV_CPP_ID=CPP_ID";
+	FChildPrefix += "~PMV_CPP_DESI1=CPP_DESI1";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

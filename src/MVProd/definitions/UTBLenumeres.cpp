@@ -15,6 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLenumeres::TKwRtTBLenumeres(TComponent* AOwner) : TKwRtTblItem(AOwner) {
+	FChildPrefix = "RSG_ENU_IDACT=ENU_ID~RSG_ENU_DESI1ACT=ENU_DESI1~RTL_ENU_ID1=ENU_ID~RTL_ENU_ID2=ENU_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,7 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLenumtype::TKwRtTBLenumtype(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "CTO_ENT_ID=ENT_ID~CTO_ENT_DESI1=ENT_DESI1~ENU_ENT_ID=ENT_ID";
+	FChildPrefix = "CTO_ENT_ID=ENT_ID~CTO_ENT_DESI1=ENT_DESI1~ENU_ENT_ID=ENT_ID~RSG_ENT_IDACT=ENT_ID";
+	FChildPrefix += "~RSG_ENT_DESI1ACT=ENT_DESI1~RUB_ENT_ID=ENT_ID~RUB_ENT_DESI1=ENT_DESI1";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

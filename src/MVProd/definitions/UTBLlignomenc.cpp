@@ -16,7 +16,7 @@
 
 TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~MVL_NOL_IDAFF=NOL_ID";
-	FChildPrefix += "~NOT_NOL_IDCOLI=NOL_ID";
+	FChildPrefix += "~NOT_NOL_IDCOLI=NOL_ID~TP0_NOL_ID=NOL_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLligoftps::TKwRtTBLligoftps(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "ZOF_OFS_ID=OFS_ID~ZOF_OFS_ID2=OFS_ID";
+	FChildPrefix = "PCG_OFS_ID=OFS_ID~ZOF_OFS_ID=OFS_ID~ZOF_OFS_ID2=OFS_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

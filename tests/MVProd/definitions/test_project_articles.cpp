@@ -145,14 +145,6 @@ const TTableFigures kTables[] = {
          "CMJ_HJO_ID=HJO_ID~CMJ_HJO_CODE=HJO_CODE~PAR_HJO_ID=HJO_ID~PAR_HJO_CODE=HJO_CODE"},
 };
 
-// The prefixes of the tables that hold copies of these tables' columns and
-// that the application brings with its other tables.
-const std::set<std::string> kLaterPrefixes = {
-    "BSA_", "BSV_", "CAD_", "CBT_", "CGL_", "CHO_", "CHP_", "CRL_", "CRT_", "ETT_",
-    "FPR_", "LIL_", "LIT_", "LOT_", "MDA_", "MDC_", "MDO_", "MDV_", "MTP_", "MVL_", "MVS_", "MVT_",
-    "OFA_", "OFL_", "OFS_", "PCG_", "PRJ_", "PRL_", "PRT_", "QUA_", "RCB_", "RFA_", "RGE_", "RSD_",
-    "RSG_", "STK_", "STT_", "TMC_", "TP0_", "WPR_", "YIM_", "ZAT_", "ZOF_"};
-
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreTableFigures) {
   mvtest::CheckTablesFigures(*Dico, kTables);
 }
@@ -162,7 +154,7 @@ TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, kLaterPrefixes);
+  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, {});
   KwRtFreeRegistries();
 }
 

@@ -105,12 +105,6 @@ const TTableFigures kTables[] = {
          "ART_RTJ_ID=RTJ_ID~RTC_RTJ_ID=RTJ_ID~TIE_RTJ_ID=RTJ_ID"},
 };
 
-// The prefixes of the tables that hold copies of these tables' columns and
-// that the application brings with its other tables.
-const std::set<std::string> kLaterPrefixes = {
-    "BSV_", "CAD_", "CRT_", "DOC_", "ETT_", "JNL_", "LIL_", "LIT_", "LOC_", "LOT_", "MVL_", "MVS_", "MVT_",
-    "OFA_", "OFL_", "OFS_", "PCG_", "PRT_", "QUA_", "RGE_", "RSD_", "STK_", "STT_", "YIM_", "ZAT_", "ZOF_"};
-
 TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
   for (const TTableFigures& f : kTables) {
@@ -122,7 +116,7 @@ TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
   KwRtCreateRegistries();
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
-  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, kLaterPrefixes);
+  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, {});
   KwRtFreeRegistries();
 }
 
