@@ -28,6 +28,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -53,6 +54,7 @@ TStringList* ShortCutList = nullptr;
 TStringList* FastReportParamsOut = nullptr;
 TForm* OpeningForm = nullptr;
 TForm* F4Form = nullptr;
+bool RUNTIME_MODE = false;
 TKwTable* F4Table = nullptr;
 TKwXPress* XPress = nullptr;
 std::string DicoGUID;
@@ -472,7 +474,8 @@ void DoInitialization() {
                    &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
                    &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass(),
                    &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
-                   &TKwRadioButton::StaticClass()});
+                   &TKwRadioButton::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
+                   &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass()});
 }
 
 void DoFinalization() {

@@ -1,0 +1,165 @@
+// The data-aware edit controls of generated forms: each binds to one field
+// of a TKwTable through its own TKwDataLink, takes its edit state, style and
+// format from the field, shows the current record and stores what the user
+// typed when the table asks (or when the control is left). TKwDbLookup
+// edits a link column through a readable code and opens the detail
+// selection on F4.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/session/KwField.h"
+
+class TKwDataLink;
+class TKwTable;
+
+// Members shared by the edits: the link and the display format override.
+class TKwDbEdit : public TKwCustomEdit {
+  TAV_PERSISTENT(TKwDbEdit)
+public:
+  explicit TKwDbEdit(TComponent* AOwner);
+  ~TKwDbEdit() override;
+
+  TKwDataLink* DataLink() const { return FDataLink.get(); }
+  TKwTable* DataSource() const;
+  virtual void SetDataSource(TKwTable* Table);
+  std::string DataField() const;
+  virtual void SetDataField(const std::string& Name);
+  TKwField* Field() const;
+  const std::string& RtFormat() const { return FRtFormat; }
+  void SetRtFormat(const std::string& Value) { FRtFormat = Value; }
+
+  // Writing the text writes the field's text value (nothing without a field).
+  void SetTextBuf(const std::string& Value) override;
+  bool CanEdit() const override;
+  void SetName(const std::string& NewName) override;
+  void CalendarChanged(TDateTime Date) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void DoExit() override;
+
+  // The link's notifications.
+  virtual void ActiveChange();
+  virtual void RecordChange();
+  void DataChange(void* Sender);
+  void EditingChange();
+  virtual void UpdateData();
+  // The placeholder "(DataField)" or "(Name)" while no field is bound.
+  void UpdateText();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Shows Value without writing the field.
+  void ShowText(const std::string& Value) { TKwCustomEdit::SetTextBuf(Value); }
+  void SelectWhenFocused();
+  // Asks the link to store the text; a refused value keeps the focus here
+  // with the text selected and Modified set, and the exception goes on.
+  void StoreOnExit();
+  // The change-key shortcut on the table's top master: true when it took Key.
+  bool ChangeKeyHandled(Word& Key, TShiftState Shift);
+  // Delete and paste while browsing go on only when the link puts the table
+  // in edit mode (and, unless the link alone decides, CanEdit holds).
+  void GuardDeleteAndPaste(Word& Key, TShiftState Shift, bool CheckCanEdit);
+  // The lookup's character rules: Enter goes on, entering edit mode is only
+  // the link's request.
+  bool FLookupKeys = false;
+  // The style and format of a field of that type (the lookup's rule when
+  // ForLookup: no EDIT_DEFAULT_DOUBLE_FORMAT, dates in the normal style).
+  void ApplyFieldType(TKwField* F, bool ForLookup);
+  std::unique_ptr<TKwDataLink> FDataLink;
+  std::string FRtFormat;
+};
+
+// A Boolean field as a check box (or, with RadioBtnStyle, as one choice of
+// its group).
+class TKwDbCheckBox : public TKwCustomRadioButton {
+  TAV_PERSISTENT(TKwDbCheckBox)
+public:
+  explicit TKwDbCheckBox(TComponent* AOwner);
+  ~TKwDbCheckBox() override;
+
+  TKwDataLink* DataLink() const { return FDataLink.get(); }
+  TKwTable* DataSource() const;
+  void SetDataSource(TKwTable* Table);
+  std::string DataField() const;
+  void SetDataField(const std::string& Name);
+  TKwField* Field() const;
+
+  bool CanEdit() const override;
+  void SetChecked(bool Value) override;
+  void SiblingsOff(TKwCustomRadioButton* Sender) override;
+  void Click() override;
+  void DblClick() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+  void ActiveChange();
+  void DataChange(void* Sender);
+  void RecordChange();
+  void UpdateText();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  std::unique_ptr<TKwDataLink> FDataLink;
+  bool FGuard = false;
+  bool FChanged = false;
+};
+
+// The radio button of the control set under this unit's name; no binding.
+class TKwDbRadioButton : public TKwRadioButton {
+  TAV_PERSISTENT(TKwDbRadioButton)
+public:
+  explicit TKwDbRadioButton(TComponent* AOwner) : TKwRadioButton(AOwner) {}
+};
+
+// A link column edited through the code of the linked record: the typed
+// code is sought in the linked table and the record's identifier stored;
+// F4 and the button open the detail selection.
+class TKwDbLookup : public TKwDbEdit, public IKwAfterF4Control {
+  TAV_PERSISTENT(TKwDbLookup)
+public:
+  explicit TKwDbLookup(TComponent* AOwner);
+  ~TKwDbLookup() override;
+
+  TKwDataLink* LookupLink() const { return FLookupLink.get(); }
+  TKwTable* LookupSource() const;
+  void SetLookupSource(TKwTable* Table);
+  std::string LookupField() const;
+  void SetLookupField(const std::string& Name);
+  TKwField* Lookup() const;
+  std::string OpenParams;
+  TNotifyEvent BeforeF4;
+  TNotifyEvent OnAfterF4;
+
+  void SetDataSource(TKwTable* Table) override;
+  void SetDataField(const std::string& Name) override;
+  // Shows the button for a link column with a selection form or browse.
+  void CheckRelation();
+  // Opens the selection of the linked record (F4).
+  void CallDetail();
+  void ButtonClick() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
+
+  void ActiveChange() override;
+  void RecordChange() override;
+  void UpdateData() override;
+  void LkupActiveChange();
+  std::string GetTheText() const;
+
+  bool HasAfterF4() const override { return static_cast<bool>(OnAfterF4); }
+  void AfterF4(TObject* Sender) override {
+    if (OnAfterF4) OnAfterF4(Sender);
+  }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  std::unique_ptr<TKwDataLink> FLookupLink;
+};

@@ -1,0 +1,345 @@
+// The data-aware edits, check box and lookup on a form shown offscreen,
+// bound to tables of the application server on the embedded MariaDB
+// server: state, style and format from the field, typing from the
+// keyboard, a refused value keeping the focus, a typed code stored as the
+// linked identifier, and the detail selection of F4.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "SessionServer.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwFieldInfo.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class TArticleItem : public TKwRtTblItem {
+public:
+  TArticleItem() : TKwRtTblItem(nullptr) {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "CODE") Info.FieldType = ftChar;
+  }
+};
+
+class TOrderItem : public TKwRtTblItem {
+public:
+  TOrderItem() : TKwRtTblItem(nullptr) {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "QTE") {
+      Info.FieldType = ftDouble;
+      Info.DataSize = 8;
+      Info.Decimals = 2;
+    }
+    if (Bare == "NOTE") {
+      Info.FieldType = ftChar;
+      Info.DataSize = 20;
+    }
+    if (Bare == "URG") Info.FieldType = ftBoolean;
+    if (Bare == "SIT_ID") Info.FieldType = ftInteger;
+    if (Bare == "ART_ID") {
+      Info.FieldType = ftInteger;
+      Info.HasRelation = true;
+      Info.DetailField = "ART_ID";
+      Info.DetailForm = "FRMlkart";
+      Info.ControlLabel = "Article";
+    }
+  }
+};
+
+// The selection form of the articles.
+class TFRMlkart : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMlkart)
+public:
+  explicit TFRMlkart(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwTable* TBLart;
+};
+TAV_DEFINE_COMPONENT(TFRMlkart, TKwBaseForm, m) { m.Field("TBLart", &TFRMlkart::TBLart); }
+
+const char kSelection[] = R"(object FRMlkart: TFRMlkart
+  Caption = 'Articles'
+  object TBLart: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE FROM TBLarticle'
+  end
+end
+)";
+
+class DbControlsOnServer : public sesstest::SessionServerTest {
+protected:
+  static void SetUpTestSuite() {
+    MsgDisableUI();
+    InitializeRtProcs();
+    RegisterResource("TFRMlkart", kSelection, sizeof kSelection - 1);
+    if (!KwFrmManager->FindFormClass("TFRMlkart")) KwFrmManager->RegisterItem(TFRMlkart::StaticClass());
+  }
+  void SetUp() override {
+    sesstest::SessionServerTest::SetUp();
+    SavedManager = KwTblManager;
+    KwTblManager = &Manager;
+    Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
+    Manager.RegisterItem("Tbl00002", "TBLcommande", "CDE_", &Order);
+    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15))");
+    // Codes that differ only by a quote or a backslash.
+    Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('AB100'), ('AB200'), ('Q''1\\\\'), ('Q''1'), ('Q\\\\''1')");
+    Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ART_ID INT, CDE_QTE DOUBLE, "
+         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT)");
+    Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID) VALUES (1, 0, 'Urgent', "
+         "'X', 3)");
+    ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, ART_CODE FROM "
+                          "TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+              0);
+    T.VisualMode = true;
+    TKwField* code = T.Field("ART_CODE");
+    code->Info->DetailField = "ART_CODE";
+    code->Info->LeftJoinStr = "CDE_ART_ID";  // the display copy of the linked record's code
+    Form = TForm::CreateNew(nullptr);
+    Form->SetBounds(0, 0, 420, 200);
+    Form->SetCaption("Commande");
+    Qte = Make<TKwDbEdit>("EDTqte", "CDE_QTE", 40, "Quantité");
+    Note = Make<TKwDbEdit>("EDTnote", "CDE_NOTE", 70, "Note");
+    Art = Make<TKwDbLookup>("LKPart", "CDE_ART_ID", 100, "Article");
+    Art->SetLookupSource(&T);
+    Art->SetLookupField("ART_CODE");
+    Urg = new TKwDbCheckBox(Form);
+    Urg->SetName("CHKurg");
+    Urg->SetParent(Form);
+    Urg->SetBounds(120, 132, 15, 15);
+    Urg->SetCaption("Urgente");
+    Urg->SetDataField("CDE_URG");
+    Urg->SetDataSource(&T);
+    Form->Show();
+  }
+  void TearDown() override {
+    if (InEditModes(T.State)) T.Cancel();
+    delete Form;
+    T.Close();
+    PAR_I.PutItem("GP_MASKMS", 0);
+    KwTblManager = SavedManager;
+    sesstest::SessionServerTest::TearDown();
+  }
+  template <class C>
+  C* Make(const char* Name, const char* Column, int Top, const char* Caption) {
+    auto* c = new C(Form);
+    c->SetName(Name);
+    c->SetParent(Form);
+    c->SetBounds(120, Top, 180, 21);
+    c->SetCaption(Caption);
+    c->SetDataField(Column);
+    c->SetDataSource(&T);
+    return c;
+  }
+  static std::string ScreenshotDir() {
+    const char* d = std::getenv("TAV_SHEET_DIR");
+    return d && *d ? d : "/tmp";
+  }
+
+  TKwTblManager Manager;
+  TKwTblManager* SavedManager = nullptr;
+  TArticleItem Article;
+  TOrderItem Order;
+  TKwTable T{nullptr};
+  TForm* Form = nullptr;
+  TKwDbEdit *Qte = nullptr, *Note = nullptr;
+  TKwDbLookup* Art = nullptr;
+  TKwDbCheckBox* Urg = nullptr;
+};
+
+TEST_F(DbControlsOnServer, StateStyleAndFormatFollowTheField) {
+  struct TCase {
+    const char* Name;
+    TKwFieldType Type;
+    int Size, Decimals;
+    const char* RtFormat;
+    const char* DefaultDouble;  // EDIT_DEFAULT_DOUBLE_FORMAT
+    TKwEditStyle Style;
+    const char* Format;  // "" : not checked
+    int MaxLength;
+  } cases[] = {
+      {"double 10.3", ftDouble, 10, 3, "", "", esNumeric, "#########0.000", 14},
+      {"double with the parameter", ftDouble, 10, 3, "", "# ##0.0", esNumeric, "# ##0.0", 14},
+      {"integer", ftInteger, 6, 0, "", "", esNumeric, "#####0", 6},
+      {"quoted override", ftInteger, 6, 0, "'0.00'", "", esNumeric, "0.00", 4},
+      {"text", ftChar, 8, 0, "", "", esNormal, "", 8},
+      {"date", ftDate, 8, 0, "", "", esDate, "DD/MM/YYYY", -1},
+  };
+  TKwField* f = T.Field("CDE_QTE");
+  const TKwFieldType type = f->FieldType;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f->FieldType = c.Type;
+    f->Info->DataSize = c.Size;
+    f->Info->Decimals = c.Decimals;
+    f->DisplayFormat.clear();
+    PAR_S.PutItem("EDIT_DEFAULT_DOUBLE_FORMAT", c.DefaultDouble);
+    PAR_S.PutItem("LOC_DATE_FORMAT", "DD/MM/YYYY");
+    Qte->SetRtFormat(c.RtFormat);
+    Qte->ActiveChange();
+    EXPECT_EQ(Qte->EditStyle(), c.Style);
+    if (*c.Format) {
+      EXPECT_EQ(Qte->Format(), c.Format);
+    }
+    if (c.MaxLength >= 0) {
+      EXPECT_EQ(Qte->MaxLength(), c.MaxLength);
+    }
+  }
+  f->FieldType = type;
+  PAR_S.PutItem("EDIT_DEFAULT_DOUBLE_FORMAT", "");
+
+  // Letter case from the option text.
+  TKwField* note = T.Field("CDE_NOTE");
+  note->Info->Picture = "CHARCASE=U";
+  Note->ActiveChange();
+  EXPECT_EQ(Note->CharCase(), ecUpperCase);
+  note->Info->Picture = "CHARCASE=X";
+  Note->ActiveChange();
+  EXPECT_EQ(Note->CharCase(), ecNormal);
+
+  // A link column that is not a key is disabled; a key column takes the key mode.
+  auto* id = new TKwDbEdit(Form);
+  id->SetDataField("CDE_ART_ID");
+  id->SetDataSource(&T);
+  EXPECT_EQ(id->GetCurrentMode(), emDisabled);
+  T.Field("CDE_ART_ID")->KeyPart = true;
+  id->ActiveChange();
+  EXPECT_EQ(id->GetCurrentMode(), emKey);
+  T.Field("CDE_ART_ID")->KeyPart = false;
+  // Without a field: disabled, with the placeholder.
+  auto* none = new TKwDbEdit(Form);
+  none->SetName("EDTnone");
+  none->SetDataField("CDE_ABSENT");
+  none->SetDataSource(&T);
+  EXPECT_EQ(none->GetCurrentMode(), emDisabled);
+  EXPECT_EQ(none->GetText(), "(CDE_ABSENT)");
+}
+
+TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
+  EXPECT_EQ(Note->GetText(), "Urgent");
+  EXPECT_EQ(Qte->GetText(), "0");
+  Qte->SetFocus();
+  ASSERT_EQ(T.State, dsBrowse);
+  SimulateText("12");  // the zero is replaced and the table enters edit mode
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(Qte->GetText(), "12");
+  Note->SetFocus();  // leaving stores the text
+  EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 12);
+  SimulateText("!");
+  SimulateKey(VK_ESCAPE, {}, 27);
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "Urgent");
+  EXPECT_EQ(Note->GetText(), "Urgent");
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 12);
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande"), "12");
+
+  // Control characters other than the editing ones are dropped while browsing.
+  char32_t c = 2;
+  Note->KeyPress(c);
+  EXPECT_EQ(c, 0u);
+  EXPECT_EQ(T.State, dsBrowse);
+
+  // The check box writes the field and the display follows the record.
+  EXPECT_TRUE(Urg->Checked());
+  Urg->Click();
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_FALSE(T.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_FALSE(Urg->Checked());
+  T.Cancel();
+  EXPECT_TRUE(Urg->Checked());
+  // On a read-only table a click changes nothing.
+  T.SetReadOnly(true);
+  Urg->Click();
+  EXPECT_TRUE(Urg->Checked());
+  EXPECT_EQ(T.State, dsBrowse);
+  T.SetReadOnly(false);
+}
+
+TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
+  EXPECT_EQ(Art->GetText(), "AB100");
+  struct TCase {
+    const char* Typed;
+    const char* Code;  // of the stored article
+  } cases[] = {{"AB200", "AB200"}, {"Q'1\\", "Q'1\\"}, {"Q'1", "Q'1"}, {"Q\\'1", "Q\\'1"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Art->SetFocus();
+    Art->SelectAll();
+    SimulateText(c.Typed);
+    Note->SetFocus();
+    const std::string id = T.Field("CDE_ART_ID")->GetAsString();
+    EXPECT_EQ(One(SqlFormat("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%s", {TSqlText::Trusted(id)},
+                            SessionEngine)),
+              c.Code);
+    EXPECT_TRUE(T.Field("CDE_ART_ID")->Validated);
+  }
+  T.Post();
+  EXPECT_EQ(One("SELECT ART_CODE FROM TBLcommande JOIN TBLarticle ON ART_ID=CDE_ART_ID"), "Q\\'1");
+}
+
+TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("ZZ' OR ''='");
+  try {
+    Note->SetFocus();
+    ADD_FAILURE() << "the code was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(Art->Focused());
+  EXPECT_TRUE(Art->Modified());
+  EXPECT_EQ(Art->SelLength(), static_cast<int>(Art->GetText().size()));
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(One("SELECT CDE_ART_ID FROM TBLcommande"), "1");  // nothing posted
+  std::string shot = ScreenshotDir() + "/dbcontrols-refused-code.png";
+  RenderToPng(Form, shot);
+}
+
+TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
+  PAR_I.PutItem("GP_MASKMS", 7);
+  int64_t maskDuring = -1;
+  Art->BeforeF4 = [&](TObject*) { maskDuring = PAR_I["GP_MASKMS"]; };
+  Art->OpenParams = "F4Filter=ART_ID>0";
+  std::string params;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
+        timer.SetEnabled(false);
+        params = f->LstParams().Text();
+        f->SetModalResult(mrCancel);
+        return;
+      }
+  };
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  EXPECT_EQ(maskDuring, 4);  // the record's site 3
+  EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
+  EXPECT_NE(params.find("_SeekOnID_=X"), std::string::npos) << params;
+  EXPECT_NE(params.find("F4Filter=ART_ID>0"), std::string::npos) << params;
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+
+  // A selection that fails still gives the mask back.
+  Art->BeforeF4 = [](TObject*) { throw ETavrixException("refusé"); };
+  EXPECT_THROW(Art->CallDetail(), ETavrixException);
+  EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
+  EXPECT_FALSE(InEventHandler);
+}
+
+}  // namespace
