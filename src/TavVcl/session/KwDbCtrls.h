@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/session/KwField.h"
 
@@ -162,4 +163,56 @@ protected:
 
 private:
   std::unique_ptr<TKwDataLink> FLookupLink;
+};
+
+// An enumeration field as a combo box: one value, or a set of values in
+// multi-select mode; or, standalone, a value of its own without a field.
+class TKwDbEnum : public TKwCustomComboBox {
+  TAV_PERSISTENT(TKwDbEnum)
+public:
+  explicit TKwDbEnum(TComponent* AOwner);
+  ~TKwDbEnum() override;
+
+  TKwDataLink* DataLink() const { return FDataLink.get(); }
+  TKwTable* DataSource() const;
+  void SetDataSource(TKwTable* Table);
+  std::string DataField() const;
+  void SetDataField(const std::string& Name);
+  TKwField* Field() const;
+  // Columns of the value lines shown in the edit and in the list, 1..32.
+  int EditIndex() const { return FEditIndex; }
+  void SetEditIndex(int Value);
+  int ListIndex() const { return FListIndex; }
+  void SetListIndex(int Value);
+  // The values offered, as numbers separated by ";", in that order; empty:
+  // every value, sorted.
+  const std::string& ListItems() const { return FListItems; }
+  void SetListItems(const std::string& Value);
+  // The edit texts of the offered values, each carrying its bit number.
+  TStringList* EditTexts() const { return FEditTexts.get(); }
+  bool Standalone = false;
+  int64_t StandaloneValue = 0;
+  TNotifyEvent OnDataChange;
+  int64_t GetValue() const;
+
+  bool CanEdit() const override;
+  void DoChange() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+  void ActiveChange();
+  void DataChange(void* Sender);
+  void UpdateData();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void AddValueLine(const std::string& Line, int Bit, int& Widest);
+  std::unique_ptr<TKwDataLink> FDataLink;
+  std::unique_ptr<TStringList> FEditTexts;
+  int FEditIndex = 1;
+  int FListIndex = 1;
+  std::string FListItems;
+  bool FGuard = false;
 };

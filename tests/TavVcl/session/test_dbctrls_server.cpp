@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SessionServer.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
@@ -53,6 +54,7 @@ public:
     }
     if (Bare == "URG") Info.FieldType = ftBoolean;
     if (Bare == "SIT_ID") Info.FieldType = ftInteger;
+    if (Bare == "ETAT" || Bare == "CANAUX") Info.FieldType = ftEnum;
     if (Bare == "ART_ID") {
       Info.FieldType = ftInteger;
       Info.HasRelation = true;
@@ -97,12 +99,33 @@ protected:
     Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15))");
     // Codes that differ only by a quote or a backslash.
     Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('AB100'), ('AB200'), ('Q''1\\\\'), ('Q''1'), ('Q\\\\''1')");
+    // The order's state and channels: enumerations of the dictionary.
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    std::vector<const TKwDbColumn*> columns;
+    TKwDbColumn state, channels;
+    for (auto [col, name, values] :
+         {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée"},
+          std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web"}}) {
+      TKwDicoHeader e;
+      e.Kind = dcEnum;
+      e.Name = std::string("ENU") + name;
+      e = dico->Write(e, {"", values, ""});
+      col->Name = name;
+      col->FieldType = ftEnum;
+      col->EnumId = e.Key;
+      columns.push_back(col);
+    }
+    TKwDicoHeader table;
+    table.Kind = dcTable;
+    table.Name = "TBLcommande";
+    table.Prefix = "CDE";
+    dico->Write(table, {"", "", "", "", EncodeColumns(columns)});
     Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ART_ID INT, CDE_QTE DOUBLE, "
-         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT)");
-    Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID) VALUES (1, 0, 'Urgent', "
-         "'X', 3)");
-    ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, ART_CODE FROM "
-                          "TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT, CDE_ETAT BIGINT, CDE_CANAUX BIGINT)");
+    Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX) "
+         "VALUES (1, 0, 'Urgent', 'X', 3, 2, 5)");
+    ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, "
+                          "CDE_CANAUX, ART_CODE FROM TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
               0);
     T.VisualMode = true;
     TKwField* code = T.Field("ART_CODE");
@@ -123,6 +146,14 @@ protected:
     Urg->SetCaption("Urgente");
     Urg->SetDataField("CDE_URG");
     Urg->SetDataSource(&T);
+    State = new TKwDbEnum(Form);
+    State->SetName("ENUetat");
+    State->SetParent(Form);
+    State->SetBounds(120, 160, 180, 21);
+    State->SetCaption("État");
+    State->SetDataField("CDE_ETAT");
+    State->SetDataSource(&T);
+    Form->SetBounds(0, 0, 420, 230);
     Form->Show();
   }
   void TearDown() override {
@@ -158,6 +189,7 @@ protected:
   TKwDbEdit *Qte = nullptr, *Note = nullptr;
   TKwDbLookup* Art = nullptr;
   TKwDbCheckBox* Urg = nullptr;
+  TKwDbEnum* State = nullptr;
 };
 
 TEST_F(DbControlsOnServer, StateStyleAndFormatFollowTheField) {
@@ -306,6 +338,7 @@ TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
   EXPECT_EQ(Art->SelLength(), static_cast<int>(Art->GetText().size()));
   EXPECT_EQ(T.State, dsEdit);
   EXPECT_EQ(One("SELECT CDE_ART_ID FROM TBLcommande"), "1");  // nothing posted
+  State->SetEditIndex(2);  // the state's caption
   std::string shot = ScreenshotDir() + "/dbcontrols-refused-code.png";
   RenderToPng(Form, shot);
 }
@@ -340,6 +373,64 @@ TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
   EXPECT_THROW(Art->CallDetail(), ETavrixException);
   EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
   EXPECT_FALSE(InEventHandler);
+}
+
+TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
+  ASSERT_EQ(T.Field("CDE_ETAT")->FieldType, ftEnum);
+  // Sorted by their list text (the codes, first column); the second value shown.
+  EXPECT_EQ(State->Items()->Text(), "A\r\nB\r\nV\r\n");
+  EXPECT_EQ(State->GetText(), "V");
+  // The order of ListItems, and the edit and list columns apart.
+  State->SetListItems("3;1");
+  State->SetEditIndex(1);
+  State->SetListIndex(2);
+  EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\n");
+  EXPECT_EQ(State->GetText(), "");  // the second value is not offered
+  State->SetListItems("");  // the list only
+  EXPECT_EQ(State->GetText(), "");
+  State->SetListIndex(40);
+  EXPECT_EQ(State->ListIndex(), 32);
+  EXPECT_EQ(State->GetText(), "V");
+  State->SetListIndex(0);
+  EXPECT_EQ(State->ListIndex(), 1);
+  State->SetListIndex(2);
+
+  // Choosing an item writes its bit into the field.
+  State->SetItemIndex(State->Items()->IndexOf("Annulée"));
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
+  EXPECT_EQ(State->GetText(), "A");
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ETAT FROM TBLcommande"), "4");
+
+  // Multi-select: the count of checked values, and the union of their bits.
+  auto* channels = new TKwDbEnum(Form);
+  channels->SetParent(Form);
+  channels->SetMultiSelect(true);
+  channels->SetDataField("CDE_CANAUX");
+  channels->SetDataSource(&T);
+  EXPECT_EQ(channels->GetText(), "2/3");
+  const int web = channels->Items()->IndexOf("W");
+  EXPECT_TRUE(channels->Checked(web));
+  channels->SetChecked(web, false);
+  channels->DoChange();
+  EXPECT_EQ(T.Field("CDE_CANAUX")->GetAsInt64(), 1);
+  EXPECT_EQ(channels->GetText(), "1/3");
+  T.Cancel();
+
+  // Standalone: a value of its own, and OnDataChange still told.
+  auto* own = new TKwDbEnum(Form);
+  own->SetParent(Form);
+  own->SetDataField("CDE_ETAT");
+  own->SetDataSource(&T);
+  own->Standalone = true;
+  int told = 0;
+  own->OnDataChange = [&](TObject*) { ++told; };
+  own->SetItemIndex(own->Items()->IndexOf("B"));
+  EXPECT_EQ(own->StandaloneValue, 1);
+  EXPECT_EQ(T.State, dsBrowse);
+  EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
+  EXPECT_GT(told, 0);
 }
 
 }  // namespace
