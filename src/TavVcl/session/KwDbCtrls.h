@@ -216,3 +216,15 @@ private:
   std::string FListItems;
   bool FGuard = false;
 };
+
+// Input dialogs built at run time, one data-aware control per definition
+// line, "OK" and "Annuler" below. True when confirmed (Results then holds one
+// line per control) or when there was nothing to ask.
+// DbInput: lines "caption~COLUMN[~table~field]"; each column is bound to the
+// current user's row of the table registered for its prefix.
+bool DbInput(const std::string& Caption, const std::string& Definition, TStrings* Values, TStrings* Results,
+             TComponent* Form);
+// DbInput2: lines "GET|SAY;caption;COLUMN[;lookup field;table;field;open
+// params;enumeration options]" on Table.
+bool DbInput2(const std::string& Caption, const std::string& Definition, TStrings* Values, TStrings* Results,
+              TComponent* Form, TKwTable* Table);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -102,7 +104,10 @@ protected:
     // The order's state and channels: enumerations of the dictionary.
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     std::vector<const TKwDbColumn*> columns;
-    TKwDbColumn state, channels;
+    TKwDbColumn state, channels, urgent;
+    urgent.Name = "URG";
+    urgent.FieldType = ftBoolean;
+    columns.push_back(&urgent);
     for (auto [col, name, values] :
          {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée"},
           std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web"}}) {
@@ -431,6 +436,142 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   EXPECT_EQ(T.State, dsBrowse);
   EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
   EXPECT_GT(told, 0);
+}
+
+// Runs Confirm on the input dialog once it shows, then closes it with Result.
+class TDialogDriver {
+public:
+  TDialogDriver(std::function<void(TForm&)> Confirm, int Result) : FTimer(nullptr) {
+    FTimer.SetInterval(10);
+    FTimer.OnTimer = [this, Confirm, Result](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TForm* f = Screen->Forms(i); f && f->Visible() && f->Modal()) {
+          FTimer.SetEnabled(false);
+          Confirm(*f);
+          f->SetModalResult(Result);
+          return;
+        }
+    };
+  }
+
+private:
+  TTimer FTimer;
+};
+
+template <class C>
+C* ControlOf(TForm& Form, int Index) {
+  int n = 0;
+  for (int i = 0; i < Form.ControlCount(); ++i)
+    if (auto* c = dynamic_cast<C*>(Form.Controls(i)))
+      if (n++ == Index) return c;
+  return nullptr;
+}
+
+TEST_F(DbControlsOnServer, DbInput2ReturnsTheEnteredValuesOfTheGetAndSayLines) {
+  TStringList values, results;
+  // An empty definition asks nothing; one without GET or SAY lines neither.
+  results.SetText("untouched");
+  EXPECT_TRUE(DbInput2("", "", &values, &results, nullptr, &T));
+  EXPECT_TRUE(DbInput2("", "REM;x;CDE_NOTE", &values, &results, nullptr, &T));
+  EXPECT_EQ(results.Text(), "untouched\r\n");
+
+  // The second line is skipped after its kind: the third takes the third
+  // value and gives the second result.
+  values.SetText(std::string("3\n\n") + "Rappeler\n" + std::string(1, '\0') + "\n");
+  const std::string def = "GET;Quantité;CDE_QTE\nGET;Absent;CDE_AUCUN\nGET;;CDE_NOTE\nSAY;Urgente;CDE_URG\n"
+                          "GET;État;CDE_ETAT;;;;;EI=2,LI=2";
+  T.Field("CDE_NOTE")->Info->ControlLabel = "Remarque";
+  int clientWidth = 0, widest = 0;
+  bool noteLocked = true, urgLocked = false;
+  TDialogDriver driver(
+      [&](TForm& f) {
+        auto* qte = ControlOf<TKwDbEdit>(f, 0);
+        auto* note = ControlOf<TKwDbEdit>(f, 1);
+        ASSERT_TRUE(qte && note);
+        EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 3);
+        EXPECT_EQ(note->GetText(), "Rappeler");
+        EXPECT_EQ(note->Caption(), "Remarque :");
+        noteLocked = note->EditMode() == emLock;
+        urgLocked = ControlOf<TKwDbCheckBox>(f, 0)->EditMode() == emLock;
+        qte->SetFocus();
+        qte->SelectAll();
+        SimulateText("7.5");
+        note->SetFocus();
+        clientWidth = f.ClientWidth();
+        widest = 0;
+        for (const char* c : {"Quantité", "Remarque :", "Urgente :", "État :"})
+          widest = std::max(widest, DefaultCanvas()->TextWidth(c));
+        RenderToPng(&f, ScreenshotDir() + "/dbinput2-dialog.png");
+      },
+      mrOk);
+  ASSERT_TRUE(DbInput2("", def, &values, &results, nullptr, &T));
+  EXPECT_FALSE(noteLocked);
+  EXPECT_TRUE(urgLocked);
+  EXPECT_GT(clientWidth, widest + 50);
+  ASSERT_EQ(results.Count(), 4);
+  EXPECT_EQ(results.Strings(0), "7.5");
+  EXPECT_EQ(results.Strings(1), "Rappeler");
+  EXPECT_EQ(results.Strings(2), "X");
+  EXPECT_EQ(One("SELECT CDE_NOTE FROM TBLcommande"), "Rappeler");
+
+  // Cancelled: the results stay, the edits are dropped.
+  TDialogDriver cancel([](TForm&) {}, mrCancel);
+  EXPECT_FALSE(DbInput2("Titre", "GET;Note;CDE_NOTE", &values, &results, nullptr, &T));
+  EXPECT_EQ(results.Count(), 4);
+}
+
+TEST_F(DbControlsOnServer, DbInputKeepsTheUsersRowAndGivesADateAsAnSqlLiteral) {
+  class TParamItem : public TKwRtTblItem {
+  public:
+    TParamItem() : TKwRtTblItem(nullptr) {}
+    void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+      if (Bare == "ID") Info.FieldType = ftAutoInc;
+      if (Bare == "USERNAME" || Bare == "LIB") Info.FieldType = ftChar;
+      if (Bare == "DEBUT") Info.FieldType = ftDate;
+    }
+  } params;
+  Manager.RegisterItem("Tbl00003", "TBLparam", "PAR_", &params);
+  Exec("CREATE TABLE TBLparam (PAR_ID INT AUTO_INCREMENT PRIMARY KEY, PAR_USERNAME CHAR(20), PAR_DEBUT CHAR(8), "
+       "PAR_LIB CHAR(20))");
+  USERINFO->SetValue("TAVUSER", "jdupont");
+  TKwDbColumn start;
+  start.Name = "DEBUT";
+  start.FieldType = ftDate;
+  TKwDicoHeader table;
+  table.Kind = dcTable;
+  table.Name = "TBLparam";
+  table.Prefix = "PAR";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(table, {"", "", "", "", EncodeColumns({&start})});
+  LOC_DATE_FORMAT = "DD/MM/YYYY";
+  TStringList values, results;
+  values.SetText("31/01/2024\nLot A\n");
+  TDialogDriver driver(
+      [&](TForm& f) {
+        auto* lib = ControlOf<TKwDbEdit>(f, 1);
+        EXPECT_EQ(lib->GetText(), "Lot A");
+        EXPECT_EQ(ControlOf<TKwDbEdit>(f, 0)->GetText(), "31/01/2024");
+        lib->SetFocus();
+        lib->SelectAll();
+        SimulateText("Lot B");
+        ControlOf<TKwDbEdit>(f, 0)->SetFocus();
+        RenderToPng(&f, ScreenshotDir() + "/dbinput-dialog.png");
+      },
+      mrOk);
+  ASSERT_TRUE(DbInput("", "Début~PAR_DEBUT\nLibellé~PAR_LIB", &values, &results, nullptr));
+  ASSERT_EQ(results.Count(), 2);
+  EXPECT_EQ(results.Strings(0), SqlDate(EncodeDate(2024, 1, 31), ftDate, SessionEngine).Str());
+  EXPECT_EQ(results.Strings(1), "Lot B");
+  EXPECT_EQ(One("SELECT PAR_LIB FROM TBLparam WHERE PAR_USERNAME='jdupont'"), "Lot B");
+
+  // The next call finds the row; a line of code 0 keeps its value; a bad column asks nothing.
+  values.SetText(std::string(1, '\0') + "\n");
+  std::string shown;
+  TDialogDriver again([&](TForm& f) { shown = ControlOf<TKwDbEdit>(f, 0)->GetText(); }, mrCancel);
+  EXPECT_FALSE(DbInput("", "Libellé~PAR_LIB", &values, &results, nullptr));
+  EXPECT_EQ(shown, "Lot B");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLparam"), "1");
+  EXPECT_FALSE(DbInput("", "Libellé~PARLIB", &values, &results, nullptr));
+  EXPECT_FALSE(DbInput("", "Libellé~XYZ_LIB", &values, &results, nullptr));
 }
 
 }  // namespace
