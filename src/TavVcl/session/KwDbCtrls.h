@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTable.h"
 
 class TKwDataLink;
 class TKwTable;
@@ -72,6 +74,72 @@ protected:
   // ForLookup: no EDIT_DEFAULT_DOUBLE_FORMAT, dates in the normal style).
   void ApplyFieldType(TKwField* F, bool ForLookup);
   std::unique_ptr<TKwDataLink> FDataLink;
+  std::string FRtFormat;
+};
+
+using TGetDataEvent = std::function<void(TObject* Sender, std::string& Value)>;
+
+// An edit whose text the form supplies (OnGetData) for the table's current
+// record; it never writes a field.
+class TKwDbBtnEdit : public TKwCustomBtnEdit {
+  TAV_PERSISTENT(TKwDbBtnEdit)
+public:
+  explicit TKwDbBtnEdit(TComponent* AOwner);
+  ~TKwDbBtnEdit() override;
+
+  TKwDataLink* DataLink() const { return FDataLink.get(); }
+  TKwTable* DataSource() const;
+  void SetDataSource(TKwTable* Table);
+  const std::string& RtFormat() const { return FRtFormat; }
+  void SetRtFormat(const std::string& Value) { FRtFormat = Value; }
+  TGetDataEvent OnGetData;
+
+  bool CanEdit() const override;
+  void ButtonClick() override;
+  void CalendarChanged(TDateTime Date) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  // The text from OnGetData; empty when the handler raises.
+  void UpdateText();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  std::unique_ptr<TKwDataLink> FDataLink;
+  std::string FRtFormat;
+};
+
+// A read-only aggregate of the table's rows that the server computes from
+// Expression (an SQL expression over the table's columns).
+class TKwDbAutoCalc : public TKwCustomEdit, public IKwAutoCalcControl {
+  TAV_PERSISTENT(TKwDbAutoCalc)
+public:
+  explicit TKwDbAutoCalc(TComponent* AOwner);
+  ~TKwDbAutoCalc() override;
+
+  TKwTable* DataSource() const;
+  void SetDataSource(TKwTable* Table);
+  const std::string& Expression() const { return FExpression; }
+  void SetExpression(const std::string& Value);
+  const std::string& RtFormat() const { return FRtFormat; }
+  void SetRtFormat(const std::string& Value) { FRtFormat = Value; }
+  void SetName(const std::string& NewName) override;
+
+  std::string AutoCalcExpression() const override { return FExpression; }
+  // Shows the server's text: a number or a "YYYYMMDD" date in Format; a
+  // text of neither kind keeps the previous display.
+  void SetResult(const std::string& Value) override;
+  // "[Expression]" or "(Name)" while no connected table computes it.
+  void UpdateText();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void Rebuild();
+  std::unique_ptr<TKwDataLink> FDataLink;
+  std::string FExpression;
   std::string FRtFormat;
 };
 

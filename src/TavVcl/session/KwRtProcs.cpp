@@ -475,7 +475,8 @@ void DoInitialization() {
                    &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass(),
                    &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
                    &TKwRadioButton::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
-                   &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass()});
+                   &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
+                   &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass()});
 }
 
 void DoFinalization() {

@@ -164,6 +164,9 @@ protected:
   void TearDown() override {
     if (InEditModes(T.State)) T.Cancel();
     delete Form;
+    // The selection forms go before the session they query through.
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
     T.Close();
     PAR_I.PutItem("GP_MASKMS", 0);
     KwTblManager = SavedManager;
@@ -436,6 +439,42 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   EXPECT_EQ(T.State, dsBrowse);
   EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
   EXPECT_GT(told, 0);
+}
+
+TEST_F(DbControlsOnServer, AButtonEditShowsTheFormsTextAndAnAutoCalcTheServersResult) {
+  auto* btn = new TKwDbBtnEdit(Form);
+  btn->SetParent(Form);
+  btn->SetText("libre");
+  btn->SetDataSource(&T);
+  EXPECT_EQ(btn->GetText(), "libre");  // no handler: the text stays
+  btn->OnGetData = [&](TObject*, std::string& Value) {
+    TKwField* absent = T.FieldByName("CDE_ABSENT");  // the quiet lookup while it runs
+    Value = (absent ? "?" : "") + T.Field("CDE_NOTE")->GetAsString() + " / " + T.Field("ART_CODE")->GetAsString();
+  };
+  btn->UpdateText();
+  EXPECT_EQ(btn->GetText(), "Urgent / AB100");
+  btn->OnGetData = [](TObject*, std::string&) { throw ETavrixException("boum"); };
+  btn->UpdateText();
+  EXPECT_EQ(btn->GetText(), "");
+
+  auto* total = new TKwDbAutoCalc(Form);
+  total->SetParent(Form);
+  total->SetName("ACLtotal");
+  EXPECT_EQ(total->GetText(), "(ACLtotal)");
+  total->SetExpression("SUM(CDE_QTE)");
+  EXPECT_EQ(total->GetText(), "[SUM(CDE_QTE)]");
+  total->SetEditStyle(esNumeric);
+  total->SetFormat("0.00");
+  total->SetResult("12.5");
+  EXPECT_DOUBLE_EQ(total->Value(), 12.5);
+  total->SetResult("abc");
+  EXPECT_DOUBLE_EQ(total->Value(), 12.5);
+  total->SetEditStyle(esDate);
+  total->SetFormat("DD/MM/YY");
+  total->SetResult("20240131");
+  EXPECT_EQ(total->GetText(), "31/01/24");
+  total->SetResult("2024-01");
+  EXPECT_EQ(total->GetText(), "31/01/24");
 }
 
 // Runs Confirm on the input dialog once it shows, then closes it with Result.

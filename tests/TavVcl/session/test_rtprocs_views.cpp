@@ -391,10 +391,11 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
                            "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox", "TKwCheckBox",
-                           "TKwRadioButton", "TKwDbEdit", "TKwDbLookup", "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum"})
+                           "TKwRadioButton", "TKwDbEdit", "TKwDbLookup", "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit",
+                           "TKwDbAutoCalc"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwTabSheet", "TKwPageControl", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
+       {"TKwTabSheet", "TKwPageControl", "TKwDbBrowse", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start
