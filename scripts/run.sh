@@ -26,7 +26,7 @@ demo="${TAV_DEMO_DIR:-$build/demo}"
 port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
 if [ "$address" = "0.0.0.0" ]; then address=""; fi
-"$build/bin/TavRereviruAdmin" demo "$demo" --port "$port" --address "$address"
+"$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address"
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
 echo "Ajouter un utilisateur : $build/bin/TavRereviruAdmin adduser /I:$demo/TavRereviru.ini MVProd <login> [--admin]"

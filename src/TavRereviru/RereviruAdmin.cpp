@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwDicoSchema.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
@@ -69,47 +70,71 @@ std::string WriteDemoSettings(const TDemoSettings& S) {
 
 namespace {
 
-struct TDemoColumn {
-  const char* Name;
-  TKwFieldType Type;
-  int Size;
-  const char* Caption;
+// A demo row: column short names and values. The value of a link column is
+// the code of the linked row ("DEMO" for SOC_ID), found by its CODE column.
+struct TDemoRow {
+  std::vector<std::pair<const char*, const char*>> Values;
 };
 
-struct TDemoTable {
-  const char* Name;
-  const char* Prefix;
-  const char* Hint;
-  std::vector<TDemoColumn> Columns;
-  std::vector<std::vector<const char*>> Rows;  // values of the columns after the first
+struct TDemoRows {
+  const char* Table;
+  std::vector<TDemoRow> Rows;
 };
 
-const std::vector<TDemoTable>& DemoTables() {
-  static const std::vector<TDemoTable> Tables = {
-      {"TBLarticle", "ART", "Articles",
-       {{"ID", ftAutoInc, 0, "Identifiant"}, {"CODE", ftChar, 20, "Code"}, {"LIBELLE", ftChar, 60, "Libellé"},
-        {"PRIX", ftDouble, 0, "Prix unitaire"}, {"STOCK", ftInteger, 0, "Stock"}},
-       {{"VIS-M6", "Vis tête hexagonale M6x20", "0.12", "2500"},
-        {"ECR-M6", "Écrou M6", "0.05", "4000"},
-        {"PLT-200", "Platine acier 200 mm", "14.8", "35"},
-        {"ASM-001", "Support assemblé", "42.5", "12"}}},
-      {"TBLclient", "CLI", "Clients",
-       {{"ID", ftAutoInc, 0, "Identifiant"}, {"CODE", ftChar, 20, "Code"}, {"NOM", ftChar, 60, "Nom"},
-        {"VILLE", ftChar, 40, "Ville"}},
-       {{"DUPONT", "Dupont Mécanique", "Lyon"}, {"MARTIN", "Ateliers Martin", "Nantes"}}},
+// In the order the links need: a row names only rows made before it.
+const std::vector<TDemoRows>& DemoRows() {
+  static const std::vector<TDemoRows> Rows = {
+      {"TBLsociete", {{{{"CODE", "DEMO"}, {"DESI", "Mécanique de démonstration"}}}}},
+      {"TBLsite", {{{{"CODE", "LYON"}, {"DESI", "Usine de Lyon"}, {"SOC_ID", "DEMO"}}}}},
+      {"TBLunite",
+       {{{{"CODE", "U"}, {"DESI", "Unité"}}}, {{{"CODE", "KG"}, {"DESI", "Kilogramme"}}},
+        {{{"CODE", "M"}, {"DESI", "Mètre"}}}}},
+      {"TBLarticle",
+       {{{{"CODE", "VIS-M6"}, {"DESI1", "Vis tête hexagonale M6x20"}, {"PACH", "0.12"}, {"QTSTOCK", "2500"},
+          {"UNI_IDV", "U"}, {"UNI_IDM", "U"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}}},
+        {{{"CODE", "ECR-M6"}, {"DESI1", "Écrou M6"}, {"PACH", "0.05"}, {"QTSTOCK", "4000"}, {"UNI_IDV", "U"},
+          {"UNI_IDM", "U"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}}},
+        {{{"CODE", "PLT-200"}, {"DESI1", "Platine acier 200 mm"}, {"PACH", "14.8"}, {"QTSTOCK", "35"},
+          {"UNI_IDV", "U"}, {"UNI_IDM", "KG"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}}},
+        {{{"CODE", "ASM-001"}, {"DESI1", "Support assemblé"}, {"PACH", "42.5"}, {"QTSTOCK", "12"},
+          {"UNI_IDV", "U"}, {"UNI_IDM", "U"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}}}}},
   };
-  return Tables;
+  return Rows;
 }
 
-std::string ColumnDefinition(const TKwDbColumn& C) {
-  if (C.FieldType == ftUnknown || C.FieldType >= KwFieldTypeCount)
-    throw ERereviruSettings("Colonne " + C.Name + " : type inconnu");
-  std::string Def = Format(MySqlStrFieldDefs[C.FieldType], {C.Size > 0 ? C.Size : 1});
-  if (C.FieldType == ftAutoInc) Def += " NOT NULL AUTO_INCREMENT PRIMARY KEY";
-  return Def;
+TKwTblObject* TableByPrefix(TKwDictionary& Dico, const std::string& Prefix) {
+  for (int I = 0; I < Dico.GetCount(); ++I)
+    if (auto* T = dynamic_cast<TKwTblObject*>(Dico.Get(I)); T && SameText(T->GetString(2), Prefix)) return T;
+  return nullptr;
 }
 
-std::string Info(const std::vector<std::string>& Infos, size_t I) { return I < Infos.size() ? Infos[I] : std::string(); }
+// The INSERT of a demo row into Table: texts as literals, numbers checked,
+// a link column as the key of the row of its table with that code.
+TSqlText DemoInsert(TKwDictionary& Dico, TKwTblObject& Table, const TDemoRow& Row) {
+  const std::string Prefix = Table.GetString(2);
+  std::vector<TSqlText> Names, Values;
+  for (const auto& [Name, Value] : Row.Values) {
+    const TKwDbColumn* C = nullptr;
+    for (int I = 0; I < Table.GetColCount() && !C; ++I)
+      if (Table.GetColumns(I)->Name == Name) C = Table.GetColumns(I);
+    if (!C) throw ERereviruSettings("Ligne de démonstration : colonne " + Prefix + Name + " inconnue");
+    Names.push_back(SqlIdent(Prefix + Name));
+    if (C->Name.size() > 4 && C->Name[3] == '_' && C->LinkField == "ID") {
+      TKwTblObject* Linked = TableByPrefix(Dico, C->Name.substr(0, 4));
+      if (!Linked) throw ERereviruSettings("Ligne de démonstration : pas de table pour " + Prefix + Name);
+      const std::string P = Linked->GetString(2);
+      Values.push_back(TSqlText("(SELECT ") + SqlIdent(P + "ID") + TSqlFragment(" FROM ") + SqlIdent(Linked->Name()) +
+                       TSqlFragment(" WHERE ") + SqlIdent(P + "CODE") + TSqlFragment(" = ") +
+                       SqlLiteral(Value, deMySql) + TSqlFragment(")"));
+    } else if (C->FieldType == ftInteger || C->FieldType == ftDouble) {
+      Values.push_back(SqlNumberText(Value));
+    } else {
+      Values.push_back(SqlLiteral(Value, deMySql));
+    }
+  }
+  return TSqlText("INSERT INTO ") + SqlIdent(Table.Name()) + TSqlFragment(" (") + SqlJoin(Names, ", ") +
+         TSqlFragment(") VALUES (") + SqlJoin(Values, ", ") + TSqlFragment(")");
+}
 
 }  // namespace
 
@@ -120,54 +145,44 @@ bool ProjectHasUsers(const std::string& ProjectsPath, const std::string& Project
   return false;
 }
 
-int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project) {
-  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
-  std::string DbaKey;
-  bool HasTables = false;
-  for (const TKwDicoHeader& H : Dico->List()) {
-    if (H.Kind == dcDataBase && DbaKey.empty()) DbaKey = H.Key;
-    if (H.Kind == dcTable) HasTables = true;
+int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath, const std::string& Project) {
+  if (!fs::is_directory(fs::path(Source) / "Dico")) throw ERereviruSettings("Pas de dictionnaire dans " + Source);
+  const fs::path Target = fs::path(ProjectsPath) / Project;
+  {
+    auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+    for (const TKwDicoHeader& H : Dico->List())
+      if (H.Kind == dcTable) return 0;
   }
-  if (DbaKey.empty()) {
+  int Copied = 0;
+  for (const fs::directory_entry& E : fs::recursive_directory_iterator(fs::path(Source) / "Dico")) {
+    const fs::path To = Target / fs::relative(E.path(), Source);
+    if (E.is_directory()) {
+      fs::create_directories(To);
+    } else if (E.is_regular_file() && !fs::exists(To)) {
+      fs::copy_file(E.path(), To);
+      ++Copied;
+    }
+  }
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  Dico->Rebuild();
+  return Copied;
+}
+
+int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project) {
+  auto Server = TKwServerDico::Open(ProjectsPath, Project);
+  bool HasBase = false;
+  for (const TKwDicoHeader& H : Server->List()) HasBase = HasBase || H.Kind == dcDataBase;
+  if (!HasBase) {
     TKwDicoHeader H;
     H.Kind = dcDataBase;
     H.Name = "DBA" + LowerCase(Project);
     H.Hint = "Base de données de " + Project;
     std::vector<std::string> Infos(10);
     Infos[1] = RereviruSettings.SqlServer ? "SqlServer" : "MySql";
-    DbaKey = Dico->Write(H, Infos).Key;
-  }
-  std::vector<std::string> Seeded;
-  if (!HasTables) {
-    for (const TDemoTable& T : DemoTables()) {
-      std::vector<std::unique_ptr<TKwDbColumn>> Cols;
-      std::vector<const TKwDbColumn*> Refs;
-      int Rank = 0;
-      for (const TDemoColumn& C : T.Columns) {
-        auto Col = std::make_unique<TKwDbColumn>();
-        Col->Name = C.Name;
-        Col->FieldType = C.Type;
-        Col->Size = C.Size;
-        Col->Rank = Rank++;
-        Col->Caption = Col->Title = C.Caption;
-        Refs.push_back(Col.get());
-        Cols.push_back(std::move(Col));
-      }
-      TKwDicoHeader H;
-      H.Kind = dcTable;
-      H.Name = T.Name;
-      H.Hint = T.Hint;
-      H.Prefix = T.Prefix;
-      std::vector<std::string> Infos(10);
-      Infos[1] = DbaKey;
-      Infos[2] = std::string(T.Prefix) + "_";
-      Infos[TKwTblObject::kColumnsInfo] = EncodeColumns(Refs);
-      Dico->Write(H, Infos);
-      Seeded.push_back(T.Name);
-    }
+    Server->Write(H, Infos);
   }
 
-  TKwDbSettings Db = ProjectDatabaseSettings(*Dico);
+  TKwDbSettings Db = ProjectDatabaseSettings(*Server);
   if (Db.Engine != deMySql) throw ERereviruSettings("Le schéma de démonstration se crée sur MySQL seulement");
   std::unique_ptr<TKwDbBackend> Conn = OpenProjectDatabase(Db);
   std::vector<std::string> Existing = Conn->ListTables();
@@ -176,40 +191,20 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
       if (SameText(E, Name)) return true;
     return false;
   };
-  int Created = 0;
-  for (const TKwDicoHeader& H : Dico->List()) {
-    if (H.Kind != dcTable || Exists(H.Name)) continue;
-    TKwDicoHeader Read;
-    std::vector<std::string> Infos;
-    Dico->Read(H.Key, Read, Infos);
-    std::string Prefix = Info(Infos, 2);
-    auto Cols = DecodeColumns(Info(Infos, TKwTblObject::kColumnsInfo));
-    TSqlText Sql = TSqlText("CREATE TABLE ") + SqlIdent(H.Name) + TSqlFragment(" (");
-    bool First = true;
-    for (const auto& C : Cols) {
-      if (C->Calculated) continue;
-      if (!First) Sql += TSqlFragment(", ");
-      First = false;
-      Sql += SqlIdent(Prefix + C->Name) + TSqlFragment(" ") + TSqlText::Trusted(ColumnDefinition(*C));
-    }
-    Sql += TSqlFragment(") DEFAULT CHARSET=utf8mb4");
-    Conn->Execute(Sql);
-    ++Created;
-    // Demo rows go only into a demo table made just now.
-    for (const TDemoTable& T : DemoTables()) {
-      if (!SameText(T.Name, H.Name) || std::find(Seeded.begin(), Seeded.end(), T.Name) == Seeded.end()) continue;
-      for (const auto& Row : T.Rows) {
-        TSqlText Names, Values;
-        for (size_t I = 0; I < Row.size(); ++I) {
-          if (I) Names += TSqlFragment(", "), Values += TSqlFragment(", ");
-          const TDemoColumn& C = T.Columns[I + 1];
-          Names += SqlIdent(Prefix + C.Name);
-          Values += (C.Type == ftChar ? SqlLiteral(Row[I], deMySql) : SqlNumberText(Row[I]));
-        }
-        Conn->Execute(TSqlText("INSERT INTO ") + SqlIdent(H.Name) + TSqlFragment(" (") + Names +
-                      TSqlFragment(") VALUES (") + Values + TSqlFragment(")"));
-      }
-    }
+  auto Dico = std::make_unique<TKwDictionary>();
+  LoadServerObjects(*Server, *Dico, dcTable);
+  std::vector<std::string> Created;
+  for (int I = 0; I < Dico->GetCount(); ++I) {
+    auto& Table = static_cast<TKwTblObject&>(*Dico->Get(I));
+    if (Exists(Table.Name())) continue;
+    for (const TSqlText& Sql : TableSchemaStatements(Table, deMySql)) Conn->Execute(Sql);
+    Created.push_back(Table.Name());
   }
-  return Created;
+  // Demo rows go only into the tables made just now.
+  for (const TDemoRows& R : DemoRows()) {
+    auto* Table = dynamic_cast<TKwTblObject*>(Dico->ItemByName(R.Table, dcTable));
+    if (!Table || std::find(Created.begin(), Created.end(), Table->Name()) == Created.end()) continue;
+    for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
+  }
+  return static_cast<int>(Created.size());
 }

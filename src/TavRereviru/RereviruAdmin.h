@@ -1,8 +1,8 @@
 // Administration of the host's projects from the command line: a user added
 // to a project (through the server's own user code, password hashed), and
 // the demo set-up that scripts/run.sh makes on its first run (settings
-// file, project with its database object, tables, a few rows and a first
-// administrator).
+// file, the client's project copied in, its database and tables, a few
+// rows and a first administrator).
 #pragma once
 
 #include <string>
@@ -31,11 +31,19 @@ struct TDemoSettings {
 // scheduler, logs and data. Answers the settings file name.
 std::string WriteDemoSettings(const TDemoSettings& Settings);
 
+// Copies the object files of the project folder Source (the folder that
+// holds Dico/) into Project under ProjectsPath when that project has no
+// table object yet, keeping the files it already has, and rebuilds its
+// index from its files. Answers the number of files copied (0 when it had
+// tables). Raises ERereviruSettings when Source holds no dictionary.
+int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath, const std::string& Project);
+
 // The project's database and tables, loaded settings given (see
 // LoadRereviruSettings): a database object when the project has none, the
-// demo's table objects when it has no table, the database and every table
-// of the dictionary missing from it, with demo rows in the tables it
-// created. Answers the number of tables created.
+// database, and every table of the dictionary missing from it, created by
+// its schema statements (TableSchemaStatements), with demo rows (a
+// company, a site, units and articles) in the tables it created. Answers
+// the number of tables created.
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project);
 
 // True when the project has at least one user.

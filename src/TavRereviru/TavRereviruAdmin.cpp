@@ -1,8 +1,9 @@
 // TavRereviruAdmin: the server host's administration commands.
-//   demo <folder> [--port N] [--address A]
+//   demo <folder> --project <project folder> [--port N] [--address A]
 //       settings file of the demo folder (written on every run), and on the
-//       first run its project MVProd: database, tables, demo rows and the
-//       administrator "admin", whose generated password is printed once.
+//       first run its project MVProd: the project folder's dictionary copied
+//       in, the database and its tables, demo rows and the administrator
+//       "admin", whose generated password is printed once.
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -23,7 +24,7 @@ namespace {
 
 int Usage() {
   std::cerr << "Usage :\n"
-               "  TavRereviruAdmin demo <dossier> [--port N] [--address A]\n"
+               "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
                "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n";
   return 2;
 }
@@ -67,6 +68,7 @@ int Demo(std::vector<std::string> Args) {
   TDemoSettings S;
   std::string Port = TakeOption(Args, "--port", "3132");
   S.ListenAddress = TakeOption(Args, "--address", S.ListenAddress);
+  const std::string Source = TakeOption(Args, "--project", "");
   if (Args.size() != 1) return Usage();
   S.Folder = Args[0];
   try {
@@ -82,6 +84,8 @@ int Demo(std::vector<std::string> Args) {
   auto Lock = HoldPort(REREVIRU_CNXPORT);
   const std::string Project = "MVProd";
   if (ProjectHasUsers(REREVIRU_PRJPATH, Project)) return 0;
+  if (Source.empty()) throw ERereviruSettings("Le projet de démonstration se crée depuis un dossier : --project <dossier>");
+  CopyProjectFolder(Source, REREVIRU_PRJPATH, Project);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   EndMySqlLibraries();
   std::string Password = GeneratePassword();

@@ -1,7 +1,8 @@
 // The README's main command as CI runs it: scripts/run.sh in a fresh demo
 // folder, with no display, on the current build. A client logs in with the
-// user it printed, reads a demo table of the embedded database, and Ctrl+C
-// (SIGINT) stops the host.
+// user it printed, reads the demo rows of the embedded database, and Ctrl+C
+// (SIGINT) stops the host. The demo serves a copy of the client's project
+// folder, its tables made from the dictionary with a few rows.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -72,12 +73,28 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
   TAVCLIENT_INI.clear();
   EXPECT_NE(TransparentLoginProject(&Client, User, Password + "x", "Project", "MVProd"), 0);
   ASSERT_EQ(TransparentLoginProject(&Client, User, Password, "Project", "MVProd"), 0);
-  std::unique_ptr<TKwQuery> Q = QueryExec("SELECT ART_CODE, ART_STOCK FROM TBLarticle ORDER BY ART_ID");
+  // The client's article table, its units and site through their links.
+  std::unique_ptr<TKwQuery> Q = QueryExec(
+      "SELECT ART_CODE, ART_QTSTOCK, UNI_CODE, SIT_CODE, SOC_CODE FROM TBLarticle "
+      "LEFT JOIN TBLunite ON UNI_ID = ART_UNI_IDM LEFT JOIN TBLsite ON SIT_ID = ART_SIT_ID "
+      "LEFT JOIN TBLsociete ON SOC_ID = SIT_SOC_ID ORDER BY ART_ID");
   FDesignSession = nullptr;
   ASSERT_TRUE(Q);
   ASSERT_EQ(Q->RowCount, 4);
   EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
   EXPECT_EQ(Q->GetValues(1, 0), "2500");
+  EXPECT_EQ(Q->GetValues(2, 0), "U");
+  EXPECT_EQ(Q->GetValues(2, 2), "KG");
+  EXPECT_EQ(Q->GetValues(3, 3), "LYON");
+  EXPECT_EQ(Q->GetValues(4, 3), "DEMO");
+}
+
+// The table objects of the client's project folder.
+int ProjectTables() {
+  int N = 0;
+  for (const auto& E : fs::directory_iterator(std::string(TAV_SOURCE_DIR) + "/projects/MVProd/Dico/TBL"))
+    N += E.path().extension() == ".hv";
+  return N;
 }
 }  // namespace
 
@@ -100,6 +117,9 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   ASSERT_EQ(User, "admin") << Out;
   ASSERT_EQ(Password.size(), 16u) << Out;
   EXPECT_NE(Out.find("sur 127.0.0.1, port " + std::to_string(Port)), std::string::npos) << Out;
+  // The client's project, every table of its dictionary made.
+  EXPECT_NE(Out.find("MVProd créé (" + std::to_string(ProjectTables()) + " tables"), std::string::npos) << Out;
+  EXPECT_TRUE(fs::exists(Demo + "/projects/MVProd/Dico/TBL/Tbl17C0F.hv"));
   // Stored hashed only.
   for (const auto& E : fs::recursive_directory_iterator(Demo + "/projects")) {
     if (!E.is_regular_file()) continue;

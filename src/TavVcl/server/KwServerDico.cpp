@@ -103,6 +103,23 @@ TDicoRegistry& Registry() {
 
 }  // namespace
 
+int LoadServerObjects(TKwServerDico& Server, TKwDictionary& Dico, int Kind) {
+  int n = 0;
+  for (const TKwDicoHeader& h : Server.List()) {
+    if (Kind >= 0 && h.Kind != Kind) continue;
+    TKwDicoHeader header;
+    std::vector<std::string> infos;
+    Server.Read(h.Key, header, infos);
+    std::unique_ptr<TKwDicoObject> o = NewDicoObject(&Dico, header.Kind);
+    o->SetHeader(header);
+    o->SetInfos(std::move(infos));
+    o->SetLoaded(true);
+    Dico.AddObject(std::move(o));
+    ++n;
+  }
+  return n;
+}
+
 std::shared_ptr<TKwServerDico> TKwServerDico::Open(const std::string& ProjectsPath, const std::string& Project) {
   if (!PlainName(Project)) throw EKwDicoError("Nom de projet invalide : " + Project);
   std::string name = Project;

@@ -94,6 +94,11 @@ private:
   std::map<std::string, std::string> FTavFiles;               // old-format files by identifier
 };
 
+// Reads every object of Server's list (of Kind alone when Kind is given)
+// and puts it, loaded, into Dico, in the list's order: the project's
+// objects in memory, without a connection. Answers the number put.
+int LoadServerObjects(TKwServerDico& Server, TKwDictionary& Dico, int Kind = -1);
+
 // The dictionary of the connection's project (opened at first use and held
 // while the connection lives). Raises EKwRefused when the connection has
 // no project.

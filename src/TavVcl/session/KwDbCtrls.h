@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwXpressCtrl.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 
@@ -141,6 +142,37 @@ private:
   std::unique_ptr<TKwDataLink> FDataLink;
   std::string FExpression;
   std::string FRtFormat;
+};
+
+// A field holding a formula of the expression engine, shown as its
+// formula or, after a click of the button, its result.
+class TKwDbXpressCtrl : public TKwXpressCtrl {
+  TAV_PERSISTENT(TKwDbXpressCtrl)
+public:
+  explicit TKwDbXpressCtrl(TComponent* AOwner);
+  ~TKwDbXpressCtrl() override;
+
+  TKwDataLink* DataLink() const { return FDataLink.get(); }
+  TKwTable* DataSource() const;
+  void SetDataSource(TKwTable* Table);
+  std::string DataField() const;
+  void SetDataField(const std::string& Name);
+  TKwField* Field() const;
+
+  bool CanEdit() const override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+  void ActiveChange();
+  void RecordChange();
+  void UpdateData();
+  void UpdateText();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  std::unique_ptr<TKwDataLink> FDataLink;
 };
 
 // A Boolean field as a check box (or, with RadioBtnStyle, as one choice of

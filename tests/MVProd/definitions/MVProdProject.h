@@ -33,16 +33,7 @@ inline void CopyProject(const tavtest::TempDir& Projects, const std::string& Pro
 // Every object of the server's dictionary, loaded, in the order of its list.
 inline std::unique_ptr<TKwDictionary> LoadObjects(TKwServerDico& Server) {
   auto dico = std::make_unique<TKwDictionary>();
-  for (const TKwDicoHeader& h : Server.List()) {
-    TKwDicoHeader header;
-    std::vector<std::string> infos;
-    Server.Read(h.Key, header, infos);
-    std::unique_ptr<TKwDicoObject> o = NewDicoObject(dico.get(), header.Kind);
-    o->SetHeader(header);
-    o->SetInfos(std::move(infos));
-    o->SetLoaded(true);
-    dico->AddObject(std::move(o));
-  }
+  LoadServerObjects(Server, *dico);
   return dico;
 }
 

@@ -477,6 +477,33 @@ TEST_F(DbControlsOnServer, AButtonEditShowsTheFormsTextAndAnAutoCalcTheServersRe
   EXPECT_EQ(total->GetText(), "31/01/24");
 }
 
+TEST_F(DbControlsOnServer, AnExpressionEditStoresTheFormulaNeverTheResult) {
+  auto* x = new TKwDbXpressCtrl(Form);
+  x->SetParent(Form);
+  x->SetBounds(120, 190, 180, 21);
+  x->SetDataField("CDE_NOTE");
+  x->SetDataSource(&T);
+  ASSERT_TRUE(T.Edit());
+  T.Field("CDE_NOTE")->SetAsString("6 * 7");
+  EXPECT_EQ(x->Expression(), "6 * 7");
+  EXPECT_EQ(x->Mode(), xmFormule);
+  x->SetMode(xmResult);
+  char32_t c = 'a';
+  x->KeyPress(c);  // the result is not typed into
+  EXPECT_EQ(c, 0u);
+  x->SetModified(true);
+  x->UpdateData();
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "6 * 7");
+  x->SetMode(xmFormule);
+  x->SetFocus();
+  x->SelectAll();
+  SimulateText("1 + 1");
+  x->UpdateData();
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "1 + 1");
+  T.Cancel();
+  EXPECT_EQ(x->Expression(), "Urgent");
+}
+
 // Runs Confirm on the input dialog once it shows, then closes it with Result.
 class TDialogDriver {
 public:

@@ -390,12 +390,14 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
-                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox", "TKwCheckBox",
-                           "TKwRadioButton", "TKwDbEdit", "TKwDbLookup", "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit",
-                           "TKwDbAutoCalc"})
+                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox",
+                           "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
+                           "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
+                           "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
+                           "TKwDbXpressCtrl"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwTabSheet", "TKwPageControl", "TKwDbBrowse", "TKwDbXpressCtrl",
+       {"TKwDbBrowse",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start

@@ -1,0 +1,2 @@
+// Keeps the library buildable while its folders are empty.
+namespace MVProd { int libraryVersion() { return 1; } }

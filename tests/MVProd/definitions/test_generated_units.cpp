@@ -1,0 +1,137 @@
+// The builder's units of the client's dictionary, committed in
+// src/MVProd/definitions: generated again from projects/MVProd they are the
+// committed files byte for byte; a regeneration writes only what changed
+// and deletes what the builder wrote for objects that are gone; and the
+// client's library, once loaded, has registered every table of the folder,
+// found by prefix and by identifier, answering as the dictionary's
+// descriptor column by column.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../../TavVcl/builder/FieldInfoDump.h"
+#include "MVProdProject.h"
+#include "TavVcl/builder/HvProjectUnits.h"
+#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/session/KwRtDescriptors.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Committed() { return std::string(TAV_SOURCE_DIR) + "/src/MVProd/definitions"; }
+
+std::string ReadAll(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The .h and .cpp files of Folder by name, with their texts.
+std::map<std::string, std::string> UnitFiles(const std::string& Folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(Folder)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files[e.path().filename().string()] = ReadAll(e.path());
+  }
+  return files;
+}
+
+std::string Names(const std::map<std::string, std::string>& Files) {
+  std::string text;
+  for (const auto& [name, body] : Files) text += name + "\n";
+  return text;
+}
+
+// The first line where Got and Want part, numbered from 1.
+std::string FirstDifference(const std::string& Got, const std::string& Want) {
+  std::istringstream g(Got), w(Want);
+  std::string a, b;
+  for (int line = 1;; ++line) {
+    const bool more = static_cast<bool>(std::getline(g, a)), wanted = static_cast<bool>(std::getline(w, b));
+    if (!more && !wanted) return "same lines";
+    if (!more || !wanted || a != b)
+      return "line " + std::to_string(line) + ": generated \"" + (more ? a : "<end>") + "\", committed \"" +
+             (wanted ? b : "<end>") + "\"";
+  }
+}
+
+const char* const kRegenerate = "regenerate them: cmake --build build --target regenerate_definitions";
+
+TEST(GeneratedDefinitions, RegeneratedFromTheProjectFolderTheyAreTheCommittedFiles) {
+  tavtest::TempDir out;
+  const TProjectUnitsChange change = GenerateProjectUnits(mvtest::ProjectSource(), out.Path());
+  EXPECT_TRUE(change.Removed.empty());
+  const auto got = UnitFiles(out.Path()), want = UnitFiles(Committed());
+  // A header and a source per table, the main unit's stand-in and the
+  // enumerations' accessor unit.
+  EXPECT_EQ(got.size(), 2u * mvtest::ProjectTableCount() + 3);
+  ASSERT_EQ(Names(got), Names(want)) << kRegenerate;
+  for (const auto& [name, text] : got)
+    EXPECT_TRUE(text == want.at(name)) << name << ", " << FirstDifference(text, want.at(name)) << "; " << kRegenerate;
+}
+
+TEST(GeneratedDefinitions, ARegenerationWritesOnlyWhatChanged) {
+  tavtest::TempDir out;
+  for (const auto& [name, text] : UnitFiles(Committed())) std::ofstream(out.File(name), std::ios::binary) << text;
+  std::ofstream(out.File("UTBLunite.cpp"), std::ios::binary | std::ios::app) << "// edited\n";
+  // A unit of a table that left the dictionary, and a hand-written file.
+  std::ofstream(out.File("UTBLancien.h"), std::ios::binary) << ReadAll(out.File("UMain.h"));
+  std::ofstream(out.File("Notes.cpp")) << "// not generated\n";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(out.File("UTBLsite.cpp"), old);
+  const std::string index = ReadAll(mvtest::ProjectSource() + "/Dico/_System.hv");
+
+  const TProjectUnitsChange change = GenerateProjectUnits(mvtest::ProjectSource() + "/", out.Path());
+  EXPECT_EQ(change.Written, std::vector<std::string>{"UTBLunite.cpp"});
+  EXPECT_EQ(change.Removed, std::vector<std::string>{"UTBLancien.h"});
+  EXPECT_EQ(change.Unchanged, 2 * mvtest::ProjectTableCount() + 2);
+  EXPECT_EQ(UnitFiles(out.Path()).count("UTBLancien.h"), 0u);
+  EXPECT_EQ(ReadAll(out.File("Notes.cpp")), "// not generated\n");
+  EXPECT_EQ(fs::last_write_time(out.File("UTBLsite.cpp")), old);
+  EXPECT_EQ(ReadAll(out.File("UTBLunite.cpp")), ReadAll(Committed() + "/UTBLunite.cpp"));
+  // The project folder is read from a copy.
+  EXPECT_EQ(ReadAll(mvtest::ProjectSource() + "/Dico/_System.hv"), index);
+
+  tavtest::TempDir empty;
+  EXPECT_THROW(GenerateProjectUnits(empty.Path(), out.File("other")), ETavrixException);
+  EXPECT_FALSE(fs::exists(out.File("other")));
+}
+
+TEST(GeneratedDefinitions, TheLoadedLibraryRegistersEveryTableOfTheFolder) {
+  const std::string library = tavtest::TestBinDir() + "/../lib/libMVProdCore.so";
+  ASSERT_NE(dlopen(library.c_str(), RTLD_NOW), nullptr) << dlerror();
+  tavtest::TempDir projects;
+  mvtest::CopyProject(projects);
+  auto server = TKwServerDico::Open(projects.Path(), "MVProd");
+  auto dico = mvtest::LoadObjects(*server);
+  int tables = 0;
+  for (int i = 0; i < dico->GetCount(); ++i) {
+    auto* table = dynamic_cast<TKwTblObject*>(dico->Get(i));
+    if (!table) continue;
+    ++tables;
+    SCOPED_TRACE(table->Name());
+    const std::string prefix = table->GetString(2);
+    TKwRtTblItem* item = KwTblManager->TableByPrefix(prefix);
+    ASSERT_NE(item, nullptr) << kRegenerate;
+    EXPECT_EQ(KwTblManager->TableByPrefix(LowerCase(prefix)), item);
+    EXPECT_EQ(KwTblManager->TableByFileName(table->Key()), item);
+    EXPECT_EQ(item->TableName, table->Name());
+    const auto want = KwRtTableFromDico(*dico, *table);
+    EXPECT_EQ(buildertest::DumpTable(item), buildertest::DumpTable(want.get()));
+    for (int c = 0; c < table->GetColCount(); ++c) {
+      const std::string column = prefix + table->GetColumns(c)->Name;
+      EXPECT_EQ(buildertest::DumpFieldInfo(item, column), buildertest::DumpFieldInfo(want.get(), column));
+    }
+  }
+  EXPECT_EQ(tables, mvtest::ProjectTableCount());
+  EXPECT_EQ(KwTblManager->Count(), tables);
+}
+
+}  // namespace
