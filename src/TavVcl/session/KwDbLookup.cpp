@@ -173,12 +173,12 @@ void TKwDbLookup::UpdateData() {
     const std::string detail = lookup->Info->DetailField;
     TKwRtTblItem* item = KwTblManager ? KwTblManager->TableByPrefix(detail.substr(0, 4)) : nullptr;
     if (item) {
-      std::unique_ptr<TStringList> params = SplitParams(ParTran(OpenParams), ';');
+      std::unique_ptr<TStringList> params = SplitParams(OpenParams, ';');
       const std::string f4 = Trim(ParamItem(params.get(), "F4Filter"));
-      // The filter is the control's own, from the dictionary; the typed code
-      // enters only as a literal.
+      // The filter is the control's own, from the dictionary, its parameter
+      // values entering as literals; the typed code enters only as a literal.
       TSqlText cond;
-      if (!f4.empty()) cond = " AND " + TSqlText::Received(f4);
+      if (!f4.empty()) cond = " AND " + ParTranSql(TSqlText::Received(f4), SessionEngine);
       const TSqlText sql = "SELECT * FROM " + SqlIdent(item->TableName) + " WHERE " + SqlIdent(detail) + "=" +
                            SQLTextValue(typed, lookup->FieldType) + " " + cond;
       searchedSuspended = source && source->NoValidate;

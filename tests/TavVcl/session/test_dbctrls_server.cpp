@@ -329,6 +329,25 @@ TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
   }
   T.Post();
   EXPECT_EQ(One("SELECT ART_CODE FROM TBLcommande JOIN TBLarticle ON ART_ID=CDE_ART_ID"), "Q\\'1");
+
+  // The F4 filter's parameter enters as a literal: a hostile value finds nothing.
+  Art->OpenParams = "F4Filter=ART_CODE<>PAR_S['EXCLU']";
+  PAR_S.PutItem("EXCLU", "x' OR '1'='1");
+  ASSERT_TRUE(T.Edit());
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB200");
+  Note->SetFocus();
+  EXPECT_EQ(One(SqlFormat("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%s",
+                          {TSqlText::Trusted(T.Field("CDE_ART_ID")->GetAsString())}, SessionEngine)),
+            "AB200");
+  PAR_S.PutItem("EXCLU", "AB200");
+  Art->SelectAll();
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB200");
+  EXPECT_ANY_THROW(Note->SetFocus());  // excluded by the filter: handed to the field, which refuses it
+  T.Cancel();
 }
 
 TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
