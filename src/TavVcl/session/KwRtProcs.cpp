@@ -33,6 +33,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -58,6 +59,7 @@ TStringList* ShortCutList = nullptr;
 TStringList* FastReportParamsOut = nullptr;
 TForm* OpeningForm = nullptr;
 TForm* F4Form = nullptr;
+bool RUNTIME_MODE = false;
 TKwTable* F4Table = nullptr;
 TKwXPress* XPress = nullptr;
 std::string DicoGUID;
@@ -479,7 +481,10 @@ void DoInitialization() {
                    &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
                    &TKwRadioButton::StaticClass(), &TKwPageControl::StaticClass(), &TKwTabSheet::StaticClass(),
                    &TKwNavBut::StaticClass(), &TKwSearchEdit::StaticClass(), &TKwXpressCtrl::StaticClass(),
-                   &TKwSynEdit::StaticClass()});
+                   &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
+                   &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
+                   &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
+                   &TKwDbXpressCtrl::StaticClass()});
 }
 
 void DoFinalization() {

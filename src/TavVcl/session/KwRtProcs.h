@@ -45,6 +45,9 @@ extern TForm* OpeningForm;
 // The selection form and the chosen record while a lookup's AfterF4 handler runs.
 extern TForm* F4Form;
 extern TKwTable* F4Table;
+// Set by the generated application's start: the data controls follow the
+// dictionary (a lookup's button) instead of the column names of the design.
+extern bool RUNTIME_MODE;
 // The expression object of EvalExpr: made by the run time's start (or the
 // first EvalExpr), freed at its end.
 extern TKwXPress* XPress;

@@ -392,11 +392,12 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
                            "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox",
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
-                           "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit"})
+                           "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
+                           "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
+                           "TKwDbXpressCtrl"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwDbEdit", "TKwDbLookup",
-        "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
+       {"TKwDbBrowse",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start

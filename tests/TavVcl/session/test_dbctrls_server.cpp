@@ -1,0 +1,662 @@
+// The data-aware edits, check box and lookup on a form shown offscreen,
+// bound to tables of the application server on the embedded MariaDB
+// server: state, style and format from the field, typing from the
+// keyboard, a refused value keeping the focus, a typed code stored as the
+// linked identifier, and the detail selection of F4.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SessionServer.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwFieldInfo.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwTable.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class TArticleItem : public TKwRtTblItem {
+public:
+  TArticleItem() : TKwRtTblItem(nullptr) {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "CODE") Info.FieldType = ftChar;
+  }
+};
+
+class TOrderItem : public TKwRtTblItem {
+public:
+  TOrderItem() : TKwRtTblItem(nullptr) {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "QTE") {
+      Info.FieldType = ftDouble;
+      Info.DataSize = 8;
+      Info.Decimals = 2;
+    }
+    if (Bare == "NOTE") {
+      Info.FieldType = ftChar;
+      Info.DataSize = 20;
+    }
+    if (Bare == "URG") Info.FieldType = ftBoolean;
+    if (Bare == "SIT_ID") Info.FieldType = ftInteger;
+    if (Bare == "ETAT" || Bare == "CANAUX") Info.FieldType = ftEnum;
+    if (Bare == "ART_ID") {
+      Info.FieldType = ftInteger;
+      Info.HasRelation = true;
+      Info.DetailField = "ART_ID";
+      Info.DetailForm = "FRMlkart";
+      Info.ControlLabel = "Article";
+    }
+  }
+};
+
+// The selection form of the articles.
+class TFRMlkart : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMlkart)
+public:
+  explicit TFRMlkart(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwTable* TBLart;
+};
+TAV_DEFINE_COMPONENT(TFRMlkart, TKwBaseForm, m) { m.Field("TBLart", &TFRMlkart::TBLart); }
+
+const char kSelection[] = R"(object FRMlkart: TFRMlkart
+  Caption = 'Articles'
+  object TBLart: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE FROM TBLarticle'
+  end
+end
+)";
+
+class DbControlsOnServer : public sesstest::SessionServerTest {
+protected:
+  static void SetUpTestSuite() {
+    MsgDisableUI();
+    InitializeRtProcs();
+    RegisterResource("TFRMlkart", kSelection, sizeof kSelection - 1);
+    if (!KwFrmManager->FindFormClass("TFRMlkart")) KwFrmManager->RegisterItem(TFRMlkart::StaticClass());
+  }
+  void SetUp() override {
+    sesstest::SessionServerTest::SetUp();
+    SavedManager = KwTblManager;
+    KwTblManager = &Manager;
+    Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
+    Manager.RegisterItem("Tbl00002", "TBLcommande", "CDE_", &Order);
+    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15))");
+    // Codes that differ only by a quote or a backslash.
+    Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('AB100'), ('AB200'), ('Q''1\\\\'), ('Q''1'), ('Q\\\\''1')");
+    // The order's state and channels: enumerations of the dictionary.
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    std::vector<const TKwDbColumn*> columns;
+    TKwDbColumn state, channels, urgent;
+    urgent.Name = "URG";
+    urgent.FieldType = ftBoolean;
+    columns.push_back(&urgent);
+    for (auto [col, name, values] :
+         {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée"},
+          std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web"}}) {
+      TKwDicoHeader e;
+      e.Kind = dcEnum;
+      e.Name = std::string("ENU") + name;
+      e = dico->Write(e, {"", values, ""});
+      col->Name = name;
+      col->FieldType = ftEnum;
+      col->EnumId = e.Key;
+      columns.push_back(col);
+    }
+    TKwDicoHeader table;
+    table.Kind = dcTable;
+    table.Name = "TBLcommande";
+    table.Prefix = "CDE";
+    dico->Write(table, {"", "", "", "", EncodeColumns(columns)});
+    Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ART_ID INT, CDE_QTE DOUBLE, "
+         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT, CDE_ETAT BIGINT, CDE_CANAUX BIGINT)");
+    Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX) "
+         "VALUES (1, 0, 'Urgent', 'X', 3, 2, 5)");
+    ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, "
+                          "CDE_CANAUX, ART_CODE FROM TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+              0);
+    T.VisualMode = true;
+    TKwField* code = T.Field("ART_CODE");
+    code->Info->DetailField = "ART_CODE";
+    code->Info->LeftJoinStr = "CDE_ART_ID";  // the display copy of the linked record's code
+    Form = TForm::CreateNew(nullptr);
+    Form->SetBounds(0, 0, 420, 200);
+    Form->SetCaption("Commande");
+    Qte = Make<TKwDbEdit>("EDTqte", "CDE_QTE", 40, "Quantité");
+    Note = Make<TKwDbEdit>("EDTnote", "CDE_NOTE", 70, "Note");
+    Art = Make<TKwDbLookup>("LKPart", "CDE_ART_ID", 100, "Article");
+    Art->SetLookupSource(&T);
+    Art->SetLookupField("ART_CODE");
+    Urg = new TKwDbCheckBox(Form);
+    Urg->SetName("CHKurg");
+    Urg->SetParent(Form);
+    Urg->SetBounds(120, 132, 15, 15);
+    Urg->SetCaption("Urgente");
+    Urg->SetDataField("CDE_URG");
+    Urg->SetDataSource(&T);
+    State = new TKwDbEnum(Form);
+    State->SetName("ENUetat");
+    State->SetParent(Form);
+    State->SetBounds(120, 160, 180, 21);
+    State->SetCaption("État");
+    State->SetDataField("CDE_ETAT");
+    State->SetDataSource(&T);
+    Form->SetBounds(0, 0, 420, 230);
+    Form->Show();
+  }
+  void TearDown() override {
+    if (InEditModes(T.State)) T.Cancel();
+    delete Form;
+    // The selection forms go before the session they query through.
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
+    T.Close();
+    PAR_I.PutItem("GP_MASKMS", 0);
+    KwTblManager = SavedManager;
+    sesstest::SessionServerTest::TearDown();
+  }
+  template <class C>
+  C* Make(const char* Name, const char* Column, int Top, const char* Caption) {
+    auto* c = new C(Form);
+    c->SetName(Name);
+    c->SetParent(Form);
+    c->SetBounds(120, Top, 180, 21);
+    c->SetCaption(Caption);
+    c->SetDataField(Column);
+    c->SetDataSource(&T);
+    return c;
+  }
+  static std::string ScreenshotDir() {
+    const char* d = std::getenv("TAV_SHEET_DIR");
+    return d && *d ? d : "/tmp";
+  }
+
+  TKwTblManager Manager;
+  TKwTblManager* SavedManager = nullptr;
+  TArticleItem Article;
+  TOrderItem Order;
+  TKwTable T{nullptr};
+  TForm* Form = nullptr;
+  TKwDbEdit *Qte = nullptr, *Note = nullptr;
+  TKwDbLookup* Art = nullptr;
+  TKwDbCheckBox* Urg = nullptr;
+  TKwDbEnum* State = nullptr;
+};
+
+TEST_F(DbControlsOnServer, StateStyleAndFormatFollowTheField) {
+  struct TCase {
+    const char* Name;
+    TKwFieldType Type;
+    int Size, Decimals;
+    const char* RtFormat;
+    const char* DefaultDouble;  // EDIT_DEFAULT_DOUBLE_FORMAT
+    TKwEditStyle Style;
+    const char* Format;  // "" : not checked
+    int MaxLength;
+  } cases[] = {
+      {"double 10.3", ftDouble, 10, 3, "", "", esNumeric, "#########0.000", 14},
+      {"double with the parameter", ftDouble, 10, 3, "", "# ##0.0", esNumeric, "# ##0.0", 14},
+      {"integer", ftInteger, 6, 0, "", "", esNumeric, "#####0", 6},
+      {"quoted override", ftInteger, 6, 0, "'0.00'", "", esNumeric, "0.00", 4},
+      {"text", ftChar, 8, 0, "", "", esNormal, "", 8},
+      {"date", ftDate, 8, 0, "", "", esDate, "DD/MM/YYYY", -1},
+  };
+  TKwField* f = T.Field("CDE_QTE");
+  const TKwFieldType type = f->FieldType;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f->FieldType = c.Type;
+    f->Info->DataSize = c.Size;
+    f->Info->Decimals = c.Decimals;
+    f->DisplayFormat.clear();
+    PAR_S.PutItem("EDIT_DEFAULT_DOUBLE_FORMAT", c.DefaultDouble);
+    PAR_S.PutItem("LOC_DATE_FORMAT", "DD/MM/YYYY");
+    Qte->SetRtFormat(c.RtFormat);
+    Qte->ActiveChange();
+    EXPECT_EQ(Qte->EditStyle(), c.Style);
+    if (*c.Format) {
+      EXPECT_EQ(Qte->Format(), c.Format);
+    }
+    if (c.MaxLength >= 0) {
+      EXPECT_EQ(Qte->MaxLength(), c.MaxLength);
+    }
+  }
+  f->FieldType = type;
+  PAR_S.PutItem("EDIT_DEFAULT_DOUBLE_FORMAT", "");
+
+  // Letter case from the option text.
+  TKwField* note = T.Field("CDE_NOTE");
+  note->Info->Picture = "CHARCASE=U";
+  Note->ActiveChange();
+  EXPECT_EQ(Note->CharCase(), ecUpperCase);
+  note->Info->Picture = "CHARCASE=X";
+  Note->ActiveChange();
+  EXPECT_EQ(Note->CharCase(), ecNormal);
+
+  // A link column that is not a key is disabled; a key column takes the key mode.
+  auto* id = new TKwDbEdit(Form);
+  id->SetDataField("CDE_ART_ID");
+  id->SetDataSource(&T);
+  EXPECT_EQ(id->GetCurrentMode(), emDisabled);
+  T.Field("CDE_ART_ID")->KeyPart = true;
+  id->ActiveChange();
+  EXPECT_EQ(id->GetCurrentMode(), emKey);
+  T.Field("CDE_ART_ID")->KeyPart = false;
+  // Without a field: disabled, with the placeholder.
+  auto* none = new TKwDbEdit(Form);
+  none->SetName("EDTnone");
+  none->SetDataField("CDE_ABSENT");
+  none->SetDataSource(&T);
+  EXPECT_EQ(none->GetCurrentMode(), emDisabled);
+  EXPECT_EQ(none->GetText(), "(CDE_ABSENT)");
+}
+
+TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
+  EXPECT_EQ(Note->GetText(), "Urgent");
+  EXPECT_EQ(Qte->GetText(), "0");
+  Qte->SetFocus();
+  ASSERT_EQ(T.State, dsBrowse);
+  SimulateText("12");  // the zero is replaced and the table enters edit mode
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(Qte->GetText(), "12");
+  Note->SetFocus();  // leaving stores the text
+  EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 12);
+  SimulateText("!");
+  SimulateKey(VK_ESCAPE, {}, 27);
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "Urgent");
+  EXPECT_EQ(Note->GetText(), "Urgent");
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 12);
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande"), "12");
+
+  // Control characters other than the editing ones are dropped while browsing.
+  char32_t c = 2;
+  Note->KeyPress(c);
+  EXPECT_EQ(c, 0u);
+  EXPECT_EQ(T.State, dsBrowse);
+
+  // The check box writes the field and the display follows the record.
+  EXPECT_TRUE(Urg->Checked());
+  Urg->Click();
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_FALSE(T.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_FALSE(Urg->Checked());
+  T.Cancel();
+  EXPECT_TRUE(Urg->Checked());
+  // On a read-only table a click changes nothing.
+  T.SetReadOnly(true);
+  Urg->Click();
+  EXPECT_TRUE(Urg->Checked());
+  EXPECT_EQ(T.State, dsBrowse);
+  T.SetReadOnly(false);
+}
+
+TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
+  EXPECT_EQ(Art->GetText(), "AB100");
+  struct TCase {
+    const char* Typed;
+    const char* Code;  // of the stored article
+  } cases[] = {{"AB200", "AB200"}, {"Q'1\\", "Q'1\\"}, {"Q'1", "Q'1"}, {"Q\\'1", "Q\\'1"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Art->SetFocus();
+    Art->SelectAll();
+    SimulateText(c.Typed);
+    Note->SetFocus();
+    const std::string id = T.Field("CDE_ART_ID")->GetAsString();
+    EXPECT_EQ(One(SqlFormat("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%s", {TSqlText::Trusted(id)},
+                            SessionEngine)),
+              c.Code);
+    EXPECT_TRUE(T.Field("CDE_ART_ID")->Validated);
+  }
+  T.Post();
+  EXPECT_EQ(One("SELECT ART_CODE FROM TBLcommande JOIN TBLarticle ON ART_ID=CDE_ART_ID"), "Q\\'1");
+
+  // The F4 filter's parameter enters as a literal: a hostile value finds nothing.
+  Art->OpenParams = "F4Filter=ART_CODE<>PAR_S['EXCLU']";
+  PAR_S.PutItem("EXCLU", "x' OR '1'='1");
+  ASSERT_TRUE(T.Edit());
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB200");
+  Note->SetFocus();
+  EXPECT_EQ(One(SqlFormat("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%s",
+                          {TSqlText::Trusted(T.Field("CDE_ART_ID")->GetAsString())}, SessionEngine)),
+            "AB200");
+  PAR_S.PutItem("EXCLU", "AB200");
+  Art->SelectAll();
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB200");
+  EXPECT_ANY_THROW(Note->SetFocus());  // excluded by the filter: handed to the field, which refuses it
+  T.Cancel();
+}
+
+TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("ZZ' OR ''='");
+  try {
+    Note->SetFocus();
+    ADD_FAILURE() << "the code was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(Art->Focused());
+  EXPECT_TRUE(Art->Modified());
+  EXPECT_EQ(Art->SelLength(), static_cast<int>(Art->GetText().size()));
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(One("SELECT CDE_ART_ID FROM TBLcommande"), "1");  // nothing posted
+  State->SetEditIndex(2);  // the state's caption
+  std::string shot = ScreenshotDir() + "/dbcontrols-refused-code.png";
+  RenderToPng(Form, shot);
+}
+
+TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
+  PAR_I.PutItem("GP_MASKMS", 7);
+  int64_t maskDuring = -1;
+  Art->BeforeF4 = [&](TObject*) { maskDuring = PAR_I["GP_MASKMS"]; };
+  Art->OpenParams = "F4Filter=ART_ID>0";
+  std::string params;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
+        timer.SetEnabled(false);
+        params = f->LstParams().Text();
+        f->SetModalResult(mrCancel);
+        return;
+      }
+  };
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  EXPECT_EQ(maskDuring, 4);  // the record's site 3
+  EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
+  EXPECT_NE(params.find("_SeekOnID_=X"), std::string::npos) << params;
+  EXPECT_NE(params.find("F4Filter=ART_ID>0"), std::string::npos) << params;
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+
+  // A selection that fails still gives the mask back.
+  Art->BeforeF4 = [](TObject*) { throw ETavrixException("refusé"); };
+  EXPECT_THROW(Art->CallDetail(), ETavrixException);
+  EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
+  EXPECT_FALSE(InEventHandler);
+}
+
+TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
+  ASSERT_EQ(T.Field("CDE_ETAT")->FieldType, ftEnum);
+  // Sorted by their list text (the codes, first column); the second value shown.
+  EXPECT_EQ(State->Items()->Text(), "A\r\nB\r\nV\r\n");
+  EXPECT_EQ(State->GetText(), "V");
+  // The order of ListItems, and the edit and list columns apart.
+  State->SetListItems("3;1");
+  State->SetEditIndex(1);
+  State->SetListIndex(2);
+  EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\n");
+  EXPECT_EQ(State->GetText(), "");  // the second value is not offered
+  State->SetListItems("");  // the list only
+  EXPECT_EQ(State->GetText(), "");
+  State->SetListIndex(40);
+  EXPECT_EQ(State->ListIndex(), 32);
+  EXPECT_EQ(State->GetText(), "V");
+  State->SetListIndex(0);
+  EXPECT_EQ(State->ListIndex(), 1);
+  State->SetListIndex(2);
+
+  // Choosing an item writes its bit into the field.
+  State->SetItemIndex(State->Items()->IndexOf("Annulée"));
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
+  EXPECT_EQ(State->GetText(), "A");
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ETAT FROM TBLcommande"), "4");
+
+  // Multi-select: the count of checked values, and the union of their bits.
+  auto* channels = new TKwDbEnum(Form);
+  channels->SetParent(Form);
+  channels->SetMultiSelect(true);
+  channels->SetDataField("CDE_CANAUX");
+  channels->SetDataSource(&T);
+  EXPECT_EQ(channels->GetText(), "2/3");
+  const int web = channels->Items()->IndexOf("W");
+  EXPECT_TRUE(channels->Checked(web));
+  channels->SetChecked(web, false);
+  channels->DoChange();
+  EXPECT_EQ(T.Field("CDE_CANAUX")->GetAsInt64(), 1);
+  EXPECT_EQ(channels->GetText(), "1/3");
+  T.Cancel();
+
+  // Standalone: a value of its own, and OnDataChange still told.
+  auto* own = new TKwDbEnum(Form);
+  own->SetParent(Form);
+  own->SetDataField("CDE_ETAT");
+  own->SetDataSource(&T);
+  own->Standalone = true;
+  int told = 0;
+  own->OnDataChange = [&](TObject*) { ++told; };
+  own->SetItemIndex(own->Items()->IndexOf("B"));
+  EXPECT_EQ(own->StandaloneValue, 1);
+  EXPECT_EQ(T.State, dsBrowse);
+  EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
+  EXPECT_GT(told, 0);
+}
+
+TEST_F(DbControlsOnServer, AButtonEditShowsTheFormsTextAndAnAutoCalcTheServersResult) {
+  auto* btn = new TKwDbBtnEdit(Form);
+  btn->SetParent(Form);
+  btn->SetText("libre");
+  btn->SetDataSource(&T);
+  EXPECT_EQ(btn->GetText(), "libre");  // no handler: the text stays
+  btn->OnGetData = [&](TObject*, std::string& Value) {
+    TKwField* absent = T.FieldByName("CDE_ABSENT");  // the quiet lookup while it runs
+    Value = (absent ? "?" : "") + T.Field("CDE_NOTE")->GetAsString() + " / " + T.Field("ART_CODE")->GetAsString();
+  };
+  btn->UpdateText();
+  EXPECT_EQ(btn->GetText(), "Urgent / AB100");
+  btn->OnGetData = [](TObject*, std::string&) { throw ETavrixException("boum"); };
+  btn->UpdateText();
+  EXPECT_EQ(btn->GetText(), "");
+
+  auto* total = new TKwDbAutoCalc(Form);
+  total->SetParent(Form);
+  total->SetName("ACLtotal");
+  EXPECT_EQ(total->GetText(), "(ACLtotal)");
+  total->SetExpression("SUM(CDE_QTE)");
+  EXPECT_EQ(total->GetText(), "[SUM(CDE_QTE)]");
+  total->SetEditStyle(esNumeric);
+  total->SetFormat("0.00");
+  total->SetResult("12.5");
+  EXPECT_DOUBLE_EQ(total->Value(), 12.5);
+  total->SetResult("abc");
+  EXPECT_DOUBLE_EQ(total->Value(), 12.5);
+  total->SetEditStyle(esDate);
+  total->SetFormat("DD/MM/YY");
+  total->SetResult("20240131");
+  EXPECT_EQ(total->GetText(), "31/01/24");
+  total->SetResult("2024-01");
+  EXPECT_EQ(total->GetText(), "31/01/24");
+}
+
+TEST_F(DbControlsOnServer, AnExpressionEditStoresTheFormulaNeverTheResult) {
+  auto* x = new TKwDbXpressCtrl(Form);
+  x->SetParent(Form);
+  x->SetBounds(120, 190, 180, 21);
+  x->SetDataField("CDE_NOTE");
+  x->SetDataSource(&T);
+  ASSERT_TRUE(T.Edit());
+  T.Field("CDE_NOTE")->SetAsString("6 * 7");
+  EXPECT_EQ(x->Expression(), "6 * 7");
+  EXPECT_EQ(x->Mode(), xmFormule);
+  x->SetMode(xmResult);
+  char32_t c = 'a';
+  x->KeyPress(c);  // the result is not typed into
+  EXPECT_EQ(c, 0u);
+  x->SetModified(true);
+  x->UpdateData();
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "6 * 7");
+  x->SetMode(xmFormule);
+  x->SetFocus();
+  x->SelectAll();
+  SimulateText("1 + 1");
+  x->UpdateData();
+  EXPECT_EQ(T.Field("CDE_NOTE")->GetAsString(), "1 + 1");
+  T.Cancel();
+  EXPECT_EQ(x->Expression(), "Urgent");
+}
+
+// Runs Confirm on the input dialog once it shows, then closes it with Result.
+class TDialogDriver {
+public:
+  TDialogDriver(std::function<void(TForm&)> Confirm, int Result) : FTimer(nullptr) {
+    FTimer.SetInterval(10);
+    FTimer.OnTimer = [this, Confirm, Result](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TForm* f = Screen->Forms(i); f && f->Visible() && f->Modal()) {
+          FTimer.SetEnabled(false);
+          Confirm(*f);
+          f->SetModalResult(Result);
+          return;
+        }
+    };
+  }
+
+private:
+  TTimer FTimer;
+};
+
+template <class C>
+C* ControlOf(TForm& Form, int Index) {
+  int n = 0;
+  for (int i = 0; i < Form.ControlCount(); ++i)
+    if (auto* c = dynamic_cast<C*>(Form.Controls(i)))
+      if (n++ == Index) return c;
+  return nullptr;
+}
+
+TEST_F(DbControlsOnServer, DbInput2ReturnsTheEnteredValuesOfTheGetAndSayLines) {
+  TStringList values, results;
+  // An empty definition asks nothing; one without GET or SAY lines neither.
+  results.SetText("untouched");
+  EXPECT_TRUE(DbInput2("", "", &values, &results, nullptr, &T));
+  EXPECT_TRUE(DbInput2("", "REM;x;CDE_NOTE", &values, &results, nullptr, &T));
+  EXPECT_EQ(results.Text(), "untouched\r\n");
+
+  // The second line is skipped after its kind: the third takes the third
+  // value and gives the second result.
+  values.SetText(std::string("3\n\n") + "Rappeler\n" + std::string(1, '\0') + "\n");
+  const std::string def = "GET;Quantité;CDE_QTE\nGET;Absent;CDE_AUCUN\nGET;;CDE_NOTE\nSAY;Urgente;CDE_URG\n"
+                          "GET;État;CDE_ETAT;;;;;EI=2,LI=2";
+  T.Field("CDE_NOTE")->Info->ControlLabel = "Remarque";
+  int clientWidth = 0, widest = 0;
+  bool noteLocked = true, urgLocked = false;
+  TDialogDriver driver(
+      [&](TForm& f) {
+        auto* qte = ControlOf<TKwDbEdit>(f, 0);
+        auto* note = ControlOf<TKwDbEdit>(f, 1);
+        ASSERT_TRUE(qte && note);
+        EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), 3);
+        EXPECT_EQ(note->GetText(), "Rappeler");
+        EXPECT_EQ(note->Caption(), "Remarque :");
+        noteLocked = note->EditMode() == emLock;
+        urgLocked = ControlOf<TKwDbCheckBox>(f, 0)->EditMode() == emLock;
+        qte->SetFocus();
+        qte->SelectAll();
+        SimulateText("7.5");
+        note->SetFocus();
+        clientWidth = f.ClientWidth();
+        widest = 0;
+        for (const char* c : {"Quantité", "Remarque :", "Urgente :", "État :"})
+          widest = std::max(widest, DefaultCanvas()->TextWidth(c));
+        RenderToPng(&f, ScreenshotDir() + "/dbinput2-dialog.png");
+      },
+      mrOk);
+  ASSERT_TRUE(DbInput2("", def, &values, &results, nullptr, &T));
+  EXPECT_FALSE(noteLocked);
+  EXPECT_TRUE(urgLocked);
+  EXPECT_GT(clientWidth, widest + 50);
+  ASSERT_EQ(results.Count(), 4);
+  EXPECT_EQ(results.Strings(0), "7.5");
+  EXPECT_EQ(results.Strings(1), "Rappeler");
+  EXPECT_EQ(results.Strings(2), "X");
+  EXPECT_EQ(One("SELECT CDE_NOTE FROM TBLcommande"), "Rappeler");
+
+  // Cancelled: the results stay, the edits are dropped.
+  TDialogDriver cancel([](TForm&) {}, mrCancel);
+  EXPECT_FALSE(DbInput2("Titre", "GET;Note;CDE_NOTE", &values, &results, nullptr, &T));
+  EXPECT_EQ(results.Count(), 4);
+}
+
+TEST_F(DbControlsOnServer, DbInputKeepsTheUsersRowAndGivesADateAsAnSqlLiteral) {
+  class TParamItem : public TKwRtTblItem {
+  public:
+    TParamItem() : TKwRtTblItem(nullptr) {}
+    void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+      if (Bare == "ID") Info.FieldType = ftAutoInc;
+      if (Bare == "USERNAME" || Bare == "LIB") Info.FieldType = ftChar;
+      if (Bare == "DEBUT") Info.FieldType = ftDate;
+    }
+  } params;
+  Manager.RegisterItem("Tbl00003", "TBLparam", "PAR_", &params);
+  Exec("CREATE TABLE TBLparam (PAR_ID INT AUTO_INCREMENT PRIMARY KEY, PAR_USERNAME CHAR(20), PAR_DEBUT CHAR(8), "
+       "PAR_LIB CHAR(20))");
+  USERINFO->SetValue("TAVUSER", "jdupont");
+  TKwDbColumn start;
+  start.Name = "DEBUT";
+  start.FieldType = ftDate;
+  TKwDicoHeader table;
+  table.Kind = dcTable;
+  table.Name = "TBLparam";
+  table.Prefix = "PAR";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(table, {"", "", "", "", EncodeColumns({&start})});
+  LOC_DATE_FORMAT = "DD/MM/YYYY";
+  TStringList values, results;
+  values.SetText("31/01/2024\nLot A\n");
+  TDialogDriver driver(
+      [&](TForm& f) {
+        auto* lib = ControlOf<TKwDbEdit>(f, 1);
+        EXPECT_EQ(lib->GetText(), "Lot A");
+        EXPECT_EQ(ControlOf<TKwDbEdit>(f, 0)->GetText(), "31/01/2024");
+        lib->SetFocus();
+        lib->SelectAll();
+        SimulateText("Lot B");
+        ControlOf<TKwDbEdit>(f, 0)->SetFocus();
+        RenderToPng(&f, ScreenshotDir() + "/dbinput-dialog.png");
+      },
+      mrOk);
+  ASSERT_TRUE(DbInput("", "Début~PAR_DEBUT\nLibellé~PAR_LIB", &values, &results, nullptr));
+  ASSERT_EQ(results.Count(), 2);
+  EXPECT_EQ(results.Strings(0), SqlDate(EncodeDate(2024, 1, 31), ftDate, SessionEngine).Str());
+  EXPECT_EQ(results.Strings(1), "Lot B");
+  EXPECT_EQ(One("SELECT PAR_LIB FROM TBLparam WHERE PAR_USERNAME='jdupont'"), "Lot B");
+
+  // The next call finds the row; a line of code 0 keeps its value; a bad column asks nothing.
+  values.SetText(std::string(1, '\0') + "\n");
+  std::string shown;
+  TDialogDriver again([&](TForm& f) { shown = ControlOf<TKwDbEdit>(f, 0)->GetText(); }, mrCancel);
+  EXPECT_FALSE(DbInput("", "Libellé~PAR_LIB", &values, &results, nullptr));
+  EXPECT_EQ(shown, "Lot B");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLparam"), "1");
+  EXPECT_FALSE(DbInput("", "Libellé~PARLIB", &values, &results, nullptr));
+  EXPECT_FALSE(DbInput("", "Libellé~XYZ_LIB", &values, &results, nullptr));
+}
+
+}  // namespace
