@@ -1,0 +1,89 @@
+// Conversions and roundings without the database: durations, rounding
+// modes, safe division, date texts, ISO week labels, hours as a clock text
+// and loose number texts.
+#include <gtest/gtest.h>
+
+#include "MVProd/shell/MvConvert.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+TEST(Conversions, TimeUnitsGiveDecimalHours) {
+  struct Case {
+    double Duration;
+    const char* Unit;
+    double Hours;
+  } cases[] = {{90, "MIN", 1.5}, {1.45, "HM", 1.75}, {1.30, "HM", 1.5}, {5400, "SEC", 1.5},
+               {2.25, "HC", 2.25}, {7, "XX", 7}, {0, "MIN", 0}};
+  for (const Case& c : cases) EXPECT_NEAR(ConvTimeUnit(c.Duration, c.Unit), c.Hours, 1e-9) << c.Unit << " " << c.Duration;
+}
+
+TEST(Conversions, RoundValueByMode) {
+  struct Case {
+    double Value;
+    int Decimals;
+    const char* Mode;
+    double Result;
+  } cases[] = {
+      {2.345, 2, "N", 2.35},  {2.341, 2, "S", 2.35},  {2.349, 2, "I", 2.34}, {-2.345, 2, "N", -2.35},
+      {2.34, 2, "S", 2.34},   {2.344, 2, "N", 2.34},  {-2.341, 2, "S", -2.35}, {-2.349, 2, "I", -2.34},
+      {0, 2, "S", 0},         {12.5, 0, "N", 13},     {12.4, 0, "S", 13},    {1250, -2, "N", 1300},
+      // Just below one half by less than the tolerance still rounds up.
+      {0.49999999999, 0, "N", 1}, {0.4999999, 0, "N", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(RoundValue(c.Value, c.Decimals, c.Mode), c.Result) << c.Value << " " << c.Decimals << c.Mode;
+  EXPECT_EQ(RoundValue(1e300, 400, "N"), 0);
+}
+
+TEST(Conversions, SafeDivGivesZeroForAZeroDivisor) {
+  EXPECT_EQ(SafeDiv(5, 0), 0);
+  EXPECT_DOUBLE_EQ(SafeDiv(5, 2), 2.5);
+  EXPECT_EQ(ZeroValue(), 0);
+}
+
+TEST(Conversions, DateTexts) {
+  EXPECT_EQ(YmdToDate(" 20240315 "), EncodeDate(2024, 3, 15));
+  EXPECT_EQ(YmdToDate("240315"), 0);
+  EXPECT_EQ(YmdToDate(""), 0);
+  EXPECT_THROW(YmdToDate("20241332"), EConvertError);
+  EXPECT_THROW(YmdToDate("2024ab15"), EConvertError);
+
+  EXPECT_EQ(FormatYmdText("20240315"), "15/03/2024");
+  EXPECT_EQ(FormatYmdText("240315"), "15/03/24");
+
+  EXPECT_EQ(StrToDateTimeSafe("pas une date"), 0);
+  EXPECT_EQ(StrToDateTimeSafe(""), 0);
+  EXPECT_EQ(DateTextToYmd(FormatDateTime("dd/mm/yyyy hh:nn", EncodeDate(2024, 3, 15) + 0.5)), "20240315");
+  EXPECT_EQ(DateTextToYmd("n'importe"), "");
+}
+
+TEST(Conversions, WeekLabelIsTheCalendarYearAndTheIsoWeek) {
+  struct Case {
+    int Y, M, D;
+    const char* Label;
+  } cases[] = {{2024, 12, 30, "24/01"}, {2021, 1, 3, "21/53"}, {2021, 1, 4, "21/01"},
+               {2026, 12, 17, "26/51"}, {2009, 12, 31, "09/53"}};
+  for (const Case& c : cases) EXPECT_EQ(WeekLabel(EncodeDate(c.Y, c.M, c.D)), c.Label);
+  EXPECT_EQ(WeekLabel(0), " /  ");
+}
+
+TEST(Conversions, HoursAsClockText) {
+  struct Case {
+    double Hours;
+    const char* Text;
+  } cases[] = {{0, "00:00:00"},        {1.5, "01:30:00"},        {2.0125, "02:00:45"}, {123.25, "123:15:00"},
+               // Seconds that round to 60 carry into the minutes, and on into the hours.
+               {0.999999, "01:00:00"}, {0.5 - 0.1 / 3600, "00:30:00"}, {10 + 59.9999 / 60, "11:00:00"}};
+  for (const Case& c : cases) EXPECT_EQ(HoursToTimeText(c.Hours), c.Text) << c.Hours;
+}
+
+TEST(Conversions, LooseNumberTexts) {
+  struct Case {
+    const char* Text;
+    double Value;
+  } cases[] = {{" 1 234,5 ", 1234.5}, {"12.75", 12.75}, {"-3,5", -3.5}, {"", 0}, {"abc", 0}, {"1,2,3", 0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(StrToFloatLoose(c.Text), c.Value) << c.Text;
+}
+
+}  // namespace
