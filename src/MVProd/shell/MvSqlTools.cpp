@@ -8,6 +8,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Format.h"
@@ -155,6 +156,32 @@ void DeleteWhere(std::string_view Table, const TSqlText& Condition) {
     // A deletion the table's rules refuse leaves the row: stop there.
     if (q.RecCount >= before) break;
   }
+}
+
+void RenumberField(TKwCustomQuery& Table, std::string_view Column, int64_t Limit) {
+  const std::string column(Column);
+  TKwField* field = Table.Field(column);
+  const int64_t current = StrToInt64Def(Trim(field->GetAsString()), 0);
+  if (current != 0 && current <= Limit) return;
+  const TSqlText table = SqlIdent(Table.TableItem->TableName), name = SqlIdent(column);
+  auto q = QueryExec("SELECT %1:s FROM %0:s ORDER BY %1:s", {table, name});
+  int64_t free = 0, found = 0;
+  for (int r = 0; r < q->RowCount; ++r) {
+    const int64_t v = StrToInt64(Trim(q->GetValues(0, r)));
+    if (v != r + 1) {
+      free = r + 1;
+      found = v;
+      break;
+    }
+  }
+  if (free == 0 || found == 0 || free > Limit) return;
+  QueryExec("UPDATE %0:s SET %1:s=%2:d WHERE %1:s=%3:d", {table, name, free, current});
+  Table.QuietSet = true;
+  field->SetAsString(IntToStr(free));
+  Table.QuietSet = false;
+  // The record's id may be the renumbered column: the row list is read
+  // again, positioned on the new number.
+  Table.OpenQuery(TSqlText::Trusted(Table.SqlText), SqlFormat("%s=%d", {name, free}, SessionEngine));
 }
 
 double GetArticlePmp(int32_t ArtId) { return QueryFloat("SELECT ART_PMP FROM TBLarticle WHERE ART_ID=%d", {ArtId}); }

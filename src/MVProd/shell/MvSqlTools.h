@@ -64,6 +64,14 @@ TSqlSelectText ParseSqlSelect(std::string_view Sql);
 // client deletion with the table's own rules.
 void DeleteWhere(std::string_view Table, const TSqlText& Condition);
 
+class TKwCustomQuery;
+// Keeps Column of Table's current record (company, site, rights-group ids)
+// within 1..Limit: a record at 0 or above Limit takes the first number the
+// table's rows leave free, in the database and in the record, and the table
+// is re-read on it. A stored value that is no whole number raises
+// EConvertError.
+void RenumberField(TKwCustomQuery& Table, std::string_view Column, int64_t Limit);
+
 // Weighted average price ART_PMP of the article; 0 when none.
 double GetArticlePmp(int32_t ArtId);
 // FIC_ART_IDRUB of the article's accounting family; 0 when none.

@@ -3,7 +3,10 @@
 // and loose number texts.
 #include <gtest/gtest.h>
 
+#include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvConvert.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -84,6 +87,44 @@ TEST(Conversions, LooseNumberTexts) {
     double Value;
   } cases[] = {{" 1 234,5 ", 1234.5}, {"12.75", 12.75}, {"-3,5", -3.5}, {"", 0}, {"abc", 0}, {"1,2,3", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(StrToFloatLoose(c.Text), c.Value) << c.Text;
+}
+
+class ShellConvert : public mvtest::ProjectSessionTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionTest::SetUp();
+    SessionEngine = deMySql;
+    Exec("INSERT INTO TBLmonnaie (MON_ID, MON_CODE, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES "
+         "(1, 'USD', 2, 2, 4), (2, 'JPY', 0.5, 0, 9), (3, 'ZER', 0, 2, 2)");
+    Exec("INSERT INTO TBLconvuni (CVU_ID, CVU_UNI_IDSRC, CVU_UNI_IDDES, CVU_CRES, CVU_ARRONDI) VALUES "
+         "(1, 10, 20, 1000, 1), (2, 10, 30, 0, 2)");
+  }
+};
+
+TEST_F(ShellConvert, CurrenciesWithTheirRounding) {
+  EXPECT_DOUBLE_EQ(ConvMonnaie(0, 0, "M", 1.23456), 1.23456);
+  EXPECT_DOUBLE_EQ(ConvMonnaieMt(1, 0, 1.005), 2.01);
+  EXPECT_DOUBLE_EQ(ConvMonnaiePx(1, 0, 1.00005), 2.0001);
+  EXPECT_DOUBLE_EQ(ConvMonnaieMt(1, 2, 1.3), 5);  // the target's rounding wins
+  EXPECT_DOUBLE_EQ(ConvMonnaiePx(0, 2, 1.3), 2.6);  // 9 decimals: unrounded
+  EXPECT_THROW(ConvMonnaieMt(9, 0, 1), Exception);  // aborted with its message
+  EXPECT_THROW(ConvMonnaieMt(0, 9, 1), Exception);  // aborted with its message
+  EXPECT_THROW(ConvMonnaieMt(1, 3, 1), EZeroDivide);
+  EXPECT_DOUBLE_EQ(RoundCurrency(1, 2.345), 2.35);
+  EXPECT_DOUBLE_EQ(RoundCurrency(9, 2.345), 2.345);
+}
+
+TEST_F(ShellConvert, UnitsWithThePairsRoundingBothWays) {
+  EXPECT_DOUBLE_EQ(RoundQtyUnit(10, 20, 1.23456), 1234.6);
+  EXPECT_DOUBLE_EQ(RoundQtyUnit(20, 10, 1500), 1.5);
+  EXPECT_DOUBLE_EQ(RoundQtyUnit(10, 40, 7.77), 7.77);  // no pair
+  EXPECT_DOUBLE_EQ(RoundQtyUnit(10, 0, 7.77), 7.77);
+  EXPECT_DOUBLE_EQ(RoundQtyUnit(10, 20, 0), 0);
+  const TUnitConv same = GetUnitConvFactor(10, 10);
+  EXPECT_EQ(same.Factor, 1);
+  EXPECT_EQ(same.Decimals, NO_ROUNDING);
+  EXPECT_EQ(GetUnitConvFactor(10, 30).Factor, 0);
+  EXPECT_THROW(GetUnitConvFactor(30, 10), EZeroDivide);
 }
 
 }  // namespace

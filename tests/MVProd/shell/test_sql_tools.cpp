@@ -119,3 +119,42 @@ TEST_F(ShellSql, DeleteWhereRemovesTheRowsThatMeetTheCondition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellSql, RenumberFieldGivesTheFirstFreeNumber) {
+  struct Case {
+    std::vector<int> Ids;
+    int Current;
+    const char* After;
+    int CurrentAfter;
+  } cases[] = {
+      {{1, 2, 3, 65}, 65, "1,2,3,4", 4},
+      {{1, 2, 4, 65}, 65, "1,2,3,4", 3},
+      {{1, 2, 3}, 2, "1,2,3", 2},
+  };
+  for (const Case& c : cases) {
+    Exec("DELETE FROM TBLsociete");
+    for (int id : c.Ids)
+      Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (" + std::to_string(id) + ", 'S" + std::to_string(id) + "')");
+    TKwCustomQuery q(nullptr);
+    ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLsociete"), 0);
+    ASSERT_TRUE(q.Seek("SOC_ID=%d", {c.Current}));
+    RenumberField(q, "SOC_ID", 64);
+    EXPECT_EQ(QueryList("SELECT SOC_ID FROM TBLsociete ORDER BY SOC_ID", {}), c.After);
+    EXPECT_EQ(q.Field("SOC_ID")->GetAsString(), std::to_string(c.CurrentAfter));
+    EXPECT_EQ(q.Field("SOC_CODE")->GetAsString(), "S" + std::to_string(c.Current));
+  }
+  // No number is free within 1..64: nothing changes.
+  Exec("DELETE FROM TBLsociete");
+  for (int id = 1; id <= 65; ++id)
+    Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (" + std::to_string(id) + ", 'S" + std::to_string(id) + "')");
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLsociete"), 0);
+  ASSERT_TRUE(q.Seek("SOC_ID=%d", {65}));
+  RenumberField(q, "SOC_ID", 64);
+  EXPECT_EQ(QueryInt("SELECT MAX(SOC_ID) FROM TBLsociete", {}), 65);
+  EXPECT_EQ(q.Field("SOC_ID")->GetAsString(), "65");
+}
+
+}  // namespace
