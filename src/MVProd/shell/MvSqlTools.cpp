@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -156,6 +157,28 @@ void DeleteWhere(std::string_view Table, const TSqlText& Condition) {
     // A deletion the table's rules refuse leaves the row: stop there.
     if (q.RecCount >= before) break;
   }
+}
+
+TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const TSqlText& Condition,
+                         TKwDbEngine Engine) {
+  const TSqlText table = SqlIdent(Table), column = SqlIdent(Column);
+  if (Engine == deSqlServer)
+    return SqlFormat(
+        ";WITH TMP AS ( SELECT %0:s, ROW_NUMBER() OVER (ORDER BY %0:s) AS RowNumber FROM %1:s WHERE %2:s ) UPDATE TMP "
+        "SET %0:s=Rownumber",
+        {column, table, Condition}, Engine);
+  const size_t underscore = Column.find('_');
+  if (underscore == std::string_view::npos)
+    throw EConvertError(Format("Colonne sans préfixe : %s", {std::string(Column)}));
+  const TSqlText id = SqlIdent(std::string(Column.substr(0, underscore + 1)) + "ID");
+  return SqlFormat(
+      "UPDATE %1:s JOIN (SELECT %3:s AS TMP_ID, ROW_NUMBER() OVER (ORDER BY %0:s) AS TMP_RANG FROM %1:s WHERE %2:s) "
+      "AS TMP ON TMP.TMP_ID=%1:s.%3:s SET %1:s.%0:s=TMP.TMP_RANG",
+      {column, table, Condition, id}, Engine);
+}
+
+void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition) {
+  QueryExec(RenumberRowsSql(Table, Column, Condition, SessionEngine));
 }
 
 void RenumberField(TKwCustomQuery& Table, std::string_view Column, int64_t Limit) {

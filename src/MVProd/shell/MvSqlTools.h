@@ -64,6 +64,14 @@ TSqlSelectText ParseSqlSelect(std::string_view Sql);
 // client deletion with the table's own rules.
 void DeleteWhere(std::string_view Table, const TSqlText& Condition);
 
+// The statement that renumbers Column of Table's rows meeting Condition
+// 1, 2, 3 ... in the order of their present values, in Engine's form (a
+// numbered CTE on SQL Server, a join on the numbered rows by the table's id
+// column, the column's prefix followed by "ID", on MySQL).
+TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const TSqlText& Condition,
+                         TKwDbEngine Engine);
+void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition);
+
 class TKwCustomQuery;
 // Keeps Column of Table's current record (company, site, rights-group ids)
 // within 1..Limit: a record at 0 or above Limit takes the first number the

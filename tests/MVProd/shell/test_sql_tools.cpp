@@ -122,6 +122,20 @@ TEST_F(ShellSql, DeleteWhereRemovesTheRowsThatMeetTheCondition) {
 
 namespace {
 
+TEST(SqlText, RenumberRowsOnSqlServerIsANumberedCte) {
+  EXPECT_EQ(RenumberRowsSql("TBLenumeres", "ENU_RANG", "ENU_ENT_ID=1", deSqlServer).Str(),
+            ";WITH TMP AS ( SELECT ENU_RANG, ROW_NUMBER() OVER (ORDER BY ENU_RANG) AS RowNumber FROM TBLenumeres "
+            "WHERE ENU_ENT_ID=1 ) UPDATE TMP SET ENU_RANG=Rownumber");
+  EXPECT_THROW(RenumberRowsSql("TBLenumeres", "RANG", "1=1", deMySql), EConvertError);
+  EXPECT_THROW(RenumberRowsSql("TBLenumeres", "ENU_RANG;x", "1=1", deMySql), EConvertError);
+}
+
+TEST_F(ShellSql, RenumberRowsInTheirPresentOrder) {
+  Exec("INSERT INTO TBLenumeres (ENU_ID, ENU_ENT_ID, ENU_RANG) VALUES (1, 1, 10), (2, 1, 5), (3, 1, 20), (4, 2, 7)");
+  RenumberRows("TBLenumeres", "ENU_RANG", SqlFormat("ENU_ENT_ID=%d", {1}, deMySql));
+  EXPECT_EQ(QueryList("SELECT ENU_RANG FROM TBLenumeres ORDER BY ENU_ID", {}), "2,1,3,7");
+}
+
 TEST_F(ShellSql, RenumberFieldGivesTheFirstFreeNumber) {
   struct Case {
     std::vector<int> Ids;
