@@ -4,6 +4,7 @@
 
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwQueryParser.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -146,6 +147,17 @@ TSqlSelectText ParseSqlSelect(std::string_view Sql) {
     p.From = t;
   }
   return p;
+}
+
+std::string BuildTableSelect(TKwDictionary& Dico, std::string_view TableName, const TStrings* Columns) {
+  for (int i = 0; i < Dico.GetCount(); ++i) {
+    const auto* table = dynamic_cast<const TKwTblObject*>(Dico.Get(i));
+    if (!table || CompareText(table->Name(), TableName) != 0) continue;
+    std::string columns, from;
+    table->BuildSqlSelect(Columns, columns, from);
+    return "SELECT " + columns + " FROM " + from;
+  }
+  return "";
 }
 
 void DeleteWhere(std::string_view Table, const TSqlText& Condition) {

@@ -60,6 +60,13 @@ struct TSqlSelectText {
 };
 TSqlSelectText ParseSqlSelect(std::string_view Sql);
 
+class TKwDictionary;
+class TStrings;
+// "SELECT columns FROM table and its joins" of the dictionary table named
+// TableName (case ignored) for Columns (names without the prefix; nullptr:
+// every column); empty when the dictionary has no such table.
+std::string BuildTableSelect(TKwDictionary& Dico, std::string_view TableName, const TStrings* Columns);
+
 // Deletes Table's rows that meet Condition one by one, each an ordinary
 // client deletion with the table's own rules.
 void DeleteWhere(std::string_view Table, const TSqlText& Condition);

@@ -110,6 +110,19 @@ TEST_F(ShellSql, ListTextAndFieldById) {
   EXPECT_EQ(GetFieldById("TBLarticle", "ART_DESI1", "ART_ID", 9), "");
 }
 
+TEST_F(ShellSql, TableSelectWithItsJoinsRunsOnTheServer) {
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (1, 'MV')");
+  Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_SOC_ID) VALUES (1, 'NANTES', 1)");
+  TStringList columns;
+  columns.Add("CODE");
+  const std::string all = BuildTableSelect(Dico, "tblSITE", nullptr);
+  EXPECT_EQ(all.rfind("SELECT ", 0), 0u) << all;
+  EXPECT_NE(all.find(" FROM TBLsite"), std::string::npos) << all;
+  EXPECT_EQ(QueryValue(TSqlText::Trusted(all + " WHERE SIT_ID=1")).empty(), false);
+  EXPECT_EQ(QueryValue(TSqlText::Trusted(BuildTableSelect(Dico, "TBLsite", &columns))), "NANTES");
+  EXPECT_EQ(BuildTableSelect(Dico, "TBLabsente", nullptr), "");
+}
+
 TEST_F(ShellSql, DeleteWhereRemovesTheRowsThatMeetTheCondition) {
   Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_PMP) VALUES (1, 'A1', 1), (2, 'B2', 5), (3, 'C3', 6)");
   DeleteWhere("TBLarticle", SqlFormat("ART_PMP>%d", {4}, deMySql));
