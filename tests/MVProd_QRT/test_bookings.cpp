@@ -338,7 +338,7 @@ TEST_F(WebBookings, OtherKindsOfValidation) {
   }
   EXPECT_EQ(Count("1 = 1"), Rows);
   TTransac R;
-  Operator(R, "TRANSFERT");
+  Operator(R, "SYNTHESE");
   EXPECT_THROW(R.Valide(), std::logic_error);
 }
 

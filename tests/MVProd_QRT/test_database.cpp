@@ -272,7 +272,6 @@ TEST_F(WebDatabase, TheCounterIncreaseIsAtomicAcrossConnections) {
 }
 
 TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
-  Exec("CREATE TABLE TBLnomlot (NLT_ID INT, NLT_LOT_IDP INT, NLT_LOT_IDF INT)");
   Exec("INSERT INTO TBLnomlot VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, 7, 8)");
   auto Db = Connect();
   std::string Sql =

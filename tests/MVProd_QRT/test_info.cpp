@@ -21,7 +21,7 @@ class WebInfo : public webtest::EngineDbTest {
         "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI) VALUES (161, 'ATE_PRE', 'Présence'), "
         "(125, 'ATE_OF', 'OF'), (40, 'ATE_NET', 'Nettoyage')");
     Exec("INSERT INTO TBLtiers VALUES (5, 'C001')");
-    Exec("INSERT INTO TBLTETNOMENC VALUES (3, 'Nomenc A')");
+    Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI) VALUES (3, 'Nomenc A')");
     Exec("INSERT INTO TBLFAMCOMPTA VALUES (2, 'FAM2')");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_FIC_ID) VALUES (10, 'A1', "

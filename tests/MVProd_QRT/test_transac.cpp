@@ -132,9 +132,9 @@ class WebChecks : public webtest::EngineDbTest {
         "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID) VALUES (600, "
         "'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, "
         "0, 12)");
-    Exec("INSERT INTO TBLligmove VALUES (700, 601)");
+    Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_ID) VALUES (700, 601)");
     Exec("INSERT INTO TBLstkmove VALUES (800, 700, 900)");
-    Exec("INSERT INTO TBLlot VALUES (900, 'BF.LOT2')");
+    Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (900, 'BF.LOT2')");
   }
 };
 

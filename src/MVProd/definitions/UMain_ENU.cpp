@@ -7,4 +7,1064 @@
 
 #include "UMain_ENU.h"
 
+static TKwRtENUabsoupc* FENUabsoupc = nullptr;
+TKwRtEnuItem* ENUabsoupc() {
+	if (!FENUabsoupc) FENUabsoupc = new TKwRtENUabsoupc(nullptr);
+	return FENUabsoupc;
+}
+
+static TKwRtENUactetat* FENUactetat = nullptr;
+TKwRtEnuItem* ENUactetat() {
+	if (!FENUactetat) FENUactetat = new TKwRtENUactetat(nullptr);
+	return FENUactetat;
+}
+
+static TKwRtENUactstate* FENUactstate = nullptr;
+TKwRtEnuItem* ENUactstate() {
+	if (!FENUactstate) FENUactstate = new TKwRtENUactstate(nullptr);
+	return FENUactstate;
+}
+
+static TKwRtENUacvtype* FENUacvtype = nullptr;
+TKwRtEnuItem* ENUacvtype() {
+	if (!FENUacvtype) FENUacvtype = new TKwRtENUacvtype(nullptr);
+	return FENUacvtype;
+}
+
+static TKwRtENUartetat* FENUartetat = nullptr;
+TKwRtEnuItem* ENUartetat() {
+	if (!FENUartetat) FENUartetat = new TKwRtENUartetat(nullptr);
+	return FENUartetat;
+}
+
+static TKwRtENUassof* FENUassof = nullptr;
+TKwRtEnuItem* ENUassof() {
+	if (!FENUassof) FENUassof = new TKwRtENUassof(nullptr);
+	return FENUassof;
+}
+
+static TKwRtENUattachment* FENUattachment = nullptr;
+TKwRtEnuItem* ENUattachment() {
+	if (!FENUattachment) FENUattachment = new TKwRtENUattachment(nullptr);
+	return FENUattachment;
+}
+
+static TKwRtENUavtdevis* FENUavtdevis = nullptr;
+TKwRtEnuItem* ENUavtdevis() {
+	if (!FENUavtdevis) FENUavtdevis = new TKwRtENUavtdevis(nullptr);
+	return FENUavtdevis;
+}
+
+static TKwRtENUbasecalc* FENUbasecalc = nullptr;
+TKwRtEnuItem* ENUbasecalc() {
+	if (!FENUbasecalc) FENUbasecalc = new TKwRtENUbasecalc(nullptr);
+	return FENUbasecalc;
+}
+
+static TKwRtENUbasenomenc* FENUbasenomenc = nullptr;
+TKwRtEnuItem* ENUbasenomenc() {
+	if (!FENUbasenomenc) FENUbasenomenc = new TKwRtENUbasenomenc(nullptr);
+	return FENUbasenomenc;
+}
+
+static TKwRtENUbcalc* FENUbcalc = nullptr;
+TKwRtEnuItem* ENUbcalc() {
+	if (!FENUbcalc) FENUbcalc = new TKwRtENUbcalc(nullptr);
+	return FENUbcalc;
+}
+
+static TKwRtENUbech* FENUbech = nullptr;
+TKwRtEnuItem* ENUbech() {
+	if (!FENUbech) FENUbech = new TKwRtENUbech(nullptr);
+	return FENUbech;
+}
+
+static TKwRtENUbesfais* FENUbesfais = nullptr;
+TKwRtEnuItem* ENUbesfais() {
+	if (!FENUbesfais) FENUbesfais = new TKwRtENUbesfais(nullptr);
+	return FENUbesfais;
+}
+
+static TKwRtENUcivilite* FENUcivilite = nullptr;
+TKwRtEnuItem* ENUcivilite() {
+	if (!FENUcivilite) FENUcivilite = new TKwRtENUcivilite(nullptr);
+	return FENUcivilite;
+}
+
+static TKwRtENUcodeacti* FENUcodeacti = nullptr;
+TKwRtEnuItem* ENUcodeacti() {
+	if (!FENUcodeacti) FENUcodeacti = new TKwRtENUcodeacti(nullptr);
+	return FENUcodeacti;
+}
+
+static TKwRtENUcodtransac* FENUcodtransac = nullptr;
+TKwRtEnuItem* ENUcodtransac() {
+	if (!FENUcodtransac) FENUcodtransac = new TKwRtENUcodtransac(nullptr);
+	return FENUcodtransac;
+}
+
+static TKwRtENUcondit* FENUcondit = nullptr;
+TKwRtEnuItem* ENUcondit() {
+	if (!FENUcondit) FENUcondit = new TKwRtENUcondit(nullptr);
+	return FENUcondit;
+}
+
+static TKwRtENUcrittyp* FENUcrittyp = nullptr;
+TKwRtEnuItem* ENUcrittyp() {
+	if (!FENUcrittyp) FENUcrittyp = new TKwRtENUcrittyp(nullptr);
+	return FENUcrittyp;
+}
+
+static TKwRtENUcrtstat* FENUcrtstat = nullptr;
+TKwRtEnuItem* ENUcrtstat() {
+	if (!FENUcrtstat) FENUcrtstat = new TKwRtENUcrtstat(nullptr);
+	return FENUcrtstat;
+}
+
+static TKwRtENUctresult* FENUctresult = nullptr;
+TKwRtEnuItem* ENUctresult() {
+	if (!FENUctresult) FENUctresult = new TKwRtENUctresult(nullptr);
+	return FENUctresult;
+}
+
+static TKwRtENUctrlechant* FENUctrlechant = nullptr;
+TKwRtEnuItem* ENUctrlechant() {
+	if (!FENUctrlechant) FENUctrlechant = new TKwRtENUctrlechant(nullptr);
+	return FENUctrlechant;
+}
+
+static TKwRtENUctrlsais* FENUctrlsais = nullptr;
+TKwRtEnuItem* ENUctrlsais() {
+	if (!FENUctrlsais) FENUctrlsais = new TKwRtENUctrlsais(nullptr);
+	return FENUctrlsais;
+}
+
+static TKwRtENUctrlstat* FENUctrlstat = nullptr;
+TKwRtEnuItem* ENUctrlstat() {
+	if (!FENUctrlstat) FENUctrlstat = new TKwRtENUctrlstat(nullptr);
+	return FENUctrlstat;
+}
+
+static TKwRtENUctrltyp* FENUctrltyp = nullptr;
+TKwRtEnuItem* ENUctrltyp() {
+	if (!FENUctrltyp) FENUctrltyp = new TKwRtENUctrltyp(nullptr);
+	return FENUctrltyp;
+}
+
+static TKwRtENUdocstatus* FENUdocstatus = nullptr;
+TKwRtEnuItem* ENUdocstatus() {
+	if (!FENUdocstatus) FENUdocstatus = new TKwRtENUdocstatus(nullptr);
+	return FENUdocstatus;
+}
+
+static TKwRtENUechmv* FENUechmv = nullptr;
+TKwRtEnuItem* ENUechmv() {
+	if (!FENUechmv) FENUechmv = new TKwRtENUechmv(nullptr);
+	return FENUechmv;
+}
+
+static TKwRtENUedietat* FENUedietat = nullptr;
+TKwRtEnuItem* ENUedietat() {
+	if (!FENUedietat) FENUedietat = new TKwRtENUedietat(nullptr);
+	return FENUedietat;
+}
+
+static TKwRtENUedinature* FENUedinature = nullptr;
+TKwRtEnuItem* ENUedinature() {
+	if (!FENUedinature) FENUedinature = new TKwRtENUedinature(nullptr);
+	return FENUedinature;
+}
+
+static TKwRtENUeditype* FENUeditype = nullptr;
+TKwRtEnuItem* ENUeditype() {
+	if (!FENUeditype) FENUeditype = new TKwRtENUeditype(nullptr);
+	return FENUeditype;
+}
+
+static TKwRtENUetatcde* FENUetatcde = nullptr;
+TKwRtEnuItem* ENUetatcde() {
+	if (!FENUetatcde) FENUetatcde = new TKwRtENUetatcde(nullptr);
+	return FENUetatcde;
+}
+
+static TKwRtENUetatinv* FENUetatinv = nullptr;
+TKwRtEnuItem* ENUetatinv() {
+	if (!FENUetatinv) FENUetatinv = new TKwRtENUetatinv(nullptr);
+	return FENUetatinv;
+}
+
+static TKwRtENUetatligcd* FENUetatligcd = nullptr;
+TKwRtEnuItem* ENUetatligcd() {
+	if (!FENUetatligcd) FENUetatligcd = new TKwRtENUetatligcd(nullptr);
+	return FENUetatligcd;
+}
+
+static TKwRtENUetatligof* FENUetatligof = nullptr;
+TKwRtEnuItem* ENUetatligof() {
+	if (!FENUetatligof) FENUetatligof = new TKwRtENUetatligof(nullptr);
+	return FENUetatligof;
+}
+
+static TKwRtENUetatstk* FENUetatstk = nullptr;
+TKwRtEnuItem* ENUetatstk() {
+	if (!FENUetatstk) FENUetatstk = new TKwRtENUetatstk(nullptr);
+	return FENUetatstk;
+}
+
+static TKwRtENUetattetgam* FENUetattetgam = nullptr;
+TKwRtEnuItem* ENUetattetgam() {
+	if (!FENUetattetgam) FENUetattetgam = new TKwRtENUetattetgam(nullptr);
+	return FENUetattetgam;
+}
+
+static TKwRtENUetattetnom* FENUetattetnom = nullptr;
+TKwRtEnuItem* ENUetattetnom() {
+	if (!FENUetattetnom) FENUetattetnom = new TKwRtENUetattetnom(nullptr);
+	return FENUetattetnom;
+}
+
+static TKwRtENUfacetat* FENUfacetat = nullptr;
+TKwRtEnuItem* ENUfacetat() {
+	if (!FENUfacetat) FENUfacetat = new TKwRtENUfacetat(nullptr);
+	return FENUfacetat;
+}
+
+static TKwRtENUflagtrt* FENUflagtrt = nullptr;
+TKwRtEnuItem* ENUflagtrt() {
+	if (!FENUflagtrt) FENUflagtrt = new TKwRtENUflagtrt(nullptr);
+	return FENUflagtrt;
+}
+
+static TKwRtENUgalgrp* FENUgalgrp = nullptr;
+TKwRtEnuItem* ENUgalgrp() {
+	if (!FENUgalgrp) FENUgalgrp = new TKwRtENUgalgrp(nullptr);
+	return FENUgalgrp;
+}
+
+static TKwRtENUgenre* FENUgenre = nullptr;
+TKwRtEnuItem* ENUgenre() {
+	if (!FENUgenre) FENUgenre = new TKwRtENUgenre(nullptr);
+	return FENUgenre;
+}
+
+static TKwRtENUgplchg* FENUgplchg = nullptr;
+TKwRtEnuItem* ENUgplchg() {
+	if (!FENUgplchg) FENUgplchg = new TKwRtENUgplchg(nullptr);
+	return FENUgplchg;
+}
+
+static TKwRtENUgroupfac* FENUgroupfac = nullptr;
+TKwRtEnuItem* ENUgroupfac() {
+	if (!FENUgroupfac) FENUgroupfac = new TKwRtENUgroupfac(nullptr);
+	return FENUgroupfac;
+}
+
+static TKwRtENUhobby* FENUhobby = nullptr;
+TKwRtEnuItem* ENUhobby() {
+	if (!FENUhobby) FENUhobby = new TKwRtENUhobby(nullptr);
+	return FENUhobby;
+}
+
+static TKwRtENUivtsort* FENUivtsort = nullptr;
+TKwRtEnuItem* ENUivtsort() {
+	if (!FENUivtsort) FENUivtsort = new TKwRtENUivtsort(nullptr);
+	return FENUivtsort;
+}
+
+static TKwRtENUivttype* FENUivttype = nullptr;
+TKwRtEnuItem* ENUivttype() {
+	if (!FENUivttype) FENUivttype = new TKwRtENUivttype(nullptr);
+	return FENUivttype;
+}
+
+static TKwRtENUlitetat* FENUlitetat = nullptr;
+TKwRtEnuItem* ENUlitetat() {
+	if (!FENUlitetat) FENUlitetat = new TKwRtENUlitetat(nullptr);
+	return FENUlitetat;
+}
+
+static TKwRtENUlittype* FENUlittype = nullptr;
+TKwRtEnuItem* ENUlittype() {
+	if (!FENUlittype) FENUlittype = new TKwRtENUlittype(nullptr);
+	return FENUlittype;
+}
+
+static TKwRtENUlottype* FENUlottype = nullptr;
+TKwRtEnuItem* ENUlottype() {
+	if (!FENUlottype) FENUlottype = new TKwRtENUlottype(nullptr);
+	return FENUlottype;
+}
+
+static TKwRtENUmdimtype* FENUmdimtype = nullptr;
+TKwRtEnuItem* ENUmdimtype() {
+	if (!FENUmdimtype) FENUmdimtype = new TKwRtENUmdimtype(nullptr);
+	return FENUmdimtype;
+}
+
+static TKwRtENUmdotypl* FENUmdotypl = nullptr;
+TKwRtEnuItem* ENUmdotypl() {
+	if (!FENUmdotypl) FENUmdotypl = new TKwRtENUmdotypl(nullptr);
+	return FENUmdotypl;
+}
+
+static TKwRtENUmdvtcal* FENUmdvtcal = nullptr;
+TKwRtEnuItem* ENUmdvtcal() {
+	if (!FENUmdvtcal) FENUmdvtcal = new TKwRtENUmdvtcal(nullptr);
+	return FENUmdvtcal;
+}
+
+static TKwRtENUmetappro* FENUmetappro = nullptr;
+TKwRtEnuItem* ENUmetappro() {
+	if (!FENUmetappro) FENUmetappro = new TKwRtENUmetappro(nullptr);
+	return FENUmetappro;
+}
+
+static TKwRtENUmetconso* FENUmetconso = nullptr;
+TKwRtEnuItem* ENUmetconso() {
+	if (!FENUmetconso) FENUmetconso = new TKwRtENUmetconso(nullptr);
+	return FENUmetconso;
+}
+
+static TKwRtENUmetdestk* FENUmetdestk = nullptr;
+TKwRtEnuItem* ENUmetdestk() {
+	if (!FENUmetdestk) FENUmetdestk = new TKwRtENUmetdestk(nullptr);
+	return FENUmetdestk;
+}
+
+static TKwRtENUmetdestock* FENUmetdestock = nullptr;
+TKwRtEnuItem* ENUmetdestock() {
+	if (!FENUmetdestock) FENUmetdestock = new TKwRtENUmetdestock(nullptr);
+	return FENUmetdestock;
+}
+
+static TKwRtENUmettracab* FENUmettracab = nullptr;
+TKwRtEnuItem* ENUmettracab() {
+	if (!FENUmettracab) FENUmettracab = new TKwRtENUmettracab(nullptr);
+	return FENUmettracab;
+}
+
+static TKwRtENUmetval* FENUmetval = nullptr;
+TKwRtEnuItem* ENUmetval() {
+	if (!FENUmetval) FENUmetval = new TKwRtENUmetval(nullptr);
+	return FENUmetval;
+}
+
+static TKwRtENUmodestock* FENUmodestock = nullptr;
+TKwRtEnuItem* ENUmodestock() {
+	if (!FENUmodestock) FENUmodestock = new TKwRtENUmodestock(nullptr);
+	return FENUmodestock;
+}
+
+static TKwRtENUmodopecalc* FENUmodopecalc = nullptr;
+TKwRtEnuItem* ENUmodopecalc() {
+	if (!FENUmodopecalc) FENUmodopecalc = new TKwRtENUmodopecalc(nullptr);
+	return FENUmodopecalc;
+}
+
+static TKwRtENUmodules* FENUmodules = nullptr;
+TKwRtEnuItem* ENUmodules() {
+	if (!FENUmodules) FENUmodules = new TKwRtENUmodules(nullptr);
+	return FENUmodules;
+}
+
+static TKwRtENUmvtables* FENUmvtables = nullptr;
+TKwRtEnuItem* ENUmvtables() {
+	if (!FENUmvtables) FENUmvtables = new TKwRtENUmvtables(nullptr);
+	return FENUmvtables;
+}
+
+static TKwRtENUobjact* FENUobjact = nullptr;
+TKwRtEnuItem* ENUobjact() {
+	if (!FENUobjact) FENUobjact = new TKwRtENUobjact(nullptr);
+	return FENUobjact;
+}
+
+static TKwRtENUofreglct* FENUofreglct = nullptr;
+TKwRtEnuItem* ENUofreglct() {
+	if (!FENUofreglct) FENUofreglct = new TKwRtENUofreglct(nullptr);
+	return FENUofreglct;
+}
+
+static TKwRtENUofregsol* FENUofregsol = nullptr;
+TKwRtEnuItem* ENUofregsol() {
+	if (!FENUofregsol) FENUofregsol = new TKwRtENUofregsol(nullptr);
+	return FENUofregsol;
+}
+
+static TKwRtENUofregsui* FENUofregsui = nullptr;
+TKwRtEnuItem* ENUofregsui() {
+	if (!FENUofregsui) FENUofregsui = new TKwRtENUofregsui(nullptr);
+	return FENUofregsui;
+}
+
+static TKwRtENUopdeclin* FENUopdeclin = nullptr;
+TKwRtEnuItem* ENUopdeclin() {
+	if (!FENUopdeclin) FENUopdeclin = new TKwRtENUopdeclin(nullptr);
+	return FENUopdeclin;
+}
+
+static TKwRtENUoptable* FENUoptable = nullptr;
+TKwRtEnuItem* ENUoptable() {
+	if (!FENUoptable) FENUoptable = new TKwRtENUoptable(nullptr);
+	return FENUoptable;
+}
+
+static TKwRtENUpmvactions* FENUpmvactions = nullptr;
+TKwRtEnuItem* ENUpmvactions() {
+	if (!FENUpmvactions) FENUpmvactions = new TKwRtENUpmvactions(nullptr);
+	return FENUpmvactions;
+}
+
+static TKwRtENUpstregr* FENUpstregr = nullptr;
+TKwRtEnuItem* ENUpstregr() {
+	if (!FENUpstregr) FENUpstregr = new TKwRtENUpstregr(nullptr);
+	return FENUpstregr;
+}
+
+static TKwRtENUpsttypchg* FENUpsttypchg = nullptr;
+TKwRtEnuItem* ENUpsttypchg() {
+	if (!FENUpsttypchg) FENUpsttypchg = new TKwRtENUpsttypchg(nullptr);
+	return FENUpsttypchg;
+}
+
+static TKwRtENUrecherche* FENUrecherche = nullptr;
+TKwRtEnuItem* ENUrecherche() {
+	if (!FENUrecherche) FENUrecherche = new TKwRtENUrecherche(nullptr);
+	return FENUrecherche;
+}
+
+static TKwRtENUrechtyp* FENUrechtyp = nullptr;
+TKwRtEnuItem* ENUrechtyp() {
+	if (!FENUrechtyp) FENUrechtyp = new TKwRtENUrechtyp(nullptr);
+	return FENUrechtyp;
+}
+
+static TKwRtENUregdela* FENUregdela = nullptr;
+TKwRtEnuItem* ENUregdela() {
+	if (!FENUregdela) FENUregdela = new TKwRtENUregdela(nullptr);
+	return FENUregdela;
+}
+
+static TKwRtENUrgtetat* FENUrgtetat = nullptr;
+TKwRtEnuItem* ENUrgtetat() {
+	if (!FENUrgtetat) FENUrgtetat = new TKwRtENUrgtetat(nullptr);
+	return FENUrgtetat;
+}
+
+static TKwRtENUrgttype* FENUrgttype = nullptr;
+TKwRtEnuItem* ENUrgttype() {
+	if (!FENUrgttype) FENUrgttype = new TKwRtENUrgttype(nullptr);
+	return FENUrgttype;
+}
+
+static TKwRtENUsensnomenc* FENUsensnomenc = nullptr;
+TKwRtEnuItem* ENUsensnomenc() {
+	if (!FENUsensnomenc) FENUsensnomenc = new TKwRtENUsensnomenc(nullptr);
+	return FENUsensnomenc;
+}
+
+static TKwRtENUstadevis* FENUstadevis = nullptr;
+TKwRtEnuItem* ENUstadevis() {
+	if (!FENUstadevis) FENUstadevis = new TKwRtENUstadevis(nullptr);
+	return FENUstadevis;
+}
+
+static TKwRtENUtarbasech* FENUtarbasech = nullptr;
+TKwRtEnuItem* ENUtarbasech() {
+	if (!FENUtarbasech) FENUtarbasech = new TKwRtENUtarbasech(nullptr);
+	return FENUtarbasech;
+}
+
+static TKwRtENUtarif* FENUtarif = nullptr;
+TKwRtEnuItem* ENUtarif() {
+	if (!FENUtarif) FENUtarif = new TKwRtENUtarif(nullptr);
+	return FENUtarif;
+}
+
+static TKwRtENUtarsbcalc* FENUtarsbcalc = nullptr;
+TKwRtEnuItem* ENUtarsbcalc() {
+	if (!FENUtarsbcalc) FENUtarsbcalc = new TKwRtENUtarsbcalc(nullptr);
+	return FENUtarsbcalc;
+}
+
+static TKwRtENUtartype* FENUtartype = nullptr;
+TKwRtEnuItem* ENUtartype() {
+	if (!FENUtartype) FENUtartype = new TKwRtENUtartype(nullptr);
+	return FENUtartype;
+}
+
+static TKwRtENUtietype* FENUtietype = nullptr;
+TKwRtEnuItem* ENUtietype() {
+	if (!FENUtietype) FENUtietype = new TKwRtENUtietype(nullptr);
+	return FENUtietype;
+}
+
+static TKwRtENUtypadr* FENUtypadr = nullptr;
+TKwRtEnuItem* ENUtypadr() {
+	if (!FENUtypadr) FENUtypadr = new TKwRtENUtypadr(nullptr);
+	return FENUtypadr;
+}
+
+static TKwRtENUtypappro* FENUtypappro = nullptr;
+TKwRtEnuItem* ENUtypappro() {
+	if (!FENUtypappro) FENUtypappro = new TKwRtENUtypappro(nullptr);
+	return FENUtypappro;
+}
+
+static TKwRtENUtyparr* FENUtyparr = nullptr;
+TKwRtEnuItem* ENUtyparr() {
+	if (!FENUtyparr) FENUtyparr = new TKwRtENUtyparr(nullptr);
+	return FENUtyparr;
+}
+
+static TKwRtENUtyparticle* FENUtyparticle = nullptr;
+TKwRtEnuItem* ENUtyparticle() {
+	if (!FENUtyparticle) FENUtyparticle = new TKwRtENUtyparticle(nullptr);
+	return FENUtyparticle;
+}
+
+static TKwRtENUtypcde* FENUtypcde = nullptr;
+TKwRtEnuItem* ENUtypcde() {
+	if (!FENUtypcde) FENUtypcde = new TKwRtENUtypcde(nullptr);
+	return FENUtypcde;
+}
+
+static TKwRtENUtypchp* FENUtypchp = nullptr;
+TKwRtEnuItem* ENUtypchp() {
+	if (!FENUtypchp) FENUtypchp = new TKwRtENUtypchp(nullptr);
+	return FENUtypchp;
+}
+
+static TKwRtENUtypcontrai* FENUtypcontrai = nullptr;
+TKwRtEnuItem* ENUtypcontrai() {
+	if (!FENUtypcontrai) FENUtypcontrai = new TKwRtENUtypcontrai(nullptr);
+	return FENUtypcontrai;
+}
+
+static TKwRtENUtypechamp* FENUtypechamp = nullptr;
+TKwRtEnuItem* ENUtypechamp() {
+	if (!FENUtypechamp) FENUtypechamp = new TKwRtENUtypechamp(nullptr);
+	return FENUtypechamp;
+}
+
+static TKwRtENUtypeopgam* FENUtypeopgam = nullptr;
+TKwRtEnuItem* ENUtypeopgam() {
+	if (!FENUtypeopgam) FENUtypeopgam = new TKwRtENUtypeopgam(nullptr);
+	return FENUtypeopgam;
+}
+
+static TKwRtENUtypfamdoc* FENUtypfamdoc = nullptr;
+TKwRtEnuItem* ENUtypfamdoc() {
+	if (!FENUtypfamdoc) FENUtypfamdoc = new TKwRtENUtypfamdoc(nullptr);
+	return FENUtypfamdoc;
+}
+
+static TKwRtENUtypligact* FENUtypligact = nullptr;
+TKwRtEnuItem* ENUtypligact() {
+	if (!FENUtypligact) FENUtypligact = new TKwRtENUtypligact(nullptr);
+	return FENUtypligact;
+}
+
+static TKwRtENUtypliggam* FENUtypliggam = nullptr;
+TKwRtEnuItem* ENUtypliggam() {
+	if (!FENUtypliggam) FENUtypliggam = new TKwRtENUtypliggam(nullptr);
+	return FENUtypliggam;
+}
+
+static TKwRtENUtyplignom* FENUtyplignom = nullptr;
+TKwRtEnuItem* ENUtyplignom() {
+	if (!FENUtyplignom) FENUtyplignom = new TKwRtENUtyplignom(nullptr);
+	return FENUtyplignom;
+}
+
+static TKwRtENUtypmodope* FENUtypmodope = nullptr;
+TKwRtEnuItem* ENUtypmodope() {
+	if (!FENUtypmodope) FENUtypmodope = new TKwRtENUtypmodope(nullptr);
+	return FENUtypmodope;
+}
+
+static TKwRtENUtypnombes* FENUtypnombes = nullptr;
+TKwRtEnuItem* ENUtypnombes() {
+	if (!FENUtypnombes) FENUtypnombes = new TKwRtENUtypnombes(nullptr);
+	return FENUtypnombes;
+}
+
+static TKwRtENUtypnomenc* FENUtypnomenc = nullptr;
+TKwRtEnuItem* ENUtypnomenc() {
+	if (!FENUtypnomenc) FENUtypnomenc = new TKwRtENUtypnomenc(nullptr);
+	return FENUtypnomenc;
+}
+
+static TKwRtENUtypprt* FENUtypprt = nullptr;
+TKwRtEnuItem* ENUtypprt() {
+	if (!FENUtypprt) FENUtypprt = new TKwRtENUtypprt(nullptr);
+	return FENUtypprt;
+}
+
+static TKwRtENUtypresgam* FENUtypresgam = nullptr;
+TKwRtEnuItem* ENUtypresgam() {
+	if (!FENUtypresgam) FENUtypresgam = new TKwRtENUtypresgam(nullptr);
+	return FENUtypresgam;
+}
+
+static TKwRtENUtypsegprx* FENUtypsegprx = nullptr;
+TKwRtEnuItem* ENUtypsegprx() {
+	if (!FENUtypsegprx) FENUtypsegprx = new TKwRtENUtypsegprx(nullptr);
+	return FENUtypsegprx;
+}
+
+static TKwRtENUtyptaretat* FENUtyptaretat = nullptr;
+TKwRtEnuItem* ENUtyptaretat() {
+	if (!FENUtyptaretat) FENUtyptaretat = new TKwRtENUtyptaretat(nullptr);
+	return FENUtyptaretat;
+}
+
+static TKwRtENUtyptarlig* FENUtyptarlig = nullptr;
+TKwRtEnuItem* ENUtyptarlig() {
+	if (!FENUtyptarlig) FENUtyptarlig = new TKwRtENUtyptarlig(nullptr);
+	return FENUtyptarlig;
+}
+
+static TKwRtENUtyptrcpta* FENUtyptrcpta = nullptr;
+TKwRtEnuItem* ENUtyptrcpta() {
+	if (!FENUtyptrcpta) FENUtyptrcpta = new TKwRtENUtyptrcpta(nullptr);
+	return FENUtyptrcpta;
+}
+
+static TKwRtENUuniliggam* FENUuniliggam = nullptr;
+TKwRtEnuItem* ENUuniliggam() {
+	if (!FENUuniliggam) FENUuniliggam = new TKwRtENUuniliggam(nullptr);
+	return FENUuniliggam;
+}
+
+static TKwRtENUztype1* FENUztype1 = nullptr;
+TKwRtEnuItem* ENUztype1() {
+	if (!FENUztype1) FENUztype1 = new TKwRtENUztype1(nullptr);
+	return FENUztype1;
+}
+
+
+void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUavtdevisIntValR(TKwRtENUavtdevis* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbesfaisIntValR(TKwRtENUbesfais* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUciviliteIntValR(TKwRtENUcivilite* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcodeactiIntValR(TKwRtENUcodeacti* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUconditIntValR(TKwRtENUcondit* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctresultIntValR(TKwRtENUctresult* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrlsaisIntValR(TKwRtENUctrlsais* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrlstatIntValR(TKwRtENUctrlstat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrltypIntValR(TKwRtENUctrltyp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUeditypeIntValR(TKwRtENUeditype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatligcdIntValR(TKwRtENUetatligcd* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatligofIntValR(TKwRtENUetatligof* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatstkIntValR(TKwRtENUetatstk* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetattetgamIntValR(TKwRtENUetattetgam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgalgrpIntValR(TKwRtENUgalgrp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgplchgIntValR(TKwRtENUgplchg* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgroupfacIntValR(TKwRtENUgroupfac* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUivttypeIntValR(TKwRtENUivttype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUlitetatIntValR(TKwRtENUlitetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUlittypeIntValR(TKwRtENUlittype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmdimtypeIntValR(TKwRtENUmdimtype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmdotyplIntValR(TKwRtENUmdotypl* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetconsoIntValR(TKwRtENUmetconso* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmettracabIntValR(TKwRtENUmettracab* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetvalIntValR(TKwRtENUmetval* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmodopecalcIntValR(TKwRtENUmodopecalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmvtablesIntValR(TKwRtENUmvtables* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUofreglctIntValR(TKwRtENUofreglct* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUofregsolIntValR(TKwRtENUofregsol* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUofregsuiIntValR(TKwRtENUofregsui* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUopdeclinIntValR(TKwRtENUopdeclin* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUoptableIntValR(TKwRtENUoptable* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUpmvactionsIntValR(TKwRtENUpmvactions* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUpstregrIntValR(TKwRtENUpstregr* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUrechtypIntValR(TKwRtENUrechtyp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUregdelaIntValR(TKwRtENUregdela* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUrgtetatIntValR(TKwRtENUrgtetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUrgttypeIntValR(TKwRtENUrgttype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUsensnomencIntValR(TKwRtENUsensnomenc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtietypeIntValR(TKwRtENUtietype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypadrIntValR(TKwRtENUtypadr* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypapproIntValR(TKwRtENUtypappro* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypcontraiIntValR(TKwRtENUtypcontrai* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypligactIntValR(TKwRtENUtypligact* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypliggamIntValR(TKwRtENUtypliggam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyplignomIntValR(TKwRtENUtyplignom* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypnombesIntValR(TKwRtENUtypnombes* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypnomencIntValR(TKwRtENUtypnomenc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypresgamIntValR(TKwRtENUtypresgam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyptrcptaIntValR(TKwRtENUtyptrcpta* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUuniliggamIntValR(TKwRtENUuniliggam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUztype1IntValR(TKwRtENUztype1* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
 

@@ -15,7 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLadresse::TKwRtTBLadresse(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "SIT_ADR_ID=ADR_ID~CDT_ADR_IDLV=ADR_ID~CDT_ADR_IDCL=ADR_ID~TIE_ADR_ID=ADR_ID~TIE_ADR_VILLE=ADR_VILLE";
+	FChildPrefix = "SIT_ADR_ID=ADR_ID~CDT_ADR_IDLV=ADR_ID~CDT_ADR_IDCL=ADR_ID~LIT_ADR_ID=ADR_ID~TIE_ADR_ID=ADR_ID";
+	FChildPrefix += "~TIE_ADR_VILLE=ADR_VILLE";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

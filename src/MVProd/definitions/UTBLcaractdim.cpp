@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLcaractdim::TKwRtTBLcaractdim(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "ART_CDM_ID=CDM_ID~CDT_CDM_ID=CDM_ID~TIA_CDM_ID=CDM_ID";
+	FChildPrefix = "ART_CDM_ID=CDM_ID~CDT_CDM_ID=CDM_ID~LIT_CDM_ID=CDM_ID~MVT_CDM_ID=CDM_ID~TIA_CDM_ID=CDM_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

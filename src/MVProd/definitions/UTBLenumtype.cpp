@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLenumtype::TKwRtTBLenumtype(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "ENU_ENT_ID=ENT_ID";
+	FChildPrefix = "CTO_ENT_ID=ENT_ID~CTO_ENT_DESI1=ENT_DESI1~ENU_ENT_ID=ENT_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

@@ -15,7 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~NOT_NOL_IDCOLI=NOL_ID";
+	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~MVL_NOL_IDAFF=NOL_ID";
+	FChildPrefix += "~NOT_NOL_IDCOLI=NOL_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

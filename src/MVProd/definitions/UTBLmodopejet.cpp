@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLmodopejet::TKwRtTBLmodopejet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "CDT_MOJ_ID=MOJ_ID~MOT_MOJ_ID=MOJ_ID~TIE_MOJ_ID=MOJ_ID~TIA_MOJ_ID=MOJ_ID";
+	FChildPrefix = "CDT_MOJ_ID=MOJ_ID~MOT_MOJ_ID=MOJ_ID~MVT_MOJ_ID=MOJ_ID~TIE_MOJ_ID=MOJ_ID~TIA_MOJ_ID=MOJ_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

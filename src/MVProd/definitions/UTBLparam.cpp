@@ -15,6 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLparam::TKwRtTBLparam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
+	FChildPrefix = "FML_PAR_ID=PAR_ID";
 	FLink = "";
 	FIsUser = true;
 	FKeys = "";

@@ -15,8 +15,8 @@
 #include "UMain.h"
 
 TKwRtTBLpoleprod::TKwRtTBLpoleprod(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "PAR_POP_ID1=POP_ID~PAR_POP_CODE1=POP_CODE~PAR_POP_ID2=POP_ID~PAR_POP_CODE2=POP_CODE";
-	FChildPrefix += "~PST_POP_ID=POP_ID~PST_POP_CODE=POP_CODE";
+	FChildPrefix = "OFL_POP_CODE=POP_CODE~PAR_POP_ID1=POP_ID~PAR_POP_CODE1=POP_CODE~PAR_POP_ID2=POP_ID";
+	FChildPrefix += "~PAR_POP_CODE2=POP_CODE~PST_POP_ID=POP_ID~PST_POP_CODE=POP_CODE";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

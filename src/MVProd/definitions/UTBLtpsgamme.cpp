@@ -15,7 +15,7 @@
 #include "UMain.h"
 
 TKwRtTBLtpsgamme::TKwRtTBLtpsgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
-	FChildPrefix = "YIM_GAS_ID=GAS_ID";
+	FChildPrefix = "YIM_GAS_ID=GAS_ID~OFS_GAS_ID=GAS_ID";
 	FLink = "";
 	FIsUser = false;
 	FKeys = "";

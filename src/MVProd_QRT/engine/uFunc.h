@@ -10,7 +10,10 @@
 // uFuncCtrl.cpp (the code checks), uFuncMaj.cpp (the column setters),
 // uFuncPointage.cpp (the time bookings and the tokens), uFuncValide.cpp
 // (the validation), uFuncOF.cpp (the OF and operation checks), uFuncInfo.cpp
-// (the information lists).
+// (the information lists), uFuncLot.cpp (lots, lane counters, control
+// reports), uFuncReleve.cpp (the control report rows), uFuncTache.cpp (task and
+// import-queue rows, stock queries), uFuncFichiers.cpp and uFuncFour.cpp (exchange
+// files), uFuncImport.cpp (their imports).
 #pragma once
 
 #include <memory>
@@ -81,12 +84,35 @@ inline std::string ValeurSQL(TQrtSql Query, const TQrtParams& Arguments = {}) {
   return ValeurSQL(TQrtSqlText(Query), Arguments);
 }
 
-// A control operation of a control routing, listed in OpesGamme.
+// The trimmed text between the first Ouvrante and the first Fermante of
+// Line; empty when either is missing or the closing one comes first.
+std::string ValeurBalise(const std::string& Line, const std::string& Ouvrante, const std::string& Fermante);
+
+// A control operation of a control routing as ChargeOpeGamme loads it,
+// listed in OpesGamme under the decimal text of its CGL_ID.
 struct TOpeGamme {
-  int IdOpe = 0;   // CGL_ID
-  int NumOpe = 0;  // CGL_NUMOP
+  int IdOpe = 0;     // CGL_ID
+  int IdGamme = 0;   // CGL_CGT_ID
+  int NumOpe = 0;    // CGL_NUMOP
   std::string Designation;
+  int IdTypeControle = 0;  // CTO_ID
+  int TypeControle = 0;    // CTO_TYPE: 1 attribute, 2 measure
+  std::string DesiTypeControle, CodeCalibre, DesiCalibre;
+  int TypeControle2 = 0;
   double CoteMin = 0, CoteMax = 0, CoteNom = 0;
+  int IdTypeControle2 = 0;
+  int IdEnumere = 0;  // CTO_ENT_ID: the values of an attribute control
+  // What a report line copies besides: the gauge article and the unit.
+  int IdArticleControle = 0;  // CGL_ART_IDC
+  int IdUnite = 0;            // CGL_UNI_ID
+};
+
+// One value of an attribute list (TBLenumeres).
+struct TTypeControle {
+  int IdEnumere = 0;  // ENU_ID
+  std::string Libelle;  // ENU_DESI1
+  int Entier = 0;       // ENU_INT1
+  int Rang = 0;         // ENU_RANG
 };
 
 // The values of a transaction record: what Init resets and Assign copies.
@@ -234,12 +260,108 @@ class TTransac : public TTransacValues {
   bool ChargeNomenclatureOF(const std::string& NumeroOF);
   bool ChargeFamilleOF(const std::string& NumeroOF);
 
+  // Lots: the production lot (and, with [OPTIONS] SAISIE MONTAGE BOBINE,
+  // its mother reel in the commercial product), the commercial lot of a
+  // transfer; the serial lot and the article of an OF; the child lot of
+  // the oldest link below a lot in the genealogy ("" when none).
+  bool CtrlLot(const std::string& Lot);
+  bool CtrlLotTransfert(const std::string& Lot);
+  std::string LotDeOF(const std::string& NumeroOF);
+  std::string ArticleDeOF(const std::string& NumeroOF);
+  std::string PremierLotFils(int LotId);
+  // The next value of the furnace lane counter "1", "2" or "3", drawn in
+  // one atomic step; Value stays empty for another number or no row.
+  void CompteurSuivant(const std::string& Numero, std::string& Value);
+
+  // Control reports: the open report of the current work or of an
+  // identifier, the operations of the control routing, the line of an
+  // operation, the quantities added or given back by atomic updates.
+  bool CtrlReleveOF();
+  bool CtrlReleve(int ReleveId);
+  bool ChargeOpeGamme();
+  bool CtrlLigneReleve(int ReleveId, const TOpeGamme& Ope);
+  bool MajReleveQuantites(int ReleveId, double QteControlee);
+  bool DeduitQtControle(int ReleveId, double Quantite);
+  // The report rows: the header of a number and the line of an operation
+  // are created once and found afterwards; a measurement is always new.
+  // Each answers the row's identifier.
+  int CreeReleve(const std::string& Numero);
+  int CreeLigneReleve(int ReleveId, const TOpeGamme& Ope);
+  int CreeMesure(int LigneId, const std::string& Mesure, const std::string& Notes, int NumPiece,
+                 int Resultat);
+  // The values of an attribute list ordered by label; none without values.
+  static std::unique_ptr<std::vector<TTypeControle>> ListeEnumeres(int EnumereId);
+
+  // The stock of an article (with its lot), of a lot, of a lot in the
+  // origin depot: the first group by depot, article and lot of the
+  // commercial product's stock view; "Pas de ligne de stock" when none.
+  bool StockArticle(const std::string& Code);
+  bool StockLot(const std::string& Lot);
+  bool StockLotDepot(const std::string& Lot);
+
+  // The location of a slab: written onto its serial in the commercial
+  // product when the serial is known, else into a location file of the
+  // exchange folder.
+  void EcritLocalisation();
+
+  // Imports of the pending dimension and location files of the exchange
+  // folder onto the serials of their keys; Status tells a missing folder
+  // or no file. A malformed file is named in Message and left in place.
+  // Each run is its own transaction: not inside a validation's.
+  // The slab records of the production line's XML files: dimensions onto
+  // a known serial, else an on-line dimension file for the OF; the record
+  // is reset at the end.
+  void ImportProduction(std::string& Status);
+  void ImportDimensionsHL(std::string& Status);
+  void ImportDimensionsEL(std::string& Status);
+  void ImportLocalisationAvantROF(std::string& Status);
+  // The quality files of the test benches: Charpy and tensile results
+  // through the OF carrying the test identifier (an identifier no OF
+  // carries goes into Message) or by the test piece's serial names.
+  void ImportCharpy(std::string& Status);
+  void ImportCharpyExterne(std::string& Status);
+  void ImportTraction(std::string& Status);
+  void ImportTractionExterne(std::string& Status);
+
   // Column setters: Column comes from the program, only the value is bound;
   // Status is emptied and stays empty. No matching row changes nothing.
   void MajChampOF(const std::string& Column, int OfId, std::string& Status, int OperationId, double Value);
   void MajChampSerieNum(const std::string& Column, int SerieId, std::string& Status, double Value);
   void MajChampSerieTexte(const std::string& Column, const std::string& Text, std::string& Status,
                           int SerieId);
+
+ private:
+  bool ChargeReleve(const TQrtSqlText& Sql, const TQrtParams& Keys, const char* Separator);
+  bool StockGroupe(const TQrtSqlText& Sql, const TQrtParams& Keys, bool AvecLot);
+  // The task and queue rows of a validation (uFuncTache.cpp).
+  std::string ParametresTache(const std::string& Action) const;
+  std::string TexteTransfert(bool Entree) const;
+  void EcritTransfert();
+  void EcritTaches(const std::vector<std::string>& Actions);
+  // Exchange files (uFuncFichiers.cpp). A validation's files are held
+  // until its statements have run, then written whole; they are removed
+  // again when the transaction does not commit.
+  struct TFichierEnAttente {
+    std::string Dossier, Nom, Octets;
+  };
+  std::vector<TFichierEnAttente> FFichiers;
+  void AjouteFichier(const std::string& SousDossier, const std::vector<std::string>& PartiesNom,
+                     const std::string& Octets);
+  std::vector<std::string> EcritFichiers();
+  // Writes the held files, then commits; removes them when the commit fails.
+  void CommitAvecFichiers(TQrtTransactionScope& Transaction);
+  void HorsLigne();
+  void EntreeFour();
+  std::vector<int> SeriesDeCle(const std::string& Key);
+  std::vector<int> SeriesCandidates(const std::string& Piece);
+  void ImportQualite(const std::string& SousDossier, bool ParOF, bool Traction, std::string& Status);
+  void ImportFichiers(const std::string& SousDossier, const char* Aucun,
+                      const std::vector<std::string>& ColonnesNombres, const std::vector<std::string>& ColonnesTextes,
+                      const std::vector<size_t>& Coupes, const std::vector<std::string>& TextesVides,
+                      std::string& Status);
+  std::string SequenceCouloirs();
+  void UneHeureSurOperation();
+  std::string SerieParDefaut();
 };
 
 }  // namespace qrt

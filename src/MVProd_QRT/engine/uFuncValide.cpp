@@ -2,7 +2,8 @@
 // transaction kind in their order, on one database connection inside one
 // transaction, so that a failing statement leaves none of the kind's rows.
 // The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
-// numbers the OF's lines.
+// numbers the OF's lines; transfers, reels and receipts leave import-queue
+// and task rows (uFuncTache.cpp).
 #include <stdexcept>
 
 #include "UTools.h"
@@ -13,11 +14,10 @@ namespace qrt {
 
 namespace {
 
-// The kinds whose steps write the import queue, tasks and exchange files;
-// they are not part of this program yet.
+// The kinds whose steps write exchange files or import them; they are not
+// part of this program yet.
 bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"TRANSFERT", "MONTAGE_BOBINE", "RECEPTION_BOBINE", "REC_OF", "ENTREE_FOUR",
-                        "SYNTHESE", "IMPORT_FICHIER", "HORS_LIGNE", "LOCALISATION_QVR"})
+  for (const char* K : {"SYNTHESE"})
     if (Type == K) return true;
   return false;
 }
@@ -28,8 +28,19 @@ void TTransac::Valide() {
   const std::string& T = TypeTransac;
   if (EtapeNonDisponible(T))
     throw std::logic_error("Valide : la transaction " + T + " n'est pas encore disponible");
+  if (T == "IMPORT_FICHIER") {
+    // Each import is its own transaction, its files archived once its rows
+    // are in: an error stops the run with the earlier imports whole.
+    std::string Status;
+    for (auto Import : {&TTransac::ImportProduction, &TTransac::ImportCharpy, &TTransac::ImportCharpyExterne,
+                        &TTransac::ImportTraction, &TTransac::ImportTractionExterne, &TTransac::ImportDimensionsHL,
+                        &TTransac::ImportDimensionsEL, &TTransac::ImportLocalisationAvantROF})
+      (this->*Import)(Status);
+    return;
+  }
   TQrtTransactionScope Transaction;
   auto Db = ConnexionProduction();
+  FFichiers.clear();
 
   if (T == "DEB_OF" || T == "DEB_DIV") Debut();
   if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")
@@ -110,10 +121,24 @@ void TTransac::Valide() {
         {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateFin, TempsPasse, IdPoste, Sequence, MasqueSite,
          IdArticle, QtePro, QteReb});
 
+  // Stock moves go to the commercial product's import queue, the work on
+  // OFs to the desktop client's tasks.
+  if (T == "TRANSFERT") EcritTransfert();
+  if (T == "MONTAGE_BOBINE") EcritTaches({"OFIB"});
+
   if (T == "FIN_PALETTE")
     Db->Run("UPDATE TBLligcomde SET CDL_NUMPAL = ? WHERE CDL_CODE = ?", {NumPalette + 1, NumOF});
 
-  Transaction.Commit();
+  if (T == "RECEPTION_BOBINE") EcritTaches({"OFR", "OFSB"});
+  if (T == "REC_OF") EcritTaches({"OFR"});
+
+  if (T == "ENTREE_FOUR") EntreeFour();
+  if (T == "HORS_LIGNE") HorsLigne();
+  if (T == "LOCALISATION_QVR") EcritLocalisation();
+
+  // The files appear once every statement has run, and go again when the
+  // rows do not commit.
+  CommitAvecFichiers(Transaction);
 }
 
 }  // namespace qrt

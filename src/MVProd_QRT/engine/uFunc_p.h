@@ -28,3 +28,21 @@ TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail);
 bool ModeQvr();
 
 }  // namespace qrt
+
+namespace qrt {
+
+// The identifier the connection's last INSERT gave to an auto-numbered
+// column.
+long long DernierIdentifiant(TQrtConnection& Db);
+
+// The current day "yyyymmdd" and time "hh:nn:ss".
+std::string JourCourant();
+std::string HeureCourante();
+// The current time "yyyymmddhhmmss".
+std::string HorodatageCourant();
+
+// Raises std::invalid_argument naming Champ when Code holds a separator of
+// the task or import-queue texts ("|", "=", ";" or a line break).
+void CodeEchangeValide(const std::string& Champ, const std::string& Code);
+
+}  // namespace qrt

@@ -25,8 +25,6 @@ std::string QrtChangeExt(const std::string& Path, const std::string& Extension) 
   return Path.substr(0, Dot) + Extension;
 }
 
-namespace {
-
 bool ValidUtf8(const std::string& S) {
   for (size_t I = 0; I < S.size(); ++I) {
     unsigned char C = static_cast<unsigned char>(S[I]);
@@ -39,12 +37,17 @@ bool ValidUtf8(const std::string& S) {
   return true;
 }
 
+namespace {
+
+// Code points of 0x80 to 0x9F of Windows-1252; 0 where the code page has none.
+const unsigned short High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
 std::string FromWindows1252(const std::string& S) {
-  // Code points of 0x80 to 0x9F; 0 where the code page has none.
-  static const unsigned short High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string R;
   for (unsigned char C : S) {
     unsigned Cp = C >= 0x80 && C < 0xA0 ? High[C - 0x80] : C;
@@ -63,7 +66,34 @@ std::string FromWindows1252(const std::string& S) {
   return R;
 }
 
-}  // namespace
+unsigned Utf8Suivant(const std::string& S, size_t& I) {
+  unsigned char C = static_cast<unsigned char>(S[I]);
+  size_t N = C < 0x80 ? 1 : (C & 0xE0) == 0xC0 ? 2 : (C & 0xF0) == 0xE0 ? 3 : (C & 0xF8) == 0xF0 ? 4 : 0;
+  if (N == 0 || I + N > S.size()) {
+    ++I;
+    return 0xFFFD;
+  }
+  unsigned Cp = N == 1 ? C : C & (0xFF >> (N + 1));
+  for (size_t K = 1; K < N; ++K) Cp = (Cp << 6) | (static_cast<unsigned char>(S[I + K]) & 0x3F);
+  I += N;
+  return Cp;
+}
+
+std::string ToWindows1252(const std::string& S) {
+  std::string R;
+  for (size_t I = 0; I < S.size();) {
+    unsigned Cp = Utf8Suivant(S, I);
+    char Out = '?';
+    if (Cp < 0x80 || (Cp >= 0xA0 && Cp <= 0xFF)) {
+      Out = static_cast<char>(Cp);
+    } else {
+      for (int K = 0; K < 32; ++K)
+        if (High[K] != 0 && High[K] == Cp) Out = static_cast<char>(0x80 + K);
+    }
+    R += Out;
+  }
+  return R;
+}
 
 TQrtIni::TQrtIni(const std::string& FileName) {
   std::ifstream In(FileName, std::ios::binary);

@@ -17,6 +17,15 @@ std::string QrtTrim(const std::string& Text);
 // or Extension added when the name has none.
 std::string QrtChangeExt(const std::string& Path, const std::string& Extension);
 
+// UTF-8 checked; Windows-1252 to UTF-8 and back (a character the code page
+// lacks becomes "?").
+bool ValidUtf8(const std::string& S);
+std::string FromWindows1252(const std::string& S);
+std::string ToWindows1252(const std::string& S);
+// The code point of the UTF-8 character at I, I moved past it; U+FFFD for
+// a byte that begins none.
+unsigned Utf8Suivant(const std::string& S, size_t& I);
+
 class TQrtIni {
  public:
   explicit TQrtIni(const std::string& FileName);

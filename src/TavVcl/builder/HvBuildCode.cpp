@@ -235,7 +235,7 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class) {
   Code.WriteLine("};");
 }
 
-void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines) {
+void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines, int Order) {
   Code.WriteLine("namespace {");
   Code.WriteEmptyLine();
   Code.WriteLine("void Initialize() {");
@@ -250,7 +250,8 @@ void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Li
   Code.IncIndent();
   Code.WriteLine("TRegistrar() { Initialize(); }");
   Code.DecIndent();
-  Code.WriteLine("} Registrar;");
+  Code.WriteLine(Order > 0 ? Format("} Registrar __attribute__((init_priority(%d)));", {100 + Order})
+                           : std::string("} Registrar;"));
   Code.WriteEmptyLine();
   Code.WriteLine("}  // namespace");
 }

@@ -4,6 +4,8 @@
 // image class that decodes the picture text embedded in its source (in
 // place of a compiled resource) and, for a grid image, registers its 100
 // cells as "<name>:col:row". Each unit registers its item when it loads.
+#include <map>
+
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/foundation/KwText.h"
@@ -127,6 +129,11 @@ bool TBuilder::BuildMnu() {
 }
 
 bool TBuilder::BuildImg() {
+  // The registry numbers its images in registration order: each unit
+  // registers at its place among the dictionary's images.
+  std::map<const TKwDicoObject*, int> order;
+  for (TKwDicoObject* o = FirstObject(dcImage); o; o = NextObject())
+    order.emplace(o, static_cast<int>(order.size()) + 1);
   return BuildKind(*this, dcImage, "BuildImg", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
@@ -184,7 +191,8 @@ bool TBuilder::BuildImg() {
     c.WriteLine("}");
     c.WriteEmptyLine();
     hvbuilder::WriteRegistration(c, {Format("KwBmpManager->RegisterItem(%s, %s, new %s(nullptr));",
-                                            {CppQuote(o.Name()), CppQuote(o.Key()), cls})});
+                                            {CppQuote(o.Name()), CppQuote(o.Key()), cls})},
+                                 order[&o]);
     c.SaveToFile();
   });
 }

@@ -53,7 +53,9 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class);
 
 // The end every generated unit of a registered item shares: Initialize
 // holding the registration lines, called by a static registrar when the
-// unit loads (the counterpart of "initialization Initialize;").
-void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines);
+// unit loads (the counterpart of "initialization Initialize;"). Order > 0
+// gives the registrar that initialisation priority (101 and up), so that
+// units register in the dictionary's order whatever the link order.
+void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines, int Order = 0);
 
 }  // namespace hvbuilder

@@ -31,7 +31,7 @@ void (*DoInitializationHook)() = nullptr;
 int RealignControlsLocked = 0;
 bool ForceCheckLabelPosX = false;
 uint32_t (*KwTickCount)() = GetTickCount;
-std::function<void(TControl*, TControl*, int)> DbVisibleChanging;
+std::function<void(TControl*, TControl*, TControl*)> DbVisibleChanging;
 int WHEELS_SCROLLLINES = 3;
 TBitmap* FGridColXP = nullptr;
 TBitmap* FToolPanXP = nullptr;

@@ -78,7 +78,10 @@ extern bool ForceCheckLabelPosX;
 // The millisecond tick count that the tracer and the elastic strip time
 // with: GetTickCount unless a test sets its own clock.
 extern uint32_t (*KwTickCount)();
-extern std::function<void(TControl* Control, TControl* Page, int Extra)> DbVisibleChanging;
+// Set by the data session: what a control shows changed. A page control
+// passes the page it leaves and the page it shows (its active page and
+// nullptr when resized); a panel passes itself and no pages.
+extern std::function<void(TControl* Control, TControl* FirstPage, TControl* SecondPage)> DbVisibleChanging;
 extern const TEditModeColors EMBkColor1, EMBkColor2, EMBkColor3, EMBkColor4, EMBkColorFocused4, EMBkColorNormal4;
 extern const TEditModeColors EMTxColor1, EMTxColor2, EMTxColor2_4;
 extern int WHEELS_SCROLLLINES;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gui/Menus.h"
 
@@ -35,3 +38,22 @@ public:
 private:
   TPopupMenu* FSource = nullptr;
 };
+
+// One entry of a menu definition text, the form in which the generated menus
+// of the application are written: one line per entry, TAB characters for the
+// depth, "caption~action", "//" starting a comment.
+struct TKwMenuDefEntry {
+  std::string Caption;     // first part of the line, trimmed ("-": separator)
+  std::string ActionName;  // second part; empty on a bar entry with a popup
+  std::vector<TKwMenuDefEntry> Items;  // entries of its popup, none without
+};
+
+// The bar entries of a definition text (lines of depth 0) with their popups.
+// An indented line that no popup takes is passed over.
+std::vector<TKwMenuDefEntry> ParseMenuDef(std::string_view Def);
+
+// Accelerator character of a caption (the character after its last single
+// "&", scanning back from the second-to-last character); empty when none.
+std::string MenuAccelChar(std::string_view Caption);
+// The caption's accelerator equals Key, ASCII letters compared without case.
+bool MenuAccelMatches(std::string_view Caption, std::string_view Key);

@@ -35,7 +35,7 @@ TColor ThemeColor(const char* Name, TColor Default) {
 }
 
 void CallVisibleHook(TControl* Control) {
-  if (!Designing(Control) && DbVisibleChanging) DbVisibleChanging(Control, nullptr, 0);
+  if (!Designing(Control) && DbVisibleChanging) DbVisibleChanging(Control, nullptr, nullptr);
 }
 }  // namespace
 

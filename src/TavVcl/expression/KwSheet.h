@@ -47,6 +47,7 @@ struct TCellInfo {
 };
 
 class TKwSheet;
+class TPrinter;
 
 // The sheet's expression object: resolves cell references, names and SOMME.
 class TKwGridXPress : public TKwXPress {
@@ -58,6 +59,19 @@ public:
   TKwSheet* Sheet = nullptr;
   bool RangeMode = false;
   std::vector<TSheetRef>* Refs = nullptr;  // filled while a formula compiles
+};
+
+// The columns (or rows) of one printed page and their total scaled size.
+struct TPageSpan {
+  std::vector<int> Items;
+  int Size = 0;
+};
+
+// The page table of a printed sheet: pages go across, then down.
+struct TSheetPages {
+  std::vector<TPageSpan> Cols, Rows;
+  std::vector<int> ColWidths, RowHeights;  // scaled sizes of every column and row
+  int PageCount() const { return static_cast<int>(Cols.size() * Rows.size()); }
 };
 
 using TCellTextChanging = std::function<void(TObject* Sender, std::string& Value)>;
@@ -127,6 +141,23 @@ public:
   // back when it closes: a number becomes the formula "=" + text.
   std::string GetEditText(int ACol, int ARow) const;
   void SetEditText(int ACol, int ARow, const std::string& Text);
+
+  // Splits the used extent (up to the last column and row holding cell
+  // information) into pages of an area of AreaWidth x AreaHeight device
+  // pixels, sizes scaled by ScaleX, ScaleY. With FixedCol / FixedRow every
+  // page repeats the header column / row. False when the area is empty or a
+  // header and one column (row) do not fit together.
+  bool Paginate(int AreaWidth, int AreaHeight, double ScaleX, double ScaleY, bool FixedCol,
+                bool FixedRow, TSheetPages& Pages) const;
+
+  // Draws one cell (headers included) in R: background, grid line, text by
+  // its alignment, a check box for check-box cells; Gray prints in greys.
+  void DrawCellEx(TCanvas& Canvas, int ACol, int ARow, const TRect& R, bool Gray) const;
+  // Prints the sheet on Printer's document, one page of the page table per
+  // printed page (across, then down), sizes scaled by the printer's
+  // resolution and Scale. False, with nothing printed, when it does not
+  // paginate.
+  bool Print(TPrinter& Printer, double Scale, bool FixedCol, bool FixedRow) const;
 
   void ReadFromStream(TStream& Stream);
   void WriteToStream(TStream& Stream);

@@ -395,6 +395,7 @@ void TKwTblObject::BuildSqlSelect(const TStrings* Fields, std::string& Columns, 
     if (c->LeftJoin || !c->LeftJoinText.empty()) {
       const TKwTblObject* at = this;
       std::string qualifier = table;
+      bool joined = false;  // a copy through a link of the table to itself ends at this table too
       const std::string& path = c->LeftJoinText;
       for (size_t b = 0; b <= path.size();) {
         size_t e = std::min(path.find(';', b), path.size());
@@ -421,8 +422,9 @@ void TKwTblObject::BuildSqlSelect(const TStrings* Fields, std::string& Columns, 
         }
         at = next;
         qualifier = alias;
+        joined = true;
       }
-      if (at == this || c->LinkField.empty())
+      if (!joined || c->LinkField.empty())
         throw EKwDicoError(Format("%s.%s : copie sans lien ni champ lié", {table, c->Name}));
       item = qualifier + "." + PrefixedField(*at, c->LinkField) + " AS " + as;
     } else if (c->Calculated) {

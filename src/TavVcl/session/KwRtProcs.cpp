@@ -13,9 +13,14 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwNav.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwScrollBox.h"
+#include "TavVcl/controls/KwSearchEdit.h"
+#include "TavVcl/controls/KwSynEdit.h"
+#include "TavVcl/controls/KwXpressCtrl.h"
 #include "TavVcl/expression/KwSheet.h"
 #include "TavVcl/expression/KwXPress.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -472,7 +477,9 @@ void DoInitialization() {
                    &TKwPanel::StaticClass(), &TKwDropPanel::StaticClass(), &TKwBevel::StaticClass(),
                    &TKwStatusBar::StaticClass(), &TKwBaseForm::StaticClass(), &TInsidePanel::StaticClass(),
                    &TKwListBox::StaticClass(), &TKwComboBox::StaticClass(), &TKwCheckBox::StaticClass(),
-                   &TKwRadioButton::StaticClass()});
+                   &TKwRadioButton::StaticClass(), &TKwPageControl::StaticClass(), &TKwTabSheet::StaticClass(),
+                   &TKwNavBut::StaticClass(), &TKwSearchEdit::StaticClass(), &TKwXpressCtrl::StaticClass(),
+                   &TKwSynEdit::StaticClass()});
 }
 
 void DoFinalization() {

@@ -1036,6 +1036,8 @@ int GetSystemMetrics(int index) {
     case SM_CYBORDER: return 1;
     case SM_CXEDGE:
     case SM_CYEDGE: return 2;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 13;
     default: return 0;
   }
 }

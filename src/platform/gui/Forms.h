@@ -384,7 +384,8 @@ void SetClipboardText(const std::string& text);
 void Beep();
 int GetDoubleClickTime();
 enum { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4, SM_CXBORDER = 5,
-       SM_CYBORDER = 6, SM_CXEDGE = 45, SM_CYEDGE = 46 };
+       SM_CYBORDER = 6, SM_CXEDGE = 45, SM_CYEDGE = 46,
+       SM_CXMENUCHECK = 71, SM_CYMENUCHECK = 72 };
 int GetSystemMetrics(int index);
 
 // ---- pop-ups ------------------------------------------------------------------

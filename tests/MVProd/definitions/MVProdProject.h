@@ -25,6 +25,14 @@ inline int ProjectTableCount() {
   return n;
 }
 
+// The number of objects of every kind in the project folder.
+inline int ProjectObjectCount() {
+  int n = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(ProjectSource() + "/Dico"))
+    n += e.path().extension() == ".hv" && e.path().filename() != "_System.hv";
+  return n;
+}
+
 // Copies the project folder into Projects under the name Project.
 inline void CopyProject(const tavtest::TempDir& Projects, const std::string& Project = "MVProd") {
   std::filesystem::copy(ProjectSource(), Projects.File(Project), std::filesystem::copy_options::recursive);

@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtDescriptors.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Classes.h"
 
 namespace mvtest {
@@ -78,6 +79,26 @@ protected:
   static std::string Text(TKwCustomQuery& Q, const std::string& Field) { return Q.Field(Field)->GetAsString(); }
   TComponent App{nullptr};
   TKwClientDico Dico;
+};
+
+// The same, with the message boxes of the session kept in Boxes instead of shown.
+class ProjectSessionBoxesTest : public ProjectSessionTest {
+protected:
+  void SetUp() override {
+    ProjectSessionTest::SetUp();
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return 0;
+    };
+    SavedHooks = SetDialogHooks(hooks);
+  }
+  void TearDown() override {
+    SetDialogHooks(SavedHooks);
+    ProjectSessionTest::TearDown();
+  }
+  TDialogHooks SavedHooks;
+  std::vector<std::string> Boxes;
 };
 
 }  // namespace mvtest

@@ -111,6 +111,7 @@ struct TColumnRow {
   const char* JoinOn;
   bool Ref, Calculated;
   char Blob;
+  const char* CalcExpr = "";  // the expression of a calculated column that is not a copy
 };
 
 // The field information of a column of a registered table against the row.
@@ -136,7 +137,7 @@ inline void CheckColumnInFull(const TColumnRow& r) {
   EXPECT_EQ(i.Calculated, r.Calculated);
   EXPECT_EQ(i.BlobType, r.Blob);
   EXPECT_FALSE(i.AutoMax || i.MultiSelect || i.InitOnDuplicMode);
-  EXPECT_EQ(i.CalcExpr, "");
+  EXPECT_EQ(i.CalcExpr, r.CalcExpr);
 }
 
 // The rows against the descriptors of Dico's tables, registered for the check.

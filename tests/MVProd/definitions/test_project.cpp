@@ -37,7 +37,7 @@ TEST_F(ProjectTest, TheServerReadsTheFolderAsItStands) {
   EXPECT_EQ(apps, 1);
   EXPECT_EQ(bases, 1);
   // The index matches the files: nothing to drop.
-  EXPECT_EQ(Server->Rebuild(), std::make_pair(tables + 2, 0));
+  EXPECT_EQ(Server->Rebuild(), std::make_pair(mvtest::ProjectObjectCount(), 0));
   EXPECT_EQ(ReadFileText(Projects.File("MVProd/Dico/_System.hv")),
             ReadFileText(mvtest::ProjectSource() + "/Dico/_System.hv"));
 }
@@ -111,7 +111,7 @@ const TTableFigures kTables[] = {
 TEST_F(ProjectTest, TableFigures) {
   mvtest::CheckTablesFigures(*Dico, kTables);
   EXPECT_EQ(std::size(kTables), 14u);
-  EXPECT_EQ(Dico->GetCount(), mvtest::ProjectTableCount() + 2);
+  EXPECT_EQ(Dico->GetCount(), mvtest::ProjectObjectCount());
 }
 
 // Password columns are wide enough for what they hold: the server's salted

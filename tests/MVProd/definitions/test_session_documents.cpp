@@ -14,7 +14,6 @@
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwTable.h"
-#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
@@ -22,24 +21,7 @@
 
 namespace {
 
-class DocumentSession : public mvtest::ProjectSessionTest {
-protected:
-  void SetUp() override {
-    mvtest::ProjectSessionTest::SetUp();
-    TDialogHooks hooks = DialogHooks();
-    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
-      Boxes.push_back(R.Text);
-      return 0;
-    };
-    SavedHooks = SetDialogHooks(hooks);
-  }
-  void TearDown() override {
-    SetDialogHooks(SavedHooks);
-    mvtest::ProjectSessionTest::TearDown();
-  }
-  TDialogHooks SavedHooks;
-  std::vector<std::string> Boxes;
-};
+using DocumentSession = mvtest::ProjectSessionBoxesTest;
 
 TEST_F(DocumentSession, ACodeAlreadyTakenIsRefusedOnPost) {
   struct Case {

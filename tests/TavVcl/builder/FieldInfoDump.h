@@ -4,6 +4,7 @@
 // such a program that prints the registered tables: an argument of four
 // characters is a prefix ("T" line), "=<id>:<prefix>" tells whether both
 // find the same table ("I" line), any other a full column name ("C" line).
+// Try gives a call's text, or "raise " and the message of what it raised.
 #pragma once
 
 #include <iostream>
@@ -14,6 +15,15 @@
 #include "TavVcl/session/KwRtTables.h"
 
 namespace buildertest {
+
+template <class F>
+std::string Try(F f) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    return std::string("raise ") + e.what();
+  }
+}
 
 inline std::string DumpFieldInfo(TKwRtTblItem* Table, const std::string& FullName) {
   TKwRtFieldInfo i;

@@ -7,8 +7,10 @@
 // for the fixture and for every table of the client's project folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "BuilderFixture.h"
@@ -30,11 +32,12 @@ using buildertest::ReadFile;
 using buildertest::WriteFile;
 
 // The main unit stands in as an empty header; with Program set, the
-// program is that main (with FieldInfoDump.h beside it).
+// program is that main (with FieldInfoDump.h and Files beside it).
 class TUnitsBuilder : public TBuilder {
  public:
   using TBuilder::TBuilder;
   std::string Program;
+  std::map<std::string, std::string> Files;  // file name, text
 
  protected:
   bool BuildMain() override {
@@ -47,6 +50,7 @@ class TUnitsBuilder : public TBuilder {
       WriteFile(out + GetContext()->ProjectName() + ".cpp", Program);
       WriteFile(out + "FieldInfoDump.h",
                 ReadFile(std::string(TAV_SOURCE_DIR) + "/tests/TavVcl/builder/FieldInfoDump.h"));
+      for (const auto& [name, text] : Files) WriteFile(out + name, text);
     }
     TBuilder::BuildDpr();
   }
@@ -225,7 +229,8 @@ class GeneratedUnits : public buildertest::BuilderTest {
   // Builds the dictionary's units and Program with the machine's tools
   // (four jobs at most) against this tree's runtime, runs the program with
   // Args and answers its output.
-  std::string BuildAndRun(const std::string& Program, const std::vector<std::string>& Args) {
+  std::string BuildAndRun(const std::string& Program, const std::vector<std::string>& Args,
+                          const std::map<std::string, std::string>& Files = {}) {
     const std::string src = std::string(TAV_SOURCE_DIR) + "/src";
     const std::string lib = fs::canonical(tavtest::TestBinDir() + "/../lib").string();
     FIni = "[TavCompiler]\r\nOutputPath=" + FDir.File("out") + "\r\nLibraryPath=" + src + "/TavVcl;" + src +
@@ -234,6 +239,7 @@ class GeneratedUnits : public buildertest::BuilderTest {
     auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), BuildRequest(brGenerate), Recorder());
     b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
     b->Program = Program;
+    b->Files = Files;
     const bool built = b->Build(TVersionInfos{});
     if (!built || !FileExists(b->ExeName())) {
       std::string all;
@@ -331,18 +337,157 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   EXPECT_EQ(BuildAndRun(ReadFile(tavtest::TestDataDir() + "/builder/ItemsProgram.cpp"), args), want);
 }
 
-// The client's own project folder: every table unit compiles, and each
-// descriptor answers, column by column, as the one the dictionary gives.
-TEST_F(GeneratedUnits, ClientProjectTablesAnswerAsTheirDictionary) {
+// The client's own project folder, all its units compiled into one
+// program (ClientProgram.cpp): each table descriptor answers, column by
+// column, as the one the dictionary gives; each enumeration gives 2^row
+// for its codes, its captions through Td keyed by its name and its codes
+// back from their values, from one item per accessor; the cases below;
+// the images register in the dictionary's order whatever the link order,
+// the grid's 100 cells before the grid (what each image holds is checked
+// on the client's library, tests/MVProd/definitions); the program draws
+// the picture sheet.
+struct TClientCase {
+  const char* Expr;
+  const char* Want;
+};
+
+const TClientCase kClientCases[] = {
+    {"S(ENUtyparticle()->GetIntVal(\"FAB\"))", "2"},
+    {"S(ENUtyparticle()->GetIntVal(\"fab\"))", "2"},
+    {"S(ENUtyparticle()->GetIntVal(\"fAb\"))", "2"},
+    {"S((*ENUtyparticle())[\"Fab\"])", "2"},
+    {"S(ENUtyparticle()->GetIntVal(\"FAB \"))", "raise ENUtyparticle: code \"FAB \" non défini"},
+    {"S(ENUtyparticle()->GetIntVal(\"\"))", "raise ENUtyparticle: code \"\" non défini"},
+    {"S(ENUetatcde()->GetIntVal(\"soldée\"))", "4"},
+    {"S(ENUetatcde()->GetIntVal(\"SOLDÉE\"))", "raise ENUetatcde: code \"SOLDÉE\" non défini"},
+    {"S(ENUtypcde()->GetIntVal(\"TST\"))", "32768"},
+    {"ENUtypnomenc()->Value(\"AFF\", 1)", ""},
+    {"ENUtypnomenc()->Value(\"aff\", -1)", ""},
+    {"ENUtypnomenc()->Value(\"XYZ\", 1)", "raise ENUtypnomenc: code \"XYZ\" non défini"},
+    {"S(ENUmvtables()->GetIntVal(\"AUCUNE\"))", "16"},
+    {"ENUmvtables()->Value(\"AUCUNE\")", "raise ENUmvtables: code \"AUCUNE\" non défini"},
+    {"ENUmvtables()->Value(int64_t(16))", "raise ENUmvtables: index \"16\" non défini"},
+    {"ENUmvtables()->Value(int64_t(32))", "TBLligcomde"},
+    {"S(ENUmdvtcal()->GetIntVal(\"MAXI\"))", "16"},
+    {"ENUmdvtcal()->Value(\"MAXI\")", "raise ENUmdvtcal: code \"MAXI\" non défini"},
+    {"ENUmdvtcal()->Value(int64_t(1))", "raise ENUmdvtcal: index \"1\" non défini"},
+    {"ENUofregsui()->Value(int64_t(1)) + \"/\" + ENUofregsui()->Value(int64_t(2))", "01/02"},
+    {"ENUofregsui()->Value(\"01\") + \"/\" + ENUofregsui()->Value(\"02\")",
+     "<@ENUofregsui:Lié à la commande>/<@ENUofregsui:Lié à la commande>"},
+    {"ENUtietype()->Value(int64_t(0))", "raise ENUtietype: index \"0\" non défini"},
+    {"ENUtietype()->Value(int64_t(3))", "raise ENUtietype: index \"3\" non défini"},
+    {"ENUtietype()->Value(int64_t(-1))", "raise ENUtietype: index \"-1\" non défini"},
+    {"ENUgplchg()->Value(int64_t(1)) + ENUgplchg()->Value(\"QTE\")", "Qte<@ENUgplchg:Quantité>"},
+};
+
+std::vector<std::string> SplitString(const std::string& Text, const std::string& Separator) {
+  std::vector<std::string> items;
+  for (size_t b = 0;;) {
+    const size_t e = Text.find(Separator, b);
+    items.push_back(Text.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) return items;
+    b = e + Separator.size();
+  }
+}
+
+// The rows of an enumeration's value table: code and caption.
+std::vector<std::pair<std::string, std::string>> EnumRows(const std::string& Table) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (Table.empty()) return rows;
+  for (const std::string& row : SplitString(Table, "\x01")) {
+    const std::vector<std::string> f = SplitString(row, "\x02");
+    rows.emplace_back(f.size() > 1 ? f[1] : "", f.size() > 2 ? f[2] : "");
+  }
+  return rows;
+}
+
+TEST_F(GeneratedUnits, ClientProjectUnitsAnswerAsTheirDictionary) {
   fs::copy(std::string(TAV_SOURCE_DIR) + "/projects/MVProd", FProjects.File("MVProd"), fs::copy_options::recursive);
   ASSERT_EQ(FDico->Load(), 0);
   std::vector<std::string> args;
-  const std::string want = ExpectedTables(args);
+  std::string want = ExpectedTables(args);
   ASSERT_GT(args.size(), 100u);
-  EXPECT_EQ(BuildAndRun("#include \"FieldInfoDump.h\"\n\n"
-                        "int main(int argc, char** argv) { buildertest::DumpTables(argc, argv); }\n",
-                        args),
-            want);
+
+  // Enumerations: the program's calls and the lines they should print.
+  std::string enums = "void RunEnums() {\n";
+  int linked = 0, bare = 0;
+  for (int i = 0; i < FDico->GetCount(); ++i) {
+    TKwDicoObject* o = FDico->Get(i);
+    if (o->Kind() != dcEnum) continue;
+    ASSERT_TRUE(o->CheckLoaded());
+    const std::string n = o->Name();
+    const auto rows = EnumRows(o->GetString(1));
+    (rows.empty() ? bare : linked)++;
+    enums += "\tEnum(" + hvbuilder::CppQuote(n) + ", " + n + "(), " + n + "(), {";
+    want += "N " + n + " 1";
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const auto& [code, caption] = rows[r];
+      const std::string value = std::to_string(int64_t(1) << r);
+      enums += (r ? ", " : "") + hvbuilder::CppQuote(code);
+      want += "|" + value + " " +
+              (caption.empty() ? "raise " + n + ": code \"" + code + "\" non défini" : "<@" + n + ":" + caption + ">") +
+              " " + (caption.empty() ? "raise " + n + ": index \"" + value + "\" non défini" : code);
+    }
+    enums += "});\n";
+    want += "\n";
+  }
+  enums += "}\n\nvoid RunCases() {\n";
+  EXPECT_EQ(linked, 63);
+  EXPECT_EQ(bare, 43);
+  for (const TClientCase& c : kClientCases) {
+    enums += std::string("\tstd::cout << \"X \" << Try([] { return std::string(") + c.Expr + "); }) << \"\\n\";\n";
+    want += std::string("X ") + c.Want + "\n";
+  }
+  enums += "}\n\n";
+
+  // Images: the registry numbers each size's list at its first image and
+  // the images of a list in registration order.
+  std::vector<std::string> names;
+  std::vector<TPoint> sizes;
+  for (int i = 0; i < FDico->GetCount(); ++i) {
+    TKwDicoObject* o = FDico->Get(i);
+    if (o->Kind() != dcImage) continue;
+    ASSERT_TRUE(o->CheckLoaded());
+    TBitmap b;
+    TextToImg(o->GetString(1), b);
+    if (o->GetBoolean(8))
+      for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+          names.push_back(Format("%s:%d:%d", {o->Name(), c, r}));
+          sizes.push_back({22, 22});
+        }
+    names.push_back(o->Name());
+    sizes.push_back({b.Width(), b.Height()});
+  }
+  // The dictionary lists its images by name, case ignored.
+  ASSERT_EQ(names.size(), 151u);
+  EXPECT_EQ(names[0], "IMGabandon");
+  const size_t cell = std::find(names.begin(), names.end(), "IMGgrille22a:0:0") - names.begin();
+  ASSERT_LT(cell + 100, names.size());
+  EXPECT_EQ(names[cell + 10], "IMGgrille22a:0:1");
+  EXPECT_EQ(names[cell + 100], "IMGgrille22a");
+  EXPECT_EQ(names[150], "IMGwarning");
+  std::vector<std::pair<TPoint, int>> lists;  // size, images so far
+  enums += "const char* const kImageNames[] = {\n";
+  for (size_t i = 0; i < names.size(); ++i) {
+    size_t l = 0;
+    while (l < lists.size() && !(lists[l].first.X == sizes[i].X && lists[l].first.Y == sizes[i].Y)) ++l;
+    if (l == lists.size()) lists.push_back({sizes[i], 0});
+    want += "B " + names[i] + " " + std::to_string((static_cast<int>(l) << 16) | lists[l].second++) + "\n";
+    enums += "\t" + hvbuilder::CppQuote(names[i]) + ",\n";
+  }
+  enums += "};\n";
+
+  const std::string sheet = FDir.File("client-images.png");
+  setenv("TAV_PICTURE_SHEET", sheet.c_str(), 1);
+  const std::string got =
+      BuildAndRun(ReadFile(tavtest::TestDataDir() + "/builder/ClientProgram.cpp"), args, {{"ClientCases.h", enums}});
+  unsetenv("TAV_PICTURE_SHEET");
+  EXPECT_EQ(got, want);
+  TBitmap page;
+  ASSERT_NO_THROW(page.LoadFromFile(sheet));
+  EXPECT_EQ(page.Width(), 960);
+  if (const char* keep = std::getenv("TAV_KEEP_PICTURE_SHEET")) fs::copy_file(sheet, keep, fs::copy_options::overwrite_existing);
 }
 
 // Manual include lists: every unit lists UCODtools alone, and UCODtools

@@ -142,8 +142,9 @@ TEST_F(KwPanelsTest, DropPanelFoldsAndMovesWhatLiesBelow) {
 
   // The data session hears of each fold and unfold.
   std::vector<TControl*> told;
-  DbVisibleChanging = [&](TControl* C, TControl* Page, int) {
-    EXPECT_EQ(Page, nullptr);
+  DbVisibleChanging = [&](TControl* C, TControl* First, TControl* Second) {
+    EXPECT_EQ(First, nullptr);
+    EXPECT_EQ(Second, nullptr);
     told.push_back(C);
   };
   d->SetOpen(true);

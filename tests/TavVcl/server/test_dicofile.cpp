@@ -310,4 +310,22 @@ TEST(DicoObjects, BuildSqlSelectJoinsLinkedTables) {
 
   code->LeftJoinText = "COL_NOPE";
   EXPECT_THROW(col->BuildSqlSelect(nullptr, columns, from), EKwDicoError);
+  code->LeftJoinText = "";
+  EXPECT_THROW(col->BuildSqlSelect(nullptr, columns, from), EKwDicoError);
+}
+
+TEST(DicoObjects, BuildSqlSelectJoinsATableToItself) {
+  // An operation shows the number of the operation it follows.
+  TKwDictionary d;
+  TKwTblObject* ofl = AddTable(d, "Tbl00001", "TBLligof", "OFL_");
+  Col(ofl, "ID");
+  Col(ofl, "OPER");
+  Col(ofl, "OFL_ID", "Tbl00001", "ID");
+  TKwDbColumn* oper = Col(ofl, "OFL_OPER", "Tbl00001", "OPER");
+  oper->Calculated = oper->LeftJoin = true;
+  oper->LeftJoinText = "OFL_OFL_ID";
+  std::string columns, from;
+  ofl->BuildSqlSelect(nullptr, columns, from);
+  EXPECT_EQ(columns, "TBLligof.OFL_ID, TBLligof.OFL_OPER, TBLligof.OFL_OFL_ID, LJ1.OFL_OPER AS OFL_OFL_OPER");
+  EXPECT_EQ(from, "TBLligof LEFT JOIN TBLligof AS LJ1 ON LJ1.OFL_ID=TBLligof.OFL_OFL_ID");
 }

@@ -390,11 +390,12 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   // registered; the others have no unit yet.
   for (const char* name : {"TKwLabel", "TKwSpeedButton", "TKwButton", "TKwEdit", "TKwPrefixEdit", "TKwEnhText",
                            "TKwSheet", "TKwTable", "TKwScrollBox", "TKwPanel", "TKwDropPanel", "TKwBevel",
-                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox", "TKwCheckBox",
-                           "TKwRadioButton"})
+                           "TKwStatusBar", "TKwBaseForm", "TInsidePanel", "TKwListBox", "TKwComboBox",
+                           "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
+                           "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
-       {"TKwTabSheet", "TKwPageControl", "TKwDbEdit", "TKwDbLookup",
+       {"TKwDbEdit", "TKwDbLookup",
         "TKwDbEnum", "TKwDbCheckBox", "TKwDbBrowse", "TKwDbAutoCalc", "TKwDbBtnEdit", "TKwDbXpressCtrl",
         "TKwDbPosition", "TKwDbNav"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";

@@ -12,14 +12,7 @@
 
 namespace {
 
-template <class F>
-std::string Try(F f) {
-  try {
-    return f();
-  } catch (const std::exception& e) {
-    return std::string("raise ") + e.what();
-  }
-}
+using buildertest::Try;
 
 std::string Size(const std::string& Name) {
   TPoint p = KwBmpManager->GetBitmapSize(KwBmpManager->GetBitmapID(Name));

@@ -50,6 +50,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar;
+} Registrar __attribute__((init_priority(101)));
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The exchange files: stamps, name checks, encodings, whole-file writes.
+#include "UFichiers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "MVProd_QRT/server/QrtIni.h"
+
+namespace qrt {
+
+std::string HorodatageFichier() {
+  auto Now = std::chrono::system_clock::now();
+  std::time_t T = std::chrono::system_clock::to_time_t(Now);
+  int Ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() % 1000);
+  std::tm L{};
+  localtime_r(&T, &L);
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%04d%02d%02d%02d%02d%02d%02d", L.tm_year + 1900, L.tm_mon + 1, L.tm_mday,
+                L.tm_hour, L.tm_min, L.tm_sec, Ms);
+  return Buffer;
+}
+
+void PartieNomValide(const std::string& Part) {
+  bool Bad = Part.find("..") != std::string::npos;
+  for (unsigned char C : Part)
+    if (C < 0x20 || C == 0x7F || std::strchr("/\\<>:\"|?*", C)) Bad = true;
+  if (Bad) throw std::invalid_argument("Nom de fichier refusé : " + Part);
+}
+
+std::string EnUtf16LeAvecBom(const std::string& Utf8) {
+  std::string R = "\xFF\xFE";
+  auto Unit = [&R](unsigned U) {
+    R += static_cast<char>(U & 0xFF);
+    R += static_cast<char>(U >> 8);
+  };
+  for (size_t I = 0; I < Utf8.size();) {
+    unsigned Cp = Utf8Suivant(Utf8, I);
+    if (Cp >= 0x10000) {
+      Cp -= 0x10000;
+      Unit(0xD800 | (Cp >> 10));
+      Unit(0xDC00 | (Cp & 0x3FF));
+    } else {
+      Unit(Cp);
+    }
+  }
+  return R;
+}
+
+void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes) {
+  std::string Path = Folder + "/" + Name;
+  std::string Temp = Folder + "/." + Name + ".tmp";
+  int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (Fd < 0) throw std::runtime_error("Création du fichier impossible : " + Path + " (" + std::strerror(errno) + ")");
+  bool Ok = true;
+  for (size_t Done = 0; Ok && Done < Bytes.size();) {
+    ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    Ok = N > 0;
+    if (Ok) Done += static_cast<size_t>(N);
+  }
+  Ok = ::fsync(Fd) == 0 && Ok;
+  Ok = ::close(Fd) == 0 && Ok;
+  // link refuses a name that exists: a file already there stays as it is.
+  Ok = Ok && ::link(Temp.c_str(), Path.c_str()) == 0;
+  int Error = errno;
+  ::unlink(Temp.c_str());
+  if (!Ok) throw std::runtime_error("Écriture du fichier impossible : " + Path + " (" + std::strerror(Error) + ")");
+}
+
+}  // namespace qrt

@@ -1,0 +1,214 @@
+// The source editor over QScintilla: a QsciScintilla child fills the
+// control's window; the settings live in the control and are applied to
+// it whenever the window exists. The Pascal lexer stands for the
+// highlighter of the script language.
+#include "platform/gui/SynEdit.h"
+
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontMetrics>
+
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/GraphicsQt.h"
+#include "platform/gui/TypInfo.h"
+
+TAV_DEFINE_COMPONENT(TSynPasSyn, TComponent, m) {}
+TAV_DEFINE_COMPONENT(TSynEdit, TWinControl, m) {}
+
+struct TSynEditImpl {
+  QsciScintilla* Editor = nullptr;
+  QsciLexerPascal* Lexer = nullptr;
+};
+
+namespace {
+std::string TrimLineEnds(const std::string& S) {
+  std::string out;
+  out.reserve(S.size());
+  size_t start = 0;
+  while (start <= S.size()) {
+    size_t end = S.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = S.size();
+    size_t e = end;
+    while (e > start && (S[e - 1] == ' ' || S[e - 1] == '\t' || S[e - 1] == '\r')) --e;
+    out.append(S, start, e - start);
+    if (last) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+// Scintilla sizes its styles by points: a pixel-sized font would come out
+// at its default size.
+QFont EditorFont(const TFont& Font) {
+  QFont f = ToQFont(Font);
+  f.setPointSize(std::max(1, Font.Size()));
+  return f;
+}
+
+void SetStyleColor(QsciLexerPascal* L, const TSynHighlighterAttributes& A, std::initializer_list<int> Styles) {
+  for (int s : Styles) {
+    if (A.Foreground != clNone) L->setColor(ToQColor(A.Foreground), s);
+    if (A.Background != clNone) L->setPaper(ToQColor(A.Background), s);
+  }
+}
+}  // namespace
+
+TSynEdit::TSynEdit(TComponent* AOwner) : TWinControl(AOwner), FImpl(std::make_unique<TSynEditImpl>()) {
+  SetTabStop(true);
+  SetBounds(Left(), Top(), 200, 150);
+}
+
+TSynEdit::~TSynEdit() = default;
+
+std::string TSynEdit::GetText() const {
+  std::string text = FImpl->Editor ? FImpl->Editor->text().toStdString() : FText;
+  return FOptions.Contains(eoTrimTrailingSpaces) ? TrimLineEnds(text) : text;
+}
+
+void TSynEdit::SetTextBuf(const std::string& Value) {
+  FText = Value;
+  if (FImpl->Editor) FImpl->Editor->setText(QString::fromStdString(Value));
+}
+
+int TSynEdit::LineCount() const {
+  if (FImpl->Editor) return FImpl->Editor->lines();
+  return static_cast<int>(std::count(FText.begin(), FText.end(), '\n')) + 1;
+}
+
+void TSynEdit::SetHighlighter(TSynPasSyn* Value) {
+  if (FHighlighter) FHighlighter->RemoveFreeNotification(this);
+  FHighlighter = Value;
+  if (Value) Value->FreeNotification(this);
+  Apply();
+}
+
+void TSynEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FHighlighter) {
+    FHighlighter = nullptr;
+    Apply();
+  }
+}
+
+void TSynEdit::SetOptions(TSynEditorOptions Value) {
+  FOptions = Value;
+  Apply();
+}
+void TSynEdit::SetTabWidth(int Value) {
+  FTabWidth = Value;
+  Apply();
+}
+void TSynEdit::SetWantTabs(bool Value) { FWantTabs = Value; }
+void TSynEdit::SetMaxScrollWidth(int Value) {
+  FMaxScrollWidth = Value;
+  Apply();
+}
+void TSynEdit::SetBorderSingle(bool Value) {
+  FBorderSingle = Value;
+  Apply();
+}
+void TSynEdit::SetGutter(const TSynGutter& Value) {
+  FGutter = Value;
+  Apply();
+}
+
+int TSynEdit::WMGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS | (FWantTabs ? DLGC_WANTTAB : 0); }
+
+void TSynEdit::CMColorChanged() {
+  TWinControl::CMColorChanged();
+  Apply();
+}
+
+void TSynEdit::CMFontChanged() {
+  TWinControl::CMFontChanged();
+  Apply();
+}
+
+TColor TSynEdit::ShownColor(TTokenKind Kind) const {
+  if (!FImpl->Lexer) return clNone;
+  static constexpr int styles[] = {QsciLexerPascal::Comment, QsciLexerPascal::Keyword, QsciLexerPascal::Number,
+                                   QsciLexerPascal::HexNumber, QsciLexerPascal::SingleQuotedString};
+  return FromQColor(FImpl->Lexer->color(styles[Kind]));
+}
+
+void TSynEdit::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (FImpl->Editor) return;
+  auto* e = new QsciScintilla(WidgetOf(this));
+  FImpl->Editor = e;
+  e->setText(QString::fromStdString(FText));
+  e->setGeometry(0, 0, ClientWidth(), ClientHeight());
+  e->show();
+  Apply();
+}
+
+void TSynEdit::DestroyWnd() {
+  if (FImpl->Editor) FText = FImpl->Editor->text().toStdString();
+  // The editor and its lexer are children of the window that goes.
+  FImpl->Editor = nullptr;
+  FImpl->Lexer = nullptr;
+  TWinControl::DestroyWnd();
+}
+
+void TSynEdit::BoundsChanged(bool Resized) {
+  TWinControl::BoundsChanged(Resized);
+  if (FImpl->Editor) FImpl->Editor->setGeometry(0, 0, ClientWidth(), ClientHeight());
+}
+
+void TSynEdit::Apply() {
+  QsciScintilla* e = FImpl->Editor;
+  if (!e) return;
+  const QFont font = EditorFont(Font());
+  if (FHighlighter) {
+    if (!FImpl->Lexer) FImpl->Lexer = new QsciLexerPascal(e);
+    QsciLexerPascal* l = FImpl->Lexer;
+    l->setDefaultFont(font);
+    l->setFont(font);
+    l->setDefaultPaper(ToQColor(Color()));
+    l->setPaper(ToQColor(Color()));
+    SetStyleColor(l, FHighlighter->CommentAttri,
+                  {QsciLexerPascal::Comment, QsciLexerPascal::CommentParenthesis, QsciLexerPascal::CommentLine});
+    SetStyleColor(l, FHighlighter->KeyAttri, {QsciLexerPascal::Keyword});
+    SetStyleColor(l, FHighlighter->NumberAttri, {QsciLexerPascal::Number});
+    SetStyleColor(l, FHighlighter->HexAttri, {QsciLexerPascal::HexNumber});
+    SetStyleColor(l, FHighlighter->StringAttri,
+                  {QsciLexerPascal::SingleQuotedString, QsciLexerPascal::UnclosedString, QsciLexerPascal::Character});
+    if (e->lexer() != l) e->setLexer(l);
+  } else {
+    e->setLexer(nullptr);
+    e->setFont(font);
+    e->setPaper(ToQColor(Color()));
+  }
+  e->setAutoIndent(FOptions.Contains(eoAutoIndent));
+  e->setTabIndents(FOptions.Contains(eoTabIndent));
+  e->setBackspaceUnindents(FOptions.Contains(eoSmartTabDelete));
+  e->setIndentationsUseTabs(false);
+  e->setTabWidth(FTabWidth);
+  // Past the line end the caret moves into virtual space.
+  e->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
+                   FOptions.Contains(eoScrollPastEol) ? QsciScintillaBase::SCVS_USERACCESSIBLE
+                                                      : QsciScintillaBase::SCVS_NONE);
+  const int charWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+  e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(FMaxScrollWidth * charWidth));
+  e->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, !FOptions.Contains(eoHideShowScrollbars));
+  const Qt::ScrollBarPolicy bars =
+      FOptions.Contains(eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+  e->setHorizontalScrollBarPolicy(bars);
+  e->setVerticalScrollBarPolicy(bars);
+  e->setFrameShape(FBorderSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  e->setCaretForegroundColor(ToQColor(Font().Color()));
+  // The gutter.
+  TFont gutterFont;
+  gutterFont.SetName(FGutter.FontName);
+  gutterFont.SetSize(FGutter.FontSize);
+  const QFont gf = EditorFont(gutterFont);
+  e->setMarginsBackgroundColor(ToQColor(FGutter.Color));
+  e->setMarginsForegroundColor(ToQColor(FGutter.FontColor));
+  e->setMarginsFont(gf);
+  e->setMarginLineNumbers(0, FGutter.ShowLineNumbers);
+  e->setMarginWidth(0, FGutter.ShowLineNumbers ? QString(FGutter.DigitCount, QLatin1Char('0')) + "0" : QString());
+  e->setMarginWidth(1, 0);
+}

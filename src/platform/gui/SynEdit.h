@@ -1,0 +1,106 @@
+// The source editor: a multi-line code editor with a syntax highlighter,
+// a gutter with line numbers and the editing options of the source-editor
+// package the system was written with, over QScintilla.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gui/Controls.h"
+
+enum TSynEditorOption {
+  eoAutoIndent,
+  eoDragDropEditing,
+  eoGroupUndo,
+  eoHideShowScrollbars,
+  eoScrollHintFollows,
+  eoScrollPastEol,
+  eoShowScrollHint,
+  eoSmartTabDelete,
+  eoTabIndent,
+  eoTrimTrailingSpaces
+};
+using TSynEditorOptions = TSmallSet<TSynEditorOption>;
+
+// The look of one kind of token.
+struct TSynHighlighterAttributes {
+  TColor Foreground = clNone;
+  TColor Background = clNone;
+  TFontStyles Style = 0;
+};
+
+// The highlighter of Pascal-like text (the script language's syntax).
+class TSynPasSyn : public TComponent {
+  TAV_PERSISTENT(TSynPasSyn)
+public:
+  explicit TSynPasSyn(TComponent* AOwner) : TComponent(AOwner) {}
+  TSynHighlighterAttributes CommentAttri, KeyAttri, NumberAttri, FloatAttri, HexAttri, StringAttri;
+};
+
+struct TSynGutter {
+  TColor Color = clBtnFace;
+  int DigitCount = 4;
+  bool ShowLineNumbers = false;
+  std::string FontName = "Terminal";
+  int FontSize = 8;
+  TColor FontColor = clWindowText;
+};
+
+struct TSynEditImpl;
+
+class TSynEdit : public TWinControl {
+  TAV_PERSISTENT(TSynEdit)
+public:
+  explicit TSynEdit(TComponent* AOwner);
+  ~TSynEdit() override;
+
+  // The text, lines ending in LF; with eoTrimTrailingSpaces the lines come
+  // back without their trailing blanks.
+  std::string GetText() const override;
+  void SetTextBuf(const std::string& Value) override;
+  int LineCount() const;
+
+  // Not owned; cleared when it is freed.
+  TSynPasSyn* Highlighter() const { return FHighlighter; }
+  void SetHighlighter(TSynPasSyn* Value);
+  TSynEditorOptions Options() const { return FOptions; }
+  void SetOptions(TSynEditorOptions Value);
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value);
+  // In characters.
+  int MaxScrollWidth() const { return FMaxScrollWidth; }
+  void SetMaxScrollWidth(int Value);
+  bool BorderSingle() const { return FBorderSingle; }
+  void SetBorderSingle(bool Value);
+  const TSynGutter& Gutter() const { return FGutter; }
+  void SetGutter(const TSynGutter& Value);
+  // The colour a highlighter style is drawn in by the editor (tests, the
+  // look shown): comment, keyword, number, hex number, string.
+  enum TTokenKind { tkComment, tkKey, tkNumber, tkHex, tkString };
+  TColor ShownColor(TTokenKind Kind) const;
+
+  int WMGetDlgCode() override;
+  void CMColorChanged() override;
+  void CMFontChanged() override;
+
+protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void BoundsChanged(bool Resized) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void Apply();
+
+  std::unique_ptr<TSynEditImpl> FImpl;
+  TSynPasSyn* FHighlighter = nullptr;
+  TSynEditorOptions FOptions;
+  int FTabWidth = 8;
+  bool FWantTabs = false;
+  int FMaxScrollWidth = 1024;
+  bool FBorderSingle = true;
+  TSynGutter FGutter;
+  std::string FText;
+};
