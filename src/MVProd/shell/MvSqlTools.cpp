@@ -226,3 +226,11 @@ int32_t GetFamilyRubricArticle(int32_t ArtId) {
       "SELECT LJ1.FIC_ART_IDRUB FROM TBLarticle LEFT JOIN TBLfamcompta AS LJ1 ON LJ1.FIC_ID=ART_FIC_ID WHERE ART_ID=%d",
       {ArtId});
 }
+
+int32_t GetArticleLocation(int32_t ArtId, int32_t SiteId) {
+  const TSqlText site = SiteId != 0 ? SqlFormat("AND LJ1.RGE_SIT_ID=%d", {SiteId}, SessionEngine) : TSqlText();
+  return QueryId(
+      "SELECT LJ1.RGE_LOC_IDEN AS ART_LOC_IDEN, LJ1.RGE_SIT_ID AS ART_SIT_ID FROM TBLarticle LEFT JOIN TBLreggest AS LJ1 "
+      "ON LJ1.RGE_ID=ART_RGE_ID WHERE ART_ID=%d %s",
+      {ArtId, site});
+}

@@ -91,3 +91,6 @@ void RenumberField(TKwCustomQuery& Table, std::string_view Column, int64_t Limit
 double GetArticlePmp(int32_t ArtId);
 // FIC_ART_IDRUB of the article's accounting family; 0 when none.
 int32_t GetFamilyRubricArticle(int32_t ArtId);
+// Default stock location of the article's management rule, of site SiteId
+// (0: any); 0 when none.
+int32_t GetArticleLocation(int32_t ArtId, int32_t SiteId);

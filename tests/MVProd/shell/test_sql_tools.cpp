@@ -98,6 +98,19 @@ TEST_F(ShellSql, OneValueListAndCountHelpers) {
   EXPECT_EQ(GetFamilyRubricArticle(1), 0);
 }
 
+TEST_F(ShellSql, ArticleLookupsThroughTheirJoins) {
+  Exec("INSERT INTO TBLfamcompta (FIC_ID, FIC_CODE, FIC_ART_IDRUB) VALUES (4, 'F', 77)");
+  Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE, RGE_LOC_IDEN, RGE_SIT_ID) VALUES (6, 'R', 55, 2)");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_FIC_ID, ART_RGE_ID) VALUES (1, 'A1', 4, 6), (2, 'B2', 0, 0)");
+  EXPECT_EQ(GetFamilyRubricArticle(1), 77);
+  EXPECT_EQ(GetFamilyRubricArticle(2), 0);
+  EXPECT_EQ(GetArticleLocation(1, 0), 55);
+  EXPECT_EQ(GetArticleLocation(1, 2), 55);
+  EXPECT_EQ(GetArticleLocation(1, 3), 0);
+  EXPECT_EQ(GetArticleLocation(2, 0), 0);
+  EXPECT_EQ(GetArticleLocation(9, 0), 0);
+}
+
 TEST_F(ShellSql, ListTextAndFieldById) {
   Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1) VALUES (1, 'A1', 'Vis'), (2, 'B2', 'Écrou'), (3, 'C3', 'x')");
   EXPECT_EQ(QueryListText("1, 2", "ART_ID", "TBLarticle", "ART_DESI1"), "Vis - Écrou");
