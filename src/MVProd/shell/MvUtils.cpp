@@ -1,0 +1,81 @@
+#include "MVProd/shell/MvUtils.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "TavVcl/foundation/KwProcesses.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "platform/os/Files.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+bool InSepList(std::string_view Item, std::string_view List, char Sep) {
+  const std::string s(1, Sep);
+  return (s + std::string(List) + s).find(s + std::string(Item) + s) != std::string::npos;
+}
+
+std::unique_ptr<TLoadLig> SplitItems(std::string_view Text, std::string_view Sep) { return LoadLig(Text, Sep, 0, true); }
+
+void AddIdToList(std::string_view Id, std::string& List) {
+  int64_t n = 0;
+  if (!TryStrToInt64(Trim(Id), n) || n == 0) return;
+  const std::string id = "," + std::string(Id) + ",";
+  if ((List + ",").find(id) == std::string::npos) List += "," + std::string(Id);
+}
+
+int PosFrom(std::string_view Sought, std::string_view Text, int Start) {
+  return PosEx(Sought, Text, Start < 1 ? 1 : Start);
+}
+
+bool ContainsAnyChar(std::string_view Chars, std::string_view Text) {
+  return !Chars.empty() && Text.find_first_of(Chars) != std::string_view::npos;
+}
+
+void WriteTextLine(std::string_view File, std::string_view Mode, std::string_view Line) {
+  const std::string name = Trim(File);
+  const bool append = Mode != "N" && Mode != "n" && FileExists(name);
+  std::ofstream out(name, append ? std::ios::app | std::ios::binary : std::ios::trunc | std::ios::binary);
+  if (!out) throw EFCreateError(Format("Impossible de créer le fichier \"%s\"", {name}));
+  out << Line << "\r\n";
+  out.flush();
+  if (!out) throw EFCreateError(Format("Impossible d'écrire le fichier \"%s\"", {name}));
+}
+
+void LogTxtUtf8(const std::string& File, const std::string& Text) {
+  if (!File.empty()) LogTxt(File, "W", Text);
+}
+
+void LogTimestampedLine(std::string_view File, std::string_view Mode, std::string_view Text) {
+  WriteTextLine(File, Mode, FormatDateTime("dd/mm/yy hh:nn:ss", Now()) + " - " + std::string(Text));
+}
+
+void OpenFiles(const std::string& File, std::string_view ParamList, std::string_view, int) {
+  std::vector<std::string> command;
+  const auto items = LoadLig(ParamList, "~", 0, true);
+  if (items->Count() == 0) {
+    command = {"xdg-open", File};
+  } else {
+    command.push_back(File);
+    for (int i = 0; i < items->Count(); ++i) command.push_back(items->Strings(i));
+  }
+  StartProcess(command, "", "", false, wfNone);
+}
+
+std::string ClientIniPath() {
+  if (FileExists(TAVCLIENT_INI)) return TAVCLIENT_INI;
+  return GetWindowsDir(true) + TAVCLIENT_INI;
+}
+
+std::string RandomFormName() {
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<uint32_t> draw(0, 4294967294u);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(draw(generator)));
+  return std::string("FRM") + hex;
+}

@@ -1,0 +1,43 @@
+// Small routines of the client with no table of their own: separated
+// lists and id lists in texts, text searches, one-line text files and
+// logs, opening a file with the desktop's default program, the client's
+// ini file and random form names.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TLoadLig;
+
+// True when Item is one of List's items separated by Sep.
+bool InSepList(std::string_view Item, std::string_view List, char Sep);
+// The trimmed items of Text; no item for an empty text.
+std::unique_ptr<TLoadLig> SplitItems(std::string_view Text, std::string_view Sep);
+// Adds "," + Id to List unless Id is no whole number, is 0, or is listed.
+void AddIdToList(std::string_view Id, std::string& List);
+// Position (1-based, in characters) of the first Sought in Text at or after
+// Start; 0 when none.
+int PosFrom(std::string_view Sought, std::string_view Text, int Start);
+// True when one of Chars occurs in Text.
+bool ContainsAnyChar(std::string_view Chars, std::string_view Text);
+
+// Writes Line and a line break to File (name trimmed): mode "N"/"n"
+// starts the file afresh, any other appends to it or creates it. A file
+// that cannot be written raises EFCreateError.
+void WriteTextLine(std::string_view File, std::string_view Mode, std::string_view Line);
+// Text as one line of LogTxt's file File; nothing for an empty name.
+void LogTxtUtf8(const std::string& File, const std::string& Text);
+// WriteTextLine of "DD/MM/YY hh:nn:ss - " and Text.
+void LogTimestampedLine(std::string_view File, std::string_view Mode, std::string_view Text);
+
+// Opens File: without parameters with the desktop's default program
+// (xdg-open), else File run as a program with the "~"-separated items as
+// its arguments, each one argument as it stands (no shell). Verb and Show
+// are kept for callers. Failures are not reported.
+void OpenFiles(const std::string& File, std::string_view ParamList, std::string_view Verb, int Show);
+// TAVCLIENT_INI when that file exists, else the system folder followed by
+// it.
+std::string ClientIniPath();
+// "FRM" and eight hexadecimal digits of a random number.
+std::string RandomFormName();

@@ -1,0 +1,95 @@
+// Separated lists, id lists and text searches; one-line files with their
+// modes; a file opened with arguments that hold quotes and blanks; random
+// form names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MVProd/shell/MvUtils.h"
+#include "TavVcl/foundation/KwText.h"
+#include "TestDb.h"
+#include "TextShape.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TextUtils, ListsAndSearches) {
+  EXPECT_TRUE(InSepList("A", "AB;A;C", ';'));
+  EXPECT_FALSE(InSepList("A", "AB;C", ';'));
+  EXPECT_TRUE(InSepList("C", "AB;C", ';'));
+
+  std::string ids;
+  AddIdToList("5", ids);
+  AddIdToList("5", ids);
+  AddIdToList("0", ids);
+  AddIdToList("x", ids);
+  AddIdToList("12", ids);
+  AddIdToList("1", ids);
+  EXPECT_EQ(ids, ",5,12,1");
+
+  EXPECT_EQ(PosFrom("b", "abab", 3), 4);
+  EXPECT_EQ(PosFrom("b", "abab", 5), 0);
+  EXPECT_EQ(PosFrom("b", "éb", 1), 2);
+
+  EXPECT_TRUE(ContainsAnyChar("xyb", "abc"));
+  EXPECT_FALSE(ContainsAnyChar("xyz", "abc"));
+  EXPECT_FALSE(ContainsAnyChar("", "abc"));
+
+  auto items = SplitItems(" a ; b ;c", ";");
+  ASSERT_EQ(items->Count(), 3);
+  EXPECT_EQ(items->Strings(1), "b");
+  EXPECT_EQ(SplitItems("", ";")->Count(), 0);
+}
+
+TEST(TextFiles, ModeNReplacesAnyOtherAppends) {
+  tavtest::TempDir dir;
+  const std::string f = dir.File("log.txt");
+  WriteTextLine("  " + f + " ", "A", "un");
+  WriteTextLine(f, "", "deux");
+  EXPECT_EQ(ReadAll(f), "un\r\ndeux\r\n");
+  WriteTextLine(f, "n", "trois");
+  EXPECT_EQ(ReadAll(f), "trois\r\n");
+  WriteTextLine(f, "N", "quatre");
+  EXPECT_EQ(ReadAll(f), "quatre\r\n");
+  EXPECT_THROW(WriteTextLine(dir.File("absent/x.txt"), "N", "l"), EFCreateError);
+
+  LogTimestampedLine(f, "A", "fin");
+  const std::string text = ReadAll(f);
+  EXPECT_TRUE(tavtest::MatchesShape(text.substr(text.find('\n') + 1), "##/##/## ##:##:## - fin\r\n")) << text;
+}
+
+TEST(OpenFiles, EachParameterIsOneArgument) {
+  tavtest::TempDir dir;
+  const std::string out = dir.File("args.txt");
+  const std::string program = dir.File("prog.sh");
+  {
+    std::ofstream s(program);
+    s << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << out << ".tmp'\nmv '" << out
+      << ".tmp' '" << out << "'\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  OpenFiles(program, "a b ~ c\" ; touch x \"~$(id)", "OPEN", 10);
+  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) Sleep(20);
+  EXPECT_EQ(ReadAll(out), "[a b]\n[c\" ; touch x \"]\n[$(id)]\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x")));
+}
+
+TEST(FormNames, FrmAndEightHexDigits) {
+  const std::string a = RandomFormName(), b = RandomFormName();
+  EXPECT_TRUE(tavtest::MatchesShape(a, "FRM%%%%%%%%")) << a;
+  EXPECT_EQ(a.size(), 11u);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace
