@@ -57,3 +57,34 @@ std::vector<TKwMenuDefEntry> ParseMenuDef(std::string_view Def);
 std::string MenuAccelChar(std::string_view Caption);
 // The caption's accelerator equals Key, ASCII letters compared without case.
 bool MenuAccelMatches(std::string_view Caption, std::string_view Key);
+
+// An entry of the suite's menu bar or of one of its popups.
+class TKwMenuItem : public TMenuItem {
+  TAV_PERSISTENT(TKwMenuItem)
+public:
+  explicit TKwMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
+  bool RootEntry = false;  // an entry of the bar itself
+};
+
+// The suite's menu bar, built from a menu definition text (see ParseMenuDef)
+// onto a main menu of the platform that a form shows (TForm::SetMenu(Bar())).
+// Entry actions are looked up by name among the application's actions; a
+// name nobody registered leaves the entry without action.
+class TKwMenu : public TComponent {
+  TAV_PERSISTENT(TKwMenu)
+public:
+  explicit TKwMenu(TComponent* AOwner);
+  // Rebuilds the bar from Def.
+  void SetStringDef(const std::string& Def);
+  const std::string& StringDef() const { return FStringDef; }
+  // Removes every entry.
+  void Clear();
+  TMainMenu* Bar() const { return FBar; }
+  // First enabled bar entry; nullptr.
+  TKwMenuItem* FirstItem() const { return FFirstItem; }
+
+private:
+  TMainMenu* FBar;
+  TKwMenuItem* FFirstItem = nullptr;
+  std::string FStringDef;
+};

@@ -1,0 +1,108 @@
+// The suite's menu bar built from a definition text and walked from the
+// keyboard on an offscreen form.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavVcl/controls/KwActions.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwMenus.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+struct MenuScreen {
+  std::unique_ptr<TComponent> owner = std::make_unique<TComponent>(nullptr);
+  std::unique_ptr<TForm> form;
+  std::vector<std::string> ran;
+  TKwMenu* menu = nullptr;
+  TEdit* edit = nullptr;
+
+  MenuScreen() {
+    KwCtrlsInitialize();
+    Application->Initialize();
+    for (const char* name : {"ActOpen", "ActPdf", "ActQuit", "ActHelp"}) {
+      auto* a = new TKwAction(owner.get());
+      a->SetName(name);
+      a->SetCaption(std::string("Action ") + name);
+      a->OnExecute = [this, name](TObject*) { ran.push_back(name); };
+      KwActManager->RegisterItem(a);
+    }
+    form.reset(TForm::CreateNew(nullptr));
+    form->SetBounds(40, 40, 360, 220);
+    menu = new TKwMenu(form.get());
+    menu->SetStringDef(
+        "&Fichier~ActQuit // le menu des fichiers\n"
+        "\t&Ouvrir~ActOpen\n"
+        "\t-\n"
+        "\t&Exporter\n"
+        "\t\t~ActPdf\n"
+        "\t\t~ActInconnue\n"
+        "\t&Quitter~ActQuit\n"
+        "&Aide~ActHelp\n");
+    form->SetMenu(menu->Bar());
+    edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 120, 21);
+    form->Show();
+    edit->SetFocus();
+  }
+};
+
+TEST(KwMenuBar, DefinitionTextGivesEntriesActionsAndCaptions) {
+  MenuScreen s;
+  TMenuItem* bar = s.menu->Bar()->Items();
+  ASSERT_EQ(bar->Count(), 2);
+  TMenuItem* file = bar->Items(0);
+  EXPECT_EQ(file->Caption(), "&Fichier");
+  EXPECT_EQ(file->Action(), nullptr);  // it has a popup
+  EXPECT_EQ(s.menu->FirstItem(), file);
+  EXPECT_TRUE(static_cast<TKwMenuItem*>(file)->RootEntry);
+  ASSERT_EQ(file->Count(), 4);
+  EXPECT_TRUE(file->Items(1)->IsLine());
+  EXPECT_FALSE(file->Items(1)->Enabled());
+  TMenuItem* exporter = file->Items(2);
+  ASSERT_EQ(exporter->Count(), 2);
+  EXPECT_EQ(exporter->Items(0)->Caption(), "Action ActPdf");  // the action's caption
+  EXPECT_EQ(exporter->Items(1)->Caption(), "ActInconnue");    // unknown: the name
+  EXPECT_EQ(exporter->Items(1)->Action(), nullptr);
+  EXPECT_NE(bar->Items(1)->Action(), nullptr);
+  // Rebuilding replaces the entries.
+  s.menu->SetStringDef("// rien\n");
+  EXPECT_EQ(bar->Count(), 0);
+  EXPECT_EQ(s.menu->FirstItem(), nullptr);
+}
+
+TEST(KwMenuBar, KeyboardWalkRunsTheChosenAction) {
+  MenuScreen s;
+  // Alt+F opens "Fichier"; Down passes over the separator, Enter chooses.
+  WhenModal([] {
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_RETURN);
+  });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActQuit"});
+  // An accelerator inside the open popup runs its entry.
+  s.ran.clear();
+  WhenModal([] { SimulatePopupKey('O'); });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActOpen"});
+  // Escape closes the menu and runs nothing.
+  s.ran.clear();
+  WhenModal([] { SimulatePopupKey(VK_ESCAPE); });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_TRUE(s.ran.empty());
+  // A bar entry without popup runs its action at once.
+  SimulateKey('A', {ssAlt}, U'a');
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
+}
+
+}  // namespace
