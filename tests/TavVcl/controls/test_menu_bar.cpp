@@ -2,6 +2,7 @@
 // keyboard on an offscreen form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,56 @@ TEST(KwMenuBar, KeyboardWalkRunsTheChosenAction) {
   // A bar entry without popup runs its action at once.
   SimulateKey('A', {ssAlt}, U'a');
   EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
+}
+
+TEST(KwMenuBar, EscapeClosesASubMenuFirstThenTheMenu) {
+  MenuScreen s;
+  TBitmap popup;
+  TMenuItem* open = nullptr;
+  int subHeight = 0;
+  WhenModal([&] {
+    open = s.menu->Bar()->OpenItem();
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_DOWN);  // "Exporter"
+    WhenModal([&] {
+      TBitmap sub;
+      PaintOpenPopup(sub);
+      subHeight = sub.Height();
+      SimulatePopupKey(VK_ESCAPE);
+    });
+    SimulatePopupKey(VK_RIGHT);  // its sub-menu opens, Escape closes it alone
+    EXPECT_TRUE(PopupMenuShowing());
+    PaintOpenPopup(popup);
+    SimulatePopupKey(VK_ESCAPE);
+  });
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(open, s.menu->Bar()->Items()->Items(0));
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_TRUE(s.ran.empty());
+  // The sub-menu (two entries) was the one open, the outer menu after it.
+  EXPECT_GT(subHeight, 0);
+  EXPECT_LT(subHeight, popup.Height());
+
+  // The bar with its "Fichier" menu open, as the user sees it.
+  TBitmap form;
+  PaintTo(s.form.get(), form);
+  int bar = s.menu->Bar()->BarHeight();
+  TBitmap shot;
+  shot.SetSize(form.Width(), bar + form.Height());
+  shot.Canvas().Draw(0, bar, form);
+  TRect barRect = Rect(0, 0, form.Width(), bar);
+  WhenModal([&] {
+    s.menu->Bar()->PaintBar(shot.Canvas(), barRect);
+    SimulatePopupKey(VK_DOWN);
+    PaintOpenPopup(popup);
+    SimulatePopupKey(VK_ESCAPE);
+  });
+  SimulateKey('F', {ssAlt}, U'f');
+  TRect fichier = s.menu->Bar()->BarItemRect(barRect, s.menu->Bar()->Items()->Items(0));
+  shot.Canvas().Draw(fichier.Left, bar, popup);
+  const char* dir = std::getenv("TAV_MENU_DIR");
+  std::string file = std::string(dir && *dir ? dir : testing::TempDir().c_str()) + "/menu-bar-open.png";
+  shot.SaveToFileAs(file);
 }
 
 }  // namespace
