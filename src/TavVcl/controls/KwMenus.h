@@ -63,8 +63,20 @@ class TKwMenuItem : public TMenuItem {
   TAV_PERSISTENT(TKwMenuItem)
 public:
   explicit TKwMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
+  // Popup entries: 22 pixels high, separators 5; the caption after the
+  // image column, over the menu's background with the gutter gradient.
+  void MeasureItem(TCanvas& ACanvas, int& Width, int& Height) override;
+  void AdvancedDrawItem(TCanvas& ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel) override;
   bool RootEntry = false;  // an entry of the bar itself
+  class TKwMenu* Menu = nullptr;
 };
+
+// Colour of the gutter gradient at Percent (0..100) from Gutter to Bk, per
+// RGB component, halves rounded to even.
+TColor MenuGradientColor(TColor Gutter, TColor Bk, int Percent);
+// The gutter gradient into R column by column: the percentage grows by 3
+// over the image column (ImageColumn + 5 wide), by 1 after it, up to 100.
+void PaintMenuGradient(TCanvas& Canvas, const TRect& R, TColor Gutter, TColor Bk, int ImageColumn);
 
 // The suite's menu bar, built from a menu definition text (see ParseMenuDef)
 // onto a main menu of the platform that a form shows (TForm::SetMenu(Bar())).
@@ -82,6 +94,10 @@ public:
   TMainMenu* Bar() const { return FBar; }
   // First enabled bar entry; nullptr.
   TKwMenuItem* FirstItem() const { return FFirstItem; }
+  TColor MenuBkColor = 0x00E0E0E0;      // background, gradient end
+  TColor MenuGutterColor = 0x00C0C0C0;  // gradient start
+  int ImageColumn = 24;
+  int ItemHeight = 22;
 
 private:
   TMainMenu* FBar;

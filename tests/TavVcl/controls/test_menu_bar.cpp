@@ -78,6 +78,23 @@ TEST(KwMenuBar, DefinitionTextGivesEntriesActionsAndCaptions) {
   EXPECT_EQ(s.menu->FirstItem(), nullptr);
 }
 
+TEST(KwMenuBar, GutterGradientColours) {
+  struct Case {
+    int pct;
+    TColor want;
+  } cases[] = {{0, 0x00C0C0C0}, {1, 0x00C0C0C0}, {3, 0x00C1C1C1}, {50, 0x00D0D0D0}, {100, 0x00E0E0E0}};
+  for (const Case& c : cases) EXPECT_EQ(MenuGradientColor(0x00C0C0C0, 0x00E0E0E0, c.pct), c.want) << c.pct;
+  // Components mix apart; 0.5 rounds to even (0x10 * 5% = 0.8 -> 1, 0x0A * 5% = 0.5 -> 0).
+  EXPECT_EQ(MenuGradientColor(0x00000000, 0x000A1000, 5), 0x00000100u);
+  // Columns: 1 % first, 3 % more per column over the image column.
+  TBitmap b;
+  b.SetSize(40, 4);
+  PaintMenuGradient(b.Canvas(), Rect(0, 0, 39, 4), 0x00000000, 0x00FFFFFF, 24);
+  EXPECT_EQ(b.Canvas().Pixel(0, 1), MenuGradientColor(0, 0x00FFFFFF, 1));
+  EXPECT_EQ(b.Canvas().Pixel(2, 1), MenuGradientColor(0, 0x00FFFFFF, 7));
+  EXPECT_EQ(b.Canvas().Pixel(30, 1), MenuGradientColor(0, 0x00FFFFFF, 3 * 28 + 1 + 2));
+}
+
 TEST(KwMenuBar, KeyboardWalkRunsTheChosenAction) {
   MenuScreen s;
   // Alt+F opens "Fichier"; Down passes over the separator, Enter chooses.
@@ -151,6 +168,12 @@ TEST(KwMenuBar, EscapeClosesASubMenuFirstThenTheMenu) {
   SimulateKey('F', {ssAlt}, U'f');
   TRect fichier = s.menu->Bar()->BarItemRect(barRect, s.menu->Bar()->Items()->Items(0));
   shot.Canvas().Draw(fichier.Left, bar, popup);
+  // The last entry's gutter starts near the gutter colour; its text area has
+  // the menu's background.
+  int y = popup.Height() - 8;
+  EXPECT_EQ(popup.Canvas().Pixel(2, y), 0x00C0C0C0u);
+  EXPECT_EQ(popup.Canvas().Pixel(2, y - 22), 0x00C0C0C0u);  // "Exporter"
+  EXPECT_EQ(popup.Canvas().Pixel(popup.Width() - 8, y), ColorToRGB(s.menu->MenuBkColor));
   const char* dir = std::getenv("TAV_MENU_DIR");
   std::string file = std::string(dir && *dir ? dir : testing::TempDir().c_str()) + "/menu-bar-open.png";
   shot.SaveToFileAs(file);
