@@ -38,6 +38,23 @@ void AddEntries(TMenuItem* Parent, const std::vector<TKwMenuDefEntry>& Entries, 
   }
 }
 
+void CopyItems(TMenuItem* Parent, const TMenuItem* Source, bool Root, TKwMenu* Owner) {
+  for (int i = 0; i < Source->Count(); ++i) {
+    TMenuItem* src = Source->Items(i);
+    auto* item = new TKwMenuItem(nullptr);
+    item->RootEntry = Root;
+    item->Menu = Owner;
+    if (src->Action()) item->SetAction(src->Action());
+    item->OnClick = src->OnClick;
+    item->SetCaption(src->Caption());
+    item->SetShortCut(src->ShortCut());
+    item->SetEnabled(src->Enabled() && !src->IsLine());
+    item->SetVisible(src->Visible());
+    Parent->Add(item);
+    CopyItems(item, src, false, Owner);
+  }
+}
+
 }  // namespace
 
 TKwMenu::TKwMenu(TComponent* AOwner) : TComponent(AOwner), FBar(new TMainMenu(this)) { FBar->SetOwnerDraw(true); }
@@ -115,7 +132,26 @@ void TKwMenu::Clear() {
 void TKwMenu::SetStringDef(const std::string& Def) {
   Clear();
   FStringDef = Def;
+  FMainMenu = nullptr;
   AddEntries(FBar->Items(), ParseMenuDef(Def), true, this);
+  FindFirstItem();
+}
+
+void TKwMenu::SetMainMenu(TMainMenu* Menu) {
+  Clear();
+  FMainMenu = Menu;
+  if (!Menu) return;
+  Menu->FreeNotification(this);
+  CopyItems(FBar->Items(), Menu->Items(), true, this);
+  FindFirstItem();
+}
+
+void TKwMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMainMenu) FMainMenu = nullptr;
+}
+
+void TKwMenu::FindFirstItem() {
   for (int i = 0; i < FBar->Items()->Count() && !FFirstItem; ++i)
     if (FBar->Items()->Items(i)->Enabled()) FFirstItem = static_cast<TKwMenuItem*>(FBar->Items()->Items(i));
 }

@@ -89,6 +89,10 @@ public:
   // Rebuilds the bar from Def.
   void SetStringDef(const std::string& Def);
   const std::string& StringDef() const { return FStringDef; }
+  // Rebuilds the bar from the items of Menu (nullptr: empties it); each entry
+  // takes its source item's action and click handler.
+  void SetMainMenu(TMainMenu* Menu);
+  TMainMenu* MainMenu() const { return FMainMenu; }
   // Removes every entry.
   void Clear();
   TMainMenu* Bar() const { return FBar; }
@@ -99,8 +103,13 @@ public:
   int ImageColumn = 24;
   int ItemHeight = 22;
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
+  void FindFirstItem();
   TMainMenu* FBar;
   TKwMenuItem* FFirstItem = nullptr;
+  TMainMenu* FMainMenu = nullptr;
   std::string FStringDef;
 };

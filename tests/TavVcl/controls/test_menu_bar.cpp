@@ -78,6 +78,41 @@ TEST(KwMenuBar, DefinitionTextGivesEntriesActionsAndCaptions) {
   EXPECT_EQ(s.menu->FirstItem(), nullptr);
 }
 
+TEST(KwMenuBar, BuiltFromAMainMenuItRunsTheSourceHandlers) {
+  MenuScreen s;
+  TMainMenu source(nullptr);
+  auto* edit = new TMenuItem(nullptr);
+  edit->SetCaption("&Edition");
+  source.Items()->Add(edit);
+  auto* copy = new TMenuItem(nullptr);
+  copy->SetCaption("&Copier");
+  copy->OnClick = [&s](TObject*) { s.ran.push_back("Copier"); };
+  edit->Add(copy);
+  auto* open = new TMenuItem(nullptr);
+  open->SetAction(KwActManager->ActionByName("ActOpen"));
+  edit->Add(open);
+  s.menu->SetMainMenu(&source);
+  TMenuItem* bar = s.menu->Bar()->Items();
+  ASSERT_EQ(bar->Count(), 1);
+  EXPECT_EQ(s.menu->FirstItem(), bar->Items(0));
+  WhenModal([] { SimulatePopupKey('C'); });
+  SimulateKey('E', {ssAlt}, U'e');
+  WhenModal([] {
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_DOWN);
+    SimulatePopupKey(VK_RETURN);
+  });
+  SimulateKey('E', {ssAlt}, U'e');
+  EXPECT_EQ(s.ran, (std::vector<std::string>{"Copier", "ActOpen"}));
+  s.menu->SetMainMenu(nullptr);
+  EXPECT_EQ(bar->Count(), 0);
+  {
+    TMainMenu gone(nullptr);
+    s.menu->SetMainMenu(&gone);
+  }
+  EXPECT_EQ(s.menu->MainMenu(), nullptr);  // the source's end is heard
+}
+
 TEST(KwMenuBar, GutterGradientColours) {
   struct Case {
     int pct;
