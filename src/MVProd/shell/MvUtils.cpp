@@ -10,7 +10,10 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/os/Files.h"
+#include "platform/os/Process.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,6 +70,54 @@ void OpenFiles(const std::string& File, std::string_view ParamList, std::string_
   StartProcess(command, "", "", false, wfNone);
 }
 
+std::vector<std::string> SplitParams(std::string_view Params) {
+  std::vector<std::string> args;
+  std::string cur;
+  bool inArg = false, quoted = false;
+  for (size_t i = 0; i < Params.size(); ++i) {
+    const char c = Params[i];
+    if (c == '"') {
+      if (quoted && i + 1 < Params.size() && Params[i + 1] == '"') {
+        cur += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+      inArg = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inArg) args.push_back(std::move(cur));
+      cur.clear();
+      inArg = false;
+    } else {
+      cur += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(std::move(cur));
+  return args;
+}
+
+bool RunElevatedAndWait(void*, const std::string& Program, std::string_view Params) {
+  TProcess p;
+  p.Program = "pkexec";
+  p.Arguments.push_back(Program);
+  for (auto& a : SplitParams(Params)) p.Arguments.push_back(std::move(a));
+  p.NullInput = true;
+  try {
+    p.Start();
+  } catch (const EOSError&) {
+    return false;
+  }
+  while (!p.WaitFor(50)) {
+    if (Application) {
+      Application->ProcessMessages();
+      if (Application->Terminated()) return true;
+    }
+  }
+  // pkexec's own failures: the authorisation was refused or dismissed.
+  return p.ExitCode() != 126 && p.ExitCode() != 127;
+}
+
 std::string ClientIniPath() {
   if (FileExists(TAVCLIENT_INI)) return TAVCLIENT_INI;
   return GetWindowsDir(true) + TAVCLIENT_INI;
@@ -78,4 +129,18 @@ std::string RandomFormName() {
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(draw(generator)));
   return std::string("FRM") + hex;
+}
+
+void ClearTreeView(TTreeNodes& Nodes) {
+  Nodes.BeginUpdate();
+  for (TTreeNode* n = Nodes.GetFirstNode(); n; n = n->GetNext()) {
+    delete static_cast<TObject*>(n->Data());
+    n->SetData(nullptr);
+  }
+  Nodes.Clear();
+  Nodes.EndUpdate();
+}
+
+void ClearTreeView(TCustomTreeView* Tree) {
+  if (Tree) ClearTreeView(*Tree->Items());
 }

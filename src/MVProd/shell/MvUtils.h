@@ -1,14 +1,18 @@
 // Small routines of the client with no table of their own: separated
 // lists and id lists in texts, text searches, one-line text files and
-// logs, opening a file with the desktop's default program, the client's
-// ini file and random form names.
+// logs, opening a file with the desktop's default program, running a
+// program elevated, the client's ini file, random form names and clearing
+// a tree whose nodes carry data objects.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TLoadLig;
+class TCustomTreeView;
+class TTreeNodes;
 
 // True when Item is one of List's items separated by Sep.
 bool InSepList(std::string_view Item, std::string_view List, char Sep);
@@ -36,8 +40,23 @@ void LogTimestampedLine(std::string_view File, std::string_view Mode, std::strin
 // its arguments, each one argument as it stands (no shell). Verb and Show
 // are kept for callers. Failures are not reported.
 void OpenFiles(const std::string& File, std::string_view ParamList, std::string_view Verb, int Show);
+// Runs Program elevated through pkexec (argument vector, no shell) with
+// Params split at blanks (double quotes keep blanks, "" is one quote) and
+// waits, letting pending messages run, until it has ended or the
+// application is terminating. False when it could not be started: no
+// pkexec, or no authorisation (pkexec's 126 and 127). Owner is kept for
+// callers.
+bool RunElevatedAndWait(void* Owner, const std::string& Program, std::string_view Params);
+// Params as RunElevatedAndWait splits them.
+std::vector<std::string> SplitParams(std::string_view Params);
 // TAVCLIENT_INI when that file exists, else the system folder followed by
 // it.
 std::string ClientIniPath();
 // "FRM" and eight hexadecimal digits of a random number.
 std::string RandomFormName();
+
+// Frees the data object of every node (a node's data, when set, is a
+// TObject the tree owns), then every node, inside one update. Nodes may be
+// those of a tree view or a headless TTreeNodes (no owner).
+void ClearTreeView(TTreeNodes& Nodes);
+void ClearTreeView(TCustomTreeView* Tree);
