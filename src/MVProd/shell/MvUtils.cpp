@@ -5,11 +5,18 @@
 #include <random>
 #include <vector>
 
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "TavVcl/foundation/KwHttp.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwProcesses.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Files.h"
@@ -143,4 +150,49 @@ void ClearTreeView(TTreeNodes& Nodes) {
 
 void ClearTreeView(TCustomTreeView* Tree) {
   if (Tree) ClearTreeView(*Tree->Items());
+}
+
+namespace {
+
+// The value of Name in "name=value" items separated by ";".
+std::string ItemValue(std::string_view Text, std::string_view Name) {
+  const auto items = LoadLig(Text, ";", 0, false);
+  for (int i = 0; i < items->Count(); ++i) {
+    const std::string& item = items->Strings(i);
+    const size_t eq = item.find('=');
+    if (eq != std::string::npos && SameText(Trim(item.substr(0, eq)), Name)) return item.substr(eq + 1);
+  }
+  return "";
+}
+
+}  // namespace
+
+void SendSmsToUsers(std::string_view ParamText) {
+  const std::string login = PAR_S["GP_SMSLOGIN"];
+  const int64_t site = PAR_I["GP_SITID"];
+  const std::string stored = QueryValue("SELECT SIT_SMSPSWD FROM TBLsite WHERE SIT_ID=%d", {site});
+  if (login.empty() || stored.empty()) return;
+  const std::string filter = ItemValue(ParamText, "Filter");
+  if (Trim(filter).empty()) return;
+  const std::string message = ItemValue(ParamText, "Message");
+  const std::string text = Format("De %s, soc %s, site %s : %s", {PAR_S["USER_DESI"], PAR_S["GP_SOCCODE"],
+                                                                    PAR_S["GP_SITCODE"], "\r" + message});
+  // The condition is SQL by design; kept in parentheses so that it only
+  // narrows the company's own staff.
+  const auto staff = QueryExec("SELECT COL_ID, COL_ADJ_ID FROM TBLcollaborat WHERE COL_TIE_ID=0 AND (%s)",
+                               {TSqlText::Received(filter)});
+  std::string numbers;
+  for (int r = 0; r < staff->RowCount; ++r) {
+    const std::string mobile =
+        QueryValue("SELECT ADR_MOBILE FROM TBLadresse WHERE ADR_ADJ_ID=%d ORDER BY ADR_RANG LIMIT 1",
+                   {StrToInt64Def(staff->GetValues(1, r), 0)});
+    if (!mobile.empty()) numbers += ";" + mobile;
+  }
+  if (numbers.empty()) return;
+  std::string pass = Decrypt(stored);
+  if (pass.empty()) return;
+  auto answer = SendSMS(login, pass, text, numbers, 0);
+  std::fill(pass.begin(), pass.end(), '\0');
+  QueryExec("UPDATE TBLsite SET SIT_SMSCREDITS=%s, SIT_SMSSTATUS=%s WHERE SIT_ID=%d",
+            {answer->Values("Credits"), answer->Values("StatusText"), site});
 }

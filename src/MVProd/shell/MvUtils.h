@@ -2,7 +2,8 @@
 // lists and id lists in texts, text searches, one-line text files and
 // logs, opening a file with the desktop's default program, running a
 // program elevated, the client's ini file, random form names and clearing
-// a tree whose nodes carry data objects.
+// a tree whose nodes carry data objects, and the text message sent to a
+// group of collaborators.
 #pragma once
 
 #include <memory>
@@ -60,3 +61,13 @@ std::string RandomFormName();
 // those of a tree view or a headless TTreeNodes (no owner).
 void ClearTreeView(TTreeNodes& Nodes);
 void ClearTreeView(TCustomTreeView* Tree);
+
+// Sends "De <user>, soc <company>, site <site> :" and, after a carriage
+// return, the "Message" of ParamText ("Filter=...;Message=...") to the
+// first mobile number of each of the company's own collaborators that the
+// "Filter" condition (SQL, written by whoever sets up the call) selects,
+// and writes the gateway's credits and status into the current site
+// (GP_SITID). The account is GP_SMSLOGIN and the site's stored pass code,
+// deciphered only for the call and kept nowhere. Nothing is sent without
+// an account, a filter or a number.
+void SendSmsToUsers(std::string_view ParamText);
