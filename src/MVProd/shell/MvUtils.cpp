@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwHttp.h"
+#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwProcesses.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -195,4 +196,12 @@ void SendSmsToUsers(std::string_view ParamText) {
   std::fill(pass.begin(), pass.end(), '\0');
   QueryExec("UPDATE TBLsite SET SIT_SMSCREDITS=%s, SIT_SMSSTATUS=%s WHERE SIT_ID=%d",
             {answer->Values("Credits"), answer->Values("StatusText"), site});
+}
+
+void (*LoadUserContextHook)(TForm* MainWindow, TMainWindowStep Completion) = nullptr;
+TMainWindowStep SetUpMainWindowHook = nullptr;
+
+void RunUserContext(TForm* MainWindow) {
+  if (!LoadUserContextHook) throw ETavrixException("Chargement du contexte utilisateur indisponible");
+  LoadUserContextHook(MainWindow, SetUpMainWindowHook);
 }

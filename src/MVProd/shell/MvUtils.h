@@ -3,7 +3,7 @@
 // logs, opening a file with the desktop's default program, running a
 // program elevated, the client's ini file, random form names and clearing
 // a tree whose nodes carry data objects, and the text message sent to a
-// group of collaborators.
+// group of collaborators, and the user-context step of the main window.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 class TLoadLig;
 class TCustomTreeView;
 class TTreeNodes;
+class TForm;
 
 // True when Item is one of List's items separated by Sep.
 bool InSepList(std::string_view Item, std::string_view List, char Sep);
@@ -71,3 +72,15 @@ void ClearTreeView(TCustomTreeView* Tree);
 // deciphered only for the call and kept nowhere. Nothing is sent without
 // an account, a filter or a number.
 void SendSmsToUsers(std::string_view ParamText);
+
+// A step run on the main window while it is being made.
+using TMainWindowStep = void (*)(TForm* MainWindow);
+// The user-context load and the main window's set-up it ends with: set by
+// their units when the library loads.
+extern void (*LoadUserContextHook)(TForm* MainWindow, TMainWindowStep Completion);
+extern TMainWindowStep SetUpMainWindowHook;
+// Loads the user context and then sets up MainWindow, before the main
+// window's construction goes on. Raises ETavrixException when no
+// user-context load is installed: a main window without a user has nothing
+// to show.
+void RunUserContext(TForm* MainWindow);

@@ -1,7 +1,8 @@
 // Separated lists, id lists and text searches; one-line files with their
 // modes; a file opened with arguments that hold quotes and blanks; random
 // form names; a program run elevated through a stand-in pkexec; a tree
-// cleared with its nodes' data objects.
+// cleared with its nodes' data objects; the main window's user-context
+// step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,9 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TestDb.h"
 #include "TextShape.h"
+#include "TavVcl/foundation/KwList.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
@@ -167,6 +170,26 @@ TEST(ClearTree, FreesEveryNodesDataThenTheNodes) {
   ClearTreeView(&view);
   EXPECT_EQ(alive, 0);
   EXPECT_EQ(view.Items()->Count(), 0);
+}
+
+std::vector<std::string> Steps;
+TForm* Window = nullptr;
+
+TEST(UserContext, LoadedThenTheMainWindowSetUpBeforeConstructionGoesOn) {
+  TForm form(nullptr);
+  Window = &form;
+  LoadUserContextHook = nullptr;
+  EXPECT_THROW(RunUserContext(Window), ETavrixException);
+  LoadUserContextHook = [](TForm* W, TMainWindowStep Completion) {
+    Steps.push_back(W == Window ? "contexte" : "autre fenêtre");
+    if (Completion) Completion(W);
+  };
+  SetUpMainWindowHook = [](TForm* W) { Steps.push_back(W == Window ? "fenêtre" : "autre fenêtre"); };
+  RunUserContext(Window);
+  Steps.push_back("suite");
+  EXPECT_EQ(Steps, (std::vector<std::string>{"contexte", "fenêtre", "suite"}));
+  LoadUserContextHook = nullptr;
+  SetUpMainWindowHook = nullptr;
 }
 
 TEST(FormNames, FrmAndEightHexDigits) {
