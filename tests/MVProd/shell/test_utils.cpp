@@ -1,6 +1,8 @@
 // Separated lists, id lists and text searches; one-line files with their
 // modes; a file opened with arguments that hold quotes and blanks; random
-// form names.
+// form names; a program run elevated through a stand-in pkexec; a tree
+// cleared with its nodes' data objects; the main window's user-context
+// step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,10 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TestDb.h"
 #include "TextShape.h"
+#include "TavVcl/foundation/KwList.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Threads.h"
 
@@ -83,6 +89,107 @@ TEST(OpenFiles, EachParameterIsOneArgument) {
   for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) Sleep(20);
   EXPECT_EQ(ReadAll(out), "[a b]\n[c\" ; touch x \"]\n[$(id)]\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("x")));
+}
+
+// PATH set to Path for the life of the object.
+class ScopedPath {
+public:
+  explicit ScopedPath(const std::string& Path) : FOld(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", Path.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", FOld.c_str(), 1); }
+
+private:
+  std::string FOld;
+};
+
+void WriteScript(const std::string& Path, const std::string& Body) {
+  std::ofstream(Path) << "#!/bin/sh\n" << Body;
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+}
+
+TEST(RunElevated, ParamsSplitAtBlanksQuotesKeepThem) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitParams(""), V{});
+  EXPECT_EQ(SplitParams("  a  b "), (V{"a", "b"}));
+  EXPECT_EQ(SplitParams("\"c d\" \"\" e\"\"\"f\""), (V{"c d", "", "e\"f"}));
+  EXPECT_EQ(SplitParams("x;rm -rf $(id)"), (V{"x;rm", "-rf", "$(id)"}));
+}
+
+TEST(RunElevated, ProgramGetsItsArgumentsAndIsWaitedFor) {
+  tavtest::TempDir dir;
+  const std::string out = dir.File("args.txt");
+  // Stands in for pkexec: runs its arguments as they are.
+  WriteScript(dir.File("pkexec"), "exec \"$@\"\n");
+  WriteScript(dir.File("prog"), "sleep 0.2; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + out + "'\n");
+  ScopedPath path(dir.Path() + ":/bin:/usr/bin");
+  EXPECT_TRUE(RunElevatedAndWait(nullptr, dir.File("prog"), "\"a b\" c;touch\\x $(id)"));
+  EXPECT_EQ(ReadAll(out), "[a b]\n[c;touch\\x]\n[$(id)]\n");  // written before the return
+}
+
+TEST(RunElevated, NoElevationIsAFailure) {
+  tavtest::TempDir dir;
+  {
+    ScopedPath path(dir.Path());  // no pkexec at all
+    EXPECT_FALSE(RunElevatedAndWait(nullptr, "/bin/true", ""));
+  }
+  for (const char* code : {"126", "127"}) {
+    WriteScript(dir.File("pkexec"), std::string("exit ") + code + "\n");
+    ScopedPath path(dir.Path() + ":/bin:/usr/bin");
+    EXPECT_FALSE(RunElevatedAndWait(nullptr, "/bin/true", "")) << code;
+  }
+  WriteScript(dir.File("pkexec"), "exit 3\n");  // the program's own failure: it was started
+  ScopedPath path(dir.Path() + ":/bin:/usr/bin");
+  EXPECT_TRUE(RunElevatedAndWait(nullptr, "/bin/false", ""));
+}
+
+// Counts the data objects still alive.
+struct CountedData : TObject {
+  explicit CountedData(int& Alive) : FAlive(Alive) { ++FAlive; }
+  ~CountedData() override { --FAlive; }
+  int& FAlive;
+};
+
+TEST(ClearTree, FreesEveryNodesDataThenTheNodes) {
+  int alive = 0;
+  TTreeNodes nodes(nullptr);
+  TTreeNode* root = nodes.AddObject(nullptr, "racine", new CountedData(alive));
+  TTreeNode* child = nodes.AddChildObject(root, "fils", new CountedData(alive));
+  nodes.AddChild(child, "sans donnée");
+  nodes.AddChildObject(child, "petit-fils", new CountedData(alive));
+  nodes.AddObject(root, "seconde racine", new CountedData(alive));
+  ASSERT_EQ(alive, 4);
+  ClearTreeView(nodes);
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(nodes.Count(), 0);
+  ClearTreeView(nodes);  // an empty tree
+  EXPECT_EQ(nodes.Count(), 0);
+
+  TTreeView view(nullptr);
+  view.Items()->AddChildObject(view.Items()->Add(nullptr, "a"), "b", new CountedData(alive));
+  ClearTreeView(&view);
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(view.Items()->Count(), 0);
+}
+
+std::vector<std::string> Steps;
+TForm* Window = nullptr;
+
+TEST(UserContext, LoadedThenTheMainWindowSetUpBeforeConstructionGoesOn) {
+  TForm form(nullptr);
+  Window = &form;
+  LoadUserContextHook = nullptr;
+  EXPECT_THROW(RunUserContext(Window), ETavrixException);
+  LoadUserContextHook = [](TForm* W, TMainWindowStep Completion) {
+    Steps.push_back(W == Window ? "contexte" : "autre fenêtre");
+    if (Completion) Completion(W);
+  };
+  SetUpMainWindowHook = [](TForm* W) { Steps.push_back(W == Window ? "fenêtre" : "autre fenêtre"); };
+  RunUserContext(Window);
+  Steps.push_back("suite");
+  EXPECT_EQ(Steps, (std::vector<std::string>{"contexte", "fenêtre", "suite"}));
+  LoadUserContextHook = nullptr;
+  SetUpMainWindowHook = nullptr;
 }
 
 TEST(FormNames, FrmAndEightHexDigits) {
