@@ -11,6 +11,7 @@
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -461,7 +462,18 @@ void TKwFilterDesigner::EventMouseDown(TObject* Sender, TMouseButton Button, TSh
       if (FRows[i]->RowLabel == Sender) SetEntryIndex(int(i));
   }
   FCurrentField = nullptr;
-  if (Button == mbRight) return;  // the structure menu is the key manager's keys
+  if (Button == mbRight) {
+    if (!FCreateMode) return;
+    switch (OpenPopup(this, "1=Ajouter;2=Supprimer;3=Tout effacer;4=-;5=Niveau sup.;6=Niveau inf.", GetCursorPos())) {
+      case 1: AddEntry(0, false); break;
+      case 2: DelEntry(); break;
+      case 3: ClearAll(); break;
+      case 5: SetNodeLevel(1); break;
+      case 6: SetNodeLevel(-1); break;
+      default: break;
+    }
+    return;
+  }
   if (Sender == this || Sender == Panel) return;
   if (Sender == AddLabel) {
     if (FCreateMode) AddEntry(0, false);

@@ -12,7 +12,9 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ protected:
     Key(VK_RETURN);
     EXPECT_FALSE(D->PopupOpen());
   }
+  TLabel* RowLabelOfLast() { return D->RowLabelOf(D->Entries.back().get()); }
   TKwFmNode* Node(int Entry, int Index) { return D->Entries[size_t(Entry)]->Nodes[size_t(Index)].get(); }
 
   std::unique_ptr<TForm> Form;
@@ -198,6 +201,49 @@ TEST_F(FilterDesigner, AnEmptyFieldListAddsNothing) {
   Click(D->AddLabel);
   EXPECT_TRUE(D->Entries.empty());
   EXPECT_EQ(Changes, 0);
+}
+
+// The right button's menu acts on the line clicked; out of create mode it
+// does not open.
+TEST_F(FilterDesigner, TheRightButtonMenuEditsTheStructure) {
+  for (int i = 0; i < 2; ++i) Click(D->AddLabel);
+  ASSERT_EQ(D->Entries.size(), 2u);
+  const auto Menu = [this](TControl* On, int VisibleIndex) {
+    WhenModal([VisibleIndex] { VisibleIndex < 0 ? SimulatePopupKey(VK_ESCAPE) : SimulatePopupClick(VisibleIndex); });
+    // The press alone: the line it lies on may be gone once it returns.
+    SimulateMouseDown(On, mbRight, 2, 2);
+    Application->ProcessMessages();
+    EXPECT_FALSE(PopupMenuShowing());
+  };
+  Menu(Node(1, 0)->Label, 4);  // Niveau sup. on the second line
+  EXPECT_EQ(D->Entries[1]->Level, 1);
+  Menu(Node(1, 2)->Label, 5);  // Niveau inf.
+  EXPECT_EQ(D->Entries[1]->Level, 0);
+  Menu(Node(0, 0)->Label, -1);  // dismissed: nothing
+  EXPECT_EQ(D->Entries.size(), 2u);
+  Menu(Node(0, 0)->Label, 1);  // Supprimer the first line
+  ASSERT_EQ(D->Entries.size(), 1u);
+  EXPECT_EQ(D->Entries[0]->Find(ntBool), nullptr);
+  Menu(D, 0);  // Ajouter, from the empty part of the designer
+  EXPECT_EQ(D->Entries.size(), 2u);
+  Changes = 0;
+  Menu(RowLabelOfLast(), 2);  // Tout effacer
+  EXPECT_TRUE(D->Entries.empty());
+  EXPECT_EQ(Changes, 0);
+
+  Click(D->AddLabel);
+  D->SetCreateMode(false);
+  bool opened = false;
+  WhenModal([&] {
+    opened = true;
+    SimulatePopupKey(VK_ESCAPE);
+  });
+  Click(D->RowLabelOf(D->Entries[0].get()), mbRight);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(D->Entries.size(), 1u);
+  // A menu of our own takes the waiting step.
+  EXPECT_EQ(OpenPopup(nullptr, "1=Fin", TPoint{10, 10}), -1);
+  EXPECT_TRUE(opened);
 }
 
 TEST(FilterPopup, PlacementOnTheScreen) {
