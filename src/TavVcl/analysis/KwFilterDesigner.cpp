@@ -10,7 +10,9 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -116,13 +118,21 @@ TKwFilterDesigner::TKwFilterDesigner(TComponent* AOwner) : TScrollBox(AOwner) {
     if (b == mbLeft && FPopupOpen) CloseUp(true);
   };
 
+  // The two value editors share their place in the drop-down.
+  const auto PlaceValueEditor = [&](TKwCustomEdit* Editor) {
+    Editor->SetParent(Popup);
+    Editor->SetCaption("Valeur :");
+    Editor->SetBounds(8, 22, 130 - 16, 21);
+    Editor->SetAnchors({akLeft, akTop, akRight});
+    Editor->SetVisible(false);
+    Editor->OnKeyDown = CloseKeys;
+  };
   ValueEdit = new TKwEdit(this);
-  ValueEdit->SetParent(Popup);
-  ValueEdit->SetCaption("Valeur :");
-  ValueEdit->SetBounds(8, 22, 130 - 16, 21);
-  ValueEdit->SetAnchors({akLeft, akTop, akRight});
-  ValueEdit->SetVisible(false);
-  ValueEdit->OnKeyDown = CloseKeys;
+  PlaceValueEditor(ValueEdit);
+  ValueEnum = new TKwDbEnum(this);
+  PlaceValueEditor(ValueEnum);
+  ValueEnum->Standalone = true;
+  ValueEnum->SetListIndex(2);
 
   // OK (tag 1) applies, cancel (tag 2) discards.
   for (int tag : {1, 2}) {
@@ -461,7 +471,18 @@ void TKwFilterDesigner::EventMouseDown(TObject* Sender, TMouseButton Button, TSh
       if (FRows[i]->RowLabel == Sender) SetEntryIndex(int(i));
   }
   FCurrentField = nullptr;
-  if (Button == mbRight) return;  // the structure menu is the key manager's keys
+  if (Button == mbRight) {
+    if (!FCreateMode) return;
+    switch (OpenPopup(this, "1=Ajouter;2=Supprimer;3=Tout effacer;4=-;5=Niveau sup.;6=Niveau inf.", GetCursorPos())) {
+      case 1: AddEntry(0, false); break;
+      case 2: DelEntry(); break;
+      case 3: ClearAll(); break;
+      case 5: SetNodeLevel(1); break;
+      case 6: SetNodeLevel(-1); break;
+      default: break;
+    }
+    return;
+  }
   if (Sender == this || Sender == Panel) return;
   if (Sender == AddLabel) {
     if (FCreateMode) AddEntry(0, false);
@@ -477,6 +498,7 @@ void TKwFilterDesigner::EventMouseDown(TObject* Sender, TMouseButton Button, TSh
 void TKwFilterDesigner::NodeClicked(TKwFmNode* Node) {
   ListBox->SetVisible(false);
   ValueEdit->SetVisible(false);
+  ValueEnum->SetVisible(false);
   SetNodeIndex(Node->Entry->IndexOf(Node));
   std::vector<std::pair<std::string, int32_t>> items;
   switch (Node->NodeType) {
@@ -500,6 +522,19 @@ void TKwFilterDesigner::NodeClicked(TKwFmNode* Node) {
     case ntValue: {
       const TKwFmNode* field = Node->Entry->Find(ntField);
       FCurrentField = DataSet && field ? DataSet->FieldByName(FieldNameByIndex(field->Id)) : nullptr;
+      if (FCurrentField && FCurrentField->FieldType == ftEnum) {
+        ValueEnum->StandaloneValue = Node->ValueId;
+        ValueEnum->SetDataSource(DataSet);
+        ValueEnum->SetDataField(FCurrentField->FieldName);
+        ValueEnum->DataChange(ValueEnum->Field());
+        FListItems.clear();
+        ListBox->Items()->Clear();
+        for (int i = 0; i < ValueEnum->Items()->Count(); ++i) ListBox->Items()->Add(ValueEnum->Items()->Get(i));
+        ListBox->SetVisible(true);
+        ListBox->SetItemIndex(ValueEnum->ItemIndex());
+        ShowPopup(Node->Label, 150, 150);
+        break;
+      }
       const bool date = Node->Entry->DataType == "D";
       ValueEdit->SetEditStyle(date ? esDate : esNormal);
       ValueEdit->SetFormat(date ? "DD/MM/YY" : "");
@@ -565,7 +600,13 @@ void TKwFilterDesigner::CloseUp(bool Apply) {
       break;
     }
     case ntValue: {
-      node->Text = Trim(ValueEdit->Text());
+      if (ValueEdit->Visible()) {
+        node->Text = Trim(ValueEdit->Text());
+      } else {
+        ValueEnum->SetItemIndex(ListBox->ItemIndex());
+        node->Text = ValueEnum->GetText();
+        node->ValueId = ValueEnum->GetValue();
+      }
       node->Label->SetCaption(node->Text);
       const TKwFmNode* op = FCurrentEntry->Find(ntOp);
       if (op && (op->Id == 17 || op->Id == 18)) CheckValuesForList(FCurrentEntry);

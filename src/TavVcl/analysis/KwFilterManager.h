@@ -23,6 +23,7 @@
 
 class TKwTable;
 class TKwCheckBox;
+class TKwDbEnum;
 class TKwDictionary;
 class TKwEdit;
 class TKwField;
@@ -216,6 +217,9 @@ public:
   TKwFmPopup* Popup = nullptr;
   TKwListBox* ListBox = nullptr;
   TKwEdit* ValueEdit = nullptr;
+  // The values of an enumeration field: kept in the combo itself, shown
+  // through ListBox.
+  TKwDbEnum* ValueEnum = nullptr;
   TKwFmLabel* AddLabel = nullptr;
   TKwFmLabel* ApplyLabel = nullptr;
 

@@ -45,6 +45,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/DateUtils.h"
@@ -450,6 +451,26 @@ void FreeList(TStringList*& List) {
 }
 
 }  // namespace
+
+int OpenPopup(TControl* Control, const std::string& Items, TPoint Point) {
+  TPopupMenu menu(nullptr);
+  menu.SetPopupComponent(Control);
+  std::unique_ptr<TStringList> items = SplitParams(Items, ';');
+  for (int i = 0; i < items->Count(); ++i) {
+    const std::string& line = items->Strings(i);
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const int number = StrToIntDef(Trim(line.substr(0, eq)), -1);
+    if (number < 0) continue;
+    auto* item = new TMenuItem(nullptr);
+    item->SetCaption(Trim(line.substr(eq + 1)));
+    item->SetTag(number);
+    menu.Items()->Add(item);
+  }
+  if (menu.Items()->Count() == 0) return -1;
+  TMenuItem* chosen = menu.Popup(Point.X, Point.Y);
+  return chosen && !chosen->IsLine() ? int(chosen->Tag()) : -1;
+}
 
 std::string KwRtFindFormat(const std::string& Name) {
   if (!Name.empty() && Name[0] == '$' && KwNamManager) {

@@ -18,6 +18,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Types.h"
 #include "platform/rtl/Variants.h"
 
 class TControl;
@@ -283,6 +284,12 @@ private:
 
 // A clock owned by Owner showing the zone of Offset minutes in Label.
 TKwGmtHour* ShowGmtHour(TComponent* Owner, TLabel* Label, int32_t Offset);
+
+// Shows a pop-up menu for Control at the screen point Point with the items
+// of Items ("number=caption", separated by ";"; a caption "-" draws a
+// separator line) and waits until it closes: the chosen item's number, -1
+// when the menu was dismissed. Items without a number are left out.
+int OpenPopup(TControl* Control, const std::string& Items, TPoint Point);
 
 // The format a control is given: a "$NAME$" text names a variable of the
 // name registry (when it has a value there), any other is the format itself.

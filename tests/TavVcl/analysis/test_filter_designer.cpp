@@ -12,7 +12,14 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -67,6 +74,23 @@ protected:
     Key(VK_RETURN);
     EXPECT_FALSE(D->PopupOpen());
   }
+  // The form with the open drop-down drawn over it, written to File; the
+  // picture's width.
+  int SaveWithDropDown(const std::string& File) {
+    TBitmap shot, popup;
+    PaintTo(Form.get(), shot);
+    PaintTo(D->Popup, popup);
+    TBitmap sheet;
+    sheet.SetSize(std::max(shot.Width(), D->Popup->Left() - Form->Left() + popup.Width()) + 20,
+                  std::max(shot.Height(), D->Popup->Top() - Form->Top() + popup.Height()) + 10);
+    sheet.Canvas().Brush().Color = clBtnFace;
+    sheet.Canvas().FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
+    sheet.Canvas().Draw(0, 0, shot);
+    sheet.Canvas().Draw(D->Popup->Left() - Form->Left(), D->Popup->Top() - Form->Top(), popup);
+    sheet.SaveToFileAs(File);
+    return sheet.Width();
+  }
+  TLabel* RowLabelOfLast() { return D->RowLabelOf(D->Entries.back().get()); }
   TKwFmNode* Node(int Entry, int Index) { return D->Entries[size_t(Entry)]->Nodes[size_t(Index)].get(); }
 
   std::unique_ptr<TForm> Form;
@@ -200,6 +224,166 @@ TEST_F(FilterDesigner, AnEmptyFieldListAddsNothing) {
   EXPECT_EQ(Changes, 0);
 }
 
+// The right button's menu acts on the line clicked; out of create mode it
+// does not open.
+TEST_F(FilterDesigner, TheRightButtonMenuEditsTheStructure) {
+  for (int i = 0; i < 2; ++i) Click(D->AddLabel);
+  ASSERT_EQ(D->Entries.size(), 2u);
+  const auto Menu = [this](TControl* On, int VisibleIndex) {
+    WhenModal([VisibleIndex] { VisibleIndex < 0 ? SimulatePopupKey(VK_ESCAPE) : SimulatePopupClick(VisibleIndex); });
+    // The press alone: the line it lies on may be gone once it returns.
+    SimulateMouseDown(On, mbRight, 2, 2);
+    Application->ProcessMessages();
+    EXPECT_FALSE(PopupMenuShowing());
+  };
+  Menu(Node(1, 0)->Label, 4);  // Niveau sup. on the second line
+  EXPECT_EQ(D->Entries[1]->Level, 1);
+  Menu(Node(1, 2)->Label, 5);  // Niveau inf.
+  EXPECT_EQ(D->Entries[1]->Level, 0);
+  Menu(Node(0, 0)->Label, -1);  // dismissed: nothing
+  EXPECT_EQ(D->Entries.size(), 2u);
+  Menu(Node(0, 0)->Label, 1);  // Supprimer the first line
+  ASSERT_EQ(D->Entries.size(), 1u);
+  EXPECT_EQ(D->Entries[0]->Find(ntBool), nullptr);
+  Menu(D, 0);  // Ajouter, from the empty part of the designer
+  EXPECT_EQ(D->Entries.size(), 2u);
+  Changes = 0;
+  Menu(RowLabelOfLast(), 2);  // Tout effacer
+  EXPECT_TRUE(D->Entries.empty());
+  EXPECT_EQ(Changes, 0);
+
+  Click(D->AddLabel);
+  D->SetCreateMode(false);
+  bool opened = false;
+  WhenModal([&] {
+    opened = true;
+    SimulatePopupKey(VK_ESCAPE);
+  });
+  Click(D->RowLabelOf(D->Entries[0].get()), mbRight);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(D->Entries.size(), 1u);
+  // A menu of our own takes the waiting step.
+  EXPECT_EQ(OpenPopup(nullptr, "1=Fin", TPoint{10, 10}), -1);
+  EXPECT_TRUE(opened);
+}
+
+// Orders whose state is an enumeration of the dictionary.
+class TOrderStates : public TKwRtTblItem {
+public:
+  TOrderStates() : TKwRtTblItem(nullptr) {}
+  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
+    if (Bare == "ID") Info.FieldType = ftAutoInc;
+    if (Bare == "ETAT") Info.FieldType = ftEnum;
+  }
+};
+
+class FilterDesignerOnAnEnumeration : public FilterDesigner {
+protected:
+  void SetUp() override {
+    FilterDesigner::SetUp();
+    SavedManager = KwTblManager;
+    KwTblManager = &Manager;
+    Manager.RegisterItem("Tbl00002", "TBLcommande", "CDE_", &Order);
+    auto dico = TKwServerDico::Open(Projects.Path(), Project);
+    TKwDicoHeader e;
+    e.Kind = dcEnum;
+    e.Name = "ENUetat";
+    e = dico->Write(e, {"", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée", ""});
+    TKwDbColumn state;
+    state.Name = "ETAT";
+    state.FieldType = ftEnum;
+    state.EnumId = e.Key;
+    TKwDicoHeader table;
+    table.Kind = dcTable;
+    table.Name = "TBLcommande";
+    table.Prefix = "CDE";
+    dico->Write(table, {"", "", "", "", EncodeColumns({&state})});
+    Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ETAT BIGINT)");
+    Exec("INSERT INTO TBLcommande (CDE_ETAT) VALUES (1), (2), (4), (2), (NULL)");
+    Orders = Query("SELECT CDE_ID, CDE_ETAT FROM TBLcommande", false);
+    D->DataSet = Orders;
+    D->ClearFields();
+    D->AddField("CDE_ETAT", "État", 1);
+  }
+  void TearDown() override {
+    Form.reset();
+    delete Orders;
+    KwTblManager = SavedManager;
+    FilterDesigner::TearDown();
+  }
+  // The CDE_ID of the orders that Condition selects, ","-joined.
+  std::string Ids(const TSqlText& Condition) {
+    std::unique_ptr<TKwQuery> q =
+        QueryExec(TSqlText("SELECT CDE_ID FROM TBLcommande WHERE ") + Condition + TSqlText(" ORDER BY CDE_ID"));
+    std::string s;
+    for (int r = 0; r < q->RowCount; ++r) s += (r ? "," : "") + q->GetValues(0, r);
+    return s;
+  }
+  TKwTblManager Manager;
+  TKwTblManager* SavedManager = nullptr;
+  TOrderStates Order;
+  TKwTable* Orders = nullptr;
+};
+
+// The value of an enumeration field is chosen in the list of its captions;
+// the entry keeps the value's code and number, and its SQL tests the number.
+TEST_F(FilterDesignerOnAnEnumeration, TheValueIsPickedInTheEnumerationsList) {
+  Click(D->AddLabel);
+  ASSERT_EQ(D->Entries.size(), 1u);
+  EXPECT_EQ(D->Entries[0]->DataType, "I");
+  Click(Node(0, 2)->Label);
+  ASSERT_TRUE(D->PopupOpen());
+  EXPECT_TRUE(D->ListBox->Visible());
+  EXPECT_FALSE(D->ValueEdit->Visible());
+  EXPECT_EQ(D->Popup->Width(), 150);
+  EXPECT_EQ(D->Popup->Height(), 150);
+  ASSERT_EQ(D->ListBox->Items()->Count(), 3);
+  EXPECT_EQ(D->ListBox->Items()->Get(0), "Annulée");  // the captions, sorted
+  EXPECT_EQ(D->ListBox->ItemIndex(), -1);            // no value yet
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(D->ListBox->ItemIndex(), 2);
+  Key(VK_RETURN);
+  EXPECT_FALSE(D->PopupOpen());
+  EXPECT_EQ(Node(0, 2)->Text, "V");
+  EXPECT_EQ(Node(0, 2)->ValueId, 2);
+  EXPECT_EQ(Node(0, 2)->Label->Caption(), "V");
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(D->GetSqlText().Str(), " TBLcommande.CDE_ETAT = '2'");
+  EXPECT_EQ(Ids(D->GetSqlText()), "2,4");
+
+  // Opened again, the list stands on the value; Escape keeps it.
+  Click(Node(0, 2)->Label);
+  ASSERT_TRUE(D->PopupOpen());
+  EXPECT_EQ(D->ListBox->ItemIndex(), 2);
+  if (const char* dir = std::getenv("TAV_SHEET_DIR"); dir && *dir)
+    SaveWithDropDown(std::string(dir) + "/filter-designer-enumeration-values.png");
+  Key(VK_UP);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Node(0, 2)->ValueId, 2);
+
+  // "est dans la liste": a click in the list takes a value, a new empty slot
+  // follows, and the empty slot adds nothing to the IN list.
+  Pick(Node(0, 1), 16);
+  ASSERT_EQ(Node(0, 1)->Id, 17);
+  const auto values = [this] {
+    std::vector<TKwFmNode*> v;
+    for (const auto& n : D->Entries[0]->Nodes)
+      if (n->NodeType == ntValue) v.push_back(n.get());
+    return v;
+  };
+  TKwFmNode* last = values().back();
+  Click(last->Label);
+  ASSERT_TRUE(D->PopupOpen());
+  SimulateClick(D->ListBox, 5, D->ListBox->GetItemHeight() / 2);  // Annulée
+  Application->ProcessMessages();
+  EXPECT_FALSE(D->PopupOpen());
+  ASSERT_GE(values().size(), 2u);
+  EXPECT_TRUE(values().back()->Text.empty());
+  EXPECT_EQ(Ids(D->GetSqlText()), "2,3,4");
+}
+
 TEST(FilterPopup, PlacementOnTheScreen) {
   struct {
     TRect Label;
@@ -230,20 +414,11 @@ TEST_F(FilterDesigner, Screenshot) {
   rows.SaveToFileAs(folder + "/filter-designer-rows.png");
   Click(Node(0, 1)->Label);
   ASSERT_TRUE(D->PopupOpen());
-  TBitmap shot, popup;
-  PaintTo(Form.get(), shot);
-  PaintTo(D->Popup, popup);
-  TBitmap sheet;
-  sheet.SetSize(shot.Width() + 20, std::max(shot.Height(), D->Popup->Top() - Form->Top() + popup.Height()) + 10);
-  sheet.Canvas().Brush().Color = clBtnFace;
-  sheet.Canvas().FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
-  sheet.Canvas().Draw(0, 0, shot);
-  sheet.Canvas().Draw(D->Popup->Left() - Form->Left(), D->Popup->Top() - Form->Top(), popup);
   const std::string file = folder + "/filter-designer-operators.png";
-  sheet.SaveToFileAs(file);
+  const int width = SaveWithDropDown(file);
   TPicture back;
   back.LoadFromFile(file);
-  EXPECT_EQ(back.Width(), sheet.Width());
+  EXPECT_EQ(back.Width(), width);
   D->CloseUp(false);
 }
 
