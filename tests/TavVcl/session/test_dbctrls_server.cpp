@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SessionServer.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -183,6 +184,19 @@ protected:
     c->SetDataSource(&T);
     return c;
   }
+  // Act runs on the selection form once it is shown modal.
+  void WhenSelectionShows(std::function<void(TFRMlkart*)> Act) {
+    Selector.SetInterval(10);
+    Selector.OnTimer = [this, Act](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
+          Selector.SetEnabled(false);
+          Act(f);
+          return;
+        }
+    };
+    Selector.SetEnabled(true);
+  }
   static std::string ScreenshotDir() {
     const char* d = std::getenv("TAV_SHEET_DIR");
     return d && *d ? d : "/tmp";
@@ -198,6 +212,7 @@ protected:
   TKwDbLookup* Art = nullptr;
   TKwDbCheckBox* Urg = nullptr;
   TKwDbEnum* State = nullptr;
+  TTimer Selector{nullptr};
 };
 
 TEST_F(DbControlsOnServer, StateStyleAndFormatFollowTheField) {
@@ -376,17 +391,10 @@ TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
   Art->BeforeF4 = [&](TObject*) { maskDuring = PAR_I["GP_MASKMS"]; };
   Art->OpenParams = "F4Filter=ART_ID>0";
   std::string params;
-  TTimer timer(nullptr);
-  timer.SetInterval(10);
-  timer.OnTimer = [&](TObject*) {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
-        timer.SetEnabled(false);
-        params = f->LstParams().Text();
-        f->SetModalResult(mrCancel);
-        return;
-      }
-  };
+  WhenSelectionShows([&](TFRMlkart* f) {
+    params = f->LstParams().Text();
+    f->SetModalResult(mrCancel);
+  });
   Art->SetFocus();
   SimulateKey(VK_F4);
   EXPECT_EQ(maskDuring, 4);  // the record's site 3
@@ -400,6 +408,65 @@ TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
   EXPECT_THROW(Art->CallDetail(), ETavrixException);
   EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
   EXPECT_FALSE(InEventHandler);
+}
+
+// A choice confirmed in the selection stores the chosen record's identifier
+// and runs AfterF4 with that record, as a typed code does.
+TEST_F(DbControlsOnServer, AfterF4RunsAfterAConfirmedSelectionAsAfterATypedCode) {
+  struct TSeen {
+    std::string Code, StoredId;
+    TComponent* Lookup = nullptr;
+    bool Form = false;
+  };
+  std::vector<TSeen> seen;
+  Art->OnAfterF4 = [&](TObject*) {
+    seen.push_back({F4Table ? F4Table->Field("ART_CODE")->GetAsString() : "?",
+                    T.Field("CDE_ART_ID")->GetAsString(), F4DbLookup, F4Form != nullptr});
+  };
+  WhenSelectionShows([](TFRMlkart* f) {
+    TKwTable* a = f->TBLart;
+    for (int r = 1; r <= a->GetReccount(); ++r) {
+      a->Go(r);
+      if (a->Field("ART_CODE")->GetAsString() == "AB200") break;
+    }
+    f->SetModalResult(mrOk);
+  });
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Code, "AB200");
+  EXPECT_EQ(seen[0].StoredId, "2");
+  EXPECT_EQ(seen[0].Lookup, Art);
+  EXPECT_TRUE(seen[0].Form);
+  EXPECT_EQ(F4DbLookup, nullptr);
+  EXPECT_EQ(F4Form, nullptr);
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_TRUE(T.Field("CDE_ART_ID")->Validated);
+  EXPECT_EQ(Art->GetText(), "AB200");
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ART_ID FROM TBLcommande"), "2");
+
+  // The same handler after a typed code.
+  ASSERT_TRUE(T.Edit());
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB100");
+  Note->SetFocus();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Code, "AB100");
+  EXPECT_EQ(seen[1].StoredId, "1");
+  EXPECT_FALSE(seen[1].Form);
+
+  // A selection left with Cancel runs nothing and keeps the link.
+  WhenSelectionShows([](TFRMlkart* f) {
+    f->TBLart->Go(f->TBLart->GetReccount());
+    f->SetModalResult(mrCancel);
+  });
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+  T.Cancel();
 }
 
 TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
