@@ -863,4 +863,39 @@ TEST_F(DbControlsOnServer, DbInputKeepsTheUsersRowAndGivesADateAsAnSqlLiteral) {
   EXPECT_FALSE(DbInput("", "Libellé~XYZ_LIB", &values, &results, nullptr));
 }
 
+// Showing a record whose flags break the group's one choice leaves the
+// record as it is: the boxes follow on screen only.
+TEST_F(DbControlsOnServer, ShowingARecordNeverEditsTheFlagsOfARadioStyleGroup) {
+  Exec("UPDATE TBLcommande SET CDE_URG='X', CDE_EXP='X'");
+  TKwTable R{nullptr};
+  ASSERT_EQ(R.OpenQuery("SELECT CDE_ID, CDE_URG, CDE_EXP FROM TBLcommande"), 0);
+  R.VisualMode = true;
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  TKwDbCheckBox* boxes[2];
+  for (TKwDbCheckBox*& b : boxes) {
+    b = new TKwDbCheckBox(Form);
+    b->SetParent(panel);
+    b->SetRadioBtnStyle(true);
+    b->SetGroupIndex(1);
+  }
+  boxes[0]->SetDataField("CDE_URG");
+  boxes[0]->SetDataSource(&R);
+  boxes[1]->SetDataField("CDE_EXP");
+  boxes[1]->SetDataSource(&R);
+  R.Refresh();
+  EXPECT_EQ(R.State, dsBrowse);
+  EXPECT_TRUE(R.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_TRUE(R.Field("CDE_EXP")->GetAsBoolean());
+  // A choice made by the user still clears the others (two clicks: off, on).
+  boxes[0]->Click();
+  boxes[0]->Click();
+  EXPECT_EQ(R.State, dsEdit);
+  EXPECT_TRUE(R.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_FALSE(R.Field("CDE_EXP")->GetAsBoolean());
+  R.Cancel();
+  for (TKwDbCheckBox* b : boxes) delete b;
+  R.Close();
+}
+
 }  // namespace
