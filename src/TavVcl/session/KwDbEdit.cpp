@@ -361,15 +361,22 @@ void TKwDbCheckBox::DataChange(void* Sender) {
   FChanged = false;
 }
 
+// Set while a check box shows its record's value: the group's other boxes
+// then only follow on screen, their fields keep the record's values.
+namespace {
+bool ShowingRecord = false;
+}  // namespace
+
 void TKwDbCheckBox::RecordChange() {
   if (FGuard || !Field()) return;
   TFlagScope guard(FGuard, true);
+  TFlagScope showing(ShowingRecord, true);
   TKwCustomRadioButton::SetChecked(Field()->GetAsBoolean());
   FChanged = false;
 }
 
 void TKwDbCheckBox::SetChecked(bool Value) {
-  if (!ComponentState().Contains(csLoading) && !FGuard && Field()) {
+  if (!ComponentState().Contains(csLoading) && !FGuard && !ShowingRecord && Field()) {
     TFlagScope guard(FGuard, true);
     if (Field()->GetAsBoolean() != Value && CanEdit() && FDataLink->Edit()) {
       Field()->DataLink = FDataLink.get();
@@ -382,7 +389,7 @@ void TKwDbCheckBox::SetChecked(bool Value) {
 
 void TKwDbCheckBox::SiblingsOff(TKwCustomRadioButton*) {
   TKwTable* t = DataSource();
-  if (!t || !Field() || !InEditModes(t->State) || FGuard) return;
+  if (!t || !Field() || !InEditModes(t->State) || FGuard || ShowingRecord) return;
   TFlagScope guard(FGuard, true);
   Field()->SetAsBoolean(false);
   FChanged = true;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SessionServer.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -22,6 +23,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
+#include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -54,7 +56,8 @@ public:
       Info.FieldType = ftChar;
       Info.DataSize = 20;
     }
-    if (Bare == "URG") Info.FieldType = ftBoolean;
+    if (Bare == "URG" || Bare == "EXP" || Bare == "ENL") Info.FieldType = ftBoolean;
+    if (Bare == "DLIV") Info.FieldType = ftDate;
     if (Bare == "SIT_ID") Info.FieldType = ftInteger;
     if (Bare == "ETAT" || Bare == "CANAUX") Info.FieldType = ftEnum;
     if (Bare == "ART_ID") {
@@ -104,10 +107,13 @@ protected:
     // The order's state and channels: enumerations of the dictionary.
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     std::vector<const TKwDbColumn*> columns;
-    TKwDbColumn state, channels, urgent;
-    urgent.Name = "URG";
-    urgent.FieldType = ftBoolean;
-    columns.push_back(&urgent);
+    TKwDbColumn state, channels, urgent, express, pickup, delivery;
+    for (auto [col, name, type] : {std::tuple{&urgent, "URG", ftBoolean}, std::tuple{&express, "EXP", ftBoolean},
+                                   std::tuple{&pickup, "ENL", ftBoolean}, std::tuple{&delivery, "DLIV", ftDate}}) {
+      col->Name = name;
+      col->FieldType = type;
+      columns.push_back(col);
+    }
     for (auto [col, name, values] :
          {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée"},
           std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web"}}) {
@@ -126,7 +132,8 @@ protected:
     table.Prefix = "CDE";
     dico->Write(table, {"", "", "", "", EncodeColumns(columns)});
     Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ART_ID INT, CDE_QTE DOUBLE, "
-         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT, CDE_ETAT BIGINT, CDE_CANAUX BIGINT)");
+         "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT, CDE_ETAT BIGINT, CDE_CANAUX BIGINT, "
+         "CDE_EXP CHAR(1), CDE_ENL CHAR(1), CDE_DLIV DATE)");
     Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX) "
          "VALUES (1, 0, 'Urgent', 'X', 3, 2, 5)");
     ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, "
@@ -183,6 +190,19 @@ protected:
     c->SetDataSource(&T);
     return c;
   }
+  // Act runs on the selection form once it is shown modal.
+  void WhenSelectionShows(std::function<void(TFRMlkart*)> Act) {
+    Selector.SetInterval(10);
+    Selector.OnTimer = [this, Act](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
+          Selector.SetEnabled(false);
+          Act(f);
+          return;
+        }
+    };
+    Selector.SetEnabled(true);
+  }
   static std::string ScreenshotDir() {
     const char* d = std::getenv("TAV_SHEET_DIR");
     return d && *d ? d : "/tmp";
@@ -198,6 +218,7 @@ protected:
   TKwDbLookup* Art = nullptr;
   TKwDbCheckBox* Urg = nullptr;
   TKwDbEnum* State = nullptr;
+  TTimer Selector{nullptr};
 };
 
 TEST_F(DbControlsOnServer, StateStyleAndFormatFollowTheField) {
@@ -376,17 +397,10 @@ TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
   Art->BeforeF4 = [&](TObject*) { maskDuring = PAR_I["GP_MASKMS"]; };
   Art->OpenParams = "F4Filter=ART_ID>0";
   std::string params;
-  TTimer timer(nullptr);
-  timer.SetInterval(10);
-  timer.OnTimer = [&](TObject*) {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* f = dynamic_cast<TFRMlkart*>(Screen->Forms(i)); f && f->Visible() && f->Modal()) {
-        timer.SetEnabled(false);
-        params = f->LstParams().Text();
-        f->SetModalResult(mrCancel);
-        return;
-      }
-  };
+  WhenSelectionShows([&](TFRMlkart* f) {
+    params = f->LstParams().Text();
+    f->SetModalResult(mrCancel);
+  });
   Art->SetFocus();
   SimulateKey(VK_F4);
   EXPECT_EQ(maskDuring, 4);  // the record's site 3
@@ -400,6 +414,196 @@ TEST_F(DbControlsOnServer, F4OpensTheSelectionWithTheSiteMaskAndRestoresIt) {
   EXPECT_THROW(Art->CallDetail(), ETavrixException);
   EXPECT_EQ(PAR_I["GP_MASKMS"], 7);
   EXPECT_FALSE(InEventHandler);
+}
+
+// A choice confirmed in the selection stores the chosen record's identifier
+// and runs AfterF4 with that record, as a typed code does.
+TEST_F(DbControlsOnServer, AfterF4RunsAfterAConfirmedSelectionAsAfterATypedCode) {
+  struct TSeen {
+    std::string Code, StoredId;
+    TComponent* Lookup = nullptr;
+    bool Form = false;
+  };
+  std::vector<TSeen> seen;
+  Art->OnAfterF4 = [&](TObject*) {
+    seen.push_back({F4Table ? F4Table->Field("ART_CODE")->GetAsString() : "?",
+                    T.Field("CDE_ART_ID")->GetAsString(), F4DbLookup, F4Form != nullptr});
+  };
+  WhenSelectionShows([](TFRMlkart* f) {
+    TKwTable* a = f->TBLart;
+    for (int r = 1; r <= a->GetReccount(); ++r) {
+      a->Go(r);
+      if (a->Field("ART_CODE")->GetAsString() == "AB200") break;
+    }
+    f->SetModalResult(mrOk);
+  });
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Code, "AB200");
+  EXPECT_EQ(seen[0].StoredId, "2");
+  EXPECT_EQ(seen[0].Lookup, Art);
+  EXPECT_TRUE(seen[0].Form);
+  EXPECT_EQ(F4DbLookup, nullptr);
+  EXPECT_EQ(F4Form, nullptr);
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_TRUE(T.Field("CDE_ART_ID")->Validated);
+  EXPECT_EQ(Art->GetText(), "AB200");
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ART_ID FROM TBLcommande"), "2");
+
+  // The same handler after a typed code.
+  ASSERT_TRUE(T.Edit());
+  Art->SetFocus();
+  Art->SelectAll();
+  SimulateText("AB100");
+  Note->SetFocus();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].Code, "AB100");
+  EXPECT_EQ(seen[1].StoredId, "1");
+  EXPECT_FALSE(seen[1].Form);
+
+  // A selection left with Cancel runs nothing and keeps the link.
+  WhenSelectionShows([](TFRMlkart* f) {
+    f->TBLart->Go(f->TBLart->GetReccount());
+    f->SetModalResult(mrCancel);
+  });
+  Art->SetFocus();
+  SimulateKey(VK_F4);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+  T.Cancel();
+}
+
+// Check boxes in radio style on one panel and group: checking one writes
+// false into the others' fields; a double click toggles through the form's
+// handler; a read-only table takes neither.
+TEST_F(DbControlsOnServer, RadioStyleCheckBoxesActAsOneChoiceAndADoubleClickToggles) {
+  // A double click on a plain check box runs the form's handler; the field
+  // follows the box.
+  int handled = 0;
+  Urg->OnDblClick = [&](TObject*) { ++handled; };
+  const bool before = Urg->Checked();
+  ASSERT_EQ(before, T.Field("CDE_URG")->GetAsBoolean());
+  Urg->DblClick();
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_NE(Urg->Checked(), before);
+  EXPECT_EQ(T.Field("CDE_URG")->GetAsBoolean(), Urg->Checked());
+  T.Cancel();
+  SimulateDblClick(Urg, 5, 5);
+  EXPECT_EQ(handled, 2);
+  EXPECT_EQ(T.Field("CDE_URG")->GetAsBoolean(), Urg->Checked());
+  T.Cancel();
+  EXPECT_EQ(Urg->Checked(), before);
+
+  TKwTable R{nullptr};
+  ASSERT_EQ(R.OpenQuery("SELECT CDE_ID, CDE_URG, CDE_EXP, CDE_ENL FROM TBLcommande"), 0);
+  R.VisualMode = true;
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(310, 40, 100, 90);
+  std::vector<TKwDbCheckBox*> boxes;
+  const char* columns[] = {"CDE_URG", "CDE_EXP", "CDE_ENL"};
+  for (const char* column : columns) {
+    auto* b = new TKwDbCheckBox(Form);
+    b->SetParent(panel);
+    b->SetBounds(70, 8 + 25 * static_cast<int>(boxes.size()), 15, 15);
+    b->SetCaption(column + 4);
+    b->SetRadioBtnStyle(true);
+    b->SetGroupIndex(1);  // at run time the last one joined is the checked one
+    boxes.push_back(b);
+  }
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    boxes[i]->SetDataField(columns[i]);
+    boxes[i]->SetDataSource(&R);
+  }
+  EXPECT_EQ(R.State, dsBrowse);
+  auto values = [&] {
+    std::string v;
+    for (const char* column : columns) v += R.Field(column)->GetAsBoolean() ? "1" : "0";
+    return v;
+  };
+  auto shown = [&] {
+    std::string v;
+    for (TKwDbCheckBox* b : boxes) v += b->Checked() ? "1" : "0";
+    return v;
+  };
+  ASSERT_EQ(values(), "100");
+  EXPECT_EQ(shown(), "100");
+  SimulateClick(boxes[1], 5, 5);
+  EXPECT_EQ(R.State, dsEdit);
+  EXPECT_EQ(values(), "010");
+  EXPECT_EQ(shown(), "010");
+  R.Post();
+  EXPECT_EQ(values(), "010");
+  EXPECT_EQ(One("SELECT CDE_EXP FROM TBLcommande"), "X");
+  EXPECT_NE(One("SELECT COALESCE(CDE_URG, '') FROM TBLcommande"), "X");
+  // Cancel shows the record as it was, the group with it.
+  SimulateClick(boxes[2], 5, 5);
+  EXPECT_EQ(values(), "001");
+  R.Cancel();
+  EXPECT_EQ(R.State, dsBrowse);
+  EXPECT_EQ(values(), "010");
+  EXPECT_EQ(shown(), "010");
+
+  // A read-only table takes no click of either kind.
+  R.SetReadOnly(true);
+  T.SetReadOnly(true);
+  SimulateClick(boxes[0], 5, 5);
+  SimulateDblClick(Urg, 5, 5);
+  EXPECT_EQ(values(), "010");
+  EXPECT_EQ(shown(), "010");
+  EXPECT_EQ(Urg->Checked(), before);
+  EXPECT_EQ(handled, 2);
+  EXPECT_EQ(R.State, dsBrowse);
+  EXPECT_EQ(T.State, dsBrowse);
+  T.SetReadOnly(false);
+  RenderToPng(Form, ScreenshotDir() + "/dbcontrols-radio-group.png");
+  for (TKwDbCheckBox* b : boxes) delete b;
+  R.Close();
+}
+
+// A day picked in the drop-down calendar of a date edit puts the record in
+// edit mode and is stored as the field's date when the edit is left.
+TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
+  TKwTable R{nullptr};
+  ASSERT_EQ(R.OpenQuery("SELECT CDE_ID, CDE_DLIV FROM TBLcommande"), 0);
+  R.VisualMode = true;
+  auto* date = new TKwDbEdit(Form);
+  date->SetName("EDTdliv");
+  date->SetParent(Form);
+  date->SetBounds(310, 10, 100, 21);
+  date->SetDataField("CDE_DLIV");
+  date->SetDataSource(&R);
+  ASSERT_EQ(date->EditStyle(), esDate);
+  ASSERT_NE(date->Calendar(), nullptr);
+  date->SetFocus();
+  SimulateKey(VK_F4);
+  ASSERT_TRUE(date->Calendar()->DroppedDown());
+  SimulateKey(VK_RIGHT);
+  SimulateKey(VK_RETURN, {}, 13);
+  EXPECT_FALSE(date->Calendar()->DroppedDown());
+  EXPECT_EQ(R.State, dsEdit);
+  EXPECT_TRUE(date->Modified());
+  EXPECT_EQ(date->GetText(), "18/12/2026");
+  Note->SetFocus();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", R.Field("CDE_DLIV")->GetAsDateTime()), "2026-12-18");
+  R.Post();
+  EXPECT_EQ(R.State, dsBrowse);
+  EXPECT_EQ(One("SELECT CDE_DLIV FROM TBLcommande"), "2026-12-18");
+
+  // On a read-only table the pick changes nothing.
+  R.SetReadOnly(true);
+  date->SetFocus();
+  SimulateKey(VK_F4);
+  SimulateKey(VK_RIGHT);
+  SimulateKey(VK_RETURN, {}, 13);
+  EXPECT_EQ(date->GetText(), "18/12/2026");
+  EXPECT_FALSE(date->Modified());
+  EXPECT_EQ(R.State, dsBrowse);
+  delete date;
+  R.Close();
 }
 
 TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
@@ -657,6 +861,41 @@ TEST_F(DbControlsOnServer, DbInputKeepsTheUsersRowAndGivesADateAsAnSqlLiteral) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM TBLparam"), "1");
   EXPECT_FALSE(DbInput("", "Libellé~PARLIB", &values, &results, nullptr));
   EXPECT_FALSE(DbInput("", "Libellé~XYZ_LIB", &values, &results, nullptr));
+}
+
+// Showing a record whose flags break the group's one choice leaves the
+// record as it is: the boxes follow on screen only.
+TEST_F(DbControlsOnServer, ShowingARecordNeverEditsTheFlagsOfARadioStyleGroup) {
+  Exec("UPDATE TBLcommande SET CDE_URG='X', CDE_EXP='X'");
+  TKwTable R{nullptr};
+  ASSERT_EQ(R.OpenQuery("SELECT CDE_ID, CDE_URG, CDE_EXP FROM TBLcommande"), 0);
+  R.VisualMode = true;
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  TKwDbCheckBox* boxes[2];
+  for (TKwDbCheckBox*& b : boxes) {
+    b = new TKwDbCheckBox(Form);
+    b->SetParent(panel);
+    b->SetRadioBtnStyle(true);
+    b->SetGroupIndex(1);
+  }
+  boxes[0]->SetDataField("CDE_URG");
+  boxes[0]->SetDataSource(&R);
+  boxes[1]->SetDataField("CDE_EXP");
+  boxes[1]->SetDataSource(&R);
+  R.Refresh();
+  EXPECT_EQ(R.State, dsBrowse);
+  EXPECT_TRUE(R.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_TRUE(R.Field("CDE_EXP")->GetAsBoolean());
+  // A choice made by the user still clears the others (two clicks: off, on).
+  boxes[0]->Click();
+  boxes[0]->Click();
+  EXPECT_EQ(R.State, dsEdit);
+  EXPECT_TRUE(R.Field("CDE_URG")->GetAsBoolean());
+  EXPECT_FALSE(R.Field("CDE_EXP")->GetAsBoolean());
+  R.Cancel();
+  for (TKwDbCheckBox* b : boxes) delete b;
+  R.Close();
 }
 
 }  // namespace

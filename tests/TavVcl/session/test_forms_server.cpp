@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "SessionServer.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -154,10 +155,10 @@ protected:
     // C1..C9, types 1 (odd) and 2 (even).
     Exec("CREATE TABLE TBLsrvart (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_TYPE INT)");
     for (int i = 1; i <= 9; ++i) Exec(Format("INSERT INTO TBLsrvart (ART_CODE, ART_TYPE) VALUES ('C%d', %d)", {i, 2 - i % 2}));
-    OpenerParts = &Parts;
+    SavedParts = std::exchange(OpenerParts, &Parts);
   }
   void TearDown() override {
-    OpenerParts = &DefaultParts;
+    OpenerParts = SavedParts;
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
       if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
     sesstest::SessionServerTest::TearDown();
@@ -173,7 +174,7 @@ protected:
     return s;
   }
   TTstParts Parts;
-  TKwOpenerParts DefaultParts;
+  TKwOpenerParts* SavedParts = nullptr;
 };
 
 TEST_F(FormsOnServer, TheMainTableOpensWithFilterOrderAndSeekOnTheCutDesignedSql) {
