@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "KwControlTest.h"
+#include "KwSheetTest.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -17,27 +17,7 @@
 
 namespace {
 
-class ListSheet : public KwControlTest {
-protected:
-  void SetUp() override {
-    KwControlTest::SetUp();
-    const char* dir = std::getenv("TAV_SHEET_DIR");
-    Dir = dir && *dir ? std::string(dir) : Tmp.Path();
-  }
-  void TearDown() override {
-    VclVer = 1;
-    VclVerChanged();
-    KwControlTest::TearDown();
-  }
-  void Save(const TBitmap& B, const std::string& Name) {
-    B.SaveToFileAs(Dir + "/" + Name);
-    TPicture back;
-    back.LoadFromFile(Dir + "/" + Name);
-    EXPECT_EQ(back.Width(), B.Width());
-  }
-  tavtest::TempDir Tmp;
-  std::string Dir;
-};
+class ListSheet : public KwSheetTest {};
 
 template <class T>
 T* Add(TForm* Form, int L, int Tp, int W, int H, const std::string& Caption, TKwCaptionPos Pos) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "KwControlTest.h"
+#include "KwSheetTest.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -23,19 +23,15 @@
 
 namespace {
 
-class PanelSheet : public KwControlTest {
+class PanelSheet : public KwSheetTest {
 protected:
   void SetUp() override {
-    KwControlTest::SetUp();
+    KwSheetTest::SetUp();
     SetNowOverride(EncodeDate(2026, 12, 17) + EncodeTime(9, 30, 0, 0));
-    const char* dir = std::getenv("TAV_SHEET_DIR");
-    Dir = dir && *dir ? std::string(dir) : Tmp.Path();
   }
   void TearDown() override {
-    VclVer = 1;
-    VclVerChanged();
     ClearNowOverride();
-    KwControlTest::TearDown();
+    KwSheetTest::TearDown();
   }
   // A white sheet of the size.
   static std::unique_ptr<TBitmap> Sheet(int W, int H) {
@@ -44,12 +40,6 @@ protected:
     b->Canvas().FillRect(Rect(0, 0, W, H));
     return b;
   }
-  void Save(const TBitmap& B, const std::string& Name) {
-    B.SaveToFileAs(Dir + "/" + Name);
-    TPicture back;
-    back.LoadFromFile(Dir + "/" + Name);
-    EXPECT_EQ(back.Width(), B.Width());
-  }
   template <class T>
   static T* Add(TWinControl* Parent, int L, int Tp, int W, int H) {
     auto* c = new T(Parent->Owner() ? Parent->Owner() : Parent);
@@ -57,8 +47,6 @@ protected:
     c->SetBounds(L, Tp, W, H);
     return c;
   }
-  tavtest::TempDir Tmp;
-  std::string Dir;
 };
 
 // The panels of one level on a new sizeable form with its status bar.
