@@ -36,6 +36,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtNames.h"
@@ -505,7 +506,7 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass()});
 }
 
 void DoFinalization() {
