@@ -481,6 +481,7 @@ std::string KwRtFindFormat(const std::string& Name) {
 }
 
 void DoInitialization() {
+  DbVisibleChanging = DbVisibleChanged;
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
@@ -510,6 +511,7 @@ void DoInitialization() {
 
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
+  DbVisibleChanging = nullptr;
   FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;
