@@ -482,6 +482,7 @@ std::string KwRtFindFormat(const std::string& Name) {
 }
 
 void DoInitialization() {
+  DbVisibleChanging = DbVisibleChanged;
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
@@ -511,6 +512,7 @@ void DoInitialization() {
 
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
+  DbVisibleChanging = nullptr;
   FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;

@@ -382,6 +382,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   auto cmd = std::exchange(CommandLine, nullptr);
   auto xpress = std::exchange(XPress, nullptr);
   auto format = FindFormatProc;
+  auto visible = DbVisibleChanging;
 
   InitializeRtProcs();
   InitializeRtProcs();
@@ -410,6 +411,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(FindFormatProc("$AUTRE$"), "$AUTRE$");
   EXPECT_EQ(FindFormatProc("0.0"), "0.0");
   EXPECT_EQ(ResolvePicture("'$QTE$'"), "# ##0.00");
+  EXPECT_TRUE(DbVisibleChanging);  // the session hears what pages and panels show
   TKwTblManager* registry = KwTblManager;
   DoInitialization();  // the registries exist: nothing
   EXPECT_EQ(KwTblManager, registry);
@@ -423,6 +425,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(DicoGUID, "");
   for (void* p : StartObjects()) EXPECT_EQ(p, nullptr);
   EXPECT_FALSE(FindFormatProc);
+  EXPECT_FALSE(DbVisibleChanging);
   EXPECT_EQ(ResolvePicture("$QTE$"), "$QTE$");
 
   KwNamManager = nam;
@@ -434,6 +437,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   CommandLine = cmd;
   XPress = xpress;
   FindFormatProc = format;
+  DbVisibleChanging = visible;
 }
 
 }  // namespace
