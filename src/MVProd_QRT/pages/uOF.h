@@ -1,0 +1,61 @@
+// The OF operation page TIWOF: the start ("DEB_OF") and the end ("FIN_OF")
+// of an operation of an OF at a workstation. A start may chain several OFs
+// into one sequence ("Suivant"); in plate-mill mode (QVR40) it also takes
+// the incident value and the plate's dimensions and weight. An end shows
+// the time spent, asks the quantities (or the real weight, from which the
+// quantity is derived), lists the operator's running bookings when there
+// are several so that one may have its quantities updated ("MAJ_QTE"),
+// and opens the control report page after the booking when the operation
+// has a control routing.
+#pragma once
+
+#include "UTransacPage.h"
+
+namespace qrt {
+
+class TIWRc;
+
+class TIWOF : public TIWTransacPage {
+ public:
+  explicit TIWOF(TIWSession& Session);
+
+  TIWLabel* IWLabel1;
+  TIWListBox* lbLstCde;
+  TIWEdit *EdtDesArt1, *EdtDesArt2, *EdtDesArt3;
+  TIWLabel *lbQDec, *LbQLan, *LbQRec, *LbQRes, *LbQraf;
+  TIWEdit *EdtQDec, *EdtQLan, *EdtQRec, *EdtQRes, *EdtQRaf;
+  TIWEdit* EdtUnit;
+  TIWLabel *lbIncident, *lblongueur, *lblargeur, *lbepaisseur, *lbpoidreel, *lbpoidunit;
+  TIWEdit *edtIncident, *EdtLONGUEUR, *EdtLARGEUR, *EdtEPAISSEUR, *EdtPOIDREEL, *EdtPOIDUNIT;
+
+  TIWRc* Rc() const { return FRc; }
+  void ResetPage() override;
+
+ private:
+  void edtMatrSubmit() override;
+  void EdtNumOFSubmit() override;
+  void EdtPostSubmit() override;
+  void edtIncidentSubmit();
+  void EdtLONGUEURSubmit();
+  void EdtLARGEURSubmit();
+  void EdtEPAISSEURSubmit();
+  void EdtPOIDREELSubmit();
+  void EdtQProSubmit() override;
+  void EdtQRebSubmit() override;
+  void lbLstCdeDblClick();
+  void BtnSuivantClick() override;
+  void btnValidClick() override;
+  void ApresValide() override { LanceRapportDeControle(); }
+  void LanceRapportDeControle();
+
+  // What the OF step shows of an accepted OF and operation.
+  void AfficheOF();
+  void MontreQuantites();
+  void MontrePoids();
+  void MontreIncident();
+  const std::string& Mode() const;
+
+  TIWRc* FRc;
+};
+
+}  // namespace qrt
