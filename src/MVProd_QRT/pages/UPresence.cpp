@@ -84,6 +84,8 @@ void TIWPresence::edtMatrSubmit() {
     } else {
       T.Message.clear();
       T.Valide();
+      // A booking made before the clear of a refusal is not shown in red.
+      EdtMess->SetColor(clNone);
       EdtMess->SetText(Mode + "  " + T.DateDebut);
       edtMess1->SetText("Durée de Présence : " + T.TempsPasseTexte);
       edtMess1->SetVisible(Mode == "DEPART");
