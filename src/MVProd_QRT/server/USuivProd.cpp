@@ -1,7 +1,10 @@
 #include "USuivProd.h"
 
 #include "UserSessionUnit.h"
+#include "MVProd_QRT/pages/UCoProd.h"
+#include "MVProd_QRT/pages/UInfo.h"
 #include "MVProd_QRT/pages/UPause.h"
+#include "MVProd_QRT/pages/UTpsDiv.h"
 #include "MVProd_QRT/pages/uOF.h"
 
 namespace qrt {
@@ -10,6 +13,8 @@ namespace {
 
 // Movement code of OF, job, duration, receipt and import bookings.
 constexpr int kCodeOF = 125;
+// Movement code of co-product bookings.
+constexpr int kCodeCoProduit = 29;
 
 }  // namespace
 
@@ -17,6 +22,9 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   // IWAppFormCreate: the transaction pages, then the buttons.
   FOF = static_cast<TIWOF*>(Own(std::make_unique<TIWOF>(Session)));
   FPause = static_cast<TIWPause*>(Own(std::make_unique<TIWPause>(Session)));
+  FInfo = static_cast<TIWInfo*>(Own(std::make_unique<TIWInfo>(Session)));
+  FCoProd = static_cast<TIWCoProd*>(Own(std::make_unique<TIWCoProd>(Session)));
+  FTpsDiv = static_cast<TIWTpsDiv*>(Own(std::make_unique<TIWTpsDiv>(Session)));
 
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
@@ -70,6 +78,13 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   btnFinOF->OnClick = [this] { btnFinOFClick(); };
   btnDebPause->OnClick = [this] { btnDebPauseClick(); };
   btnFinPause->OnClick = [this] { btnFinPauseClick(); };
+  btnEncours->OnClick = [this] { OuvreInfo("ENCOURS", "ENCOURS DE POINTAGE", true, false, false); };
+  btnSitu->OnClick = [this] { OuvreInfo("SITUCDE", "SITUATION OF", false, true, false); };
+  btnProgramme->OnClick = [this] { OuvreInfo("PROGRAMME", "OFs PAR PROGRAMME", false, false, true); };
+  btnSynthese->OnClick = [this] { OuvreInfo("SYNTHESE", "EDITION SYNTHESE", true, false, false); };
+  btnCoProd->OnClick = [this] { btnCoProdClick(); };
+  btnDebDiv->OnClick = [this] { OuvreDivers("DEB_DIV", "Début"); };
+  btnFinDiv->OnClick = [this] { OuvreDivers("FIN_DIV", "Fin"); };
   SetActiveControl(btnDebOF);
 }
 
@@ -97,6 +112,29 @@ void TIWSuivProd::btnDebPauseClick() {
 void TIWSuivProd::btnFinPauseClick() {
   FPause->Prepare("FIN_PSE", 0, "Fin");
   FPause->Present();
+}
+
+void TIWSuivProd::OuvreInfo(const char* Mode, const char* Titre, bool Badge, bool OF, bool Programme) {
+  FInfo->Prepare(Mode, 0, Titre, false);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{FInfo->lbMatr, FInfo->edtMatr, FInfo->edtNom})
+    C->SetVisible(Badge);
+  FInfo->lbOF->SetVisible(OF);
+  FInfo->EdtNumOF->SetVisible(OF);
+  FInfo->lbProg->SetVisible(Programme);
+  FInfo->edtProg->SetVisible(Programme);
+  FInfo->Present(Badge ? FInfo->edtMatr : OF ? FInfo->EdtNumOF : static_cast<TIWControl*>(FInfo->edtProg));
+}
+
+void TIWSuivProd::btnCoProdClick() {
+  FCoProd->Prepare("COPROD", kCodeCoProduit, "CO PRODUITS");
+  FCoProd->Present();
+}
+
+void TIWSuivProd::OuvreDivers(const char* Mode, const char* Titre) {
+  FTpsDiv->Prepare(Mode, 0, Titre);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{FTpsDiv->EdtPost, FTpsDiv->EdtDesPost, FTpsDiv->lbOper})
+    C->SetVisible(false);
+  FTpsDiv->Present();
 }
 
 }  // namespace qrt

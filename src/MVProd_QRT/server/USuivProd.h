@@ -14,8 +14,11 @@
 
 namespace qrt {
 
+class TIWCoProd;
+class TIWInfo;
 class TIWOF;
 class TIWPause;
+class TIWTpsDiv;
 
 class TIWSuivProd : public TIWAppForm {
  public:
@@ -32,6 +35,9 @@ class TIWSuivProd : public TIWAppForm {
   const std::vector<TIWButton*>& Boutons() const { return FBoutons; }
   TIWOF* PageOF() const { return FOF; }
   TIWPause* Pause() const { return FPause; }
+  TIWInfo* Info() const { return FInfo; }
+  TIWCoProd* CoProd() const { return FCoProd; }
+  TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
 
  private:
   void IWButton1Click();
@@ -40,10 +46,18 @@ class TIWSuivProd : public TIWAppForm {
   void OuvreOF(const char* Mode, const char* Titre);
   void btnDebPauseClick();
   void btnFinPauseClick();
+  // The information page in one of its modes: the record kept, the fields
+  // of the other modes hidden.
+  void OuvreInfo(const char* Mode, const char* Titre, bool Badge, bool OF, bool Programme);
+  void btnCoProdClick();
+  void OuvreDivers(const char* Mode, const char* Titre);
 
   std::vector<TIWButton*> FBoutons;
   TIWOF* FOF;
   TIWPause* FPause;
+  TIWInfo* FInfo;
+  TIWCoProd* FCoProd;
+  TIWTpsDiv* FTpsDiv;
 };
 
 }  // namespace qrt
