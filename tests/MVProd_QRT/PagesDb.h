@@ -11,6 +11,7 @@
 #include "MVProd_QRT/pages/UCoProd.h"
 #include "MVProd_QRT/pages/UInfo.h"
 #include "MVProd_QRT/pages/UPause.h"
+#include "MVProd_QRT/pages/UROF.h"
 #include "MVProd_QRT/pages/UTpsDiv.h"
 #include "MVProd_QRT/pages/UPresence.h"
 #include "MVProd_QRT/pages/URc.h"

@@ -133,3 +133,42 @@ TEST_F(WebOF, ASequenceStartedTogetherEndsTogetherAfterOneBookingIsUpdated) {
   Click("btnValid");
   EXPECT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1001/F/7/1");
 }
+
+TEST_F(WebOF, AReceptionOfAnOFWithARunningBookingLeavesItsTask) {
+  Open("SAISIE PRESENCE=NON\nRECEPTION=OUI\n");
+  Click("BtnSuivProd");
+  Click("btnRecOF");
+  TIWROF* R = Dash->ROF();
+  ASSERT_EQ(S->TopPage(), R);
+  EXPECT_EQ(R->Transac().TypeTransac, "REC_OF");
+  EXPECT_EQ(R->IWTitre->Text(), "Réception");
+  Submit("edtMatr", "B100");
+  // Without a point the whole text is the OF.
+  Submit("EdtNumOF", "OF1");
+  EXPECT_EQ(Messages(), "Pas de début trouvé");
+  EXPECT_EQ(Focus(), "EdtNumOF");
+  Click("btnRet");
+  Do("TimeClose", "timer");
+  Ouvre("btnDebOF");
+  Submit("EdtNumOF", "OF1.10");
+  Click("btnValid");
+  Do("TimeClose", "timer");
+
+  Ouvre("btnRecOF");
+  Submit("EdtNumOF", "OF1");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(R->EdtCart->Text(), "A1");
+  EXPECT_FALSE(R->EdtPost->Visible());
+  EXPECT_EQ(Focus(), "EdtQPro");
+  Submit("EdtQPro", "8");
+  Submit("EdtQReb", "1");
+  EXPECT_EQ(Focus(), "btnValid");
+  EXPECT_FALSE(R->BtnSuivant->Visible());
+  Click("btnValid");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', TSK_USERID, TSK_ACTION) FROM TBLtask"), "DIFF/OFR");
+  EXPECT_NE(Value("SELECT TSK_PARAM FROM TBLtask").find("8"), std::string::npos);
+  // The booking itself stays running.
+  EXPECT_EQ(Rows("1 = 1"), "125/1000/D/0/0");
+  Do("TimeClose", "timer");
+  EXPECT_EQ(S->TopPage(), Dash);
+}

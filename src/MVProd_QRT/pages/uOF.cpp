@@ -20,7 +20,7 @@ struct TChamp {
 
 }  // namespace
 
-TIWOF::TIWOF(TIWSession& Session) : TIWTransacPage(Session, "IWOF") {
+TIWOF::TIWOF(TIWSession& Session, const std::string& Name) : TIWTransacPage(Session, Name) {
   FRc = static_cast<TIWRc*>(Own(std::make_unique<TIWRc>(Session)));
 
   IWLabel1 = AddLabel("IWLabel1", "OF");
@@ -121,15 +121,7 @@ void TIWOF::edtMatrSubmit() {
   if (Mode() != "DEB_OF" && Mode() != "FIN_OF") return;
   T.EtatEnCours = T.CtrlSequenceEnCours();
   if (T.EtatEnCours == "OK" && UserSession()->value("VISU INFO") == "OUI") {
-    EdtMess->SetColor(clInfoEnCours);
-    EdtMess1->SetColor(clInfoEnCours);
-    EdtMess1->SetText(T.EnCoursNumOF + "." + T.EnCoursNumOperation + " " + T.EnCoursCodePoste + "  " +
-                      T.EnCoursDesiOperation);
-    EdtMess1->SetVisible(true);
-    if (!T.EnCoursCodeAffaire.empty()) {
-      EdtMess->SetText(T.EnCoursCodeAffaire + " : " + T.EnCoursDesiAffaire);
-      EdtMess->SetVisible(true);
-    }
+    AfficheEnCours();
     if (Mode() == "FIN_OF" && T.FinAuto == "X") {
       // The running booking is proposed.
       EdtNumOF->SetText(T.NumOF + "." + T.NumOperation);
@@ -142,6 +134,19 @@ void TIWOF::edtMatrSubmit() {
   }
   EdtNumOF->SetEnabled(true);
   EdtNumOF->SetFocus();
+}
+
+void TIWOF::AfficheEnCours() {
+  const TTransac& T = Transac();
+  EdtMess->SetColor(clInfoEnCours);
+  EdtMess1->SetColor(clInfoEnCours);
+  EdtMess1->SetText(T.EnCoursNumOF + "." + T.EnCoursNumOperation + " " + T.EnCoursCodePoste + "  " +
+                    T.EnCoursDesiOperation);
+  EdtMess1->SetVisible(true);
+  if (!T.EnCoursCodeAffaire.empty()) {
+    EdtMess->SetText(T.EnCoursCodeAffaire + " : " + T.EnCoursDesiAffaire);
+    EdtMess->SetVisible(true);
+  }
 }
 
 void TIWOF::AfficheOF() {
@@ -175,6 +180,18 @@ void TIWOF::AfficheOF() {
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQDec, EdtQDec, LbQLan, EdtQLan, LbQRec, EdtQRec, LbQRes,
                                                           EdtQRes, LbQraf, EdtQRaf})
     C->SetVisible(Visu);
+}
+
+void TIWOF::MontreListe() {
+  const TTransac& T = Transac();
+  std::vector<TIWItem> Lignes;
+  for (size_t I = 0; I < T.LignesInfo.size(); ++I)
+    Lignes.push_back({T.LignesInfo[I], I < T.IdsInfo.size() ? T.IdsInfo[I] : ""});
+  lbLstCde->SetItems(std::move(Lignes));
+  lbLstCde->SetVisible(true);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{EdtDesArt1, EdtDesArt2, EdtDesArt3, EdtDesOp})
+    C->SetVisible(false);
+  OffreValidation(false);
 }
 
 void TIWOF::MontreQuantites() {
@@ -223,14 +240,7 @@ void TIWOF::EdtNumOFSubmit() {
     EdtMess1->SetVisible(true);
     TimeClose->SetInterval(2000);
     if (Trouve == "O") {
-      std::vector<TIWItem> Lignes;
-      for (size_t I = 0; I < T.LignesInfo.size(); ++I)
-        Lignes.push_back({T.LignesInfo[I], I < T.IdsInfo.size() ? T.IdsInfo[I] : ""});
-      lbLstCde->SetItems(std::move(Lignes));
-      lbLstCde->SetVisible(true);
-      for (TIWControl* C : std::initializer_list<TIWControl*>{EdtDesArt1, EdtDesArt2, EdtDesArt3, EdtDesOp})
-        C->SetVisible(false);
-      OffreValidation(false);
+      MontreListe();
     } else if (UserSession()->isOn("SAISIE POIDS")) {
       MontrePoids();
     } else {
@@ -396,7 +406,7 @@ void TIWOF::btnValidClick() {
 
 void TIWOF::LanceRapportDeControle() {
   const TTransac& T = Transac();
-  if (Mode() != "FIN_OF" || UserSession()->value("ACTIVE SAISIE RC") != "OUI" ||
+  if ((Mode() != "FIN_OF" && Mode() != "REC_OF") || UserSession()->value("ACTIVE SAISIE RC") != "OUI" ||
       TexteEnEntier(EdtQPro->Text()) <= 0 || T.IdGammeControle <= 0)
     return;
   FRc->Show();

@@ -17,7 +17,7 @@ class TIWRc;
 
 class TIWOF : public TIWTransacPage {
  public:
-  explicit TIWOF(TIWSession& Session);
+  explicit TIWOF(TIWSession& Session, const std::string& Name = "IWOF");
 
   TIWLabel* IWLabel1;
   TIWListBox* lbLstCde;
@@ -31,7 +31,7 @@ class TIWOF : public TIWTransacPage {
   TIWRc* Rc() const { return FRc; }
   void ResetPage() override;
 
- private:
+ protected:
   void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtPostSubmit() override;
@@ -46,15 +46,21 @@ class TIWOF : public TIWTransacPage {
   void BtnSuivantClick() override;
   void btnValidClick() override;
   void ApresValide() override { LanceRapportDeControle(); }
+  // The control report of an end or a reception, when one is due.
   void LanceRapportDeControle();
 
   // What the OF step shows of an accepted OF and operation.
   void AfficheOF();
+  // The running-booking information lines of the badge step.
+  void AfficheEnCours();
+  // The operator's running bookings in the list, the validation offered.
+  void MontreListe();
   void MontreQuantites();
   void MontrePoids();
   void MontreIncident();
   const std::string& Mode() const;
 
+ private:
   TIWRc* FRc;
 };
 

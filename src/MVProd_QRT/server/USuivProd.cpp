@@ -4,6 +4,7 @@
 #include "MVProd_QRT/pages/UCoProd.h"
 #include "MVProd_QRT/pages/UInfo.h"
 #include "MVProd_QRT/pages/UPause.h"
+#include "MVProd_QRT/pages/UROF.h"
 #include "MVProd_QRT/pages/UTpsDiv.h"
 #include "MVProd_QRT/pages/uOF.h"
 
@@ -25,6 +26,7 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   FInfo = static_cast<TIWInfo*>(Own(std::make_unique<TIWInfo>(Session)));
   FCoProd = static_cast<TIWCoProd*>(Own(std::make_unique<TIWCoProd>(Session)));
   FTpsDiv = static_cast<TIWTpsDiv*>(Own(std::make_unique<TIWTpsDiv>(Session)));
+  FROF = static_cast<TIWROF*>(Own(std::make_unique<TIWROF>(Session)));
 
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
@@ -83,6 +85,10 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   btnProgramme->OnClick = [this] { OuvreInfo("PROGRAMME", "OFs PAR PROGRAMME", false, false, true); };
   btnSynthese->OnClick = [this] { OuvreInfo("SYNTHESE", "EDITION SYNTHESE", true, false, false); };
   btnCoProd->OnClick = [this] { btnCoProdClick(); };
+  btnRecOF->OnClick = [this] {
+    FROF->Prepare("REC_OF", kCodeOF, "Réception");
+    FROF->Present();
+  };
   btnDebDiv->OnClick = [this] { OuvreDivers("DEB_DIV", "Début"); };
   btnFinDiv->OnClick = [this] { OuvreDivers("FIN_DIV", "Fin"); };
   SetActiveControl(btnDebOF);

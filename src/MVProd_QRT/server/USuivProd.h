@@ -18,6 +18,7 @@ class TIWCoProd;
 class TIWInfo;
 class TIWOF;
 class TIWPause;
+class TIWROF;
 class TIWTpsDiv;
 
 class TIWSuivProd : public TIWAppForm {
@@ -38,6 +39,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWInfo* Info() const { return FInfo; }
   TIWCoProd* CoProd() const { return FCoProd; }
   TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
+  TIWROF* ROF() const { return FROF; }
 
  private:
   void IWButton1Click();
@@ -58,6 +60,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWInfo* FInfo;
   TIWCoProd* FCoProd;
   TIWTpsDiv* FTpsDiv;
+  TIWROF* FROF;
 };
 
 }  // namespace qrt
