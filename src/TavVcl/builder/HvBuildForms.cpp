@@ -364,7 +364,8 @@ bool TBuilder::WriteFormUnits(TKwDicoCategory Kind) {
     for (const std::string& line : TextLines(o->GetString(6))) {
       if (line == "#") break;
       const size_t colon = line.find(':');
-      if (colon == std::string::npos) continue;
+      // A component without a name has no field.
+      if (colon == std::string::npos || AllTrim(line.substr(0, colon)).empty()) continue;
       std::string type = AllTrim(line.substr(colon + 1));
       while (!type.empty() && type.back() == ';') type.pop_back();
       fields.emplace_back(AllTrim(line.substr(0, colon)), AllTrim(type));

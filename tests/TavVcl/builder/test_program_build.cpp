@@ -212,3 +212,43 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2,500 dictionary objects give three registration procedures, the last
+// with objects 2,000 to 2,499; users, report forms and reports (counted
+// in their block) are not registered.
+TEST(ProgramNames, RegistrationsComeInBlocksOfAThousandObjects) {
+  tavtest::TempDir dir;
+  WriteFile(dir.File("client.ini"), "[TavCompiler]\r\nOutputPath=" + dir.File("out") + "\r\n");
+  TKwClientDico dico;
+  dico.ProjectName = "Demo";
+  for (int i = 0; i < 2500; ++i) {
+    const TKwDicoCategory kind = i == 1 ? dcUser : i == 2 ? dcFastReport : i == 2001 ? dcReport : dcTable;
+    auto o = NewDicoObject(&dico, kind);
+    TKwDicoHeader h = o->Header();
+    h.Key = DicoIdKind(kind) + Format("%.5X", {i});
+    h.Name = DicoKindPrefix(kind) + "o'" + std::to_string(i);
+    o->SetHeader(h);
+    dico.AddObject(std::move(o));
+  }
+  TBuilder b(TBuilderFactory::CreateContext(&dico, dir.File("client.ini"), "Demo", "", ""), &dico, 0, nullptr);
+  TKwBuildCode w(b.GetContext(), &dico, "Demo", "cpp");
+  w.ClearLines();
+  EXPECT_EQ(b.WriteNameRegistrations(w), 3);
+  std::vector<std::string> heads;
+  int registered = 0;
+  for (size_t i = 0; i < w.Lines().size(); ++i) {
+    const std::string& l = w.Lines()[i];
+    if (StartsStr("void RegisterNames_", l)) heads.push_back(l + w.Lines()[i + 1]);
+    registered += StartsStr("\tKwNamManager->RegisterItem(", l);
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{
+                       "void RegisterNames_1() {\tKwNamManager->RegisterItem(\"Tbl00000\", \"TBLo'0\");",
+                       "void RegisterNames_2() {\tKwNamManager->RegisterItem(\"Tbl003E8\", \"TBLo'1000\");",
+                       "void RegisterNames_3() {\tKwNamManager->RegisterItem(\"Tbl007D0\", \"TBLo'2000\");"}));
+  EXPECT_EQ(registered, 2497);
+  EXPECT_EQ(w.Lines()[w.Lines().size() - 3], "\tKwNamManager->RegisterItem(\"Tbl009C3\", \"TBLo'2499\");");
+}
+
+}  // namespace
