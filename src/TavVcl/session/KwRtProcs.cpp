@@ -37,6 +37,7 @@
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtNames.h"
@@ -507,7 +508,7 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass(), &TKwDbNav::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass()});
 }
 
 void DoFinalization() {
