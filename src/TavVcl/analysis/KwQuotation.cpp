@@ -290,10 +290,11 @@ void TKwQuotation::Load(const std::string& Text) {
 
 // ---- undo and redo -------------------------------------------------------------------
 
-void TKwQuotation::AddUndo() {
-  std::string s = ToString();
-  if (!FUndo.empty() && FUndo.back() == s) return;
-  FUndo.push_back(std::move(s));
+void TKwQuotation::AddUndo() { AddUndo(ToString()); }
+
+void TKwQuotation::AddUndo(std::string Snapshot) {
+  if (!FUndo.empty() && FUndo.back() == Snapshot) return;
+  FUndo.push_back(std::move(Snapshot));
 }
 
 bool TKwQuotation::Undo() {

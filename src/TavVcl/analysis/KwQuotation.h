@@ -115,6 +115,8 @@ public:
 
   // Undo and redo snapshots.
   void AddUndo();
+  // A snapshot written before the change it precedes.
+  void AddUndo(std::string Snapshot);
   bool Undo();
   bool Redo();
   const std::vector<std::string>& UndoList() const { return FUndo; }
