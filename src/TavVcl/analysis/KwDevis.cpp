@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/session/KwRtReports.h"
+#include "platform/gui/Printers.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -272,11 +273,17 @@ void TFDevis::BuildControls() {
   Rich->SetParent(Sg);
   Rich->SetBorderStyle(bsNone);
   Rich->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
+    const bool ctrl = Shift.Contains(ssCtrl);
     if (Key == VK_RETURN && !Shift.Contains(ssShift)) {
       Key = 0;
       StopEdit();
+    } else if (ctrl && (Key == 'L' || Key == 'U')) {
+      Rich->SetSelText(Key == 'L' ? LowerCase(Rich->SelText()) : UpperCase(Rich->SelText()));
+      Key = 0;
     }
   };
+  Rich->OnSelectionChange = [this](TObject*) { RichSelectionChange(); };
+  Rich->OnChange = [this](TObject*) { RichResize(); };
 
   PopupSg = new TPopupMenu(this);
   auto item = [this](const char* caption, TShortCut sc, std::function<void()> run) {
@@ -307,6 +314,7 @@ void TFDevis::BuildControls() {
   MiForm = item("Mode fiche", ShortCut('F', {ssCtrl}), [this] { ShowFormData(); });
   PopupSg->OnPopup = [this](TObject*) { MiForm->SetEnabled(!FDoc->Line(Sg->Row()).IsHeading()); };
   Sg->SetPopupMenu(PopupSg);
+  BuildToolbar();
 }
 
 // ---- document and grid ---------------------------------------------------------------
@@ -397,10 +405,11 @@ void TFDevis::EditCell(int ACol, int ARow) {
     }
     case 3:
       Rich->SetBoundsRect(r);
-      if (L.Text.empty()) Rich->SetRtfText(TKwQuotation::DefaultRtf(""));
-      else Rich->SetRtfText(L.Text);
+      Rich->SetRtfText(L.Text.empty() ? TKwQuotation::DefaultRtf("") : L.Text);
+      if (L.Text.empty()) SetDefaultFont(Rich);
       Rich->SetVisible(true);
       Rich->SetFocus();
+      ShowToolbar(Rich, PanTop, 184, 2);
       break;
     case 4:
       openText(L.Formule, false, 0);
@@ -467,6 +476,7 @@ bool TFDevis::StopEdit() {
       case 3: {
         const std::string rtf = Rich->RtfText();
         Rich->SetVisible(false);
+        HideToolbar();
         if (rtf != L.Text) {
           FDoc->AddUndo();
           FDoc->SetHeight(row, std::max(18, DesignationHeight(Sg->Canvas(), rtf) + 5));
@@ -622,8 +632,14 @@ bool TFDevis::BtnSaveClick() {
 void TFDevis::RunReport(const std::string& Report, const std::vector<TKwQuotationPrintRow>& Rows) {
   if (FDoc->Store()) FDoc->Store()->WritePrintRows(User, Rows);
   const std::string params = DevisReportParams(User, Ctde, EdTotalHT->Text(), MailList, FaxList, MailSubject);
-  if (OnReport) OnReport(Report, params);
-  else OpenReport(Report, params);
+  if (OnReport) {
+    OnReport(Report, params);
+  } else if (Report == "RPFimpdevis" && (!FindFastReportProc || FindFastReportProc(Report).empty())) {
+    const std::string title = Trim("Devis " + Ctde);
+    ShowPrintPreview(title, [&](TPrinter& P) { DrawDevisTable(P, Rows, title, EdTotalHT->Text()); });
+  } else {
+    OpenReport(Report, params);
+  }
 }
 
 void TFDevis::PrintDevis() {

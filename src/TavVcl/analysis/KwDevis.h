@@ -25,6 +25,7 @@
 
 class TFDevis;
 class TKwTable;
+class TPrinter;
 
 // The quotation's grid: the form draws its cells and the area below the
 // last row.
@@ -54,6 +55,9 @@ public:
 // line per paragraph); its height in pixels.
 void DrawDesignation(TCanvas& Canvas, const TRect& Rect, const std::string& Rtf);
 int DesignationHeight(TCanvas& Canvas, const std::string& Rtf);
+// The print table on the pages of a document that Printer has begun.
+void DrawDevisTable(TPrinter& Printer, const std::vector<TKwQuotationPrintRow>& Rows, const std::string& Title,
+                    const std::string& TotalHT);
 // The report parameter text of the quotation's reports; each value is
 // percent-encoded for "%", ";", "=", CR and LF so that it cannot end its
 // item or add one.
@@ -99,7 +103,8 @@ public:
 
   // The header record: the stored text and the total box written on saving.
   std::function<void(const std::string& Devi, const std::string& TotalHT)> OnSave;
-  // The reports; by default OpenReport.
+  // The reports; by default OpenReport, and for the quotation without its
+  // report in the dictionary a preview of the print table.
   std::function<void(const std::string& Report, const std::string& Params)> OnReport;
   // The line form's modal loop; by default ShowModal (tests answer it).
   std::function<int(TForm& Dialog)> OnShowDialog;
@@ -138,6 +143,21 @@ public:
   TMenuItem* MiDelete = nullptr;
   TMenuItem* MiDup = nullptr;
   TMenuItem* MiForm = nullptr;
+  // The rich-text toolbar and its colour menu.
+  TPanel* PanFont = nullptr;
+  TComboBox* FontName = nullptr;
+  TEdit* FontSize = nullptr;
+  TSpeedButton* SbBold = nullptr;
+  TSpeedButton* SbItalic = nullptr;
+  TSpeedButton* SbUnderline = nullptr;
+  TSpeedButton* SbLeftAlign = nullptr;
+  TSpeedButton* SbCenterAlign = nullptr;
+  TSpeedButton* SbRightAlign = nullptr;
+  TSpeedButton* SbBulletsButton = nullptr;
+  TSpeedButton* SbColor = nullptr;
+  TPopupMenu* PopupColor = nullptr;
+  // The toolbar is being refreshed: its handlers do nothing.
+  bool Updating = false;
 
   bool Editing = false;
   int EditCol = -1, EditRow = -1;
@@ -149,6 +169,17 @@ public:
   void SgKeyDown(Word& Key, TShiftState Shift);
   void SgMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void TopLeftChanged();
+
+  // The toolbar: the fonts of the screen, the state of the selection, the
+  // default font (Times New Roman 10, black, no style, no bullets), a colour.
+  void GetFontNames();
+  void RichSelectionChange();
+  void SetDefaultFont(TRichEdit* Target);
+  void ItemColorClick(TColor Color);
+  void FontNameChange();
+  void FontSizeChange();
+  // The rich editor the toolbar acts on; nullptr while it is hidden.
+  TRichEdit* ActiveRich() const { return FActiveRich; }
 
   bool CloseQuery() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -168,12 +199,18 @@ private:
   void Delete();
   // Writes the user's print rows, then opens the report.
   void RunReport(const std::string& Report, const std::vector<TKwQuotationPrintRow>& Rows);
-  void DrawDesignationCell(const TRect& Rect, const TData& Line);
+  void BuildToolbar();
+  void ShowToolbar(TRichEdit* Target, TWinControl* Parent, int Left, int Top);
+  void HideToolbar();
+  void StyleClick(TFontStyle Style, TSpeedButton* Button);
+  void AlignClick(TAlignment Alignment);
+  void RichResize();
 
   std::unique_ptr<TKwQuotation> FDoc;
   bool FReadOnly = false;
   bool FSyncing = false;
   std::vector<TColor> FBandStart, FBandEnd;
+  TRichEdit* FActiveRich = nullptr;
 };
 
 // Opens the editor modally on the header record Table (columns TDE_ID,

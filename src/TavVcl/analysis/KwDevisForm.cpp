@@ -68,6 +68,7 @@ bool TFDevis::ShowFormData() {
   rich->SetBounds(8, 112, 537, 120);
   rich->SetRtfText(work.Text.empty() ? TKwQuotation::DefaultRtf("") : work.Text);
   rich->SetReadOnly(!editable);
+  if (!editable) rich->SetColor(clBtnFace);
 
   auto* prices = new TPanel(dlg.get());
   prices->SetName("Panel12");
@@ -197,6 +198,14 @@ bool TFDevis::ShowFormData() {
   cancel->SetBounds(460, 360, 80, 25);
   cancel->SetModalResult(2);
 
+  ShowToolbar(rich, dlg.get(), 100, 88);
+  PanFont->SetEnabled(editable);
+  // The toolbar goes back to the editor before the dialog is freed.
+  struct TGiveBack {
+    TFDevis* F;
+    ~TGiveBack() { F->HideToolbar(); }
+  } giveBack{this};
+  rich->OnSelectionChange = [this](TObject*) { RichSelectionChange(); };
   const int result = OnShowDialog ? OnShowDialog(*dlg) : dlg->ShowModal();
   // The handlers use this function's locals: none may run once it returns.
   struct TDetach {

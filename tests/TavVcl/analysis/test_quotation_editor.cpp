@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "QuotationFixture.h"
 #include "TavVcl/analysis/KwDevis.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TestDb.h"
+#include "platform/gui/Printers.h"
 
 using quotest::Fill;
 
@@ -258,4 +261,83 @@ TEST_F(QuotationEditor, LineForm) {
     return 1;
   };
   EXPECT_FALSE(Form->ShowFormData());
+}
+
+TEST_F(QuotationEditor, RichTextToolbarAndColourMenu) {
+  Load();
+  EXPECT_FALSE(Form->PanFont->Visible());
+  Form->EditCell(3, 3);
+  ASSERT_TRUE(Form->Editing);
+  EXPECT_TRUE(Form->PanFont->Visible());
+  EXPECT_EQ(Form->ActiveRich(), Form->Rich);
+  EXPECT_FALSE(Form->SbBold->Down());
+  EXPECT_EQ(Form->FontSize->Text(), "10");
+  Form->Rich->SelectAll();
+  SimulateClick(Form->SbBold, 5, 5);
+  SimulateClick(Form->SbCenterAlign, 5, 5);
+  Form->FontSize->SetText("14");
+  Form->FontSizeChange();
+  Form->FontSize->SetText("1.5");
+  EXPECT_THROW(Form->FontSizeChange(), EConvertError);
+  // The colour menu: 18 owner-drawn entries; "Rouge" colours the selection.
+  ASSERT_EQ(Form->PopupColor->Items()->Count(), 18);
+  std::string menuShot;
+  WhenModal([&] {
+    const char* dir = std::getenv("TAV_SHEET_DIR");
+    menuShot = (dir && *dir ? std::string(dir) : Tmp.Path()) + "/quotation-colour-menu.png";
+    TBitmap b;
+    if (PaintOpenPopup(b)) b.SaveToFileAs(menuShot);
+    SimulatePopupClick(9);
+  });
+  SimulateClick(Form->SbColor, 5, 5);
+  Application->ProcessMessages();
+  EXPECT_FALSE(menuShot.empty());
+  // Two more paragraphs make the row grow.
+  Form->Rich->SetSelStart(static_cast<int>(Form->Rich->Text().size()));
+  Form->Rich->SetSelText("\r\nsecond\r\ntroisième");
+  Application->ProcessMessages();
+  EXPECT_GT(Form->Sg->RowHeights(3), 40);
+  Shot("quotation-designation-toolbar.png");
+  ASSERT_TRUE(Form->StopEdit());
+  EXPECT_FALSE(Form->PanFont->Visible());
+  const TData& d = Form->Doc().Line(3);
+  EXPECT_NE(d.Text.find("\\b"), std::string::npos);
+  EXPECT_NE(d.Text.find("\\qc"), std::string::npos);
+  EXPECT_NE(d.Text.find("\\fs28"), std::string::npos);
+  EXPECT_NE(d.Text.find("\\red255\\green0\\blue0"), std::string::npos);
+  EXPECT_EQ(TKwQuotation::PlainText(d.Text), "Plaques\r\nsecond\r\ntroisième");
+  EXPECT_EQ(Form->Doc().Height(3), Form->Sg->RowHeights(3));
+  Form->CbFormula->SetChecked(false);
+  Form->Sg->SetRow(1);
+  Form->Sg->Invalidate();
+  Application->ProcessMessages();
+  Shot("quotation-grid-quantities.png");
+}
+
+// The print table of the fixture at depth 2 on a PDF page, read back as a
+// picture by pdftoppm.
+TEST_F(QuotationEditor, PrintedPage) {
+  Load();
+  Form->EdLevel->SetText("2");
+  Form->User = "JD";
+  Form->Doc().TdeId = 500;  // total rows carry the marked text
+  Form->PrintDevis();
+  ASSERT_EQ(Store.Written.size(), 5u);  // heading, two lines, its total, the last line
+  EXPECT_EQ(*Store.Written[3].Level, 998);
+  const std::string pdf = Tmp.File("devis.pdf");
+  TPrinter& p = *Printer();
+  p.SetFileName(pdf);
+  p.BeginDoc();
+  DrawDevisTable(p, Store.Written, "Devis D-0042", Form->EdTotalHT->Text());
+  p.EndDoc();
+  p.SetFileName("");
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  const std::string png = (dir && *dir ? std::string(dir) : Tmp.Path()) + "/quotation-printed-page";
+  ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + Tmp.File("devis.txt") + "'").c_str()), 0);
+  std::ifstream in(Tmp.File("devis.txt"));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* s : {"Devis D-0042", "Lot Plomberie salle de bain", "Vis inox M6", "Total Plomberie", "138.00",
+                        "Total HT : 186.00"})
+    EXPECT_NE(text.find(s), std::string::npos) << s;
 }
