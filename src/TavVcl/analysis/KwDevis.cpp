@@ -72,7 +72,7 @@ TDevEdit::TDevEdit(TComponent* AOwner) : TEdit(AOwner) {}
 void TDevEdit::KeyPress(char32_t& Key) {
   if (Key == U'\r') {
     Key = 0;
-    if (OnLeave) OnLeave();
+    if (OnLeave) OnLeave(true);
     return;
   }
   TEdit::KeyPress(Key);
@@ -80,7 +80,7 @@ void TDevEdit::KeyPress(char32_t& Key) {
 
 void TDevEdit::DoExit() {
   TEdit::DoExit();
-  if (OnLeave && Visible()) OnLeave();
+  if (OnLeave && Visible()) OnLeave(false);
 }
 
 // ---- the form ------------------------------------------------------------------------
@@ -265,8 +265,11 @@ void TFDevis::BuildControls() {
   DevEdit->SetVisible(false);
   DevEdit->SetParent(Sg);
   DevEdit->SetBorderStyle(bsNone);
-  DevEdit->OnLeave = [this] {
-    if (Editing) StopEdit();
+  DevEdit->OnLeave = [this](bool ByEnter) {
+    if (!Editing) return;
+    // Enter on the free article goes on to the line form.
+    const bool freeArticle = ByEnter && EditCol == 2 && Trim(DevEdit->Text()) == "*";
+    if (StopEdit() && freeArticle) ShowFormData();
   };
   Rich = new TRichEdit(this);
   Rich->SetVisible(false);

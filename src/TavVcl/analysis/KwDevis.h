@@ -46,7 +46,8 @@ protected:
 class TDevEdit : public TEdit {
 public:
   explicit TDevEdit(TComponent* AOwner);
-  std::function<void()> OnLeave;
+  // Left by Enter (true) or by the focus moving away.
+  std::function<void(bool ByEnter)> OnLeave;
   void KeyPress(char32_t& Key) override;
   void DoExit() override;
 };

@@ -17,7 +17,7 @@ TEdit* NewField(TComponent* Owner, TWinControl* Parent, const char* Name, const 
     auto* l = new TLabel(Owner);
     l->SetParent(Parent);
     l->SetCaption(Caption);
-    l->SetBounds(X, Y - 16, W + 40, 15);
+    l->SetBounds(X, Y - 16, std::max(W, 7 * static_cast<int>(Utf8ToU32(Caption).size())), 15);
   }
   auto* e = new TEdit(Owner);
   e->SetName(Name);
@@ -102,7 +102,6 @@ bool TFDevis::ShowFormData() {
   TEdit* edPxFac = NewField(dlg.get(), prices, "EdPxFac", "Prix unitaire", 354, 32, 80, false);
   TEdit* edTtFac = NewField(dlg.get(), prices, "EdTtFac", "Total HT", 440, 32, 90, false);
   TEdit* edMgInv = NewField(dlg.get(), prices, "EdMgInv", "", 156, 66, 50, false);
-  TEdit* edQtDev = NewField(dlg.get(), prices, "EdQtDev", "", 212, 66, 70, editable);
   TEdit* edPxDev = NewField(dlg.get(), prices, "EdPxDev", "", 354, 66, 80, editable);
   TEdit* edTtDev = NewField(dlg.get(), prices, "EdTtDev", "", 440, 66, 90, false);
 
@@ -126,7 +125,6 @@ bool TFDevis::ShowFormData() {
     edPxArt->SetText(work.PxArt);
     edCfMge->SetText(work.CfMge);
     edQtArt->SetText(work.QtArt);
-    edQtDev->SetText(work.QtDev);
     edPxFac->SetText(work.PxFac);
     edTtFac->SetText(work.TtFac);
     edPxDev->SetText(work.PxDev);
@@ -140,7 +138,7 @@ bool TFDevis::ShowFormData() {
     TData t;
     t.Formule = Trim(edFormule->Text());
     t.QtArt = edQtArt->Text();
-    t.QtDev = edQtDev->Text();
+    t.QtDev = edQtArt->Text();
     t.PxArt = edPxArt->Text();
     t.CfMge = edCfMge->Text();
     t.PxFac = edPxFac->Text();
@@ -148,7 +146,6 @@ bool TFDevis::ShowFormData() {
     t.UnArt = shownUnit();
     const double mg = FDoc->UpdateForm(t);
     edQtArt->SetText(t.QtArt);
-    edQtDev->SetText(t.QtDev);
     edPxArt->SetText(t.PxArt);
     edCfMge->SetText(t.CfMge);
     edPxFac->SetText(t.PxFac);
@@ -159,7 +156,7 @@ bool TFDevis::ShowFormData() {
   };
   fill();
   updateForm();
-  for (TEdit* e : {edFormule, edPxArt, edCfMge, edPxDev, edQtDev}) {
+  for (TEdit* e : {edFormule, edPxArt, edCfMge, edPxDev}) {
     e->OnExit = [&, e](TObject*) {
       if (e->Modified()) updateForm();
     };
@@ -216,12 +213,10 @@ bool TFDevis::ShowFormData() {
         e->OnKeyDown = nullptr;
       }
     }
-  } detach{{edCart, edFormule, edPxArt, edCfMge, edPxDev, edQtDev}};
+  } detach{{edCart, edFormule, edPxArt, edCfMge, edPxDev}};
   if (result != 1 || FReadOnly) return false;
   if (edCart->Visible() && !SameText(Trim(edCart->Text()), work.Article)) edCart->OnExit(edCart);
-  if (edFormule->Modified() || edPxArt->Modified() || edCfMge->Modified() || edPxDev->Modified() ||
-      edQtDev->Modified())
-    updateForm();
+  if (edFormule->Modified() || edPxArt->Modified() || edCfMge->Modified() || edPxDev->Modified()) updateForm();
   FDoc->AddUndo();
   work.Article = Trim(edCart->Text());
   work.Group = UpperCase(Trim(edGroup->Text()));
@@ -230,7 +225,7 @@ bool TFDevis::ShowFormData() {
   work.UnArt = shownUnit();
   work.PxArt = edPxArt->Text();
   work.CfMge = edCfMge->Text();
-  work.QtDev = edQtDev->Text();
+  work.QtDev = edQtArt->Text();
   // The quoted unit is the one the dialog shows.
   work.UnDev = shownUnit();
   work.PxDev = edPxDev->Text();

@@ -160,4 +160,11 @@ TEST_F(QuotationCalc, LineFormValues) {
   EXPECT_EQ(t.TtDev, "24.00");
   t.PxArt = "0";
   EXPECT_EQ(Q.UpdateForm(t), 0);
+  // A group letter converts into the unit of the line the form shows.
+  Fill(Q, {{0, "PLQ", "4", "A", "M2"}});
+  TData g;
+  g.Formule = "A";
+  g.UnArt = "M3";
+  Q.UpdateForm(g);
+  EXPECT_EQ(g.QtArt, "2.00");
 }

@@ -341,3 +341,46 @@ TEST_F(QuotationEditor, PrintedPage) {
                         "Total HT : 186.00"})
     EXPECT_NE(text.find(s), std::string::npos) << s;
 }
+
+TEST_F(QuotationEditor, FailedFormulaShowsAsError) {
+  Load();
+  Form->EditCell(4, 3);
+  Type("2*");
+  EXPECT_EQ(Form->Doc().Line(3).QtArt, "Error");
+  EXPECT_EQ(Form->Doc().Line(3).TtDev, "0.00");
+  EXPECT_EQ(Form->EdTotalHT->Text(), "138.00");
+  auto reds = [&](int Col) {
+    TBitmap b;
+    PaintTo(Form->Sg, b);
+    const TRect r = Form->Sg->CellRect(Col, 3);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const TColor p = b.Canvas().Pixel(x, y);
+        n += (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) < 80 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(reds(4), 10);  // the formula in red
+  Form->CbFormula->SetChecked(false);
+  EXPECT_GT(reds(4), 10);  // "Error", not an amount of 0
+  EXPECT_EQ(reds(9), 0);
+}
+
+TEST_F(QuotationEditor, EnterOnTheFreeArticleOpensTheLineForm) {
+  Load();
+  int shown = 0;
+  Form->OnShowDialog = [&](TForm&) {
+    ++shown;
+    return 2;
+  };
+  Form->EditCell(2, 1);
+  ASSERT_TRUE(Form->Editing);
+  Type("ART1");
+  EXPECT_EQ(shown, 0);
+  Form->EditCell(2, 2);
+  ASSERT_TRUE(Form->Editing);
+  Type("*");
+  EXPECT_FALSE(Form->Editing);
+  EXPECT_EQ(shown, 1);
+}
