@@ -17,6 +17,7 @@ namespace {
 class TSessionQuotationStore : public TKwQuotationStore {
 public:
   std::vector<TKwQuotationArticle> Articles(const std::vector<std::string>& Codes) override {
+    if (Codes.empty()) return {};
     std::vector<TSqlText> lits;
     for (const std::string& c : Codes) lits.push_back(SqlLiteral(c, SessionEngine));
     auto q = QueryExec(
@@ -39,11 +40,6 @@ public:
       out.push_back(std::move(a));
     }
     return out;
-  }
-  std::string FirstArticleFrom(const std::string& Prefix) override {
-    auto q = QueryExec("SELECT ART_ARTI FROM TBLarticle WHERE ART_ARTI LIKE %s ORDER BY ART_ARTI",
-                       {SqlLikePrefix(Prefix, SessionEngine)});
-    return q->RowCount > 0 ? q->GetValues(0, 0) : std::string();
   }
   std::vector<std::string> Units() override {
     auto q = QueryExec(TSqlText("SELECT UNI_UNIT FROM TBLunite ORDER BY UNI_UNIT"));

@@ -60,8 +60,6 @@ public:
   virtual ~TKwQuotationStore() = default;
   // The TBLarticle rows whose ART_ARTI equals one of Codes.
   virtual std::vector<TKwQuotationArticle> Articles(const std::vector<std::string>& Codes) = 0;
-  // The first article code, in code order, that begins with Prefix; "" when none.
-  virtual std::string FirstArticleFrom(const std::string& Prefix) = 0;
   // UNI_UNIT of TBLunite, in order.
   virtual std::vector<std::string> Units() = 0;
   // Replaces the user's rows of TBLimpdevis with Rows, in one transaction.

@@ -29,12 +29,6 @@ public:
         }
     return out;
   }
-  std::string FirstArticleFrom(const std::string& Prefix) override {
-    std::string best;
-    for (const TKwQuotationArticle& a : Table)
-      if (UpperCase(a.Arti).rfind(UpperCase(Prefix), 0) == 0 && (best.empty() || a.Arti < best)) best = a.Arti;
-    return best;
-  }
   std::vector<std::string> Units() override { return UnitTable; }
   void WritePrintRows(const std::string&, const std::vector<TKwQuotationPrintRow>& Rows) override { Written = Rows; }
 };

@@ -38,13 +38,12 @@ TEST_F(QuotationStore, ArticlesAndUnits) {
   EXPECT_EQ(codes({"AB1", "*"}), "AB1,*");
   EXPECT_EQ(codes({"O'B\\\""}), "O'B\\\"");
   EXPECT_EQ(codes({"x' OR '1'='1"}), "");
+  EXPECT_EQ(codes({"A_9"}), "A_9");
+  EXPECT_EQ(codes({}), "");
   const std::vector<TKwQuotationArticle> plq = Store->Articles({"AB2"});
   ASSERT_EQ(plq.size(), 1u);
   EXPECT_EQ(plq[0].Unit2, "M3");
   EXPECT_DOUBLE_EQ(plq[0].Kco2, 0.5);
-  EXPECT_EQ(Store->FirstArticleFrom("AB"), "AB1");
-  EXPECT_EQ(Store->FirstArticleFrom("A_"), "A_9");  // "_" taken literally
-  EXPECT_EQ(Store->FirstArticleFrom("ZZ"), "");
   EXPECT_EQ(Store->Units(), (std::vector<std::string>{"M2", "M3", "U"}));
 
   // The calculations on the session's articles: 2 x 10 x 1.5, and 4 M2 as M3.
