@@ -118,9 +118,8 @@ void TFDevis::BuildControls() {
 
   PanTop = NewPanel(PanelSg, "", 0, 0, ClientWidth(), 105, clBtnFace);
   PanTop->SetAlign(alTop);
-  auto* calc = NewButton(PanTop, "Calc", "Calculatrice", 4, 4, 40);
-  calc->OnClick = [](TObject*) { /* the system calculator has no stand-in here */ };
-  calc->SetEnabled(false);
+  // The system calculator ("calc.exe") has no counterpart here: shown, disabled.
+  NewButton(PanTop, "Calc", "Calculatrice", 4, 4, 40)->SetEnabled(false);
   SbUndo = NewButton(PanTop, "<", "Undo", 48, 4);
   SbUndo->OnClick = [this](TObject*) { SbUndoClick(); };
   SbRedo = NewButton(PanTop, ">", "Redo", 72, 4);

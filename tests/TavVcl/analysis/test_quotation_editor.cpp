@@ -253,6 +253,15 @@ TEST_F(QuotationEditor, LineForm) {
   EXPECT_EQ(d.PxDev, "12");
   EXPECT_EQ(d.UnDev, "M2");
   EXPECT_EQ(d.TtDev, "48.00");
+  // A heading: no article field, the empty panel instead of the prices.
+  Form->Sg->SetRow(0);
+  Form->OnShowDialog = [&](TForm& dlg) {
+    EXPECT_FALSE(field(dlg, "EdCart")->Visible());
+    EXPECT_FALSE(static_cast<TControl*>(dlg.FindComponent("Panel12"))->Visible());
+    EXPECT_TRUE(static_cast<TControl*>(dlg.FindComponent("Panel2"))->Visible());
+    return 2;
+  };
+  EXPECT_FALSE(Form->ShowFormData());
   // Read-only: everything locked, no "Valider".
   Form->SetReadOnly(true);
   Form->OnShowDialog = [&](TForm& dlg) {
