@@ -33,15 +33,15 @@ public:
   void WritePrintRows(const std::string&, const std::vector<TKwQuotationPrintRow>& Rows) override { Written = Rows; }
 };
 
-struct TLineSpec {
+struct TLineDef {
   int Level = 0;
   std::string Article, Formule, Group, UnArt, PxArt, CfMge, Plain;
 };
 
 // Replaces the quotation's lines and recalculates.
-inline void Fill(TKwQuotation& Q, std::initializer_list<TLineSpec> Lines) {
+inline void Fill(TKwQuotation& Q, std::initializer_list<TLineDef> Lines) {
   std::string text;
-  for (const TLineSpec& l : Lines) {
+  for (const TLineDef& l : Lines) {
     text += "Level=" + IntToStr(l.Level) + "\r\nArticle=" + l.Article + "\r\nFormule=" + l.Formule +
             "\r\nGroup=" + l.Group + "\r\nUnArt=" + l.UnArt + "\r\nPxArt=" + l.PxArt + "\r\nCfMge=" + l.CfMge + "\r\n";
     if (!l.Plain.empty()) {

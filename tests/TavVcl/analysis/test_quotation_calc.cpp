@@ -65,7 +65,7 @@ TEST_F(QuotationCalc, UserSetPriceFollowsAgainWhenEqual) {
 TEST_F(QuotationCalc, GroupLetters) {
   struct TCase {
     const char* name;
-    std::initializer_list<quotest::TLineSpec> lines;
+    std::initializer_list<quotest::TLineDef> lines;
     const char* qt;  // quantity of the last line
   };
   const TCase cases[] = {
