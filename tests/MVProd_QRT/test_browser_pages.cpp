@@ -72,14 +72,23 @@ class WebPagesBrowser : public webtest::PagesDbTest {
                  "document.getElementById('__lock').style.display==='none'");
   }
   // A post by Enter in the field or by a click, then the new page loaded.
+  // The page's text is told when the element cannot take the input.
   static void Enter(const std::string& Id, const std::string& Text) {
     Driver->Script("window.__avant=1");
-    Driver->Type(Driver->Find("#" + Id), Text + "\uE007");
+    try {
+      Driver->Type(Driver->Find("#" + Id), Text + "\uE007");
+    } catch (const std::exception& E) {
+      FAIL() << Id << " : " << E.what() << "\n" << Body();
+    }
     ASSERT_TRUE(Loaded()) << Id;
   }
   static void Press(const std::string& Id) {
     Driver->Script("window.__avant=1");
-    Driver->Click(Driver->Find("#" + Id));
+    try {
+      Driver->Click(Driver->Find("#" + Id));
+    } catch (const std::exception& E) {
+      FAIL() << Id << " : " << E.what() << "\n" << Body();
+    }
     ASSERT_TRUE(Loaded()) << Id;
   }
   // Waits for the element, after a close delay for instance.
@@ -211,4 +220,84 @@ TEST_F(WebPagesBrowser, AnOperatorStartsPausesResumesAndEndsAnOperation) {
   EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT(CRM_NUMPCE, '=', CRM_MESURE, '/', CRM_RESULT) ORDER BY CRM_ID) "
                   "FROM TBLctrelmes"),
             "1=99.5/2,1=Bon/2,2=101/2,2=Rayé/4");
+}
+
+TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPages) {
+  Exec("INSERT INTO TBLsyscodmov VALUES (300, 'ATE_NET', 'Nettoyage', 'X', '', '')");
+  Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE DUREE=OUI\nSAISIE DIVERS=OUI\nSAISIE COPRODUITS=OUI\n"
+        "VISU QTE=OUI\n");
+  Press("BtnSuivProd");
+  Driver->Screenshot(Shot("web-dashboard-options.png"));
+
+  // A miscellaneous time started, shown among the bookings in progress, ended.
+  Press("btnDebDiv");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumDiv", "NET");
+  EXPECT_EQ(Val("EdtDesDiv"), "\"Nettoyage\"");
+  Driver->Screenshot(Shot("web-miscellaneous-time.png"));
+  Press("btnValid");
+  Wait("btnEncours");
+  Press("btnEncours");
+  Enter("edtMatr", "B100");
+  EXPECT_NE(Val("lbSituCde").find("Divers ATE_NET : Nettoyage depuis le"), std::string::npos) << Val("lbSituCde");
+  Driver->Screenshot(Shot("web-information-bookings.png"));
+  Press("btnRet");
+  Press("btnFinDiv");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumDiv", "NET");
+  Press("btnValid");
+  Wait("btnDuree");
+  EXPECT_EQ(Rows("1 = 1"), "300/0/F/0/0");
+
+  // A duration on an operation.
+  Press("btnDuree");
+  // Typed over the day proposed.
+  Driver->Script("document.getElementById('edtDate').select()");
+  Enter("edtDate", "16/12/2026");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtDuree", "1h30");
+  Driver->Screenshot(Shot("web-duration.png"));
+  Press("btnValid");
+  Wait("btnCoProd");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_DATHFIN, ZAT_TPPASS) FROM TBLresat WHERE ZAT_SCM_ID = 125"),
+            "16/12/2026/1.5");
+
+  // A co-product.
+  Press("btnCoProd");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtCart", "PC1");
+  Enter("EdtQPro", "0");
+  EXPECT_TRUE(Until("document.getElementById('__frame').style.display==='block'"));
+  EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"Saisir une quantité\"");
+  Driver->Click(Driver->Find("#__frameok"));
+  Enter("EdtQPro", "3");
+  Driver->Screenshot(Shot("web-co-product.png"));
+  Press("btnValid");
+  Wait("btnRecOF");
+  EXPECT_EQ(Rows("ZAT_SCM_ID = 29"), "29/1000/F/3/0");
+
+  // A reception of the OF, on which a start is running.
+  Press("btnDebOF");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Press("btnValid");
+  Wait("btnRecOF");
+  Press("btnRecOF");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1");
+  EXPECT_EQ(Val("EdtQDec"), "\"50\"");
+  Enter("EdtQPro", "8");
+  Enter("EdtQReb", "0");
+  Driver->Screenshot(Shot("web-reception.png"));
+  Press("btnValid");
+  Wait("btnSitu");
+  EXPECT_EQ(Value("SELECT TSK_ACTION FROM TBLtask"), "OFR");
+
+  // The situation of the OF.
+  Press("btnSitu");
+  Enter("EdtNumOF", "OF1");
+  EXPECT_NE(Val("lbSituCde").find("Op 10"), std::string::npos) << Val("lbSituCde");
+  Driver->Screenshot(Shot("web-information-situation.png"));
 }
