@@ -6,9 +6,11 @@
 // the folder named by TAV_WEB_SCREENSHOTS.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "PagesDb.h"
 #include "WebDriver.h"
 
@@ -300,4 +302,35 @@ TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPag
   Enter("EdtNumOF", "OF1");
   EXPECT_NE(Val("lbSituCde").find("Op 10"), std::string::npos) << Val("lbSituCde");
   Driver->Screenshot(Shot("web-information-situation.png"));
+}
+
+TEST_F(WebPagesBrowser, TheSynthesisIsDownloadedByTheBrowser) {
+  tavtest::TempDir Exchange;
+  std::filesystem::create_directory(Exchange.Path() + "/SYNTHESE");
+  Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE, TIE_DESI) VALUES (5, 'C001', 'Aciéries Réunies')");
+  Exec("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE) VALUES (1, 'CV1', 'A')");
+  Exec("UPDATE TBLligcomde SET CDL_TIE_ID = 5, CDL_CODEORI = 'CV1' WHERE CDL_ID = 100");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (90, 'BF.S77.1')");
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (80, 100, 14)");
+  Exec("INSERT INTO TBLstkmove VALUES (70, 80, 90)");
+  Serve("SAISIE PRESENCE=NON\nQVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Exchange.Path() + "\n");
+  Press("BtnSuivProd");
+  Press("btnSynthese");
+  Enter("edtMatr", "B100");
+  // The browser saves the file under its name, as the server wrote it.
+  std::string Saved;
+  for (int I = 0; I < 100 && Saved.empty(); ++I) {
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Driver->DownloadDir(), Ec))
+      if (E.path().extension() == ".CSV") Saved = E.path().string();
+    if (Saved.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(Saved.empty());
+  std::string Name = std::filesystem::path(Saved).filename().string();
+  EXPECT_EQ(Name.rfind("SYNTHESE_B100_", 0), 0u) << Name;
+  std::string Bytes = webtest::ReadText(Saved);
+  EXPECT_EQ(Bytes, webtest::ReadText(Exchange.Path() + "/SYNTHESE/" + Name));
+  EXPECT_NE(Bytes.find(ToWindows1252("10;;OF1;;;50;Aciéries Réunies;CV1;;;;;;\r\n")), std::string::npos) << Bytes;
+  // The page leaves two seconds later.
+  Wait("btnSynthese");
 }
