@@ -83,7 +83,10 @@ TEST_F(WebSynthese, TheSynthesisPageWritesTheFileAndHandsItToTheBrowser) {
   EXPECT_TRUE(Info->TimeClose->Enabled());
   std::vector<std::string> Written = Files();
   ASSERT_EQ(Written.size(), 1u);
-  EXPECT_TRUE(tavtest::MatchesShape(Written[0], "SYNTHESE_B100_#################.CSV")) << Written[0];
+  // The stamp's milliseconds have two or three digits.
+  EXPECT_TRUE(tavtest::MatchesShape(Written[0], "SYNTHESE_B100_################.CSV") ||
+              tavtest::MatchesShape(Written[0], "SYNTHESE_B100_#################.CSV"))
+      << Written[0];
   EXPECT_EQ(webtest::ReadText(Rep + "/SYNTHESE/" + Written[0]), kFichier);
   EXPECT_NE(kFichier.find("Op\xE9ration"), std::string::npos);
 
