@@ -432,7 +432,10 @@ void TKwMenu::LoopMessage(TMsg& Msg) {
       if (FindItemAt(Msg.pt)) Msg.message = WM_NULL;
       return;
     case WM_ACTIVATEAPP:
-      if (!Msg.wParam) FCancel = true;
+      if (!Msg.wParam) {
+        FCancel = true;
+        ExitMenuLoop();
+      }
       return;
     default:
       return;

@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
 
 namespace {
@@ -68,6 +69,10 @@ struct MenuScreen {
 using TSteps = std::vector<std::function<void()>>;
 
 void RunSteps(MenuScreen& S, std::shared_ptr<TSteps> Steps, size_t I) {
+  if (!S.menu->InLoop()) {
+    ADD_FAILURE() << "the menu loop ended before step " << I;
+    return;
+  }
   // A popup fading in turns the event loop before it shows: the step waits.
   for (int i = 0; i < S.menu->PopupCount(); ++i)
     if (!S.menu->Popups(i)->Visible()) {
@@ -337,6 +342,55 @@ TEST(KwMenuBar, ClicksOnTheBarAndOutside) {
   EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
 }
 
+TEST(KwMenuBar, PopupsNearTheScreensEdgesOpenLeftAndAbove) {
+  MenuScreen s;
+  // The bar's first entry near the bottom right corner of the screen.
+  TRect bar = s.form->MenuBarScreenRect();
+  s.form->SetBounds(s.form->Left() + Screen->Width() - bar.Left - 60, s.form->Top() + Screen->Height() - bar.Bottom - 4,
+                    s.form->Width(), s.form->Height());
+  bar = s.form->MenuBarScreenRect();
+  TRect fichier = s.menu->Bar()->BarItemRect(bar, s.menu->FirstItem());
+  InLoop(s, {[&] {
+    SimulateKey(VK_DOWN);
+    SimulateKey(VK_DOWN);
+    SimulateKey(VK_RIGHT);
+    ASSERT_EQ(s.menu->PopupCount(), 2);
+    TKwPopup* outer = s.menu->Popups(0);
+    TKwPopup* sub = s.menu->Popups(1);
+    // The bar's popup: left of its entry and above the bar.
+    EXPECT_EQ(outer->Left(), fichier.Left - outer->Width());
+    EXPECT_EQ(outer->Top(), fichier.Top - outer->Height());
+    // The sub-menu: left of its entry (there is room below it).
+    TRect e = outer->ItemRect(sub->ParentItem);
+    EXPECT_EQ(sub->Left(), outer->Left() + e.Left - sub->Width() + 3);
+    EXPECT_EQ(sub->Top(), outer->Top() + e.Top - 2);
+    SimulateKey(VK_ESCAPE);
+    SimulateKey(VK_ESCAPE);
+    SimulateKey(VK_ESCAPE);
+  }});
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_FALSE(s.menu->InLoop());
+}
+
+TEST(KwMenuBar, LeavingTheApplicationOrAltWithAnotherEntry) {
+  MenuScreen s;
+  // The application losing the activation ends the loop; nothing runs.
+  InLoop(s, {[] { SimulateKey(VK_DOWN); }, [] { NotifyApplicationActivation(false); }});
+  SimulateKey('F', {ssAlt}, U'f');
+  NotifyApplicationActivation(true);
+  EXPECT_FALSE(s.menu->InLoop());
+  EXPECT_EQ(s.menu->PopupCount(), 0);
+  EXPECT_TRUE(s.ran.empty());
+  // Alt with a bar entry's accelerator in the loop goes to that entry.
+  InLoop(s, {[] { SimulateKey('A', {ssAlt}); }});
+  SimulateKey('F', {ssAlt}, U'f');
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
+  // A new background rebuilds the bar and its popups in that colour.
+  s.menu->SetMenuBkColor(0x00F0F0F0);
+  ASSERT_EQ(s.menu->Bar()->Items()->Count(), 2);
+  EXPECT_EQ(s.menu->FirstItem()->SubPopup->Color(), 0x00F0F0F0u);
+}
+
 TEST(KwMenuBar, OpenMenuWithItsSubMenuOnScreen) {
   MenuScreen s;
   TBitmap shot, themed, plain;
@@ -347,6 +401,7 @@ TEST(KwMenuBar, OpenMenuWithItsSubMenuOnScreen) {
     SimulateKey(VK_DOWN);
     SimulateKey(VK_RIGHT);
     SimulateKey(VK_DOWN);
+  }, [&] {
     ASSERT_EQ(s.menu->PopupCount(), 2);
     TRect area = s.form->BoundsRect();
     CaptureScreen(shot, Rect(area.Left, area.Top, area.Left + 300, area.Top + 150));
