@@ -117,6 +117,22 @@ TEST(KwMenuBar, DefinitionTextGivesEntriesActionsAndCaptions) {
   EXPECT_EQ(exporter->Items(1)->Caption(), "ActInconnue");    // unknown: the name
   EXPECT_EQ(exporter->Items(1)->Action(), nullptr);
   EXPECT_NE(bar->Items(1)->Action(), nullptr);
+  // The entry follows its action's state; the link runs nothing, the entry
+  // runs the action.
+  auto* ouvrir = static_cast<TKwMenuItem*>(file->Items(0));
+  auto* act = static_cast<TKwAction*>(KwActManager->ActionByName("ActOpen"));
+  act->SetEnabled(false);
+  act->SetHint("Ouvre un dossier");
+  EXPECT_FALSE(ouvrir->Enabled());
+  EXPECT_EQ(ouvrir->Hint(), "Ouvre un dossier");
+  act->SetEnabled(true);
+  TKwMenuItem other(nullptr);
+  TKwMenuActionLink link(&other);
+  link.SetAction(act);
+  EXPECT_FALSE(link.Execute());
+  EXPECT_TRUE(s.ran.empty());
+  ouvrir->Click();
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActOpen"});
   // Rebuilding replaces the entries.
   s.menu->SetStringDef("// rien\n");
   EXPECT_EQ(bar->Count(), 0);
