@@ -1646,6 +1646,7 @@ TMsg MouseMessage(TWinControl* w, QSinglePointEvent* e) {
   QPoint local = e->position().toPoint();
   TPoint origin = WindowOrigin(w);
   m.pt = {origin.X + local.x(), origin.Y + local.y()};
+  gCursorPos = m.pt;  // the cursor moves even when a hook eats the input
   TPoint client = w->ScreenToClient(m.pt);
   m.lParam = MakeLParam(client.X, client.Y);
   m.wParam = MouseKeyBits(e->modifiers(), e->buttons());
