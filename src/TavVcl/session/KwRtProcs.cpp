@@ -38,6 +38,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwMainMenu.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwScheduler.h"
@@ -481,6 +482,7 @@ std::string KwRtFindFormat(const std::string& Name) {
 }
 
 void DoInitialization() {
+  InstallInterfaceStyles();
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
