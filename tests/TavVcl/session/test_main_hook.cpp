@@ -137,6 +137,29 @@ TEST_F(MainHookKeys, DebugWords) {
   EXPECT_EQ(Boxes[0], "Le log du client a été supprimé !");
 }
 
+TEST_F(MainHookKeys, TheServerLogWordsAskTheServer) {
+  REQUIRE_FOCUS();
+  TFakeServer fake;
+  TKwSession session(nullptr, fake.Client());
+  FDesignSession = &session;
+  auto type = [this](const std::string& Word) {
+    Press('I', Keys({ssCtrl, ssShift}));
+    for (char c : Word) Press(c);
+  };
+  fake.Answer(0);
+  type("DELLOGG");
+  fake.Answer(KW_ERR_NOTALLOWED, [](TKwMessage& A) { A.WriteString("refusé"); });
+  type("DELLOGG");
+  FDesignSession = nullptr;
+  type("DELLOGG");  // no connection
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Le log de TavRereviru a été supprimé !",
+                                             "Le log de TavRereviru n'a pas pu être supprimé !",
+                                             "Le log de TavRereviru n'a pas pu être supprimé !"}));
+  auto requests = fake.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Code(), CS_DELETELOGFILE);
+}
+
 TEST_F(MainHookKeys, ApplicationKeys) {
   REQUIRE_FOCUS();
   EXPECT_FALSE(Press(VK_F4));

@@ -494,6 +494,30 @@ TEST_F(MainWindow, FormsShownInsideTheClientArea) {
   delete b.Form;
 }
 
+TEST_F(MainWindow, AFormWithAMainTableGetsATopBarNavigator) {
+  Start(3);
+  TopBarNavigatorFactory = [](TKwBaseForm* Form, TKwTable*) {
+    auto* nav = new TPanel(Form);
+    nav->SetWidth(100);
+    return nav;
+  };
+  TAppForm a("FRMarticle");
+  a.Form->FMainTable = new TKwTable(a.Form);
+  SetInterface("OPENFORM", a.Form);
+  SetInterface("ACTIVEFORM", a.Form);
+  TopBarNavigatorFactory = nullptr;
+  auto* nav = dynamic_cast<TControl*>(a.Form->FNavigator);
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(TopBarNavigator, nav);
+  EXPECT_EQ(nav->Parent(), PanNavParent);
+  EXPECT_EQ(nav->BoundsRect(), (TRect{698, 4, 798, 28}));
+  SetInterface("ACTIVEDLG", a.Form);
+  EXPECT_EQ(nav->Color(), clWhite);
+  SetInterface("CLOSEFORM", a.Form);
+  EXPECT_EQ(TopBarNavigator, nullptr);
+  delete a.Form;
+}
+
 TEST_F(MainWindow, ModesAreExactAndOtherStylesDoNothing) {
   Start(3);
   TAppForm a("FRMarticle");
