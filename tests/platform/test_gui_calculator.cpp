@@ -1,6 +1,11 @@
 // The desk calculator's arithmetic and its window driven by its keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "TestDb.h"
+
 #include "platform/gui/Calculator.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -36,6 +41,9 @@ TEST(Calculator, TheWindowFollowsItsKeys) {
     b->Click();
   }
   EXPECT_EQ(display->Text(), "42");
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  tavtest::TempDir tmp;
+  RenderToPng(calc, std::string(dir && *dir ? dir : tmp.Path()) + "/calculator.png");
   delete calc;
   EXPECT_EQ(CalculatorForm(), nullptr);
 }

@@ -112,7 +112,7 @@ TForm* ShowCalculator() {
       button->SetParent(form);
       button->SetName(std::string("Key") + std::to_string(row) + std::to_string(col));
       button->SetCaption(kKeys[row][col]);
-      button->SetBounds(8 + col * 44, 48 + row * 36, 40, 32);
+      button->SetBounds(8 + col * 44, 48 + row * 36, code == '=' ? 84 : 40, 32);  // "=" takes the last two places
       button->OnClick = [press, code](TObject*) { press(code); };
     }
   form->SetKeyPreview(true);

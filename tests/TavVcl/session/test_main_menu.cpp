@@ -614,6 +614,10 @@ TEST_F(MainWindow, PicturesOfStyles036) {
       label->SetCaption("Désignation de l'article");
       static_cast<TWinControl*>(O_LASTPARENT)->SetVisible(true);
       SetInterface("ACTIVEFORM", a.Form);
+      // The entry "Clients" in its hover look.
+      auto* hot = static_cast<TKwLabelMxMenu*>(KwNavigationBar->Pages(0)->Content->Controls(1));
+      hot->MouseIn = true;
+      hot->Invalidate();
       f->Show();
       RenderToPng(f, folder + "/main-window-style-" + std::to_string(style) + ".png");
       SetInterface("CLOSEFORM", a.Form);
