@@ -50,6 +50,10 @@ protected:
       Value = Typed;
       return Confirm;
     };
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return 0;
+    };
     Saved = SetDialogHooks(hooks);
     Form.reset(TForm::CreateNew(nullptr));
     Form->SetName("FRMart");
@@ -92,7 +96,7 @@ protected:
   TKwTable* T = nullptr;
   TKwDbEdit *Qte = nullptr, *Note = nullptr;
   bool Focused = false;
-  std::vector<std::string> Asked;
+  std::vector<std::string> Asked, Boxes;
   std::string Typed;
   bool Confirm = false;
   TDialogHooks Saved;
@@ -141,7 +145,21 @@ TEST_F(MainHookOnServer, ShortcutsAndRefreshMoveTheTable) {
   T->Cancel();
   EXPECT_TRUE(Press('N', Ctrl()));
   EXPECT_EQ(T->State, dsInsert);
-  T->Cancel();
+  // F9 cancels the record being edited; F10 posts it.
+  EXPECT_TRUE(Press(VK_F9));
+  EXPECT_EQ(T->State, dsBrowse);
+  T->Edit();
+  Qte->SetText("99");
+  EXPECT_TRUE(Press(VK_F10));
+  EXPECT_EQ(T->State, dsBrowse);
+  EXPECT_EQ(One("SELECT ART_QTE FROM TBLart WHERE ART_NOTE='changé'"), "99");
+  // Ctrl+Shift+F1 shows the main table's statement.
+  TShiftState both = Ctrl();
+  both.Include(ssShift);
+  EXPECT_TRUE(Press(VK_F1, both));
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(T->SqlText.find("FROM TBLart"), std::string::npos);
+  EXPECT_EQ(Boxes[0], T->SqlText);
 }
 
 }  // namespace
