@@ -40,6 +40,7 @@
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwMainMenu.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwScheduler.h"
@@ -484,6 +485,7 @@ std::string KwRtFindFormat(const std::string& Name) {
 
 void DoInitialization() {
   DbVisibleChanging = DbVisibleChanged;
+  InstallInterfaceStyles();
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
