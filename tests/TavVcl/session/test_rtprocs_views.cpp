@@ -394,7 +394,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
                            "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
                            "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
-                           "TKwDbXpressCtrl"})
+                           "TKwDbXpressCtrl", "TKwDbScrollBox", "TKwDbMemo"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name :
        {"TKwDbBrowse",
