@@ -3,7 +3,6 @@
 // panes and the CSV export.
 #include "TavVcl/session/KwDebug.h"
 
-#include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -48,36 +47,6 @@ TCol ColOf(TKwField* F) {
 }
 
 }  // namespace
-
-std::unique_ptr<TStringList> QueryCsvLines(TKwCustomQuery* AQuery) {
-  auto lines = std::make_unique<TStringList>();
-  AQuery->CheckAllReceived();
-  std::string header;
-  for (int i = 0; i < AQuery->Fields.Count(); ++i) header += (i ? ";" : "") + AQuery->Fields.GetIt(i)->FieldName;
-  lines->Add(header);
-  const int current = AQuery->CurrentRow;
-  const std::string dateFormat = LOC_DATE_FORMAT;
-  LOC_DATE_FORMAT = "DD/MM/YYYY";
-  struct Restore {
-    TKwCustomQuery* Q;
-    int Row;
-    std::string Format;
-    ~Restore() {
-      LOC_DATE_FORMAT = Format;
-      if (Row > 0) Q->GoNoEvent(Row);
-    }
-  } restore{AQuery, current, dateFormat};
-  for (int row = 1; row <= AQuery->RecCount; ++row) {
-    AQuery->GoNoEvent(row);
-    std::string line;
-    for (int i = 0; i < AQuery->Fields.Count(); ++i) {
-      TKwField* f = AQuery->Fields.GetIt(i);
-      line += (i ? ";" : "") + StrToCsv(Encode(f->GetAsString()), dynamic_cast<TKwStringField*>(f) != nullptr);
-    }
-    lines->Add(line);
-  }
-  return lines;
-}
 
 TAV_DEFINE_COMPONENT(TFKwDebug, TForm, m) {
   m.Field("PnCli", &TFKwDebug::PnCli);
@@ -320,7 +289,7 @@ void TFKwDebug::BtOptClick(TObject* Sender) {
 
 void TFKwDebug::SaveToFile(const std::string& FileName) {
   if (!Query) return;
-  std::unique_ptr<TStringList> lines = QueryCsvLines(Query);
+  std::unique_ptr<TStringList> lines = Query->ExportToCSV();
   lines->SaveToFile(FileName);
 }
 

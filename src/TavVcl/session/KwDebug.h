@@ -3,7 +3,7 @@
 // queries; a grid with all records of one query or the fields of one
 // record (type, value, modification mark, value before the edit); the
 // query's SQL text and detail filter; and an export of the query's rows
-// as CSV lines. What it shows is a snapshot taken when it opens.
+// as CSV lines (the query's own export). What it shows is a snapshot taken when it opens.
 #pragma once
 
 #include <memory>
@@ -119,7 +119,3 @@ private:
   // What the grid shows: a record's fields (true) or records.
   bool FShowsRow = false;
 };
-
-// The query's rows as CSV lines: the field names, then one line per row
-// of the values escaped and quoted as the runtime writes them.
-std::unique_ptr<TStringList> QueryCsvLines(TKwCustomQuery* AQuery);
