@@ -524,6 +524,14 @@ void TKwDbMemo::CreateRichView() {
   FRich->SetWantTabs(true);
   FRich->SetWordWrap(FWordWrap);
   FRich->R->SetTabStop(TabStop());
+  // The table goes into edit mode before a key changes the text: entering
+  // it reads the record again, which would drop a change made first.
+  FRich->R->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key != 1 && Key != 3 && !EnterEdit()) Key = 0;
+  };
+  FRich->R->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
+    if ((Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) && !EnterEdit()) Key = 0;
+  };
   FRich->OnChange = [this](TObject*) {
     if (!FStoring && EnterEdit()) MarkModified();
   };

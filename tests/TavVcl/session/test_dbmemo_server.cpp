@@ -13,6 +13,7 @@
 #include "SessionServer.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwHtmlEdit.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
@@ -22,6 +23,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Printers.h"
+#include "platform/gui/RichEdit.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
@@ -29,7 +31,7 @@
 namespace {
 
 constexpr char kSelect[] =
-    "SELECT DOC_ID, DOC_NAME, DOC_NOTE, DOC_PIC, DOC_XLS, DOC_PDF, DOC_SCAN FROM TBLdoc ORDER BY DOC_ID";
+    "SELECT DOC_ID, DOC_NAME, DOC_NOTE, DOC_PIC, DOC_XLS, DOC_PDF, DOC_SCAN, DOC_RICH FROM TBLdoc ORDER BY DOC_ID";
 
 // A picture of W x H pixels: the left half black, the right half white.
 void WritePng(const std::string& File, int W, int H) {
@@ -61,10 +63,11 @@ protected:
     std::filesystem::create_directories(Projects.File(Project));
     {
       auto dico = TKwServerDico::Open(Projects.Path(), Project);
-      TKwDbColumn note, pic, xls, pdf, scan;
+      TKwDbColumn note, pic, xls, pdf, scan, rich;
       std::vector<const TKwDbColumn*> cols;
       for (auto [c, name, kind] : {std::tuple{&note, "NOTE", 0}, std::tuple{&pic, "PIC", 2}, std::tuple{&xls, "XLS", 3},
-                                   std::tuple{&pdf, "PDF", 5}, std::tuple{&scan, "SCAN", 4}}) {
+                                   std::tuple{&pdf, "PDF", 5}, std::tuple{&scan, "SCAN", 4},
+                                   std::tuple{&rich, "RICH", 1}}) {
         c->Name = name;
         c->FieldType = ftBlob;
         c->BlobKind = static_cast<uint16_t>(kind);
@@ -78,7 +81,7 @@ protected:
     }
     sesstest::SessionServerTest::SetUp();
     Exec("CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(10), "
-         "DOC_PIC CHAR(10), DOC_XLS CHAR(10), DOC_PDF CHAR(10), DOC_SCAN CHAR(10))");
+         "DOC_PIC CHAR(10), DOC_XLS CHAR(10), DOC_PDF CHAR(10), DOC_SCAN CHAR(10), DOC_RICH CHAR(10))");
     Exec("INSERT INTO TBLdoc (DOC_NAME) VALUES ('un'), ('deux')");
     ASSERT_EQ(T.OpenQuery(kSelect), 0);
     T.VisualMode = true;
@@ -253,6 +256,28 @@ TEST_F(DbMemoOnServer, TabMovesTheFocusWhenTheMemoWantsNoTabs) {
   char32_t t = 9;
   m->TextView()->KeyPress(t);
   EXPECT_EQ(m->TextView()->GetText(), "\t");
+}
+
+TEST_F(DbMemoOnServer, RichTextIsStoredAsRtfAndReadBack) {
+  TKwDbMemo* m = Memo("DOC_RICH", 400, 200);
+  ASSERT_EQ(m->Kind(), 'R');
+  ASSERT_NE(m->RichView(), nullptr);
+  for (char32_t c : std::u32string(U"Bonjour")) m->RichView()->R->KeyPress(c);
+  EXPECT_EQ(T.State, dsEdit);  // typing edits the record
+  T.Post();
+  ASSERT_EQ(T.State, dsBrowse);
+  EXPECT_EQ(Stored("DOC_RICH").rfind("{\\rtf", 0), 0u);
+  T.Go(2);
+  EXPECT_EQ(m->RichView()->GetText(), "");
+  T.Go(1);
+  EXPECT_EQ(m->RichView()->GetText(), "Bonjour");
+  EXPECT_EQ(T.State, dsBrowse);  // showing the record edits nothing
+  // A table that cannot be edited takes no key.
+  T.ReadOnly = true;
+  char32_t z = U'z';
+  m->RichView()->R->KeyPress(z);
+  EXPECT_EQ(m->RichView()->GetText(), "Bonjour");
+  T.ReadOnly = false;
 }
 
 TEST_F(DbMemoOnServer, PicturesArePlainImageBytes) {
