@@ -217,6 +217,22 @@ TEST_F(DbMemoOnServer, KeysOfTheTextView) {
   T.ReadOnly = false;
 }
 
+TEST_F(DbMemoOnServer, TheTextViewsMenuIsTheMemos) {
+  TKwDbMemo* m = Memo("DOC_NOTE");
+  m->SetMenuItems("1=Insérer la date;9=-;2=Modèle");
+  std::vector<int> chosen;
+  m->OnMenuItemClick = [&](TObject*, int Id) { chosen.push_back(Id); };
+  std::unique_ptr<TKwPopupMenu> menu = m->TextView()->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items()->Count(), 3);
+  EXPECT_EQ(menu->Items()->Items(0)->Caption(), "Insérer la date");
+  EXPECT_TRUE(menu->Items()->Items(1)->IsLine());
+  menu->Items()->Items(2)->Click();
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  m->SetMenuItems("");
+  EXPECT_EQ(m->TextView()->GetPopupMenu(), nullptr);
+}
+
 TEST_F(DbMemoOnServer, InsertBlocKeepsTheCaretsColumn) {
   TKwDbMemo* m = Memo("DOC_NOTE");
   TMemoWrapper* v = m->TextView();
@@ -241,7 +257,9 @@ TEST_F(DbMemoOnServer, TabMovesTheFocusWhenTheMemoWantsNoTabs) {
   after->SetParent(Form);
   after->SetBounds(400, 300, 80, 21);
   m->SetWantTabs(false);
-  m->TextView()->SetFocus();
+  // The memo hands its focus to the text view.
+  m->SetFocus();
+  EXPECT_TRUE(m->TextView()->Focused());
   Word tab = VK_TAB;
   m->TextView()->KeyDown(tab, {});
   EXPECT_TRUE(after->Focused());
