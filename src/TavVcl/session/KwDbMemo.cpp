@@ -753,9 +753,13 @@ bool TKwDbMemo::LoadXlsFile(const std::string& FileName) {
   const std::string bytes = FileBytes(FileName);
   ClearXls(false);
   MarkModified();
+  // Written into the private file rather than copied: a copy would take
+  // the chosen file's permissions.
   const std::string temp = TempFileName("", "", WorkbookExtension(bytes));
   SetTempFile(temp);
-  if (!CopyFileTo(FileName, temp, false)) RaiseLastOSError();
+  TMemoryStream s;
+  WriteBytes(s, bytes);
+  s.SaveToFile(temp);
   FXls->LoadFile(temp);
   return true;
 }

@@ -51,6 +51,9 @@ void Shot(TForm* Form, const std::string& Dir, const std::string& Name) {
   RenderToPng(Form, (shots && *shots ? std::string(shots) : Dir) + "/" + Name);
 }
 
+// What the memo's temporary files allow: their owner reads and writes.
+constexpr std::filesystem::perms kPrivate = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
 std::string Bytes(TMemoryStream* S) { return S ? std::string(S->Memory(), static_cast<size_t>(S->Size())) : ""; }
 
 class DbMemoOnServer : public sesstest::SessionServerTest {
@@ -434,8 +437,7 @@ TEST_F(DbMemoOnServer, APdfBlobShowsItsFirstPageFromAPrivateFileThatGoes) {
   ASSERT_EQ(m->PdfView()->PageCount(), 1);
   const std::string temp = m->TempFile();
   ASSERT_TRUE(FileExists(temp));
-  EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all, kPrivate);
   // The page as shown: black on the left, white on the right.
   TBitmap shown;
   PaintTo(m->PdfView(), shown);
@@ -483,12 +485,15 @@ TEST_F(DbMemoOnServer, AWorkbookShowsItsFirstSheetAndIsStoredAsItsBytes) {
     book.AddSheet("Autre")->At(0, 0).Value = std::string("caché");
     book.SaveAs(file);
   }
+  std::filesystem::permissions(file, std::filesystem::perms::others_read | std::filesystem::perms::group_read,
+                               std::filesystem::perm_options::add);
   TKwDbMemo* m = Memo("DOC_XLS", 400, 200);
   ASSERT_NE(m->XlsView(), nullptr);
   ASSERT_TRUE(m->LoadXlsFile(file));
   EXPECT_EQ(T.State, dsEdit);
   const std::string temp = m->TempFile();
   EXPECT_TRUE(FileExists(temp));
+  EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all, kPrivate);
   T.Post();
   ASSERT_EQ(T.State, dsBrowse);
   TMemoryStream original;
