@@ -107,6 +107,13 @@ void ReadPictureBlob(const std::string& Content, TPicture& Picture) {
 // ---- TKwDbScrollBox --------------------------------------------------------
 
 TAV_DEFINE_COMPONENT(TKwDbScrollBox, TKwCustomScrollBox, m) {
+  m.String("Caption", &TKwCustomControl::Caption, &TKwCustomControl::SetCaption);
+  m.Enum("CaptionPos", KwCaptionPosInfo, &TKwCustomControl::CaptionPos, &TKwCustomControl::SetCaptionPos)
+      .Default(cpLeft);
+  m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
+  m.Enum("EditMode", KwEditModeInfo, &TKwCustomControl::EditMode, &TKwCustomControl::SetEditMode)
+      .Default(emStandard);
+  m.Integer("MinSpace", &TKwCustomControl::MinSpace, &TKwCustomControl::SetMinSpace).Default(0);
   m.String("DataField", &TKwDbScrollBox::DataField, &TKwDbScrollBox::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbScrollBox::DataSource, &TKwDbScrollBox::SetDataSource);
 }
@@ -127,18 +134,19 @@ TKwDbScrollBox::~TKwDbScrollBox() { FDataLink.reset(); }
 TKwTable* TKwDbScrollBox::DataSource() const { return FDataLink ? FDataLink->DataSource : nullptr; }
 void TKwDbScrollBox::SetDataSource(TKwTable* Table) {
   FDataLink->SetDataSource(Table);
-  // Without a table no notification comes.
-  if (!Table) ActiveChange(this);
+  // Without a table no notification comes; while loading, the caption read
+  // stays until the table is bound.
+  if (!Table && !ComponentState().Contains(csLoading)) ActiveChange(this);
 }
 std::string TKwDbScrollBox::DataField() const { return FDataLink->DataField; }
 void TKwDbScrollBox::SetDataField(const std::string& Name) {
   FDataLink->SetDataField(Name);
-  if (!DataSource()) ActiveChange(this);
+  if (!DataSource() && !ComponentState().Contains(csLoading)) ActiveChange(this);
 }
 
 void TKwDbScrollBox::SetName(const std::string& NewName) {
   TKwCustomScrollBox::SetName(NewName);
-  if (!Field()) SetCaption(Placeholder());
+  if (!Field() && !ComponentState().Contains(csLoading)) SetCaption(Placeholder());
 }
 
 std::string TKwDbScrollBox::Placeholder() const { return "(" + (DataField().empty() ? Name() : DataField()) + ")"; }

@@ -24,6 +24,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Printers.h"
 #include "platform/gui/RichEdit.h"
+#include "platform/gui/Streaming.h"
 #include "platform/office/Workbook.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
@@ -153,6 +154,35 @@ TEST_F(DbMemoOnServer, EachKindHasItsView) {
   note->SetDataSource(nullptr);
   EXPECT_EQ(note->Kind(), 0);
   EXPECT_EQ(note->TextView(), nullptr);
+}
+
+TEST_F(DbMemoOnServer, ReadFromAFormDescription) {
+  ReadComponentFromText(Form, R"(object FrmDoc: TForm
+  object MEMnote: TKwDbMemo
+    Left = 8
+    Top = 8
+    Width = 300
+    Height = 200
+    Caption = 'Note'
+    DataField = 'DOC_NOTE'
+    MenuItems = '1=Date'
+    WantTabs = False
+    WordWrap = True
+  end
+end
+)");
+  auto* m = dynamic_cast<TKwDbMemo*>(Form->FindComponent("MEMnote"));
+  ASSERT_NE(m, nullptr);
+  m->SetDataSource(&T);
+  EXPECT_EQ(m->Caption(), "Note");
+  EXPECT_EQ(m->MenuItems(), "1=Date");
+  EXPECT_FALSE(m->WantTabs());
+  ASSERT_NE(m->TextView(), nullptr);
+  EXPECT_TRUE(m->TextView()->WordWrap());
+  EXPECT_TRUE(m->TextView()->WantReturns());
+  const std::string written = WriteComponentToText(m);
+  EXPECT_NE(written.find("WantTabs = False"), std::string::npos) << written;
+  EXPECT_EQ(written.find("WantReturns"), std::string::npos) << written;  // the default is not written
 }
 
 TEST_F(DbMemoOnServer, TextIsStoredWithoutItsTrailingEmptyLines) {
