@@ -34,6 +34,7 @@
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
@@ -510,7 +511,8 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass(),
+                   &TKwDbScrollBox::StaticClass(), &TKwDbMemo::StaticClass()});
 }
 
 void DoFinalization() {
