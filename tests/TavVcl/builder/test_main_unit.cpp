@@ -98,3 +98,27 @@ TEST_F(MainUnit, FormUnitsWithAndWithoutCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's resource is written again only when the application's
+// version changed since it was written.
+TEST_F(MainUnit, ResourceKeptWhileTheVersionStays) {
+  AddApp("1.0.0.0");
+  auto build = [&](const TVersionInfos& Raise) {
+    auto b = std::make_shared<TBuilder>(Context("[Demo]\r\nAutoIncBuildNumber=\r\n"), FDico.get(), 0, Recorder());
+    b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
+    return b->Build(Raise);
+  };
+  ASSERT_TRUE(build(TVersionInfos{}));
+  const std::string res = Out("Demo_res.cpp");
+  ASSERT_TRUE(ContainsStr(ReadFile(res), "FILEVERSION 1,0,0,0")) << ReadFile(res);
+  buildertest::WriteFile(res, ReadFile(res) + "// kept\n");
+  ASSERT_TRUE(build(TVersionInfos{}));
+  EXPECT_TRUE(EndsStr("// kept\n", ReadFile(res)));
+  ASSERT_TRUE(build(TVersionInfosHelper::New(0, 0, 1, 0)));
+  EXPECT_FALSE(EndsStr("// kept\n", ReadFile(res)));
+  EXPECT_TRUE(ContainsStr(ReadFile(res), "FILEVERSION 1,0,1,0")) << ReadFile(res);
+}
+
+}  // namespace
