@@ -88,7 +88,7 @@ public:
   explicit TKwMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
   // Bar entries: the caption's width + 10. Popup entries: 22 pixels high,
   // separators 5; the caption after the image column, over the menu's
-  // background with the gutter gradient.
+  // background, the gutter the theme's picture or else the gradient.
   void MeasureItem(TCanvas& ACanvas, int& Width, int& Height) override;
   void AdvancedDrawItem(TCanvas& ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel) override;
   // Runs the linked action (the link itself runs nothing), else OnClick.
