@@ -45,10 +45,10 @@ void WritePng(const std::string& File, int W, int H) {
   png.SaveToFile(File);
 }
 
-// Renders the form into TAV_SCREENSHOTS when set (pictures of the docs),
+// Renders the form into TAV_SHEET_DIR when set (pictures of the docs),
 // else into Dir.
 void Shot(TForm* Form, const std::string& Dir, const std::string& Name) {
-  const char* shots = std::getenv("TAV_SCREENSHOTS");
+  const char* shots = std::getenv("TAV_SHEET_DIR");
   RenderToPng(Form, (shots && *shots ? std::string(shots) : Dir) + "/" + Name);
 }
 

@@ -118,7 +118,7 @@ TEST_F(DebugOnServer, TreeGridAndExportOfAQueryWithTwoDetails) {
   f.Tv->SetSelected(top->Item(0));
   f.SetBounds(0, 0, 800, 500);
   f.Show();
-  const char* shots = std::getenv("TAV_SCREENSHOTS");
+  const char* shots = std::getenv("TAV_SHEET_DIR");
   RenderToPng(&f, (shots && *shots ? std::string(shots) : dir.Path()) + "/debug_inspector.png");
 }
 
@@ -133,7 +133,7 @@ TEST_F(DebugOnServer, RecordsModifiedMarksAndEmptyResults) {
   f.SetBounds(0, 0, 800, 300);
   f.Show();
   tavtest::TempDir dir;
-  const char* shots = std::getenv("TAV_SCREENSHOTS");
+  const char* shots = std::getenv("TAV_SHEET_DIR");
   RenderToPng(&f, (shots && *shots ? std::string(shots) : dir.Path()) + "/debug_modified_mark.png");
   TBitmap grid;
   PaintTo(f.GridData, grid);
