@@ -104,6 +104,8 @@ public:
   // First action whose ID equals ID, case ignored; nullptr.
   TKwAction* ActionByID(const std::string& ID) const;
   int Count() const { return static_cast<int>(FActions.size()); }
+  // The action at Index (0-based) in registration order.
+  TKwAction* Actions(int Index) const { return FActions.at(Index); }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -1,0 +1,94 @@
+#include "MVProd/shell/MvActions.h"
+
+#include "MVProd/shell/MvRights.h"
+#include "TavVcl/controls/KwActions.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwError.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtMenus.h"
+#include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+std::function<void()> CloseRibbonMenuHook;
+std::function<std::unique_ptr<TKwClientDico>()> LaunchDicoHook;
+
+namespace {
+std::unique_ptr<TKwClientDico> Launched;
+bool DicoLoaded = false;
+}  // namespace
+
+void ExecuteActionByName(const std::string& Name) {
+  TKwAction* action = KwActManager ? KwActManager->ActionByName(Name) : nullptr;
+  if (!action) {
+    MsgError("Action %s inconnue", {Name});
+    return;
+  }
+  if (!ActionAllowed(*action)) {
+    MsgError("Action %s non autorisée", {Name});
+    return;
+  }
+  action->Execute();
+}
+
+void ChangeMainMenu(const std::string& Code) {
+  if (!KwMnuManager) return;
+  KwMnuManager->ChangeMenu(KwRtFileNameToName(Code == "ADM" ? MNU_ADMIN_ID : MNU_MAIN_ID));
+}
+
+void TestAction() {
+  Msg("coucou");
+  TComponent* main = Application ? Application->MainForm() : nullptr;
+  if (auto* panel = main ? dynamic_cast<TControl*>(main->FindComponent("PANprod")) : nullptr) panel->SetVisible(false);
+}
+
+void MainWindowClose(bool& CanClose) {
+  if (CloseRibbonMenuHook) CloseRibbonMenuHook();
+  CanClose = true;
+}
+
+TKwClientDico* LoadedDico() { return Launched.get(); }
+
+void ReloadDico(const std::string& Mode) {
+  if (SameText(Mode, "RAZ")) {
+    DicoLoaded = false;
+    Launched.reset();
+    return;
+  }
+  if (DicoLoaded) return;
+  if (!LaunchDicoHook) throw ETavrixException("Dictionnaire client indisponible");
+  std::unique_ptr<TKwClientDico> dico = LaunchDicoHook();
+  if (!dico) throw ETavrixException("Dictionnaire client indisponible");
+  for (int i = 0; i < dico->GetCount(); ++i)
+    if (TKwDicoObject* object = dico->Get(i); object->Kind() == dcTable) CheckError(dico->ReadObject(*object));
+  Launched = std::move(dico);
+  DicoLoaded = true;
+}
+
+int CountActiveConnections() {
+  ReloadDico("");
+  int connections = 0;
+  if (TKwClientSocket* socket = Launched ? Launched->Socket() : nullptr) {
+    socket->PrepareMessage(CS_CONNECTCOUNT);
+    if (socket->SendMessage() == 0) connections = socket->ReadInteger();
+  }
+  ReloadDico("RAZ");
+  return connections;
+}
+
+void FieldDisplayText(TKwCustomQuery& Query, const std::string& FieldName, std::string& Result) {
+  TKwField* field = Query.FieldByName(FieldName);
+  if (!field) Abort();
+  if (auto* enumeration = dynamic_cast<TKwEnumField*>(field))
+    Result = enumeration->Enum(1);
+  else
+    Result = field->GetAsString();
+}

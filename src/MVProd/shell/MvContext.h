@@ -1,0 +1,44 @@
+// The user and session context of a logged-in client: the collaborator's
+// identity and group, the data rules switched on, the movement codes as
+// parameters, the partner-link flag and the stock masks and line filters
+// (LoadUserContext); the company and site keys with the site masks and the
+// main window's caption (InitSessionContext). Everything lands in the
+// process-wide parameters, save the values below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class TForm;
+
+// The session's engine is SQL Server.
+extern bool SqlServerDialect;
+// 2 to the power (COL_INDSEL - 1) of the logged-in collaborator.
+extern int64_t UserSelectionBit;
+// The link with the commercial-management product is on.
+extern bool MvLinkActive;
+// The database's TAV_TBLVER and the program's version (eight digits, two
+// per part), written by the post-login and the main-window set-ups; the
+// caption shows them.
+extern int DbTblVersion;
+extern int LocalVersion;
+// The collaborator's synchronisation with the commercial-management
+// product, set by the exchange routines; nothing while unset.
+extern std::function<void()> MvLoginUserHook;
+
+// Bit Id - 1 of a site or group mask; 0 outside 1..64.
+int64_t IdBit(int64_t Id);
+
+// Identity of USERNAME's collaborator, data rules (unless TAVRIX_UPDATE),
+// movement codes, partner link, stock masks and filters, then Completion
+// on MainWindow when given. Installed as LoadUserContextHook.
+void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*));
+// One integer parameter per movement code (SCM_CODE = SCM_ID) and the
+// nine lists "(id,id...)" of the flagged rows; "(0)" for a list without
+// rows, which matches no row in an IN condition.
+void LoadSysMvtCodes();
+// The collaborator USER_COLID's company, site, site masks and the site's
+// defaults, then MainWindow's caption when given. With the partner link on,
+// the collaborator first takes the establishment the partner assigns to
+// his login, when it has one.
+void InitSessionContext(TForm* MainWindow);
