@@ -33,6 +33,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwDrag.h"
@@ -508,7 +509,8 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass(),
+                   &TKwDbBrowse::StaticClass(), &TKwDbPosition::StaticClass()});
 }
 
 void DoFinalization() {
