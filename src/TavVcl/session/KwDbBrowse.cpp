@@ -16,6 +16,7 @@
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbCtrls_p.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -98,9 +99,7 @@ void TKwDbBrowse::SetDataSource(TKwTable* Table) {
 }
 
 void TKwDbBrowse::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource &&
-      !ComponentState().Contains(csDestroying))
-    SetDataSource(nullptr);
+  if (kwdbctrls::TableRemoved(this, FDataLink.get(), AComponent, Operation)) SetDataSource(nullptr);
   if (Operation == opRemove && AComponent == FEditor) {
     FEditor = nullptr;
     FEditorShown = false;
@@ -332,15 +331,8 @@ void TKwDbBrowse::CurrentRowChanged() {
     t->GoNoEvent(std::max(1, TopRow() - t->PageSize));
   t->CurrentRow = noted;
   {
-    const bool suppressed = FDataLink->SuppressRecordChange;
-    FDataLink->SuppressRecordChange = true;
-    try {
-      if (CurrentRow() >= 1) t->Go(CurrentRow());
-    } catch (...) {
-      FDataLink->SuppressRecordChange = suppressed;
-      throw;
-    }
-    FDataLink->SuppressRecordChange = suppressed;
+    kwdbctrls::TFlagScope quiet(FDataLink->SuppressRecordChange, true);
+    if (CurrentRow() >= 1) t->Go(CurrentRow());
   }
   t->UpdateControls();
   Repaint();
@@ -783,8 +775,6 @@ void TKwDbPosition::ShowPosition() {
 }
 
 void TKwDbPosition::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource &&
-      !ComponentState().Contains(csDestroying))
-    SetDataSource(nullptr);
+  if (kwdbctrls::TableRemoved(this, FDataLink.get(), AComponent, Operation)) SetDataSource(nullptr);
   TKwCustomPanel::Notification(AComponent, Operation);
 }

@@ -24,11 +24,15 @@ inline bool AnyReadOnly(const TKwCustomQuery* T) {
   return false;
 }
 
+// The link's table is being freed (and the control is not).
+inline bool TableRemoved(TComponent* Self, TKwDataLink* Link, TComponent* Removed, TOperation Operation) {
+  return !Self->ComponentState().Contains(csDestroying) && Operation == opRemove && Link &&
+         Removed == Link->DataSource;
+}
+
 // A control's link loses its table when the table is freed.
 inline void DropRemovedTable(TComponent* Self, TKwDataLink* Link, TComponent* Removed, TOperation Operation) {
-  if (!Self->ComponentState().Contains(csDestroying) && Operation == opRemove && Link &&
-      Removed == Link->DataSource)
-    Link->SetDataSource(nullptr);
+  if (TableRemoved(Self, Link, Removed, Operation)) Link->SetDataSource(nullptr);
 }
 
 }  // namespace kwdbctrls

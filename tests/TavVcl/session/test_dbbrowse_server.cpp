@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "SessionServer.h"
+#include "ArticleFormServer.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -28,48 +28,27 @@
 
 namespace {
 
-class TArticleItem : public TKwRtTblItem {
-public:
-  TArticleItem() : TKwRtTblItem(nullptr) {}
-  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
-    Info.FieldType = Bare == "ID" ? ftAutoInc : Bare == "NUM" ? ftInteger : ftChar;
-  }
-};
-
 const char kHostile[] = "%_\\'\"";
 
-class BrowseOnServer : public sesstest::SessionServerTest {
+class BrowseOnServer : public sesstest::ArticleFormTest {
 protected:
   void SetUp() override {
-    sesstest::SessionServerTest::SetUp();
-    SavedManager = KwTblManager;
-    KwTblManager = &Manager;
-    Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
-    TDialogHooks hooks = DialogHooks();
-    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
-      Boxes.push_back(R.Text);
-      return 0;
-    };
-    hooks.QueryFilter = [this](const TQueryFilterRequest& R, std::string& Value, std::string& Mode) {
+    sesstest::ArticleFormTest::SetUp();
+    Hooks.QueryFilter = [this](const TQueryFilterRequest& R, std::string& Value, std::string& Mode) {
       Prompts.push_back(R.Prompt);
       if (FilterAnswer.empty()) return false;
       Value = FilterAnswer;
       Mode = FilterMode;
       return true;
     };
-    hooks.PrinterSetup = [] { return true; };
-    SavedHooks = SetDialogHooks(hooks);
-    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE VARCHAR(30), "
-         "ART_LIB VARCHAR(30), ART_NUM INT, KEY (ART_CODE), KEY (ART_LIB))");
+    Hooks.PrinterSetup = [] { return true; };
+    InstallHooks();
     Exec("INSERT INTO TBLarticle (ART_CODE, ART_LIB, ART_NUM) SELECT CONCAT('C', LPAD(seq, 6, '0')), "
          "CONCAT('L', LPAD(100001 - seq, 6, '0')), seq MOD 7 FROM seq_1_to_" + std::to_string(Rows()));
     // Texts that a wildcard, a backslash or a quote left unescaped would match.
     Exec("INSERT INTO TBLarticle (ART_CODE, ART_LIB, ART_NUM) VALUES ('x%_\\\\''\"y', 'h1', 0), "
          "('xab\\\\''\"y', 'h2', 0), ('x%_''\"y', 'h3', 0), ('x%_\\\\y', 'h4', 0)");
-    Form = TForm::CreateNew(nullptr);
     Form->SetBounds(0, 0, 420, 320);
-    Table = new TKwTable(Form);
-    Table->SetName("TBLart");
     Table->SqlText = "SELECT ART_ID, ART_CODE, ART_LIB, ART_NUM FROM TBLarticle";
     Browse = new TKwDbBrowse(Form);
     Browse->SetName("BRWart");
@@ -79,12 +58,6 @@ protected:
     Position = new TKwDbPosition(Form);
     Position->SetParent(Form);
     Position->SetBounds(0, 285, 113, 17);
-  }
-  void TearDown() override {
-    delete Form;
-    SetDialogHooks(SavedHooks);
-    KwTblManager = SavedManager;
-    sesstest::SessionServerTest::TearDown();
   }
   virtual int Rows() const { return 100000; }
   void Open() {
@@ -115,14 +88,8 @@ protected:
     }
   }
 
-  TKwTblManager Manager;
-  TKwTblManager* SavedManager = nullptr;
-  TArticleItem Article;
-  TDialogHooks SavedHooks;
-  std::vector<std::string> Boxes, Prompts;
+  std::vector<std::string> Prompts;
   std::string FilterAnswer, FilterMode;
-  TForm* Form = nullptr;
-  TKwTable* Table = nullptr;
   TKwDbBrowse* Browse = nullptr;
   TKwDbPosition* Position = nullptr;
 };

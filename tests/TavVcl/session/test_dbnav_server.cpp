@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionServer.h"
+#include "ArticleFormServer.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -32,14 +32,6 @@
 
 namespace {
 
-class TArticleItem : public TKwRtTblItem {
-public:
-  TArticleItem() : TKwRtTblItem(nullptr) {}
-  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
-    Info.FieldType = Bare == "ID" ? ftAutoInc : Bare == "NUM" ? ftInteger : ftChar;
-  }
-};
-
 // A browse stand-in: a control that shows the table's columns.
 class TColumnsControl : public TWinControl, public IKwColumnFields {
 public:
@@ -51,37 +43,18 @@ public:
 
 using Enabled = std::map<TKwNavBtnStyle, bool>;
 
-class NavOnServer : public sesstest::SessionServerTest {
+class NavOnServer : public sesstest::ArticleFormTest {
 protected:
   void SetUp() override {
-    sesstest::SessionServerTest::SetUp();
-    SavedManager = KwTblManager;
-    KwTblManager = &Manager;
-    Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
-    TDialogHooks hooks = DialogHooks();
-    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
-      Boxes.push_back(R.Text);
-      return Answer;
-    };
-    SavedHooks = SetDialogHooks(hooks);
-    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE VARCHAR(30), "
-         "ART_LIB VARCHAR(30), ART_NUM INT)");
+    sesstest::ArticleFormTest::SetUp();
+    InstallHooks();
     Exec("INSERT INTO TBLarticle (ART_CODE, ART_LIB, ART_NUM) VALUES ('AB1', 'Vis', 1), ('AB2', 'Ecrou', 2), "
          "('CD3', 'Clou', 3)");
-    Form = TForm::CreateNew(nullptr);
     Form->SetBounds(0, 0, 600, 400);
-    Table = new TKwTable(Form);
-    Table->SetName("TBLart");
     Table->SqlText = "SELECT ART_ID, ART_CODE, ART_LIB, ART_NUM FROM TBLarticle ORDER BY ART_ID";
     Nav = new TKwDbNav(Form);
     Nav->SetParent(Form);
     Nav->SetBounds(0, 0, 400, 22);
-  }
-  void TearDown() override {
-    delete Form;
-    SetDialogHooks(SavedHooks);
-    KwTblManager = SavedManager;
-    sesstest::SessionServerTest::TearDown();
   }
   void Bind() {
     Table->SetActive(true);
@@ -123,14 +96,6 @@ protected:
     return r;
   }
 
-  TKwTblManager Manager;
-  TKwTblManager* SavedManager = nullptr;
-  TArticleItem Article;
-  TDialogHooks SavedHooks;
-  std::vector<std::string> Boxes;
-  int Answer = 0;
-  TForm* Form = nullptr;
-  TKwTable* Table = nullptr;
   TKwDbNav* Nav = nullptr;
 };
 
