@@ -25,6 +25,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -178,6 +179,32 @@ TEST_F(NavOnServer, EditStatesShowTheirPageAndCaption) {
     if (auto* b = dynamic_cast<TKwNavBut*>(Nav->Page(cmEdit)->Controls(i))) EXPECT_FALSE(b->Visible());
   Nav->SetEditing(false);
   Table->SetMasterSource(nullptr);
+}
+
+TEST_F(NavOnServer, ShiftAddKeepsTheRangeValue) {
+  // ART_NUM is a range column of the dictionary.
+  TKwDbColumn range;
+  range.Name = "NUM";
+  range.FieldType = ftRange;
+  TKwDicoHeader t;
+  t.Kind = dcTable;
+  t.Name = "TBLarticle";
+  t.Prefix = "ART";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&range})});
+  Bind();
+  ASSERT_EQ(Table->Field("ART_NUM")->FieldType, ftRange);
+  Table->Go(2);
+  Nav->SetFocus();
+  SimulateKeyDown(VK_SHIFT, {ssShift});
+  ASSERT_TRUE(KeyboardShiftState().Contains(ssShift));
+  Nav->ExecuteStyle(ibsAdd);
+  SimulateKeyUp(VK_SHIFT);
+  ASSERT_EQ(Table->State, dsInsert);
+  EXPECT_EQ(Table->Field("ART_NUM")->GetAsInteger(), 2);
+  Table->Cancel();
+  Nav->ExecuteStyle(ibsAdd);  // without Shift: a plain insert
+  EXPECT_EQ(Table->Field("ART_NUM")->GetAsInteger(), 0);
+  Table->Cancel();
 }
 
 TEST_F(NavOnServer, DeleteAsksItsQuestionUnlessNo) {
