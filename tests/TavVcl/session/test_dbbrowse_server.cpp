@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwSearchEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwDataLink.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -227,6 +228,31 @@ TEST_F(BrowseOnServer, CtrlEnterEditsTheEditableColumnInPlace) {
   Browse->KeyDown(key, {ssCtrl});
   EXPECT_FALSE(Browse->EditorShown());
   EXPECT_FALSE(Browse->Editor()->Visible());
+}
+
+TEST_F(BrowseOnServer, CtrlFReachesTheNavigatorWhoseSearchLooksThroughTheColumns) {
+  const int savedVer = VclVer;
+  VclVer = 5;  // the navigator has its search field
+  auto* nav = new TKwDbNav(Form);
+  nav->SetParent(Form);
+  nav->SetBounds(0, 285, 400, 22);
+  nav->SetDataSource(Table);
+  Open();
+  ASSERT_TRUE(nav->SearchEdit());
+  Browse->SetFocus();
+  Word key = 'F';
+  Browse->KeyDown(key, {ssCtrl});
+  EXPECT_TRUE(nav->SearchEdit()->Focused());
+  // The words are looked for in the browse's columns.
+  nav->SearchEvent("C0999 + L00000");
+  EXPECT_EQ(nav->FilterExpression().Str(),
+            "CONCAT('|',IFNULL(ART_CODE,''),'|',IFNULL(ART_LIB,''),'|',IFNULL(ART_NUM,''))");
+  EXPECT_EQ(Table->RecCount, 8);  // C099992 .. C099999, with L000009 .. L000002
+  EXPECT_EQ(Browse->RowCount(), 9);
+  EXPECT_EQ(Position->Caption(), "1 / 8");
+  nav->SearchEvent("");
+  EXPECT_GT(Table->RecCount, 1000);
+  VclVer = savedVer;
 }
 
 // The number of pages of a PDF (pdfinfo).
