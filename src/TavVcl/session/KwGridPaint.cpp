@@ -190,10 +190,7 @@ void TKwGrid::PaintHeaderCell(TCanvas& C, int ACol, const TRect& R, TRect& TextR
     else
       s |= 1 << fsUnderline;
   }
-  if (searching) {
-    s |= 1 << fsBold;
-    s |= 1 << fsItalic;
-  }
+  if (searching) s |= (1 << fsBold) | (1 << fsItalic) | (ACol == SearchCol ? 1 << fsUnderline : 0);
   C.Font().SetStyle(s);
   DrawCell(C, ACol, 0, TextRect);
   C.Font().SetStyle(style);

@@ -7,11 +7,16 @@
 #include <string>
 
 #include "../controls/KwControlTest.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwGridParam.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -359,6 +364,201 @@ TEST_F(KwGridTest, ColumnsUnderTheMouseAndDefaultWidths) {
   Grid->SetColVisible(2, true);
   EXPECT_EQ(Grid->Cols[2].Width, Grid->GetDefaultColWidth(2));
   KwTblManager->Delete(KwTblManager->IndexOf("GRD_"));
+}
+
+// A grid that takes the column store's header call, as the browse does.
+class TStoreGrid : public TKwGrid {
+public:
+  using TKwGrid::TKwGrid;
+  bool IsBrowse() const override { return true; }
+};
+
+TEST_F(KwGridTest, RowAndHeaderMenus) {
+  Fill(6);
+  const int rh = Grid->RowHeight;
+  // Without OnMenuItemClick a right click only moves the row.
+  SimulateClick(Grid, 30, rh * 2 + 3, mbRight);
+  EXPECT_EQ(Grid->CurrentRow(), 2);
+  int chosen = 0;
+  std::string offered;
+  Grid->MenuItems = "1=Copier;2=Coller";
+  Grid->OnPopup = [&](TObject*, std::string& Items) {
+    offered = Items;
+    Items += ";3=Imprimer";
+  };
+  Grid->OnMenuItemClick = [&](TObject*, int Id) { chosen = Id; };
+  WhenModal([] { SimulatePopupClick(2); });
+  SimulateClick(Grid, 30, rh * 4 + 3, mbRight);
+  EXPECT_EQ(Grid->CurrentRow(), 4);
+  EXPECT_EQ(offered, "1=Copier;2=Coller");
+  EXPECT_EQ(chosen, 3);
+  EXPECT_EQ(Grid->MenuItems, "1=Copier;2=Coller");
+
+  // A right click on a header cell names its column; the column store
+  // hears of it only for a browse.
+  int header = -1;
+  std::string calls;
+  GridColDefProc = [&](TKwGrid*, char Action) { calls += Action; };
+  Grid->OnColHeaderClick = [&](TObject*, int Col) { header = Col; };
+  SimulateClick(Grid, 100, 5, mbRight);
+  EXPECT_EQ(header, 1);
+  EXPECT_EQ(calls, "");
+  auto* browse = new TStoreGrid(Form.get());
+  browse->SetParent(Form.get());
+  browse->SetBounds(0, 210, 300, 60);
+  browse->SetColDef("0~Code~80~GRD_CODE");
+  SimulateClick(browse, 10, 5, mbRight);
+  EXPECT_EQ(calls, "H");
+  // Left clicks on the header do nothing; in the rows they focus and move.
+  browse->SetFocus();
+  SimulateClick(Grid, 10, 5);
+  EXPECT_EQ(Grid->CurrentRow(), 4);
+  SimulateClick(Grid, 10, rh * 6 + 3);
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Grid->CurrentRow(), 6);
+  EXPECT_FALSE(Grid->DblClickFlag);
+  SimulateDblClick(Grid, 10, rh * 5 + 3);
+  EXPECT_TRUE(Grid->DblClickFlag);
+}
+
+TEST_F(KwGridTest, HotHeaderFollowsTheMouse) {
+  Fill(3);
+  TBitmap shot;
+  SimulateMouseMove(Grid, 100, 5);
+  PaintTo(Grid, shot);
+  EXPECT_TRUE(Grid->HeaderHot());
+  EXPECT_EQ(Grid->HeaderHotCol(), 1);
+  SimulateMouseMove(Grid, 100, Grid->RowHeight * 2);
+  PaintTo(Grid, shot);
+  EXPECT_FALSE(Grid->HeaderHot());
+  SimulateMouseMove(Grid, 10, 5);
+  PaintTo(Grid, shot);
+  EXPECT_EQ(Grid->HeaderHotCol(), 0);
+  SimulateMouseMove(Form.get(), 350, 250);  // off the grid
+  PaintTo(Grid, shot);
+  EXPECT_FALSE(Grid->HeaderHot());
+}
+
+TEST_F(KwGridTest, ColumnDialogAndStoreGoThroughTheHook) {
+  Grid->EditConfig();  // no column store: no dialog
+  std::string calls;
+  GridColDefProc = [&](TKwGrid* G, char Action) {
+    calls += Action;
+    if (Action == 'L') G->SetColDef("0~Réf~50~GRD_CODE");
+  };
+  Grid->LoadColDef();
+  EXPECT_EQ(calls, "L");
+  ASSERT_EQ(Grid->ColCount(), 1);
+  // The dialog on the columns; confirmed, the definition is written and saved.
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* d = dynamic_cast<TFrmGridParam*>(Screen->Forms(i)); d && d->Visible()) {
+        timer.SetEnabled(false);
+        d->EdFixed->SetValue(1);
+        d->BtnOk->SendClick();
+      }
+  };
+  Grid->EditConfig();
+  EXPECT_EQ(calls, "LS");
+  EXPECT_EQ(Grid->FixedCols, 1);
+  EXPECT_EQ(Grid->ColDef(), "#7~1~Réf~50~GRD_CODE~~~~");
+}
+
+// ---- the in-place editors ---------------------------------------------------------
+
+// A grid that notes the keys handed to it.
+class TKeyGrid : public TKwGrid {
+public:
+  using TKwGrid::TKwGrid;
+  std::string Keys;
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Keys += std::to_string(Key) + (Shift.Contains(ssShift) ? "s" : "") + (Shift.Contains(ssCtrl) ? "c" : "") + " ";
+  }
+};
+
+class KwGridEditors : public KwControlTest {};
+
+template <class TEditor>
+void EditorKeys(TForm* Form, bool CaretCases) {
+  auto* grid = new TKeyGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(0, 0, 300, 200);
+  std::string seen;  // keys the grid's OnKeyDown received
+  grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { seen += std::to_string(Key) + " "; };
+  auto* editor = new TEditor(grid);
+  editor->SetParent(grid);
+  editor->SetBounds(10, 30, 120, 21);
+  Form->Show();
+  editor->SetFocus();
+  const std::string right = std::to_string(VK_RIGHT) + " ", left = std::to_string(VK_LEFT);
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    std::string Grid;  // what the grid's key handler got
+    bool Seen;         // the key went on to OnKeyDown
+  } cases[] = {
+      {VK_RETURN, {}, right, false},
+      {VK_RETURN, {ssCtrl}, std::to_string(VK_RETURN) + "c ", false},
+      {VK_RETURN, {ssShift}, "", false},
+      {VK_TAB, {}, right, false},
+      {VK_TAB, {ssShift}, left + "s ", false},
+      {VK_TAB, {ssShift, ssCtrl}, "", false},  // swallowed
+      {VK_UP, {}, std::to_string(VK_UP) + " ", false},
+      {VK_DOWN, {}, std::to_string(VK_DOWN) + " ", false},
+      {VK_F5, {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Key));
+    grid->Keys.clear();
+    seen.clear();
+    SimulateKey(c.Key, c.Shift);
+    EXPECT_EQ(grid->Keys, c.Grid);
+    EXPECT_EQ(seen, c.Seen ? std::to_string(c.Key) + " " : "");
+    EXPECT_TRUE(editor->Focused());
+  }
+  if (CaretCases) {
+    editor->TKwCustomEdit::SetTextBuf("abcd");  // shown without a field to write
+    ASSERT_EQ(editor->GetText(), "abcd");
+    struct Caret {
+      Word Key;
+      TShiftState Shift;
+      int Start, Length;
+      bool Handed;
+    } carets[] = {
+        {VK_LEFT, {}, 0, 0, true},  {VK_LEFT, {}, 2, 0, false},  {VK_LEFT, {}, 0, 4, true},
+        {VK_LEFT, {}, 0, 2, false}, {VK_LEFT, {ssCtrl}, 2, 0, true}, {VK_RIGHT, {}, 4, 0, true},
+        {VK_RIGHT, {}, 3, 0, false}, {VK_RIGHT, {}, 0, 4, true}, {VK_RIGHT, {ssCtrl}, 1, 0, true},
+    };
+    for (const Caret& c : carets) {
+      SCOPED_TRACE(std::to_string(c.Key) + " at " + std::to_string(c.Start) + "+" + std::to_string(c.Length));
+      editor->SetSelStart(c.Start);
+      editor->SetSelLength(c.Length);
+      grid->Keys.clear();
+      seen.clear();
+      SimulateKey(c.Key, c.Shift);
+      EXPECT_EQ(grid->Keys.empty(), !c.Handed) << grid->Keys;
+      EXPECT_EQ(seen.empty(), c.Handed);
+    }
+  }
+  // While the table edits, Up and Down stay in the editor.
+  TKwTable table(nullptr);
+  table.State = dsEdit;
+  editor->SetDataSource(&table);
+  grid->Keys.clear();
+  SimulateKey(VK_DOWN);
+  EXPECT_EQ(grid->Keys, "");
+  editor->SetDataSource(nullptr);
+}
+
+TEST_F(KwGridEditors, KeysGoToTheGrid) {
+  EditorKeys<TKwInplaceDbEdit>(Form.get(), true);
+}
+
+TEST_F(KwGridEditors, LookupAndEnumerationEditorsRouteTheSameWay) {
+  EditorKeys<TKwInplaceDbLookup>(Form.get(), true);
+  EditorKeys<TKwInplaceDbEnum>(Form.get(), false);
 }
 
 }  // namespace

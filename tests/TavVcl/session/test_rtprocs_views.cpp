@@ -395,7 +395,8 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
                            "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
                            "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
-                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbBrowse", "TKwDbPosition"})
+                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbBrowse", "TKwDbPosition",
+                           "TKwDbScrollBox", "TKwDbMemo"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start
   int hookCalls = 0;
