@@ -74,19 +74,27 @@ void PrintForm(TForm* Form) {
   PrintBitmap(*image, ScreenLogicalDpi());
 }
 
-void PrintBitmap(TBitmap& Bitmap, int ScreenPixelsPerInch) {
+void PrintBitmap(TBitmap& Bitmap, int ScreenPixelsPerInch) { PrintBitmaps({&Bitmap}, ScreenPixelsPerInch); }
+
+void PrintBitmaps(const std::vector<TBitmap*>& Pages, int ScreenPixelsPerInch) {
+  if (Pages.empty()) return;
   // A resolution of 0 or below would divide by zero: the screen's is taken.
   if (ScreenPixelsPerInch <= 0) ScreenPixelsPerInch = ScreenLogicalDpi();
   TPrinter& printer = *Printer();
   printer.SetOrientation(poPortrait);
   const int64_t dpi = printer.PixelsPerInch();
-  const int width = static_cast<int>(Bitmap.Width() * dpi / ScreenPixelsPerInch);
-  const int height = static_cast<int>(Bitmap.Height() * dpi / ScreenPixelsPerInch);
-  if (printer.PageWidth() < width) printer.SetOrientation(poLandscape);
-  const int left = (printer.PageWidth() - width) / 2, top = (printer.PageHeight() - height) / 2;
+  auto printed = [&](int Pixels) { return static_cast<int>(Pixels * dpi / ScreenPixelsPerInch); };
+  int widest = 0;
+  for (TBitmap* b : Pages) widest = std::max(widest, printed(b->Width()));
+  if (printer.PageWidth() < widest) printer.SetOrientation(poLandscape);
   printer.BeginDoc();
   try {
-    printer.Canvas().StretchDraw(Bounds(left, top, width, height), Bitmap);
+    for (size_t i = 0; i < Pages.size(); ++i) {
+      if (i) printer.NewPage();
+      const int width = printed(Pages[i]->Width()), height = printed(Pages[i]->Height());
+      const int left = (printer.PageWidth() - width) / 2, top = (printer.PageHeight() - height) / 2;
+      printer.Canvas().StretchDraw(Bounds(left, top, width, height), *Pages[i]);
+    }
   } catch (...) {
     printer.Abort();
     throw;

@@ -32,6 +32,9 @@ void PrintForm(TForm* Form);
 // size on a screen of ScreenPixelsPerInch, centred: in portrait, or in
 // landscape when the portrait page is narrower than the printed width.
 void PrintBitmap(TBitmap& Bitmap, int ScreenPixelsPerInch);
+// The same with one page per bitmap in one document, in landscape when the
+// widest of them needs it.
+void PrintBitmaps(const std::vector<TBitmap*>& Pages, int ScreenPixelsPerInch);
 
 // True while the key is down.
 bool IsKeyDown(int VirtualKey);

@@ -26,6 +26,12 @@ inline bool AnyReadOnly(const TKwCustomQuery* T) {
   return false;
 }
 
+// The link's table is being freed (and the control is not).
+inline bool TableRemoved(TComponent* Self, TKwDataLink* Link, TComponent* Removed, TOperation Operation) {
+  return !Self->ComponentState().Contains(csDestroying) && Operation == opRemove && Link &&
+         Removed == Link->DataSource;
+}
+
 // The master at the top of the table's chain (the table itself without one).
 inline TKwTable* TopMaster(TKwTable* T) {
   TKwCustomQuery* q = T;
@@ -49,9 +55,7 @@ inline void Include(TKwCustomControl* C, TEditMode M, bool On) {
 
 // A control's link loses its table when the table is freed.
 inline void DropRemovedTable(TComponent* Self, TKwDataLink* Link, TComponent* Removed, TOperation Operation) {
-  if (!Self->ComponentState().Contains(csDestroying) && Operation == opRemove && Link &&
-      Removed == Link->DataSource)
-    Link->SetDataSource(nullptr);
+  if (TableRemoved(Self, Link, Removed, Operation)) Link->SetDataSource(nullptr);
 }
 
 }  // namespace kwdbctrls

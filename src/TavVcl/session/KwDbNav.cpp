@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbCtrls_p.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -86,9 +87,7 @@ void TKwDbNav::SetDataSource(TKwTable* Table) {
 }
 
 void TKwDbNav::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource &&
-      !ComponentState().Contains(csDestroying))
-    SetDataSource(nullptr);
+  if (kwdbctrls::TableRemoved(this, FDataLink.get(), AComponent, Operation)) SetDataSource(nullptr);
   TKwCustomNav::Notification(AComponent, Operation);
 }
 

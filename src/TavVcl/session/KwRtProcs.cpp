@@ -33,6 +33,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwDbNav.h"
@@ -512,7 +513,8 @@ void DoInitialization() {
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
                    &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass(),
-                   &TKwDbScrollBox::StaticClass(), &TKwDbMemo::StaticClass()});
+                   &TKwDbBrowse::StaticClass(), &TKwDbPosition::StaticClass(), &TKwDbScrollBox::StaticClass(),
+                   &TKwDbMemo::StaticClass()});
 }
 
 void DoFinalization() {

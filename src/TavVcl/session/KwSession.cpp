@@ -10,7 +10,10 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/foundation/KwWindows.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwKeyProcessor.h"
@@ -584,15 +587,34 @@ bool HandleChangeKey(TControl*, uint16_t Key, TKwTable* Table, TKwField* Field) 
 
 void PrintFormTab(TForm* Form, const std::string& Tabs) {
   if (!Form) return;
-  // Tab sheets and browses of the data controls are not part of this
-  // build: every item of Tabs prints the form as it shows.
-  (void)Tabs;
-  TBitmap image;
-  PaintTo(Form, image);
-  TPrinter* p = Printer();
-  p->BeginDoc();
-  const double scale = static_cast<double>(p->PixelsPerInch()) / (Screen ? Screen->PixelsPerInch() : 96);
-  p->Canvas().StretchDraw(TRect(0, 0, static_cast<int>(image.Width() * scale), static_cast<int>(image.Height() * scale)),
-                          image);
-  p->EndDoc();
+  if (Trim(Tabs).empty()) return PrintForm(Form);
+  // Every state printed is one page of one document: a file printer keeps them all.
+  std::vector<std::unique_ptr<TKwEnhBitmap>> images;
+  auto snap = [&] {
+    Form->Update();
+    images.push_back(GetClientFormImage(Form));
+  };
+  auto items = LoadLig(Tabs, ",");
+  for (int i = 0; i < items->Count(); ++i) {
+    auto parts = LoadLig(items->Get(i), ":");
+    if (parts->Count() == 0) continue;
+    auto* sheet = dynamic_cast<TKwTabSheet*>(Form->FindComponent(parts->Get(0)));
+    if (!sheet) continue;
+    for (TControl* c = sheet; c; c = c->Parent())
+      if (auto* s = dynamic_cast<TKwTabSheet*>(c); s && s->PageControl()) s->PageControl()->SetActivePage(s);
+    auto* browse = parts->Count() > 1 ? dynamic_cast<TKwDbBrowse*>(Form->FindComponent(parts->Get(1))) : nullptr;
+    TKwTable* table = browse ? browse->DataSource() : nullptr;
+    if (table) table->GoTop();
+    snap();
+    if (!table) continue;
+    auto pageDown = [&] {
+      Word key = VK_NEXT;
+      browse->KeyDown(key, {});
+    };
+    pageDown();
+    for (int noted = table->CurrentRow; pageDown(), table->CurrentRow != noted; noted = table->CurrentRow) snap();
+  }
+  std::vector<TBitmap*> pages;
+  for (auto& image : images) pages.push_back(image.get());
+  PrintBitmaps(pages, ScreenLogicalDpi());
 }

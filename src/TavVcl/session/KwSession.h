@@ -151,8 +151,10 @@ class TKwTable;
 // dsEdit during key entry: posts the table directly when the parameter
 // "IntegrityUpdate" is on and the user confirms. True when Key was handled.
 bool HandleChangeKey(TControl* Control, uint16_t Key, TKwTable* Table, TKwField* Field);
-// Prints the form's client image on one page; Tabs names tab sheets to
-// show first ("sheet[:browse]", comma-separated).
+// Prints the form's client image; Tabs names the tab sheets to print
+// ("sheet[:browse]", comma-separated), each shown in turn, and with a
+// browse once per page of its rows (Page Down until the row stays). All
+// images are pages of one document.
 void PrintFormTab(TForm* Form, const std::string& Tabs);
 
 // The text of a browse's shown columns for the navigator's search: each

@@ -44,6 +44,9 @@ public:
   bool InAutoCalc = false;
   std::string AutoCalcList;
   TComponent* Navigator = nullptr;
+  // A double click in its browse closes the modal form with OK (a modal
+  // opening with DblClickClose, a form shown to pick a value).
+  bool DblClickCloses = false;
   TKwDataLinks Links;
   bool CancelReadOnly = false;
   bool NoParent = false;

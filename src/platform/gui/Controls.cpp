@@ -2177,10 +2177,10 @@ void SimulateClick(TControl* Control, int X, int Y, TMouseButton Button, TShiftS
   SimulateMouseDown(Control, Button, X, Y, Shift);
   SimulateMouseUp(Control, Button, X, Y, Shift);
 }
-void SimulateDblClick(TControl* Control, int X, int Y) {
-  SimulateClick(Control, X, Y);
-  SendMouse(QEvent::MouseButtonDblClick, Control, X, Y, Qt::LeftButton, {});
-  SimulateMouseUp(Control, mbLeft, X, Y);
+void SimulateDblClick(TControl* Control, int X, int Y, TShiftState Shift) {
+  SimulateClick(Control, X, Y, mbLeft, Shift);
+  SendMouse(QEvent::MouseButtonDblClick, Control, X, Y, Qt::LeftButton, Shift);
+  SimulateMouseUp(Control, mbLeft, X, Y, Shift);
 }
 void SimulateMouseWheel(TControl* Control, int WheelDelta, int X, int Y, TShiftState Shift) {
   TPoint screen = Control->ClientToScreen({X, Y});

@@ -693,7 +693,7 @@ void SimulateMouseMove(TControl* Control, int X, int Y, TShiftState Shift = {});
 void SimulateMouseDown(TControl* Control, TMouseButton Button, int X, int Y, TShiftState Shift = {});
 void SimulateMouseUp(TControl* Control, TMouseButton Button, int X, int Y, TShiftState Shift = {});
 void SimulateClick(TControl* Control, int X, int Y, TMouseButton Button = mbLeft, TShiftState Shift = {});
-void SimulateDblClick(TControl* Control, int X, int Y);
+void SimulateDblClick(TControl* Control, int X, int Y, TShiftState Shift = {});
 void SimulateMouseWheel(TControl* Control, int WheelDelta, int X, int Y, TShiftState Shift = {});
 // The mouse leaves every window.
 void SimulateMouseLeave();

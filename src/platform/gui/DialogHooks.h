@@ -53,6 +53,10 @@ struct TDialogHooks {
   std::function<void(TControl* Control)> FocusControl;
   // Asks the application to end once its message loop regains control.
   std::function<void()> TerminateApplication;
+  // The printer-setup dialog of the process's printer (printer, paper,
+  // orientation, copies); true when confirmed. Unset: printing goes on to
+  // the printer as it is set.
+  std::function<bool()> PrinterSetup;
 };
 
 // The table in use; its members are empty until the GUI layer sets them.

@@ -1,4 +1,5 @@
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Printers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -323,6 +324,7 @@ bool SetStandardDialogs(TDialogHooks& hooks, bool all) {
   changed |= FillEntry(hooks.QueryFilter, ShowQueryFilter, all);
   changed |= FillEntry(hooks.SelectFromMatrice, ShowSelectFromMatrice, all);
   changed |= FillEntry(hooks.SelectColor, SelectColorBox, all);
+  changed |= FillEntry(hooks.PrinterSetup, [] { return ShowPrinterSetup(*Printer()); }, all);
   return changed;
 }
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gui/Forms.h"
@@ -161,6 +163,24 @@ TCanvas& TPrinter::Canvas() {
 TPrinter* Printer() {
   static TPrinter* printer = new TPrinter();
   return printer;
+}
+
+bool ShowPrinterSetup(TPrinter& Printer) {
+  if (Printer.FPrinting) throw EInvalidOperation("Impression en cours");
+  Printer.Configure();
+  QPrinter* p = Printer.FImpl->Target();
+  QPrintDialog dialog(p);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (Printer.FFileName.empty()) {
+    const auto names = Printer.Printers();
+    const auto at = std::find(names.begin(), names.end(), p->printerName().toStdString());
+    Printer.FPrinterIndex = at == names.end() ? -1 : static_cast<int>(at - names.begin());
+  }
+  for (const TPaper& paper : kPapers)
+    if (p->pageLayout().pageSize().id() == paper.Id) Printer.FPaperSize = paper.Name;
+  Printer.FOrientation = p->pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+  Printer.SetCopies(p->copyCount());
+  return true;
 }
 
 void ShowPrintPreview(const std::string& Caption, const std::function<void(TPrinter&)>& Render) {

@@ -56,6 +56,7 @@ public:
 
 private:
   friend void ShowPrintPreview(const std::string&, const std::function<void(TPrinter&)>&);
+  friend bool ShowPrinterSetup(TPrinter&);
   void Configure() const;
   std::unique_ptr<TPrinterImpl> FImpl;
   int FPrinterIndex = -1;
@@ -70,6 +71,10 @@ private:
 
 // The process's printer object.
 TPrinter* Printer();
+
+// The platform's printer-setup dialog on Printer: true when confirmed, the
+// choices then taken into it (a file printer keeps its file).
+bool ShowPrinterSetup(TPrinter& Printer);
 
 // A modal preview of a document: Render draws the pages on the printer it is
 // given (BeginDoc and EndDoc are done around it); the window offers to print.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionServer.h"
+#include "ArticleFormServer.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -25,20 +25,13 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-class TArticleItem : public TKwRtTblItem {
-public:
-  TArticleItem() : TKwRtTblItem(nullptr) {}
-  void GetFieldInfo(const std::string& Bare, TKwRtFieldInfo& Info) override {
-    Info.FieldType = Bare == "ID" ? ftAutoInc : Bare == "NUM" ? ftInteger : ftChar;
-  }
-};
 
 // A browse stand-in: a control that shows the table's columns.
 class TColumnsControl : public TWinControl, public IKwColumnFields {
@@ -51,37 +44,18 @@ public:
 
 using Enabled = std::map<TKwNavBtnStyle, bool>;
 
-class NavOnServer : public sesstest::SessionServerTest {
+class NavOnServer : public sesstest::ArticleFormTest {
 protected:
   void SetUp() override {
-    sesstest::SessionServerTest::SetUp();
-    SavedManager = KwTblManager;
-    KwTblManager = &Manager;
-    Manager.RegisterItem("Tbl00001", "TBLarticle", "ART_", &Article);
-    TDialogHooks hooks = DialogHooks();
-    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
-      Boxes.push_back(R.Text);
-      return Answer;
-    };
-    SavedHooks = SetDialogHooks(hooks);
-    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE VARCHAR(30), "
-         "ART_LIB VARCHAR(30), ART_NUM INT)");
+    sesstest::ArticleFormTest::SetUp();
+    InstallHooks();
     Exec("INSERT INTO TBLarticle (ART_CODE, ART_LIB, ART_NUM) VALUES ('AB1', 'Vis', 1), ('AB2', 'Ecrou', 2), "
          "('CD3', 'Clou', 3)");
-    Form = TForm::CreateNew(nullptr);
     Form->SetBounds(0, 0, 600, 400);
-    Table = new TKwTable(Form);
-    Table->SetName("TBLart");
     Table->SqlText = "SELECT ART_ID, ART_CODE, ART_LIB, ART_NUM FROM TBLarticle ORDER BY ART_ID";
     Nav = new TKwDbNav(Form);
     Nav->SetParent(Form);
     Nav->SetBounds(0, 0, 400, 22);
-  }
-  void TearDown() override {
-    delete Form;
-    SetDialogHooks(SavedHooks);
-    KwTblManager = SavedManager;
-    sesstest::SessionServerTest::TearDown();
   }
   void Bind() {
     Table->SetActive(true);
@@ -123,14 +97,6 @@ protected:
     return r;
   }
 
-  TKwTblManager Manager;
-  TKwTblManager* SavedManager = nullptr;
-  TArticleItem Article;
-  TDialogHooks SavedHooks;
-  std::vector<std::string> Boxes;
-  int Answer = 0;
-  TForm* Form = nullptr;
-  TKwTable* Table = nullptr;
   TKwDbNav* Nav = nullptr;
 };
 
@@ -213,6 +179,32 @@ TEST_F(NavOnServer, EditStatesShowTheirPageAndCaption) {
     if (auto* b = dynamic_cast<TKwNavBut*>(Nav->Page(cmEdit)->Controls(i))) EXPECT_FALSE(b->Visible());
   Nav->SetEditing(false);
   Table->SetMasterSource(nullptr);
+}
+
+TEST_F(NavOnServer, ShiftAddKeepsTheRangeValue) {
+  // ART_NUM is a range column of the dictionary.
+  TKwDbColumn range;
+  range.Name = "NUM";
+  range.FieldType = ftRange;
+  TKwDicoHeader t;
+  t.Kind = dcTable;
+  t.Name = "TBLarticle";
+  t.Prefix = "ART";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&range})});
+  Bind();
+  ASSERT_EQ(Table->Field("ART_NUM")->FieldType, ftRange);
+  Table->Go(2);
+  Nav->SetFocus();
+  SimulateKeyDown(VK_SHIFT, {ssShift});
+  ASSERT_TRUE(KeyboardShiftState().Contains(ssShift));
+  Nav->ExecuteStyle(ibsAdd);
+  SimulateKeyUp(VK_SHIFT);
+  ASSERT_EQ(Table->State, dsInsert);
+  EXPECT_EQ(Table->Field("ART_NUM")->GetAsInteger(), 2);
+  Table->Cancel();
+  Nav->ExecuteStyle(ibsAdd);  // without Shift: a plain insert
+  EXPECT_EQ(Table->Field("ART_NUM")->GetAsInteger(), 0);
+  Table->Cancel();
 }
 
 TEST_F(NavOnServer, DeleteAsksItsQuestionUnlessNo) {

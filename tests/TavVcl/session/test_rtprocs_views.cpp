@@ -395,10 +395,9 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
                            "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
                            "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
-                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbScrollBox", "TKwDbMemo"})
+                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbBrowse", "TKwDbPosition",
+                           "TKwDbScrollBox", "TKwDbMemo"})
     EXPECT_NE(GetClass(name), nullptr) << name;
-  for (const char* name : {"TKwDbBrowse", "TKwDbPosition"})
-    EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start
   int hookCalls = 0;
   RtFinalizationHook = [&] { ++hookCalls; };
