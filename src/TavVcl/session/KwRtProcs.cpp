@@ -488,6 +488,22 @@ std::string KwRtFindFormat(const std::string& Name) {
 void DoInitialization() {
   DbVisibleChanging = DbVisibleChanged;
   InstallInterfaceStyles();
+  // A form with a main table and no navigator of its own gets one in the
+  // frame's top bar; a browse's column captions are translated with the
+  // captions of its form.
+  TopBarNavigatorFactory = [](TKwBaseForm* Form, TKwTable* Table) -> TControl* {
+    auto* nav = new TKwDbNav(Form);
+    nav->SetOption("*");
+    nav->SetDataSource(Table);
+    nav->InTopBar = true;
+    return nav;
+  };
+  TranslateColumnsHook = [](TControl* Control, const std::string& Context) {
+    auto* browse = dynamic_cast<TKwDbBrowse*>(Control);
+    if (!browse) return;
+    for (int i = 0; i < browse->ColCount(); ++i)
+      if (!Trim(browse->Captions(i)).empty()) browse->SetCaptions(i, Td(browse->Captions(i), Context));
+  };
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
@@ -520,6 +536,8 @@ void DoInitialization() {
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
   DbVisibleChanging = nullptr;
+  TopBarNavigatorFactory = nullptr;
+  TranslateColumnsHook = nullptr;
   FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;

@@ -12,6 +12,10 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbNav.h"
+#include "TavVcl/session/KwMainMenu.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -409,6 +413,30 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(FindFormatProc("0.0"), "0.0");
   EXPECT_EQ(ResolvePicture("'$QTE$'"), "# ##0.00");
   EXPECT_TRUE(DbVisibleChanging);  // the session hears what pages and panels show
+  {
+    // A form with a main table and no navigator gets one for the top bar;
+    // a browse's non-blank column captions are translated with its form's.
+    std::unique_ptr<TKwBaseForm> form(new TKwBaseForm(nullptr));
+    form->SetName("FRMarticle");
+    auto* table = new TKwTable(form.get());
+    ASSERT_TRUE(TopBarNavigatorFactory);
+    auto* nav = dynamic_cast<TKwDbNav*>(TopBarNavigatorFactory(form.get(), table));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->Owner(), form.get());
+    EXPECT_EQ(nav->DataSource(), table);
+    EXPECT_TRUE(nav->InTopBar);
+    auto* browse = new TKwDbBrowse(form.get());
+    browse->SetParent(form.get());
+    browse->SetColDef("0~Code~98~ART_CODE~Libellé~248~ART_DESI1");
+    ASSERT_EQ(browse->ColCount(), 2);
+    browse->SetCaptions(1, " ");
+    auto saved = TdHook;
+    TdHook = [](const std::string& Text) { return "<" + Text + ">"; };
+    TranslateControl(form.get());
+    TdHook = saved;
+    EXPECT_EQ(browse->Captions(0), "<@FRMarticle:Code>");
+    EXPECT_EQ(browse->Captions(1), " ");
+  }
   TKwTblManager* registry = KwTblManager;
   DoInitialization();  // the registries exist: nothing
   EXPECT_EQ(KwTblManager, registry);
