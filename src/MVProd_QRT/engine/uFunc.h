@@ -27,8 +27,11 @@ namespace qrt {
 // The n-th field (from 1) of Text cut at Separator; empty when there are
 // fewer fields, n < 1 or Text is empty.
 std::string ExtraitChamp(const std::string& Text, const std::string& Separator, int N);
-// The last N characters (the whole text when it is shorter).
+// The last N characters (the whole text when it is shorter), the first N
+// characters, and the number of characters (not bytes) of a UTF-8 text.
 std::string Droite(const std::string& Text, int N);
+std::string Gauche(const std::string& Text, size_t N);
+size_t NbCaracteres(const std::string& Text);
 // The number texts with "." and with ",".
 std::string ReelEnTextePoint(double Value);
 std::string ReelEnTexteVirgule(double Value);

@@ -19,20 +19,11 @@
 
 namespace fs = std::filesystem;
 using hvbuilder::CppEscape;
+using hvbuilder::SplitLines;
 
 namespace {
 
 const std::string RULE = "// " + std::string(76, '-');
-
-// The lines of a text: CR LF, CR and LF each end a line; a final line
-// break opens no further line.
-std::vector<std::string> SplitLines(std::string_view Text) {
-  TStringList list;
-  list.SetText(Text);
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
-  return lines;
-}
 
 // The directive that includes one unit of an include list: a unit name
 // gives its header ("KwTools" -> "KwTools.h"); a header named with its
@@ -215,6 +206,24 @@ TStepLog::~TStepLog() {
   LogVerbose(FExitFmt, {BoolToStr(FResult, true), FExtra ? *FExtra : std::string()});
 }
 
+std::vector<std::string> SplitLines(std::string_view Text) {
+  TStringList list;
+  list.SetText(Text);
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
+std::string ProcHeader(std::string_view Head, bool DropComment) {
+  std::string head = AllTrim(Head);
+  if (DropComment) {
+    const size_t slash = head.find("//");
+    if (slash != std::string::npos) head = AllTrim(head.substr(0, slash));
+  }
+  while (!head.empty() && head.back() == ';') head = AllTrim(head.substr(0, head.size() - 1));
+  return head;
+}
+
 void OpenHeader(TKwBuildCode& Code, std::string_view Uses) {
   Code.WriteLine("#pragma once");
   Code.WriteEmptyLine();
@@ -235,7 +244,7 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class) {
   Code.WriteLine("};");
 }
 
-void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines, int Order) {
+void WriteRegistration(TKwBuildCode& Code, const std::vector<std::string>& Lines, int Order) {
   Code.WriteLine("namespace {");
   Code.WriteEmptyLine();
   Code.WriteLine("void Initialize() {");

@@ -19,17 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The declaration text of a procedure for a unit: trimmed, a "//" comment
-// and the blanks before it dropped; a final ";" (which would end the head
-// before its body) dropped too.
 std::string ProcHeader(const TKwCodeItem& Item, bool DropComment) {
-  std::string head = AllTrim(Item.Head);
-  if (DropComment) {
-    const size_t slash = head.find("//");
-    if (slash != std::string::npos) head = AllTrim(head.substr(0, slash));
-  }
-  while (!head.empty() && head.back() == ';') head = AllTrim(head.substr(0, head.size() - 1));
-  return head;
+  return hvbuilder::ProcHeader(Item.Head, DropComment);
 }
 
 // Deletes the object files of unit U<Name> in the CMake build folder, so

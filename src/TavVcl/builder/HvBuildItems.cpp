@@ -63,13 +63,7 @@ std::map<const TKwDicoObject*, int> RegistrationOrders(TBuilder& B, TKwDicoCateg
   return orders;
 }
 
-std::vector<std::string> Lines(const std::string& Text) {
-  TStringList list;
-  list.SetText(Text);
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& Text) { return hvbuilder::SplitLines(Text); }
 
 }  // namespace
 

@@ -300,24 +300,6 @@ void TBuilder::ReadMainUses() {
   LogVerbose("Main uses: %0:s", {FMainUses});
 }
 
-bool TBuilder::BuildMain() { CheckAbort(true); return false; }
-bool TBuilder::BuildFrm() { CheckAbort(true); return false; }
-bool TBuilder::BuildBro() { CheckAbort(true); return false; }
-
-void TBuilder::BuildLib() {
-  if (!FileExists(FContext->OutputPath() + FLibName + ".cpp")) return;
-  std::string name = FLibName;
-  BuildProject(name, "dll");
-  FLibName = name;
-}
-
-void TBuilder::BuildDpr() {
-  std::string name = FContext->ProjectName();
-  FExeName = name;
-  BuildProject(name, "exe");
-  FExeName = name;
-}
-
 bool TBuilder::Build(const TVersionInfos& Pattern) {
   LogVerbose(">>> TBuilder.Build(incVersionPattern: %0:s)", {TVersionInfosHelper::ToString(Pattern, vpBuild)});
   FAborted = false;

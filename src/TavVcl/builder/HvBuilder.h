@@ -182,6 +182,9 @@ public:
   // declarations (extern "C"), Part 2 their declarations, Part 3 their
   // bodies with markers and no hooks. Nothing without CODlib.
   void WriteLibraryProcs(TKwBuildCode& Writer, int Part, bool Private) const;
+  // The program's name registrations: RegisterNames_1 ... of 1000
+  // dictionary objects each, users and reports left out; the count.
+  int WriteNameRegistrations(TKwBuildCode& Writer);
   // Text, " v" and the application's version in four parts.
   std::string VersionCaption(const std::string& Text) const;
 
@@ -216,6 +219,18 @@ protected:
   // The companion library and the program (BuildDpr sets ExeName).
   virtual void BuildLib();
   virtual void BuildDpr();
+  // The program's or the library's resource: its version information
+  // (and the program's icon), written again only when the compiled file's
+  // version is not the application's.
+  virtual void BuildRes(const std::string& Name, bool ForLibrary);
+
+  // Compiles the library (or the program) Name with its resource and
+  // tells it; Name becomes the compiled file.
+  void CompileTarget(std::string& Name, bool Library);
+  // The units of every form (dcForm) or browse (dcBrowse) object.
+  bool WriteFormUnits(TKwDicoCategory Kind);
+  // The main form's description: a bare design form, maximized.
+  std::string MainFormText() const;
 
   std::string FExeName;
   std::string FLibName;

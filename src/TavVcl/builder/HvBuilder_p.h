@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TavVcl/foundation/HvLogger.h"
 
@@ -44,6 +45,14 @@ class TStepLog {
   const std::string* FExtra;
 };
 
+// The lines of a text: CR LF, CR and LF each end a line; a final line
+// break opens no further line.
+std::vector<std::string> SplitLines(std::string_view Text);
+// A procedure's declaration for a unit: trimmed, with DropComment a "//"
+// comment and the blanks before it dropped; a final ";" (which would end
+// the head before its body) dropped too.
+std::string ProcHeader(std::string_view Head, bool DropComment);
+
 // The opening of a generated header: "#pragma once" and its include list.
 void OpenHeader(TKwBuildCode& Code, std::string_view Uses);
 // The opening of a generated source: the include of its own header.
@@ -56,6 +65,6 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class);
 // unit loads (the counterpart of "initialization Initialize;"). Order > 0
 // gives the registrar that initialisation priority (101 and up), so that
 // units register in the dictionary's order whatever the link order.
-void WriteRegistration(TKwBuildCode& Code, std::initializer_list<std::string> Lines, int Order = 0);
+void WriteRegistration(TKwBuildCode& Code, const std::vector<std::string>& Lines, int Order = 0);
 
 }  // namespace hvbuilder

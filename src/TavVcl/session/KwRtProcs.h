@@ -139,6 +139,24 @@ public:
 };
 // Never nullptr; the opener's defaults until a unit installs its own.
 extern TKwOpenerParts* OpenerParts;
+// Parts installed over those before (OpenerParts at construction): every
+// question the derived unit does not answer goes on to them.
+class TKwChainedOpenerParts : public TKwOpenerParts {
+public:
+  TKwChainedOpenerParts();
+  TKwTable* NavigatorTable(TComponent* C) override;
+  bool IsBrowse(TComponent* C) override;
+  TKwTable* BrowseTable(TComponent* C) override;
+  void SetBrowseToForm(TComponent* Browse, const std::string& FormName) override;
+  void SetDblClickCloses(TKwTable* Table, bool Value) override;
+  bool PrepareControl(TKwBaseForm* Form, TComponent* C) override;
+  void ArrangeNavigator(TKwBaseForm* Form) override;
+  bool RunAfterF4(TComponent* LookupControl) override;
+  bool ActivateInsidePanel(const std::string& Name) override;
+
+protected:
+  TKwOpenerParts* FNext;
+};
 
 // The items of a parameter text split at Delimiter, blanks and control
 // characters trimmed around each and at the end.

@@ -51,6 +51,9 @@ public:
   int32_t DesignVersion = 106;
   std::string DesignTableId;
   bool DesignFlag = false;
+  // Set by the studio on the tables of the form it designs: only those
+  // are declared in the form's interface.
+  bool DesignTable = false;
   std::string DesignLink;
   std::string DesignText1, DesignText2;
   bool DesignFlag2 = false;

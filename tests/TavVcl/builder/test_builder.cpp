@@ -83,7 +83,12 @@ TEST_F(BuildDriver, NotificationSequenceAndSteps) {
   for (int i = 0; i < 3; ++i) want.push_back("check none");
   want.push_back("before none Génération de TBLart");
   for (int i = 0; i < 7; ++i) want.push_back("check none");
-  want.push_back("check none");  // the end of the program's compiler run
+  // The program: its file, its resource, its compiler run.
+  for (const char* e : {"before none Génération du DPR de Demo v1.0.0.1",
+                        "before none Génération de la ressource de Demo v1.0.0.1", "check none",
+                        "before none Compilation de Demo v1.0.0.1", "check none",
+                        "after none Compilation de Demo v1.0.0.1 terminée"})
+    want.push_back(e);
   EXPECT_EQ(FEvents, want);
   EXPECT_EQ(b->ExeName(), Out("Demo"));
   EXPECT_EQ(b->LogFileName(), Out("Demo.log"));
@@ -269,7 +274,7 @@ TEST_F(BuildDriver, PathsAndCleaning) {
   ASSERT_TRUE(Builder(Context())->Build(TVersionInfos{}));
   EXPECT_TRUE(FileExists(Out("UTBLart.cpp")) && FileExists(Out("UOwn.h")));
   ASSERT_TRUE(Builder(Context(), BuildRequest(brGenerate))->Build(TVersionInfos{}));
-  EXPECT_EQ(FEvents.back(), "check none");
+  EXPECT_TRUE(StartsStr("after none Compilation de Demo v", FEvents.back())) << FEvents.back();
   for (const char* f : {"UTBLart.cpp", "UTBLart.h", "Demo_lib.so", "UOwn.DCX", "UOwn.h", "build/x.o"})
     EXPECT_FALSE(FileExists(Out(f))) << f;
   EXPECT_TRUE(FileExists(Out("notes.txt")));

@@ -140,9 +140,9 @@ TEST_F(CompilerRun, FullRebuildLibraryAndTheCMakeProject) {
   Run();
   Run(BuildRequest(brConstruct));
   EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\nconfigure\nbuild Demo --clean-first\n");
-  // With its project file, the companion library is compiled first.
+  // With its code object, the companion library is compiled first.
   DeleteFile(FDir.File("tools/args.txt"));
-  WriteFile(Out("Demo_lib.cpp"), "\n");
+  AddObject(dcCode, "CODlib");
   Run();
   EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo_lib\nconfigure\nbuild Demo\n");
   std::string lists = ReadFile(Out("CMakeLists.txt"));

@@ -45,14 +45,14 @@ class TUnitsBuilder : public TBuilder {
     return TBuilder::BuildMain();
   }
   void BuildDpr() override {
-    if (!Program.empty()) {
-      const std::string out = GetContext()->OutputPath();
-      WriteFile(out + GetContext()->ProjectName() + ".cpp", Program);
-      WriteFile(out + "FieldInfoDump.h",
-                ReadFile(std::string(TAV_SOURCE_DIR) + "/tests/TavVcl/builder/FieldInfoDump.h"));
-      for (const auto& [name, text] : Files) WriteFile(out + name, text);
-    }
-    TBuilder::BuildDpr();
+    if (Program.empty()) return TBuilder::BuildDpr();
+    const std::string out = GetContext()->OutputPath();
+    WriteFile(out + GetContext()->ProjectName() + ".cpp", Program);
+    WriteFile(out + "FieldInfoDump.h",
+              ReadFile(std::string(TAV_SOURCE_DIR) + "/tests/TavVcl/builder/FieldInfoDump.h"));
+    for (const auto& [name, text] : Files) WriteFile(out + name, text);
+    FExeName = GetContext()->ProjectName();
+    BuildProject(FExeName, "exe");
   }
 };
 

@@ -50,7 +50,8 @@ protected:
     WriteFile(GetContext()->OutputPath() + GetContext()->ProjectName() + ".cpp",
               "#include \"UCODcalc.h\"\n#include \"KwText.h\"\n"
               "int main() { return Total(2, 3) + static_cast<int>(AllTrim(\"  \").size()); }\n");
-    TBuilder::BuildDpr();
+    FExeName = GetContext()->ProjectName();
+    BuildProject(FExeName, "exe");
   }
 };
 
