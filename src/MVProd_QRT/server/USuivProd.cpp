@@ -6,6 +6,8 @@
 #include "MVProd_QRT/pages/UPause.h"
 #include "MVProd_QRT/pages/UROF.h"
 #include "MVProd_QRT/pages/UTpsDiv.h"
+#include "MVProd_QRT/pages/uDuree.h"
+#include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/pages/uOF.h"
 
 namespace qrt {
@@ -27,6 +29,7 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   FCoProd = static_cast<TIWCoProd*>(Own(std::make_unique<TIWCoProd>(Session)));
   FTpsDiv = static_cast<TIWTpsDiv*>(Own(std::make_unique<TIWTpsDiv>(Session)));
   FROF = static_cast<TIWROF*>(Own(std::make_unique<TIWROF>(Session)));
+  FDuree = static_cast<TIWduree*>(Own(std::make_unique<TIWduree>(Session)));
 
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
@@ -85,6 +88,11 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   btnProgramme->OnClick = [this] { OuvreInfo("PROGRAMME", "OFs PAR PROGRAMME", false, false, true); };
   btnSynthese->OnClick = [this] { OuvreInfo("SYNTHESE", "EDITION SYNTHESE", true, false, false); };
   btnCoProd->OnClick = [this] { btnCoProdClick(); };
+  btnDuree->OnClick = [this] {
+    FDuree->Prepare("DUREE", kCodeOF, "SAISIE DUREE");
+    FDuree->edtDate->SetText(DateHeureEnTexte(Maintenant()).substr(0, 10));
+    FDuree->Present(FDuree->edtDate);
+  };
   btnRecOF->OnClick = [this] {
     FROF->Prepare("REC_OF", kCodeOF, "Réception");
     FROF->Present();

@@ -20,6 +20,7 @@ class TIWOF;
 class TIWPause;
 class TIWROF;
 class TIWTpsDiv;
+class TIWduree;
 
 class TIWSuivProd : public TIWAppForm {
  public:
@@ -40,6 +41,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* CoProd() const { return FCoProd; }
   TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
   TIWROF* ROF() const { return FROF; }
+  TIWduree* Duree() const { return FDuree; }
 
  private:
   void IWButton1Click();
@@ -61,6 +63,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* FCoProd;
   TIWTpsDiv* FTpsDiv;
   TIWROF* FROF;
+  TIWduree* FDuree;
 };
 
 }  // namespace qrt
