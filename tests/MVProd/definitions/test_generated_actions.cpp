@@ -572,19 +572,18 @@ TEST_F(GeneratedActions, TheMainMenuOnTheMenuBar) {
 
   // The form as painted holds its bar; the bar is painted again over it
   // with the open entry highlighted, the open menu below.
+  // The workshop menu opened in the menu's loop: the window with its bar,
+  // the open entry highlighted, and the popup below it.
   TBitmap shot, popup;
-  PaintTo(form.get(), shot);
-  const int height = menu->Bar()->BarHeight();
-  const TRect barRect = Rect(0, 0, shot.Width(), height);
-  const TRect item = menu->Bar()->BarItemRect(barRect, workshop);
   WhenModal([&] {
-    menu->Bar()->PaintBar(shot.Canvas(), barRect);
-    PaintOpenPopup(popup);
-    SimulatePopupKey(VK_ESCAPE);
+    PaintTo(form.get(), shot);
+    if (menu->PopupCount() > 0) PaintTo(menu->Popups(menu->PopupCount() - 1), popup);
+    menu->ExitMenuLoop();
   });
-  const TPoint origin = form->ClientOrigin();
-  menu->Bar()->BarPress(barRect, {item.Left + 4, item.Top + 4}, {origin.X, origin.Y - height});
+  menu->EnterMenuLoop(static_cast<TKwMenuItem*>(workshop));
   ASSERT_GT(popup.Height(), 0);
+  const int height = menu->Bar()->BarHeight();
+  const TRect item = menu->Bar()->BarItemRect(Rect(0, 0, shot.Width(), height), workshop);
   shot.Canvas().Draw(item.Left, height, popup);
   const char* dir = std::getenv("TAV_MENU_DIR");
   shot.SaveToFileAs(std::string(dir && *dir ? dir : testing::TempDir().c_str()) + "/menu-main-atelier.png");
