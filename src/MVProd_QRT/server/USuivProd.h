@@ -15,6 +15,18 @@
 namespace qrt {
 
 class TIWCoProd;
+class TIWEntreFour;
+class TIWFinAffaire;
+class TIWFinPalette;
+class TIWHorsLigne;
+class TIWLocalisation;
+class TIWMontageBobine;
+class TIWReceptionBobine;
+class TIWSortieFour;
+class TIWTrf;
+class TIWVerifFour;
+class TIWVisuLocalisation;
+class TIWdebutAffaire;
 class TIWInfo;
 class TIWOF;
 class TIWPause;
@@ -40,6 +52,18 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* CoProd() const { return FCoProd; }
   TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
   TIWROF* ROF() const { return FROF; }
+  TIWTrf* Trf() const { return FTrf; }
+  TIWMontageBobine* MontageBobine() const { return FMontageBobine; }
+  TIWReceptionBobine* ReceptionBobine() const { return FReceptionBobine; }
+  TIWFinPalette* FinPalette() const { return FFinPalette; }
+  TIWdebutAffaire* DebutAffaire() const { return FDebutAffaire; }
+  TIWFinAffaire* FinAffaire() const { return FFinAffaire; }
+  TIWHorsLigne* HorsLigne() const { return FHorsLigne; }
+  TIWLocalisation* Localisation() const { return FLocalisation; }
+  TIWVisuLocalisation* VisuLocalisation() const { return FVisuLocalisation; }
+  TIWEntreFour* EntreFour() const { return FEntreFour; }
+  TIWSortieFour* SortieFour() const { return FSortieFour; }
+  TIWVerifFour* VerifFour() const { return FVerifFour; }
 
  private:
   void IWButton1Click();
@@ -53,6 +77,10 @@ class TIWSuivProd : public TIWAppForm {
   void OuvreInfo(const char* Mode, const char* Titre, bool Badge, bool OF, bool Programme);
   void btnCoProdClick();
   void OuvreDivers(const char* Mode, const char* Titre);
+  // The stock, reel, pallet, job, plate and furnace pages.
+  void OuvreStock();
+  void OuvrePlaques();
+  void OuvreFour();
 
   std::vector<TIWButton*> FBoutons;
   TIWOF* FOF;
@@ -61,6 +89,18 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* FCoProd;
   TIWTpsDiv* FTpsDiv;
   TIWROF* FROF;
+  TIWTrf* FTrf;
+  TIWMontageBobine* FMontageBobine;
+  TIWReceptionBobine* FReceptionBobine;
+  TIWFinPalette* FFinPalette;
+  TIWdebutAffaire* FDebutAffaire;
+  TIWFinAffaire* FFinAffaire;
+  TIWHorsLigne* FHorsLigne;
+  TIWLocalisation* FLocalisation;
+  TIWVisuLocalisation* FVisuLocalisation;
+  TIWEntreFour* FEntreFour;
+  TIWSortieFour* FSortieFour;
+  TIWVerifFour* FVerifFour;
 };
 
 }  // namespace qrt
