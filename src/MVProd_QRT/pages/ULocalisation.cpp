@@ -59,8 +59,9 @@ void TIWLocalisation::EdtNumOFSubmit() {
   std::string NumOF, Operation;
   DecoupeOFSansPoint(EdtNumOF->Text(), NumOF, Operation);
   if (NumOF.empty()) {
-    // A serial number keyed directly.
+    // A serial number keyed directly: the location waits for it.
     T.NumOF.clear();
+    Montre({lbLigne, EdtLigne, lbRang, EdtRang, lbNiveau, EdtNiveau}, false);
     Active({LbNumSerie, EdtNumSerie}, EdtNumSerie);
     return;
   }
@@ -121,7 +122,7 @@ void TIWLocalisation::EdtNumSerieSubmit() {
     }
     EdtCart->SetText(T.CodeArticle);
     EdtDesArt->SetText(T.DesiArticle);
-    Montre({lbCart, EdtCart, EdtDesArt, lbRang, EdtRang, lbNiveau, EdtNiveau}, true);
+    Montre({lbCart, EdtCart, EdtDesArt}, true);
   }
   Active({lbLigne, EdtLigne}, EdtLigne);
 }
