@@ -20,6 +20,7 @@ TIWHorsLigne::TIWHorsLigne(TIWSession& Session) : TIWTransacPage(Session, "IWHor
   AddNumOF(125);
   EdtDesArt = AddArticle(170);
   EdtNumTole = AddChamp(lbNumTole, "lbNumTole", "Numéro TOLE/BF", "EdtNumTole", 215, [this] { EdtNumToleSubmit(); });
+  lbNumTole->SetFontSize(11);
   EdtLONGUEURHL = AddChamp(lblongueurHL, "lblongueurHL", "Longueur HL", "EdtLONGUEURHL", 260,
                            [this] { EdtLONGUEURHLSubmit(); });
   EdtLARGEURHL = AddChamp(lblargeurHL, "lblargeurHL", "Largeur HL", "EdtLARGEURHL", 305,
