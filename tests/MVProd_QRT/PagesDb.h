@@ -13,6 +13,7 @@
 #include "MVProd_QRT/pages/UPause.h"
 #include "MVProd_QRT/pages/UROF.h"
 #include "MVProd_QRT/pages/UTpsDiv.h"
+#include "MVProd_QRT/pages/uDuree.h"
 #include "MVProd_QRT/pages/UPresence.h"
 #include "MVProd_QRT/pages/URc.h"
 #include "MVProd_QRT/pages/uOF.h"

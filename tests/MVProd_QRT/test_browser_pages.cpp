@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "PagesDb.h"
 #include "WebDriver.h"
 
@@ -73,14 +74,23 @@ class WebPagesBrowser : public webtest::PagesDbTest {
                  "document.getElementById('__lock').style.display==='none'");
   }
   // A post by Enter in the field or by a click, then the new page loaded.
+  // The page's text is told when the element cannot take the input.
   static void Enter(const std::string& Id, const std::string& Text) {
     Driver->Script("window.__avant=1");
-    Driver->Type(Driver->Find("#" + Id), Text + "\uE007");
+    try {
+      Driver->Type(Driver->Find("#" + Id), Text + "\uE007");
+    } catch (const std::exception& E) {
+      FAIL() << Id << " : " << E.what() << "\n" << Body();
+    }
     ASSERT_TRUE(Loaded()) << Id;
   }
   static void Press(const std::string& Id) {
     Driver->Script("window.__avant=1");
-    Driver->Click(Driver->Find("#" + Id));
+    try {
+      Driver->Click(Driver->Find("#" + Id));
+    } catch (const std::exception& E) {
+      FAIL() << Id << " : " << E.what() << "\n" << Body();
+    }
     ASSERT_TRUE(Loaded()) << Id;
   }
   // Waits for the element, after a close delay for instance.
@@ -362,4 +372,115 @@ TEST_F(WebPagesBrowser, StockPalletPlateAndFurnacePagesWriteTheirRowsAndFiles) {
   EXPECT_EQ(Val("EdtPosition"), "\"2\"");
   Driver->Screenshot(Shot("web-furnace-check.png"));
   EXPECT_EQ(Cadre(*Driver), "\"OF : OF1 DEJA TRAITE\\r\\nFICHIER TROUVE : " + Noms[0] + "\"");
+}
+
+TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPages) {
+  Exec("INSERT INTO TBLsyscodmov VALUES (300, 'ATE_NET', 'Nettoyage', 'X', '', '')");
+  Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE DUREE=OUI\nSAISIE DIVERS=OUI\nSAISIE COPRODUITS=OUI\n"
+        "VISU QTE=OUI\n");
+  Press("BtnSuivProd");
+  Driver->Screenshot(Shot("web-dashboard-options.png"));
+
+  // A miscellaneous time started, shown among the bookings in progress, ended.
+  Press("btnDebDiv");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumDiv", "NET");
+  EXPECT_EQ(Val("EdtDesDiv"), "\"Nettoyage\"");
+  Driver->Screenshot(Shot("web-miscellaneous-time.png"));
+  Press("btnValid");
+  Wait("btnEncours");
+  Press("btnEncours");
+  Enter("edtMatr", "B100");
+  EXPECT_NE(Val("lbSituCde").find("Divers ATE_NET : Nettoyage depuis le"), std::string::npos) << Val("lbSituCde");
+  Driver->Screenshot(Shot("web-information-bookings.png"));
+  Press("btnRet");
+  Press("btnFinDiv");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumDiv", "NET");
+  Press("btnValid");
+  Wait("btnDuree");
+  EXPECT_EQ(Rows("1 = 1"), "300/0/F/0/0");
+
+  // A duration on an operation.
+  Press("btnDuree");
+  // Typed over the day proposed.
+  Driver->Script("document.getElementById('edtDate').select()");
+  Enter("edtDate", "16/12/2026");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtDuree", "1h30");
+  Driver->Screenshot(Shot("web-duration.png"));
+  Press("btnValid");
+  Wait("btnCoProd");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_DATHFIN, ZAT_TPPASS) FROM TBLresat WHERE ZAT_SCM_ID = 125"),
+            "16/12/2026/1.5");
+
+  // A co-product.
+  Press("btnCoProd");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtCart", "PC1");
+  Enter("EdtQPro", "0");
+  EXPECT_TRUE(Until("document.getElementById('__frame').style.display==='block'"));
+  EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"Saisir une quantité\"");
+  Driver->Click(Driver->Find("#__frameok"));
+  Enter("EdtQPro", "3");
+  Driver->Screenshot(Shot("web-co-product.png"));
+  Press("btnValid");
+  Wait("btnRecOF");
+  EXPECT_EQ(Rows("ZAT_SCM_ID = 29"), "29/1000/F/3/0");
+
+  // A reception of the OF, on which a start is running.
+  Press("btnDebOF");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Press("btnValid");
+  Wait("btnRecOF");
+  Press("btnRecOF");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1");
+  EXPECT_EQ(Val("EdtQDec"), "\"50\"");
+  Enter("EdtQPro", "8");
+  Enter("EdtQReb", "0");
+  Driver->Screenshot(Shot("web-reception.png"));
+  Press("btnValid");
+  Wait("btnSitu");
+  EXPECT_EQ(Value("SELECT TSK_ACTION FROM TBLtask"), "OFR");
+
+  // The situation of the OF.
+  Press("btnSitu");
+  Enter("EdtNumOF", "OF1");
+  EXPECT_NE(Val("lbSituCde").find("Op 10"), std::string::npos) << Val("lbSituCde");
+  Driver->Screenshot(Shot("web-information-situation.png"));
+}
+
+TEST_F(WebPagesBrowser, TheSynthesisIsDownloadedByTheBrowser) {
+  tavtest::TempDir Exchange;
+  std::filesystem::create_directory(Exchange.Path() + "/SYNTHESE");
+  Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE, TIE_DESI) VALUES (5, 'C001', 'Aciéries Réunies')");
+  Exec("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE) VALUES (1, 'CV1', 'A')");
+  Exec("UPDATE TBLligcomde SET CDL_TIE_ID = 5, CDL_CODEORI = 'CV1' WHERE CDL_ID = 100");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (90, 'BF.S77.1')");
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (80, 100, 14)");
+  Exec("INSERT INTO TBLstkmove VALUES (70, 80, 90)");
+  Serve("SAISIE PRESENCE=NON\nQVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Exchange.Path() + "\n");
+  Press("BtnSuivProd");
+  Press("btnSynthese");
+  Enter("edtMatr", "B100");
+  // The browser saves the file under its name, as the server wrote it.
+  std::string Saved;
+  for (int I = 0; I < 100 && Saved.empty(); ++I) {
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Driver->DownloadDir(), Ec))
+      if (E.path().extension() == ".CSV") Saved = E.path().string();
+    if (Saved.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(Saved.empty());
+  std::string Name = std::filesystem::path(Saved).filename().string();
+  EXPECT_EQ(Name.rfind("SYNTHESE_B100_", 0), 0u) << Name;
+  std::string Bytes = webtest::ReadText(Saved);
+  EXPECT_EQ(Bytes, webtest::ReadText(Exchange.Path() + "/SYNTHESE/" + Name));
+  EXPECT_NE(Bytes.find(ToWindows1252("10;;OF1;;;50;Aciéries Réunies;CV1;;;;;;\r\n")), std::string::npos) << Bytes;
+  // The page leaves two seconds later.
+  Wait("btnSynthese");
 }

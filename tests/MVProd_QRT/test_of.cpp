@@ -172,3 +172,52 @@ TEST_F(WebOF, AReceptionOfAnOFWithARunningBookingLeavesItsTask) {
   Do("TimeClose", "timer");
   EXPECT_EQ(S->TopPage(), Dash);
 }
+
+TEST_F(WebOF, APlateMillStartTakesTheIncidentAndThePlatesMeasures) {
+  Open("SAISIE PRESENCE=NON\nQVR40=OUI\n");
+  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID) VALUES (100)");
+  Click("BtnSuivProd");
+  Ouvre("btnDebOF");
+  Submit("EdtNumOF", "OF1.10");
+  EXPECT_EQ(Focus(), "edtIncident");
+  EXPECT_FALSE(Of->btnValid->Visible());
+  Submit("edtIncident", "3");
+  EXPECT_EQ(Focus(), "EdtLONGUEUR");
+  Submit("EdtLONGUEUR", "2000");
+  Submit("EdtLARGEUR", "1500");
+  Submit("EdtEPAISSEUR", "25");
+  // 2000 x 1500 x 25 mm of steel, in tonnes.
+  EXPECT_EQ(Of->EdtPOIDREEL->Text(), "0.58875");
+  EXPECT_EQ(Focus(), "EdtPOIDREEL");
+  Submit("EdtPOIDREEL", "0.59");
+  Submit("EdtQPro", "1");
+  Submit("EdtQReb", "0");
+  Click("btnValid");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_MEMO) FROM TBLresat"), "D/3");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', OFL_COM1, OFL_COM2) FROM TBLligof WHERE OFL_ID = 1001"), "2000x1500x25/0.59");
+  EXPECT_EQ(Value("SELECT CLZ_CAR01 FROM TBLligcomde_p"), "3");
+}
+
+TEST_F(WebOF, TheEndProposesTheRunningBookingOfAnOperatorWhoEndsAutomatically) {
+  Open("SAISIE PRESENCE=NON\nVISU INFO=OUI\n");
+  Click("BtnSuivProd");
+  Click("btnDebOF");
+  Submit("edtMatr", "B200");
+  Submit("EdtNumOF", "OF1.20");
+  Click("btnValid");
+  Do("TimeClose", "timer");
+  Click("btnFinOF");
+  Submit("edtMatr", "B200");
+  EXPECT_EQ(Of->EdtMess1->Text(), "OF1.20 P08  Contrôle");
+  EXPECT_EQ(Of->EdtMess1->Color(), IWRgb(127, 255, 212));
+  EXPECT_EQ(Of->EdtNumOF->Text(), "OF1.20");
+  EXPECT_EQ(Of->EdtPost->Text(), "P08");
+  EXPECT_EQ(Of->EdtDesOp->Text(), "Contrôle");
+  Submit("EdtNumOF", Of->EdtNumOF->Text());
+  Submit("EdtQPro", "4");
+  Submit("EdtQReb", "0");
+  Click("btnValid");
+  EXPECT_EQ(Rows("1 = 1"), "125/1001/F/4/0");
+  Do("TimeClose", "timer");
+  EXPECT_EQ(Of->EdtMess1->Color(), clNone);
+}

@@ -321,3 +321,65 @@ TEST_F(WebPages, ABadgedOperatorStartsPausesResumesAndEndsAnOperation) {
   Submit("EdtNumOF", "OF1.10");
   EXPECT_EQ(Messages(), "Pas de début trouvé");
 }
+
+TEST_F(WebPages, APauseWithItsStopCodeAndTheScannedCodesOfThePausePage) {
+  Open("SAISIE PRESENCE=NON\nSAISIE MOTIF PAUSE=OUI\nTYPE VALIDATION=SCAN\n");
+  Exec("INSERT INTO TBLsyscodmov VALUES (310, 'ATE_CAF', 'Pause café', 'X', '', '')");
+  TIWPause* P = Dash->Pause();
+  Click("BtnSuivProd");
+  // Nothing running: the badge is refused and the page leaves.
+  Click("btnDebPause");
+  Submit("edtMatr", "B100");
+  EXPECT_EQ(Messages(), "Vous n'avez pas de pointage en cours");
+  EXPECT_EQ(S->Messages().back().Style, TIWMessageStyle::Alert);
+  EXPECT_TRUE(P->TimeClose->Enabled());
+  Do("TimeClose", "timer");
+  EXPECT_EQ(S->TopPage(), Dash);
+  EXPECT_EQ(P->Transac().TypeTransac, "DEB_PSE");  // the close keeps the record
+
+  Click("btnDebOF");
+  Submit("edtMatr", "B100");
+  Submit("EdtNumOF", "OF1.10");
+  Submit("EdtValid", "VALIDATION");
+  Do("TimeClose", "timer");
+  Click("btnDebPause");
+  Submit("edtMatr", "B100");
+  EXPECT_FALSE(P->btnValid->Visible());
+  EXPECT_EQ(Focus(), "EdtCDep");
+  Submit("EdtCDep", "THE");
+  EXPECT_EQ(Messages(), "Code inconnu");
+  EXPECT_EQ(P->EdtCDep->Text(), "");
+  Submit("EdtCDep", "CAF");
+  EXPECT_EQ(P->EdtDesCDep->Text(), "Pause café");
+  EXPECT_TRUE(P->btnValid->Visible());
+  EXPECT_EQ(Focus(), "EdtValid");
+  Submit("EdtValid", "SUIVANT");
+  EXPECT_EQ(Messages(), "VALEUR NON AUTORISEE");
+  Submit("EdtValid", "ABANDON");
+  EXPECT_EQ(Messages(), "Abandon");
+  EXPECT_EQ(Rows("ZAT_ETAT = 'P'"), "");
+  Do("TimeClose", "timer");
+  Click("btnDebPause");
+  Submit("edtMatr", "B100");
+  Submit("EdtCDep", "CAF");
+  Submit("EdtValid", "VALIDATION");
+  EXPECT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1000/P/0/0");
+}
+
+TEST_F(WebPages, ADatabaseFailureShowsAFixedMessageAndLeavesThePageAsItWas) {
+  Open("SAISIE PRESENCE=NON\n");
+  Click("BtnSuivProd");
+  Click("btnDebOF");
+  Submit("edtMatr", "B100");
+  Submit("EdtNumOF", "OF1.10");
+  Exec("DROP TABLE TBLresat");
+  EXPECT_EQ(S->Drive("btnValid", "click"), TIWPostResult::Failed);
+  ASSERT_EQ(S->Messages().size(), 1u);
+  EXPECT_EQ(S->Messages()[0].Text, IWErrorMessage);
+  EXPECT_EQ(S->Messages()[0].Style, TIWMessageStyle::Alert);
+  // The validation is still offered with what was keyed.
+  EXPECT_TRUE(Of->btnValid->Visible());
+  EXPECT_EQ(Of->EdtNumOF->Text(), "OF1.10");
+  EXPECT_FALSE(Of->TimeClose->Enabled());
+  EXPECT_EQ(S->TopPage(), Of);
+}

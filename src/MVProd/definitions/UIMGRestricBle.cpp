@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(144)));
+} Registrar __attribute__((init_priority(101)));
 
 }  // namespace

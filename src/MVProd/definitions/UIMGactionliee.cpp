@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(103)));
+} Registrar __attribute__((init_priority(140)));
 
 }  // namespace

@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(105)));
+} Registrar __attribute__((init_priority(117)));
 
 }  // namespace

@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(106)));
+} Registrar __attribute__((init_priority(150)));
 
 }  // namespace

@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(108)));
+} Registrar __attribute__((init_priority(113)));
 
 }  // namespace

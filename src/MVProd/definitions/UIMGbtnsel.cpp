@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(110)));
+} Registrar __attribute__((init_priority(151)));
 
 }  // namespace

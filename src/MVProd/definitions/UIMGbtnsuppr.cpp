@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(111)));
+} Registrar __attribute__((init_priority(146)));
 
 }  // namespace

@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(112)));
+} Registrar __attribute__((init_priority(128)));
 
 }  // namespace

@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(113)));
+} Registrar __attribute__((init_priority(130)));
 
 }  // namespace

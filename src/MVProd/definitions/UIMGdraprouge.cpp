@@ -39,6 +39,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(123)));
+} Registrar __attribute__((init_priority(110)));
 
 }  // namespace

@@ -39,6 +39,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(124)));
+} Registrar __attribute__((init_priority(145)));
 
 }  // namespace

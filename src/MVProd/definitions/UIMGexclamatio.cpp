@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(125)));
+} Registrar __attribute__((init_priority(118)));
 
 }  // namespace

@@ -39,6 +39,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(127)));
+} Registrar __attribute__((init_priority(120)));
 
 }  // namespace

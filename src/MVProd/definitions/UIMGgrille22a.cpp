@@ -127,6 +127,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(129)));
+} Registrar __attribute__((init_priority(139)));
 
 }  // namespace

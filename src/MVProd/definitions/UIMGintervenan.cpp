@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(131)));
+} Registrar __attribute__((init_priority(115)));
 
 }  // namespace

@@ -54,6 +54,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(133)));
+} Registrar __attribute__((init_priority(149)));
 
 }  // namespace

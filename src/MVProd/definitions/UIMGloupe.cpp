@@ -38,6 +38,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(134)));
+} Registrar __attribute__((init_priority(129)));
 
 }  // namespace

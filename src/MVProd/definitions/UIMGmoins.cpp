@@ -37,6 +37,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(135)));
+} Registrar __attribute__((init_priority(114)));
 
 }  // namespace

@@ -55,6 +55,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(136)));
+} Registrar __attribute__((init_priority(107)));
 
 }  // namespace

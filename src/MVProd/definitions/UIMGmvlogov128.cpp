@@ -57,6 +57,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(137)));
+} Registrar __attribute__((init_priority(122)));
 
 }  // namespace

@@ -40,6 +40,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(140)));
+} Registrar __attribute__((init_priority(119)));
 
 }  // namespace

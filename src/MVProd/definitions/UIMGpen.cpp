@@ -39,6 +39,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(141)));
+} Registrar __attribute__((init_priority(137)));
 
 }  // namespace

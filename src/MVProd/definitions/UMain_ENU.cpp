@@ -13,70 +13,10 @@ TKwRtEnuItem* ENUabsoupc() {
 	return FENUabsoupc;
 }
 
-static TKwRtENUactetat* FENUactetat = nullptr;
-TKwRtEnuItem* ENUactetat() {
-	if (!FENUactetat) FENUactetat = new TKwRtENUactetat(nullptr);
-	return FENUactetat;
-}
-
-static TKwRtENUactstate* FENUactstate = nullptr;
-TKwRtEnuItem* ENUactstate() {
-	if (!FENUactstate) FENUactstate = new TKwRtENUactstate(nullptr);
-	return FENUactstate;
-}
-
-static TKwRtENUacvtype* FENUacvtype = nullptr;
-TKwRtEnuItem* ENUacvtype() {
-	if (!FENUacvtype) FENUacvtype = new TKwRtENUacvtype(nullptr);
-	return FENUacvtype;
-}
-
-static TKwRtENUartetat* FENUartetat = nullptr;
-TKwRtEnuItem* ENUartetat() {
-	if (!FENUartetat) FENUartetat = new TKwRtENUartetat(nullptr);
-	return FENUartetat;
-}
-
-static TKwRtENUassof* FENUassof = nullptr;
-TKwRtEnuItem* ENUassof() {
-	if (!FENUassof) FENUassof = new TKwRtENUassof(nullptr);
-	return FENUassof;
-}
-
-static TKwRtENUattachment* FENUattachment = nullptr;
-TKwRtEnuItem* ENUattachment() {
-	if (!FENUattachment) FENUattachment = new TKwRtENUattachment(nullptr);
-	return FENUattachment;
-}
-
 static TKwRtENUavtdevis* FENUavtdevis = nullptr;
 TKwRtEnuItem* ENUavtdevis() {
 	if (!FENUavtdevis) FENUavtdevis = new TKwRtENUavtdevis(nullptr);
 	return FENUavtdevis;
-}
-
-static TKwRtENUbasecalc* FENUbasecalc = nullptr;
-TKwRtEnuItem* ENUbasecalc() {
-	if (!FENUbasecalc) FENUbasecalc = new TKwRtENUbasecalc(nullptr);
-	return FENUbasecalc;
-}
-
-static TKwRtENUbasenomenc* FENUbasenomenc = nullptr;
-TKwRtEnuItem* ENUbasenomenc() {
-	if (!FENUbasenomenc) FENUbasenomenc = new TKwRtENUbasenomenc(nullptr);
-	return FENUbasenomenc;
-}
-
-static TKwRtENUbcalc* FENUbcalc = nullptr;
-TKwRtEnuItem* ENUbcalc() {
-	if (!FENUbcalc) FENUbcalc = new TKwRtENUbcalc(nullptr);
-	return FENUbcalc;
-}
-
-static TKwRtENUbech* FENUbech = nullptr;
-TKwRtEnuItem* ENUbech() {
-	if (!FENUbech) FENUbech = new TKwRtENUbech(nullptr);
-	return FENUbech;
 }
 
 static TKwRtENUbesfais* FENUbesfais = nullptr;
@@ -91,46 +31,10 @@ TKwRtEnuItem* ENUcivilite() {
 	return FENUcivilite;
 }
 
-static TKwRtENUcodeacti* FENUcodeacti = nullptr;
-TKwRtEnuItem* ENUcodeacti() {
-	if (!FENUcodeacti) FENUcodeacti = new TKwRtENUcodeacti(nullptr);
-	return FENUcodeacti;
-}
-
-static TKwRtENUcodtransac* FENUcodtransac = nullptr;
-TKwRtEnuItem* ENUcodtransac() {
-	if (!FENUcodtransac) FENUcodtransac = new TKwRtENUcodtransac(nullptr);
-	return FENUcodtransac;
-}
-
 static TKwRtENUcondit* FENUcondit = nullptr;
 TKwRtEnuItem* ENUcondit() {
 	if (!FENUcondit) FENUcondit = new TKwRtENUcondit(nullptr);
 	return FENUcondit;
-}
-
-static TKwRtENUcrittyp* FENUcrittyp = nullptr;
-TKwRtEnuItem* ENUcrittyp() {
-	if (!FENUcrittyp) FENUcrittyp = new TKwRtENUcrittyp(nullptr);
-	return FENUcrittyp;
-}
-
-static TKwRtENUcrtstat* FENUcrtstat = nullptr;
-TKwRtEnuItem* ENUcrtstat() {
-	if (!FENUcrtstat) FENUcrtstat = new TKwRtENUcrtstat(nullptr);
-	return FENUcrtstat;
-}
-
-static TKwRtENUctresult* FENUctresult = nullptr;
-TKwRtEnuItem* ENUctresult() {
-	if (!FENUctresult) FENUctresult = new TKwRtENUctresult(nullptr);
-	return FENUctresult;
-}
-
-static TKwRtENUctrlechant* FENUctrlechant = nullptr;
-TKwRtEnuItem* ENUctrlechant() {
-	if (!FENUctrlechant) FENUctrlechant = new TKwRtENUctrlechant(nullptr);
-	return FENUctrlechant;
 }
 
 static TKwRtENUctrlsais* FENUctrlsais = nullptr;
@@ -139,64 +43,10 @@ TKwRtEnuItem* ENUctrlsais() {
 	return FENUctrlsais;
 }
 
-static TKwRtENUctrlstat* FENUctrlstat = nullptr;
-TKwRtEnuItem* ENUctrlstat() {
-	if (!FENUctrlstat) FENUctrlstat = new TKwRtENUctrlstat(nullptr);
-	return FENUctrlstat;
-}
-
-static TKwRtENUctrltyp* FENUctrltyp = nullptr;
-TKwRtEnuItem* ENUctrltyp() {
-	if (!FENUctrltyp) FENUctrltyp = new TKwRtENUctrltyp(nullptr);
-	return FENUctrltyp;
-}
-
-static TKwRtENUdocstatus* FENUdocstatus = nullptr;
-TKwRtEnuItem* ENUdocstatus() {
-	if (!FENUdocstatus) FENUdocstatus = new TKwRtENUdocstatus(nullptr);
-	return FENUdocstatus;
-}
-
-static TKwRtENUechmv* FENUechmv = nullptr;
-TKwRtEnuItem* ENUechmv() {
-	if (!FENUechmv) FENUechmv = new TKwRtENUechmv(nullptr);
-	return FENUechmv;
-}
-
-static TKwRtENUedietat* FENUedietat = nullptr;
-TKwRtEnuItem* ENUedietat() {
-	if (!FENUedietat) FENUedietat = new TKwRtENUedietat(nullptr);
-	return FENUedietat;
-}
-
-static TKwRtENUedinature* FENUedinature = nullptr;
-TKwRtEnuItem* ENUedinature() {
-	if (!FENUedinature) FENUedinature = new TKwRtENUedinature(nullptr);
-	return FENUedinature;
-}
-
 static TKwRtENUeditype* FENUeditype = nullptr;
 TKwRtEnuItem* ENUeditype() {
 	if (!FENUeditype) FENUeditype = new TKwRtENUeditype(nullptr);
 	return FENUeditype;
-}
-
-static TKwRtENUetatcde* FENUetatcde = nullptr;
-TKwRtEnuItem* ENUetatcde() {
-	if (!FENUetatcde) FENUetatcde = new TKwRtENUetatcde(nullptr);
-	return FENUetatcde;
-}
-
-static TKwRtENUetatinv* FENUetatinv = nullptr;
-TKwRtEnuItem* ENUetatinv() {
-	if (!FENUetatinv) FENUetatinv = new TKwRtENUetatinv(nullptr);
-	return FENUetatinv;
-}
-
-static TKwRtENUetatligcd* FENUetatligcd = nullptr;
-TKwRtEnuItem* ENUetatligcd() {
-	if (!FENUetatligcd) FENUetatligcd = new TKwRtENUetatligcd(nullptr);
-	return FENUetatligcd;
 }
 
 static TKwRtENUetatligof* FENUetatligof = nullptr;
@@ -205,70 +55,16 @@ TKwRtEnuItem* ENUetatligof() {
 	return FENUetatligof;
 }
 
-static TKwRtENUetatstk* FENUetatstk = nullptr;
-TKwRtEnuItem* ENUetatstk() {
-	if (!FENUetatstk) FENUetatstk = new TKwRtENUetatstk(nullptr);
-	return FENUetatstk;
-}
-
-static TKwRtENUetattetgam* FENUetattetgam = nullptr;
-TKwRtEnuItem* ENUetattetgam() {
-	if (!FENUetattetgam) FENUetattetgam = new TKwRtENUetattetgam(nullptr);
-	return FENUetattetgam;
-}
-
-static TKwRtENUetattetnom* FENUetattetnom = nullptr;
-TKwRtEnuItem* ENUetattetnom() {
-	if (!FENUetattetnom) FENUetattetnom = new TKwRtENUetattetnom(nullptr);
-	return FENUetattetnom;
-}
-
-static TKwRtENUfacetat* FENUfacetat = nullptr;
-TKwRtEnuItem* ENUfacetat() {
-	if (!FENUfacetat) FENUfacetat = new TKwRtENUfacetat(nullptr);
-	return FENUfacetat;
-}
-
-static TKwRtENUflagtrt* FENUflagtrt = nullptr;
-TKwRtEnuItem* ENUflagtrt() {
-	if (!FENUflagtrt) FENUflagtrt = new TKwRtENUflagtrt(nullptr);
-	return FENUflagtrt;
-}
-
 static TKwRtENUgalgrp* FENUgalgrp = nullptr;
 TKwRtEnuItem* ENUgalgrp() {
 	if (!FENUgalgrp) FENUgalgrp = new TKwRtENUgalgrp(nullptr);
 	return FENUgalgrp;
 }
 
-static TKwRtENUgenre* FENUgenre = nullptr;
-TKwRtEnuItem* ENUgenre() {
-	if (!FENUgenre) FENUgenre = new TKwRtENUgenre(nullptr);
-	return FENUgenre;
-}
-
-static TKwRtENUgplchg* FENUgplchg = nullptr;
-TKwRtEnuItem* ENUgplchg() {
-	if (!FENUgplchg) FENUgplchg = new TKwRtENUgplchg(nullptr);
-	return FENUgplchg;
-}
-
 static TKwRtENUgroupfac* FENUgroupfac = nullptr;
 TKwRtEnuItem* ENUgroupfac() {
 	if (!FENUgroupfac) FENUgroupfac = new TKwRtENUgroupfac(nullptr);
 	return FENUgroupfac;
-}
-
-static TKwRtENUhobby* FENUhobby = nullptr;
-TKwRtEnuItem* ENUhobby() {
-	if (!FENUhobby) FENUhobby = new TKwRtENUhobby(nullptr);
-	return FENUhobby;
-}
-
-static TKwRtENUivtsort* FENUivtsort = nullptr;
-TKwRtEnuItem* ENUivtsort() {
-	if (!FENUivtsort) FENUivtsort = new TKwRtENUivtsort(nullptr);
-	return FENUivtsort;
 }
 
 static TKwRtENUivttype* FENUivttype = nullptr;
@@ -289,58 +85,10 @@ TKwRtEnuItem* ENUlittype() {
 	return FENUlittype;
 }
 
-static TKwRtENUlottype* FENUlottype = nullptr;
-TKwRtEnuItem* ENUlottype() {
-	if (!FENUlottype) FENUlottype = new TKwRtENUlottype(nullptr);
-	return FENUlottype;
-}
-
-static TKwRtENUmdimtype* FENUmdimtype = nullptr;
-TKwRtEnuItem* ENUmdimtype() {
-	if (!FENUmdimtype) FENUmdimtype = new TKwRtENUmdimtype(nullptr);
-	return FENUmdimtype;
-}
-
 static TKwRtENUmdotypl* FENUmdotypl = nullptr;
 TKwRtEnuItem* ENUmdotypl() {
 	if (!FENUmdotypl) FENUmdotypl = new TKwRtENUmdotypl(nullptr);
 	return FENUmdotypl;
-}
-
-static TKwRtENUmdvtcal* FENUmdvtcal = nullptr;
-TKwRtEnuItem* ENUmdvtcal() {
-	if (!FENUmdvtcal) FENUmdvtcal = new TKwRtENUmdvtcal(nullptr);
-	return FENUmdvtcal;
-}
-
-static TKwRtENUmetappro* FENUmetappro = nullptr;
-TKwRtEnuItem* ENUmetappro() {
-	if (!FENUmetappro) FENUmetappro = new TKwRtENUmetappro(nullptr);
-	return FENUmetappro;
-}
-
-static TKwRtENUmetconso* FENUmetconso = nullptr;
-TKwRtEnuItem* ENUmetconso() {
-	if (!FENUmetconso) FENUmetconso = new TKwRtENUmetconso(nullptr);
-	return FENUmetconso;
-}
-
-static TKwRtENUmetdestk* FENUmetdestk = nullptr;
-TKwRtEnuItem* ENUmetdestk() {
-	if (!FENUmetdestk) FENUmetdestk = new TKwRtENUmetdestk(nullptr);
-	return FENUmetdestk;
-}
-
-static TKwRtENUmetdestock* FENUmetdestock = nullptr;
-TKwRtEnuItem* ENUmetdestock() {
-	if (!FENUmetdestock) FENUmetdestock = new TKwRtENUmetdestock(nullptr);
-	return FENUmetdestock;
-}
-
-static TKwRtENUmettracab* FENUmettracab = nullptr;
-TKwRtEnuItem* ENUmettracab() {
-	if (!FENUmettracab) FENUmettracab = new TKwRtENUmettracab(nullptr);
-	return FENUmettracab;
 }
 
 static TKwRtENUmetval* FENUmetval = nullptr;
@@ -349,34 +97,10 @@ TKwRtEnuItem* ENUmetval() {
 	return FENUmetval;
 }
 
-static TKwRtENUmodestock* FENUmodestock = nullptr;
-TKwRtEnuItem* ENUmodestock() {
-	if (!FENUmodestock) FENUmodestock = new TKwRtENUmodestock(nullptr);
-	return FENUmodestock;
-}
-
 static TKwRtENUmodopecalc* FENUmodopecalc = nullptr;
 TKwRtEnuItem* ENUmodopecalc() {
 	if (!FENUmodopecalc) FENUmodopecalc = new TKwRtENUmodopecalc(nullptr);
 	return FENUmodopecalc;
-}
-
-static TKwRtENUmodules* FENUmodules = nullptr;
-TKwRtEnuItem* ENUmodules() {
-	if (!FENUmodules) FENUmodules = new TKwRtENUmodules(nullptr);
-	return FENUmodules;
-}
-
-static TKwRtENUmvtables* FENUmvtables = nullptr;
-TKwRtEnuItem* ENUmvtables() {
-	if (!FENUmvtables) FENUmvtables = new TKwRtENUmvtables(nullptr);
-	return FENUmvtables;
-}
-
-static TKwRtENUobjact* FENUobjact = nullptr;
-TKwRtEnuItem* ENUobjact() {
-	if (!FENUobjact) FENUobjact = new TKwRtENUobjact(nullptr);
-	return FENUobjact;
 }
 
 static TKwRtENUofreglct* FENUofreglct = nullptr;
@@ -389,18 +113,6 @@ static TKwRtENUofregsol* FENUofregsol = nullptr;
 TKwRtEnuItem* ENUofregsol() {
 	if (!FENUofregsol) FENUofregsol = new TKwRtENUofregsol(nullptr);
 	return FENUofregsol;
-}
-
-static TKwRtENUofregsui* FENUofregsui = nullptr;
-TKwRtEnuItem* ENUofregsui() {
-	if (!FENUofregsui) FENUofregsui = new TKwRtENUofregsui(nullptr);
-	return FENUofregsui;
-}
-
-static TKwRtENUopdeclin* FENUopdeclin = nullptr;
-TKwRtEnuItem* ENUopdeclin() {
-	if (!FENUopdeclin) FENUopdeclin = new TKwRtENUopdeclin(nullptr);
-	return FENUopdeclin;
 }
 
 static TKwRtENUoptable* FENUoptable = nullptr;
@@ -421,28 +133,10 @@ TKwRtEnuItem* ENUpstregr() {
 	return FENUpstregr;
 }
 
-static TKwRtENUpsttypchg* FENUpsttypchg = nullptr;
-TKwRtEnuItem* ENUpsttypchg() {
-	if (!FENUpsttypchg) FENUpsttypchg = new TKwRtENUpsttypchg(nullptr);
-	return FENUpsttypchg;
-}
-
-static TKwRtENUrecherche* FENUrecherche = nullptr;
-TKwRtEnuItem* ENUrecherche() {
-	if (!FENUrecherche) FENUrecherche = new TKwRtENUrecherche(nullptr);
-	return FENUrecherche;
-}
-
 static TKwRtENUrechtyp* FENUrechtyp = nullptr;
 TKwRtEnuItem* ENUrechtyp() {
 	if (!FENUrechtyp) FENUrechtyp = new TKwRtENUrechtyp(nullptr);
 	return FENUrechtyp;
-}
-
-static TKwRtENUregdela* FENUregdela = nullptr;
-TKwRtEnuItem* ENUregdela() {
-	if (!FENUregdela) FENUregdela = new TKwRtENUregdela(nullptr);
-	return FENUregdela;
 }
 
 static TKwRtENUrgtetat* FENUrgtetat = nullptr;
@@ -463,36 +157,6 @@ TKwRtEnuItem* ENUsensnomenc() {
 	return FENUsensnomenc;
 }
 
-static TKwRtENUstadevis* FENUstadevis = nullptr;
-TKwRtEnuItem* ENUstadevis() {
-	if (!FENUstadevis) FENUstadevis = new TKwRtENUstadevis(nullptr);
-	return FENUstadevis;
-}
-
-static TKwRtENUtarbasech* FENUtarbasech = nullptr;
-TKwRtEnuItem* ENUtarbasech() {
-	if (!FENUtarbasech) FENUtarbasech = new TKwRtENUtarbasech(nullptr);
-	return FENUtarbasech;
-}
-
-static TKwRtENUtarif* FENUtarif = nullptr;
-TKwRtEnuItem* ENUtarif() {
-	if (!FENUtarif) FENUtarif = new TKwRtENUtarif(nullptr);
-	return FENUtarif;
-}
-
-static TKwRtENUtarsbcalc* FENUtarsbcalc = nullptr;
-TKwRtEnuItem* ENUtarsbcalc() {
-	if (!FENUtarsbcalc) FENUtarsbcalc = new TKwRtENUtarsbcalc(nullptr);
-	return FENUtarsbcalc;
-}
-
-static TKwRtENUtartype* FENUtartype = nullptr;
-TKwRtEnuItem* ENUtartype() {
-	if (!FENUtartype) FENUtartype = new TKwRtENUtartype(nullptr);
-	return FENUtartype;
-}
-
 static TKwRtENUtietype* FENUtietype = nullptr;
 TKwRtEnuItem* ENUtietype() {
 	if (!FENUtietype) FENUtietype = new TKwRtENUtietype(nullptr);
@@ -505,82 +169,10 @@ TKwRtEnuItem* ENUtypadr() {
 	return FENUtypadr;
 }
 
-static TKwRtENUtypappro* FENUtypappro = nullptr;
-TKwRtEnuItem* ENUtypappro() {
-	if (!FENUtypappro) FENUtypappro = new TKwRtENUtypappro(nullptr);
-	return FENUtypappro;
-}
-
-static TKwRtENUtyparr* FENUtyparr = nullptr;
-TKwRtEnuItem* ENUtyparr() {
-	if (!FENUtyparr) FENUtyparr = new TKwRtENUtyparr(nullptr);
-	return FENUtyparr;
-}
-
-static TKwRtENUtyparticle* FENUtyparticle = nullptr;
-TKwRtEnuItem* ENUtyparticle() {
-	if (!FENUtyparticle) FENUtyparticle = new TKwRtENUtyparticle(nullptr);
-	return FENUtyparticle;
-}
-
-static TKwRtENUtypcde* FENUtypcde = nullptr;
-TKwRtEnuItem* ENUtypcde() {
-	if (!FENUtypcde) FENUtypcde = new TKwRtENUtypcde(nullptr);
-	return FENUtypcde;
-}
-
-static TKwRtENUtypchp* FENUtypchp = nullptr;
-TKwRtEnuItem* ENUtypchp() {
-	if (!FENUtypchp) FENUtypchp = new TKwRtENUtypchp(nullptr);
-	return FENUtypchp;
-}
-
-static TKwRtENUtypcontrai* FENUtypcontrai = nullptr;
-TKwRtEnuItem* ENUtypcontrai() {
-	if (!FENUtypcontrai) FENUtypcontrai = new TKwRtENUtypcontrai(nullptr);
-	return FENUtypcontrai;
-}
-
-static TKwRtENUtypechamp* FENUtypechamp = nullptr;
-TKwRtEnuItem* ENUtypechamp() {
-	if (!FENUtypechamp) FENUtypechamp = new TKwRtENUtypechamp(nullptr);
-	return FENUtypechamp;
-}
-
-static TKwRtENUtypeopgam* FENUtypeopgam = nullptr;
-TKwRtEnuItem* ENUtypeopgam() {
-	if (!FENUtypeopgam) FENUtypeopgam = new TKwRtENUtypeopgam(nullptr);
-	return FENUtypeopgam;
-}
-
-static TKwRtENUtypfamdoc* FENUtypfamdoc = nullptr;
-TKwRtEnuItem* ENUtypfamdoc() {
-	if (!FENUtypfamdoc) FENUtypfamdoc = new TKwRtENUtypfamdoc(nullptr);
-	return FENUtypfamdoc;
-}
-
 static TKwRtENUtypligact* FENUtypligact = nullptr;
 TKwRtEnuItem* ENUtypligact() {
 	if (!FENUtypligact) FENUtypligact = new TKwRtENUtypligact(nullptr);
 	return FENUtypligact;
-}
-
-static TKwRtENUtypliggam* FENUtypliggam = nullptr;
-TKwRtEnuItem* ENUtypliggam() {
-	if (!FENUtypliggam) FENUtypliggam = new TKwRtENUtypliggam(nullptr);
-	return FENUtypliggam;
-}
-
-static TKwRtENUtyplignom* FENUtyplignom = nullptr;
-TKwRtEnuItem* ENUtyplignom() {
-	if (!FENUtyplignom) FENUtyplignom = new TKwRtENUtyplignom(nullptr);
-	return FENUtyplignom;
-}
-
-static TKwRtENUtypmodope* FENUtypmodope = nullptr;
-TKwRtEnuItem* ENUtypmodope() {
-	if (!FENUtypmodope) FENUtypmodope = new TKwRtENUtypmodope(nullptr);
-	return FENUtypmodope;
 }
 
 static TKwRtENUtypnombes* FENUtypnombes = nullptr;
@@ -595,34 +187,94 @@ TKwRtEnuItem* ENUtypnomenc() {
 	return FENUtypnomenc;
 }
 
-static TKwRtENUtypprt* FENUtypprt = nullptr;
-TKwRtEnuItem* ENUtypprt() {
-	if (!FENUtypprt) FENUtypprt = new TKwRtENUtypprt(nullptr);
-	return FENUtypprt;
-}
-
 static TKwRtENUtypresgam* FENUtypresgam = nullptr;
 TKwRtEnuItem* ENUtypresgam() {
 	if (!FENUtypresgam) FENUtypresgam = new TKwRtENUtypresgam(nullptr);
 	return FENUtypresgam;
 }
 
-static TKwRtENUtypsegprx* FENUtypsegprx = nullptr;
-TKwRtEnuItem* ENUtypsegprx() {
-	if (!FENUtypsegprx) FENUtypsegprx = new TKwRtENUtypsegprx(nullptr);
-	return FENUtypsegprx;
+static TKwRtENUetatcde* FENUetatcde = nullptr;
+TKwRtEnuItem* ENUetatcde() {
+	if (!FENUetatcde) FENUetatcde = new TKwRtENUetatcde(nullptr);
+	return FENUetatcde;
 }
 
-static TKwRtENUtyptaretat* FENUtyptaretat = nullptr;
-TKwRtEnuItem* ENUtyptaretat() {
-	if (!FENUtyptaretat) FENUtyptaretat = new TKwRtENUtyptaretat(nullptr);
-	return FENUtyptaretat;
+static TKwRtENUtypmodope* FENUtypmodope = nullptr;
+TKwRtEnuItem* ENUtypmodope() {
+	if (!FENUtypmodope) FENUtypmodope = new TKwRtENUtypmodope(nullptr);
+	return FENUtypmodope;
 }
 
-static TKwRtENUtyptarlig* FENUtyptarlig = nullptr;
-TKwRtEnuItem* ENUtyptarlig() {
-	if (!FENUtyptarlig) FENUtyptarlig = new TKwRtENUtyptarlig(nullptr);
-	return FENUtyptarlig;
+static TKwRtENUmetdestock* FENUmetdestock = nullptr;
+TKwRtEnuItem* ENUmetdestock() {
+	if (!FENUmetdestock) FENUmetdestock = new TKwRtENUmetdestock(nullptr);
+	return FENUmetdestock;
+}
+
+static TKwRtENUctrlstat* FENUctrlstat = nullptr;
+TKwRtEnuItem* ENUctrlstat() {
+	if (!FENUctrlstat) FENUctrlstat = new TKwRtENUctrlstat(nullptr);
+	return FENUctrlstat;
+}
+
+static TKwRtENUtyparr* FENUtyparr = nullptr;
+TKwRtEnuItem* ENUtyparr() {
+	if (!FENUtyparr) FENUtyparr = new TKwRtENUtyparr(nullptr);
+	return FENUtyparr;
+}
+
+static TKwRtENUacvtype* FENUacvtype = nullptr;
+TKwRtEnuItem* ENUacvtype() {
+	if (!FENUacvtype) FENUacvtype = new TKwRtENUacvtype(nullptr);
+	return FENUacvtype;
+}
+
+static TKwRtENUbasecalc* FENUbasecalc = nullptr;
+TKwRtEnuItem* ENUbasecalc() {
+	if (!FENUbasecalc) FENUbasecalc = new TKwRtENUbasecalc(nullptr);
+	return FENUbasecalc;
+}
+
+static TKwRtENUpsttypchg* FENUpsttypchg = nullptr;
+TKwRtEnuItem* ENUpsttypchg() {
+	if (!FENUpsttypchg) FENUpsttypchg = new TKwRtENUpsttypchg(nullptr);
+	return FENUpsttypchg;
+}
+
+static TKwRtENUtartype* FENUtartype = nullptr;
+TKwRtEnuItem* ENUtartype() {
+	if (!FENUtartype) FENUtartype = new TKwRtENUtartype(nullptr);
+	return FENUtartype;
+}
+
+static TKwRtENUregdela* FENUregdela = nullptr;
+TKwRtEnuItem* ENUregdela() {
+	if (!FENUregdela) FENUregdela = new TKwRtENUregdela(nullptr);
+	return FENUregdela;
+}
+
+static TKwRtENUofregsui* FENUofregsui = nullptr;
+TKwRtEnuItem* ENUofregsui() {
+	if (!FENUofregsui) FENUofregsui = new TKwRtENUofregsui(nullptr);
+	return FENUofregsui;
+}
+
+static TKwRtENUcrittyp* FENUcrittyp = nullptr;
+TKwRtEnuItem* ENUcrittyp() {
+	if (!FENUcrittyp) FENUcrittyp = new TKwRtENUcrittyp(nullptr);
+	return FENUcrittyp;
+}
+
+static TKwRtENUtypfamdoc* FENUtypfamdoc = nullptr;
+TKwRtEnuItem* ENUtypfamdoc() {
+	if (!FENUtypfamdoc) FENUtypfamdoc = new TKwRtENUtypfamdoc(nullptr);
+	return FENUtypfamdoc;
+}
+
+static TKwRtENUedietat* FENUedietat = nullptr;
+TKwRtEnuItem* ENUedietat() {
+	if (!FENUedietat) FENUedietat = new TKwRtENUedietat(nullptr);
+	return FENUedietat;
 }
 
 static TKwRtENUtyptrcpta* FENUtyptrcpta = nullptr;
@@ -631,10 +283,256 @@ TKwRtEnuItem* ENUtyptrcpta() {
 	return FENUtyptrcpta;
 }
 
+static TKwRtENUlottype* FENUlottype = nullptr;
+TKwRtEnuItem* ENUlottype() {
+	if (!FENUlottype) FENUlottype = new TKwRtENUlottype(nullptr);
+	return FENUlottype;
+}
+
+static TKwRtENUfacetat* FENUfacetat = nullptr;
+TKwRtEnuItem* ENUfacetat() {
+	if (!FENUfacetat) FENUfacetat = new TKwRtENUfacetat(nullptr);
+	return FENUfacetat;
+}
+
+static TKwRtENUivtsort* FENUivtsort = nullptr;
+TKwRtEnuItem* ENUivtsort() {
+	if (!FENUivtsort) FENUivtsort = new TKwRtENUivtsort(nullptr);
+	return FENUivtsort;
+}
+
+static TKwRtENUedinature* FENUedinature = nullptr;
+TKwRtEnuItem* ENUedinature() {
+	if (!FENUedinature) FENUedinature = new TKwRtENUedinature(nullptr);
+	return FENUedinature;
+}
+
+static TKwRtENUtypcontrai* FENUtypcontrai = nullptr;
+TKwRtEnuItem* ENUtypcontrai() {
+	if (!FENUtypcontrai) FENUtypcontrai = new TKwRtENUtypcontrai(nullptr);
+	return FENUtypcontrai;
+}
+
+static TKwRtENUcodeacti* FENUcodeacti = nullptr;
+TKwRtEnuItem* ENUcodeacti() {
+	if (!FENUcodeacti) FENUcodeacti = new TKwRtENUcodeacti(nullptr);
+	return FENUcodeacti;
+}
+
+static TKwRtENUmetconso* FENUmetconso = nullptr;
+TKwRtEnuItem* ENUmetconso() {
+	if (!FENUmetconso) FENUmetconso = new TKwRtENUmetconso(nullptr);
+	return FENUmetconso;
+}
+
+static TKwRtENUtypappro* FENUtypappro = nullptr;
+TKwRtEnuItem* ENUtypappro() {
+	if (!FENUtypappro) FENUtypappro = new TKwRtENUtypappro(nullptr);
+	return FENUtypappro;
+}
+
+static TKwRtENUechmv* FENUechmv = nullptr;
+TKwRtEnuItem* ENUechmv() {
+	if (!FENUechmv) FENUechmv = new TKwRtENUechmv(nullptr);
+	return FENUechmv;
+}
+
+static TKwRtENUobjact* FENUobjact = nullptr;
+TKwRtEnuItem* ENUobjact() {
+	if (!FENUobjact) FENUobjact = new TKwRtENUobjact(nullptr);
+	return FENUobjact;
+}
+
+static TKwRtENUtypchp* FENUtypchp = nullptr;
+TKwRtEnuItem* ENUtypchp() {
+	if (!FENUtypchp) FENUtypchp = new TKwRtENUtypchp(nullptr);
+	return FENUtypchp;
+}
+
+static TKwRtENUtypliggam* FENUtypliggam = nullptr;
+TKwRtEnuItem* ENUtypliggam() {
+	if (!FENUtypliggam) FENUtypliggam = new TKwRtENUtypliggam(nullptr);
+	return FENUtypliggam;
+}
+
+static TKwRtENUctrltyp* FENUctrltyp = nullptr;
+TKwRtEnuItem* ENUctrltyp() {
+	if (!FENUctrltyp) FENUctrltyp = new TKwRtENUctrltyp(nullptr);
+	return FENUctrltyp;
+}
+
+static TKwRtENUgplchg* FENUgplchg = nullptr;
+TKwRtEnuItem* ENUgplchg() {
+	if (!FENUgplchg) FENUgplchg = new TKwRtENUgplchg(nullptr);
+	return FENUgplchg;
+}
+
+static TKwRtENUetattetnom* FENUetattetnom = nullptr;
+TKwRtEnuItem* ENUetattetnom() {
+	if (!FENUetattetnom) FENUetattetnom = new TKwRtENUetattetnom(nullptr);
+	return FENUetattetnom;
+}
+
+static TKwRtENUtyptarlig* FENUtyptarlig = nullptr;
+TKwRtEnuItem* ENUtyptarlig() {
+	if (!FENUtyptarlig) FENUtyptarlig = new TKwRtENUtyptarlig(nullptr);
+	return FENUtyptarlig;
+}
+
+static TKwRtENUtarif* FENUtarif = nullptr;
+TKwRtEnuItem* ENUtarif() {
+	if (!FENUtarif) FENUtarif = new TKwRtENUtarif(nullptr);
+	return FENUtarif;
+}
+
+static TKwRtENUtypprt* FENUtypprt = nullptr;
+TKwRtEnuItem* ENUtypprt() {
+	if (!FENUtypprt) FENUtypprt = new TKwRtENUtypprt(nullptr);
+	return FENUtypprt;
+}
+
+static TKwRtENUetatstk* FENUetatstk = nullptr;
+TKwRtEnuItem* ENUetatstk() {
+	if (!FENUetatstk) FENUetatstk = new TKwRtENUetatstk(nullptr);
+	return FENUetatstk;
+}
+
+static TKwRtENUmettracab* FENUmettracab = nullptr;
+TKwRtEnuItem* ENUmettracab() {
+	if (!FENUmettracab) FENUmettracab = new TKwRtENUmettracab(nullptr);
+	return FENUmettracab;
+}
+
+static TKwRtENUmodestock* FENUmodestock = nullptr;
+TKwRtEnuItem* ENUmodestock() {
+	if (!FENUmodestock) FENUmodestock = new TKwRtENUmodestock(nullptr);
+	return FENUmodestock;
+}
+
+static TKwRtENUactstate* FENUactstate = nullptr;
+TKwRtEnuItem* ENUactstate() {
+	if (!FENUactstate) FENUactstate = new TKwRtENUactstate(nullptr);
+	return FENUactstate;
+}
+
+static TKwRtENUtarbasech* FENUtarbasech = nullptr;
+TKwRtEnuItem* ENUtarbasech() {
+	if (!FENUtarbasech) FENUtarbasech = new TKwRtENUtarbasech(nullptr);
+	return FENUtarbasech;
+}
+
+static TKwRtENUcrtstat* FENUcrtstat = nullptr;
+TKwRtEnuItem* ENUcrtstat() {
+	if (!FENUcrtstat) FENUcrtstat = new TKwRtENUcrtstat(nullptr);
+	return FENUcrtstat;
+}
+
+static TKwRtENUmdvtcal* FENUmdvtcal = nullptr;
+TKwRtEnuItem* ENUmdvtcal() {
+	if (!FENUmdvtcal) FENUmdvtcal = new TKwRtENUmdvtcal(nullptr);
+	return FENUmdvtcal;
+}
+
+static TKwRtENUmetappro* FENUmetappro = nullptr;
+TKwRtEnuItem* ENUmetappro() {
+	if (!FENUmetappro) FENUmetappro = new TKwRtENUmetappro(nullptr);
+	return FENUmetappro;
+}
+
+static TKwRtENUmodules* FENUmodules = nullptr;
+TKwRtEnuItem* ENUmodules() {
+	if (!FENUmodules) FENUmodules = new TKwRtENUmodules(nullptr);
+	return FENUmodules;
+}
+
+static TKwRtENUtypechamp* FENUtypechamp = nullptr;
+TKwRtEnuItem* ENUtypechamp() {
+	if (!FENUtypechamp) FENUtypechamp = new TKwRtENUtypechamp(nullptr);
+	return FENUtypechamp;
+}
+
+static TKwRtENUmdimtype* FENUmdimtype = nullptr;
+TKwRtEnuItem* ENUmdimtype() {
+	if (!FENUmdimtype) FENUmdimtype = new TKwRtENUmdimtype(nullptr);
+	return FENUmdimtype;
+}
+
+static TKwRtENUmvtables* FENUmvtables = nullptr;
+TKwRtEnuItem* ENUmvtables() {
+	if (!FENUmvtables) FENUmvtables = new TKwRtENUmvtables(nullptr);
+	return FENUmvtables;
+}
+
+static TKwRtENUtyplignom* FENUtyplignom = nullptr;
+TKwRtEnuItem* ENUtyplignom() {
+	if (!FENUtyplignom) FENUtyplignom = new TKwRtENUtyplignom(nullptr);
+	return FENUtyplignom;
+}
+
+static TKwRtENUbcalc* FENUbcalc = nullptr;
+TKwRtEnuItem* ENUbcalc() {
+	if (!FENUbcalc) FENUbcalc = new TKwRtENUbcalc(nullptr);
+	return FENUbcalc;
+}
+
+static TKwRtENUattachment* FENUattachment = nullptr;
+TKwRtEnuItem* ENUattachment() {
+	if (!FENUattachment) FENUattachment = new TKwRtENUattachment(nullptr);
+	return FENUattachment;
+}
+
+static TKwRtENUmetdestk* FENUmetdestk = nullptr;
+TKwRtEnuItem* ENUmetdestk() {
+	if (!FENUmetdestk) FENUmetdestk = new TKwRtENUmetdestk(nullptr);
+	return FENUmetdestk;
+}
+
+static TKwRtENUetatligcd* FENUetatligcd = nullptr;
+TKwRtEnuItem* ENUetatligcd() {
+	if (!FENUetatligcd) FENUetatligcd = new TKwRtENUetatligcd(nullptr);
+	return FENUetatligcd;
+}
+
 static TKwRtENUuniliggam* FENUuniliggam = nullptr;
 TKwRtEnuItem* ENUuniliggam() {
 	if (!FENUuniliggam) FENUuniliggam = new TKwRtENUuniliggam(nullptr);
 	return FENUuniliggam;
+}
+
+static TKwRtENUrecherche* FENUrecherche = nullptr;
+TKwRtEnuItem* ENUrecherche() {
+	if (!FENUrecherche) FENUrecherche = new TKwRtENUrecherche(nullptr);
+	return FENUrecherche;
+}
+
+static TKwRtENUtyparticle* FENUtyparticle = nullptr;
+TKwRtEnuItem* ENUtyparticle() {
+	if (!FENUtyparticle) FENUtyparticle = new TKwRtENUtyparticle(nullptr);
+	return FENUtyparticle;
+}
+
+static TKwRtENUtarsbcalc* FENUtarsbcalc = nullptr;
+TKwRtEnuItem* ENUtarsbcalc() {
+	if (!FENUtarsbcalc) FENUtarsbcalc = new TKwRtENUtarsbcalc(nullptr);
+	return FENUtarsbcalc;
+}
+
+static TKwRtENUtypcde* FENUtypcde = nullptr;
+TKwRtEnuItem* ENUtypcde() {
+	if (!FENUtypcde) FENUtypcde = new TKwRtENUtypcde(nullptr);
+	return FENUtypcde;
+}
+
+static TKwRtENUactetat* FENUactetat = nullptr;
+TKwRtEnuItem* ENUactetat() {
+	if (!FENUactetat) FENUactetat = new TKwRtENUactetat(nullptr);
+	return FENUactetat;
+}
+
+static TKwRtENUdocstatus* FENUdocstatus = nullptr;
+TKwRtEnuItem* ENUdocstatus() {
+	if (!FENUdocstatus) FENUdocstatus = new TKwRtENUdocstatus(nullptr);
+	return FENUdocstatus;
 }
 
 static TKwRtENUztype1* FENUztype1 = nullptr;
@@ -643,52 +541,114 @@ TKwRtEnuItem* ENUztype1() {
 	return FENUztype1;
 }
 
+static TKwRtENUstadevis* FENUstadevis = nullptr;
+TKwRtEnuItem* ENUstadevis() {
+	if (!FENUstadevis) FENUstadevis = new TKwRtENUstadevis(nullptr);
+	return FENUstadevis;
+}
+
+static TKwRtENUbech* FENUbech = nullptr;
+TKwRtEnuItem* ENUbech() {
+	if (!FENUbech) FENUbech = new TKwRtENUbech(nullptr);
+	return FENUbech;
+}
+
+static TKwRtENUhobby* FENUhobby = nullptr;
+TKwRtEnuItem* ENUhobby() {
+	if (!FENUhobby) FENUhobby = new TKwRtENUhobby(nullptr);
+	return FENUhobby;
+}
+
+static TKwRtENUctresult* FENUctresult = nullptr;
+TKwRtEnuItem* ENUctresult() {
+	if (!FENUctresult) FENUctresult = new TKwRtENUctresult(nullptr);
+	return FENUctresult;
+}
+
+static TKwRtENUtypeopgam* FENUtypeopgam = nullptr;
+TKwRtEnuItem* ENUtypeopgam() {
+	if (!FENUtypeopgam) FENUtypeopgam = new TKwRtENUtypeopgam(nullptr);
+	return FENUtypeopgam;
+}
+
+static TKwRtENUcodtransac* FENUcodtransac = nullptr;
+TKwRtEnuItem* ENUcodtransac() {
+	if (!FENUcodtransac) FENUcodtransac = new TKwRtENUcodtransac(nullptr);
+	return FENUcodtransac;
+}
+
+static TKwRtENUctrlechant* FENUctrlechant = nullptr;
+TKwRtEnuItem* ENUctrlechant() {
+	if (!FENUctrlechant) FENUctrlechant = new TKwRtENUctrlechant(nullptr);
+	return FENUctrlechant;
+}
+
+static TKwRtENUtyptaretat* FENUtyptaretat = nullptr;
+TKwRtEnuItem* ENUtyptaretat() {
+	if (!FENUtyptaretat) FENUtyptaretat = new TKwRtENUtyptaretat(nullptr);
+	return FENUtyptaretat;
+}
+
+static TKwRtENUetatinv* FENUetatinv = nullptr;
+TKwRtEnuItem* ENUetatinv() {
+	if (!FENUetatinv) FENUetatinv = new TKwRtENUetatinv(nullptr);
+	return FENUetatinv;
+}
+
+static TKwRtENUetattetgam* FENUetattetgam = nullptr;
+TKwRtEnuItem* ENUetattetgam() {
+	if (!FENUetattetgam) FENUetattetgam = new TKwRtENUetattetgam(nullptr);
+	return FENUetattetgam;
+}
+
+static TKwRtENUopdeclin* FENUopdeclin = nullptr;
+TKwRtEnuItem* ENUopdeclin() {
+	if (!FENUopdeclin) FENUopdeclin = new TKwRtENUopdeclin(nullptr);
+	return FENUopdeclin;
+}
+
+static TKwRtENUbasenomenc* FENUbasenomenc = nullptr;
+TKwRtEnuItem* ENUbasenomenc() {
+	if (!FENUbasenomenc) FENUbasenomenc = new TKwRtENUbasenomenc(nullptr);
+	return FENUbasenomenc;
+}
+
+static TKwRtENUflagtrt* FENUflagtrt = nullptr;
+TKwRtEnuItem* ENUflagtrt() {
+	if (!FENUflagtrt) FENUflagtrt = new TKwRtENUflagtrt(nullptr);
+	return FENUflagtrt;
+}
+
+static TKwRtENUtypsegprx* FENUtypsegprx = nullptr;
+TKwRtEnuItem* ENUtypsegprx() {
+	if (!FENUtypsegprx) FENUtypsegprx = new TKwRtENUtypsegprx(nullptr);
+	return FENUtypsegprx;
+}
+
+static TKwRtENUassof* FENUassof = nullptr;
+TKwRtEnuItem* ENUassof() {
+	if (!FENUassof) FENUassof = new TKwRtENUassof(nullptr);
+	return FENUassof;
+}
+
+static TKwRtENUgenre* FENUgenre = nullptr;
+TKwRtEnuItem* ENUgenre() {
+	if (!FENUgenre) FENUgenre = new TKwRtENUgenre(nullptr);
+	return FENUgenre;
+}
+
+static TKwRtENUartetat* FENUartetat = nullptr;
+TKwRtEnuItem* ENUartetat() {
+	if (!FENUartetat) FENUartetat = new TKwRtENUartetat(nullptr);
+	return FENUartetat;
+}
+
 
 void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUavtdevisIntValR(TKwRtENUavtdevis* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -700,31 +660,7 @@ void TKwRtENUciviliteIntValR(TKwRtENUcivilite* Self, int64_t& Value, const std::
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUcodeactiIntValR(TKwRtENUcodeacti* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUconditIntValR(TKwRtENUcondit* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUctresultIntValR(TKwRtENUctresult* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -732,43 +668,7 @@ void TKwRtENUctrlsaisIntValR(TKwRtENUctrlsais* Self, int64_t& Value, const std::
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUctrlstatIntValR(TKwRtENUctrlstat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUctrltypIntValR(TKwRtENUctrltyp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUeditypeIntValR(TKwRtENUeditype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetatligcdIntValR(TKwRtENUetatligcd* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -776,47 +676,11 @@ void TKwRtENUetatligofIntValR(TKwRtENUetatligof* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUetatstkIntValR(TKwRtENUetatstk* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetattetgamIntValR(TKwRtENUetattetgam* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUgalgrpIntValR(TKwRtENUgalgrp* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUgplchgIntValR(TKwRtENUgplchg* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUgroupfacIntValR(TKwRtENUgroupfac* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -832,39 +696,7 @@ void TKwRtENUlittypeIntValR(TKwRtENUlittype* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmdimtypeIntValR(TKwRtENUmdimtype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUmdotyplIntValR(TKwRtENUmdotypl* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmetconsoIntValR(TKwRtENUmetconso* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmettracabIntValR(TKwRtENUmettracab* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -872,23 +704,7 @@ void TKwRtENUmetvalIntValR(TKwRtENUmetval* Self, int64_t& Value, const std::stri
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUmodopecalcIntValR(TKwRtENUmodopecalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmvtablesIntValR(TKwRtENUmvtables* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -897,14 +713,6 @@ void TKwRtENUofreglctIntValR(TKwRtENUofreglct* Self, int64_t& Value, const std::
 }
 
 void TKwRtENUofregsolIntValR(TKwRtENUofregsol* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUofregsuiIntValR(TKwRtENUofregsui* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUopdeclinIntValR(TKwRtENUopdeclin* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -920,19 +728,7 @@ void TKwRtENUpstregrIntValR(TKwRtENUpstregr* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUrechtypIntValR(TKwRtENUrechtyp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUregdelaIntValR(TKwRtENUregdela* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -948,26 +744,6 @@ void TKwRtENUsensnomencIntValR(TKwRtENUsensnomenc* Self, int64_t& Value, const s
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtietypeIntValR(TKwRtENUtietype* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -976,55 +752,7 @@ void TKwRtENUtypadrIntValR(TKwRtENUtypadr* Self, int64_t& Value, const std::stri
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtypapproIntValR(TKwRtENUtypappro* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypcontraiIntValR(TKwRtENUtypcontrai* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtypligactIntValR(TKwRtENUtypligact* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypliggamIntValR(TKwRtENUtypliggam* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtyplignomIntValR(TKwRtENUtyplignom* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -1036,23 +764,63 @@ void TKwRtENUtypnomencIntValR(TKwRtENUtypnomenc* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtypresgamIntValR(TKwRtENUtypresgam* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item) {
+void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item) {
+void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item) {
+void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrlstatIntValR(TKwRtENUctrlstat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUregdelaIntValR(TKwRtENUregdela* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUofregsuiIntValR(TKwRtENUofregsui* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -1060,11 +828,243 @@ void TKwRtENUtyptrcptaIntValR(TKwRtENUtyptrcpta* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
+void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypcontraiIntValR(TKwRtENUtypcontrai* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcodeactiIntValR(TKwRtENUcodeacti* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetconsoIntValR(TKwRtENUmetconso* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypapproIntValR(TKwRtENUtypappro* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypliggamIntValR(TKwRtENUtypliggam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrltypIntValR(TKwRtENUctrltyp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgplchgIntValR(TKwRtENUgplchg* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatstkIntValR(TKwRtENUetatstk* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmettracabIntValR(TKwRtENUmettracab* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmdimtypeIntValR(TKwRtENUmdimtype* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmvtablesIntValR(TKwRtENUmvtables* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyplignomIntValR(TKwRtENUtyplignom* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatligcdIntValR(TKwRtENUetatligcd* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
 void TKwRtENUuniliggamIntValR(TKwRtENUuniliggam* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
+void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
 void TKwRtENUztype1IntValR(TKwRtENUztype1* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctresultIntValR(TKwRtENUctresult* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUetattetgamIntValR(TKwRtENUetattetgam* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUopdeclinIntValR(TKwRtENUopdeclin* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 

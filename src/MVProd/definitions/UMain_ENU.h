@@ -46,322 +46,322 @@
 #include "HvLogger.h"
 #include "KwRtItems.h"
 #include "UENUabsoupc.h"
-#include "UENUactetat.h"
-#include "UENUactstate.h"
-#include "UENUacvtype.h"
-#include "UENUartetat.h"
-#include "UENUassof.h"
-#include "UENUattachment.h"
 #include "UENUavtdevis.h"
-#include "UENUbasecalc.h"
-#include "UENUbasenomenc.h"
-#include "UENUbcalc.h"
-#include "UENUbech.h"
 #include "UENUbesfais.h"
 #include "UENUcivilite.h"
-#include "UENUcodeacti.h"
-#include "UENUcodtransac.h"
 #include "UENUcondit.h"
-#include "UENUcrittyp.h"
-#include "UENUcrtstat.h"
-#include "UENUctresult.h"
-#include "UENUctrlechant.h"
 #include "UENUctrlsais.h"
-#include "UENUctrlstat.h"
-#include "UENUctrltyp.h"
-#include "UENUdocstatus.h"
-#include "UENUechmv.h"
-#include "UENUedietat.h"
-#include "UENUedinature.h"
 #include "UENUeditype.h"
-#include "UENUetatcde.h"
-#include "UENUetatinv.h"
-#include "UENUetatligcd.h"
 #include "UENUetatligof.h"
-#include "UENUetatstk.h"
-#include "UENUetattetgam.h"
-#include "UENUetattetnom.h"
-#include "UENUfacetat.h"
-#include "UENUflagtrt.h"
 #include "UENUgalgrp.h"
-#include "UENUgenre.h"
-#include "UENUgplchg.h"
 #include "UENUgroupfac.h"
-#include "UENUhobby.h"
-#include "UENUivtsort.h"
 #include "UENUivttype.h"
 #include "UENUlitetat.h"
 #include "UENUlittype.h"
-#include "UENUlottype.h"
-#include "UENUmdimtype.h"
 #include "UENUmdotypl.h"
-#include "UENUmdvtcal.h"
-#include "UENUmetappro.h"
-#include "UENUmetconso.h"
-#include "UENUmetdestk.h"
-#include "UENUmetdestock.h"
-#include "UENUmettracab.h"
 #include "UENUmetval.h"
-#include "UENUmodestock.h"
 #include "UENUmodopecalc.h"
-#include "UENUmodules.h"
-#include "UENUmvtables.h"
-#include "UENUobjact.h"
 #include "UENUofreglct.h"
 #include "UENUofregsol.h"
-#include "UENUofregsui.h"
-#include "UENUopdeclin.h"
 #include "UENUoptable.h"
 #include "UENUpmvactions.h"
 #include "UENUpstregr.h"
-#include "UENUpsttypchg.h"
-#include "UENUrecherche.h"
 #include "UENUrechtyp.h"
-#include "UENUregdela.h"
 #include "UENUrgtetat.h"
 #include "UENUrgttype.h"
 #include "UENUsensnomenc.h"
-#include "UENUstadevis.h"
-#include "UENUtarbasech.h"
-#include "UENUtarif.h"
-#include "UENUtarsbcalc.h"
-#include "UENUtartype.h"
 #include "UENUtietype.h"
 #include "UENUtypadr.h"
-#include "UENUtypappro.h"
-#include "UENUtyparr.h"
-#include "UENUtyparticle.h"
-#include "UENUtypcde.h"
-#include "UENUtypchp.h"
-#include "UENUtypcontrai.h"
-#include "UENUtypechamp.h"
-#include "UENUtypeopgam.h"
-#include "UENUtypfamdoc.h"
 #include "UENUtypligact.h"
-#include "UENUtypliggam.h"
-#include "UENUtyplignom.h"
-#include "UENUtypmodope.h"
 #include "UENUtypnombes.h"
 #include "UENUtypnomenc.h"
-#include "UENUtypprt.h"
 #include "UENUtypresgam.h"
-#include "UENUtypsegprx.h"
-#include "UENUtyptaretat.h"
-#include "UENUtyptarlig.h"
+#include "UENUetatcde.h"
+#include "UENUtypmodope.h"
+#include "UENUmetdestock.h"
+#include "UENUctrlstat.h"
+#include "UENUtyparr.h"
+#include "UENUacvtype.h"
+#include "UENUbasecalc.h"
+#include "UENUpsttypchg.h"
+#include "UENUtartype.h"
+#include "UENUregdela.h"
+#include "UENUofregsui.h"
+#include "UENUcrittyp.h"
+#include "UENUtypfamdoc.h"
+#include "UENUedietat.h"
 #include "UENUtyptrcpta.h"
+#include "UENUlottype.h"
+#include "UENUfacetat.h"
+#include "UENUivtsort.h"
+#include "UENUedinature.h"
+#include "UENUtypcontrai.h"
+#include "UENUcodeacti.h"
+#include "UENUmetconso.h"
+#include "UENUtypappro.h"
+#include "UENUechmv.h"
+#include "UENUobjact.h"
+#include "UENUtypchp.h"
+#include "UENUtypliggam.h"
+#include "UENUctrltyp.h"
+#include "UENUgplchg.h"
+#include "UENUetattetnom.h"
+#include "UENUtyptarlig.h"
+#include "UENUtarif.h"
+#include "UENUtypprt.h"
+#include "UENUetatstk.h"
+#include "UENUmettracab.h"
+#include "UENUmodestock.h"
+#include "UENUactstate.h"
+#include "UENUtarbasech.h"
+#include "UENUcrtstat.h"
+#include "UENUmdvtcal.h"
+#include "UENUmetappro.h"
+#include "UENUmodules.h"
+#include "UENUtypechamp.h"
+#include "UENUmdimtype.h"
+#include "UENUmvtables.h"
+#include "UENUtyplignom.h"
+#include "UENUbcalc.h"
+#include "UENUattachment.h"
+#include "UENUmetdestk.h"
+#include "UENUetatligcd.h"
 #include "UENUuniliggam.h"
+#include "UENUrecherche.h"
+#include "UENUtyparticle.h"
+#include "UENUtarsbcalc.h"
+#include "UENUtypcde.h"
+#include "UENUactetat.h"
+#include "UENUdocstatus.h"
 #include "UENUztype1.h"
+#include "UENUstadevis.h"
+#include "UENUbech.h"
+#include "UENUhobby.h"
+#include "UENUctresult.h"
+#include "UENUtypeopgam.h"
+#include "UENUcodtransac.h"
+#include "UENUctrlechant.h"
+#include "UENUtyptaretat.h"
+#include "UENUetatinv.h"
+#include "UENUetattetgam.h"
+#include "UENUopdeclin.h"
+#include "UENUbasenomenc.h"
+#include "UENUflagtrt.h"
+#include "UENUtypsegprx.h"
+#include "UENUassof.h"
+#include "UENUgenre.h"
+#include "UENUartetat.h"
 
 TKwRtEnuItem* ENUabsoupc();
-TKwRtEnuItem* ENUactetat();
-TKwRtEnuItem* ENUactstate();
-TKwRtEnuItem* ENUacvtype();
-TKwRtEnuItem* ENUartetat();
-TKwRtEnuItem* ENUassof();
-TKwRtEnuItem* ENUattachment();
 TKwRtEnuItem* ENUavtdevis();
-TKwRtEnuItem* ENUbasecalc();
-TKwRtEnuItem* ENUbasenomenc();
-TKwRtEnuItem* ENUbcalc();
-TKwRtEnuItem* ENUbech();
 TKwRtEnuItem* ENUbesfais();
 TKwRtEnuItem* ENUcivilite();
-TKwRtEnuItem* ENUcodeacti();
-TKwRtEnuItem* ENUcodtransac();
 TKwRtEnuItem* ENUcondit();
-TKwRtEnuItem* ENUcrittyp();
-TKwRtEnuItem* ENUcrtstat();
-TKwRtEnuItem* ENUctresult();
-TKwRtEnuItem* ENUctrlechant();
 TKwRtEnuItem* ENUctrlsais();
-TKwRtEnuItem* ENUctrlstat();
-TKwRtEnuItem* ENUctrltyp();
-TKwRtEnuItem* ENUdocstatus();
-TKwRtEnuItem* ENUechmv();
-TKwRtEnuItem* ENUedietat();
-TKwRtEnuItem* ENUedinature();
 TKwRtEnuItem* ENUeditype();
-TKwRtEnuItem* ENUetatcde();
-TKwRtEnuItem* ENUetatinv();
-TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
-TKwRtEnuItem* ENUetatstk();
-TKwRtEnuItem* ENUetattetgam();
-TKwRtEnuItem* ENUetattetnom();
-TKwRtEnuItem* ENUfacetat();
-TKwRtEnuItem* ENUflagtrt();
 TKwRtEnuItem* ENUgalgrp();
-TKwRtEnuItem* ENUgenre();
-TKwRtEnuItem* ENUgplchg();
 TKwRtEnuItem* ENUgroupfac();
-TKwRtEnuItem* ENUhobby();
-TKwRtEnuItem* ENUivtsort();
 TKwRtEnuItem* ENUivttype();
 TKwRtEnuItem* ENUlitetat();
 TKwRtEnuItem* ENUlittype();
-TKwRtEnuItem* ENUlottype();
-TKwRtEnuItem* ENUmdimtype();
 TKwRtEnuItem* ENUmdotypl();
-TKwRtEnuItem* ENUmdvtcal();
-TKwRtEnuItem* ENUmetappro();
-TKwRtEnuItem* ENUmetconso();
-TKwRtEnuItem* ENUmetdestk();
-TKwRtEnuItem* ENUmetdestock();
-TKwRtEnuItem* ENUmettracab();
 TKwRtEnuItem* ENUmetval();
-TKwRtEnuItem* ENUmodestock();
 TKwRtEnuItem* ENUmodopecalc();
-TKwRtEnuItem* ENUmodules();
-TKwRtEnuItem* ENUmvtables();
-TKwRtEnuItem* ENUobjact();
 TKwRtEnuItem* ENUofreglct();
 TKwRtEnuItem* ENUofregsol();
-TKwRtEnuItem* ENUofregsui();
-TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUoptable();
 TKwRtEnuItem* ENUpmvactions();
 TKwRtEnuItem* ENUpstregr();
-TKwRtEnuItem* ENUpsttypchg();
-TKwRtEnuItem* ENUrecherche();
 TKwRtEnuItem* ENUrechtyp();
-TKwRtEnuItem* ENUregdela();
 TKwRtEnuItem* ENUrgtetat();
 TKwRtEnuItem* ENUrgttype();
 TKwRtEnuItem* ENUsensnomenc();
-TKwRtEnuItem* ENUstadevis();
-TKwRtEnuItem* ENUtarbasech();
-TKwRtEnuItem* ENUtarif();
-TKwRtEnuItem* ENUtarsbcalc();
-TKwRtEnuItem* ENUtartype();
 TKwRtEnuItem* ENUtietype();
 TKwRtEnuItem* ENUtypadr();
-TKwRtEnuItem* ENUtypappro();
-TKwRtEnuItem* ENUtyparr();
-TKwRtEnuItem* ENUtyparticle();
-TKwRtEnuItem* ENUtypcde();
-TKwRtEnuItem* ENUtypchp();
-TKwRtEnuItem* ENUtypcontrai();
-TKwRtEnuItem* ENUtypechamp();
-TKwRtEnuItem* ENUtypeopgam();
-TKwRtEnuItem* ENUtypfamdoc();
 TKwRtEnuItem* ENUtypligact();
-TKwRtEnuItem* ENUtypliggam();
-TKwRtEnuItem* ENUtyplignom();
-TKwRtEnuItem* ENUtypmodope();
 TKwRtEnuItem* ENUtypnombes();
 TKwRtEnuItem* ENUtypnomenc();
-TKwRtEnuItem* ENUtypprt();
 TKwRtEnuItem* ENUtypresgam();
-TKwRtEnuItem* ENUtypsegprx();
-TKwRtEnuItem* ENUtyptaretat();
-TKwRtEnuItem* ENUtyptarlig();
+TKwRtEnuItem* ENUetatcde();
+TKwRtEnuItem* ENUtypmodope();
+TKwRtEnuItem* ENUmetdestock();
+TKwRtEnuItem* ENUctrlstat();
+TKwRtEnuItem* ENUtyparr();
+TKwRtEnuItem* ENUacvtype();
+TKwRtEnuItem* ENUbasecalc();
+TKwRtEnuItem* ENUpsttypchg();
+TKwRtEnuItem* ENUtartype();
+TKwRtEnuItem* ENUregdela();
+TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUcrittyp();
+TKwRtEnuItem* ENUtypfamdoc();
+TKwRtEnuItem* ENUedietat();
 TKwRtEnuItem* ENUtyptrcpta();
+TKwRtEnuItem* ENUlottype();
+TKwRtEnuItem* ENUfacetat();
+TKwRtEnuItem* ENUivtsort();
+TKwRtEnuItem* ENUedinature();
+TKwRtEnuItem* ENUtypcontrai();
+TKwRtEnuItem* ENUcodeacti();
+TKwRtEnuItem* ENUmetconso();
+TKwRtEnuItem* ENUtypappro();
+TKwRtEnuItem* ENUechmv();
+TKwRtEnuItem* ENUobjact();
+TKwRtEnuItem* ENUtypchp();
+TKwRtEnuItem* ENUtypliggam();
+TKwRtEnuItem* ENUctrltyp();
+TKwRtEnuItem* ENUgplchg();
+TKwRtEnuItem* ENUetattetnom();
+TKwRtEnuItem* ENUtyptarlig();
+TKwRtEnuItem* ENUtarif();
+TKwRtEnuItem* ENUtypprt();
+TKwRtEnuItem* ENUetatstk();
+TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUmodestock();
+TKwRtEnuItem* ENUactstate();
+TKwRtEnuItem* ENUtarbasech();
+TKwRtEnuItem* ENUcrtstat();
+TKwRtEnuItem* ENUmdvtcal();
+TKwRtEnuItem* ENUmetappro();
+TKwRtEnuItem* ENUmodules();
+TKwRtEnuItem* ENUtypechamp();
+TKwRtEnuItem* ENUmdimtype();
+TKwRtEnuItem* ENUmvtables();
+TKwRtEnuItem* ENUtyplignom();
+TKwRtEnuItem* ENUbcalc();
+TKwRtEnuItem* ENUattachment();
+TKwRtEnuItem* ENUmetdestk();
+TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUuniliggam();
+TKwRtEnuItem* ENUrecherche();
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtarsbcalc();
+TKwRtEnuItem* ENUtypcde();
+TKwRtEnuItem* ENUactetat();
+TKwRtEnuItem* ENUdocstatus();
 TKwRtEnuItem* ENUztype1();
+TKwRtEnuItem* ENUstadevis();
+TKwRtEnuItem* ENUbech();
+TKwRtEnuItem* ENUhobby();
+TKwRtEnuItem* ENUctresult();
+TKwRtEnuItem* ENUtypeopgam();
+TKwRtEnuItem* ENUcodtransac();
+TKwRtEnuItem* ENUctrlechant();
+TKwRtEnuItem* ENUtyptaretat();
+TKwRtEnuItem* ENUetatinv();
+TKwRtEnuItem* ENUetattetgam();
+TKwRtEnuItem* ENUopdeclin();
+TKwRtEnuItem* ENUbasenomenc();
+TKwRtEnuItem* ENUflagtrt();
+TKwRtEnuItem* ENUtypsegprx();
+TKwRtEnuItem* ENUassof();
+TKwRtEnuItem* ENUgenre();
+TKwRtEnuItem* ENUartetat();
 
 void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUavtdevisIntValR(TKwRtENUavtdevis* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUbesfaisIntValR(TKwRtENUbesfais* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUciviliteIntValR(TKwRtENUcivilite* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUcodeactiIntValR(TKwRtENUcodeacti* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUconditIntValR(TKwRtENUcondit* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUctresultIntValR(TKwRtENUctresult* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUctrlsaisIntValR(TKwRtENUctrlsais* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUctrlstatIntValR(TKwRtENUctrlstat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUctrltypIntValR(TKwRtENUctrltyp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUeditypeIntValR(TKwRtENUeditype* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetatligcdIntValR(TKwRtENUetatligcd* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUetatligofIntValR(TKwRtENUetatligof* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetatstkIntValR(TKwRtENUetatstk* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetattetgamIntValR(TKwRtENUetattetgam* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUgalgrpIntValR(TKwRtENUgalgrp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUgplchgIntValR(TKwRtENUgplchg* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUgroupfacIntValR(TKwRtENUgroupfac* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUivttypeIntValR(TKwRtENUivttype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUlitetatIntValR(TKwRtENUlitetat* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUlittypeIntValR(TKwRtENUlittype* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmdimtypeIntValR(TKwRtENUmdimtype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUmdotyplIntValR(TKwRtENUmdotypl* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmetconsoIntValR(TKwRtENUmetconso* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmettracabIntValR(TKwRtENUmettracab* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUmetvalIntValR(TKwRtENUmetval* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUmodopecalcIntValR(TKwRtENUmodopecalc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUmvtablesIntValR(TKwRtENUmvtables* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUofreglctIntValR(TKwRtENUofreglct* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUofregsolIntValR(TKwRtENUofregsol* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUofregsuiIntValR(TKwRtENUofregsui* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUopdeclinIntValR(TKwRtENUopdeclin* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUoptableIntValR(TKwRtENUoptable* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUpmvactionsIntValR(TKwRtENUpmvactions* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUpstregrIntValR(TKwRtENUpstregr* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUrechtypIntValR(TKwRtENUrechtyp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUregdelaIntValR(TKwRtENUregdela* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUrgtetatIntValR(TKwRtENUrgtetat* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUrgttypeIntValR(TKwRtENUrgttype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUsensnomencIntValR(TKwRtENUsensnomenc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtietypeIntValR(TKwRtENUtietype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypadrIntValR(TKwRtENUtypadr* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypapproIntValR(TKwRtENUtypappro* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypcontraiIntValR(TKwRtENUtypcontrai* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypligactIntValR(TKwRtENUtypligact* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypliggamIntValR(TKwRtENUtypliggam* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtyplignomIntValR(TKwRtENUtyplignom* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypnombesIntValR(TKwRtENUtypnombes* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypnomencIntValR(TKwRtENUtypnomenc* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypresgamIntValR(TKwRtENUtypresgam* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUctrlstatIntValR(TKwRtENUctrlstat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUregdelaIntValR(TKwRtENUregdela* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUofregsuiIntValR(TKwRtENUofregsui* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtyptrcptaIntValR(TKwRtENUtyptrcpta* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypcontraiIntValR(TKwRtENUtypcontrai* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUcodeactiIntValR(TKwRtENUcodeacti* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmetconsoIntValR(TKwRtENUmetconso* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypapproIntValR(TKwRtENUtypappro* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypliggamIntValR(TKwRtENUtypliggam* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUctrltypIntValR(TKwRtENUctrltyp* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUgplchgIntValR(TKwRtENUgplchg* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetatstkIntValR(TKwRtENUetatstk* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmettracabIntValR(TKwRtENUmettracab* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmdimtypeIntValR(TKwRtENUmdimtype* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmvtablesIntValR(TKwRtENUmvtables* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtyplignomIntValR(TKwRtENUtyplignom* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetatligcdIntValR(TKwRtENUetatligcd* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUuniliggamIntValR(TKwRtENUuniliggam* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUztype1IntValR(TKwRtENUztype1* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUctresultIntValR(TKwRtENUctresult* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUetattetgamIntValR(TKwRtENUetattetgam* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUopdeclinIntValR(TKwRtENUopdeclin* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item);

@@ -47,6 +47,9 @@ void TIWInfo::edtMatrSubmit() {
   } else if (T.TypeTransac == "SYNTHESE") {
     T.NomOperateur = edtNom->Text();
     T.Valide();
+    // Written into the exchange folder and handed to the browser, never
+    // opened on the server.
+    SendFile(T.FichierSynthese, T.OctetsSynthese(), "text/csv; charset=windows-1252");
     T.Init();
     TimeClose->SetEnabled(true);
     ResetPage();

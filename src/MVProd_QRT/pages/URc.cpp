@@ -113,6 +113,17 @@ TIWRc::~TIWRc() = default;
 
 void TIWRc::InitialiseModeSaisie() { FModeSaisie = UserSession()->value("MODE SAISIE RC") == "PIECE" ? "PIECE" : "OPERATION"; }
 
+void TIWRc::Lance(const std::string& Quantite, const std::string& Code, const std::string& Nom,
+                  const TTransac& Source) {
+  if (UserSession()->value("ACTIVE SAISIE RC") != "OUI" || TexteEnEntier(Quantite) <= 0 ||
+      Source.IdGammeControle <= 0)
+    return;
+  Show();
+  InitialiseOperateur(Code, Nom);
+  InitialiseTransac(Source);
+  InitialiseRC();
+}
+
 void TIWRc::InitialiseOperateur(const std::string& Code, const std::string& Nom) {
   edtMatr->SetText(Code);
   edtNom->SetText(Nom);

@@ -42,6 +42,11 @@ class TIWRc : public TIWTransacPage {
   TIWComboBox* IWComboAttribut;
   TIWButton *IWButton1, *IWButtonPlus;
 
+  // What a booking page does after its validation: when ACTIVE SAISIE RC
+  // is "OUI", the quantity keyed is a whole number above 0 and the
+  // operation has a control routing, shows this page for the operator and
+  // the booking's record.
+  void Lance(const std::string& Quantite, const std::string& Code, const std::string& Nom, const TTransac& Source);
   // Called by the booking page, in this order, once it has shown this page.
   void InitialiseOperateur(const std::string& Code, const std::string& Nom);
   void InitialiseTransac(const TTransac& Source);

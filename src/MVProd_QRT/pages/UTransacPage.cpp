@@ -82,10 +82,10 @@ void TIWTransacPage::AddNumOF(int Top) {
   EdtDesOp->Place(kLabel, Top, 390, kRow, kFont);
 }
 
-void TIWTransacPage::AddPoste(int Top) {
+void TIWTransacPage::AddPoste(int Top, const std::string& Name) {
   lbOper = AddLabel("lbOper", "Poste");
   lbOper->Place(kCaption, Top, 145, kRow, kFont);
-  EdtPost = AddEdit("EdtPost");
+  EdtPost = AddEdit(Name);
   EdtPost->SetEnabled(false);
   EdtPost->SelectOnFocus = true;
   EdtPost->Place(kCode, Top, 200, kRow, kFont);

@@ -81,7 +81,8 @@ class TIWTransacPage : public TIWAppForm {
   // lbMatr (or the caption named LabelName), edtMatr, edtNom.
   void AddBadge(int Top, const std::string& LabelName = "lbMatr");
   void AddNumOF(int Top);                // lbOF, EdtNumOF (disabled), EdtDesOp
-  void AddPoste(int Top);                // lbOper, EdtPost (disabled, select on focus), EdtDesPost
+  // lbOper, EdtPost (disabled, select on focus; named Name), EdtDesPost.
+  void AddPoste(int Top, const std::string& Name = "EdtPost");
   void AddQuantites(int Top);            // lbQPro, EdtQPro, lbQReb, EdtQReb, hidden
   void AddValidation(int Top, bool AvecSuivant);  // btnValid, BtnAbdn, (BtnSuivant), EdtValid, hidden
   void AddRetour(const std::string& Name = "btnRet");

@@ -405,14 +405,7 @@ void TIWOF::btnValidClick() {
 }
 
 void TIWOF::LanceRapportDeControle() {
-  const TTransac& T = Transac();
-  if ((Mode() != "FIN_OF" && Mode() != "REC_OF") || UserSession()->value("ACTIVE SAISIE RC") != "OUI" ||
-      TexteEnEntier(EdtQPro->Text()) <= 0 || T.IdGammeControle <= 0)
-    return;
-  FRc->Show();
-  FRc->InitialiseOperateur(edtMatr->Text(), edtNom->Text());
-  FRc->InitialiseTransac(T);
-  FRc->InitialiseRC();
+  if (Mode() == "FIN_OF" || Mode() == "REC_OF") FRc->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), Transac());
 }
 
 void TIWOF::ResetPage() {

@@ -18,6 +18,8 @@
 #include "MVProd_QRT/pages/UPause.h"
 #include "MVProd_QRT/pages/UROF.h"
 #include "MVProd_QRT/pages/UTpsDiv.h"
+#include "MVProd_QRT/pages/uDuree.h"
+#include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/pages/uOF.h"
 
 namespace qrt {
@@ -51,6 +53,7 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   FEntreFour = static_cast<TIWEntreFour*>(Own(std::make_unique<TIWEntreFour>(Session)));
   FSortieFour = static_cast<TIWSortieFour*>(Own(std::make_unique<TIWSortieFour>(Session)));
   FVerifFour = static_cast<TIWVerifFour*>(Own(std::make_unique<TIWVerifFour>(Session)));
+  FDuree = static_cast<TIWduree*>(Own(std::make_unique<TIWduree>(Session)));
 
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
@@ -109,6 +112,11 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   btnProgramme->OnClick = [this] { OuvreInfo("PROGRAMME", "OFs PAR PROGRAMME", false, false, true); };
   btnSynthese->OnClick = [this] { OuvreInfo("SYNTHESE", "EDITION SYNTHESE", true, false, false); };
   btnCoProd->OnClick = [this] { btnCoProdClick(); };
+  btnDuree->OnClick = [this] {
+    FDuree->Prepare("DUREE", kCodeOF, "SAISIE DUREE");
+    FDuree->edtDate->SetText(DateHeureEnTexte(Maintenant()).substr(0, 10));
+    FDuree->Present(FDuree->edtDate);
+  };
   btnRecOF->OnClick = [this] {
     FROF->Prepare("REC_OF", kCodeOF, "Réception");
     FROF->Present();

@@ -32,6 +32,7 @@ class TIWOF;
 class TIWPause;
 class TIWROF;
 class TIWTpsDiv;
+class TIWduree;
 
 class TIWSuivProd : public TIWAppForm {
  public:
@@ -64,6 +65,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWEntreFour* EntreFour() const { return FEntreFour; }
   TIWSortieFour* SortieFour() const { return FSortieFour; }
   TIWVerifFour* VerifFour() const { return FVerifFour; }
+  TIWduree* Duree() const { return FDuree; }
 
  private:
   void IWButton1Click();
@@ -101,6 +103,7 @@ class TIWSuivProd : public TIWAppForm {
   TIWEntreFour* FEntreFour;
   TIWSortieFour* FSortieFour;
   TIWVerifFour* FVerifFour;
+  TIWduree* FDuree;
 };
 
 }  // namespace qrt

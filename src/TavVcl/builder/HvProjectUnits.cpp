@@ -32,6 +32,23 @@ public:
   TKwDicoObject* ItemByDicoName(std::string_view Id) override { return TKwDictionary::ItemByDicoName(Id); }
   int ReadObject(TKwDicoObject& Obj) override { return TKwDictionary::ReadObject(Obj); }
   int WriteObject(TKwDicoObject& Obj) override { return TKwDictionary::WriteObject(Obj); }
+  // Kind by kind; the images and enumerations, which their registrations
+  // number, in the order they entered the dictionary (by date, then by
+  // identifier), the other kinds as the server lists them.
+  void SortByEntry() {
+    std::vector<std::pair<size_t, std::unique_ptr<TKwDicoObject>>> items;
+    for (auto& o : FItems) items.emplace_back(items.size(), std::move(o));
+    std::sort(items.begin(), items.end(), [](const auto& A, const auto& B) {
+      const TKwDicoObject& a = *A.second;
+      const TKwDicoObject& b = *B.second;
+      if (a.Kind() != b.Kind()) return a.Kind() < b.Kind();
+      if (a.Kind() != dcImage && a.Kind() != dcEnum) return A.first < B.first;
+      if (a.Date() != b.Date()) return a.Date() < b.Date();
+      return a.Key() < b.Key();
+    });
+    FItems.clear();
+    for (auto& [index, o] : items) FItems.push_back(std::move(o));
+  }
 };
 
 // The generator steps alone: no tools are checked or run, the code units
@@ -60,7 +77,24 @@ protected:
     return false;
   }
   void BuildLib() override {}
-  void BuildDpr() override {}
+  // The program is written by hand; its name registrations are the unit
+  // UMain_NAM, which it calls.
+  void BuildDpr() override {
+    TKwBuildCode c(GetContext(), GetDictionary(), "UMain_NAM", "cpp");
+    c.WriteLine("#include \"UMain_NAM.h\"");
+    c.WriteEmptyLine();
+    c.WriteLine("#include \"KwRtNames.h\"");
+    c.WriteEmptyLine();
+    const int chunks = WriteNameRegistrations(c);
+    c.SaveToFile();
+    TKwBuildCode h(GetContext(), GetDictionary(), "UMain_NAM", "h");
+    h.WriteLine("#pragma once");
+    h.WriteEmptyLine();
+    h.WriteLine("// The identifiers and names of the dictionary's objects into the name");
+    h.WriteLine("// registry, in blocks of 1000 objects, called one after the other.");
+    for (int k = 1; k <= chunks; ++k) h.WriteFmt("void RegisterNames_%d();", {k});
+    h.SaveToFile();
+  }
 };
 
 std::string ReadAll(const fs::path& File) {
@@ -106,6 +140,7 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
   TFolderDico dico;
   dico.Project = dico.ProjectName = project;
   LoadServerObjects(*server, dico);
+  dico.SortByEntry();
 
   const fs::path ini = scratch.Path / "builder.ini";
   std::ofstream(ini) << "[TavCompiler]\r\nOutputPath=" << (scratch.Path / "out").string() << "\r\n";

@@ -34,12 +34,14 @@
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwMainMenu.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwScheduler.h"
@@ -484,6 +486,7 @@ std::string KwRtFindFormat(const std::string& Name) {
 
 void DoInitialization() {
   DbVisibleChanging = DbVisibleChanged;
+  InstallInterfaceStyles();
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
@@ -508,7 +511,8 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass(),
+                   &TKwDbScrollBox::StaticClass(), &TKwDbMemo::StaticClass()});
 }
 
 void DoFinalization() {

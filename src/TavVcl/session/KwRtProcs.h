@@ -134,8 +134,9 @@ public:
   virtual void ArrangeNavigator(TKwBaseForm* Form) {}
   // Runs the lookup control's after-selection handler; false when it has none.
   virtual bool RunAfterF4(TComponent* LookupControl) { return false; }
-  // Inside mode: activates the inside panel of that name; false when none.
-  virtual bool ActivateInsidePanel(const std::string& Name) { return false; }
+  // Inside mode: activates the inside panel of that name; false when none
+  // (the interface styles' own answer, KwMainMenu.cpp).
+  virtual bool ActivateInsidePanel(const std::string& Name);
 };
 // Never nullptr; the opener's defaults until a unit installs its own.
 extern TKwOpenerParts* OpenerParts;

@@ -114,6 +114,8 @@ const TKeyPair KeyTable[] = {
     {VK_HOME, Qt::Key_Home},      {VK_LEFT, Qt::Key_Left},       {VK_UP, Qt::Key_Up},
     {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},       {VK_INSERT, Qt::Key_Insert},
     {VK_DELETE, Qt::Key_Delete},
+    // The "=" key (VK_OEM_PLUS), "+" being its shifted character.
+    {0xBB, Qt::Key_Equal},        {0xBB, Qt::Key_Plus},
 };
 
 Word VkFromQt(int key) {
@@ -1646,6 +1648,7 @@ TMsg MouseMessage(TWinControl* w, QSinglePointEvent* e) {
   QPoint local = e->position().toPoint();
   TPoint origin = WindowOrigin(w);
   m.pt = {origin.X + local.x(), origin.Y + local.y()};
+  gCursorPos = m.pt;  // the cursor moves even when a hook eats the input
   TPoint client = w->ScreenToClient(m.pt);
   m.lParam = MakeLParam(client.X, client.Y);
   m.wParam = MouseKeyBits(e->modifiers(), e->buttons());

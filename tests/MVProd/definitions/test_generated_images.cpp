@@ -1,7 +1,8 @@
 // The client's library, once loaded, has registered every image of the
 // project folder under its name and its identifier, at the size of its
 // stored picture, and the grid's 100 cells, each the grid's rectangle
-// between its lines.
+// between its lines; the 151 names in the order of registration that the
+// images' table gives, the cells row by row before the grid.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,37 @@ TEST(GeneratedImages, TheLoadedLibraryRegistersEveryImageOfTheFolder) {
       EXPECT_EQ(cell.Canvas().Pixel(0, 21), clWhite) << col << ":" << row;
     }
   EXPECT_LT(KwBmpManager->GetBitmapID("IMGgrille22a:10:0"), 0);
+
+  // The registry numbers each size's list at its first image and the
+  // images of a list in registration order.
+  const char* const kOrder[] = {
+    "IMGRestricBle", "IMGarticle", "IMGrun", "IMGctrrel1", "IMGRestricRou", "IMGvalid", "IMGmvlogob128",
+    "IMGinterdit1", "IMGplus", "IMGdraprouge", "IMGctrgam1", "IMGtst", "IMGbtndupliq", "IMGmoins", "IMGintervenan",
+    "IMGbtnmodif", "IMGbtnajouter", "IMGexclamatio", "IMGoutils", "IMGgamdecg", "IMGValidCBN", "IMGmvlogov128",
+    "IMGnomenc", "IMGdrapjaune", "IMGbtndown", "IMGChifExp", "IMGchiffrage", "IMGcadclose", "IMGloupe", "IMGcbn",
+    "IMGactiondep", "IMGrech_srv", "IMGChifImp", "IMGchbas", "IMGcontacts", "IMGGamme", "IMGpen", "IMGjpg",
+    "IMGgrille22a", "IMGactionliee", "IMGwarning", "IMGabandon", "IMGcheck0", "IMGflagrouge", "IMGdrapvert",
+    "IMGbtnsuppr", "IMGsaisieOF", "IMGOF", "IMGlauncher", "IMGbtndesel", "IMGbtnsel",
+  };
+  std::vector<std::string> names;
+  for (const char* n : kOrder) {
+    if (std::string(n) == "IMGgrille22a")
+      for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) names.push_back(Format("IMGgrille22a:%d:%d", {col, row}));
+    names.push_back(n);
+  }
+  ASSERT_EQ(names.size(), 151u);
+  EXPECT_EQ(names[38], "IMGgrille22a:0:0");
+  EXPECT_EQ(names[48], "IMGgrille22a:0:1");
+  std::vector<std::pair<TPoint, int>> lists;  // size, images so far
+  for (const std::string& n : names) {
+    TBitmap b;
+    KwBmpManager->GetBitmap(n, b);
+    size_t l = 0;
+    while (l < lists.size() && !(lists[l].first.X == b.Width() && lists[l].first.Y == b.Height())) ++l;
+    if (l == lists.size()) lists.push_back({{b.Width(), b.Height()}, 0});
+    EXPECT_EQ(KwBmpManager->GetBitmapID(n), (static_cast<int>(l) << 16) | lists[l].second++) << n;
+  }
 }
 
 }  // namespace

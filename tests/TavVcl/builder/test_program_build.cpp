@@ -101,10 +101,12 @@ class ProgramBuild : public sesstest::SessionServerTest {
     std::unique_ptr<TKwCustomDesignForm> design(TKwCustomDesignForm::CreateNew(nullptr));
     design->SetName("FRMe2e");
     design->SetCaption("Saisie e2e");
+    design->SetBounds(0, 0, 320, 140);
     auto* button = new TKwButton(design.get());
     button->SetName("BTNpost");
     button->SetParent(design.get());
     button->SetCaption("Poster");
+    button->SetBounds(16, 16, 120, 28);
     FForm = Add(dcForm, "FRMe2e", {"TFRMe2e", "", "", design->FormText("TFRMe2e"), "", "", design->FormInterface()});
   }
 
@@ -147,13 +149,14 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   Store(form);
   // The start-up hook opens the form through its action, clicks the
   // button, calls the library and ends the program.
-  TKwCodObject* main = AddCode("CODmain", application->Key(), "UFRMe2e, KwActions, <iostream>;");
+  TKwCodObject* main = AddCode("CODmain", application->Key(), "UFRMe2e, KwActions, KwParams, <iostream>;");
   Proc(main->Publics(), "InitApplication2", "", "void InitApplication2(TForm* Sender)",
        {"{", "\tstd::cout << \"VAR \" << KwNamManager->Vars().Values(\"Societe\") << std::endl;",
         "\tstd::cout << \"NAME \" << KwRtFileNameToName(\"" + FForm->Key() + "\") << std::endl;",
         "\tKwActManager->ActionByName(\"ACTe2e\")->Execute();",
         "\tstd::cout << \"FORM \" << (FRMe2e ? FRMe2e->Caption() : std::string(\"none\")) << std::endl;",
         "\tif (FRMe2e && FRMe2e->BTNpost->OnClick) FRMe2e->BTNpost->OnClick(FRMe2e->BTNpost);",
+        "\tif (FRMe2e && !PAR_S[\"Shot\"].empty()) RenderToPng(FRMe2e, PAR_S[\"Shot\"]);",
         "\tstd::cout << \"LIB \" << LibCall(\"Hello\", \"e2e\", true) << std::endl;",
         "\tApplication->Terminate();", "}"});
   Store(main);
@@ -196,7 +199,8 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   WriteFile(FDir.File("TavClient.ini"),
             "[TavClient]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(Server->BoundPort()) + "\r\n");
   const std::string command = "timeout 60 " + out + "Demo '/I:" + FDir.File("TavClient.ini") +
-                              "' /User:jdupont '/PasswordFile:" + password + "' /Project:" + Project + " 2>&1";
+                              "' /User:jdupont '/PasswordFile:" + password + "' /Project:" + Project + " '/Shot:" +
+                              FDir.File("form.png") + "' 2>&1";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string got;
@@ -209,6 +213,10 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   EXPECT_TRUE(ContainsStr(got, "POST 1\n")) << got;
   EXPECT_TRUE(ContainsStr(got, "LIB bonjour e2e\n")) << got;
   EXPECT_EQ(One("SELECT E2E_CODE FROM TBLe2e"), "posté par le bouton");
+  // The form as the program showed it.
+  EXPECT_TRUE(FileExists(FDir.File("form.png")));
+  if (const char* keep = std::getenv("TAV_KEEP_PROGRAM_FORM"))
+    fs::copy_file(FDir.File("form.png"), keep, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

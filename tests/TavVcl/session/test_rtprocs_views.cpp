@@ -395,7 +395,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
                            "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
                            "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
-                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav"})
+                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbScrollBox", "TKwDbMemo"})
     EXPECT_NE(GetClass(name), nullptr) << name;
   for (const char* name : {"TKwDbBrowse", "TKwDbPosition"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
