@@ -224,6 +224,156 @@ TEST_F(WebPagesBrowser, AnOperatorStartsPausesResumesAndEndsAnOperation) {
             "1=99.5/2,1=Bon/2,2=101/2,2=Rayé/4");
 }
 
+namespace {
+
+// The frame message shown over the page, then closed.
+std::string Cadre(TWebDriver& Driver) {
+  if (Driver.Script("return document.getElementById('__frame').style.display") != "\"block\"") return "";
+  std::string Text = Driver.Script("return document.getElementById('__frametext').textContent");
+  Driver.Click(Driver.Find("#__frameok"));
+  return Text;
+}
+
+// The field emptied first: the page may have proposed a value.
+void Vider(TWebDriver& Driver, const std::string& Id) {
+  Driver.Script("document.getElementById('" + Id + "').value=''");
+}
+
+}  // namespace
+
+TEST_F(WebPagesBrowser, StockPalletPlateAndFurnacePagesWriteTheirRowsAndFiles) {
+  tavtest::TempDir Exchange;
+  const std::string Rep = Exchange.Path();
+  for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL", "FURNACE_LOAD"})
+    std::filesystem::create_directory(Rep + "/" + Sub);
+  Exec("INSERT INTO TBLsociete VALUES (1, 'SOC1')");
+  Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (200, 'BOB1', 'Bobine acier'), "
+       "(300, 'TOLE20', 'Tôle 20')");
+  Exec("INSERT INTO ARTLOT VALUES (1, 200, 'L1')");
+  Exec("INSERT INTO TBLlocalisat VALUES (1, 'A-01', 5), (2, 'B-02', 6)");
+  Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE) VALUES (1, 200, 5, 'L1', 12.5)");
+  Exec("INSERT INTO TBLFAMCOMPTA VALUES (1, 'TOLE')");
+  Exec("UPDATE TBLarticle SET ART_FIC_ID = 1 WHERE ART_ID = 10");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (88, '88')");
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 100, 14)");
+  Exec("INSERT INTO TBLstkmove VALUES (70, 60, 88)");
+  Exec("INSERT INTO ARTSERIE VALUES (7, 'BF.88.OF1/3', 300)");
+  Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7)");
+  Exec("INSERT INTO TBLzzcompteur VALUES (7, 41, 9)");
+  Serve("SAISIE PRESENCE=NON\nSAISIE TRANSFERT=OUI\nSAISIE MONTAGE BOBINE=OUI\nQVR40=OUI\nHORLOGE=OUI\n"
+        "[CONFIG]\nREP ECHANGE=" + Rep + "\n");
+  Press("BtnSuivProd");
+
+  // A transfer: the badge first, a refused quantity writes nothing.
+  Press("BtnTransfert");
+  EXPECT_EQ(Driver->Script("return document.getElementById('EdtLot').disabled"), "true");
+  Enter("edtMatr", "B100");
+  Enter("EdtLot", "L1");
+  EXPECT_EQ(Val("EdtDesArt"), "\"Bobine acier\"");
+  Enter("EdtLori", "A-01");
+  Vider(*Driver, "EdtQte");
+  Enter("EdtQte", "20");
+  EXPECT_EQ(Cadre(*Driver), "\"Qte saisie : 20 > au stock : 12.5\"");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM MVAUTOMATE"), "0");
+  Vider(*Driver, "EdtQte");
+  Enter("EdtQte", "12.5");
+  Enter("EdtLDest", "B-02");
+  Driver->Screenshot(Shot("web-transfer.png"));
+  Press("btnValid");
+  Wait("BtnTransfert");
+  EXPECT_EQ(Value("SELECT GROUP_CONCAT(SUBSTRING_INDEX(TRSFILE, ';', 2) ORDER BY TRSID) FROM MVAUTOMATE"),
+            "E;STKOUTREEL,E;STKINREEL");
+
+  // The end of a pallet.
+  Press("btnFinPalette");
+  EXPECT_EQ(Driver->Script("return document.getElementById('EdtNumOF').disabled"), "true");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  EXPECT_EQ(Val("EdtOldPalette"), "\"0\"");
+  Driver->Screenshot(Shot("web-pallet-end.png"));
+  Press("btnValid");
+  Wait("btnFinPalette");
+  EXPECT_EQ(Value("SELECT MIN(CDL_NUMPAL) FROM TBLligcomde WHERE CDL_CODE = 'OF1'"), "1");
+
+  // An off-line cut onto its known serial.
+  Press("btnOxyHorsLigne");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtNumTole", "3");
+  Enter("EdtLONGUEURHL", "2000");
+  Enter("EdtLARGEURHL", "1000");
+  Enter("EdtEPAISSEURHL", "10");
+  EXPECT_EQ(Val("EdtPOIDSHL"), "\"0.157\"");
+  Enter("EdtLigne", "A");
+  Enter("EdtRang", "3");
+  Enter("EdtNiveau", "2");
+  Driver->Screenshot(Shot("web-offline-cut.png"));
+  Press("btnValid");
+  EXPECT_EQ(Value("SELECT CONCAT_WS('/', LONGUEURHL, POIDSREEL, LIGNE, RANG, NIVEAU) FROM ARTSERIE_P"),
+            "2000/0.157/A/3/2");
+  Press("btnRet");
+  Wait("BtnVisuLocalisation");
+
+  // A serial keyed alone must be known.
+  Press("BtnLocalisation");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "");
+  Enter("EdtNumSerie", "2026/");
+  EXPECT_EQ(Cadre(*Driver), "\"Numéro de série non trouvé\"");
+  EXPECT_EQ(Driver->Script("return document.getElementById('EdtLigne')===null"), "true");
+  Vider(*Driver, "EdtNumSerie");
+  Enter("EdtNumSerie", "BF.88.OF1/3");
+  Enter("EdtLigne", "B");
+  Enter("EdtRang", "4");
+  Enter("EdtNiveau", "1");
+  Press("btnValid");
+  Press("btnRet");
+  Wait("BtnVisuLocalisation");
+  Press("BtnVisuLocalisation");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  Enter("EdtNumTole", "3");
+  EXPECT_EQ(Val("EdtNumSerie"), "\"BF.88.OF1/3\"");
+  Enter("EdtNumSerie", "");
+  EXPECT_EQ(Val("EdtLigne") + Val("EdtRang") + Val("EdtNiveau"), "\"B\"\"4\"\"1\"");
+  Driver->Screenshot(Shot("web-location-lookup.png"));
+  Press("btnRet");
+  Wait("btnEntreFour");
+
+  // A slab enters the furnace; the check page finds its load file.
+  Press("btnEntreFour");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  EXPECT_EQ(Cadre(*Driver), "\"Dimensions BF non trouvées\"");
+  Enter("EdtPosition", "13");
+  EXPECT_EQ(Cadre(*Driver), "\"Valeur incorrecte\"");
+  Vider(*Driver, "EdtPosition");
+  Enter("EdtPosition", "2");
+  Vider(*Driver, "EdtLONGUEUR");
+  Enter("EdtLONGUEUR", "6000");
+  Vider(*Driver, "EdtLARGEUR");
+  Enter("EdtLARGEUR", "1500");
+  Vider(*Driver, "EdtEPAISSEUR");
+  Enter("EdtEPAISSEUR", "220");
+  Vider(*Driver, "EdtPOIDREEL");
+  Enter("EdtPOIDREEL", "15.5");
+  Driver->Screenshot(Shot("web-furnace-entry.png"));
+  Press("btnValid");
+  std::vector<std::string> Noms;
+  for (const auto& E : std::filesystem::directory_iterator(Rep + "/FURNACE_LOAD"))
+    Noms.push_back(E.path().filename().string());
+  ASSERT_EQ(Noms.size(), 1u);
+  EXPECT_EQ(Noms[0].substr(0, 8), "OF1_2_42");
+  Press("btnRet");
+  Wait("btnVerifFour");
+  Press("btnVerifFour");
+  Enter("edtMatr", "B100");
+  Enter("EdtNumOF", "OF1.10");
+  EXPECT_EQ(Val("EdtPosition"), "\"2\"");
+  Driver->Screenshot(Shot("web-furnace-check.png"));
+  EXPECT_EQ(Cadre(*Driver), "\"OF : OF1 DEJA TRAITE\\r\\nFICHIER TROUVE : " + Noms[0] + "\"");
+}
+
 TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPages) {
   Exec("INSERT INTO TBLsyscodmov VALUES (300, 'ATE_NET', 'Nettoyage', 'X', '', '')");
   Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE DUREE=OUI\nSAISIE DIVERS=OUI\nSAISIE COPRODUITS=OUI\n"

@@ -228,17 +228,34 @@ TEST_F(WebFiles, ASlabEnteringTheFurnaceGetsItsLoadFile) {
     T.Poids = 12.75;
     T.Valide();
     EXPECT_EQ(T.TypeTransac, "ENTREE_FOUR");
+    return T.Message;
   };
-  Entre("12");
+  EXPECT_EQ(Entre("12"), "");
   auto Names = Files("FURNACE_LOAD");
   ASSERT_EQ(Names.size(), 1u);
   EXPECT_TRUE(Stamped(Names[0], "OF5_12_8-42_", ".xml")) << Names[0];
   EXPECT_EQ(webtest::ReadText(Rep + "/FURNACE_LOAD/" + Names[0]),
             webtest::ReadText(tavtest::TestDataDir() + "/web/exchange/furnace_load.xml"));
-  Entre("2");
-  Entre("123");
-  Names = Files("FURNACE_LOAD");
-  ASSERT_EQ(Names.size(), 3u);
+  // While the slab's file waits (or lies processed in TRAITE) the slab is
+  // not entered again: no second file, no counter drawn, no booking.
+  EXPECT_EQ(Entre("2"), "OF : OF5 DEJA TRAITE\r\nFICHIER TROUVE : " + Names[0]);
+  fs::create_directory(Rep + "/FURNACE_LOAD/TRAITE");
+  fs::rename(Rep + "/FURNACE_LOAD/" + Names[0], Rep + "/FURNACE_LOAD/TRAITE/1_2_" + Names[0]);
+  EXPECT_EQ(Entre("2"), "OF : OF5 DEJA TRAITE\r\nFICHIER TROUVE : 1_2_" + Names[0]);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "1");
+  // Once its file has gone the slab can be entered again.
+  fs::create_directory(Rep + "/sortis");
+  auto Sortir = [&] {
+    for (const std::string& N : Files("FURNACE_LOAD"))
+      if (N != "TRAITE") fs::rename(Rep + "/FURNACE_LOAD/" + N, Rep + "/sortis/" + N);
+  };
+  fs::remove_all(Rep + "/FURNACE_LOAD/TRAITE");
+  EXPECT_EQ(Entre("2"), "");
+  Sortir();
+  EXPECT_EQ(Entre("123"), "");
+  Sortir();
+  Names = Files("sortis");
+  ASSERT_EQ(Names.size(), 2u);
   int Found = 0;
   for (const std::string& N : Names) Found += Stamped(N, "OF5_2_43_", ".xml") + Stamped(N, "OF5_123_9-44-10_", ".xml");
   EXPECT_EQ(Found, 2);

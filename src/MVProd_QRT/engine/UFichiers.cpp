@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "MVProd_QRT/server/QrtIni.h"
 
@@ -73,6 +76,47 @@ void EcritFichierEntier(const std::string& Folder, const std::string& Name, cons
   int Error = errno;
   ::unlink(Temp.c_str());
   if (!Ok) throw std::runtime_error("Écriture du fichier impossible : " + Path + " (" + std::strerror(Error) + ")");
+}
+
+namespace {
+
+// The "_"-separated field N (from 0) of Name, empty when there are fewer.
+std::string ChampNom(const std::string& Name, int N) {
+  size_t Start = 0;
+  for (int I = 0; I < N; ++I) {
+    Start = Name.find('_', Start);
+    if (Start == std::string::npos) return "";
+    ++Start;
+  }
+  return Name.substr(Start, Name.find('_', Start) - Start);
+}
+
+bool CherchePremier(const std::filesystem::path& Dir, const std::string& NumOF, int Champ, std::string& Nom,
+                    std::string& Couloir) {
+  std::error_code Ec;
+  std::vector<std::string> Noms;
+  for (const auto& E : std::filesystem::directory_iterator(Dir, Ec)) {
+    std::string N = E.path().filename().string();
+    if (!E.is_regular_file(Ec) || N.size() < 4 || QrtUpper(N.substr(N.size() - 4)) != ".XML") continue;
+    if (QrtUpper(ChampNom(N, Champ)) == QrtUpper(NumOF)) Noms.push_back(N);
+  }
+  if (Noms.empty()) return false;
+  std::sort(Noms.begin(), Noms.end());
+  Nom = Noms.front();
+  Couloir = ChampNom(Nom, Champ + 1);
+  return true;
+}
+
+}  // namespace
+
+bool ChercheFichierFour(const std::string& Folder, const std::string& NumOF, std::string& Nom, std::string& Couloir) {
+  if (NumOF.empty()) return false;
+  std::filesystem::path Dir(Folder);
+  return CherchePremier(Dir, NumOF, 0, Nom, Couloir) || CherchePremier(Dir / "TRAITE", NumOF, 2, Nom, Couloir);
+}
+
+std::string MessageDejaTraite(const std::string& NumOF, const std::string& Nom) {
+  return "OF : " + NumOF + " DEJA TRAITE\r\nFICHIER TROUVE : " + Nom;
 }
 
 }  // namespace qrt

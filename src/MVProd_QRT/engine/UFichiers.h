@@ -25,4 +25,13 @@ std::string EnUtf16LeAvecBom(const std::string& Utf8);
 // (with the path) when the folder is missing or the file cannot be made.
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes);
 
+// The furnace-load file of the OF in Folder: a waiting file first (OF,
+// lane, sequence and stamp joined by "_", ".xml" in any case), then a
+// processed one in its sub-folder TRAITE (two more fields in front). The
+// OF is a whole field of the name: OF 47 does not find 4711's file. True
+// with the file's name and its lane; a missing folder finds nothing.
+bool ChercheFichierFour(const std::string& Folder, const std::string& NumOF, std::string& Nom, std::string& Couloir);
+// "OF : " + OF + " DEJA TRAITE", CR LF, "FICHIER TROUVE : " + Nom.
+std::string MessageDejaTraite(const std::string& NumOF, const std::string& Nom);
+
 }  // namespace qrt

@@ -360,6 +360,8 @@ class TTransac : public TTransacValues {
   void CommitAvecFichiers(TQrtTransactionScope& Transaction);
   void HorsLigne();
   void EntreeFour();
+  // True, with its message, when the OF already has a furnace-load file.
+  bool FourDejaCharge();
   std::vector<int> SeriesDeCle(const std::string& Key);
   std::vector<int> SeriesCandidates(const std::string& Piece);
   void ImportQualite(const std::string& SousDossier, bool ParOF, bool Traction, std::string& Status);

@@ -6,6 +6,8 @@
 // have run, and removed when its transaction does not commit.
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UFichiers.h"
@@ -73,6 +75,10 @@ std::string TTransac::SerieParDefaut() {
 }
 
 void TTransac::EcritLocalisation() {
+  // Without an OF only a known serial is located: an empty OF would key
+  // every serial of the year.
+  if (QrtTrim(NumOF).empty() && IdSerie == 0)
+    throw std::invalid_argument("Localisation sans OF ni numéro de série connu");
   ChargeNomenclatureOF(NumOF);
   auto Textes = [this](int Serie) {
     std::string Status;

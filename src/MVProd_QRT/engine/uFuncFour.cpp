@@ -3,6 +3,7 @@
 // tolerances of the order's class, the sequence numbers of its lanes) and
 // the file itself, UTF-16 little-endian with its mark, one element a line.
 #include "MVProd_QRT/server/QrtIni.h"
+#include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UFichiers.h"
 #include "UTools.h"
 #include "uFunc.h"
@@ -51,6 +52,13 @@ std::string TTransac::SequenceCouloirs() {
   if (Lanes < 4) return Next(Couloir[0]);
   if (Lanes > 122 && Couloir.size() >= 3) return Next(Couloir[0]) + "-" + Next(Couloir[1]) + "-" + Next(Couloir[2]);
   return Next(Couloir[0]) + "-" + Next(Couloir.size() > 1 ? Couloir[1] : '0');
+}
+
+bool TTransac::FourDejaCharge() {
+  std::string Nom, Lane;
+  if (!ChercheFichierFour(UserSession()->RepEchange + "/FURNACE_LOAD", NumOF, Nom, Lane)) return false;
+  Message = MessageDejaTraite(NumOF, Nom);
+  return true;
 }
 
 void TTransac::EntreeFour() {

@@ -4,6 +4,7 @@
 // The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
 // numbers the OF's lines; transfers, reels and receipts leave import-queue
 // and task rows (uFuncTache.cpp).
+#include <mutex>
 #include <stdexcept>
 
 #include "UTools.h"
@@ -23,6 +24,14 @@ void TTransac::Valide() {
                         &TTransac::ImportDimensionsEL, &TTransac::ImportLocalisationAvantROF})
       (this->*Import)(Status);
     return;
+  }
+  // The search for the slab's furnace-load file and the writing of one are
+  // one step for all the terminals: two entries of one slab write one file.
+  static std::mutex EntreesFour;
+  std::unique_lock<std::mutex> Four(EntreesFour, std::defer_lock);
+  if (T == "ENTREE_FOUR") {
+    Four.lock();
+    if (FourDejaCharge()) return;
   }
   TQrtTransactionScope Transaction;
   auto Db = ConnexionProduction();

@@ -47,6 +47,12 @@ bool TIWTransacPage::DecoupeOF(const std::string& Text, std::string& NumOF, std:
   return true;
 }
 
+void TIWTransacPage::DecoupeOFSansPoint(const std::string& Text, std::string& NumOF, std::string& Operation) {
+  if (DecoupeOF(Text, NumOF, Operation)) return;
+  NumOF = Text;
+  Operation.clear();
+}
+
 void TIWTransacPage::AddTitre(int Left, int Top, int Width) {
   IWTitre = AddLabel("IWTitre", "IWTitre");
   IWTitre->Place(Left, Top, Width, 50, 20);
@@ -161,6 +167,38 @@ TIWEdit* TIWTransacPage::AddInfo(const std::string& Name) {
   return E;
 }
 
+TIWEdit* TIWTransacPage::AddChamp(TIWLabel*& Label, const std::string& LabelName, const std::string& Caption,
+                                  const std::string& EditName, int Top, TIWEvent OnSubmit, int Left) {
+  Label = AddLabel(LabelName, Caption);
+  Label->Place(Left, Top, 145, kRow, kFont);
+  TIWEdit* E = AddEdit(EditName);
+  E->Place(Left + kCode - kCaption, Top, 200, kRow, kFont);
+  E->OnSubmit = std::move(OnSubmit);
+  return E;
+}
+
+TIWEdit* TIWTransacPage::AddArticle(int Top) {
+  lbCart = AddLabel("lbCart", "Article");
+  lbCart->Place(kCaption, Top, 145, kRow, kFont);
+  EdtCart = AddInfo("EdtCart");
+  EdtCart->Place(kCode, Top, 200, kRow, kFont);
+  TIWEdit* Designation = AddInfo("EdtDesArt");
+  Designation->Place(kLabel, Top, 390, kRow, kFont);
+  return Designation;
+}
+
+void TIWTransacPage::Montre(std::initializer_list<TIWControl*> Controls, bool Visible) {
+  for (TIWControl* C : Controls) C->SetVisible(Visible);
+}
+
+void TIWTransacPage::Active(std::initializer_list<TIWControl*> Controls, TIWControl* Focus) {
+  for (TIWControl* C : Controls) {
+    C->SetVisible(true);
+    C->SetEnabled(true);
+  }
+  if (Focus) Focus->SetFocus();
+}
+
 void TIWTransacPage::Afficher(const std::string& Text) {
   if (StyleMessages == TIWMessageStyle::Frame)
     ShowFrameMessage(Text);
@@ -201,6 +239,35 @@ void TIWTransacPage::RefusOF() {
   EdtDesOp->SetText("");
   EdtNumOF->SetText("");
   EdtNumOF->SetFocus();
+}
+
+void TIWTransacPage::Refus(TIWEdit* Field) {
+  Afficher(FTransac->Message);
+  Field->SetText("");
+  Field->SetFocus();
+}
+
+void TIWTransacPage::Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Next, TIWControl* Focus) {
+  if (!FTransac->Message.empty()) {
+    Afficher(FTransac->Message);
+    Field->SetFocus();
+    return;
+  }
+  Active(Next, Focus);
+}
+
+bool TIWTransacPage::QteDansStock(TIWEdit* Field, double& Quantite) {
+  Quantite = TexteEnReel(Field->Text());
+  if (Quantite > 0 && Quantite <= FTransac->QteStock) return true;
+  if (Quantite <= 0) {
+    Afficher("Qte saisie doit être >0");
+    Field->SetText("");
+  } else {
+    Afficher("Stock insuffisant ");
+    Field->SetText(ReelEnTexte(FTransac->QteStock));
+  }
+  Field->SetFocus();
+  return false;
 }
 
 bool TIWTransacPage::EtapePoste() {

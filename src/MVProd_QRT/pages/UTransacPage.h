@@ -44,6 +44,8 @@ class TIWTransacPage : public TIWAppForm {
   // at most three characters ("123.10050" gives "100"). False without a
   // point.
   static bool DecoupeOF(const std::string& Text, std::string& NumOF, std::string& Operation);
+  // The same, a text without point being the OF with no operation.
+  static void DecoupeOFSansPoint(const std::string& Text, std::string& NumOF, std::string& Operation);
 
   // The standard controls; null on a page that has not the control.
   TIWLabel* IWTitre = nullptr;
@@ -89,6 +91,15 @@ class TIWTransacPage : public TIWAppForm {
   void AddTimeClose();
   // A read-only information field.
   TIWEdit* AddInfo(const std::string& Name);
+  // A caption and its entry field on one row of the chain (Left is the
+  // caption's column), the field's submit bound to OnSubmit.
+  TIWEdit* AddChamp(TIWLabel*& Label, const std::string& LabelName, const std::string& Caption,
+                    const std::string& EditName, int Top, TIWEvent OnSubmit, int Left = 20);
+  // lbCart "Article" and EdtCart at Top; answers the designation field.
+  TIWEdit* AddArticle(int Top);
+  static void Montre(std::initializer_list<TIWControl*> Controls, bool Visible);
+  // Shown, enabled and focused.
+  static void Active(std::initializer_list<TIWControl*> Controls, TIWControl* Focus);
 
   // A transaction message, in a frame over the page or as an alert.
   void Afficher(const std::string& Text);
@@ -103,6 +114,15 @@ class TIWTransacPage : public TIWAppForm {
   // RefusOF.
   bool EtapeOF();
   void RefusOF();
+  // A refused entry: the message shown, the field cleared and focused.
+  void Refus(TIWEdit* Field);
+  // A message the record still holds after a step is shown and Field keeps
+  // the focus; otherwise the Next fields are shown and Focus takes it.
+  void Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Next, TIWControl* Focus);
+  // A quantity taken from the stock the record holds: above 0 ("Qte saisie
+  // doit être >0", the field emptied) and not above the stock ("Stock
+  // insuffisant ", the field set to the stock); a refusal keeps the focus.
+  bool QteDansStock(TIWEdit* Field, double& Quantite);
   // The workstation check: true when accepted (code and label shown); a
   // refusal shows its message and keeps the focus on the field.
   bool EtapePoste();

@@ -2,6 +2,18 @@
 
 #include "UserSessionUnit.h"
 #include "MVProd_QRT/pages/UCoProd.h"
+#include "MVProd_QRT/pages/UDAFF.h"
+#include "MVProd_QRT/pages/UEntreFour.h"
+#include "MVProd_QRT/pages/UFAFF.h"
+#include "MVProd_QRT/pages/UFinPalette.h"
+#include "MVProd_QRT/pages/UHorsLigne.h"
+#include "MVProd_QRT/pages/ULocalisation.h"
+#include "MVProd_QRT/pages/UMontageBobine.h"
+#include "MVProd_QRT/pages/UReceptionBobine.h"
+#include "MVProd_QRT/pages/USortieFour.h"
+#include "MVProd_QRT/pages/UTrf.h"
+#include "MVProd_QRT/pages/UVerifFour.h"
+#include "MVProd_QRT/pages/UVisuLocalisation.h"
 #include "MVProd_QRT/pages/UInfo.h"
 #include "MVProd_QRT/pages/UPause.h"
 #include "MVProd_QRT/pages/UROF.h"
@@ -29,6 +41,18 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   FCoProd = static_cast<TIWCoProd*>(Own(std::make_unique<TIWCoProd>(Session)));
   FTpsDiv = static_cast<TIWTpsDiv*>(Own(std::make_unique<TIWTpsDiv>(Session)));
   FROF = static_cast<TIWROF*>(Own(std::make_unique<TIWROF>(Session)));
+  FTrf = static_cast<TIWTrf*>(Own(std::make_unique<TIWTrf>(Session)));
+  FMontageBobine = static_cast<TIWMontageBobine*>(Own(std::make_unique<TIWMontageBobine>(Session)));
+  FReceptionBobine = static_cast<TIWReceptionBobine*>(Own(std::make_unique<TIWReceptionBobine>(Session)));
+  FFinPalette = static_cast<TIWFinPalette*>(Own(std::make_unique<TIWFinPalette>(Session)));
+  FDebutAffaire = static_cast<TIWdebutAffaire*>(Own(std::make_unique<TIWdebutAffaire>(Session)));
+  FFinAffaire = static_cast<TIWFinAffaire*>(Own(std::make_unique<TIWFinAffaire>(Session)));
+  FHorsLigne = static_cast<TIWHorsLigne*>(Own(std::make_unique<TIWHorsLigne>(Session)));
+  FLocalisation = static_cast<TIWLocalisation*>(Own(std::make_unique<TIWLocalisation>(Session)));
+  FVisuLocalisation = static_cast<TIWVisuLocalisation*>(Own(std::make_unique<TIWVisuLocalisation>(Session)));
+  FEntreFour = static_cast<TIWEntreFour*>(Own(std::make_unique<TIWEntreFour>(Session)));
+  FSortieFour = static_cast<TIWSortieFour*>(Own(std::make_unique<TIWSortieFour>(Session)));
+  FVerifFour = static_cast<TIWVerifFour*>(Own(std::make_unique<TIWVerifFour>(Session)));
   FDuree = static_cast<TIWduree*>(Own(std::make_unique<TIWduree>(Session)));
 
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
@@ -99,7 +123,85 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   };
   btnDebDiv->OnClick = [this] { OuvreDivers("DEB_DIV", "Début"); };
   btnFinDiv->OnClick = [this] { OuvreDivers("FIN_DIV", "Fin"); };
+  OuvreStock();
+  OuvrePlaques();
+  OuvreFour();
   SetActiveControl(btnDebOF);
+}
+
+void TIWSuivProd::OuvreStock() {
+  BtnTransfert->OnClick = [this] {
+    FTrf->Prepare("TRANSFERT", 0, "");
+    FTrf->CacheSuite();
+    FTrf->Present();
+  };
+  BtnMontageBobine->OnClick = [this] {
+    FMontageBobine->Prepare("MONTAGE_BOBINE", 0, "");
+    TIWMontageBobine* P = FMontageBobine;
+    for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbOF, P->EdtNumOF, P->lbCart, P->EdtCart, P->EdtDesArt,
+                                                            P->EdtQte, P->EdtNumBob, P->EdtlotMat, P->EdtLori,
+                                                            P->lbEmpl, P->lbNumBob})
+      C->SetVisible(false);
+    P->Present();
+  };
+  btnReception->OnClick = [this] {
+    FReceptionBobine->Prepare("RECEPTION_BOBINE", 0, "");
+    TIWReceptionBobine* P = FReceptionBobine;
+    for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbOF, P->EdtNumOF, P->lbCart, P->EdtCart, P->EdtDesArt,
+                                                            P->EdtQte, P->lbNumPal, P->EdtNumPal, P->EdtlotMat,
+                                                            P->EdtLori})
+      C->SetVisible(false);
+    P->Present();
+  };
+  btnFinPalette->OnClick = [this] {
+    FFinPalette->Prepare("FIN_PALETTE", 0, "");
+    FFinPalette->EdtNumPalette->SetVisible(false);
+    FFinPalette->EdtDesPalette->SetVisible(false);
+    FFinPalette->Present();
+  };
+  BtnDebutAffaire->OnClick = [this] {
+    FDebutAffaire->Prepare("DEB_AFF", kCodeOF, "Début Affaire");
+    FDebutAffaire->Present();
+  };
+  BtnFinAffaire->OnClick = [this] {
+    FFinAffaire->Prepare("FIN_AFF", kCodeOF, "Fin Affaire");
+    FFinAffaire->Present();
+  };
+}
+
+void TIWSuivProd::OuvrePlaques() {
+  btnOxyHorsLigne->OnClick = [this] {
+    FHorsLigne->Prepare("HORS_LIGNE", 0, "HORS_LIGNE");
+    FHorsLigne->CacheSuite();
+    FHorsLigne->Present();
+  };
+  BtnLocalisation->OnClick = [this] {
+    FLocalisation->Prepare("LOCALISATION_QVR", 0, "LOCALISATION_QVR");
+    FLocalisation->CacheSuite();
+    FLocalisation->Present();
+  };
+  BtnVisuLocalisation->OnClick = [this] {
+    FVisuLocalisation->Prepare("VISU_LOCALISATION_QVR", 0, "VISU_LOCALISATION_QVR");
+    FVisuLocalisation->CacheSuite();
+    FVisuLocalisation->Present();
+  };
+}
+
+void TIWSuivProd::OuvreFour() {
+  btnEntreFour->OnClick = [this] {
+    FEntreFour->Prepare("ENTREE_FOUR", 0, "ENTREE FOUR");
+    FEntreFour->CacheSuite();
+    FEntreFour->Present();
+  };
+  btnSortieFour->OnClick = [this] {
+    FSortieFour->Prepare("IMPORT_FICHIER", kCodeOF, "IMPORT FICHIER");
+    FSortieFour->Present();
+  };
+  btnVerifFour->OnClick = [this] {
+    FVerifFour->Prepare("VERIF_FOUR", 0, "VERIFICATION FOUR");
+    FVerifFour->CacheSuite();
+    FVerifFour->Present();
+  };
 }
 
 void TIWSuivProd::IWButton1Click() { Hide(); }

@@ -15,6 +15,18 @@
 namespace qrt {
 
 class TIWCoProd;
+class TIWEntreFour;
+class TIWFinAffaire;
+class TIWFinPalette;
+class TIWHorsLigne;
+class TIWLocalisation;
+class TIWMontageBobine;
+class TIWReceptionBobine;
+class TIWSortieFour;
+class TIWTrf;
+class TIWVerifFour;
+class TIWVisuLocalisation;
+class TIWdebutAffaire;
 class TIWInfo;
 class TIWOF;
 class TIWPause;
@@ -41,6 +53,18 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* CoProd() const { return FCoProd; }
   TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
   TIWROF* ROF() const { return FROF; }
+  TIWTrf* Trf() const { return FTrf; }
+  TIWMontageBobine* MontageBobine() const { return FMontageBobine; }
+  TIWReceptionBobine* ReceptionBobine() const { return FReceptionBobine; }
+  TIWFinPalette* FinPalette() const { return FFinPalette; }
+  TIWdebutAffaire* DebutAffaire() const { return FDebutAffaire; }
+  TIWFinAffaire* FinAffaire() const { return FFinAffaire; }
+  TIWHorsLigne* HorsLigne() const { return FHorsLigne; }
+  TIWLocalisation* Localisation() const { return FLocalisation; }
+  TIWVisuLocalisation* VisuLocalisation() const { return FVisuLocalisation; }
+  TIWEntreFour* EntreFour() const { return FEntreFour; }
+  TIWSortieFour* SortieFour() const { return FSortieFour; }
+  TIWVerifFour* VerifFour() const { return FVerifFour; }
   TIWduree* Duree() const { return FDuree; }
 
  private:
@@ -55,6 +79,10 @@ class TIWSuivProd : public TIWAppForm {
   void OuvreInfo(const char* Mode, const char* Titre, bool Badge, bool OF, bool Programme);
   void btnCoProdClick();
   void OuvreDivers(const char* Mode, const char* Titre);
+  // The stock, reel, pallet, job, plate and furnace pages.
+  void OuvreStock();
+  void OuvrePlaques();
+  void OuvreFour();
 
   std::vector<TIWButton*> FBoutons;
   TIWOF* FOF;
@@ -63,6 +91,18 @@ class TIWSuivProd : public TIWAppForm {
   TIWCoProd* FCoProd;
   TIWTpsDiv* FTpsDiv;
   TIWROF* FROF;
+  TIWTrf* FTrf;
+  TIWMontageBobine* FMontageBobine;
+  TIWReceptionBobine* FReceptionBobine;
+  TIWFinPalette* FFinPalette;
+  TIWdebutAffaire* FDebutAffaire;
+  TIWFinAffaire* FFinAffaire;
+  TIWHorsLigne* FHorsLigne;
+  TIWLocalisation* FLocalisation;
+  TIWVisuLocalisation* FVisuLocalisation;
+  TIWEntreFour* FEntreFour;
+  TIWSortieFour* FSortieFour;
+  TIWVerifFour* FVerifFour;
   TIWduree* FDuree;
 };
 

@@ -5,7 +5,9 @@
 //
 // The ini file: [CONFIG] CONNEXION (the database connection string, never
 // logged or shown), REP ECHANGE (the exchange folder, used as written),
-// MOT DE PASSE (the terminal password's salted hash, see TerminalLogin.h),
+// REP VERIF FOUR (the furnace-load folder the furnace check page reads;
+// the exchange folder's FURNACE_LOAD when absent), MOT DE PASSE (the
+// terminal password's salted hash, see TerminalLogin.h),
 // [OPTIONS] the keys of QrtOptions().
 #pragma once
 
@@ -39,6 +41,7 @@ class TIWUserSession : public TIWSessionData {
   std::string IniPath;
   std::string Connexion;
   std::string RepEchange;
+  std::string RepVerifFour;
   std::string PasswordHash;
 
   // The option's text as read (its default when absent); raises

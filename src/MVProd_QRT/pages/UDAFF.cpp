@@ -1,0 +1,67 @@
+#include "UDAFF.h"
+
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+
+namespace qrt {
+
+TIWdebutAffaire::TIWdebutAffaire(TIWSession& Session, std::string Name) : TIWTransacPage(Session, std::move(Name)) {
+  IWLabel1 = AddLabel("IWLabel1", "Affaire");
+  IWLabel1->Place(20, 20, 200, 50, 20);
+  AddTitre(230, 20, 400);
+  AddRetour();
+  AddBadge(90);
+  EdtCodeAFF = AddChamp(A, "A", "Code Affaire", "EdtCodeAFF", 140, [this] { EdtCodeAFFSubmit(); });
+  EdtDesAFF = AddInfo("EdtDesAFF");
+  EdtDesAFF->Place(380, 140, 390, 40, 14);
+  AddValidation(546, false);
+  AddTimeClose();
+  ResetPage();
+}
+
+void TIWdebutAffaire::ResetPage() {
+  for (TIWEdit* E : {edtMatr, edtNom, EdtCodeAFF, EdtDesAFF, EdtValid}) E->SetText("");
+  EdtCodeAFF->SetEnabled(false);
+  Montre({EdtCodeAFF, btnValid, BtnAbdn, EdtValid}, false);
+  edtMatr->SetFocus();
+}
+
+void TIWdebutAffaire::edtMatrSubmit() {
+  if (!EtapeBadge()) return;
+  Active({A, EdtCodeAFF}, EdtCodeAFF);
+}
+
+bool TIWdebutAffaire::EtapeAffaire() {
+  TTransac& T = Transac();
+  T.Message.clear();
+  if (T.CtrlAffaire(EdtCodeAFF->Text())) {
+    EdtDesAFF->SetText(T.DesiAffaire);
+    return true;
+  }
+  Afficher(T.Message);
+  EdtCodeAFF->SetText("");
+  EdtCodeAFF->SetFocus();
+  return false;
+}
+
+void TIWdebutAffaire::EdtCodeAFFSubmit() {
+  if (EtapeAffaire()) OffreValidation(false);
+}
+
+void TIWdebutAffaire::btnValidClick() {
+  TTransac& T = Transac();
+  T.NomOperateur = edtNom->Text();
+  if (T.Sequence == 0) {
+    T.Sequence = static_cast<int>(JetonSuivant("ZAT"));
+    T.DateDebut = DateHeureEnTexte(Maintenant());
+  }
+  T.Valide();
+  // A job without OF, or an OF without operation, is told: it got no booking.
+  const std::string Message = T.Message;
+  T.Init();
+  TimeClose->SetEnabled(true);
+  ResetPage();
+  if (!Message.empty()) Afficher(Message);
+}
+
+}  // namespace qrt

@@ -1,0 +1,148 @@
+#include "UHorsLigne.h"
+
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+
+namespace qrt {
+
+std::string TIWHorsLigne::SerieTole(TTransac& T, int Tole) {
+  if (T.FamilleOF == "TOLE")
+    return "BF." + T.LotDeOF(T.NumOF) + "." + T.NumOF + (Tole != 0 ? "/" + std::to_string(Tole) : "");
+  return DateHeureEnTexte(Maintenant()).substr(6, 4) + "/" + T.NumOF +
+         (Tole != 0 ? "-" + Droite("00" + std::to_string(Tole), 2) : "");
+}
+
+TIWHorsLigne::TIWHorsLigne(TIWSession& Session) : TIWTransacPage(Session, "IWHorsLigne") {
+  AddTitre(20, 20, 500);
+  AddRetour();
+  AddHorloge();
+  AddBadge(80);
+  AddNumOF(125);
+  EdtDesArt = AddArticle(170);
+  EdtNumTole = AddChamp(lbNumTole, "lbNumTole", "Numéro TOLE/BF", "EdtNumTole", 215, [this] { EdtNumToleSubmit(); });
+  lbNumTole->SetFontSize(11);
+  EdtLONGUEURHL = AddChamp(lblongueurHL, "lblongueurHL", "Longueur HL", "EdtLONGUEURHL", 260,
+                           [this] { EdtLONGUEURHLSubmit(); });
+  EdtLARGEURHL = AddChamp(lblargeurHL, "lblargeurHL", "Largeur HL", "EdtLARGEURHL", 305,
+                          [this] { EdtLARGEURHLSubmit(); });
+  EdtEPAISSEURHL = AddChamp(lbepaisseurHL, "lbepaisseurHL", "Epaisseur HL", "EdtEPAISSEURHL", 350,
+                            [this] { EdtEPAISSEURHLSubmit(); });
+  EdtPOIDSHL = AddChamp(lbPoidsHL, "lbPoidsHL", "Poids HL", "EdtPOIDSHL", 395, nullptr);
+  EdtPOIDSHL->SetEnabled(false);
+  EdtLigne = AddChamp(lbLigne, "lbLigne", "Ligne", "EdtLigne", 260, [this] { EdtLigneSubmit(); }, 520);
+  EdtRang = AddChamp(lbRang, "lbRang", "Rang", "EdtRang", 305, [this] { EdtRangSubmit(); }, 520);
+  EdtNiveau = AddChamp(lbNiveau, "lbNiveau", "Niveau", "EdtNiveau", 350, [this] { EdtNiveauSubmit(); }, 520);
+  for (TIWEdit* E : {EdtLONGUEURHL, EdtLARGEURHL, EdtEPAISSEURHL}) E->NumericFilter = true;
+  AddValidation(546, false);
+  btnValid->SetHint("Validation ");
+  AddTimeClose();
+  CacheSuite();
+  ResetPage();
+  EdtNumTole->SetEnabled(false);
+}
+
+void TIWHorsLigne::CacheSuite() {
+  Montre({lbCart, EdtCart, EdtDesArt, lbNumTole, EdtNumTole, lblongueurHL, EdtLONGUEURHL, lblargeurHL, EdtLARGEURHL,
+          lbepaisseurHL, EdtEPAISSEURHL, lbPoidsHL, EdtPOIDSHL, lbLigne, EdtLigne, lbRang, EdtRang, lbNiveau,
+          EdtNiveau},
+         false);
+}
+
+void TIWHorsLigne::ResetPage() {
+  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtNumTole, EdtLONGUEURHL, EdtLARGEURHL,
+                     EdtEPAISSEURHL, EdtPOIDSHL, EdtLigne, EdtRang, EdtNiveau, EdtValid})
+    E->SetText("");
+  EdtNumOF->SetEnabled(false);
+  Montre({btnValid, BtnAbdn, EdtValid}, false);
+  edtMatr->SetFocus();
+}
+
+void TIWHorsLigne::edtMatrSubmit() {
+  if (!EtapeBadge()) return;
+  EdtNumOF->SetEnabled(true);
+  EdtNumOF->SetFocus();
+}
+
+void TIWHorsLigne::EdtNumOFSubmit() {
+  TTransac& T = Transac();
+  T.NumTole = 0;
+  if (EtapeOF()) T.ChargeFamilleOF(T.NumOF);
+  if (!T.Message.empty()) {
+    Afficher(T.Message);
+    EdtNumOF->SetFocus();
+    return;
+  }
+  EdtCart->SetText(T.CodeArticle);
+  EdtDesArt->SetText(T.DesiArticle);
+  EdtDesOp->SetText(T.DesiOperation);
+  Montre({lbCart, EdtCart, EdtDesArt}, true);
+  Active({lbNumTole, EdtNumTole}, EdtNumTole);
+}
+
+void TIWHorsLigne::EdtNumToleSubmit() {
+  TTransac& T = Transac();
+  int Tole = static_cast<int>(TexteEnEntier(EdtNumTole->Text()));
+  if (!T.CtrlValeurPositive(Tole)) {
+    Afficher(T.Message);
+    EdtNumTole->SetFocus();
+    return;
+  }
+  T.NumTole = Tole;
+  T.NumSerie = SerieTole(T, Tole);
+  Active({lblongueurHL, EdtLONGUEURHL}, EdtLONGUEURHL);
+}
+
+// The measures read with a comma or a point, whatever the server's settings.
+void TIWHorsLigne::EdtLONGUEURHLSubmit() {
+  Transac().LongueurHL = TexteEnReel(EdtLONGUEURHL->Text());
+  Suite(EdtLONGUEURHL, {lblargeurHL, EdtLARGEURHL}, EdtLARGEURHL);
+}
+
+void TIWHorsLigne::EdtLARGEURHLSubmit() {
+  Transac().LargeurHL = TexteEnReel(EdtLARGEURHL->Text());
+  Suite(EdtLARGEURHL, {lbepaisseurHL, EdtEPAISSEURHL}, EdtEPAISSEURHL);
+}
+
+void TIWHorsLigne::EdtEPAISSEURHLSubmit() {
+  TTransac& T = Transac();
+  T.EpaisseurHL = TexteEnReel(EdtEPAISSEURHL->Text());
+  // Steel: 7.85 kg per dm3, the measures in mm.
+  T.PoidsReelHL = T.LongueurHL * T.LargeurHL * T.EpaisseurHL / 1000000000.0 * 7.85;
+  EdtPOIDSHL->SetText(ReelEnTexte(T.PoidsReelHL));
+  Montre({lbPoidsHL, EdtPOIDSHL}, true);
+  Suite(EdtEPAISSEURHL, {lbLigne, EdtLigne}, EdtLigne);
+}
+
+void TIWHorsLigne::EdtLigneSubmit() {
+  Transac().Ligne = EdtLigne->Text();
+  Suite(EdtLigne, {lbRang, EdtRang}, EdtRang);
+}
+
+void TIWHorsLigne::EdtRangSubmit() {
+  Transac().Rang = EdtRang->Text();
+  Suite(EdtRang, {lbNiveau, EdtNiveau}, EdtNiveau);
+}
+
+void TIWHorsLigne::EdtNiveauSubmit() {
+  TTransac& T = Transac();
+  T.Niveau = EdtNiveau->Text();
+  if (!T.Message.empty()) {
+    Afficher(T.Message);
+    EdtNiveau->SetFocus();
+    return;
+  }
+  OffreValidation(false);
+}
+
+void TIWHorsLigne::btnValidClick() {
+  TTransac& T = Transac();
+  T.QtePro = 1;
+  T.QteReb = 0;
+  T.NomOperateur = edtNom->Text();
+  T.Valide();
+  T.Init();
+  // The page stays for the next plate.
+  ResetPage();
+}
+
+}  // namespace qrt

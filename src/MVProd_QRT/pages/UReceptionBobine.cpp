@@ -1,0 +1,112 @@
+#include "UReceptionBobine.h"
+
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+
+namespace qrt {
+
+TIWReceptionBobine::TIWReceptionBobine(TIWSession& Session) : TIWTransacPage(Session, "IWReceptionBobine") {
+  z = AddLabel("z", "Production Bobine");
+  z->Place(20, 20, 200, 50, 20);
+  AddTitre(230, 20, 400);
+  AddRetour();
+  AddBadge(90);
+  AddNumOF(140);
+  EdtDesOp->SetVisible(false);
+  EdtDesArt = AddArticle(190);
+  EdtlotMat = AddChamp(lbLotMat, "lbLotMat", "Lot Matière", "EdtlotMat", 240, [this] { EdtlotMatSubmit(); });
+  EdtLori = AddChamp(lbNumPal, "lbNumPal", "Empl-Num", "EdtLori", 290, [this] { EdtLoriSubmit(); });
+  EdtNumPal = AddEdit("EdtNumPal");
+  EdtNumPal->Place(380, 290, 140, 40, 14);
+  EdtNumPal->OnSubmit = [this] { EdtNumPalSubmit(); };
+  EdtQte = AddChamp(lbQte, "lbQte", "Qté", "EdtQte", 340, [this] { EdtQteSubmit(); });
+  EdtQte->NumericFilter = true;
+  AddQuantites(390);
+  AddValidation(546, false);
+  btnValid->SetHint("Validation Lot");
+  AddTimeClose();
+  TimeClose->SetInterval(1000);
+  ResetPage();
+}
+
+void TIWReceptionBobine::ResetPage() {
+  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt, EdtlotMat, EdtNumPal, EdtQte, EdtQPro, EdtValid}) E->SetText("");
+  for (TIWControl* C : std::initializer_list<TIWControl*>{EdtlotMat, EdtNumPal, EdtQte, btnValid, BtnAbdn}) C->SetEnabled(false);
+  Montre({lbLotMat, EdtlotMat, lbNumPal, EdtNumPal, lbCart, EdtCart, EdtDesArt, EdtQte, lbQte, lbQPro, EdtQPro,
+          lbQReb, EdtQReb, EdtLori, btnValid, BtnAbdn, EdtValid},
+         false);
+  EdtNumOF->SetEnabled(true);
+  EdtNumOF->SetFocus();
+}
+
+void TIWReceptionBobine::edtMatrSubmit() {
+  if (!EtapeBadge()) return;
+  Active({lbOF, EdtNumOF}, EdtNumOF);
+}
+
+void TIWReceptionBobine::EdtNumOFSubmit() {
+  TTransac& T = Transac();
+  T.Message.clear();
+  std::string NumOF, Operation;
+  DecoupeOFSansPoint(EdtNumOF->Text(), NumOF, Operation);
+  // The OF check reads the mother reel's need line for this kind.
+  if (T.CtrlOF(NumOF, Operation)) {
+    EdtlotMat->SetText(T.NumLot);
+    EdtNumPal->SetText(std::to_string(T.NumPalette));
+    EdtQte->SetText(ReelEnTexte(T.QteOF));
+    if (T.CtrlLocalisation("ATTRECEPTION", "O")) {
+      EdtLori->SetText(T.CodeEmplOrigine);
+      EdtCart->SetText(T.CodeArticle);
+      if (T.CtrlArticle(T.CodeArticle)) {
+        EdtDesArt->SetText(T.DesiArticle);
+        Active({lbNumPal, EdtLori, lbLotMat, EdtlotMat, lbCart, EdtNumPal, lbQte, EdtQte}, EdtQte);
+        Montre({EdtCart, EdtDesArt}, true);
+      }
+    }
+  }
+  if (!T.Message.empty()) Refus(EdtNumOF);
+}
+
+void TIWReceptionBobine::EdtQteSubmit() {
+  TTransac& T = Transac();
+  double Qte = 0;
+  if (!T.Message.empty()) return Suite(EdtQte, {}, nullptr);
+  if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
+  // The quantity taken is only compared with the stock.
+  if (QteDansStock(EdtQte, Qte)) Active({lbQPro, EdtQPro}, EdtQPro);
+}
+
+void TIWReceptionBobine::EdtQProSubmit() {
+  TTransac& T = Transac();
+  T.QtePro = TexteEnReel(EdtQPro->Text());
+  Suite(EdtQPro, {btnValid, BtnAbdn}, btnValid);
+}
+
+void TIWReceptionBobine::EdtLoriSubmit() {
+  TTransac& T = Transac();
+  T.Message.clear();
+  if (!T.CtrlLocalisation(EdtLori->Text(), "O")) return Refus(EdtLori);
+  EdtLori->SetText(T.CodeEmplOrigine);
+  if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
+  EdtQte->SetText(ReelEnTexte(T.QteStock));
+  Active({lbQPro, EdtQPro}, EdtQPro);
+}
+
+void TIWReceptionBobine::EdtlotMatSubmit() {
+  TTransac& T = Transac();
+  T.CodeArticle.clear();
+  if (!T.CtrlLot(EdtlotMat->Text())) return Refus(EdtlotMat);
+  EdtlotMat->SetText(T.NumLot);
+  EdtCart->SetText(T.CodeArticle);
+  EdtDesArt->SetText(T.DesiArticle);
+  if (!T.StockLot(T.NumLot)) return Refus(EdtlotMat);
+  Active({lbNumPal, EdtLori}, EdtLori);
+}
+
+void TIWReceptionBobine::EdtNumPalSubmit() {
+  Transac().Message.clear();
+  // The pallet number typed is not kept.
+  Active({lbQte, EdtQte}, EdtQte);
+}
+
+}  // namespace qrt

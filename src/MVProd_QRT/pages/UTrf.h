@@ -1,0 +1,33 @@
+// The stock transfer page TIWTrf ("TRANSFERT"): the operator's badge, then
+// a lot (or an article kept without lot), its origin location, the
+// quantity and the destination; the validation queues the stock-out and
+// the stock-in in the commercial product's import queue and logs who moved
+// what. Validation by the button only; the page closes one second later.
+#pragma once
+
+#include "UTransacPage.h"
+
+namespace qrt {
+
+class TIWTrf : public TIWTransacPage {
+ public:
+  explicit TIWTrf(TIWSession& Session);
+
+  TIWLabel *z, *lbLot, *IWLabel1, *lbLori, *lbQte, *lbLDest;
+  TIWEdit *EdtLot, *EdtDesArt, *EdtLori, *EdtQte, *EdtLDest;
+
+  void ResetPage() override;
+  // The fields after the lot, hidden (the opener's step).
+  void CacheSuite();
+
+ private:
+  void edtMatrSubmit() override;
+  void EdtLotSubmit();
+  void EdtCartSubmit();
+  void EdtLoriSubmit();
+  void EdtQteSubmit();
+  void EdtLDestSubmit();
+  void btnValidClick() override;
+};
+
+}  // namespace qrt
