@@ -172,19 +172,35 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   Interrupt(*Again);
 }
 
-// The desktop client logs in with the administrator it printed (the
-// password from a file of its owner only), runs its post-login steps as an
-// automatic run, which ends the program, and exits with 0; a wrong password
-// ends it with 1 before any main window.
+// The desktop client against the demo host, both started as run.sh starts
+// them: it logs in with the administrator the demo printed (the password
+// from a file of its owner only), runs its post-login steps as an automatic
+// run, which ends the program, and exits with 0; a wrong password ends it
+// with 1 before any main window.
 TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   tavtest::TempDir Tmp;
-  const std::string Demo = Tmp.File("demo");
+  const std::string Demo = Tmp.File("demo"), Bin = tavtest::TestBinDir();
   const int Port = FreePort();
-  auto Run = StartRun(Demo, Port);
+  TProcess Admin;
+  Admin.Program = Bin + "/TavRereviruAdmin";
+  Admin.Arguments = {"demo", Demo, "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd", "--port",
+                     std::to_string(Port), "--address", "127.0.0.1"};
+  Admin.CaptureOutput = Admin.CaptureError = true;
+  Admin.NullInput = true;
+  Admin.Start();
+  ASSERT_TRUE(Admin.WaitFor(300000));
+  ASSERT_EQ(Admin.ExitCode(), 0) << Admin.StdErr();
+  const std::string Password = tavtest::WordAfter(Admin.StdOut(), "mot de passe : ");
+  ASSERT_EQ(Password.size(), 16u) << Admin.StdOut();
+  auto Run = std::make_unique<TProcess>();
+  Run->Program = Bin + "/TavRereviru";
+  Run->Arguments = {"/I:" + Demo + "/TavRereviru.ini"};
+  Run->Environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  Run->CaptureOutput = Run->CaptureError = true;
+  Run->NullInput = true;
+  Run->Start();
   Stop Guard{*Run};
-  ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
-  const std::string Password = tavtest::WordAfter(Run->StdOut(), "mot de passe : ");
-  ASSERT_EQ(Password.size(), 16u);
+  ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 120)) << Run->StdOut() << Run->StdErr();
   const std::string Ini = Tmp.File("TavClient.ini"), Good = Tmp.File("pw"), Bad = Tmp.File("bad");
   std::ofstream(Ini) << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\n";
   std::ofstream(Good) << Password << "\n";
