@@ -12,11 +12,14 @@
 # <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
 #   TAV_WEB_PORT     its HTTP port (default 8888)
 #   TAV_WEB_ADDRESS  its listening address (default 127.0.0.1; 0.0.0.0: every interface)
+# "run.sh client" also starts the desktop client MVProd, logged in as the
+# demo user "demo", whose generated password is kept in <demo>/client/password
+# (its owner only: it never goes on a command line); closing it stops the host.
 set -euo pipefail
 mode="${1:-}"
 case "$mode" in
-  "" | web) ;;
-  *) echo "Usage : scripts/run.sh [web]" >&2; exit 2 ;;
+  "" | web | client) ;;
+  *) echo "Usage : scripts/run.sh [web|client]" >&2; exit 2 ;;
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
@@ -30,8 +33,35 @@ if [ "$address" = "0.0.0.0" ]; then address=""; fi
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
 echo "Ajouter un utilisateur : $build/bin/TavRereviruAdmin adduser /I:$demo/TavRereviru.ini MVProd <login> [--admin]"
-if [ "$mode" != "web" ]; then
+if [ "$mode" = "" ]; then
   exec "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini"
+fi
+
+if [ "$mode" = "client" ]; then
+  # The desktop client, logged in as the demo user, on the host.
+  client="$demo/client"
+  mkdir -p "$client"
+  chmod 700 "$client"
+  if [ ! -f "$client/password" ]; then
+    password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 16 || true)
+    (umask 077; printf '%s\n' "$password" >"$client/password")
+    printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd demo \
+      --nom "Utilisateur de démonstration" --password-stdin >/dev/null
+    echo "Utilisateur du client : demo (mot de passe dans $client/password)"
+  fi
+  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$client/TavClient.ini"
+  "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
+  host=$!
+  trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/${address:-127.0.0.1}/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  rc=0
+  "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" || rc=$?
+  kill -INT "$host" 2>/dev/null || true
+  wait "$host" 2>/dev/null || true
+  exit "$rc"
 fi
 
 # The web application, on a MariaDB server of its own on loopback.

@@ -1,7 +1,7 @@
 // The README's main command as CI runs it: scripts/run.sh in a fresh demo
 // folder, with no display, on the current build. A client logs in with the
 // user it printed, reads the demo rows of the embedded database, and Ctrl+C
-// (SIGINT) stops the host. The demo serves a copy of the client's project
+// (SIGINT) stops the host. The desktop client logs in to it and ends. The demo serves a copy of the client's project
 // folder, its tables made from the dictionary with a few rows.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "TestDb.h"
 #include "TextShape.h"
@@ -55,6 +56,14 @@ std::unique_ptr<TProcess> StartRun(const std::string& Demo, int Port) {
   return Run;
 }
 
+// Kills the script when a test leaves early.
+struct Stop {
+  TProcess& P;
+  ~Stop() {
+    if (P.Running()) P.Kill();
+  }
+};
+
 // Ctrl+C: the host ends cleanly.
 void Interrupt(TProcess& Run) {
   ASSERT_EQ(kill(Run.ProcessId(), SIGINT), 0);
@@ -89,6 +98,23 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
   EXPECT_EQ(Q->GetValues(4, 3), "DEMO");
 }
 
+// MVProd on the host of Ini, logged in as User with the password of File.
+int RunClient(const std::string& Ini, const std::string& User, const std::string& File, std::string& Err) {
+  TProcess Client;
+  Client.Program = tavtest::TestBinDir() + "/MVProd";
+  Client.Arguments = {"/I:" + Ini, "/User:" + User, "/PasswordFile:" + File, "/LctAuto:TEST"};
+  Client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+  Client.CaptureOutput = Client.CaptureError = true;
+  Client.NullInput = true;
+  Client.Start();
+  if (!Client.WaitFor(60000)) {
+    Client.Kill();
+    return -99;
+  }
+  Err = Client.StdErr();
+  return Client.ExitCode();
+}
+
 // The table objects of the client's project folder.
 int ProjectTables() {
   int N = 0;
@@ -103,12 +129,7 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   std::string Demo = Tmp.File("demo");
   int Port = FreePort();
   auto Run = StartRun(Demo, Port);
-  struct Stop {
-    TProcess& P;
-    ~Stop() {
-      if (P.Running()) P.Kill();
-    }
-  } Guard{*Run};
+  Stop Guard{*Run};
   // Set-up and build are no-ops on a built tree; the first run also makes
   // the embedded database.
   ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
@@ -149,4 +170,49 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   EXPECT_EQ(Again->StdOut().find("mot de passe :"), std::string::npos) << Again->StdOut();
   LoginAndQuery(Next, User, Password);
   Interrupt(*Again);
+}
+
+// The desktop client against the demo host, both started as run.sh starts
+// them: it logs in with the administrator the demo printed (the password
+// from a file of its owner only), runs its post-login steps as an automatic
+// run, which ends the program, and exits with 0; a wrong password ends it
+// with 1 before any main window.
+TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
+  tavtest::TempDir Tmp;
+  const std::string Demo = Tmp.File("demo"), Bin = tavtest::TestBinDir();
+  const int Port = FreePort();
+  TProcess Admin;
+  Admin.Program = Bin + "/TavRereviruAdmin";
+  Admin.Arguments = {"demo", Demo, "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd", "--port",
+                     std::to_string(Port), "--address", "127.0.0.1"};
+  Admin.CaptureOutput = Admin.CaptureError = true;
+  Admin.NullInput = true;
+  Admin.Start();
+  ASSERT_TRUE(Admin.WaitFor(300000));
+  ASSERT_EQ(Admin.ExitCode(), 0) << Admin.StdErr();
+  const std::string Password = tavtest::WordAfter(Admin.StdOut(), "mot de passe : ");
+  ASSERT_EQ(Password.size(), 16u) << Admin.StdOut();
+  auto Run = std::make_unique<TProcess>();
+  Run->Program = Bin + "/TavRereviru";
+  Run->Arguments = {"/I:" + Demo + "/TavRereviru.ini"};
+  Run->Environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  Run->CaptureOutput = Run->CaptureError = true;
+  Run->NullInput = true;
+  Run->Start();
+  Stop Guard{*Run};
+  ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 120)) << Run->StdOut() << Run->StdErr();
+  const std::string Ini = Tmp.File("TavClient.ini"), Good = Tmp.File("pw"), Bad = Tmp.File("bad");
+  std::ofstream(Ini) << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\n";
+  std::ofstream(Good) << Password << "\n";
+  std::ofstream(Bad) << Password << "x\n";
+  chmod(Good.c_str(), 0600);
+  chmod(Bad.c_str(), 0600);
+  std::string Err;
+  EXPECT_EQ(RunClient(Ini, "admin", Bad, Err), 1) << Err;
+  EXPECT_EQ(RunClient(Ini, "admin", Good, Err), 0) << Err;
+  Interrupt(*Run);
+  std::ifstream Log(Demo + "/logs/TavRereviru.log");
+  const std::string LogText((std::istreambuf_iterator<char>(Log)), {});
+  EXPECT_NE(LogText.find("Login de admin sur MVProd"), std::string::npos) << LogText;
+  EXPECT_EQ(LogText.find(Password), std::string::npos);
 }

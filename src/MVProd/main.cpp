@@ -1,0 +1,43 @@
+// The desktop client MVProd, its program block: run-time mode, the run
+// time's start, the names of the dictionary's objects, the main menu, the
+// session, then the main window until it closes. A refused login ends
+// with 1; a start refused while the client is updated ends with 0.
+#include <string>
+#include <vector>
+
+#include "MVProd/definitions/UMain_NAM.h"
+#include "MVProd/shell/MvLoginDialog.h"
+#include "MVProd/shell/MvMainWindow.h"
+#include "MVProd/shell/MvStartup.h"
+#include "TavVcl/controls/KwSplash.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwRtMenus.h"
+#include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "platform/gui/Forms.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  RUNTIME_MODE = true;
+  Application->Initialize();
+  RuntimeSplash = true;
+  RtInitialize(arguments);
+  if (!LoginDialog) LoginDialog = MvLoginDialog();
+  RegisterNames_1();
+  KwMnuManager->SelectMenu(KwRtFileNameToName("MnuFA571"));
+  const int session = MvOpenSession(arguments);
+  if (session == -1) return 0;
+  if (session != 0) return 1;
+  RegisterMainWindow();
+  TKwBaseForm* form = CreateForm("TMain", nullptr);
+  if (!form) return 1;
+  Application->SetMainForm(form);
+  if (!Application->Terminated()) {
+    form->Show();
+    Application->Run();
+  }
+  delete form;
+  CloseSession();
+  return 0;
+}

@@ -1,0 +1,74 @@
+// The main window: its description (an empty 800 x 600 window), the user's
+// context start when it is loaded, the one-shot start timer and the close
+// query.
+#include "MVProd/shell/MvMainWindow.h"
+
+#include "MVProd/shell/MvPostLogin.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwSplash.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
+
+TMain* Main = nullptr;
+
+std::function<bool(TForm*, std::string&)> InitApplication1 = [](TForm*, std::string&) { return true; };
+std::function<void(TForm*)> InitApplication2 = [](TForm* Form) { InitMainWindow(Form); };
+std::function<void(TForm*, bool&)> ExitApplication1 = [](TForm*, bool& CanClose) { CanClose = true; };
+
+namespace {
+
+// The caption is one non-breaking space.
+const char kMainForm[] = "object Main: TMain\n"
+                         "  Left = 20\n"
+                         "  Top = 20\n"
+                         "  Width = 800\n"
+                         "  Height = 600\n"
+                         "  Caption = '\xC2\xA0'\n"
+                         "end\n";
+
+}  // namespace
+
+TMain::TMain(TComponent* AOwner) : TKwBaseForm(AOwner) { Main = this; }
+
+TMain::~TMain() {
+  if (Main == this) Main = nullptr;
+}
+
+void TMain::Loaded() {
+  TKwBaseForm::Loaded();
+  if (!MODAL_FORMS) SetFormStyle(fsMDIForm);
+  std::string message;
+  const bool ok = InitApplication1 ? InitApplication1(this, message) : true;
+  if (!ok) {
+    Application->Terminate();
+    if (!message.empty()) MsgError(message);
+  } else if (!message.empty()) {
+    MsgOk(message);
+  }
+  InternalInitApplication(this);
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { DoOnCloseQuery(Sender, CanClose); };
+  FTimer = new TTimer(this);
+  FTimer->SetInterval(500);
+  FTimer->OnTimer = [this](TObject* Sender) { DoOnTimer(Sender); };
+  FTimer->SetEnabled(true);
+}
+
+void TMain::DoOnTimer(TObject*) {
+  FTimer->SetEnabled(false);
+  Splash("", 20);
+  if (InitApplication2) InitApplication2(this);
+}
+
+void TMain::DoOnCloseQuery(TObject*, bool& CanClose) {
+  if (ExitApplication1) ExitApplication1(this, CanClose);
+}
+
+TAV_DEFINE_COMPONENT(TMain, TKwBaseForm, m) {}
+
+void RegisterMainWindow() {
+  if (KwFrmManager->FindFormClass("TMain")) return;
+  RegisterResource("TMain", kMainForm, sizeof kMainForm - 1);
+  KwFrmManager->RegisterItem(TMain::StaticClass());
+}

@@ -1,0 +1,31 @@
+// The post-login set-up of the main window (InitMainWindow): its steps 0
+// to 22 run in order, each one an entry of PostLoginSteps that the units
+// doing its work fill; a step left empty is passed over. The names run are
+// kept in PostLoginTrace and logged, so that a start can be followed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TForm;
+
+struct TMvPostLoginStep {
+  std::string Name;
+  std::function<void(TForm* MainWindow)> Run;
+};
+
+// The steps, in their order: "AutoRunFlag", "SitePresence", "SiteChoice",
+// "DbVersion", "StructureCheck", "SessionContext", "ExemptTax", "Units",
+// "VatRegime", "Migration", "PartnerDepot", "PartnerCompanies",
+// "DefaultRule", "ActionExecute", "GridLayouts", "Scheduler", "LitDatCre",
+// "CollaboratorNames", "SessionContext2", "AutoRun", "Menus", "Terminate",
+// "SessionContext3".
+std::vector<TMvPostLoginStep>& PostLoginSteps();
+// The step of that name; nullptr when none.
+TMvPostLoginStep* PostLoginStep(const std::string& Name);
+// The names of the steps run by the last InitMainWindow, in order.
+extern std::vector<std::string> PostLoginTrace;
+
+// Runs the steps in order; MainWindow may be nullptr (no menu then).
+void InitMainWindow(TForm* MainWindow);
