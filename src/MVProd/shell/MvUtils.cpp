@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "MVProd/shell/MvSmsAccount.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwHttp.h"
@@ -153,9 +154,6 @@ void ClearTreeView(TCustomTreeView* Tree) {
   if (Tree) ClearTreeView(*Tree->Items());
 }
 
-namespace {
-
-// The value of Name in "name=value" items separated by ";".
 std::string ItemValue(std::string_view Text, std::string_view Name) {
   const auto items = LoadLig(Text, ";", 0, false);
   for (int i = 0; i < items->Count(); ++i) {
@@ -165,8 +163,6 @@ std::string ItemValue(std::string_view Text, std::string_view Name) {
   }
   return "";
 }
-
-}  // namespace
 
 void SendSmsToUsers(std::string_view ParamText) {
   const std::string login = PAR_S["GP_SMSLOGIN"];
@@ -190,7 +186,7 @@ void SendSmsToUsers(std::string_view ParamText) {
     if (!mobile.empty()) numbers += ";" + mobile;
   }
   if (numbers.empty()) return;
-  std::string pass = Decrypt(stored);
+  std::string pass = OpenSmsPassword(stored);
   if (pass.empty()) return;
   auto answer = SendSMS(login, pass, text, numbers, 0);
   std::fill(pass.begin(), pass.end(), '\0');

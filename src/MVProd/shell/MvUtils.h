@@ -22,6 +22,9 @@ bool InSepList(std::string_view Item, std::string_view List, char Sep);
 std::unique_ptr<TLoadLig> SplitItems(std::string_view Text, std::string_view Sep);
 // Adds "," + Id to List unless Id is no whole number, is 0, or is listed.
 void AddIdToList(std::string_view Id, std::string& List);
+// The value of Name (case ignored) in "name=value" items separated by ";";
+// empty when absent.
+std::string ItemValue(std::string_view Text, std::string_view Name);
 // Position (1-based, in characters) of the first Sought in Text at or after
 // Start; 0 when none.
 int PosFrom(std::string_view Sought, std::string_view Text, int Start);

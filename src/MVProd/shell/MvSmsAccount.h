@@ -1,0 +1,30 @@
+// The SMS account of a site (SIT_SMSLOGIN, SIT_SMSPSWD) as stored. The
+// password is sealed with the installation's SMS key, a setting (the
+// string parameter SMS_KEY, 64 hexadecimal digits, filled at start-up from
+// the client's protected configuration), never a key built into the
+// program. The login keeps the runtime's reversible form, which its column
+// width holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TKwCustomQuery;
+
+// The stored form of a password: "$sms1$" and the sealed text in base64;
+// empty for an empty password. Without a valid SMS key raises an Exception
+// and nothing is stored.
+std::string SealSmsPassword(std::string_view Clear);
+// The password of a stored value. A value in the runtime's older reversible
+// form is read as such; a sealed value that does not open with this
+// installation's key raises an Exception.
+std::string OpenSmsPassword(std::string_view Stored);
+
+// Before a site post: writes the edited SMS texts into the current record,
+// each only when the user changed its edit, so an untouched account keeps
+// its stored value.
+void StoreSmsAccount(TKwCustomQuery& Sites, bool LoginEdited, std::string_view Login, bool PasswordEdited,
+                     std::string_view Password);
+// The clear texts the SMS edits show.
+std::string SmsLoginText(TKwCustomQuery& Sites);
+std::string SmsPasswordText(TKwCustomQuery& Sites);

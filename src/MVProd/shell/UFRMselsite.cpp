@@ -1,0 +1,98 @@
+// The site picker: its description, its parameters read into the filter
+// and the selected mask, the check column and the double click.
+#include "MVProd/shell/UFRMselsite.h"
+
+#include "MVProd/shell/MvCompanies.h"
+#include "MVProd/shell/MvTableGrid.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Resources.h"
+#include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char kForm[] = R"(object FRMselsite: TFRMselsite
+  Caption = 'Sélection d''un site'
+  ClientWidth = 420
+  ClientHeight = 260
+  OnCreate = FRMselsiteCreate
+  OnDataInit = FRMselsiteDataInit
+  DesignInfo = (106 'Tbl6EA0F' True)
+  object TBLsite: TKwTable
+    SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_SOC_CODE, SIT_CODE'
+    DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
+  end
+  object PANtop: TKwPanel
+    Align = alTop
+    Height = 24
+    Alignment = taLeftJustify
+    Caption = ' Sélection d''un site'
+  end
+  object DBR1: TKwGrid
+    Align = alClient
+  end
+end
+)";
+// The description and the class registered when the library loads.
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMselsite", kForm, sizeof kForm - 1);
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMselsite::StaticClass());
+  }
+} Registrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMselsite, TKwBaseForm, m) {
+  m.Field("TBLsite", &TFRMselsite::TBLsite);
+  m.Field("PANtop", &TFRMselsite::PANtop);
+  m.Field("DBR1", &TFRMselsite::DBR1);
+  m.Method("FRMselsiteCreate", &TFRMselsite::FRMselsiteCreate);
+  m.Method("FRMselsiteDataInit", &TFRMselsite::FRMselsiteDataInit);
+}
+
+void TFRMselsite::FRMselsiteDataInit(TObject*) {
+  PAR_I.PutItem("SITES_SELECTED", ParseSiteMask(ParamString("SITES_SELECTED")));
+  std::string params;
+  for (int i = 0; i < LstParams().Count(); ++i) params += LstParams().Get(i) + ";";
+  const std::string filter = SitePickerFilter(params);
+  if (!filter.empty()) LstParams().SetValue("Filter", filter);
+}
+
+void TFRMselsite::FRMselsiteCreate(TObject*) {
+  MultiSelect = ParamBoolean("MultiSelect");
+  DBR1->SetColDef(std::string("#7~0") + (MultiSelect ? "~~30~SIT_ID~~~~" : "") +
+                  "~Société~98~SIT_SOC_CODE~~~~~Site~98~SIT_CODE~~~~~Libellé~248~SIT_DESI~~~~");
+  ShowTableInGrid(*DBR1, *TBLsite);
+  if (!MultiSelect) return;
+  auto text = DBR1->OnGetData;
+  DBR1->OnGetData = [text](TObject* Sender, int ACol, int ARow, std::string& Value) {
+    if (ACol != 0) text(Sender, ACol, ARow, Value);
+  };
+  TKwTable* table = TBLsite;
+  TKwGrid* grid = DBR1;
+  DBR1->OnBrowsePaint = [table, grid](TObject*, TCanvas& Canvas, int ACol, int ARow, const TArrayString&) {
+    if (ACol != 0) return;
+    const int64_t site = StrToInt64Def(GridBufferText(*table, table->FieldByName("SIT_ID"), ARow), 0);
+    if (site <= 0 || !MaskHasSite(PAR_I["SITES_SELECTED"], site)) return;
+    Canvas.Font().SetStyle(1 << fsBold);
+    Canvas.TextOut(grid->PaintRect.Left + 2, grid->PaintRect.Top, "✔");
+  };
+}
+
+void TFRMselsite::DBR1DblClick() {
+  if (!MultiSelect) {
+    if (Modal()) SetModalResult(mrOk);
+    return;
+  }
+  PAR_I.PutItem("SITES_SELECTED", ToggleSite(PAR_I["SITES_SELECTED"], StrToInt64Def(Trim(TBLsite->Field("SIT_ID")->GetAsString()), 0)));
+  DBR1->Invalidate();
+}
