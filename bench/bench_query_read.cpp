@@ -15,114 +15,37 @@
 //   bench_query_read [runs (5)] [rows (100000)]
 #include <malloc.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "TestDb.h"
-#include "TavVcl/foundation/KwTools.h"
-#include "TavVcl/server/KwDico.h"
-#include "TavVcl/server/KwLogin2.h"
-#include "TavVcl/server/KwMsgCodes.h"
-#include "TavVcl/server/KwMySql.h"
-#include "TavVcl/server/KwSckt.h"
-#include "TavVcl/server/KwServerDico.h"
-#include "TavVcl/server/KwSrvLogin.h"
-#include "TavVcl/server/KwUsers.h"
+#include "BenchServer.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
-#include "TavVcl/session/KwSession.h"
-#include "platform/data/MySqlApi.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
 
+using bench::Since;
+using bench::Stats;
+using bench::TStats;
+
 const char* const kSql = "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY, ART_LABEL FROM TBLarticle ORDER BY ART_ID";
-
-double Since(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-}
-
-struct TStats {
-  double Min, Median, Max;
-};
-
-TStats Stats(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return {V.front(), V[V.size() / 2], V.back()};
-}
 
 // One back-end: the server in this process on it, two logged-in sessions
 // (compression off and on) and a direct connection.
 class TBench {
 public:
-  TBench(const std::string& Projects, const TKwDbSettings& Db, int Rows) : FRows(Rows) {
-    std::string project = tavtest::UniqueDatabaseName("benchr");
-    std::filesystem::create_directories(Projects + "/" + project);
-    {
-      auto dico = TKwServerDico::Open(Projects, project);
-      TKwUserRecord user;
-      user.Name = "USRBENCH";
-      user.LoginName = "bench";
-      KwStoreUser(*dico, user, "bench", false);
-    }
-    ServerDefaultDatabase = Db;
-    FServer = std::make_unique<TKwServerSocket>();
-    FServer->ThreadClass = ServerThreadClass();
-    FServer->ProjectsPath = Projects;
-    FServer->UpdateProjectList();
-    FServer->SetPort(0);
-    FServer->SetActive(true);
-    for (bool compress : {false, true}) {
-      auto c = std::make_unique<TKwClientSocket>();
-      c->Host = "127.0.0.1";
-      c->Port = FServer->BoundPort();
-      c->Compression = compress;
-      if (ConnectToRereviru(c.get(), "Project") != 0 ||
-          TransparentLoginProject(c.get(), "bench", "bench", "Project", project) != 0)
-        throw Exception("bench: no login");
-      if (c->Compressed() != compress) throw Exception("bench: compression not as asked");
-      FSessions.push_back(std::make_unique<TKwSession>(nullptr, c.get()));
-      FClients.push_back(std::move(c));
-    }
-    TKwClientSocket& c = *FClients[0];
-    Exec(c, "CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
-            " ART_QTY DOUBLE, ART_LABEL VARCHAR(40))");
-    for (int base = 0; base < Rows; base += 5000) {
-      std::string values;
-      for (int i = base + 1; i <= std::min(Rows, base + 5000); ++i)
-        values += (values.empty() ? "" : ",") +
-                  ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," + std::to_string(i) +
-                   ".25,\"Article numéro " + std::to_string(i) + "\")");
-      Exec(c, "INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY, ART_LABEL) VALUES " + values);
-    }
+  TBench(const std::string& Projects, const TKwDbSettings& Db, int Rows)
+      : FRows(Rows), FServer(Projects, Db, Rows, {false, true}) {
     FApi = &MySqlLibrary();
     FDirect = FApi->init(nullptr);
     if (FApi->IsEmbedded()) FApi->options(FDirect, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
     const char* host = FApi->IsEmbedded() ? nullptr : Db.Host.c_str();
-    if (!FApi->real_connect(FDirect, host, Db.User.c_str(), Db.Password.c_str(), LowerCase(project).c_str(),
+    if (!FApi->real_connect(FDirect, host, Db.User.c_str(), Db.Password.c_str(), LowerCase(FServer.Project()).c_str(),
                             static_cast<unsigned>(Db.Port), nullptr, 0))
       throw Exception(std::string("bench: direct connection: ") + FApi->error(FDirect));
     FApi->set_character_set(FDirect, "utf8mb4");
-    FProject = project;
   }
-  ~TBench() {
-    try {
-      Exec(*FClients[0], "DROP DATABASE " + LowerCase(FProject));
-    } catch (const std::exception&) {
-    }
-    FSessions.clear();
-    FClients.clear();
-    FServer.reset();
-    FApi->close(FDirect);
-  }
+  ~TBench() { FApi->close(FDirect); }
 
   // The direct read: every row stored by the C API and fetched.
   double Direct() {
@@ -144,7 +67,7 @@ public:
   // mode). OpenMs: the time until the open's first page is in the buffer.
   double Server(bool Compressed, int Page, double& OpenMs) {
     TKwCustomQuery q(nullptr);
-    q.Session = FSessions[Compressed ? 1 : 0].get();
+    q.Session = FServer.Session(Compressed ? 1 : 0);
     q.ListMode = Page == 0;
     if (Page > 0) q.SetPageSize(Page / 3);
     auto start = std::chrono::steady_clock::now();
@@ -169,16 +92,8 @@ public:
   }
 
 private:
-  static void Exec(TKwClientSocket& C, const std::string& Sql) {
-    C.PrepareMessage(CS_QUERYEXEC);
-    C.WriteString(Sql);
-    if (C.SendMessage() != 0) throw Exception("bench: " + C.ReadString());
-  }
   int FRows;
-  std::string FProject;
-  std::unique_ptr<TKwServerSocket> FServer;
-  std::vector<std::unique_ptr<TKwClientSocket>> FClients;
-  std::vector<std::unique_ptr<TKwSession>> FSessions;
+  bench::TBenchServer FServer;
   TMySqlApi* FApi = nullptr;
   MYSQL* FDirect = nullptr;
 };
@@ -229,31 +144,11 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
-  try {
-    tavtest::TempDir projects;
-    tavtest::EmbeddedServer::Instance().Start();
-    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
-    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
-    {
-      TBench b(projects.Path(), TKwDbSettings(), rows);
-      RunBackend("Embedded server", b, runs, rows);
-    }
-    tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
-    if (env.Present()) {
-      MySqlFileName = MYSQL_CLIENT_LIBRARY;
-      TKwDbSettings s;
-      s.Host = env.Host;
-      s.Port = static_cast<int>(env.Port);
-      s.User = env.User;
-      s.Password = env.Password;
-      TBench b(projects.Path(), s, rows);
-      RunBackend("Loopback MariaDB server", b, runs, rows);
-    } else {
-      std::printf("\nno loopback MariaDB server (TAV_TEST_MYSQL_PORT not set): scripts/bench-query-read.sh starts one\n");
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+  tavtest::TempDir projects;
+  return bench::RunOnBackends(
+      [&](const char* Title, const TKwDbSettings& Db) {
+        TBench b(projects.Path(), Db, rows);
+        RunBackend(Title, b, runs, rows);
+      },
+      "scripts/bench-query-read.sh");
 }

@@ -14,7 +14,7 @@ import struct
 import sys
 import zlib
 
-DATE = "20261217080000"
+from dicofiles import index_entry, object_text, update_index
 
 # Colours (red, green, blue).
 BLACK = (0, 0, 0)
@@ -673,23 +673,6 @@ IMAGES = [
 ]
 
 
-def object_text(kind, key, name, infos):
-    lines = ["[HT]%d" % kind, "[HK]" + key, "[HN]" + name, "[HH]", "[HP]", "[HO]", "[H3]", "[HD]" + DATE, "[HC]"]
-    body = []
-    for i, info in enumerate(infos):
-        body += ["[%02d]" % i + part for part in info.split("\r\n")]
-    return "".join(l + "\r\n" for l in lines + body + ["[HE]%d" % len(body)])
-
-
-def update_index(dico, kind, entries):
-    with open(os.path.join(dico, "_System.hv"), encoding="utf-8", newline="") as f:
-        lines = f.read().split("\r\n")
-    rows = [l for l in lines[:-2] if l.split("\x03")[0] != str(kind)] + entries
-    rows.sort(key=lambda l: l.split("\x03")[1])  # by identifier, as the server writes it
-    with open(os.path.join(dico, "_System.hv"), "w", encoding="utf-8", newline="") as f:
-        f.write("".join(l + "\r\n" for l in rows) + "%d\r\n" % len(rows))
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     dico = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "projects", "MVProd"), "Dico")
@@ -703,8 +686,8 @@ def main():
                  "X" if grid else ""]
         with open(os.path.join(folder, key + ".hv"), "w", encoding="utf-8", newline="") as f:
             f.write(object_text(14, key, name, infos))
-        entries.append("\x03".join(["14", key, name, "", "", "", "", DATE, ""]))
-    update_index(dico, 14, entries)
+        entries.append(index_entry(14, key, name))
+    update_index(dico, {14}, entries)
     print("%d images written to %s" % (len(entries), folder))
 
 

@@ -97,7 +97,9 @@ void TWebDriver::NewBrowser() {
                      "\"--window-size=1024,768\",\"--user-data-dir=" + FProfile + "\"";
   if (geteuid() == 0) Args += ",\"--no-sandbox\"";
   std::string Body = "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
-                     "\"unhandledPromptBehavior\":\"ignore\",\"goog:chromeOptions\":{\"args\":[" + Args + "]}}}}";
+                     "\"unhandledPromptBehavior\":\"ignore\",\"goog:chromeOptions\":{\"args\":[" + Args +
+                     "],\"prefs\":{\"download.default_directory\":\"" + DownloadDir() +
+                     "\",\"download.prompt_for_download\":false}}}}}";
   std::string R = Call("POST", "/session", Body);
   FSession = Between(R, "\"sessionId\":\"");
   if (FSession.empty()) throw std::runtime_error("chromedriver : pas de session : " + R.substr(0, 400));

@@ -1,7 +1,7 @@
 // Headless Chromium for the web tests, driven through Debian's chromedriver
 // (the W3C WebDriver protocol over loopback HTTP): open a page, find an
 // element by CSS selector, type, click, read and accept an alert, run a
-// script, take a PNG screenshot. Available() is false where chromium or
+// script, take a PNG screenshot, find the files it downloaded. Available() is false where chromium or
 // chromedriver is not installed; the tests then skip.
 #pragma once
 
@@ -35,6 +35,8 @@ class TWebDriver {
   // The value a script returns, as JSON text.
   std::string Script(const std::string& Body);
   void Screenshot(const std::string& FileName);
+  // Where the browser saves the files it downloads (in its profile folder).
+  std::string DownloadDir() const { return FProfile + "/telechargements"; }
 
  private:
   std::string Call(const std::string& Method, const std::string& Path, const std::string& Body, int* Status = nullptr);

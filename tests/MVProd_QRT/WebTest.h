@@ -69,6 +69,17 @@ class TBrowser {
     auto R = FCli.Get("/", Headers());
     return Take(R);
   }
+  // GET of another address of the server; Html() is its body and
+  // Header() one of its headers.
+  int Get(const std::string& Path) {
+    auto R = FCli.Get(Path, Headers());
+    if (R) FHeaders = R->headers;
+    return Take(R);
+  }
+  std::string Header(const std::string& Name) const {
+    auto It = FHeaders.find(Name);
+    return It == FHeaders.end() ? "" : It->second;
+  }
   // Posts the last page's form with Event ("Control.event") and Values.
   int Post(const std::string& Event, httplib::Params Values = {}) {
     Values.emplace("__page", Between(FHtml, "name=\"__page\" value=\""));
@@ -107,6 +118,7 @@ class TBrowser {
 
   httplib::Client FCli;
   std::string FAgent, FHtml, FCookie, FSetCookie;
+  httplib::Headers FHeaders;
 };
 
 }  // namespace webtest

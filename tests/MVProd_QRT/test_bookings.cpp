@@ -337,9 +337,6 @@ TEST_F(WebBookings, OtherKindsOfValidation) {
     I.Valide();
   }
   EXPECT_EQ(Count("1 = 1"), Rows);
-  TTransac R;
-  Operator(R, "SYNTHESE");
-  EXPECT_THROW(R.Valide(), std::logic_error);
 }
 
 TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {

@@ -20,7 +20,7 @@ class WebInfo : public webtest::EngineDbTest {
     Exec(
         "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI) VALUES (161, 'ATE_PRE', 'Présence'), "
         "(125, 'ATE_OF', 'OF'), (40, 'ATE_NET', 'Nettoyage')");
-    Exec("INSERT INTO TBLtiers VALUES (5, 'C001')");
+    Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE) VALUES (5, 'C001')");
     Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI) VALUES (3, 'Nomenc A')");
     Exec("INSERT INTO TBLFAMCOMPTA VALUES (2, 'FAM2')");
     Exec(

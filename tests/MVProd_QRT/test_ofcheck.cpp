@@ -17,7 +17,7 @@ class WebOfCheck : public webtest::EngineDbTest {
     if (IsSkipped()) return;
     Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7')");
     Exec("INSERT INTO TBLunite VALUES (1, 'PCE', 0)");
-    Exec("INSERT INTO TBLtiers VALUES (5, 'C001')");
+    Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE) VALUES (5, 'C001')");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTPOIDS) VALUES (100, 'MA1', 2.5)");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_MARTID) VALUES (10, 'A1', "

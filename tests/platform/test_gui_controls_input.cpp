@@ -542,3 +542,57 @@ TEST_F(ControlsInput, SynchronizeRunsFromTheEventLoop) {
 }
 
 }  // namespace
+
+TEST_F(ControlsInput, ADragStartsPastItsThresholdAndDropsWhereAccepted) {
+  TBox* src = Add<TBox>("S", 10, 10);
+  TBox* yes = Add<TBox>("Y", 100, 10);
+  TBox* no = Add<TBox>("N", 200, 10);
+  std::vector<std::string> seen;
+  yes->OnDragOver = [&](TObject*, TObject* Source, int, int, bool& Accept) { Accept = Source == src; };
+  yes->OnDragDrop = [&](TObject*, TObject*, int X, int Y) {
+    seen.push_back("drop " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  no->OnDragOver = [&](TObject*, TObject*, int, int, bool& Accept) { Accept = false; };
+  src->OnStartDrag = [&](TObject*) { seen.push_back("start"); };
+  src->OnEndDrag = [&](TObject*, TObject* Target, int, int) {
+    seen.push_back(std::string("end ") + (Target == yes ? "Y" : Target ? "?" : "-"));
+  };
+  src->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { src->BeginDrag(false, 8); };
+
+  // Under the threshold no drag runs, and releasing gives it up: a click.
+  SimulateMouseDown(src, mbLeft, 5, 5);
+  SimulateMouseMove(src, 12, 5, {ssLeft});
+  EXPECT_FALSE(src->Dragging());
+  gLog.clear();
+  SimulateMouseUp(src, mbLeft, 12, 5);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(gLog, (Log{"S:click", "S:up 0"}));
+
+  // Eight pixels start it; a refusing target leaves it undropped, the
+  // accepting one gets the drop at its own co-ordinates.
+  SimulateMouseDown(src, mbLeft, 5, 5);
+  SimulateMouseMove(src, 5, 13, {ssLeft});
+  EXPECT_TRUE(src->Dragging());
+  SimulateMouseMove(no, 5, 5, {ssLeft});
+  SimulateMouseMove(yes, 7, 6, {ssLeft});
+  gLog.clear();
+  SimulateMouseUp(yes, mbLeft, 7, 6);
+  EXPECT_FALSE(src->Dragging());
+  EXPECT_EQ(seen, (std::vector<std::string>{"start", "drop 7,6", "end Y"}));
+  EXPECT_EQ(gLog, Log{});  // the release went to the drag, not a click
+
+  // Released over a refusing control, or Escape: not dropped.
+  for (bool escape : {false, true}) {
+    seen.clear();
+    SimulateMouseDown(src, mbLeft, 5, 5);
+    SimulateMouseMove(no, 5, 5, {ssLeft});
+    ASSERT_TRUE(src->Dragging());
+    if (escape) {
+      src->SetFocus();
+      SimulateKey(VK_ESCAPE, {});
+      EXPECT_FALSE(src->Dragging());
+    }
+    SimulateMouseUp(no, mbLeft, 5, 5);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "end -"})) << escape;
+  }
+}

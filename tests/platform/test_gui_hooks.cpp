@@ -125,6 +125,11 @@ TEST_F(THookFixture, KeyDataGivesTheShiftStateAndSystemKeys) {
   EXPECT_EQ(seen[0].message, WM_SYSKEYDOWN);
   EXPECT_EQ(KeyDataToShiftState(seen[0].lParam), TShiftState{ssAlt});
   EXPECT_EQ(seen.back().message, WM_SYSKEYUP);
+  // The "=" key keeps its virtual key (VK_OEM_PLUS) both ways.
+  seen.clear();
+  SimulateKey(0xBB, {}, U'=');
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].wParam & 0xFFFF, 0xBB);
 }
 
 TEST_F(THookFixture, GetMessageHooksRunNewestFirstBeforeOnMessage) {

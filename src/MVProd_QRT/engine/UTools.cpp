@@ -62,6 +62,36 @@ double TexteEnReel(const std::string& Text) {
   return ParseNumber(T, V) ? V : 0;
 }
 
+namespace {
+
+std::string SansBlancs(const std::string& Text) {
+  size_t B = Text.find_first_not_of(" \t\r\n");
+  if (B == std::string::npos) return "";
+  return Text.substr(B, Text.find_last_not_of(" \t\r\n") - B + 1);
+}
+
+}  // namespace
+
+bool LitNombre(const std::string& Text, double& Value) {
+  if (ParseNumber(SansBlancs(Text), Value)) return true;
+  Value = 0;
+  return false;
+}
+
+double TexteEnNombre(const std::string& Text) {
+  double V = 0;
+  LitNombre(Text, V);
+  return V;
+}
+
+long long TexteEnEntier(const std::string& Text) {
+  std::string T = SansBlancs(Text);
+  if (!T.empty() && T[0] == '+') T.erase(0, 1);
+  long long V = 0;
+  auto [P, Ec] = std::from_chars(T.data(), T.data() + T.size(), V);
+  return !T.empty() && Ec == std::errc() && P == T.data() + T.size() ? V : 0;
+}
+
 std::string ReelEnTexte(double Value) {
   if (!std::isfinite(Value)) return std::isnan(Value) ? "NAN" : Value < 0 ? "-INF" : "INF";
   char Buffer[64];

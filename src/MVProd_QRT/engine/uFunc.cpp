@@ -35,6 +35,19 @@ std::string Droite(const std::string& Text, int N) {
   return Text.substr(P);
 }
 
+std::string Gauche(const std::string& Text, size_t N) {
+  size_t I = 0;
+  for (size_t Count = 0; I < Text.size(); ++I)
+    if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80 && Count++ == N) break;
+  return Text.substr(0, I);
+}
+
+size_t NbCaracteres(const std::string& Text) {
+  size_t N = 0;
+  for (unsigned char C : Text) N += (C & 0xC0) != 0x80;
+  return N;
+}
+
 std::string ReelEnTextePoint(double Value) {
   return ReelEnTexte(Value);
 }

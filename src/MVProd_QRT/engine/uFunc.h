@@ -13,7 +13,8 @@
 // (the information lists), uFuncLot.cpp (lots, lane counters, control
 // reports), uFuncReleve.cpp (the control report rows), uFuncTache.cpp (task and
 // import-queue rows, stock queries), uFuncFichiers.cpp and uFuncFour.cpp (exchange
-// files), uFuncImport.cpp (their imports).
+// files), uFuncSynthese.cpp (the synthesis file), uFuncImport.cpp (their
+// imports).
 #pragma once
 
 #include <memory>
@@ -27,8 +28,11 @@ namespace qrt {
 // The n-th field (from 1) of Text cut at Separator; empty when there are
 // fewer fields, n < 1 or Text is empty.
 std::string ExtraitChamp(const std::string& Text, const std::string& Separator, int N);
-// The last N characters (the whole text when it is shorter).
+// The last N characters (the whole text when it is shorter), the first N
+// characters, and the number of characters (not bytes) of a UTF-8 text.
 std::string Droite(const std::string& Text, int N);
+std::string Gauche(const std::string& Text, size_t N);
+size_t NbCaracteres(const std::string& Text);
 // The number texts with "." and with ",".
 std::string ReelEnTextePoint(double Value);
 std::string ReelEnTexteVirgule(double Value);
@@ -139,6 +143,8 @@ struct TTransacValues {
   int IdAffaire = 0;
   double QteOF = 0, QteLancee = 0, QteLivree = 0, QteResteARecevoir = 0, QteDispoPrecedente = 0;
   std::string CodeTiers, NumProgramme, CdeClient, FamilleOF, DesiNomenclature, Commentaire, Commentaire2;
+  // The name of the synthesis file the validation wrote.
+  std::string FichierSynthese;
   // Time booking
   std::string DateDebut, DateFin;
   int Sequence = 0;
@@ -244,6 +250,8 @@ class TTransac : public TTransacValues {
   // Runs the completed transaction of its kind (TypeTransac), every row in
   // one database transaction: an error writes nothing.
   void Valide();
+  // The synthesis file of the lines in LignesSynthese: Windows-1252, CR LF.
+  std::string OctetsSynthese() const;
 
   // The OF and its quantities (Operation may be empty for "REC_OF"); then
   // the operation of the OF that CtrlOF stored.
@@ -360,6 +368,8 @@ class TTransac : public TTransacValues {
                       const std::vector<size_t>& Coupes, const std::vector<std::string>& TextesVides,
                       std::string& Status);
   std::string SequenceCouloirs();
+  // The synthesis of the OFs waiting on the line (uFuncSynthese.cpp).
+  void Synthese();
   void UneHeureSurOperation();
   std::string SerieParDefaut();
 };

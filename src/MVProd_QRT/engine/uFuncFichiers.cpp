@@ -21,13 +21,13 @@ std::string Aujourdhui() {
   return DateHeureEnTexte(Maintenant()).substr(0, 10);  // dd/mm/yyyy
 }
 
+}  // namespace
+
 std::string Champs(const std::vector<std::string>& Values) {
   std::string R;
   for (size_t I = 0; I < Values.size(); ++I) R += (I ? ";" : "") + Values[I];
   return R;
 }
-
-}  // namespace
 
 void TTransac::AjouteFichier(const std::string& SousDossier, const std::vector<std::string>& PartiesNom,
                              const std::string& Octets) {

@@ -28,15 +28,6 @@ namespace qrt {
 
 namespace {
 
-
-// The first N characters.
-std::string Gauche(const std::string& Text, size_t N) {
-  size_t I = 0;
-  for (size_t Count = 0; I < Text.size(); ++I)
-    if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80 && Count++ == N) break;
-  return Text.substr(0, I);
-}
-
 // A number with "." (0 when empty); false for another text.
 bool Nombre(const std::string& Field, double& Value) {
   std::string T = QrtTrim(Field);

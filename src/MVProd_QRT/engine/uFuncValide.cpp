@@ -12,22 +12,8 @@
 
 namespace qrt {
 
-namespace {
-
-// The kinds whose steps write exchange files or import them; they are not
-// part of this program yet.
-bool EtapeNonDisponible(const std::string& Type) {
-  for (const char* K : {"SYNTHESE"})
-    if (Type == K) return true;
-  return false;
-}
-
-}  // namespace
-
 void TTransac::Valide() {
   const std::string& T = TypeTransac;
-  if (EtapeNonDisponible(T))
-    throw std::logic_error("Valide : la transaction " + T + " n'est pas encore disponible");
   if (T == "IMPORT_FICHIER") {
     // Each import is its own transaction, its files archived once its rows
     // are in: an error stops the run with the earlier imports whole.
@@ -133,6 +119,7 @@ void TTransac::Valide() {
   if (T == "REC_OF") EcritTaches({"OFR"});
 
   if (T == "ENTREE_FOUR") EntreeFour();
+  if (T == "SYNTHESE") Synthese();
   if (T == "HORS_LIGNE") HorsLigne();
   if (T == "LOCALISATION_QVR") EcritLocalisation();
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QrtDatabase.h"
 
@@ -34,6 +35,9 @@ namespace qrt {
 // The identifier the connection's last INSERT gave to an auto-numbered
 // column.
 long long DernierIdentifiant(TQrtConnection& Db);
+
+// Fields joined by ";", the form of the exchange text files.
+std::string Champs(const std::vector<std::string>& Values);
 
 // The current day "yyyymmdd" and time "hh:nn:ss".
 std::string JourCourant();

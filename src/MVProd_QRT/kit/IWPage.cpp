@@ -15,6 +15,9 @@ void TIWAppForm::Show() { FSession.ShowPage(this); }
 void TIWAppForm::Hide() { FSession.HidePage(this); }
 void TIWAppForm::ShowMessage(const std::string& Text) { FSession.AddMessage(TIWMessageStyle::Alert, Text); }
 void TIWAppForm::ShowFrameMessage(const std::string& Text) { FSession.AddMessage(TIWMessageStyle::Frame, Text); }
+void TIWAppForm::SendFile(const std::string& FileName, std::string Bytes, const std::string& ContentType) {
+  FSession.Offer(FileName, std::move(Bytes), ContentType);
+}
 
 TIWControl* TIWAppForm::FindControl(const std::string& Name) const {
   for (const auto& C : FControls)

@@ -36,6 +36,8 @@ class TIWAppForm {
   // Messages of the current event: a browser alert, or a frame over the page.
   void ShowMessage(const std::string& Text);
   void ShowFrameMessage(const std::string& Text);
+  // A file the browser downloads once the page is rendered.
+  void SendFile(const std::string& FileName, std::string Bytes, const std::string& ContentType);
 
   const std::vector<std::unique_ptr<TIWControl>>& Controls() const { return FControls; }
   TIWControl* FindControl(const std::string& Name) const;

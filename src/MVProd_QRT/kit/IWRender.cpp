@@ -3,7 +3,8 @@
 // events posted as "Control.event", the input lock until loaded and while a
 // post is served, the messages (alert or frame), the focus, the enabled
 // timers of the page, the clock of the element HORLOGE, the focus lock,
-// select-on-focus and the numeric filter of edits.
+// select-on-focus, the numeric filter of edits, and the download of a file
+// the session offers.
 #include <cstdio>
 #include <string>
 
@@ -74,6 +75,7 @@ window.addEventListener('load',function(){
   document.getElementById('__frameok').focus();}
  else if(s.focus){var e=document.getElementById(s.focus);if(e){e.focus();}}
  s.timers.forEach(function(t){setTimeout(function(){tav.ev({id:t[0]},'timer');},t[1]);});
+ if(s.download){var a=document.createElement('a');a.href=s.download;a.download='';document.body.appendChild(a);a.click();}
 });
 </script>
 )";
@@ -141,6 +143,12 @@ std::string TIWSession::Render() {
     }
   }
   FMessages.clear();
+  // A file offered is announced by the one rendering after the offer.
+  std::string Download = "null";
+  if (FDownload && !FDownloadAnnounced) {
+    Download = JsString("/telechargement?jeton=" + FDownload->Token);
+    FDownloadAnnounced = true;
+  }
   H += "</form>\n<div id=\"__lock\"";
   if (Page && Page->LockUntilLoaded) H += " style=\"display:block\"";
   H += "></div>\n<div id=\"__frame\"><div><span id=\"__frametext\"></span><br>"
@@ -148,7 +156,7 @@ std::string TIWSession::Render() {
        "onclick=\"document.getElementById('__frame').style.display='none'\">Ok</button></div></div>\n";
   H += "<script>tav.lockOnSubmit=";
   H += (Page && Page->LockOnSubmit) ? "true" : "false";
-  H += ";tav.start={alerts:[" + Alerts + "],frame:" + Frame + ",focus:" + Focus + ",timers:[" + Timers + "]};</script>\n";
+  H += ";tav.start={alerts:[" + Alerts + "],frame:" + Frame + ",focus:" + Focus + ",timers:[" + Timers + "],download:" + Download + "};</script>\n";
   H += "</body></html>\n";
   return H;
 }

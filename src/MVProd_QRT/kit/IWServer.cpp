@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -49,6 +50,15 @@ void NoCache(httplib::Response& Res) {
   Res.set_header("X-Frame-Options", "DENY");
   Res.set_header("Referrer-Policy", "no-referrer");
   Res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+// A file name fit for the Content-Disposition header: letters, digits and
+// "._-" kept, anything else "_".
+std::string NomTelechargement(const std::string& Name) {
+  std::string R;
+  for (unsigned char C : Name)
+    R += std::isalnum(C) || C == '.' || C == '_' || C == '-' ? static_cast<char>(C) : '_';
+  return R.empty() ? "fichier" : R;
 }
 
 }  // namespace
@@ -165,6 +175,22 @@ struct TIWServer::TImpl {
     Res.set_content(S->Render(), "text/html; charset=utf-8");
   }
 
+  // A file the session offered, as an attachment.
+  void Download(const httplib::Request& Req, httplib::Response& Res) {
+    auto S = Session(Req, Res, false);
+    if (!S) return;
+    std::lock_guard<std::mutex> G(S->RequestLock());
+    S->LastAccess = Settings.Clock();
+    auto D = S->TakeDownload(Req.get_param_value("jeton"));
+    if (!D) {
+      Refuse(Res, 404, "Fichier indisponible.", false);
+      return;
+    }
+    NoCache(Res);
+    Res.set_header("Content-Disposition", "attachment; filename=\"" + NomTelechargement(D->FileName) + "\"");
+    Res.set_content(D->Bytes, D->ContentType);
+  }
+
   void Post(const httplib::Request& Req, httplib::Response& Res) {
     auto S = Session(Req, Res, false);
     if (!S) return;
@@ -213,6 +239,7 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
   TImpl* I = F.get();
   Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
   Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Post(Req, Res); });
+  Http.Get("/telechargement", [I](const httplib::Request& Req, httplib::Response& Res) { I->Download(Req, Res); });
   Http.set_exception_handler([](const httplib::Request&, httplib::Response& Res, std::exception_ptr Ep) {
     try {
       if (Ep) std::rethrow_exception(Ep);

@@ -77,6 +77,20 @@ void TIWSession::HidePage(TIWAppForm* Page) { std::erase(FStack, Page); }
 
 void TIWSession::AddMessage(TIWMessageStyle Style, const std::string& Text) { FMessages.push_back({Style, Text}); }
 
+void TIWSession::Offer(const std::string& FileName, std::string Bytes, const std::string& ContentType) {
+  FDownload = TIWDownload{IWRandomId(), FileName, ContentType, std::move(Bytes)};
+  FDownloadAnnounced = false;
+}
+
+std::optional<TIWDownload> TIWSession::TakeDownload(const std::string& Token) {
+  if (!FDownload || Token.size() != FDownload->Token.size() ||
+      sodium_memcmp(Token.data(), FDownload->Token.data(), Token.size()) != 0)
+    return std::nullopt;
+  std::optional<TIWDownload> D = std::move(FDownload);
+  FDownload.reset();
+  return D;
+}
+
 TIWPostResult TIWSession::Post(const TIWPost& Fields) {
   auto Field = [&](const char* Name) {
     auto It = Fields.find(Name);
@@ -99,6 +113,8 @@ TIWPostResult TIWSession::Post(const TIWPost& Fields) {
   Before.Take(*FMainPage);
   Before.Stack = FStack;
   size_t Messages = FMessages.size();
+  std::optional<TIWDownload> Download = FDownload;
+  bool Announced = FDownloadAnnounced;
   try {
     Control->Fire(Event.substr(Dot + 1));
     return TIWPostResult::Done;
@@ -110,6 +126,8 @@ TIWPostResult TIWSession::Post(const TIWPost& Fields) {
   Before.Restore();
   FStack = Before.Stack;
   FMessages.resize(Messages);
+  FDownload = std::move(Download);
+  FDownloadAnnounced = Announced;
   AddMessage(TIWMessageStyle::Alert, IWErrorMessage);
   return TIWPostResult::Failed;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ extern const char* const IWErrorMessage;
 class TIWSessionData {
  public:
   virtual ~TIWSessionData() = default;
+};
+
+// A file the browser is to download once the page is rendered; its token
+// names it in the address /telechargement?jeton=..., which only the
+// session's own cookie opens, once.
+struct TIWDownload {
+  std::string Token, FileName, ContentType, Bytes;
 };
 
 enum class TIWPostResult {
@@ -73,6 +81,11 @@ class TIWSession {
   void HidePage(TIWAppForm* Page);
 
   void AddMessage(TIWMessageStyle Style, const std::string& Text);
+  // Offers a file to the browser (replacing one not yet taken); the
+  // rendered page downloads it.
+  void Offer(const std::string& FileName, std::string Bytes, const std::string& ContentType);
+  // The file offered under Token, handed once; empty for another token.
+  std::optional<TIWDownload> TakeDownload(const std::string& Token);
   const std::vector<TIWMessage>& Messages() const { return FMessages; }
 
   // A post of the browser: "__page", "__token", "__event" ("Control.event")
@@ -99,6 +112,8 @@ class TIWSession {
   std::unique_ptr<TIWAppForm> FMainPage;
   std::vector<TIWAppForm*> FStack;
   std::vector<TIWMessage> FMessages;
+  std::optional<TIWDownload> FDownload;
+  bool FDownloadAnnounced = false;
   std::mutex FRequestLock;
 };
 

@@ -4,25 +4,12 @@
 #include "UMenu.h"
 #include "USuivProd.h"
 #include "UserSessionUnit.h"
+#include "MVProd_QRT/engine/uFunc.h"
 #include "MVProd_QRT/kit/IWLog.h"
 
 namespace qrt {
 
 const char* const QrtRefusMessage = "Poste non autorisé";
-
-namespace {
-
-// The first Count characters (not bytes) of Text.
-std::string FirstChars(const std::string& Text, size_t Count) {
-  size_t I = 0;
-  for (size_t N = 0; I < Text.size() && N < Count; ++N) {
-    ++I;
-    while (I < Text.size() && (static_cast<unsigned char>(Text[I]) & 0xC0) == 0x80) ++I;
-  }
-  return Text.substr(0, I);
-}
-
-}  // namespace
 
 TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN") {
   // IWAppFormCreate: the menu page and the dashboard.
@@ -64,7 +51,7 @@ void TIWQRT_MAIN::BtnConnexionClick() {
   std::string Password = IWpwd->Text();
   // The password is never kept in the page, nor sent back to the browser.
   IWpwd->SetText("");
-  std::string Poste = FirstChars(IWCbLogin->SelectedText(), 4);
+  std::string Poste = Gauche(IWCbLogin->SelectedText(), 4);
   if (U->Throttle()) {
     if (int Wait = U->Throttle()->WaitSeconds(Address)) {
       ShowMessage("Trop d'essais : nouvel essai possible dans " + std::to_string(Wait) + " s");

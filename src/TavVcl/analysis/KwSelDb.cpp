@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -238,8 +239,21 @@ std::vector<std::string> TKwSelector::GetLinks(const TNodeInfo* Node, TKwTblObje
   return result;
 }
 
+namespace {
+void LogNode(const char* Fmt, const TNodeInfo* Node, int Depth) {
+  ILoggerPtr log = Logger();
+  if (log && log->VerboseEnabled()) log->VerboseFmt("DbSelector", Fmt, {Node->Text, Depth});
+}
+}  // namespace
+
 void TKwSelector::CreateChildren(TNodeInfo* Node) {
   if (Node->ChildrenDone || !Node->Table) return;
+  LogNode(">>> TFSelDb.CreateChildsNode(parentNode: %0:s, depth: %1:d)", Node, FDepth);
+  struct TLogEnd {
+    const TNodeInfo* N;
+    const int& D;
+    ~TLogEnd() { LogNode("<<< TFSelDb.CreateChildsNode(parentNode: %0:s, depth: %1:d)", N, D); }
+  } logEnd{Node, FDepth};
   Node->ChildrenDone = true;
   if (!FRelationsBuilt) BuildRelations();
   for (const std::string& entry : Split(Relations[Node->Table], "|")) {
@@ -285,12 +299,9 @@ TNodeInfo* TKwSelector::BuildTree() {
   FRoot->Ref = Tables[0]->Ref;
   FRoot->Table = table;
   FRoot->AllFields = &GetFields(table);
-  std::function<void(TNodeInfo*)> open = [&](TNodeInfo* n) {
-    if (n->Fields.empty() && n != FRoot.get()) return;
-    CreateChildren(n);
-    for (const auto& c : n->Children) open(c.get());
-  };
-  open(FRoot.get());
+  FDepth = 1;
+  CreateChildren(FRoot.get());
+  OpenSelected(FRoot.get());
   FRoot->HasLinks = !GetLinks(FRoot.get(), table).empty();
   return FRoot.get();
 }
@@ -352,4 +363,21 @@ void TKwSelector::Validate() {
   if (!FRoot || FRoot->Fields.empty())
     throw EKwSelectorError("Il faut sélectionner au moins un champ de la table principale !");
   SetSelection(BuildSelection(true), MainTableId);
+}
+
+// Opens the branches that hold selected fields.
+void TKwSelector::OpenSelected(TNodeInfo* Node) {
+  ++FDepth;
+  LogNode(">>> TFSelDb.InitSelector._CreateNodes(node: %0:s, depth: %1:d)", Node, FDepth);
+  if (!Node->Fields.empty()) {
+    CreateChildren(Node);
+    for (const auto& c : Node->Children) OpenSelected(c.get());
+  }
+  LogNode("<<< TFSelDb.InitSelector._CreateNodes(node: %0:s, depth: %1:d)", Node, FDepth);
+  --FDepth;
+}
+
+int TNodeInfo::ImageIndex() const {
+  if (Fields.empty() || !AllFields) return 3;
+  return Fields.size() < AllFields->size() ? 1 : 2;
 }

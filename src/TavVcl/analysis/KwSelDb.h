@@ -22,6 +22,14 @@
 #include "platform/gui/Forms.h"
 
 class TButton;
+class TCanvas;
+class TForm;
+class TImageList;
+class TKwButton;
+class TKwCheckBox;
+class TKwEdit;
+class TKwPrefixEdit;
+class TKwTable;
 class TMenuItem;
 class TPopupMenu;
 class TKwDictionary;
@@ -47,6 +55,7 @@ struct TTableInfo {
   std::string MasterField;
   std::string DetailField;
   std::string TableId;
+  TKwTable* Table = nullptr;  // the host's component for the item, if any
 };
 
 // A node of the relation tree.
@@ -62,6 +71,8 @@ struct TNodeInfo {
   std::vector<std::unique_ptr<TNodeInfo>> Children;
   // The node's own join column ("" for the root).
   std::string JoinColumn() const;
+  // Its picture: 1 some fields selected, 2 all, 3 none.
+  int ImageIndex() const;
   bool IsDetail() const { return !Ref.empty() && Ref[0] == '#'; }
 };
 
@@ -149,6 +160,8 @@ private:
   bool FRelationsBuilt = false;
   std::map<std::string, std::vector<std::string>> FFieldCache;
   std::map<std::string, std::vector<std::string>> FLinkCache;  // unfiltered, per table prefix
+  int FDepth = 0;  // of the node being opened, for the log
+  void OpenSelected(TNodeInfo* Node);
 };
 
 class TFSelDb;
@@ -185,6 +198,10 @@ public:
   TPopupMenu* PopupMenu1 = nullptr;  // of the tree
   TMenuItem *outslectionner1 = nullptr, *outdselectionner1 = nullptr, *Renommerlatable1 = nullptr;
   TNotifyEvent OnSelectionDone;
+  // After the properties dialog closed with "Valider".
+  TNotifyEvent OnPropertiesChanged;
+  // "Voir les objets associés" chosen; the host reads MiObjVisible's check.
+  TNotifyEvent OnShowLinkedObjects;
   TKwTypeAhead Search;
   // Type-ahead in the table list, the field lists and the tree; the tick
   // count is asked of Ticks.
@@ -197,6 +214,27 @@ public:
   TKwListBox* LbFields = nullptr;
   TLabel *LbTableMaster = nullptr, *LbTableField = nullptr, *LbTableDetail = nullptr;
   TLabel *LbFieldType = nullptr, *LbFieldHint = nullptr, *LbFieldCaption = nullptr;
+  TKwButton* KwButton1 = nullptr;    // "..." opens the tree
+  TPopupMenu* PopupMenu2 = nullptr;  // of the table list
+  TMenuItem *MiProps = nullptr, *MiObjVisible = nullptr;
+  // The properties of one item, shown in a dialog made for the occasion.
+  TKwPanel* PanProps = nullptr;
+  TKwPrefixEdit* EdObjName = nullptr;
+  TKwEdit* EdObjOrder = nullptr;
+  TKwCheckBox* CbObjReadOnly = nullptr;
+  TKwButton *KwButton4 = nullptr, *KwButton5 = nullptr;
+  TImageList* ImageList1 = nullptr;  // the five node pictures
+  // The properties dialog of the current item (nothing without one); true
+  // when closed with "Valider". The dialog shows modally; the form it runs
+  // in is PropsDialog while it is open.
+  bool ShowProperties();
+  TForm* PropsDialog = nullptr;
+  // "Valider" of the properties: "Nom de table incorrect !" or "Nom de table
+  // déjà existant !" (error boxes) keep the dialog open.
+  void KwButton4Click();
+  // Draws a tree row: the open or closed picture, the node's picture, the
+  // text (grey for a detail list, highlighted when current).
+  void TvCustomDrawItem(TCanvas& Canvas, TTreeNode* Node, const TRect& Row);
 
   // The table list of Text, shown in the list view.
   void SetSelection(const std::string& Text, const std::string& MainTableId);

@@ -1,12 +1,19 @@
 // The relation tree dialog of the selector: the controls, the tree view
 // filled from the model's nodes, the field lists and the move buttons.
 #include "TavVcl/analysis/KwSelDb.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,6 +34,44 @@ void Fill(TKwListBox* List, const std::vector<std::string>& Items) {
   List->Items()->Clear();
   for (const std::string& s : Items) List->Items()->Add(s);
   List->SetItemIndex(Items.empty() ? -1 : 0);
+}
+
+// The node pictures: 1 some fields selected, 2 all, 3 none, 4 an open
+// node, 5 a closed one (0 unused).
+void AddNodePictures(TImageList* List) {
+  List->SetSize(16, 16);
+  for (int k = 0; k <= 5; ++k) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    TCanvas& c = b.Canvas();
+    c.SetBrushColor(clFuchsia);
+    c.FillRect(Rect(0, 0, 16, 16));
+    if (k >= 1 && k <= 3) {
+      c.Pen().Color = clGray;
+      c.SetBrushColor(clWindow);
+      c.Rectangle(2, 2, 14, 14);
+      c.SetBrushColor(TColor(0x2F8F2F));
+      if (k == 1) c.FillRect(Rect(4, 8, 12, 12));   // part of the fields
+      if (k == 2) c.FillRect(Rect(4, 4, 12, 12));   // all of them
+    } else if (k >= 4) {
+      c.Pen().Color = clGray;
+      c.SetBrushColor(clWindow);
+      c.Rectangle(3, 3, 13, 13);
+      c.Pen().Color = clWindowText;
+      c.MoveTo(5, 8);
+      c.LineTo(11, 8);
+      if (k == 5) {
+        c.MoveTo(8, 5);
+        c.LineTo(8, 11);
+      }
+    }
+    List->AddMasked(b, clFuchsia);
+  }
+}
+
+void LogSelector(const char* Text) {
+  ILoggerPtr log = Logger();
+  if (log && log->VerboseEnabled()) log->Verbose("DbSelector", Text);
 }
 
 }  // namespace
@@ -51,6 +96,7 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
     Selector.CreateChildren(info);
     while (N->Count() > 0) Tv->Items()->Delete(N->Item(0));
     for (const auto& c : info->Children) AddNodes(N, c.get());
+    Tv->SetSelected(N);
   };
   PopupMenu1 = new TPopupMenu(this);
   auto item = [this](const std::string& Caption) {
@@ -67,6 +113,12 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
   outdselectionner1->OnClick = [this](TObject* s) { outslectionner1Click(s); };
   Renommerlatable1->OnClick = [this](TObject*) { Renommerlatable1Click(); };
   Tv->SetPopupMenu(PopupMenu1);
+  ImageList1 = new TImageList(this);
+  AddNodePictures(ImageList1);
+  Tv->OnCustomDrawItem = [this](TCustomTreeView*, TTreeNode* N, TCanvas& C, const TRect& R, bool& Default) {
+    Default = false;
+    TvCustomDrawItem(C, N, R);
+  };
   Put<TLabel>(KwPanel5, 268, 46, 100, 16, "Disponibles :");
   KwLabel1 = Put<TLabel>(KwPanel5, 368, 46, 60, 16, "(0)");
   KwListBox1 = Put<TKwListBox>(KwPanel5, 268, 64, 240, 180);
@@ -102,7 +154,51 @@ TFSelDb::TFSelDb(TComponent* AOwner, TKwDictionary* Dico) : TForm(AOwner), Selec
   Put<TLabel>(PanBoth, 4, 208, 100, 16, "Champs");
   LbFields = Put<TKwListBox>(PanBoth, 4, 226, 233, 120);
   LbFields->OnChange = [this](TObject*) { LbFieldsChange(); };
-  LbFields->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { InitDropColInfo(); };
+  // A field is dragged once the mouse has moved 8 pixels with the button held.
+  LbFields->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (InitDropColInfo()) LbFields->BeginDrag(false, 8);
+  };
+  LbFields->OnEndDrag = [](TObject*, TObject*, int, int) { DropColInfo.Source = nullptr; };
+  KwButton1 = Put<TKwButton>(PanBoth, 205, 0, 32, 18, "...");
+  KwButton1->OnClick = [this](TObject*) { InitSelector(); };
+  PopupMenu2 = new TPopupMenu(this);
+  MiProps = new TMenuItem(this);
+  MiProps->SetCaption("Propriétés");
+  MiProps->OnClick = [this](TObject*) {
+    if (LbTables->ItemIndex() >= 0) ShowProperties();
+  };
+  MiObjVisible = new TMenuItem(this);
+  MiObjVisible->SetCaption("Voir les objets associés");
+  MiObjVisible->OnClick = [this](TObject*) {
+    MiObjVisible->SetChecked(!MiObjVisible->Checked());
+    if (OnShowLinkedObjects) OnShowLinkedObjects(this);
+  };
+  PopupMenu2->Items()->Add(MiProps);
+  PopupMenu2->Items()->Add(MiObjVisible);
+  LbTables->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button != mbRight) return;
+    const TPoint p = LbTables->ClientToScreen({X, Y});
+    PopupMenu2->Popup(p.X, p.Y);
+  };
+
+  PanProps = Put<TKwPanel>(this, 0, 0, 320, 137);
+  PanProps->SetBevelOuter(bvNone);
+  PanProps->SetCaption("");
+  PanProps->SetVisible(false);
+  EdObjName = Put<TKwPrefixEdit>(PanProps, 90, 14, 210, 21);
+  EdObjName->SetCaption("Nom :");
+  EdObjName->SetPrefix("TBL");
+  EdObjName->SetCharCase(ecLowerCase);
+  EdObjName->SetMaxLength(20);
+  EdObjOrder = Put<TKwEdit>(PanProps, 90, 42, 210, 21);
+  EdObjOrder->SetCaption("Order :");
+  CbObjReadOnly = Put<TKwCheckBox>(PanProps, 90, 70, 210, 17, "Lecture seule");
+  KwButton4 = Put<TKwButton>(PanProps, 140, 102, 80, 25, "Valider");
+  KwButton4->SetDefault(true);
+  KwButton4->OnClick = [this](TObject*) { KwButton4Click(); };
+  KwButton5 = Put<TKwButton>(PanProps, 226, 102, 80, 25, "Annuler");
+  KwButton5->SetCancel(true);
+  KwButton5->SetModalResult(mrCancel);
   Ticks = [] { return GetTickCount64(); };
   for (TWinControl* c : std::initializer_list<TWinControl*>{LbTables, LbFields, KwListBox1, KwListBox2, Tv})
     c->OnKeyPress = [this](TObject* s, char32_t& k) { SearchKeyPress(s, k); };
@@ -225,7 +321,89 @@ void TFSelDb::AddNodes(TTreeNode* Parent, TNodeInfo* Node) {
     n->SetHasChildren(true);
 }
 
+bool TFSelDb::ShowProperties() {
+  const int i = LbTables->ItemIndex();
+  if (i < 0 || i >= int(Selector.Tables.size())) return false;
+  TTableInfo& t = *Selector.Tables[size_t(i)];
+  auto tail = [](const std::string& S) { return S.size() > 3 ? S.substr(3) : std::string(); };
+  EdObjOrder->SetEnabled(t.Table != nullptr);
+  CbObjReadOnly->SetEnabled(t.Table != nullptr);
+  if (t.Table) {
+    EdObjName->SetText(tail(t.Table->Name()));
+    EdObjOrder->SetText(t.Table->OrderClause());
+    CbObjReadOnly->SetChecked(t.Table->ReadOnly);
+  } else {
+    EdObjName->SetText(tail(Trim(t.Text)));
+    EdObjOrder->SetText("");
+    CbObjReadOnly->SetChecked(false);
+  }
+  PropsDialog = CreateDlg("Propriétés de " + Trim(t.Text), PanProps, bsDialog, {});
+  bool ok = false;
+  try {
+    ok = PropsDialog->ShowModal() == mrOk;
+  } catch (...) {
+    FreeDlg(PropsDialog);
+    PropsDialog = nullptr;
+    throw;
+  }
+  FreeDlg(PropsDialog);
+  PropsDialog = nullptr;
+  if (!ok) return false;
+  // KwButton4Click renamed the item; the host's component follows.
+  LbTables->Items()->Put(i, t.Text);
+  if (t.Table) {
+    try {
+      t.Table->SetOrderClause(EdObjOrder->Text());
+      t.Table->SetReadOnly(CbObjReadOnly->Checked());
+      t.Table->SetName(Trim(t.Text));
+    } catch (const std::exception&) {
+    }
+  }
+  Selector.Selection = Selector.BuildSelection(false);
+  if (OnPropertiesChanged) OnPropertiesChanged(this);
+  return true;
+}
+
+void TFSelDb::KwButton4Click() {
+  try {
+    Selector.RenameItem(LbTables->ItemIndex(), EdObjName->Text());
+  } catch (const EKwSelectorError& e) {
+    MsgError(e.Message());
+    return;
+  }
+  if (PropsDialog) PropsDialog->SetModalResult(mrOk);
+}
+
+void TFSelDb::TvCustomDrawItem(TCanvas& Canvas, TTreeNode* Node, const TRect& Row) {
+  auto* info = static_cast<TNodeInfo*>(Node->Data());
+  if (!info) return;
+  Canvas.Font().Assign(&Tv->Font());
+  Canvas.SetBrushColor(Tv->Color());
+  Canvas.FillRect(Row);
+  int x = Row.Left + Node->Level() * Tv->Indent();
+  const int w = ImageList1->Width(), top = Row.Top + (Row.Bottom - Row.Top - ImageList1->Height()) / 2;
+  if (Node->HasChildren()) ImageList1->Draw(Canvas, x, top, Node->Expanded() ? 4 : 5);
+  x += w + 2;
+  ImageList1->Draw(Canvas, x, top, info->ImageIndex());
+  x += w + 2;
+  const std::string& text = Node->Text();
+  if (Node == Tv->Selected()) {
+    Canvas.SetBrushColor(clHighlight);
+    Canvas.FillRect(Rect(x, Row.Top, x + Canvas.TextWidth(text) + 2, Row.Bottom));
+    Canvas.Font().SetColor(clHighlightText);
+  } else {
+    Canvas.Font().SetColor(info->IsDetail() ? clGray : clBlack);
+  }
+  Canvas.Brush().Style = bsClear;
+  Canvas.TextOut(x + 1, Row.Top + 2, text);
+  Canvas.Brush().Style = bsSolid;
+}
+
 bool TFSelDb::InitSelector(bool Modal) {
+  LogSelector(">>> TFSelDb.InitSelector");
+  struct TLogEnd {
+    ~TLogEnd() { LogSelector("<<< TFSelDb.InitSelector"); }
+  } logEnd;
   if (Selector.MainTableId != FBuiltTableId || !Selector.Root()) {
     FBuiltTableId = Selector.MainTableId;
     Tv->Items()->Clear();

@@ -3,7 +3,10 @@
 // BuildMnu a menu class whose GetMenuInfo gives the menu text; BuildImg an
 // image class that decodes the picture text embedded in its source (in
 // place of a compiled resource) and, for a grid image, registers its 100
-// cells as "<name>:col:row". Each unit registers its item when it loads.
+// cells as "<name>:col:row". Each unit registers its item when it loads:
+// images first, then actions, then menus, each kind in the dictionary's
+// order, whatever the order in which the sources are linked.
+#include <algorithm>
 #include <map>
 
 #include "TavVcl/builder/HvBuilder.h"
@@ -39,16 +42,38 @@ bool BuildKind(TBuilder& B, TKwDicoCategory Kind, const char* Step, F Write) {
   return result;
 }
 
+// Static objects of several sources start in link order, so each item
+// unit's registrar carries its place in a band of initialisation orders
+// (WriteRegistration): images from 1 in the dictionary's order, actions
+// from 20001 and menus from 60001 in the order of their identifiers.
+constexpr int kImageOrders = 0, kActionOrders = 20000, kMenuOrders = 60000, kLastOrder = 65435;
+
+std::map<const TKwDicoObject*, int> RegistrationOrders(TBuilder& B, TKwDicoCategory Kind, int First, int Next) {
+  std::vector<const TKwDicoObject*> objects;
+  for (TKwDicoObject* o = B.FirstObject(Kind); o; o = B.NextObject()) objects.push_back(o);
+  if (static_cast<int>(objects.size()) > Next - First)
+    throw ETavrixException("Trop d'objets de type %0:s pour leur ordre d'enregistrement (%1:d au plus).",
+                           {DicoKindPrefix(Kind), Next - First});
+  if (Kind != dcImage)
+    std::stable_sort(objects.begin(), objects.end(), [](const TKwDicoObject* a, const TKwDicoObject* b) {
+      return UpperCase(a->Key()) < UpperCase(b->Key());
+    });
+  std::map<const TKwDicoObject*, int> orders;
+  for (const TKwDicoObject* o : objects) orders.emplace(o, First + static_cast<int>(orders.size()) + 1);
+  return orders;
+}
+
 std::vector<std::string> Lines(const std::string& Text) { return hvbuilder::SplitLines(Text); }
 
 }  // namespace
 
 bool TBuilder::BuildAct() {
+  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcAction, kActionOrders, kMenuOrders);
   return BuildKind(*this, dcAction, "BuildAct", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain, UMain_ENU, KwActions, KwRtRegistries" + UsersUnits,
+    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain, UMain_ENU, KwActions, KwRtRegistries, KwRtMenus" + UsersUnits,
                     "TKwAction");
     h.WriteLine("private:");
     h.IncIndent();
@@ -81,12 +106,13 @@ bool TBuilder::BuildAct() {
     for (const std::string& line : Lines(o.GetString(3))) c.WriteLine(std::string_view(line));
     c.WriteEmptyLine();
     c.WriteSectionBanner("Initialization / Finalization");
-    hvbuilder::WriteRegistration(c, {Format("KwActManager->RegisterItem(new %s(nullptr));", {cls})});
+    hvbuilder::WriteRegistration(c, {Format("KwActManager->RegisterItem(new %s(nullptr));", {cls})}, order[&o]);
     c.SaveToFile();
   });
 }
 
 bool TBuilder::BuildMnu() {
+  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcMenu, kMenuOrders, kLastOrder);
   return BuildKind(*this, dcMenu, "BuildMnu", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
@@ -117,17 +143,14 @@ bool TBuilder::BuildMnu() {
     c.WriteLine("}");
     c.WriteEmptyLine();
     hvbuilder::WriteRegistration(
-        c, {Format("KwMnuManager->RegisterItem(%s, new %s(nullptr));", {CppQuote(o.Name()), cls})});
+        c, {Format("KwMnuManager->RegisterItem(%s, new %s(nullptr));", {CppQuote(o.Name()), cls})}, order[&o]);
     c.SaveToFile();
   });
 }
 
 bool TBuilder::BuildImg() {
-  // The registry numbers its images in registration order: each unit
-  // registers at its place among the dictionary's images.
-  std::map<const TKwDicoObject*, int> order;
-  for (TKwDicoObject* o = FirstObject(dcImage); o; o = NextObject())
-    order.emplace(o, static_cast<int>(order.size()) + 1);
+  // The registry numbers its images in registration order.
+  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcImage, kImageOrders, kActionOrders);
   return BuildKind(*this, dcImage, "BuildImg", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();

@@ -19,6 +19,10 @@ void TKwStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   TStringGrid::KeyDown(Key, Shift);
 }
 
+void TKwStringGrid::FillArea(const TRect& ARect, bool RightOfCells) {
+  TStringGrid::FillEmptyArea(ARect, RightOfCells);
+}
+
 // ---- sheet view ---------------------------------------------------------------------------
 
 TKwSheetGrid::TKwSheetGrid(TComponent* AOwner) : TKwStringGrid(AOwner), FSheet(new TKwSheet(this)) {

@@ -13,6 +13,10 @@ public:
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The area right of the last column (RightOfCells) or below the last
+  // row; the default fills it with the canvas brush.
+  virtual void FillArea(const TRect& ARect, bool RightOfCells);
+  void FillEmptyArea(const TRect& ARect, bool RightOfCells) final { FillArea(ARect, RightOfCells); }
 };
 
 // The view of a calculation sheet: layout, cell texts and results come from

@@ -17,11 +17,12 @@ std::vector<TDefLine> DefLines(std::string_view Def) {
   std::vector<TDefLine> lines;
   size_t start = 0;
   while (start <= Def.size()) {
-    size_t end = Def.find('\n', start);
+    // Lines end with CR, LF or CR LF.
+    size_t end = Def.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = Def.size();
     std::string_view line = Def.substr(start, end - start);
+    if (end + 1 < Def.size() && Def[end] == '\r' && Def[end + 1] == '\n') ++end;
     if (size_t c = line.find("//"); c != std::string_view::npos) line = line.substr(0, c);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     bool blank = std::all_of(line.begin(), line.end(),
                              [](char ch) { return static_cast<unsigned char>(ch) <= ' '; });
     if (!blank) {

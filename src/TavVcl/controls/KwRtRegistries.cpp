@@ -5,6 +5,7 @@
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "platform/gui/TypInfo.h"
@@ -485,8 +486,17 @@ bool MainFormActiveInside() {
   return InsideMode && active && Application && active == Application->MainForm();
 }
 
-void TranslateTree(TControl* Control, const std::string& Context) {
-  if (!Control) return;
+std::function<void(TControl* Browse, const std::string& Context)> TranslateColumnsHook;
+
+namespace {
+bool InheritsFromName(const TComponent* C, const char* Name) {
+  for (const TMetaClass* m = &C->ClassType(); m; m = m->ClassParent())
+    if (m->ClassName() == Name) return true;
+  return false;
+}
+
+// The caption of one control: its published Caption (a form's own).
+void TranslateCaption(TControl* Control, const std::string& Context) {
   const TPropInfo* p = GetPropInfo(Control, "Caption");
   if (p && p->Kind == pkString) {
     const std::string caption = GetStrProp(Control, "Caption");
@@ -496,20 +506,37 @@ void TranslateTree(TControl* Control, const std::string& Context) {
     const std::string caption = Control->Caption();
     if (!Trim(caption).empty()) Control->SetCaption(Td(caption, Context));
   }
+}
+}  // namespace
+
+void TranslateTree(TControl* Control, const std::string& Context) {
+  if (!Control || InheritsFromName(Control, "TKwDbPosition")) return;
+  TranslateCaption(Control, Context);
+  // The support pages keep their texts.
+  if (dynamic_cast<TKwTabSheet*>(Control) && SameText(Control->Caption(), "DEBUG")) return;
   auto* w = dynamic_cast<TWinControl*>(Control);
   if (!w) return;
-  for (int i = 0; i < w->ControlCount(); ++i) TranslateTree(w->Controls(i), Context);
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    TControl* child = w->Controls(i);
+    if (TranslateColumnsHook) TranslateColumnsHook(child, Context);
+    if (dynamic_cast<TWinControl*>(child))
+      TranslateTree(child, Context);
+    else
+      TranslateCaption(child, Context);
+  }
 }
 
-void InternalInitApplication(TForm*) {
-  VclVer = static_cast<int>(PAR_I["VclVer"]);
+std::function<void(TForm*)> InitApplicationHook;
+
+void BuildEditPopups(const std::function<TMenuItem*(TComponent* Owner, const std::string& Caption)>& NewItem) {
   delete EmptyPopup;
-  EmptyPopup = new TKwPopupMenu(nullptr);
   delete EditPopup;
+  delete TempPopupItems;
+  EmptyPopup = new TKwPopupMenu(nullptr);
   EditPopup = new TKwPopupMenu(nullptr);
-  auto add = [](const std::string& caption) {
-    auto* item = new TMenuItem(EditPopup);
-    item->SetCaption(caption);
+  TempPopupItems = new TList();
+  auto add = [&NewItem](const std::string& caption) {
+    TMenuItem* item = NewItem(EditPopup, caption);
     EditPopup->Items()->Add(item);
     return item;
   };
@@ -521,8 +548,16 @@ void InternalInitApplication(TForm*) {
   imDelete = add("Supprimer");
   add("-");
   imSelectAll = add("Sélectionner tout");
-  delete TempPopupItems;
-  TempPopupItems = new TList();
+}
+
+void InternalInitApplication(TForm* Form) {
+  if (InitApplicationHook) return InitApplicationHook(Form);
+  VclVer = static_cast<int>(PAR_I["VclVer"]);
+  BuildEditPopups([](TComponent* Owner, const std::string& Caption) {
+    auto* item = new TMenuItem(Owner);
+    item->SetCaption(Caption);
+    return item;
+  });
   VclVerChanged();
   InsideMode = VclVer >= 3 && VclVer != 5;
 }

@@ -36,20 +36,21 @@ public:
     return r;
   }
 
-  TSqlText LikePrefix(std::string_view Value) const override {
+  // LIKE's escape character is the backslash.
+  std::string LikeEscape(std::string_view Value) const override {
     std::string pattern;
     pattern.reserve(Value.size() + 4);
     for (char c : Value) {
       if (c == '_' || c == '%' || c == '\\') pattern += '\\';
       pattern += c;
     }
-    pattern += '%';
-    return Literal(pattern);
+    return pattern;
   }
 
-  TSqlText Concat(std::initializer_list<TSqlText> Items) const override {
+  TSqlText Concat(const std::vector<TSqlText>& Items) const override {
     return "CONCAT(" + SqlJoin(Items, ",") + ")";
   }
+  TSqlText TextOrEmpty(const TSqlText& Expr) const override { return "IFNULL(" + Expr + ",'')"; }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
     return "SELECT " + Columns + Body + " LIMIT " + Count;
@@ -105,7 +106,8 @@ public:
     return r;
   }
 
-  TSqlText LikePrefix(std::string_view Value) const override {
+  // No escape character: a wildcard or "[" stands alone in brackets.
+  std::string LikeEscape(std::string_view Value) const override {
     std::string pattern;
     pattern.reserve(Value.size() + 4);
     for (char c : Value) {
@@ -114,11 +116,14 @@ public:
       else
         pattern += c;
     }
-    pattern += '%';
-    return Literal(pattern);
+    return pattern;
   }
 
-  TSqlText Concat(std::initializer_list<TSqlText> Items) const override { return SqlJoin(Items, "+"); }
+  TSqlText Concat(const std::vector<TSqlText>& Items) const override { return SqlJoin(Items, "+"); }
+  // "+" adds numbers: every item is made a text first.
+  TSqlText TextOrEmpty(const TSqlText& Expr) const override {
+    return "COALESCE(CONVERT(NVARCHAR(MAX)," + Expr + "),N'')";
+  }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
     return "SELECT TOP " + Count + " " + Columns + Body;

@@ -48,15 +48,22 @@ public:
   virtual std::string EscapeText(std::string_view Value) const = 0;
   // Value as one quoted text literal.
   TSqlText Literal(std::string_view Value) const;
-  // A quoted LIKE pattern matching the texts that begin with Value, its
-  // wildcards taken literally.
-  virtual TSqlText LikePrefix(std::string_view Value) const = 0;
+  // Value as the text of a LIKE pattern (not quoted) whose wildcards and
+  // escape characters are taken literally.
+  virtual std::string LikeEscape(std::string_view Value) const = 0;
+  // A quoted LIKE pattern matching the texts that begin with Value, and one
+  // matching the texts that hold it, its wildcards taken literally.
+  TSqlText LikePrefix(std::string_view Value) const { return Literal(LikeEscape(Value) + '%'); }
+  TSqlText LikeContains(std::string_view Value) const { return Literal('%' + LikeEscape(Value) + '%'); }
   // A stored date, time or date-time of FieldType as a text literal.
   TSqlText DateLiteral(TKwFieldType FieldType, TDateTime Value) const;
 
   // ---- expressions
   // The items concatenated as texts.
-  virtual TSqlText Concat(std::initializer_list<TSqlText> Items) const = 0;
+  TSqlText Concat(std::initializer_list<TSqlText> Items) const { return Concat(std::vector<TSqlText>(Items)); }
+  virtual TSqlText Concat(const std::vector<TSqlText>& Items) const = 0;
+  // Expr as a text, NULL giving the empty text.
+  virtual TSqlText TextOrEmpty(const TSqlText& Expr) const = 0;
 
   // ---- rows of a SELECT
   // "SELECT Columns Body" giving at most Count rows (a number).

@@ -97,7 +97,7 @@ TStringList* LoadLigNotTrim(std::string_view Text, std::string_view Sep) {
   return slot.get();
 }
 
-std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep) {
+std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep, bool TrimQuoted) {
   auto r = std::make_unique<TLoadLig>(std::string(Sep));
   std::string t(Line);
   t += Sep;
@@ -113,7 +113,8 @@ std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep
     }
     while (i < n && t[i] != ';') ++i;
     std::string field = t.substr(start, i - start);
-    if (!field.empty() && field[0] == '"') {
+    const bool quoted = !field.empty() && field[0] == '"';
+    if (quoted) {
       std::string unquoted;
       for (size_t k = 1; k < field.size(); ++k) {
         if (field[k] == '"') {
@@ -129,7 +130,7 @@ std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep
       }
       field = std::move(unquoted);
     }
-    r->Add(Trim(field));
+    r->Add(quoted && !TrimQuoted ? field : Trim(field));
     ++i;
   }
   return r;

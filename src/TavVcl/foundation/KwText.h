@@ -40,8 +40,9 @@ std::string ItemOf(std::string_view Text, std::string_view Sep, int Index);
 TStringList* LoadLigNotTrim(std::string_view Text, std::string_view Sep);
 extern std::unique_ptr<TStringList> ArL[6];
 extern int PArL;
-// Fields of one ";"-separated CSV line, unquoted and trimmed.
-std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep);
+// Fields of one ";"-separated CSV line, unquoted and trimmed; without
+// TrimQuoted a quoted field keeps the blanks inside its quotes.
+std::unique_ptr<TLoadLig> LoadLigCSV(std::string_view Line, std::string_view Sep, bool TrimQuoted = true);
 // 0-based index of Text among the "~"-separated items of List (trimmed,
 // case ignored); -1 when absent.
 int PosArray(std::string_view Text, std::string_view List);

@@ -10,11 +10,20 @@
 
 TKwClientDico::TKwClientDico() : FSocket(std::make_unique<TKwClientSocket>()) {}
 
-TKwClientDico::~TKwClientDico() = default;
+TKwClientDico::~TKwClientDico() {
+  if (FSocketShared) (void)FSocket.release();
+}
 
 void TKwClientDico::SetSocket(std::unique_ptr<TKwClientSocket> Socket) {
+  if (FSocketShared) (void)FSocket.release();
+  FSocketShared = false;
   FSocket = std::move(Socket);
   FLocked.clear();
+}
+
+void TKwClientDico::ShareSocket(TKwClientSocket* Socket) {
+  SetSocket(std::unique_ptr<TKwClientSocket>(Socket));
+  FSocketShared = true;
 }
 
 TKwClientThread* TKwClientDico::ListenerThread() const { return FSocket ? FSocket->Thread() : nullptr; }

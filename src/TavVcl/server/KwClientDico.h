@@ -22,6 +22,8 @@ public:
   TKwClientSocket* Socket() const { return FSocket.get(); }
   // Replaces the socket (the old one is freed).
   void SetSocket(std::unique_ptr<TKwClientSocket> Socket);
+  // Uses a socket that stays its caller's (a session's) and outlives this.
+  void ShareSocket(TKwClientSocket* Socket);
   TKwClientThread* ListenerThread() const;
 
   // The login's values.
@@ -69,6 +71,7 @@ private:
   int Send();
   TKwDicoObject* AddFromAnswer(int Result);
   std::unique_ptr<TKwClientSocket> FSocket;
+  bool FSocketShared = false;  // FSocket is not ours to free
   std::set<std::string> FLocked;
   TKwTblObject* FLastTable = nullptr;
   std::string FLastError;

@@ -304,6 +304,7 @@ void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
 }
 
 void GetUsers(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  RequireUserAdmin(T);
   std::string list;
   for (const TKwDicoHeader& h : ConnectionDico(T)->List())
     if (h.Kind == dcUser) list += (list.empty() ? "" : "|") + h.Name;

@@ -14,28 +14,12 @@
 #include "platform/rtl/SysUtils.h"
 
 using kwdbctrls::AnyReadOnly;
+using kwdbctrls::EndsWithId;
+using kwdbctrls::Include;
 using kwdbctrls::TFlagScope;
+using kwdbctrls::TopMaster;
 
 namespace {
-
-TKwTable* TopMaster(TKwTable* T) {
-  TKwCustomQuery* q = T;
-  while (q && q->MasterSource) q = q->MasterSource;
-  return static_cast<TKwTable*>(q);
-}
-
-bool EndsWithId(const std::string& Name) {
-  return Name.size() >= 3 && SameText(Name.substr(Name.size() - 3), "_ID");
-}
-
-void Include(TKwCustomControl* C, TEditMode M, bool On) {
-  TEditState s = C->EditState();
-  if (On)
-    s.Include(M);
-  else
-    s.Exclude(M);
-  C->SetEditState(s);
-}
 
 // Size - 1 times "#", a "0", and for a decimal type the decimals.
 std::string DefaultNumericFormat(int Size, int Decimals, bool WithDecimals) {

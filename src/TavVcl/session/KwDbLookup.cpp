@@ -46,18 +46,8 @@ void SetParamItem(TStringList* Items, const std::string& Key, const std::string&
 // confirmed in the detail selection as after a typed code. The other
 // questions go on to the parts installed before. Installed as the library
 // loads.
-class TLookupParts : public TKwOpenerParts {
+class TLookupParts : public TKwChainedOpenerParts {
 public:
-  TLookupParts() : FNext(OpenerParts) { OpenerParts = this; }
-  TKwTable* NavigatorTable(TComponent* C) override { return FNext->NavigatorTable(C); }
-  bool IsBrowse(TComponent* C) override { return FNext->IsBrowse(C); }
-  TKwTable* BrowseTable(TComponent* C) override { return FNext->BrowseTable(C); }
-  void SetBrowseToForm(TComponent* Browse, const std::string& FormName) override {
-    FNext->SetBrowseToForm(Browse, FormName);
-  }
-  void SetDblClickCloses(TKwTable* Table, bool Value) override { FNext->SetDblClickCloses(Table, Value); }
-  bool PrepareControl(TKwBaseForm* Form, TComponent* C) override { return FNext->PrepareControl(Form, C); }
-  void ArrangeNavigator(TKwBaseForm* Form) override { FNext->ArrangeNavigator(Form); }
   bool RunAfterF4(TComponent* LookupControl) override {
     auto* lookup = dynamic_cast<TKwDbLookup*>(LookupControl);
     if (!lookup) return FNext->RunAfterF4(LookupControl);
@@ -65,10 +55,6 @@ public:
     lookup->OnAfterF4(lookup);
     return true;
   }
-  bool ActivateInsidePanel(const std::string& Name) override { return FNext->ActivateInsidePanel(Name); }
-
-private:
-  TKwOpenerParts* FNext;
 };
 
 TLookupParts LookupParts;

@@ -416,6 +416,17 @@ public:
   void DuplicDetail(TKwCustomQuery*) {}
   void DeleteChilds(const std::string& Prefixes);
 
+  // ---- CSV (KwQueryCsv.cpp) -----------------------------------------------------
+  // Every row as a ";"-separated line after the line of field names: values
+  // escaped one-line (Encode), texts always quoted, dates "DD/MM/YYYY".
+  std::unique_ptr<TStringList> ExportToCSV();
+  // Applies such lines to the query's table: the row of each identifier is
+  // updated (an empty value only when EmptyOverwrites), a line of
+  // identifier 0 inserted; DeleteMissing then deletes the rows the lines do
+  // not name, unless the import stopped on a bad line. Reposition: to the
+  // first row after DeleteMissing, else the rows are read again.
+  void ImportFromCSV(TStrings& Lines, bool DeleteMissing, bool Reposition, bool EmptyOverwrites);
+
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const TSqlText& SQL) {}
   virtual void BindFields() {}

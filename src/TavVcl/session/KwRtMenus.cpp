@@ -24,10 +24,10 @@ std::vector<TKwMenuLine> KwParseMenuText(const std::string& MenuText) {
     entry.Depth = static_cast<int>(start);
     line.erase(0, start);
     size_t tilde = line.find('~');
-    entry.Caption = line.substr(0, tilde);
+    entry.Caption = Trim(line.substr(0, tilde));
     if (tilde != std::string::npos) {
       size_t next = line.find('~', tilde + 1);
-      entry.Action = line.substr(tilde + 1, next == std::string::npos ? std::string::npos : next - tilde - 1);
+      entry.Action = Trim(line.substr(tilde + 1, next == std::string::npos ? std::string::npos : next - tilde - 1));
     }
     entry.Separator = entry.Caption == "-" && entry.Action == "-";
     if (entry.Separator) entry.Action.clear();

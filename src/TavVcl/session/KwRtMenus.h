@@ -3,7 +3,9 @@
 // Menu text: lines ended by CR, LF or CR LF; the number of leading TABs is
 // the entry's depth (0 the menu bar); then "~"-separated fields, the caption
 // and the action name (empty for an entry with sub-entries); "-~-" is a
-// separator; trailing TABs and spaces are ignored.
+// separator; trailing TABs and spaces are ignored, and the fields are
+// trimmed of blanks and control characters ("Liste ~ACTx\t" reads as
+// "Liste~ACTx").
 #pragma once
 
 #include <functional>

@@ -34,10 +34,14 @@
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbMemo.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwDrag.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwMainMenu.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwScheduler.h"
@@ -481,6 +485,8 @@ std::string KwRtFindFormat(const std::string& Name) {
 }
 
 void DoInitialization() {
+  DbVisibleChanging = DbVisibleChanged;
+  InstallInterfaceStyles();
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
@@ -505,11 +511,13 @@ void DoInitialization() {
                    &TKwSynEdit::StaticClass(), &TKwDbEdit::StaticClass(), &TKwDbLookup::StaticClass(),
                    &TKwDbCheckBox::StaticClass(), &TKwDbRadioButton::StaticClass(), &TKwDbEnum::StaticClass(),
                    &TKwDbBtnEdit::StaticClass(), &TKwDbAutoCalc::StaticClass(),
-                   &TKwDbXpressCtrl::StaticClass()});
+                   &TKwDbXpressCtrl::StaticClass(), &TKwGrid::StaticClass(), &TKwDbNav::StaticClass(),
+                   &TKwDbScrollBox::StaticClass(), &TKwDbMemo::StaticClass()});
 }
 
 void DoFinalization() {
   if (RtFinalizationHook) std::exchange(RtFinalizationHook, nullptr)();
+  DbVisibleChanging = nullptr;
   FreeDragObject();
   SetSchedulerProc(nullptr);
   delete XPress;

@@ -134,11 +134,30 @@ public:
   virtual void ArrangeNavigator(TKwBaseForm* Form) {}
   // Runs the lookup control's after-selection handler; false when it has none.
   virtual bool RunAfterF4(TComponent* LookupControl) { return false; }
-  // Inside mode: activates the inside panel of that name; false when none.
-  virtual bool ActivateInsidePanel(const std::string& Name) { return false; }
+  // Inside mode: activates the inside panel of that name; false when none
+  // (the interface styles' own answer, KwMainMenu.cpp).
+  virtual bool ActivateInsidePanel(const std::string& Name);
 };
 // Never nullptr; the opener's defaults until a unit installs its own.
 extern TKwOpenerParts* OpenerParts;
+// Parts installed over those before (OpenerParts at construction): every
+// question the derived unit does not answer goes on to them.
+class TKwChainedOpenerParts : public TKwOpenerParts {
+public:
+  TKwChainedOpenerParts();
+  TKwTable* NavigatorTable(TComponent* C) override;
+  bool IsBrowse(TComponent* C) override;
+  TKwTable* BrowseTable(TComponent* C) override;
+  void SetBrowseToForm(TComponent* Browse, const std::string& FormName) override;
+  void SetDblClickCloses(TKwTable* Table, bool Value) override;
+  bool PrepareControl(TKwBaseForm* Form, TComponent* C) override;
+  void ArrangeNavigator(TKwBaseForm* Form) override;
+  bool RunAfterF4(TComponent* LookupControl) override;
+  bool ActivateInsidePanel(const std::string& Name) override;
+
+protected:
+  TKwOpenerParts* FNext;
+};
 
 // The items of a parameter text split at Delimiter, blanks and control
 // characters trimmed around each and at the end.

@@ -129,6 +129,19 @@ std::string RandomSuffix() {
 
 TKwOpenerParts* OpenerParts = &DefaultParts;
 
+TKwChainedOpenerParts::TKwChainedOpenerParts() : FNext(OpenerParts) { OpenerParts = this; }
+TKwTable* TKwChainedOpenerParts::NavigatorTable(TComponent* C) { return FNext->NavigatorTable(C); }
+bool TKwChainedOpenerParts::IsBrowse(TComponent* C) { return FNext->IsBrowse(C); }
+TKwTable* TKwChainedOpenerParts::BrowseTable(TComponent* C) { return FNext->BrowseTable(C); }
+void TKwChainedOpenerParts::SetBrowseToForm(TComponent* Browse, const std::string& FormName) {
+  FNext->SetBrowseToForm(Browse, FormName);
+}
+void TKwChainedOpenerParts::SetDblClickCloses(TKwTable* Table, bool Value) { FNext->SetDblClickCloses(Table, Value); }
+bool TKwChainedOpenerParts::PrepareControl(TKwBaseForm* Form, TComponent* C) { return FNext->PrepareControl(Form, C); }
+void TKwChainedOpenerParts::ArrangeNavigator(TKwBaseForm* Form) { FNext->ArrangeNavigator(Form); }
+bool TKwChainedOpenerParts::RunAfterF4(TComponent* LookupControl) { return FNext->RunAfterF4(LookupControl); }
+bool TKwChainedOpenerParts::ActivateInsidePanel(const std::string& Name) { return FNext->ActivateInsidePanel(Name); }
+
 // ---- parameter text ------------------------------------------------------------
 
 std::unique_ptr<TStringList> SplitParams(const std::string& Params, char Delimiter) {

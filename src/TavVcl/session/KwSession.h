@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -153,6 +154,18 @@ bool HandleChangeKey(TControl* Control, uint16_t Key, TKwTable* Table, TKwField*
 // Prints the form's client image on one page; Tabs names tab sheets to
 // show first ("sheet[:browse]", comma-separated).
 void PrintFormTab(TForm* Form, const std::string& Tabs);
+
+// The text of a browse's shown columns for the navigator's search: each
+// column's select-list expression (calculated columns by their alias) as
+// text, NULL as empty, after a "|", all concatenated in Engine's dialect.
+// Columns of identifiers, of blobs, without "_" or of a table the registry
+// does not know stay out; empty when none is left.
+TSqlText ExprFilterColumns(const std::string& SqlText, const std::vector<std::string>& FieldNames,
+                           TKwDbEngine Engine);
+// What a page control or a panel shows changed (the controls' hook
+// DbVisibleChanging): the details shown on the pages or the panel that did
+// not follow their master turn that on and read their rows.
+void DbVisibleChanged(TControl* Control, TControl* FirstPage, TControl* SecondPage);
 
 // The SQL error log: newest line first, at most 101 lines. Empty name: the
 // per-user data folder's "SQLErrors.txt" on first use; "no" switches it off.

@@ -211,6 +211,8 @@ void TControlActionLink::SetVisible(bool value) {
   if (FClient) FClient->SetVisible(value);
 }
 
+TMenuActionLink* TMenuItem::CreateActionLink() { return new TMenuActionLink(this); }
+
 void TMenuActionLink::AssignClient(TObject* AClient) { FClient = dynamic_cast<TMenuItem*>(AClient); }
 void TMenuActionLink::SetCaption(const std::string& value) {
   if (FClient) FClient->SetCaption(value);
@@ -244,7 +246,7 @@ void TMenuItem::SetAction(TBasicAction* value) {
     FActionLink = nullptr;
     return;
   }
-  if (!FActionLink) FActionLink = new TMenuActionLink(this);
+  if (!FActionLink) FActionLink = CreateActionLink();
   FActionLink->SetAction(value);
 }
 

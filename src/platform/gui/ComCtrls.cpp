@@ -615,6 +615,11 @@ void TCustomTreeView::Paint() {
   const bool showSel = Focused() || !FHideSelection;
   for (int i = FTop, y = 0; i < static_cast<int>(rows.size()) && y < ClientHeight(); ++i, y += h) {
     TTreeNode* n = rows[i];
+    if (OnCustomDrawItem) {
+      bool def = true;
+      OnCustomDrawItem(this, n, c, Rect(0, y, ClientWidth(), y + h), def);
+      if (!def) continue;
+    }
     int left = NodeLeft(n);
     int mid = y + h / 2;
     bool rooted = FShowRoot || n->Level() > 0;

@@ -128,6 +128,11 @@ using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bo
 using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVCollapsingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
 using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+class TCustomTreeView;
+// Draws a row (Row: the whole width of the client area); clearing
+// DefaultDraw leaves the row to the handler alone.
+using TTVCustomDrawItemEvent =
+    std::function<void(TCustomTreeView* Sender, TTreeNode* Node, TCanvas& Canvas, const TRect& Row, bool& DefaultDraw)>;
 
 // A tree of nodes. Mouse: a click selects, a click on the button or a
 // double click expands or collapses. Keys: Up/Down, Home/End, Page keys;
@@ -172,6 +177,7 @@ public:
   TTVCollapsingEvent OnCollapsing;
   TTVExpandedEvent OnCollapsed;
   TTVExpandedEvent OnDeletion;
+  TTVCustomDrawItemEvent OnCustomDrawItem;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;

@@ -114,6 +114,8 @@ const TKeyPair KeyTable[] = {
     {VK_HOME, Qt::Key_Home},      {VK_LEFT, Qt::Key_Left},       {VK_UP, Qt::Key_Up},
     {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},       {VK_INSERT, Qt::Key_Insert},
     {VK_DELETE, Qt::Key_Delete},
+    // The "=" key (VK_OEM_PLUS), "+" being its shifted character.
+    {0xBB, Qt::Key_Equal},        {0xBB, Qt::Key_Plus},
 };
 
 Word VkFromQt(int key) {
@@ -193,6 +195,49 @@ TControl* HoverAt(TPoint screen) {
   if (!w) return nullptr;
   TControl* c = w->ControlAtPos(w->ScreenToClient(screen), false);
   return c ? c : w;
+}
+
+// The drag under way: its source, where the button went down, the
+// threshold, and the control that accepted it last.
+struct TDragState {
+  TControl* Source = nullptr;
+  TPoint Start{};
+  int Threshold = 5;
+  bool Active = false;
+  TControl* Target = nullptr;
+  TPoint TargetPos{};
+};
+TDragState gDrag;
+
+// The source's window shows whether the control under the mouse takes it.
+void DragCursor(TControl* Source, bool Running, bool Accepted) {
+  TWinControl* w = WindowOf(Source);
+  if (!w || !w->HandleAllocated()) return;
+  if (Running)
+    WidgetOf(w)->setCursor(Accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+  else
+    WidgetOf(w)->setCursor(QtCursor(w->Cursor()));
+}
+
+void StartDrag() {
+  gDrag.Active = true;
+  if (gDrag.Source->OnStartDrag) gDrag.Source->OnStartDrag(gDrag.Source);
+}
+
+// The control under the screen point asked whether it takes the drag.
+void DragOverAt(TPoint screen) {
+  gDrag.Target = nullptr;
+  TControl* c = HoverAt(screen);
+  if (c && gLive.count(c) && c->OnDragOver) {
+    TPoint p = c->ScreenToClient(screen);
+    bool accept = false;
+    c->OnDragOver(c, gDrag.Source, p.X, p.Y, accept);
+    if (accept && gLive.count(c)) {
+      gDrag.Target = c;
+      gDrag.TargetPos = p;
+    }
+  }
+  DragCursor(gDrag.Source, true, gDrag.Target != nullptr);
 }
 
 // Moves the focus to c (nullptr: no control); kill and set focus first,
@@ -336,6 +381,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl() {
   gLive.erase(this);
+  if (gDrag.Source == this) gDrag = {};
+  if (gDrag.Target == this) gDrag.Target = nullptr;
   Destroying();
   Forget(this, false);
   if (FParent) FParent->RemoveControl(this);
@@ -655,6 +702,34 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 }
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  if (gDrag.Source && gDrag.Source != this) gDrag.Source->EndDrag(false);
+  gDrag = {};
+  gDrag.Source = this;
+  gDrag.Start = gCursorPos;
+  gDrag.Threshold = Threshold < 0 ? 5 : Threshold;
+  if (Immediate) {
+    StartDrag();
+    DragOverAt(gCursorPos);
+  }
+}
+
+bool TControl::Dragging() const { return gDrag.Source == this && gDrag.Active; }
+
+void TControl::EndDrag(bool Drop) {
+  if (gDrag.Source != this) return;
+  const TDragState d = gDrag;
+  gDrag = {};
+  if (!d.Active) return;
+  TControl* target = Drop && d.Target && gLive.count(d.Target) ? d.Target : nullptr;
+  DragCursor(this, false, false);
+  if (target && target->OnDragDrop) target->OnDragDrop(target, this, d.TargetPos.X, d.TargetPos.Y);
+  if (gLive.count(this) && OnEndDrag) {
+    TPoint p = target ? d.TargetPos : TPoint{0, 0};
+    OnEndDrag(this, target, p.X, p.Y);
+  }
 }
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool handled = false;
@@ -1573,6 +1648,7 @@ TMsg MouseMessage(TWinControl* w, QSinglePointEvent* e) {
   QPoint local = e->position().toPoint();
   TPoint origin = WindowOrigin(w);
   m.pt = {origin.X + local.x(), origin.Y + local.y()};
+  gCursorPos = m.pt;  // the cursor moves even when a hook eats the input
   TPoint client = w->ScreenToClient(m.pt);
   m.lParam = MakeLParam(client.X, client.Y);
   m.wParam = MouseKeyBits(e->modifiers(), e->buttons());
@@ -1810,6 +1886,28 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
   }
   TPoint p = target->ScreenToClient(screen);
 
+  if (gDrag.Source) {
+    if (e->type() == QEvent::MouseMove && (e->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) {
+      if (!gDrag.Active && std::max(std::abs(screen.X - gDrag.Start.X), std::abs(screen.Y - gDrag.Start.Y)) >=
+                               gDrag.Threshold)
+        StartDrag();
+      if (gDrag.Active) {
+        DragOverAt(screen);
+        return;
+      }
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      if (gDrag.Active) {
+        if (gCapture) ReleaseCapture();
+        target->FControlState.Exclude(csLButtonDown);
+        target->FControlState.Exclude(csClicked);
+        DragOverAt(screen);
+        gDrag.Source->EndDrag(true);
+        return;
+      }
+      gDrag = {};
+    }
+  }
+
   switch (e->type()) {
     case QEvent::MouseMove:
       SetMouseControl(HoverAt(screen));
@@ -1886,6 +1984,10 @@ void TControlAccess::DispatchWheel(TWinControl* w, QWheelEvent* e) {
 void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   TWinControl* target = gFocused ? gFocused : w;
   Word vk = VkFromQt(e->key());
+  if (gDrag.Active && vk == VK_ESCAPE) {
+    if (e->type() == QEvent::KeyPress) gDrag.Source->EndDrag(false);
+    return;
+  }
   NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
   TShiftState shift = ShiftFromQt(e->modifiers(), {});
   // A form with KeyPreview sees the keys of its controls first; a key or

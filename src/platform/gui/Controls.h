@@ -231,6 +231,9 @@ using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // Size limits applied by SetBounds; 0 means no limit.
 struct TSizeConstraints {
@@ -348,6 +351,22 @@ class TControl : public TComponent {
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
   TMouseWheelEvent OnMouseWheel;
+
+  // ---- dragging ----
+  // Starts a drag of this control at once, or once the mouse has moved
+  // Threshold pixels (-1: 5) with a button held; releasing the button
+  // before that gives it up. While it runs, the control under the mouse is
+  // asked through OnDragOver; releasing drops on it when it accepted
+  // (OnDragDrop); Escape gives up. OnEndDrag tells the source the target
+  // (nullptr when not dropped).
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  bool Dragging() const;
+  // Ends a running drag: dropped on the accepting target, or given up.
+  void EndDrag(bool Drop);
+  TNotifyEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
   // ---- notifications (the layer calls these; overrides call the base) ----
   virtual void Click();

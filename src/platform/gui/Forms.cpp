@@ -931,6 +931,14 @@ TRect TForm::MenuBarRect() const {
   return Rect(m.Left, m.Top, Width() - f.Left - f.Right - m.Right, m.Top + (FMenu ? FMenu->BarHeight() : 0));
 }
 
+TRect TForm::MenuBarScreenRect() const {
+  if (!FMenu) return {};
+  TMargins m = NonClientMargins();
+  TRect bar = MenuBarRect();
+  TPoint origin = ClientToScreen({bar.Left - m.Left, bar.Top - m.Top});
+  return Rect(origin.X, origin.Y, origin.X + bar.Width(), origin.Y + bar.Height());
+}
+
 void TForm::WMNCPaint(TCanvas& Canvas) {
   PaintChildFrame(Canvas);
   if (FMenu) FMenu->PaintBar(Canvas, MenuBarRect());

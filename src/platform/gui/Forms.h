@@ -187,6 +187,8 @@ public:
 
   // The menu bar shown above the client area (nullptr: none).
   TMainMenu* Menu() const { return FMenu; }
+  // The menu bar's rectangle on the screen; empty without a menu.
+  TRect MenuBarScreenRect() const;
   void SetMenu(TMainMenu* value);
   TMargins NonClientMargins() const override;
   // A window of its own with a border style has the window system's frame:

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/rtl/Classes.h"
@@ -103,10 +105,20 @@ std::string SubstituteFontName(const std::string& name) {
   for (const char* m : serif)
     if (n == m) return "Serif";
   if (IsSymbolFont(name)) return "Sans Serif";
+  if (n.empty() || n == "sans serif") return "Sans Serif";
+  // Listing the families is slow and every text drawn asks: the answers are
+  // kept per name (the layer installs no fonts while it runs).
+  static std::mutex lock;
+  static std::map<std::string, bool> installed;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = installed.find(name); it != installed.end()) return it->second ? name : "Sans Serif";
+  }
   EnsureQtApplication();
-  if (!n.empty() && n != "sans serif" && QFontDatabase::families().contains(QString::fromStdString(name)))
-    return name;
-  return "Sans Serif";
+  const bool found = QFontDatabase::families().contains(QString::fromStdString(name));
+  std::lock_guard<std::mutex> guard(lock);
+  installed[name] = found;
+  return found ? name : "Sans Serif";
 }
 
 int ScreenLogicalDpi() {

@@ -801,8 +801,10 @@ bool PaintOpenPopup(TBitmap& Bitmap) {
 }
 
 namespace {
+int gOwnModalLoops = 0;
+
 void TryWhenModal(std::function<void()> step, int triesLeft) {
-  if (ActivePopup() || QApplication::activeModalWidget()) {
+  if (ActivePopup() || QApplication::activeModalWidget() || gOwnModalLoops > 0) {
     step();
     return;
   }
@@ -815,3 +817,6 @@ void WhenModal(std::function<void()> Step) {
   Application->Initialize();
   QTimer::singleShot(0, qApp, [step = std::move(Step)]() mutable { TryWhenModal(std::move(step), 2000); });
 }
+
+TModalLoopScope::TModalLoopScope() { ++gOwnModalLoops; }
+TModalLoopScope::~TModalLoopScope() { --gOwnModalLoops; }

@@ -104,6 +104,10 @@ public:
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* value) override;
 
+protected:
+  // The link SetAction makes to an action; a derived entry may give its own.
+  virtual TMenuActionLink* CreateActionLink();
+
 private:
   friend class TMenu;
   friend class TMenuActionLink;
@@ -168,10 +172,11 @@ public:
   TMenuItem* BarItemAt(const TRect& Bar, TPoint P) const;
   // The item's rectangle in the bar; empty when it is not shown.
   TRect BarItemRect(const TRect& Bar, const TMenuItem* Item) const;
-  void BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin);
+  // A derived bar may run its menus itself.
+  virtual void BarPress(const TRect& Bar, TPoint P, TPoint BarOrigin);
   // Alt with an item's accelerator opens it as a press does; true when
   // one matched.
-  bool BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin);
+  virtual bool BarAccel(char32_t Key, const TRect& Bar, TPoint BarOrigin);
 
   // The item whose menu is open (drawn highlighted); nullptr.
   TMenuItem* OpenItem() const { return FOpenItem; }
@@ -224,6 +229,15 @@ bool PopupMenuShowing();
 // Renders the innermost open pop-up menu (as PaintTo renders a control);
 // false when none is open.
 bool PaintOpenPopup(TBitmap& Bitmap);
-// Runs Step from the event loop once a modal loop (pop-up menu or dialog)
-// has taken over; used to give input to modal windows.
+// Runs Step from the event loop once a modal loop (pop-up menu, dialog or
+// a loop of one's own) has taken over; used to give input to modal windows.
 void WhenModal(std::function<void()> Step);
+// Marks a modal loop of one's own (turns of Application->HandleMessage)
+// while it lives, for WhenModal.
+class TModalLoopScope {
+public:
+  TModalLoopScope();
+  ~TModalLoopScope();
+  TModalLoopScope(const TModalLoopScope&) = delete;
+  TModalLoopScope& operator=(const TModalLoopScope&) = delete;
+};

@@ -1,10 +1,11 @@
 // The source editor over QScintilla: a QsciScintilla child fills the
 // control's window; the settings live in the control and are applied to
 // it whenever the window exists. The Pascal lexer stands for the
-// highlighter of the script language.
+// highlighter of the script language, the SQL lexer for that of SQL.
 #include "platform/gui/SynEdit.h"
 
 #include <Qsci/qscilexerpascal.h>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QFontMetrics>
@@ -13,12 +14,14 @@
 #include "platform/gui/GraphicsQt.h"
 #include "platform/gui/TypInfo.h"
 
-TAV_DEFINE_COMPONENT(TSynPasSyn, TComponent, m) {}
+TAV_DEFINE_COMPONENT(TSynCustomHighlighter, TComponent, m) {}
+TAV_DEFINE_COMPONENT(TSynPasSyn, TSynCustomHighlighter, m) {}
+TAV_DEFINE_COMPONENT(TSynSQLSyn, TSynCustomHighlighter, m) {}
 TAV_DEFINE_COMPONENT(TSynEdit, TWinControl, m) {}
 
 struct TSynEditImpl {
   QsciScintilla* Editor = nullptr;
-  QsciLexerPascal* Lexer = nullptr;
+  QsciLexer* Lexer = nullptr;
 };
 
 namespace {
@@ -48,7 +51,7 @@ QFont EditorFont(const TFont& Font) {
   return f;
 }
 
-void SetStyleColor(QsciLexerPascal* L, const TSynHighlighterAttributes& A, std::initializer_list<int> Styles) {
+void SetStyleColor(QsciLexer* L, const TSynHighlighterAttributes& A, std::initializer_list<int> Styles) {
   for (int s : Styles) {
     if (A.Foreground != clNone) L->setColor(ToQColor(A.Foreground), s);
     if (A.Background != clNone) L->setPaper(ToQColor(A.Background), s);
@@ -78,10 +81,20 @@ int TSynEdit::LineCount() const {
   return static_cast<int>(std::count(FText.begin(), FText.end(), '\n')) + 1;
 }
 
-void TSynEdit::SetHighlighter(TSynPasSyn* Value) {
+void TSynEdit::SetHighlighter(TSynCustomHighlighter* Value) {
   if (FHighlighter) FHighlighter->RemoveFreeNotification(this);
   FHighlighter = Value;
   if (Value) Value->FreeNotification(this);
+  Apply();
+}
+
+void TSynEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  Apply();
+}
+
+void TSynEdit::SetWordWrap(bool Value) {
+  FWordWrap = Value;
   Apply();
 }
 
@@ -129,6 +142,11 @@ void TSynEdit::CMFontChanged() {
 
 TColor TSynEdit::ShownColor(TTokenKind Kind) const {
   if (!FImpl->Lexer) return clNone;
+  if (dynamic_cast<TSynSQLSyn*>(FHighlighter)) {
+    static constexpr int styles[] = {QsciLexerSQL::Comment, QsciLexerSQL::Keyword, QsciLexerSQL::Number,
+                                     QsciLexerSQL::Number, QsciLexerSQL::SingleQuotedString};
+    return FromQColor(FImpl->Lexer->color(styles[Kind]));
+  }
   static constexpr int styles[] = {QsciLexerPascal::Comment, QsciLexerPascal::Keyword, QsciLexerPascal::Number,
                                    QsciLexerPascal::HexNumber, QsciLexerPascal::SingleQuotedString};
   return FromQColor(FImpl->Lexer->color(styles[Kind]));
@@ -162,20 +180,34 @@ void TSynEdit::Apply() {
   QsciScintilla* e = FImpl->Editor;
   if (!e) return;
   const QFont font = EditorFont(Font());
+  const bool sql = dynamic_cast<TSynSQLSyn*>(FHighlighter) != nullptr;
+  if (FImpl->Lexer && sql != (dynamic_cast<QsciLexerSQL*>(FImpl->Lexer) != nullptr)) {
+    e->setLexer(nullptr);
+    delete FImpl->Lexer;
+    FImpl->Lexer = nullptr;
+  }
   if (FHighlighter) {
-    if (!FImpl->Lexer) FImpl->Lexer = new QsciLexerPascal(e);
-    QsciLexerPascal* l = FImpl->Lexer;
+    if (!FImpl->Lexer) FImpl->Lexer = sql ? static_cast<QsciLexer*>(new QsciLexerSQL(e)) : new QsciLexerPascal(e);
+    QsciLexer* l = FImpl->Lexer;
     l->setDefaultFont(font);
     l->setFont(font);
     l->setDefaultPaper(ToQColor(Color()));
     l->setPaper(ToQColor(Color()));
-    SetStyleColor(l, FHighlighter->CommentAttri,
-                  {QsciLexerPascal::Comment, QsciLexerPascal::CommentParenthesis, QsciLexerPascal::CommentLine});
-    SetStyleColor(l, FHighlighter->KeyAttri, {QsciLexerPascal::Keyword});
-    SetStyleColor(l, FHighlighter->NumberAttri, {QsciLexerPascal::Number});
-    SetStyleColor(l, FHighlighter->HexAttri, {QsciLexerPascal::HexNumber});
-    SetStyleColor(l, FHighlighter->StringAttri,
-                  {QsciLexerPascal::SingleQuotedString, QsciLexerPascal::UnclosedString, QsciLexerPascal::Character});
+    const TSynCustomHighlighter& h = *FHighlighter;
+    if (sql) {
+      SetStyleColor(l, h.CommentAttri, {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentLineHash});
+      SetStyleColor(l, h.KeyAttri, {QsciLexerSQL::Keyword});
+      SetStyleColor(l, h.NumberAttri, {QsciLexerSQL::Number});
+      SetStyleColor(l, h.StringAttri, {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString});
+    } else {
+      SetStyleColor(l, h.CommentAttri,
+                    {QsciLexerPascal::Comment, QsciLexerPascal::CommentParenthesis, QsciLexerPascal::CommentLine});
+      SetStyleColor(l, h.KeyAttri, {QsciLexerPascal::Keyword});
+      SetStyleColor(l, h.NumberAttri, {QsciLexerPascal::Number});
+      SetStyleColor(l, h.HexAttri, {QsciLexerPascal::HexNumber});
+      SetStyleColor(l, h.StringAttri,
+                    {QsciLexerPascal::SingleQuotedString, QsciLexerPascal::UnclosedString, QsciLexerPascal::Character});
+    }
     if (e->lexer() != l) e->setLexer(l);
   } else {
     e->setLexer(nullptr);
@@ -199,6 +231,8 @@ void TSynEdit::Apply() {
   e->setHorizontalScrollBarPolicy(bars);
   e->setVerticalScrollBarPolicy(bars);
   e->setFrameShape(FBorderSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  e->setReadOnly(FReadOnly);
+  e->setWrapMode(FWordWrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
   e->setCaretForegroundColor(ToQColor(Font().Color()));
   // The gutter.
   TFont gutterFont;

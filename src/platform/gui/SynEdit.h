@@ -29,12 +29,26 @@ struct TSynHighlighterAttributes {
   TFontStyles Style = 0;
 };
 
+// A highlighter: the look of each kind of token of its language.
+class TSynCustomHighlighter : public TComponent {
+  TAV_PERSISTENT(TSynCustomHighlighter)
+public:
+  explicit TSynCustomHighlighter(TComponent* AOwner) : TComponent(AOwner) {}
+  TSynHighlighterAttributes CommentAttri, KeyAttri, NumberAttri, FloatAttri, HexAttri, StringAttri;
+};
+
 // The highlighter of Pascal-like text (the script language's syntax).
-class TSynPasSyn : public TComponent {
+class TSynPasSyn : public TSynCustomHighlighter {
   TAV_PERSISTENT(TSynPasSyn)
 public:
-  explicit TSynPasSyn(TComponent* AOwner) : TComponent(AOwner) {}
-  TSynHighlighterAttributes CommentAttri, KeyAttri, NumberAttri, FloatAttri, HexAttri, StringAttri;
+  explicit TSynPasSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwner) {}
+};
+
+// The highlighter of SQL text.
+class TSynSQLSyn : public TSynCustomHighlighter {
+  TAV_PERSISTENT(TSynSQLSyn)
+public:
+  explicit TSynSQLSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwner) {}
 };
 
 struct TSynGutter {
@@ -61,8 +75,13 @@ public:
   int LineCount() const;
 
   // Not owned; cleared when it is freed.
-  TSynPasSyn* Highlighter() const { return FHighlighter; }
-  void SetHighlighter(TSynPasSyn* Value);
+  TSynCustomHighlighter* Highlighter() const { return FHighlighter; }
+  void SetHighlighter(TSynCustomHighlighter* Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Long lines are cut at the editor's width (no horizontal scrolling).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   TSynEditorOptions Options() const { return FOptions; }
   void SetOptions(TSynEditorOptions Value);
   int TabWidth() const { return FTabWidth; }
@@ -95,7 +114,9 @@ private:
   void Apply();
 
   std::unique_ptr<TSynEditImpl> FImpl;
-  TSynPasSyn* FHighlighter = nullptr;
+  TSynCustomHighlighter* FHighlighter = nullptr;
+  bool FReadOnly = false;
+  bool FWordWrap = false;
   TSynEditorOptions FOptions;
   int FTabWidth = 8;
   bool FWantTabs = false;

@@ -119,6 +119,11 @@ public:
   static std::unique_ptr<TWorkbook> Load(const std::string& Path);
 };
 
+// The first sheet of a workbook file, values only: an .xls file (the binary
+// format, told by its content) or an .xlsx one. Raises EOfficeError for a
+// missing or bad file. Nothing in the file is run.
+std::unique_ptr<TWorksheet> ReadFirstSheet(const std::string& Path);
+
 // The spreadsheet application of the process: started by the first who
 // asks, found by the next ones, ended by Quit. An ended application stays
 // a valid object (Ended) for those who still hold it.

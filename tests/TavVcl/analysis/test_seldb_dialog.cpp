@@ -2,13 +2,22 @@
 // clicks on its nodes and move buttons, "Valider". With TAV_SHEET_DIR set
 // the screenshot is written there (docs/screenshots holds the reviewed copy).
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "ClientTables.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwTable.h"
 #include "TestDb.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 
 namespace {
@@ -39,6 +48,15 @@ protected:
       return nullptr;
     };
     return find(Form->Tv->Items()->GetFirstNode());
+  }
+  // Runs Step once from the event loop of the dialog about to be shown.
+  void OnceModal(std::function<void()> Step) {
+    auto* t = new TTimer(Form.get());
+    t->SetInterval(1);
+    t->OnTimer = [t, Step = std::move(Step)](TObject*) {
+      t->SetEnabled(false);
+      Step();
+    };
   }
   void Press(TButton* B) {
     SimulateClick(B, 5, 5);
@@ -210,6 +228,190 @@ TEST(SelDbTypeAhead, KeysAndTheirDeadline) {
   EXPECT_EQ(t.Text, "B");
 }
 
+TEST_F(SelDbDialog, ThePropertiesDialogChecksTheNameAndUpdatesTheBoundTable) {
+  MsgEnableUI();
+  std::vector<std::string> boxes;
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [&](const TMessageBoxRequest& R) {
+    boxes.push_back(R.Text);
+    return 0;
+  };
+  TDialogHooks saved = SetDialogHooks(hooks);
+  TKwTable table(nullptr);
+  table.SetName("TBLarticle");
+  Form->Selector.Tables[1]->Table = &table;
+  int changed = 0;
+  Form->OnPropertiesChanged = [&](TObject*) { ++changed; };
+  Form->LbTables->SetItemIndex(1);
+  std::string caption;
+  bool orderEnabled = false, stayed = true;
+  OnceModal([&] {
+    caption = Form->PropsDialog->Caption();
+    orderEnabled = Form->EdObjOrder->Enabled();
+    EXPECT_EQ(Form->EdObjName->Text(), "article");
+    // "TBL" alone, a hyphen, the other item's name (listed without
+    // indentation) are refused and the dialog stays.
+    for (const char* bad : {"", "a-b", "famtarf1"}) {
+      Form->EdObjName->SetText(bad);
+      SimulateClick(Form->KwButton4, 5, 5);
+      stayed = stayed && Form->PropsDialog && Form->PropsDialog->ModalResult() == mrNone;
+    }
+    Form->EdObjName->SetText("art2");
+    Form->EdObjOrder->SetText("ART_CODE DESC");
+    Form->CbObjReadOnly->SetChecked(true);
+    SimulateClick(Form->KwButton4, 5, 5);
+  });
+  EXPECT_TRUE(Form->ShowProperties());
+  SetDialogHooks(saved);
+  MsgDisableUI();
+  EXPECT_EQ(caption, "Propriétés de TBLarticle");
+  EXPECT_TRUE(orderEnabled);
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0], "Nom de table incorrect !");
+  EXPECT_EQ(boxes[1], "Nom de table incorrect !");
+  EXPECT_EQ(boxes[2], "Nom de table déjà existant !");
+  EXPECT_EQ((*Form->LbTables->Items())[1], "     TBLart2");
+  EXPECT_EQ(table.Name(), "TBLart2");
+  EXPECT_EQ(table.OrderClause(), "ART_CODE DESC");
+  EXPECT_TRUE(table.ReadOnly);
+  EXPECT_EQ(changed, 1);
+  EXPECT_NE(Form->Selector.Selection.find("TBLart2:2#ART_FT1_ID"), std::string::npos);
+  EXPECT_EQ(Form->PanProps->Parent(), Form.get());
+  EXPECT_FALSE(Form->PanProps->Visible());
+  EXPECT_EQ(Form->PropsDialog, nullptr);
+
+  // Without a bound component the order and read-only flag are off;
+  // "Annuler" changes nothing.
+  Form->Selector.Tables[1]->Table = nullptr;
+  bool readOnlyEnabled = true;
+  OnceModal([&] {
+    readOnlyEnabled = Form->CbObjReadOnly->Enabled();
+    Form->EdObjName->SetText("autre");
+    SimulateClick(Form->KwButton5, 5, 5);
+  });
+  EXPECT_FALSE(Form->ShowProperties());
+  EXPECT_FALSE(readOnlyEnabled);
+  EXPECT_EQ((*Form->LbTables->Items())[1], "     TBLart2");
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SelDbDialog, TheTableListMenuOpensThePropertiesAndShowsLinkedObjects) {
+  Form->PanBoth->SetVisible(true);
+  Form->KwPanel5->SetVisible(false);
+  Application->ProcessMessages();
+  int linked = 0;
+  Form->OnShowLinkedObjects = [&](TObject*) { ++linked; };
+  // Right button: the menu; its second item checks itself each time.
+  for (int round = 0; round < 2; ++round) {
+    WhenModal([] { SimulatePopupClick(1); });
+    SimulateMouseDown(Form->LbTables, mbRight, 10, 5);
+    SimulateMouseUp(Form->LbTables, mbRight, 10, 5);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(linked, 2);
+  EXPECT_FALSE(Form->MiObjVisible->Checked());
+  Form->MiObjVisible->OnClick(Form->MiObjVisible);
+  EXPECT_TRUE(Form->MiObjVisible->Checked());
+  // "Propriétés" opens the dialog on the current item.
+  bool opened = false;
+  OnceModal([&] {
+    opened = Form->PropsDialog != nullptr;
+    SimulateClick(Form->KwButton5, 5, 5);
+  });
+  Form->MiProps->OnClick(Form->MiProps);
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(SelDbDialog, AFieldIsDraggedOnceTheMouseMovedEightPixels) {
+  Form->PanBoth->SetVisible(true);
+  Form->KwPanel5->SetVisible(false);
+  auto* target = new TPanel(Form.get());
+  target->SetParent(Form.get());
+  target->SetBounds(260, 20, 100, 100);
+  std::string dropped;
+  target->OnDragOver = [&](TObject*, TObject*, int, int, bool& Accept) { Accept = DropColInfo.Source != nullptr; };
+  target->OnDragDrop = [&](TObject*, TObject*, int, int) {
+    dropped = DropColInfo.Table->Name() + "." + DropColInfo.Column->Name;
+  };
+  Form->SetClientSize(380, 409);
+  Application->ProcessMessages();
+  Form->LbTables->SetItemIndex(1);
+  DropColInfo = {};
+  SimulateMouseDown(Form->LbFields, mbLeft, 20, 5);
+  SimulateMouseMove(Form->LbFields, 27, 5, {ssLeft});
+  EXPECT_FALSE(Form->LbFields->Dragging());
+  SimulateMouseMove(Form->LbFields, 28, 5, {ssLeft});
+  EXPECT_TRUE(Form->LbFields->Dragging());
+  SimulateMouseMove(target, 10, 10, {ssLeft});
+  SimulateMouseUp(target, mbLeft, 10, 10);
+  EXPECT_EQ(dropped, "TBLarticle." + (*Form->LbFields->Items())[Form->LbFields->ItemIndex()].substr(4));
+  EXPECT_EQ(DropColInfo.Source, nullptr);  // the drag is over
+}
+
+TEST_F(SelDbDialog, TreeRowsShowTheirPicturesAndDetailListsInGrey) {
+  TTreeNode* root = Form->Tv->Items()->GetFirstNode();
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  auto* info = static_cast<TNodeInfo*>(art->Data());
+  EXPECT_EQ(info->ImageIndex(), 1);  // three of its fields
+  Form->Tv->SetSelected(art);
+  Form->outslectionner1->OnClick(Form->outslectionner1);
+  EXPECT_EQ(info->ImageIndex(), 2);
+  Form->outdselectionner1->OnClick(Form->outdselectionner1);
+  EXPECT_EQ(info->ImageIndex(), 3);
+  // Draw the two rows into a bitmap: the detail list's text is grey, the
+  // current root's on the highlight colour.
+  Form->Tv->SetSelected(root);
+  TBitmap b;
+  b.SetSize(250, 40);
+  const int h = Form->Tv->ItemHeight();
+  Form->TvCustomDrawItem(b.Canvas(), root, Rect(0, 0, 250, h));
+  Form->TvCustomDrawItem(b.Canvas(), art, Rect(0, h, 250, 2 * h));
+  auto count = [&](int Top, TColor C) {
+    int n = 0;
+    for (int y = Top; y < Top + h; ++y)
+      for (int x = 0; x < 250; ++x) n += ColorToRGB(b.Canvas().Pixel(x, y)) == ColorToRGB(C);
+    return n;
+  };
+  EXPECT_GT(count(0, clHighlight), 50);
+  EXPECT_GT(count(h, clGray), 5);
+  EXPECT_EQ(count(h, clHighlight), 0);
+}
+
+TEST_F(SelDbDialog, RefreshRebuildsTheTreeFromTheLastValidatedSelection) {
+  TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  Form->Tv->SetSelected(art);
+  Form->outdselectionner1->OnClick(Form->outdselectionner1);
+  EXPECT_TRUE(static_cast<TNodeInfo*>(art->Data())->Fields.empty());
+  Press(Form->BtnRefresh);
+  art = NodeOf("#ART_FT1_ID~FT1_ID;~");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(static_cast<TNodeInfo*>(art->Data())->Fields.size(), 3u);
+  EXPECT_EQ(Form->CurrentNode(), Form->Selector.Root());
+}
+
+TEST_F(SelDbDialog, TheBuildIsLoggedAtTheVerboseLevel) {
+  tavtest::TempDir dir;
+  const std::string log = dir.File("client.log");
+  std::ofstream(dir.File("client.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Verbose\r\nFileName=" << log << "\r\n";
+  SetLogConfigFile(dir.File("client.ini"));
+  Press(Form->BtnRefresh);
+  SetLogConfigFile("");
+  Logger();
+  std::stringstream read;
+  read << std::ifstream(log).rdbuf();
+  const std::string text = read.str();
+  const size_t start = text.find(">>> TFSelDb.InitSelector\r"), end = text.find("<<< TFSelDb.InitSelector\r");
+  ASSERT_NE(start, std::string::npos) << text;
+  ASSERT_NE(end, std::string::npos);
+  const size_t children = text.find(">>> TFSelDb.CreateChildsNode(parentNode: TBLfamtarf1, depth: 1)");
+  const size_t branch = text.find(">>> TFSelDb.InitSelector._CreateNodes(node: TBLarticle, depth: 3)");
+  EXPECT_TRUE(start < children && children < branch && branch < end) << text;
+  EXPECT_NE(text.find("<<< TFSelDb.CreateChildsNode(parentNode: TBLfamtarf1, depth: 1)"), std::string::npos);
+}
+
 TEST_F(SelDbDialog, Screenshot) {
   TTreeNode* art = NodeOf("#ART_FT1_ID~FT1_ID;~");
   ASSERT_NE(art, nullptr);
@@ -231,6 +433,14 @@ TEST_F(SelDbDialog, Screenshot) {
   TBitmap list;
   PaintTo(Form.get(), list);
   list.SaveToFileAs(folder + "/selector-table-list.png");
+  // The properties of the article item.
+  OnceModal([&] {
+    TBitmap props;
+    PaintTo(Form->PropsDialog, props);
+    props.SaveToFileAs(folder + "/selector-properties.png");
+    SimulateClick(Form->KwButton5, 5, 5);
+  });
+  Form->ShowProperties();
   TPicture back;
   back.LoadFromFile(folder + "/selector-table-list.png");
   EXPECT_EQ(back.Width(), list.Width());

@@ -32,6 +32,18 @@ TEST(MenuDef, BarPopupsDepthsAndComments) {
   EXPECT_TRUE(bar[1].Items.empty());
 }
 
+TEST(MenuDef, LinesEndedByACarriageReturnAlone) {
+  // The generated menus end their lines with CR.
+  auto bar = ParseMenuDef("Dossier~\r\tFermer~ACTfermer\r\t-~-\r\r\t\r\tQuitter~ACTquit\rAide~\r\n\tApropos~ACTapropos");
+  ASSERT_EQ(bar.size(), 2u);
+  ASSERT_EQ(bar[0].Items.size(), 3u);
+  EXPECT_EQ(bar[0].Items[0].ActionName, "ACTfermer");
+  EXPECT_EQ(bar[0].Items[1].Caption, "-");
+  EXPECT_EQ(bar[0].Items[2].ActionName, "ACTquit");
+  ASSERT_EQ(bar[1].Items.size(), 1u);
+  EXPECT_EQ(bar[1].Items[0].ActionName, "ACTapropos");
+}
+
 TEST(MenuDef, StrayIndentedLinesArePassedOver) {
   // An indented first line, and a line less indented than its popup's lines.
   auto bar = ParseMenuDef("\tperdu\nA\n\t\tB\n\tC\nD");

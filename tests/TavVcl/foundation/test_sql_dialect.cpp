@@ -31,6 +31,10 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
        "SELECT A, B FROM TBLx WHERE A>1 ORDER BY (SELECT NULL) OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY"},
       {My.Concat({stamp, half}), "CONCAT(LEFT(S,17),'ab')"},
       {Ms.Concat({stamp, half}), "LEFT(S,17)+'ab'"},
+      {My.TextOrEmpty(stamp), "IFNULL(LEFT(S,17),'')"},
+      {Ms.TextOrEmpty(stamp), "COALESCE(CONVERT(NVARCHAR(MAX),LEFT(S,17)),N'')"},
+      {My.LikeContains("a_b%c\\d'["), "'%a\\\\_b\\\\%c\\\\\\\\d''[%'"},
+      {Ms.LikeContains("a_b%c\\d'["), "N'%a[_]b[%]c\\d''[[]%'"},
       {My.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx SET A=1, B='ab'"},
       {Ms.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx (A, B) VALUES (1, 'ab')"},
       {My.InsertDefaults(t), "INSERT INTO TBLx () VALUES ()"},
@@ -92,6 +96,20 @@ TEST_F(SqlDialectDb, MySqlFormsRun) {
   EXPECT_TRUE(Query(My.DatabaseExists("no_such_db").Str()).empty());
   EXPECT_EQ(Query(My.ListTables().Str()).size(), 1u);
   EXPECT_EQ(Query(My.ListFields("TBLx").Str()).size(), 3u);
+}
+
+TEST_F(SqlDialectDb, LikePatternsMatchOnlyTheirText) {
+  // Wildcards, escapes and quotes in a pattern stand for themselves.
+  Exec("CREATE TABLE TBLp (P_ID INT AUTO_INCREMENT PRIMARY KEY, T VARCHAR(20))");
+  for (const char* t : std::initializer_list<const char*>{"x%_\\'\"y", "x%_\\'\"", "xab\\'\"y", "x%_'\"y", "other", nullptr})
+    Exec(t ? "INSERT INTO TBLp (T) VALUES (" + My.Literal(t).Str() + ")" : "INSERT INTO TBLp (T) VALUES (NULL)");
+  const auto holding = Query("SELECT P_ID FROM TBLp WHERE " +
+                             My.Concat({My.Literal("|"), My.TextOrEmpty(TSqlText("T"))}).Str() + " LIKE " +
+                             My.LikeContains("%_\\'\"y").Str());
+  ASSERT_EQ(holding.size(), 1u);
+  EXPECT_EQ(holding[0][0], "1");
+  EXPECT_EQ(Query("SELECT P_ID FROM TBLp WHERE T LIKE " + My.LikePrefix("x%_\\'").Str()).size(), 2u);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM TBLp WHERE " + My.TextOrEmpty(TSqlText("T")).Str() + " = ''")[0][0], "1");
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST(LoadLig, CsvFields) {
   };
   for (const auto& c : cases) EXPECT_EQ(ItemsOf(*LoadLigCSV(c.line, ";")), c.expected) << c.line;
   EXPECT_EQ(LoadLigCSV("a;b", ";")->Text(), "a;b");
+  // Without TrimQuoted the blanks inside quotes stay; outside they go.
+  EXPECT_EQ(ItemsOf(*LoadLigCSV("\" a\t\" ; b ;\"\"", ";", false)), (Items{" a\t", "b", ""}));
 }
 
 TEST(TextHelpers, LookupInLists) {

@@ -460,6 +460,8 @@ TEST_F(DicoTest, UsersAreListedAndTheirPasswordsHashed) {
   plain->Socket()->PrepareMessage(CS_DELUSER);
   plain->Socket()->WriteString("USRmartin");
   EXPECT_EQ(plain->Socket()->SendMessage(), KW_ERR_NOTALLOWED);
+  plain->Socket()->PrepareMessage(CS_GETUSERS);
+  EXPECT_EQ(plain->Socket()->SendMessage(), KW_ERR_NOTALLOWED);
   // Not through the plain object messages either.
   ASSERT_EQ(plain->Load(), 0);
   TKwDicoObject* self = plain->ItemByName("USRdupont");

@@ -21,7 +21,12 @@ namespace {
 
 std::vector<TColDef> Cols(std::initializer_list<std::pair<const char*, int>> Items) {
   std::vector<TColDef> v;
-  for (const auto& [caption, width] : Items) v.push_back({caption, nullptr, width});
+  for (const auto& [caption, width] : Items) {
+    TColDef c;
+    c.Caption = caption;
+    c.Width = width;
+    v.push_back(c);
+  }
   return v;
 }
 

@@ -122,6 +122,13 @@ TEST(MenuText, Lines) {
   }
   EXPECT_TRUE(KwParseMenuText("").empty());
   EXPECT_EQ(KwParseMenuText("Seul").at(0).Caption, "Seul");
+  // Blanks around a field, a TAB after an action name, a blank after a separator.
+  lines = KwParseMenuText("Bases~\r\tListe des articles ~ ACTartlist\t~x\r\t-~- \r\tOF~ACTof\t");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].Caption, "Liste des articles");
+  EXPECT_EQ(lines[1].Action, "ACTartlist");
+  EXPECT_TRUE(lines[2].Separator);
+  EXPECT_EQ(lines[3].Action, "ACTof");
 }
 
 TEST_F(Registries, SelectAndChangeMenu) {

@@ -382,6 +382,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   auto cmd = std::exchange(CommandLine, nullptr);
   auto xpress = std::exchange(XPress, nullptr);
   auto format = FindFormatProc;
+  auto visible = DbVisibleChanging;
 
   InitializeRtProcs();
   InitializeRtProcs();
@@ -394,11 +395,9 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
                            "TKwCheckBox", "TKwRadioButton", "TKwTabSheet", "TKwPageControl", "TKwNavBut",
                            "TKwSearchEdit", "TKwXpressCtrl", "TKwSynEdit", "TKwDbEdit", "TKwDbLookup",
                            "TKwDbCheckBox", "TKwDbRadioButton", "TKwDbEnum", "TKwDbBtnEdit", "TKwDbAutoCalc",
-                           "TKwDbXpressCtrl"})
+                           "TKwDbXpressCtrl", "TKwGrid", "TKwDbNav", "TKwDbScrollBox", "TKwDbMemo"})
     EXPECT_NE(GetClass(name), nullptr) << name;
-  for (const char* name :
-       {"TKwDbBrowse",
-        "TKwDbPosition", "TKwDbNav"})
+  for (const char* name : {"TKwDbBrowse", "TKwDbPosition"})
     EXPECT_EQ(GetClass(name), nullptr) << name << " has arrived: register it at the run time's start";
   EXPECT_EQ(EvalExpr("6 * 7"), Variant(42));  // on the expression object of the start
   int hookCalls = 0;
@@ -410,6 +409,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(FindFormatProc("$AUTRE$"), "$AUTRE$");
   EXPECT_EQ(FindFormatProc("0.0"), "0.0");
   EXPECT_EQ(ResolvePicture("'$QTE$'"), "# ##0.00");
+  EXPECT_TRUE(DbVisibleChanging);  // the session hears what pages and panels show
   TKwTblManager* registry = KwTblManager;
   DoInitialization();  // the registries exist: nothing
   EXPECT_EQ(KwTblManager, registry);
@@ -423,6 +423,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(DicoGUID, "");
   for (void* p : StartObjects()) EXPECT_EQ(p, nullptr);
   EXPECT_FALSE(FindFormatProc);
+  EXPECT_FALSE(DbVisibleChanging);
   EXPECT_EQ(ResolvePicture("$QTE$"), "$QTE$");
 
   KwNamManager = nam;
@@ -434,6 +435,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   CommandLine = cmd;
   XPress = xpress;
   FindFormatProc = format;
+  DbVisibleChanging = visible;
 }
 
 }  // namespace

@@ -40,6 +40,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar;
+} Registrar __attribute__((init_priority(20101)));
 
 }  // namespace

@@ -37,6 +37,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar;
+} Registrar __attribute__((init_priority(20102)));
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "UMain_ENU.h"
 #include "KwActions.h"
 #include "KwRtRegistries.h"
+#include "KwRtMenus.h"
 #include "UCODoutils.h"
 #include "UCODcalc.h"
 

@@ -28,6 +28,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar;
+} Registrar __attribute__((init_priority(60101)));
 
 }  // namespace

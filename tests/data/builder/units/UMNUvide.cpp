@@ -25,6 +25,6 @@ void Initialize() {
 
 struct TRegistrar {
 	TRegistrar() { Initialize(); }
-} Registrar;
+} Registrar __attribute__((init_priority(60102)));
 
 }  // namespace

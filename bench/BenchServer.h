@@ -1,0 +1,149 @@
+// What the benchmarks that read a table through the application server
+// share: a project with one user, the server in this process on a
+// back-end, logged-in sessions (one per compression setting asked for), a
+// table TBLarticle of Rows rows (ART_ID, ART_CODE "C<n>", ART_NUM n,
+// ART_QTY n.25, ART_LABEL "Article numéro <n>"), the timing helpers, and
+// the run on the embedded server then on the loopback MariaDB server named
+// by TAV_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD when set
+// (scripts/bench-loopback.sh starts one).
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDb.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/data/MySqlApi.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace bench {
+
+inline double Since(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+struct TStats {
+  double Min, Median, Max;
+};
+
+inline TStats Stats(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return {V.front(), V[V.size() / 2], V.back()};
+}
+
+class TBenchServer {
+public:
+  TBenchServer(const std::string& Projects, const TKwDbSettings& Db, int Rows, std::vector<bool> Compression) {
+    FProject = tavtest::UniqueDatabaseName("benchr");
+    std::filesystem::create_directories(Projects + "/" + FProject);
+    {
+      auto dico = TKwServerDico::Open(Projects, FProject);
+      TKwUserRecord user;
+      user.Name = "USRBENCH";
+      user.LoginName = "bench";
+      KwStoreUser(*dico, user, "bench", false);
+    }
+    ServerDefaultDatabase = Db;
+    FServer = std::make_unique<TKwServerSocket>();
+    FServer->ThreadClass = ServerThreadClass();
+    FServer->ProjectsPath = Projects;
+    FServer->UpdateProjectList();
+    FServer->SetPort(0);
+    FServer->SetActive(true);
+    for (bool compress : Compression) {
+      auto c = std::make_unique<TKwClientSocket>();
+      c->Host = "127.0.0.1";
+      c->Port = FServer->BoundPort();
+      c->Compression = compress;
+      if (ConnectToRereviru(c.get(), "Project") != 0 ||
+          TransparentLoginProject(c.get(), "bench", "bench", "Project", FProject) != 0)
+        throw Exception("bench: no login");
+      if (c->Compressed() != compress) throw Exception("bench: compression not as asked");
+      FSessions.push_back(std::make_unique<TKwSession>(nullptr, c.get()));
+      FClients.push_back(std::move(c));
+    }
+    Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
+         " ART_QTY DOUBLE, ART_LABEL VARCHAR(40))");
+    for (int base = 0; base < Rows; base += 5000) {
+      std::string values;
+      for (int i = base + 1; i <= std::min(Rows, base + 5000); ++i)
+        values += (values.empty() ? "" : ",") +
+                  ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," + std::to_string(i) +
+                   ".25,\"Article numéro " + std::to_string(i) + "\")");
+      Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY, ART_LABEL) VALUES " + values);
+    }
+  }
+  ~TBenchServer() {
+    try {
+      Exec("DROP DATABASE " + LowerCase(FProject));
+    } catch (const std::exception&) {
+    }
+    FSessions.clear();
+    FClients.clear();
+    FServer.reset();
+  }
+  TBenchServer(const TBenchServer&) = delete;
+  TBenchServer& operator=(const TBenchServer&) = delete;
+
+  // The session and connection of the I-th compression setting.
+  TKwSession* Session(int I) const { return FSessions.at(I).get(); }
+  TKwClientSocket& Client(int I) const { return *FClients.at(I); }
+  const std::string& Project() const { return FProject; }
+  void Exec(const std::string& Sql) const {
+    TKwClientSocket& c = *FClients.front();
+    c.PrepareMessage(CS_QUERYEXEC);
+    c.WriteString(Sql);
+    if (c.SendMessage() != 0) throw Exception("bench: " + c.ReadString());
+  }
+
+private:
+  std::string FProject;
+  std::unique_ptr<TKwServerSocket> FServer;
+  std::vector<std::unique_ptr<TKwClientSocket>> FClients;
+  std::vector<std::unique_ptr<TKwSession>> FSessions;
+};
+
+// Run(Title, Db) on the embedded server, then on the loopback server when
+// one is named; 1 after a failure (printed), else 0.
+inline int RunOnBackends(const std::function<void(const char* Title, const TKwDbSettings& Db)>& Run,
+                         const char* Script) {
+  try {
+    tavtest::EmbeddedServer::Instance().Start();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    Run("Embedded server", TKwDbSettings());
+    tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
+    if (env.Present()) {
+      MySqlFileName = MYSQL_CLIENT_LIBRARY;
+      TKwDbSettings s;
+      s.Host = env.Host;
+      s.Port = static_cast<int>(env.Port);
+      s.User = env.User;
+      s.Password = env.Password;
+      Run("Loopback MariaDB server", s);
+    } else {
+      std::printf("\nno loopback MariaDB server (TAV_TEST_MYSQL_PORT not set): %s starts one\n", Script);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace bench

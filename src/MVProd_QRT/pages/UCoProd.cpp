@@ -1,0 +1,150 @@
+#include "UCoProd.h"
+
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/UserSessionUnit.h"
+
+namespace qrt {
+
+TIWCoProd::TIWCoProd(TIWSession& Session) : TIWTransacPage(Session, "IWCoProd") {
+  IWLabel1 = AddLabel("IWLabel1", "OF");
+  IWLabel1->Place(20, 20, 80, 50, 20);
+  AddTitre(100, 20, 500);
+  AddRetour();
+  AddBadge(84);
+  AddNumOF(128);
+  lbCart = AddLabel("lbCart", "Article");
+  lbCart->Place(20, 172, 145, 40, 14);
+  EdtCart = AddEdit("EdtCart");
+  EdtCart->Place(170, 172, 200, 40, 14);
+  EdtCart->OnSubmit = [this] { EdtCartSubmit(); };
+  EdtDesArt = AddInfo("EdtDesArt");
+  EdtDesArt->Place(380, 172, 390, 40, 14);
+  AddQuantites(230);
+  EdtQPro->FocusLock = true;
+  AddValidation(546, true);
+  AddTimeClose();
+  ResetPage();
+}
+
+void TIWCoProd::AfficheBoutons(bool Visible) {
+  btnValid->SetVisible(Visible);
+  BtnAbdn->SetVisible(Visible);
+  BtnSuivant->SetVisible(Visible && UserSession()->value("SEQUENCE OF") == "OUI");
+}
+
+void TIWCoProd::edtMatrSubmit() {
+  AfficheBoutons(false);
+  if (!EtapeBadge()) return;
+  TTransac& T = Transac();
+  T.CodeAffaireOF.clear();
+  T.DesiAffaireOF.clear();
+  T.IdOF = 0;
+  T.CodeArticle.clear();
+  T.DesiArticle.clear();
+  T.QtePro = T.QteReb = 0;
+  EdtNumOF->SetEnabled(true);
+  EdtNumOF->SetFocus();
+}
+
+void TIWCoProd::EdtNumOFSubmit() {
+  TTransac& T = Transac();
+  AfficheBoutons(false);
+  T.CodeArticle.clear();
+  T.DesiArticle.clear();
+  T.IdArticle = 0;
+  T.QtePro = 0;
+  bool Accepte = EtapeOF();
+  for (TIWEdit* E : {EdtQPro, EdtQReb, EdtCart, EdtDesArt}) E->SetText("");
+  if (!Accepte) {
+    RefusOF();
+    return;
+  }
+  // The OF's own article is not the co-product.
+  T.IdArticle = 0;
+  EdtDesOp->SetText(T.DesiOperation);
+  EdtCart->SetEnabled(true);
+  EdtCart->SetFocus();
+}
+
+void TIWCoProd::EdtCartSubmit() {
+  TTransac& T = Transac();
+  AfficheBoutons(false);
+  if (!T.CtrlCodeArticle(EdtCart->Text())) {
+    Afficher(T.Message);
+    EdtCart->SetText("");
+    EdtCart->SetFocus();
+    return;
+  }
+  EdtDesArt->SetText(T.DesiArticle);
+  lbQPro->SetVisible(true);
+  EdtQPro->SetVisible(true);
+  EdtQPro->SetEnabled(true);
+  EdtQPro->SetFocus();
+}
+
+void TIWCoProd::EdtQProSubmit() {
+  TTransac& T = Transac();
+  T.CtrlQuantite(EdtQPro->Text());
+  double Quantite = 0;
+  if (T.Message.empty()) {
+    if (LitNombre(EdtQPro->Text(), Quantite) && Quantite > 0)
+      T.QtePro = Quantite;
+    else
+      T.Message = "Saisir une quantité";
+  }
+  if (!T.Message.empty()) {
+    Afficher(T.Message);
+    EdtQPro->SetFocus();
+    return;
+  }
+  AfficheBoutons(true);
+  btnValid->SetFocus();
+  if (UserSession()->value("TYPE VALIDATION") == "SCAN") {
+    EdtValid->SetVisible(true);
+    EdtValid->SetFocus();
+  }
+}
+
+void TIWCoProd::ValideSaisie(const std::string& Action) {
+  TTransac& T = Transac();
+  if (TexteEnNombre(EdtQPro->Text()) != T.QtePro) EdtQProSubmit();
+  std::string Manque;
+  if (T.IdOF == 0) Manque += "\rNuméro d'OF inconnu";
+  if (T.IdOperateur == 0) Manque += "\rOpérateur inconnu";
+  if (T.IdArticle == 0) Manque += "\rArticle inconnu";
+  if (T.QtePro == 0) Manque += "\rPas de quantité saisie";
+  if (!Manque.empty()) {
+    Afficher(Manque);
+    return;
+  }
+  T.Valide();
+  if (Action == "VALID") {
+    T.Init();
+    TimeClose->SetEnabled(true);
+    ResetPage();
+    return;
+  }
+  T.CodeArticle.clear();
+  T.DesiArticle.clear();
+  T.IdArticle = 0;
+  T.QtePro = T.QteReb = 0;
+  for (TIWEdit* E : {EdtCart, EdtDesArt, EdtQPro, EdtQReb, EdtValid}) E->SetText("");
+  for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, EdtValid})
+    C->SetVisible(false);
+  AfficheBoutons(false);
+  EdtCart->SetFocus();
+}
+
+void TIWCoProd::ResetPage() {
+  for (TIWEdit* E : {EdtCart, EdtDesArt, edtMatr, edtNom, EdtDesOp, EdtNumOF, EdtQPro, EdtQReb, EdtValid})
+    E->SetText("");
+  EdtNumOF->SetEnabled(false);
+  EdtCart->SetEnabled(false);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, EdtValid})
+    C->SetVisible(false);
+  AfficheBoutons(false);
+  edtMatr->SetFocus();
+}
+
+}  // namespace qrt

@@ -1,0 +1,282 @@
+#include "UTransacPage.h"
+
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/UserSessionUnit.h"
+
+namespace qrt {
+
+const TIWColor clInfoEnCours = IWRgb(127, 255, 212);
+
+namespace {
+
+// Columns of a chain row: caption, code, label.
+constexpr int kCaption = 20, kCode = 170, kLabel = 380;
+constexpr int kRow = 40, kFont = 14;
+
+}  // namespace
+
+TIWTransacPage::TIWTransacPage(TIWSession& Session, std::string Name)
+    : TIWAppForm(Session, std::move(Name)), FTransac(std::make_unique<TTransac>()) {
+  // IWAppFormCreate: the record starts reset.
+  FTransac->Init();
+}
+
+// IWAppFormDestroy frees the record with the page.
+TIWTransacPage::~TIWTransacPage() = default;
+
+void TIWTransacPage::Prepare(const std::string& Kind, int IdCodeMvt, const std::string& Title, bool Reset) {
+  FTransac->TypeTransac = Kind;
+  if (Reset) FTransac->Init();
+  if (IdCodeMvt != 0) FTransac->IdCodeMvt = IdCodeMvt;
+  if (IWTitre) IWTitre->SetText(Title);
+  if (TimeClose) TimeClose->SetEnabled(false);
+}
+
+void TIWTransacPage::Present(TIWControl* Focus) {
+  if (!Focus) Focus = edtMatr;
+  if (Focus) Focus->SetFocus();
+  Show();
+}
+
+bool TIWTransacPage::DecoupeOF(const std::string& Text, std::string& NumOF, std::string& Operation) {
+  size_t Point = Text.find('.');
+  if (Point == std::string::npos) return false;
+  NumOF = Text.substr(0, Point);
+  Operation = Text.substr(Point + 1, 3);
+  return true;
+}
+
+void TIWTransacPage::AddTitre(int Left, int Top, int Width) {
+  IWTitre = AddLabel("IWTitre", "IWTitre");
+  IWTitre->Place(Left, Top, Width, 50, 20);
+}
+
+void TIWTransacPage::AddBadge(int Top, const std::string& LabelName) {
+  lbMatr = AddLabel(LabelName, "Opérateur");
+  lbMatr->Place(kCaption, Top, 145, kRow, kFont);
+  edtMatr = AddEdit("edtMatr");
+  edtMatr->Place(kCode, Top, 200, kRow, kFont);
+  edtMatr->OnSubmit = [this] { edtMatrSubmit(); };
+  edtNom = AddEdit("edtNom");
+  edtNom->SetEnabled(false);
+  edtNom->Place(kLabel, Top, 390, kRow, kFont);
+  SetActiveControl(edtMatr);
+}
+
+void TIWTransacPage::AddNumOF(int Top) {
+  lbOF = AddLabel("lbOF", "OF.Op N°");
+  lbOF->Place(kCaption, Top, 145, kRow, kFont);
+  EdtNumOF = AddEdit("EdtNumOF");
+  EdtNumOF->SetEnabled(false);
+  EdtNumOF->Place(kCode, Top, 200, kRow, kFont);
+  EdtNumOF->OnSubmit = [this] { EdtNumOFSubmit(); };
+  EdtDesOp = AddEdit("EdtDesOp");
+  EdtDesOp->SetEnabled(false);
+  EdtDesOp->Place(kLabel, Top, 390, kRow, kFont);
+}
+
+void TIWTransacPage::AddPoste(int Top, const std::string& Name) {
+  lbOper = AddLabel("lbOper", "Poste");
+  lbOper->Place(kCaption, Top, 145, kRow, kFont);
+  EdtPost = AddEdit(Name);
+  EdtPost->SetEnabled(false);
+  EdtPost->SelectOnFocus = true;
+  EdtPost->Place(kCode, Top, 200, kRow, kFont);
+  EdtPost->OnSubmit = [this] { EdtPostSubmit(); };
+  EdtDesPost = AddEdit("EdtDesPost");
+  EdtDesPost->SetEnabled(false);
+  EdtDesPost->Place(kLabel, Top, 390, kRow, kFont);
+}
+
+void TIWTransacPage::AddQuantites(int Top) {
+  lbQPro = AddLabel("lbQPro", "Qté Pro.");
+  lbQPro->Place(kCaption, Top, 145, kRow, kFont);
+  EdtQPro = AddEdit("EdtQPro");
+  EdtQPro->NumericFilter = true;
+  EdtQPro->Place(kCode, Top, 140, kRow, kFont);
+  EdtQPro->OnSubmit = [this] { EdtQProSubmit(); };
+  lbQReb = AddLabel("lbQReb", "Dont Rebuts");
+  lbQReb->Place(kLabel + 40, Top, 150, kRow, kFont);
+  EdtQReb = AddEdit("EdtQReb");
+  EdtQReb->NumericFilter = true;
+  EdtQReb->Place(kLabel + 195, Top, 140, kRow, kFont);
+  EdtQReb->OnSubmit = [this] { EdtQRebSubmit(); };
+  for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb}) C->SetVisible(false);
+}
+
+void TIWTransacPage::AddValidation(int Top, bool AvecSuivant) {
+  btnValid = AddButton("btnValid", "Validation");
+  btnValid->SetHint("Validation de l'OF");
+  btnValid->Place(20, Top, 180, 50, 16);
+  btnValid->SetVisible(false);
+  btnValid->OnClick = [this] { btnValidClick(); };
+  BtnAbdn = AddButton("BtnAbdn", "Abandon");
+  BtnAbdn->SetHint("Abandon");
+  BtnAbdn->Place(210, Top, 180, 50, 16);
+  BtnAbdn->SetVisible(false);
+  BtnAbdn->OnClick = [this] { BtnAbdnClick(); };
+  if (AvecSuivant) {
+    BtnSuivant = AddButton("BtnSuivant", "Suivant");
+    BtnSuivant->SetHint("Saisie OF suivant pour traitements simultanés");
+    BtnSuivant->Place(400, Top, 180, 50, 16);
+    BtnSuivant->SetVisible(false);
+    BtnSuivant->OnClick = [this] { BtnSuivantClick(); };
+  }
+  EdtValid = AddEdit("EdtValid");
+  EdtValid->Place(590, Top + 3, 180, 44, kFont);
+  EdtValid->SetVisible(false);
+  EdtValid->OnSubmit = [this] { EdtValidSubmit(); };
+}
+
+void TIWTransacPage::AddRetour(const std::string& Name) {
+  btnRet = AddReturnButton(Name, "Précédent", [this] { btnRetClick(); });
+}
+
+void TIWTransacPage::AddMessages(int Top) {
+  EdtMess = AddInfo("EdtMess");
+  EdtMess->Place(kCaption, Top, 750, 38, 13);
+  EdtMess1 = AddInfo("EdtMess1");
+  EdtMess1->Place(kCaption, Top + 40, 750, 38, 13);
+  EdtMess->SetVisible(false);
+  EdtMess1->SetVisible(false);
+}
+
+void TIWTransacPage::AddHorloge() {
+  Horloge = AddLabel("Horloge", "Horloge");
+  Horloge->HtmlName = "HORLOGE";
+  Horloge->Place(660, 30, 200, 40, 16);
+  Horloge->SetVisible(UserSession()->isOn("HORLOGE"));
+}
+
+void TIWTransacPage::AddTimeClose() {
+  TimeClose = AddTimer("TimeClose", 2000, false);
+  TimeClose->OnTimer = [this] { TimeCloseTimer(); };
+}
+
+TIWEdit* TIWTransacPage::AddInfo(const std::string& Name) {
+  TIWEdit* E = AddEdit(Name);
+  E->SetEnabled(false);
+  E->SetReadOnly(true);
+  return E;
+}
+
+void TIWTransacPage::Afficher(const std::string& Text) {
+  if (StyleMessages == TIWMessageStyle::Frame)
+    ShowFrameMessage(Text);
+  else
+    ShowMessage(Text);
+}
+
+bool TIWTransacPage::EtapeBadge() {
+  TTransac& T = *FTransac;
+  bool Accepte = T.CtrlCollaborateur(edtMatr->Text());
+  if (Accepte) {
+    edtNom->SetText(T.NomOperateur);
+    if (!UserSession()->isNon("SAISIE PRESENCE") && T.RechercheDebut("M") == "N") Accepte = false;
+  }
+  if (!Accepte) {
+    Afficher(T.Message);
+    edtMatr->SetText("");
+    edtNom->SetText("");
+    edtMatr->SetFocus();
+  }
+  return Accepte;
+}
+
+bool TIWTransacPage::EtapeOF() {
+  TTransac& T = *FTransac;
+  T.Message.clear();
+  std::string NumOF, Operation;
+  if (!DecoupeOF(EdtNumOF->Text(), NumOF, Operation)) {
+    T.Message = "La valeur saisie ne correspond pas au format attendu";
+    return false;
+  }
+  if (T.CtrlOF(NumOF, Operation)) T.CtrlOperation(Operation);
+  return T.Message.empty();
+}
+
+void TIWTransacPage::RefusOF() {
+  Afficher(FTransac->Message);
+  EdtDesOp->SetText("");
+  EdtNumOF->SetText("");
+  EdtNumOF->SetFocus();
+}
+
+bool TIWTransacPage::EtapePoste() {
+  TTransac& T = *FTransac;
+  T.Message.clear();
+  if (!T.CtrlPoste(EdtPost->Text()) || !T.Message.empty()) {
+    Afficher(T.Message);
+    EdtPost->SetFocus();
+    return false;
+  }
+  EdtPost->SetText(T.CodePoste);
+  EdtDesPost->SetText(T.DesiPoste);
+  return true;
+}
+
+bool TIWTransacPage::EtapeQuantite() {
+  TTransac& T = *FTransac;
+  T.CtrlQuantite(EdtQPro->Text());
+  if (!T.Message.empty()) {
+    Afficher(T.Message);
+    EdtQPro->SetFocus();
+    return false;
+  }
+  T.QtePro = TexteEnNombre(EdtQPro->Text());
+  return true;
+}
+
+void TIWTransacPage::EtapeRebut() { FTransac->QteReb = TexteEnNombre(EdtQReb->Text()); }
+
+void TIWTransacPage::OffreValidation(bool Suivant, bool FocusScan) {
+  btnValid->SetVisible(true);
+  BtnAbdn->SetVisible(true);
+  if (BtnSuivant) BtnSuivant->SetVisible(Suivant && UserSession()->value("SEQUENCE OF") == "OUI");
+  btnValid->SetFocus();
+  if (UserSession()->value("TYPE VALIDATION") == "SCAN") {
+    EdtValid->SetText("");
+    EdtValid->SetVisible(true);
+    if (FocusScan) EdtValid->SetFocus();
+  }
+}
+
+void TIWTransacPage::btnValidClick() {
+  FTransac->Valide();
+  ApresValide();
+  FTransac->Init();
+  TimeClose->SetEnabled(true);
+  ResetPage();
+}
+
+void TIWTransacPage::BtnAbdnClick() {
+  if (!ValidationOfferte()) return;
+  TimeClose->SetEnabled(true);
+  ResetPage();
+}
+
+void TIWTransacPage::EdtValidSubmit() {
+  const std::string Code = EdtValid->Text();
+  if (Code == "VALIDATION")
+    btnValidClick();
+  else if (Code == "SUIVANT" && BtnSuivant && BtnSuivant->Visible())
+    BtnSuivantClick();
+  else if (Code == "ABANDON")
+    BtnAbdnClick();
+  else
+    ShowFrameMessage("VALEUR NON AUTORISEE");
+}
+
+void TIWTransacPage::btnRetClick() {
+  TimeClose->SetEnabled(true);
+  FTransac->Init();
+  ResetPage();
+}
+
+void TIWTransacPage::TimeCloseTimer() {
+  FTransac->Init();
+  Hide();
+}
+
+}  // namespace qrt

@@ -1,0 +1,216 @@
+#include "uDuree.h"
+
+#include <cstdio>
+
+#include "URc.h"
+#include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/QrtIni.h"
+#include "MVProd_QRT/server/UserSessionUnit.h"
+
+namespace qrt {
+
+namespace {
+
+std::string Aujourdhui() { return DateHeureEnTexte(Maintenant()).substr(0, 10); }
+
+}  // namespace
+
+double DureeEnHeures(const std::string& Text) {
+  size_t H = QrtUpper(Text).find('H');
+  if (H == std::string::npos) return TexteEnReel(QrtTrim(Text));
+  double Heures = TexteEnReel(QrtTrim(Text.substr(0, H)));
+  double Minutes = TexteEnReel(QrtTrim(Text.substr(H + 1, 3)));
+  return Heures + Minutes / 60;
+}
+
+TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
+  FRc = static_cast<TIWRc*>(Own(std::make_unique<TIWRc>(Session)));
+  IWLabel1 = AddLabel("IWLabel1", "OF");
+  IWLabel1->Place(20, 20, 80, 50, 20);
+  AddTitre(100, 20, 500);
+  AddHorloge();
+  AddRetour();
+  lbDate = AddLabel("lbDate", "Date");
+  lbDate->Place(20, 84, 145, 40, 14);
+  edtDate = AddEdit("edtDate");
+  edtDate->Place(170, 84, 200, 40, 14);
+  edtDate->OnSubmit = [this] { edtDateSubmit(); };
+  AddBadge(128);
+  edtMatr->SetEnabled(false);
+  AddNumOF(172);
+  lbCart = AddLabel("lbCart", "Article");
+  lbCart->Place(20, 216, 145, 40, 14);
+  EdtCart = AddInfo("EdtCart");
+  EdtCart->Place(170, 216, 200, 40, 14);
+  EdtDesArt = AddInfo("EdtDesArt");
+  EdtDesArt->Place(380, 216, 390, 40, 14);
+  lbAffaire = AddLabel("lbAffaire", "Affaire");
+  lbAffaire->Place(20, 260, 145, 40, 14);
+  EdtAff = AddInfo("EdtAff");
+  EdtAff->Place(170, 260, 200, 40, 14);
+  EdtDesAff = AddInfo("EdtDesAff");
+  EdtDesAff->Place(380, 260, 390, 40, 14);
+  AddPoste(304, "Edtpost");
+  lbDuree = AddLabel("lbDuree", "Durée");
+  lbDuree->Place(20, 348, 145, 40, 14);
+  EdtDuree = AddEdit("EdtDuree");
+  EdtDuree->Place(170, 348, 200, 40, 14);
+  EdtDuree->FocusLock = true;
+  EdtDuree->SetEnabled(false);
+  EdtDuree->OnSubmit = [this] { EdtDureeSubmit(); };
+  AddQuantites(392);
+  EdtQPro->FocusLock = EdtQReb->FocusLock = true;
+  AddValidation(546, true);
+  AddTimeClose();
+  SetActiveControl(edtDate);
+}
+
+bool TIWduree::LitDate(std::string& Jour) const {
+  // "DD/MM/YYYY" whatever the server's settings; a day the calendar has not
+  // (31/02) is refused.
+  std::string T = QrtTrim(edtDate->Text());
+  int D = 0, M = 0, Y = 0, Used = 0;
+  if (std::sscanf(T.c_str(), "%2d/%2d/%4d%n", &D, &M, &Y, &Used) != 3 || Used != static_cast<int>(T.size()) ||
+      Y < 1900)
+    return false;
+  double V = TexteEnDateHeure(T);
+  if (V == 0) return false;
+  Jour = DateHeureEnTexte(V).substr(0, 10);
+  char Lu[16];
+  std::snprintf(Lu, sizeof Lu, "%02d/%02d/%04d", D, M, Y);
+  return Jour == Lu;
+}
+
+void TIWduree::edtDateSubmit() {
+  TTransac& T = Transac();
+  T.Message.clear();
+  std::string Jour;
+  if (!LitDate(Jour)) {
+    Afficher("FORMAT INCORRECT");
+    edtDate->SetText(Aujourdhui());
+    edtDate->SetFocus();
+    return;
+  }
+  T.DateFin = Jour;
+  edtMatr->SetEnabled(true);
+  edtMatr->SetFocus();
+}
+
+void TIWduree::edtMatrSubmit() {
+  if (!EtapeBadge()) return;
+  EdtNumOF->SetEnabled(true);
+  EdtNumOF->SetFocus();
+}
+
+void TIWduree::EdtNumOFSubmit() {
+  TTransac& T = Transac();
+  if (!EtapeOF()) {
+    RefusOF();
+    return;
+  }
+  EdtCart->SetText(T.CodeArticle);
+  EdtDesArt->SetText(T.DesiArticle);
+  EdtDesOp->SetText(T.DesiOperation);
+  EdtAff->SetText(T.CodeAffaireOF);
+  EdtDesAff->SetText(T.DesiAffaireOF);
+  EdtPost->SetText(T.CodePoste);
+  EdtDesPost->SetText(T.DesiPoste);
+  if (UserSession()->isOn("MODIF POSTE")) {
+    EdtPost->SetEnabled(true);
+    EdtPost->SetFocus();
+  } else {
+    EdtDuree->SetEnabled(true);
+    EdtDuree->SetFocus();
+  }
+}
+
+// The validation waits for a duration: offered here it would book 0 hours.
+void TIWduree::EdtPostSubmit() {
+  if (!EtapePoste()) return;
+  EdtDuree->SetEnabled(true);
+  EdtDuree->SetFocus();
+}
+
+void TIWduree::EdtDureeSubmit() {
+  TTransac& T = Transac();
+  T.Message.clear();
+  double Duree = DureeEnHeures(EdtDuree->Text());
+  if (!(Duree > 0)) {
+    Afficher("VALEUR INCORRECTE");
+    EdtDuree->SetFocus();
+    return;
+  }
+  T.TempsPasse = Duree;
+  if (UserSession()->value("SAISIE QTE DUREE") != "OUI") {
+    OffreValidation(true, false);
+    return;
+  }
+  lbQPro->SetVisible(true);
+  EdtQPro->SetVisible(true);
+  EdtQPro->SetFocus();
+}
+
+void TIWduree::EdtQProSubmit() {
+  if (!EtapeQuantite()) return;
+  lbQReb->SetVisible(true);
+  EdtQReb->SetVisible(true);
+  EdtQReb->SetFocus();
+}
+
+void TIWduree::EdtQRebSubmit() {
+  EtapeRebut();
+  OffreValidation(false);
+}
+
+void TIWduree::ValideSaisie(const std::string& Action) {
+  TTransac& T = Transac();
+  T.Message.clear();
+  std::string Jour;
+  if (!LitDate(Jour)) {
+    Afficher("FORMAT INCORRECT");
+    edtDate->SetText("");
+    edtDate->SetFocus();
+    return;
+  }
+  T.DateFin = Jour;
+  T.Valide();
+  if (UserSession()->value("SAISIE QTE DUREE") == "OUI") FRc->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), T);
+  if (Action == "VALID") {
+    T.Init();
+    TimeClose->SetEnabled(true);
+    ResetPage();
+    return;
+  }
+  T.NumOF.clear();
+  T.IdOF = T.IdOperation = 0;
+  T.DesiOperation.clear();
+  T.CodeArticle.clear();
+  T.DesiArticle.clear();
+  T.TempsPasse = 0;
+  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtDesOp, EdtPost, EdtDesPost, EdtQPro,
+                     EdtQReb, EdtValid})
+    E->SetText("");
+  for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, BtnAbdn, BtnSuivant,
+                                                          btnValid, EdtValid})
+    C->SetVisible(false);
+  EdtDuree->SetEnabled(false);
+  EdtPost->SetEnabled(false);
+  EdtNumOF->SetFocus();
+}
+
+void TIWduree::ResetPage() {
+  edtDate->SetText(Aujourdhui());
+  edtDate->SetEnabled(true);
+  edtDate->SetFocus();
+  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtPost,
+                     EdtDesPost, EdtQPro, EdtQReb, EdtValid})
+    E->SetText("");
+  for (TIWControl* C : std::initializer_list<TIWControl*>{edtMatr, EdtNumOF, EdtCart, EdtDuree, EdtPost})
+    C->SetEnabled(false);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, BtnAbdn, BtnSuivant,
+                                                          btnValid, EdtValid})
+    C->SetVisible(false);
+}
+
+}  // namespace qrt

@@ -1,0 +1,45 @@
+// The duration entry page TIWduree: time spent on an OF operation booked
+// as a duration ("1H30", "1.5") for a day ("DD/MM/YYYY", today proposed)
+// instead of a start and an end, with the quantities when SAISIE QTE
+// DUREE is on; "Suivant" books it and keeps the operator and the day for
+// the next OF. The validation ("DUREE") writes one finished booking.
+#pragma once
+
+#include "UTransacPage.h"
+
+namespace qrt {
+
+class TIWRc;
+
+// The hours of a duration text: hours "H" minutes (at most three digits of
+// minutes), or hours alone, with "." or ","; 0 when it reads as nothing.
+double DureeEnHeures(const std::string& Text);
+
+class TIWduree : public TIWTransacPage {
+ public:
+  explicit TIWduree(TIWSession& Session);
+
+  TIWLabel *IWLabel1, *lbDate, *lbAffaire, *lbDuree;
+  TIWEdit *edtDate, *EdtDesArt, *EdtAff, *EdtDesAff, *EdtDuree;
+
+  TIWRc* Rc() const { return FRc; }
+  void ResetPage() override;
+
+ private:
+  void edtDateSubmit();
+  void edtMatrSubmit() override;
+  void EdtNumOFSubmit() override;
+  void EdtPostSubmit() override;
+  void EdtDureeSubmit();
+  void EdtQProSubmit() override;
+  void EdtQRebSubmit() override;
+  void btnValidClick() override { ValideSaisie("VALID"); }
+  void BtnSuivantClick() override { ValideSaisie("SUIVANT"); }
+  void ValideSaisie(const std::string& Action);
+  // The day of edtDate as "DD/MM/YYYY"; false when it is not one.
+  bool LitDate(std::string& Jour) const;
+
+  TIWRc* FRc;
+};
+
+}  // namespace qrt
