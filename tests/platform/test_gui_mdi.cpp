@@ -68,6 +68,34 @@ TEST_F(TMdiFixture, ChildrenLiveInTheAreaTheAlignedControlsLeave) {
   EXPECT_EQ(Frame->ActiveMDIChild(), a);
 }
 
+// A frame that paints the area holding its children: its left half red.
+class TPaintedFrame : public TForm {
+ public:
+  TPaintedFrame() : TForm(nullptr) {}
+  bool PaintMDIClient(TCanvas& Canvas) override {
+    Canvas.SetBrushColor(clRed);
+    Canvas.FillRect(Rect(0, 0, MDIClientRect().Width() / 2, MDIClientRect().Height()));
+    return true;
+  }
+};
+
+TEST(MdiFrame, PaintsTheAreaOfItsChildren) {
+  TPaintedFrame frame;
+  frame.SetFormStyle(fsMDIForm);
+  frame.SetBounds(20, 20, 400, 300);
+  frame.Show();
+  Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(&frame, shot);
+  TPoint f = frame.ClientToScreen({0, 0});
+  auto at = [&](int X, int Y) {
+    TPoint p = frame.ClientToScreen({X, Y});
+    return shot.Canvas().Pixel(p.X - f.X, p.Y - f.Y);
+  };
+  EXPECT_EQ(at(50, 100), ColorToRGB(clRed));
+  EXPECT_EQ(at(frame.ClientWidth() - 50, 100), ColorToRGB(clAppWorkSpace));
+}
+
 TEST_F(TMdiFixture, TheTitleMovesAChildAndCascadeStacksThem) {
   TForm* a = NewChild(Bounds(10, 20, 200, 150), "Articles");
   TForm* b = NewChild(Bounds(150, 100, 220, 160), "Clients");

@@ -155,7 +155,8 @@ bool TBuilder::BuildMain() {
   h.WriteLine("void DoOnCloseQuery(TObject* Sender, bool& CanClose);");
   if (tiled) {
     h.WriteLine("bool WMEraseBkgnd(TCanvas& Canvas) override;");
-    h.WriteLine("void KwDrawBackGround(TCanvas& Canvas);");
+    h.WriteLine("bool PaintMDIClient(TCanvas& Canvas) override;");
+    h.WriteLine("void KwDrawBackGround(TCanvas& Canvas, int Width, int Height);");
     h.DecIndent();
     h.WriteLine("protected:");
     h.IncIndent();
@@ -168,8 +169,7 @@ bool TBuilder::BuildMain() {
   } else {
     h.WriteLine("std::unique_ptr<TGraphic> FBackGround;");
     h.WriteEmptyLine();
-    h.WriteLine("bool WMEraseBkgnd(TCanvas& Canvas) override;");
-    h.WriteLine("void DrawBackground(TCanvas& Canvas);");
+    h.WriteLine("bool PaintMDIClient(TCanvas& Canvas) override;");
     h.DecIndent();
     h.WriteLine("public:");
     h.IncIndent();
@@ -265,35 +265,36 @@ bool TBuilder::BuildMain() {
   c.WriteLine("}");
   c.WriteEmptyLine();
   if (tiled) {
-    // The bitmap tiled over the client area from its origin.
-    c.WriteLine("bool TMain::WMEraseBkgnd(TCanvas& Canvas) {");
-    c.WriteLine("\tKwDrawBackGround(Canvas);");
+    // The bitmap tiled from the origin over the area holding the children,
+    // or over the form itself when every form is modal.
+    c.WriteLine("bool TMain::PaintMDIClient(TCanvas& Canvas) {");
+    c.WriteLine("\tKwDrawBackGround(Canvas, MDIClientRect().Width(), MDIClientRect().Height());");
     c.WriteLine("\treturn true;");
     c.WriteLine("}");
     c.WriteEmptyLine();
-    c.WriteLine("void TMain::KwDrawBackGround(TCanvas& Canvas) {");
+    c.WriteLine("bool TMain::WMEraseBkgnd(TCanvas& Canvas) {");
+    c.WriteLine("\tif (!MODAL_FORMS) return TKwBaseForm::WMEraseBkgnd(Canvas);");
+    c.WriteLine("\tKwDrawBackGround(Canvas, ClientWidth(), ClientHeight());");
+    c.WriteLine("\treturn true;");
+    c.WriteLine("}");
+    c.WriteEmptyLine();
+    c.WriteLine("void TMain::KwDrawBackGround(TCanvas& Canvas, int Width, int Height) {");
     c.WriteLine("\tconst int w = FBitmap->Width(), h = FBitmap->Height();");
-    c.WriteLine("\tif (w <= 0 || h <= 0) {");
-    c.WriteLine("\t\tCanvas.SetBrushColor(Color());");
-    c.WriteLine("\t\tCanvas.FillRect(ClientRect());");
-    c.WriteLine("\t\treturn;");
-    c.WriteLine("\t}");
-    c.WriteLine("\tfor (int y = 0; y < ClientHeight(); y += h)");
-    c.WriteLine("\t\tfor (int x = 0; x < ClientWidth(); x += w) Canvas.Draw(x, y, *FBitmap);");
+    c.WriteLine("\tif (w <= 0 || h <= 0) return;");
+    c.WriteLine("\tfor (int y = 0; y < Height; y += h)");
+    c.WriteLine("\t\tfor (int x = 0; x < Width; x += w) Canvas.Draw(x, y, *FBitmap);");
     c.WriteLine("}");
   } else {
-    // The picture 30 pixels from the right and 60 from the bottom edge.
-    c.WriteLine("bool TMain::WMEraseBkgnd(TCanvas& Canvas) {");
+    // The picture 30 pixels from the right and 60 from the bottom edge of
+    // the area holding the children, on the form's colour.
+    c.WriteLine("bool TMain::PaintMDIClient(TCanvas& Canvas) {");
+    c.WriteLine("\tif (!FBackGround || FBackGround->Empty()) return false;");
+    c.WriteLine("\tconst TRect r = MDIClientRect();");
     c.WriteLine("\tCanvas.SetBrushColor(Color());");
-    c.WriteLine("\tCanvas.FillRect(ClientRect());");
-    c.WriteLine("\tDrawBackground(Canvas);");
-    c.WriteLine("\treturn true;");
-    c.WriteLine("}");
-    c.WriteEmptyLine();
-    c.WriteLine("void TMain::DrawBackground(TCanvas& Canvas) {");
-    c.WriteLine("\tif (!FBackGround || FBackGround->Empty()) return;");
-    c.WriteLine("\tCanvas.Draw(ClientWidth() - 30 - FBackGround->Width(), ClientHeight() - 60 - FBackGround->Height(),");
+    c.WriteLine("\tCanvas.FillRect(TRect{0, 0, r.Width(), r.Height()});");
+    c.WriteLine("\tCanvas.Draw(r.Width() - 30 - FBackGround->Width(), r.Height() - 60 - FBackGround->Height(),");
     c.WriteLine("\t            *FBackGround);");
+    c.WriteLine("\treturn true;");
     c.WriteLine("}");
     c.WriteEmptyLine();
     c.WriteLine("void TMain::SetBackGround(std::unique_ptr<TGraphic> Value) {");

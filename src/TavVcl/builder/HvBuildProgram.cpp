@@ -29,13 +29,14 @@ namespace {
 
 // The run time's start and the dictionary's launch, as the main block
 // calls them.
-const char* const kRtInitialize = "InitializeRtProcs();";
-const char* const kLaunchDico = "";
+const char* const kRtInitialize = "RtInitialize(std::vector<std::string>(argv + 1, argv + argc));";
+const char* const kLaunchDico = "LaunchDico();";
 
 // The units the program's main names beyond its fixed list.
 const char* const kProgramUses =
     "Forms, SysUtils, Dialogs, UMain_ENU, KwLogin2, KwSplash, KwExcel, KwTools, KwSckt, KwXPress, KwRtProcs, "
-    "KwCtrls, KwSession, HvLogger, KwRtNames, KwRtMenus, KwRtProgram, KwSystem, KwParams, Desktop, <filesystem>";
+    "KwCtrls, KwSession, HvLogger, KwRtNames, KwRtMenus, KwRtProgram, KwMainHook, KwSystem, KwParams, Desktop, "
+    "<filesystem>";
 
 bool IsRegistered(const TKwDicoObject& Obj) {
   const std::string id = UpperCase(Obj.Key());

@@ -313,6 +313,33 @@ void TForm::SetBorderIcons(TBorderIcons value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
+namespace {
+
+// The area of a frame that holds its children: filled with the work-space
+// colour, then painted by the frame when it paints it.
+class TMDIClientWidget : public QWidget {
+ public:
+  TMDIClientWidget(TForm* Frame, QWidget* Parent) : QWidget(Parent), FFrame(Frame) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    TCanvasPainter cp{&p};
+    TCanvas canvas;
+    canvas.BindPainter(&cp);
+    try {
+      FFrame->PaintMDIClient(canvas);
+    } catch (...) {
+      // No exception crosses the event loop; the area keeps its colour.
+    }
+  }
+
+ private:
+  TForm* FFrame;
+};
+
+}  // namespace
+
 void TForm::CreateWnd() {
   // A form made before the Qt application had no frame to take in.
   if (!FFrameMeasured && HasWindowFrame() && FWindowFrame != WindowSystemFrame(IsToolFrame(FBorderStyle))) {
@@ -323,7 +350,7 @@ void TForm::CreateWnd() {
   TCustomControl::CreateWnd();
   QWidget* w = WidgetOf(this);
   if (FFormStyle == fsMDIForm) {
-    auto* area = new QWidget(w);
+    auto* area = new TMDIClientWidget(this, w);
     area->setObjectName("mdiclient");
     area->setAutoFillBackground(true);
     QPalette pal = area->palette();

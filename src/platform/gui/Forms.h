@@ -222,6 +222,9 @@ public:
   void Cascade();
   // The area holding the children, in the frame's client co-ordinates.
   TRect MDIClientRect() const { return FMDIRect; }
+  // Paints that area (canvas origin at its top-left corner) before the
+  // children; false leaves it in the work-space colour.
+  virtual bool PaintMDIClient(TCanvas& Canvas) { return false; }
   // For a child: the frame holding it (nullptr when it is a window of its own).
   TForm* MDIFrame() const { return FMDIFrame; }
   // Brings a child to the front as the active one.

@@ -133,9 +133,14 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   Add(dcTable, "TBLe2e", {"", "", "E2E_", "", EncodeColumns({&id, &code}), "", "", "", ""});
   Add(dcEnum, "ENUe2e", {"", "\x02" "A\x02" "Premier\x01\x02" "B\x02" "Second"});
   TBitmap picture(16, 16);
-  picture.Canvas().SetBrushColor(clRed);
+  picture.Canvas().SetBrushColor(TColor(0xE8E0D8));
   picture.Canvas().FillRect(TRect{0, 0, 16, 16});
-  Add(dcImage, "IMGe2e", {"", ImgToText(picture), "", "16", "16", "", "", "", ""});
+  picture.Canvas().SetBrushColor(TColor(0xC09060));
+  picture.Canvas().FillRect(TRect{6, 6, 10, 10});
+  TKwDicoObject* image = Add(dcImage, "IMGe2e", {"", ImgToText(picture), "", "16", "16", "", "", "", ""});
+  // The main form tiles the image over its client area.
+  application->SetString(9, image->Key());
+  ASSERT_EQ(application->Write(), 0);
   Add(dcAction, "ACTe2e", {"", "IMGe2e", "Ouvrir", "{\r\n\tOpenForm(\"FRMe2e\", \"\");\r\n}", "", "X", "X"});
   Add(dcMenu, "MNUe2e", {"", "Fichier~\r\n\tOuvrir~ACTe2e"});
   AddForm();
@@ -157,6 +162,7 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
         "\tstd::cout << \"FORM \" << (FRMe2e ? FRMe2e->Caption() : std::string(\"none\")) << std::endl;",
         "\tif (FRMe2e && FRMe2e->BTNpost->OnClick) FRMe2e->BTNpost->OnClick(FRMe2e->BTNpost);",
         "\tif (FRMe2e && !PAR_S[\"Shot\"].empty()) RenderToPng(FRMe2e, PAR_S[\"Shot\"]);",
+        "\tif (!PAR_S[\"MainShot\"].empty()) RenderToPng(Sender, PAR_S[\"MainShot\"]);",
         "\tstd::cout << \"LIB \" << LibCall(\"Hello\", \"e2e\", true) << std::endl;",
         "\tApplication->Terminate();", "}"});
   Store(main);
@@ -200,7 +206,7 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
             "[TavClient]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(Server->BoundPort()) + "\r\n");
   const std::string command = "timeout 60 " + out + "Demo '/I:" + FDir.File("TavClient.ini") +
                               "' /User:jdupont '/PasswordFile:" + password + "' /Project:" + Project + " '/Shot:" +
-                              FDir.File("form.png") + "' 2>&1";
+                              FDir.File("form.png") + "' '/MainShot:" + FDir.File("main.png") + "' 2>&1";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string got;
@@ -215,8 +221,19 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   EXPECT_EQ(One("SELECT E2E_CODE FROM TBLe2e"), "posté par le bouton");
   // The form as the program showed it.
   EXPECT_TRUE(FileExists(FDir.File("form.png")));
-  if (const char* keep = std::getenv("TAV_KEEP_PROGRAM_FORM"))
-    fs::copy_file(FDir.File("form.png"), keep, fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("TAV_KEEP_PROGRAM_FORMS")) {
+    fs::copy_file(FDir.File("form.png"), std::string(keep) + "/generated-program-form.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(FDir.File("main.png"), std::string(keep) + "/generated-program-main.png",
+                  fs::copy_options::overwrite_existing);
+  }
+  TBitmap shot;
+  ASSERT_NO_THROW(shot.LoadFromFile(FDir.File("main.png")));
+  // The tiles' centres cover the client area.
+  int centres = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) centres += shot.Canvas().Pixel(x, y) == TColor(0xC09060);
+  EXPECT_GT(centres, 16 * (shot.Width() / 16 - 2) * (shot.Height() / 16 - 4));
 }
 
 }  // namespace
