@@ -99,9 +99,11 @@ protected:
     for (const std::string& name : Names) Unregister(name);
     Names.clear();
   }
-  // The recording form answers to Form's name from now on.
+  // The recording form answers to Form's name from now on, before a screen
+  // of the library that has that name.
   void Register(const std::string& Form) {
-    KwFrmManager->FormClasses.emplace_back("T" + Form, &TRecordingForm::StaticClass());
+    auto& classes = KwFrmManager->FormClasses;
+    classes.emplace(classes.begin(), "T" + Form, &TRecordingForm::StaticClass());
     Names.push_back(Form);
   }
   static void Unregister(const std::string& Form) {
