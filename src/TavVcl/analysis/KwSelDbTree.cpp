@@ -1,6 +1,9 @@
 // The relation tree dialog of the selector: the controls, the tree view
 // filled from the model's nodes, the field lists and the move buttons.
 #include "TavVcl/analysis/KwSelDb.h"
+
+#include <utility>
+
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -338,17 +341,14 @@ bool TFSelDb::ShowProperties() {
     CbObjReadOnly->SetChecked(false);
   }
   PropsDialog = CreateDlg("Propriétés de " + Trim(t.Text), PanProps, bsDialog, {});
-  bool ok = false;
-  try {
-    ok = PropsDialog->ShowModal() == mrOk;
-  } catch (...) {
-    FreeDlg(PropsDialog);
-    PropsDialog = nullptr;
-    throw;
+  struct TFreeDialog {
+    TForm*& Dialog;
+    ~TFreeDialog() { FreeDlg(std::exchange(Dialog, nullptr)); }
+  };
+  {
+    TFreeDialog freeDialog{PropsDialog};
+    if (PropsDialog->ShowModal() != mrOk) return false;
   }
-  FreeDlg(PropsDialog);
-  PropsDialog = nullptr;
-  if (!ok) return false;
   // KwButton4Click renamed the item; the host's component follows.
   LbTables->Items()->Put(i, t.Text);
   if (t.Table) {

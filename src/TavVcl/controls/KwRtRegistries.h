@@ -207,7 +207,7 @@ bool MainFormActiveInside();
 // Td(caption, Context); a position indicator is skipped, and the children
 // of a tab sheet captioned "DEBUG" (any case) stay as they are.
 void TranslateTree(TControl* Control, const std::string& Context);
-// Translates the column captions of a browse (set by the browse's unit;
+// Translates the column captions of a browse (set by the session's start;
 // called for every child, it does nothing for other controls).
 extern std::function<void(TControl* Browse, const std::string& Context)> TranslateColumnsHook;
 // Reads "VclVer", rebuilds the shared pop-up menus, applies the level's

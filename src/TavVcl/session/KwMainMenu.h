@@ -111,7 +111,7 @@ extern TControl* TopBarNavigator;            // the navigator placed in the top 
 extern TControl* TopBarPosition;             // the position indicator placed there
 extern bool FormHintsShown;                  // the hint switch of ChangeFormHint
 // Makes the top-bar navigator of a form that has a main table but none of
-// its own (set by the navigator's unit); nullptr leaves the form without.
+// its own (set by the session's start); nullptr leaves the form without.
 extern std::function<TControl*(TKwBaseForm* Form, TKwTable* Table)> TopBarNavigatorFactory;
 
 // Makes the interface styles the answer of the form opener's announcements,

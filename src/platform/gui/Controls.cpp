@@ -197,12 +197,15 @@ TControl* HoverAt(TPoint screen) {
   return c ? c : w;
 }
 
+// Pixels the mouse moves before a drag that is not immediate starts.
+constexpr int kDragThreshold = 5;
+
 // The drag under way: its source, where the button went down, the
 // threshold, and the control that accepted it last.
 struct TDragState {
   TControl* Source = nullptr;
   TPoint Start{};
-  int Threshold = 5;
+  int Threshold = kDragThreshold;
   bool Active = false;
   TControl* Target = nullptr;
   TPoint TargetPos{};
@@ -709,7 +712,7 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   gDrag = {};
   gDrag.Source = this;
   gDrag.Start = gCursorPos;
-  gDrag.Threshold = Threshold < 0 ? 5 : Threshold;
+  gDrag.Threshold = Threshold < 0 ? kDragThreshold : Threshold;
   if (Immediate) {
     StartDrag();
     DragOverAt(gCursorPos);
