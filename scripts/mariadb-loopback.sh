@@ -7,25 +7,34 @@ cmd="$1"; dir="$2"
 case "$cmd" in
   start)
     mkdir -p "$dir"
-    port=""
-    for _ in $(seq 1 50); do
-      p=$((20000 + RANDOM % 40000))
-      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-    done
-    [ -n "$port" ] || { echo "mariadb-loopback: no free port" >&2; exit 1; }
     mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
       --skip-test-db --user=root >"$dir/install.log" 2>&1
-    mariadbd --no-defaults --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
-      --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-      --innodb-buffer-pool-size=64M --max-connections=2000 --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
-    echo $! >"$dir/server.shell-pid"
-    for _ in $(seq 1 300); do
-      if mariadb-admin --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot ping >/dev/null 2>&1; then
-        echo "PORT=$port"
-        exit 0
-      fi
-      sleep 0.1
+    # A port found free can be taken by another process before the server
+    # binds it: then the server stops at once and another port is tried.
+    for _ in $(seq 1 5); do
+      port=""
+      for _ in $(seq 1 50); do
+        p=$((20000 + RANDOM % 40000))
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+      done
+      [ -n "$port" ] || { echo "mariadb-loopback: no free port" >&2; exit 1; }
+      : >"$dir/error.log"
+      mariadbd --no-defaults --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
+        --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+        --innodb-buffer-pool-size=64M --max-connections=2000 --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
+      pid=$!
+      echo "$pid" >"$dir/server.shell-pid"
+      for _ in $(seq 1 300); do
+        if mariadb-admin --no-defaults --protocol=TCP -h127.0.0.1 -P"$port" -uroot ping >/dev/null 2>&1; then
+          echo "PORT=$port"
+          exit 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill -0 "$pid" 2>/dev/null && break
+      grep -q "Address already in use" "$dir/error.log" || break
     done
     echo "mariadb-loopback: server did not answer; last lines of its log:" >&2
     tail -n 20 "$dir/error.log" >&2 || true
