@@ -105,7 +105,9 @@ TFRMsetturbo::~TFRMsetturbo() {
 
 void TFRMsetturbo::FRMsetturboDataInit(TObject*) {
   TBLparam->SetWhereClause(SqlFormat("PAR_USERNAME=%s", {PAR_S["USER_ID"]}, SessionEngine).Str());
-  Users = PendingUsers;
+  // The users table of OpenTurboEditor, or the one named by "TTcol" when it
+  // is a table the program holds.
+  Users = PendingUsers ? PendingUsers : ParamTable("TTcol");
   Slots = TTurboSlots();
   for (int i = 1; i <= kTurboSlotCount; ++i) {
     auto* panel = new TKwPanel(this);

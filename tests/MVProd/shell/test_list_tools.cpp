@@ -47,8 +47,16 @@ class ListTools : public mvtest::ProjectSessionBoxesTest {
     }
     return codes;
   }
-  TKwTable List{nullptr};
-  TKwGrid Grid{nullptr};
+  void TearDown() override {
+    ListTable.reset();
+    GridControl.reset();
+    mvtest::ProjectSessionBoxesTest::TearDown();
+  }
+  // Freed before the session.
+  std::unique_ptr<TKwTable> ListTable = std::make_unique<TKwTable>(nullptr);
+  std::unique_ptr<TKwGrid> GridControl = std::make_unique<TKwGrid>(nullptr);
+  TKwTable& List = *ListTable;
+  TKwGrid& Grid = *GridControl;
 };
 
 TEST_F(ListTools, QuickSearchMatchesTheTextOnlyAndPlusMeansAnd) {

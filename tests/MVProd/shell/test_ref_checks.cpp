@@ -10,6 +10,7 @@
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
+#include "ShellDico.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwSession.h"
@@ -62,13 +63,7 @@ class RefChecks : public mvtest::ProjectSessionBoxesTest {
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
   void UseProjectDico() {
-    LaunchDicoHook = [this] {
-      auto dico = std::make_unique<TKwClientDico>();
-      dico->SetSocket(Connect());
-      EXPECT_EQ(TransparentLoginProject(dico->Socket(), "jdupont", "pw", "Project", Project), 0);
-      EXPECT_EQ(dico->Load(), 0);
-      return dico;
-    };
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
   }
   static std::string Ids(TSqlFragment Sql) { return QueryList(Sql, {}); }
 };
