@@ -260,15 +260,18 @@ std::string ChooseImportExportFile(const std::string& Kind) {
 std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCode, uint8_t Engine) {
   const TKwDbEngine engine = static_cast<TKwDbEngine>(Engine);
   SqlIdent(Table);  // a table name, nothing else
+  // The column types of the dictionary's kinds: SQL Server's NVARCHAR,
+  // FLOAT and INT are MySQL's CHAR, DOUBLE and INT.
+  const bool server = engine == deSqlServer;
   TSqlText type;
   if (TypeCode == "C")
-    type = " AND DATA_TYPE LIKE '%varchar%'";
+    type = server ? TSqlText(" AND DATA_TYPE LIKE '%varchar%'") : TSqlText(" AND DATA_TYPE LIKE '%char%'");
   else if (TypeCode == "N")
-    type = " AND DATA_TYPE IN ('float','int')";
+    type = server ? TSqlText(" AND DATA_TYPE IN ('float','int')") : TSqlText(" AND DATA_TYPE IN ('double','int')");
   else if (TypeCode == "D")
-    type = " AND DATA_TYPE IN ('datetime','nvarchar')";
+    type = server ? TSqlText(" AND DATA_TYPE IN ('datetime','nvarchar')") : TSqlText(" AND DATA_TYPE IN ('datetime','char')");
   else if (TypeCode == "L")
-    type = " AND DATA_TYPE IN ('char','nvarchar')";
+    type = server ? TSqlText(" AND DATA_TYPE IN ('char','nvarchar')") : TSqlText(" AND DATA_TYPE IN ('char')");
   if (engine == deSqlServer)
     return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
                      "RTRIM(CAST(NUMERIC_PRECISION as CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as "
@@ -276,11 +279,13 @@ std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCod
                      "= %s %s AND ISNULL(DOMAIN_NAME,'')<>'ID' ORDER BY ORDINAL_POSITION",
                      {Table, type}, engine)
         .Str();
-  // MySQL has no domains; the columns of the session's database.
+  // MySQL has no domains: the key column is the auto-increment one. The
+  // columns of the session's database, whose table names may be stored in
+  // lower case.
   return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
                    "CONCAT(RTRIM(CAST(NUMERIC_PRECISION AS CHAR)),',',LTRIM(CAST(NUMERIC_SCALE AS CHAR))) END, "
                    "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
-                   "AND TABLE_NAME = %s %s ORDER BY ORDINAL_POSITION",
+                   "AND LOWER(TABLE_NAME) = LOWER(%s) %s AND EXTRA NOT LIKE '%%auto_increment%%' ORDER BY ORDINAL_POSITION",
                    {Table, type}, engine)
       .Str();
 }

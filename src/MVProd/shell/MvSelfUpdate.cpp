@@ -62,31 +62,37 @@ const char kForm[] = R"(object FRMlauncher: TFRMlauncher
     object LAB1: TKwLabel
       Left = 100
       Top = 12
+      Width = 196
       Caption = 'Nouvelle version détectée :'
     end
     object LAB2: TKwLabel
       Left = 100
       Top = 32
+      Width = 196
       Caption = 'V 12.5'
     end
     object LAB3: TKwLabel
       Left = 100
       Top = 60
+      Width = 196
       Caption = 'Installation en cours,'
     end
     object LAB5: TKwLabel
       Left = 100
       Top = 78
+      Width = 196
       Caption = 'veuillez patienter...'
     end
     object LAB4: TKwLabel
       Left = 100
       Top = 106
+      Width = 196
       Caption = 'Fichier 1 / 1'
     end
     object LAB6: TKwLabel
       Left = 100
       Top = 124
+      Width = 196
       Caption = 'Fichier xxx.ext'
     end
     object PANpb: TKwPanel
@@ -258,9 +264,11 @@ bool CheckClientUpdate(const TClientUpdateEnv& Env) {
                                                  {logNumber, newVersion, versionText}));
   // Only files whose content the server announced are taken.
   for (const std::string& f : files)
-    if (!updater.Announced(f.substr(0, f.find('|'))))
+    if (!updater.Announced(f.substr(0, f.find('|')))) {
+      UpdateMutex.reset();
       throw EClientUpdater(Format("TClientUpdater.DownloadFile: download %0:s failed with error %1:d",
                                   {f.substr(0, f.find('|')), int(KW_UPDATE_BADCONTENT)}));
+    }
 
   std::string temp = program + "/" + kUpdateFolder;
   std::error_code ec;
@@ -273,6 +281,7 @@ bool CheckClientUpdate(const TClientUpdateEnv& Env) {
     fs::remove_all(temp, ec);  // what an earlier attempt left would be installed too
     fs::create_directories(temp, ec);
     std::unique_ptr<TFRMlauncher> window(static_cast<TFRMlauncher*>(CreateForm("TFRMlauncher", nullptr)));
+    window->DoOriginalCreate();
     Screen->SetCursor(crHourGlass);
     auto counter = [&](const std::string& Text) {
       window->LAB4->SetCaption(Text);
@@ -327,7 +336,18 @@ bool CheckClientUpdate(const TClientUpdateEnv& Env) {
     }
   } catch (...) {
     fs::remove_all(temp, ec);  // nothing half downloaded stays behind
+    UpdateMutex.reset();       // no update is being installed any more
     throw;
   }
   return true;
+}
+
+bool UpdateClientAfterLogin() {
+  try {
+    return CheckClientUpdate();
+  } catch (const std::exception& e) {
+    Logger()->Error("Initialization", e.what());
+    MsgError(Format("Mise à jour impossible : %s", {std::string(e.what())}));
+    return false;
+  }
 }

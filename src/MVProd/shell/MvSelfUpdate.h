@@ -80,6 +80,10 @@ int ReadRunVersion(const std::string& IniPath, const std::string& ExePath);
 // of the program folder is replaced then.
 bool CheckClientUpdate();
 bool CheckClientUpdate(const TClientUpdateEnv& Env);
+// The program block's call: CheckClientUpdate, with an error of the
+// exchange or of a download logged and shown; the start then goes on with
+// the present version.
+bool UpdateClientAfterLogin();
 // Releases the update's lock, which otherwise lasts as long as the process.
 void ReleaseClientUpdateLock();
 

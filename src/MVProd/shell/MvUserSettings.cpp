@@ -1,7 +1,6 @@
 #include "MVProd/shell/MvUserSettings.h"
 
 #include "MVProd/shell/MvDialogs.h"
-#include "MVProd/shell/MvPostLogin.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/analysis/KwFilterManager.h"
 #include "TavVcl/controls/KwMenus.h"
@@ -37,11 +36,6 @@ int ReadInt(const std::string& Text, int Default) {
   int v = 0;
   return TryStrToInt(Trim(Text), v) ? v : Default;
 }
-
-const bool kLayoutStep = [] {
-  if (TMvPostLoginStep* step = PostLoginStep("GridLayouts")) step->Run = [](TForm*) { LoadGridLayouts(); };
-  return true;
-}();
 
 }  // namespace
 
@@ -224,6 +218,7 @@ bool UserFilter(TObject* Control, TKwTable* Table, const std::string& FormName, 
       const TPoint tl = c->ClientToScreen({0, 0});
       const TPopupPlace p = FilterWindowPlace(tl.X, tl.Y, tl.X + c->Width(), tl.Y + c->Height(), window->Width(),
                                               window->Height(), Screen->Width(), Screen->Height());
+      window->SetPosition(poDesigned);  // placed here, not centred by the opener
       window->SetBounds(p.Left, p.Top, window->Width(), window->Height());
     }
     window->ShowModal();

@@ -20,7 +20,7 @@ class TStringList;
 // LoadGridLayouts.
 TStringList& GridLayouts();
 // Fills GridLayouts afresh from the user's (USER_COLID) GRID rows, the five
-// values joined. Run by the post-login step "GridLayouts".
+// values joined: the work of the post-login step "GridLayouts".
 void LoadGridLayouts();
 
 // A layout is stored in five values of this many characters.

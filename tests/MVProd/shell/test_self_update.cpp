@@ -183,14 +183,15 @@ TEST_F(SelfUpdate, PathsOutOfTheFolderWrongContentsAndUnannouncedFilesReplaceNot
     SCOPED_TRACE(path);
     offer({"MVProd", path}, true);
     EXPECT_THROW(CheckClientUpdate(Env), EClientUpdater);
-    ReleaseClientUpdateLock();
+    // No update is in progress: the next start is not refused.
+    EXPECT_FALSE(TNamedMutex::Exists(kClientUpdateMutex));
     ExpectNothingReplaced();
     EXPECT_FALSE(fs::exists(Folder.parent_path() / "evil"));
   }
   // Files the server announces no content for.
   offer({"MVProd"}, false);
   EXPECT_THROW(CheckClientUpdate(Env), EClientUpdater);
-  ReleaseClientUpdateLock();
+  EXPECT_FALSE(TNamedMutex::Exists(kClientUpdateMutex));
   ExpectNothingReplaced();
 
   // The real list, then bytes other than announced, with a sound transfer.
@@ -209,6 +210,7 @@ TEST_F(SelfUpdate, PathsOutOfTheFolderWrongContentsAndUnannouncedFilesReplaceNot
   } catch (const EClientUpdater& e) {
     EXPECT_NE(e.Message().find(std::to_string(KW_UPDATE_BADCONTENT)), std::string::npos) << e.Message();
   }
+  EXPECT_FALSE(TNamedMutex::Exists(kClientUpdateMutex));
   ExpectNothingReplaced();
 }
 

@@ -10,7 +10,6 @@
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvDialogs.h"
-#include "MVProd/shell/MvPostLogin.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/analysis/KwFilterManager.h"
@@ -129,13 +128,12 @@ TEST_F(UserSettings, GridLayoutsSaveInFivePiecesAndComeBackAtTheNextLogin) {
   EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM TBLcolparam", {}), 0);
 }
 
-TEST_F(UserSettings, TheLoginStepReadsOnlyTheUsersGridRowsAndLoadSkipsWhatIsNoDefinition) {
+TEST_F(UserSettings, LoginReadsOnlyTheUsersGridRowsAndLoadSkipsWhatIsNoDefinition) {
   Exec("INSERT INTO TBLcolparam (COP_ID, COP_USER, COP_TYPE, COP_KEY, COP_VAL1, COP_VAL2) VALUES "
        "(5, '7', 'GRID', 'FRMa~GRDlist', '#7~0~A~4', '0~ART_A~~~~'), (6, '7', 'GRID', 'FRMb~GRDlist', 'A~40~ART_A', ''), "
        "(8, '8', 'GRID', 'FRMc~GRDlist', '#7~0', ''), (9, '7', 'SIZE', 'TFRMa', '1', '2')");
-  TMvPostLoginStep* step = PostLoginStep("GridLayouts");
-  ASSERT_TRUE(step && step->Run);
-  step->Run(nullptr);
+  GridLayouts().SetValue("FRMold~GRDlist", "1~#7~0");  // of an earlier login
+  LoadGridLayouts();
   EXPECT_EQ(GridLayouts().Count(), 2);
   EXPECT_EQ(GridLayouts().Values("FRMa~GRDlist"), "5~#7~0~A~40~ART_A~~~~");
   TKwGrid* a = Grid("FRMa");
