@@ -363,6 +363,31 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   target.Cancel();
 }
 
+TEST_F(Dialogs, AskValueWritesTheEnteredTextOnlyWhenConfirmed) {
+  TKwTable table(nullptr);
+  ASSERT_EQ(table.OpenQuery("SELECT * FROM TBLarticle WHERE ART_ID=1"), 0);
+  ASSERT_TRUE(table.Edit());
+  std::string asked;
+  bool confirm = true;
+  TDialogHooks hooks = DialogHooks();
+  hooks.InputQuery = [&](const std::string& Caption, const std::string& Prompt, std::string& Value, bool) {
+    asked = Caption + "|" + Prompt + "|" + Value;
+    Value = "Vis inox";
+    return confirm;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  MsgEnableUI();
+  AskValue("Article", "Désignation", table.Field("ART_DESI1"));
+  EXPECT_EQ(asked, "Article|Désignation|Vis");
+  EXPECT_EQ(table.Field("ART_DESI1")->GetAsString(), "Vis inox");
+  confirm = false;
+  AskValue("Article", "Désignation", table.Field("ART_DESI1"));
+  EXPECT_EQ(table.Field("ART_DESI1")->GetAsString(), "Vis inox");
+  MsgDisableUI();
+  SetDialogHooks(saved);
+  table.Cancel();
+}
+
 TEST_F(Dialogs, RecordFormSeeksAndGivesBackItsFields) {
   TStringList seeks, fields;
   seeks.Add("TBLarticle.ART_CODE='B2'");
