@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -96,8 +97,14 @@ TEST_F(ShellMigration, V13DatabaseGoesThroughV14AndV15ThenASecondRunChangesNothi
   tavtest::TempDir dir;
   const std::string trace = dir.File("trace.txt");
   PAR_S.PutItem("TAVRIX_UPDATE_TRACE", trace);
+  // The self-update's entry, under the running program's full path.
+  const std::string savedIni = TAVCLIENT_INI;
+  TAVCLIENT_INI = dir.File("tavclient.ini");
+  std::ofstream(TAVCLIENT_INI) << "[RunVersion]\n" << RunVersionKey() << "=15003400\n";
 
   RunVersionUpdate();
+  TAVCLIENT_INI = savedIni;
+  EXPECT_EQ(PAR_S["NUMVERSION"], "15003400");
   EXPECT_EQ(Version(), "15003400");
   EXPECT_EQ(DbTblVersion, 15003400);
   EXPECT_EQ(Boxes, (std::vector<std::string>{"Mise à jour terminée"}));
