@@ -188,17 +188,22 @@ TEST_F(ShellMigration, StartInsideV14RunsOnlyTheLaterSubSteps) {
 TEST_F(ShellMigration, AFailingSubStepOrAnUnreadableVersionKeepsTheVersion) {
   AtVersion(14999999);
   Exec("INSERT INTO TBLmodchif (MDC_CODE, MDC_ETAT) VALUES ('M1', 0)");
-  Exec("DROP TABLE TBLliggamme");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SOC_ID) VALUES (7, 'OF0001', 0)");
+  // 15000033 updates the lines, then the nomenclatures, which are gone.
+  Exec("DROP TABLE TBLtetnomenc");
   try {
     RunVersionUpdate();
     ADD_FAILURE() << "no error";
   } catch (const EMvMigrationError& e) {
-    EXPECT_EQ(e.Threshold, 15000017);
-    EXPECT_NE(e.Message().find("15000017"), std::string::npos) << e.Message();
+    EXPECT_EQ(e.Threshold, 15000033);
+    EXPECT_NE(e.Message().find("15000033"), std::string::npos) << e.Message();
   }
   EXPECT_EQ(Version(), "14999999");
-  // The sub-steps before it stay done; they run again harmlessly.
+  // The sub-steps before it stay done (they run again harmlessly); its own
+  // statements went back with it.
   EXPECT_EQ(Sel("SELECT MDC_ETAT FROM TBLmodchif"), (tavtest::Rows{{"1"}}));
+  EXPECT_EQ(Sel("SELECT CDL_SOC_ID FROM TBLligcomde"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLparsoc WHERE PSO_CODE='CBN_SOUCHPRA'"), (tavtest::Rows{{"0"}}));
 
   Exec("UPDATE TBLmodchif SET MDC_ETAT=0");
   Exec("DROP TABLE TBLtavrix");
