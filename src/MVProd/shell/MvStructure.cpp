@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/UFRMupdate.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwSystem.h"
@@ -28,6 +29,7 @@
 #include "platform/rtl/SysUtils.h"
 
 std::string LastStructureReportFile;
+std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
 
 namespace {
 
@@ -359,6 +361,12 @@ void BuildTableDdl() {
   for (const std::string& l : report.Lines) file.Add(l);
   LastStructureReportFile = TempFileName("", "I_", ".txt");
   file.SaveToFile(LastStructureReportFile);
+  if (report.Statements.empty()) return;
+  if (PAR_B["DEBUG"] && ShowMemoTextHook) {
+    std::string text;
+    for (const TSqlText& s : report.Statements) text += s.Str() + ";\r\n";
+    ShowMemoTextHook(text, "Query checktable");
+  }
   // One statement a request: a refusal shows the statement it concerns.
   for (const TSqlText& s : report.Statements) QueryExec(s);
 }

@@ -8,6 +8,7 @@
 // (a shorter text, a narrower number) is reported and not applied.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ TMvStructureReport CompareTableStructures(TKwDictionary& Dico, TMvSchemaSource& 
 // naming it, after the file was written.
 void BuildTableDdl();
 extern std::string LastStructureReportFile;
+// Shows a text in a memo dialog under a caption (the dialogs' ShowMemoText,
+// set by the unit that has it); with the Boolean parameter DEBUG on,
+// BuildTableDdl shows its statements there ("Query checktable") first.
+extern std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
 
 // After login: opens the hidden progress window FRMupdate, and only when
 // the program is newer than the database (LocalVersion > DbTblVersion)

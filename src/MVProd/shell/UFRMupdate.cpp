@@ -65,9 +65,11 @@ void TFRMupdate::FRMupdateCreate(TObject*) {
 }
 
 TFRMupdate* OpenUpdateWindow() {
-  if (!Open) Open = dynamic_cast<TFRMupdate*>(OpenForm("FRMupdate", "Modal=true;Visible=False"));
-  if (Open)
-    Open->OnDestroy = [](TObject*) { Open = nullptr; };
+  if (Open) return Open;
+  Open = dynamic_cast<TFRMupdate*>(OpenForm("FRMupdate", "Modal=true;Visible=False"));
+  if (!Open) return nullptr;
+  Open->OnDestroy = [](TObject*) { Open = nullptr; };
+  if (Application && Application->MainForm()) Open->SetPosition(poMainFormCenter);
   return Open;
 }
 
