@@ -185,6 +185,33 @@ TEST_F(ShellMigration, StartInsideV14RunsOnlyTheLaterSubSteps) {
   EXPECT_EQ(Sel("SELECT LOT_TYPE FROM TBLlot ORDER BY LOT_ID"), (tavtest::Rows{{"1"}, {"1"}}));
 }
 
+TEST_F(ShellMigration, WithThePartnerLinkLotsAndCompanyComeFromThePartner) {
+  AtVersion(15000015);
+  Exec("CREATE TABLE ARTLOT (ATLID INT, artid INT, ATLNUMLOT CHAR(50))");
+  Exec("CREATE TABLE TIERS (TIRID INT, TIRCODE CHAR(20), TIRSOCIETE CHAR(40), TIRTYPE CHAR(1))");
+  Exec("INSERT INTO ARTLOT VALUES (1, 500, 'L-KNOWN')");
+  Exec("INSERT INTO TIERS VALUES (9, 'CLI', 'Client', 'C'), (77, 'MERV', 'Mervalto SA', 'S')");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_MARTID) VALUES (1, 'A1', 500)");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_ART_ID, LOT_NUM) VALUES (1, 1, 'L-KNOWN'), (2, 1, 'L-GONE')");
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI) VALUES (1, 'SIEGE', 'Siège')");
+  std::vector<std::string> calls;
+  MvLinkActive = true;
+  MigrationPartner.ImportArticles = [&](const std::string& Purge, const std::string& List) {
+    calls.push_back("articles " + Purge + "/" + List);
+  };
+  MigrationPartner.Call = [&](const std::string& Function, const std::string& Params) {
+    calls.push_back(Function + " " + Params);
+    return std::string();
+  };
+  PAR_S.PutItem("MV_VERSION", "12.5");
+  RunVersionUpdate();
+  MigrationPartner = {};
+  MvLinkActive = false;
+  EXPECT_EQ(Sel("SELECT LOT_NUM FROM TBLlot"), (tavtest::Rows{{"L-KNOWN"}}));
+  EXPECT_EQ(Sel("SELECT SOC_MSOCID, SOC_CODE, SOC_DESI FROM TBLsociete"), (tavtest::Rows{{"77", "MERV", "Mervalto SA"}}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"MV_Import Table=SOC~MvVer=12.5", "articles /T"}));
+}
+
 TEST_F(ShellMigration, AFailingSubStepOrAnUnreadableVersionKeepsTheVersion) {
   AtVersion(14999999);
   Exec("INSERT INTO TBLmodchif (MDC_CODE, MDC_ETAT) VALUES ('M1', 0)");
