@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"

@@ -42,8 +42,8 @@ std::vector<TSqlText> RecordUseQueries(std::string_view TableName, std::string_v
 // Raised when the links of a table cannot be known.
 TAV_DECLARE_EXCEPTION(ERecordCheck, ETavrixException)
 
-// Shows a diagnostic text with its caption (with "DEBUG" on); the session
-// start may put the memo dialog here.
+// Shows a diagnostic text under its caption (with "DEBUG" on): the memo
+// dialog (ShowMemoText); tests record it.
 extern std::function<void(const std::string& Caption, const std::string& Text)> ShowCheckTextHook;
 
 // True when no other table links to Table's current record, which may then

@@ -191,6 +191,14 @@ TEST_F(DocScreens, LinksPanelFollowsItsHostAndAddsAPickedDocument) {
   links->CheckAllReceived();
   links->Go(1);
   EXPECT_THROW(panel->LinkMenuClick(950), EAbort);  // montage.dwg has no content
+  // Enter opens the document only with OUVRIR_FIC on.
+  Word key = VK_RETURN;
+  EXPECT_THROW(panel->DBR1->OnKeyDown(panel->DBR1, key, TShiftState()), EAbort);
+  PAR_B.PutItem("OUVRIR_FIC", false);
+  key = VK_RETURN;
+  const size_t boxes = Boxes.size();
+  panel->DBR1->OnKeyDown(panel->DBR1, key, TShiftState());
+  EXPECT_EQ(Boxes.size(), boxes);
   EXPECT_THROW(AttachDocLinks(container, articles, "ART_ID", "A'R"), EConvertError);
   delete host;
 }

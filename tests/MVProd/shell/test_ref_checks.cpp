@@ -124,6 +124,18 @@ TEST_F(RefChecks, ProjectRecordsAreFoundUsedAndTheirLinksMoved) {
   ASSERT_EQ(articles.OpenQuery("SELECT ART_ID, ART_CODE FROM TBLarticle ORDER BY ART_ID"), 0);
   ASSERT_EQ(documents.OpenQuery("SELECT DOC_ID, DOC_NOM FROM TBLdocument ORDER BY DOC_ID"), 0);
   EXPECT_FALSE(CheckRecordUsed(articles, ""));  // through the family's FIC_ART_IDRUB
+  // With DEBUG on, the use found is shown with its query.
+  std::vector<std::string> shown;
+  auto saved = ShowCheckTextHook;
+  ShowCheckTextHook = [&](const std::string& Caption, const std::string& Text) { shown = {Caption, Text}; };
+  PAR_B.PutItem("DEBUG", true);
+  EXPECT_FALSE(CheckRecordUsed(articles, ""));
+  PAR_B.PutItem("DEBUG", false);
+  ShowCheckTextHook = saved;
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Donnée utilisée");
+  EXPECT_GT(Pos(" Valeur: 4 ", shown[1]), 0);
+  EXPECT_GT(Pos("Requête: SELECT ART_ID, ", shown[1]), 0);
   EXPECT_TRUE(CheckRecordUsed(articles, "TBLfamcompta"));
   articles.Go(2);
   EXPECT_TRUE(CheckRecordUsed(articles, ""));  // DCL_LIENID is no ART_ link
