@@ -113,6 +113,33 @@ bool IsNameChar(char C) {
   return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
 }
 
+// A value of the parameters as a literal: escaped for the literal it stands
+// in, else a number as it is and any other text quoted.
+std::string ValueLiteral(const std::string& Value, char Quote) {
+  if (Quote) return QuotedContents(Value, Quote, SessionEngine);
+  return IsNumeric(Trim(Value)) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
+}
+
+// The parameter macros of ChangePAR ("PAR_B[", "PAR_D[", "PAR_I[", "PAR_N["
+// exactly, "PAR_S[" in any case, a name, "]") in an SQL text, each value a
+// literal for where it stands; the client's texts quote with '"' as well.
+std::string ExpandParMacrosSql(const std::string& Text) {
+  auto find = [](const std::string& S, size_t At, size_t& Length) {
+    const std::string marker = S.substr(At, 6);
+    if (marker != "PAR_B[" && marker != "PAR_D[" && marker != "PAR_I[" && marker != "PAR_N[" &&
+        !SameText(marker, "PAR_S["))
+      return false;
+    const size_t close = S.find(']', At + 6);
+    if (close == std::string::npos) return false;
+    Length = close + 1 - At;
+    return true;
+  };
+  auto value = [](const std::string& Macro, char Quote) {
+    return ValueLiteral(PAR_S.GetItem(Macro.substr(6, Macro.size() - 7)), Quote);
+  };
+  return ReplaceInSql(Text, find, value);
+}
+
 // The report being prepared: its kind, variables and selection clause.
 struct TReportRun {
   std::string Name;
@@ -166,7 +193,7 @@ struct TReportRun {
       const std::vector<std::string> f = Fields(line);
       if (!SameText(f[0], "WHERE")) continue;
       if (f.size() < 2) return;
-      const TSqlText clause = ChangePARSql(TSqlText::Received(f[1]), SessionEngine);
+      const TSqlText clause = TSqlText::Trusted(ExpandParMacrosSql(f[1]));
       Where = (ParamTable ? ReplaceParFields(clause, *ParamTable) : clause).Str();
     }
   }
@@ -315,10 +342,7 @@ TSqlText ReportFilterWithValues(const std::string& Filter, TStrings& Params) {
       Length = key.size();
       return true;
     };
-    auto value = [&item](const std::string&, char Quote) {
-      if (Quote) return QuotedContents(item, Quote, SessionEngine);
-      return IsNumeric(Trim(item)) ? SqlNumberText(item).Str() : SqlLiteral(item, SessionEngine).Str();
-    };
+    auto value = [&item](const std::string&, char Quote) { return ValueLiteral(item, Quote); };
     filter = ReplaceInSql(filter, find, value);
   }
   return TSqlText::Received(filter);

@@ -79,9 +79,6 @@ const char kForm[] = R"(object FRMimp_f32: TFRMimp_f32
   end
   object PANgrid: TKwPanel
     Align = alClient
-    object DBR1: TKwGrid
-      Align = alClient
-    end
   end
 end
 )";
@@ -94,13 +91,24 @@ struct TRegistrar {
   }
 } Registrar;
 
+// The menu's list: a double click on a row launches it.
+class TPrintMenuGrid : public TKwGrid {
+public:
+  using TKwGrid::TKwGrid;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    const bool twice = DblClickFlag;
+    DblClickFlag = false;
+    TKwGrid::MouseUp(Button, Shift, X, Y);
+    if (twice && OnDblClick) OnDblClick(this);
+  }
+};
+
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TFRMimp_f32, TKwBaseForm, m) {
   m.Field("TBLparam", &TFRMimp_f32::TBLparam);
   m.Field("PANtop", &TFRMimp_f32::PANtop);
   m.Field("PANgrid", &TFRMimp_f32::PANgrid);
-  m.Field("DBR1", &TFRMimp_f32::DBR1);
   m.Field("PANbottom", &TFRMimp_f32::PANbottom);
   m.Field("BTNlancer", &TFRMimp_f32::BTNlancer);
   m.Field("BTNquitter", &TFRMimp_f32::BTNquitter);
@@ -126,6 +134,9 @@ void TFRMimp_f32::FRMimp_f32Create(TObject*) {
     TBLparam->Post();
   }
   Rows = PrintMenuRows(ParamString("FrmName"));
+  DBR1 = new TPrintMenuGrid(this);
+  DBR1->SetParent(PANgrid);
+  DBR1->SetAlign(alClient);
   DBR1->SetColDef("0~Editions~470~");
   DBR1->SetRowCount(static_cast<int>(Rows.size()) + 1);
   DBR1->OnGetData = [this](TObject*, int, int ARow, std::string& Value) {
@@ -139,9 +150,7 @@ void TFRMimp_f32::FRMimp_f32Create(TObject*) {
     Canvas.Brush().Style = bsClear;
     Canvas.Font().SetColor(clHighlightText);
   };
-  DBR1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
-    if (DBR1->DblClickFlag) BTNlancerClick(nullptr);
-  };
+  DBR1->OnDblClick = [this](TObject*) { BTNlancerClick(nullptr); };
   auto* language = new TKwDbLookup(this);
   language->SetParent(PANtop);
   language->SetBounds(70, 28, 160, 20);

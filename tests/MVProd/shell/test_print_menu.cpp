@@ -18,6 +18,7 @@
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -130,8 +131,10 @@ TEST_F(PrintMenu, MenuListsHeadingsAndReportsOfItsScreenAndLaunchesAReport) {
   f->DBR1->MoveCurrent(1);
   f->BTNlancerClick(nullptr);
   EXPECT_EQ(f->ModalResult(), mrNone);
-  f->DBR1->MoveCurrent(2);
-  f->BTNlancerClick(nullptr);
+  // A double click on a report does the same as "Lancer".
+  f->Show();
+  SimulateDblClick(f->DBR1, 40, f->DBR1->RowHeight * 2 + f->DBR1->RowHeight / 2);
+  EXPECT_EQ(f->DBR1->CurrentRow(), 2);
   EXPECT_EQ(f->ModalResult(), mrOk);
   EXPECT_EQ(CurrentReportName, "RPFclient");
   EXPECT_EQ(CurrentReportCaption, "     Fiche client");
@@ -163,14 +166,19 @@ TEST_F(PrintMenu, PackageReportGetsItsVariablesAndALiteralSelection) {
       "VAR;vSoc;x;;PAR_S[GP_SOCCODE]\r\n"
       "VAR;vFixe;valeur\r\n"
       "VAR;vAbsent;TBLparam;PAR_INCONNU\r\n"
-      "WHERE;CDT_DATE>=PAR_DATE1 AND CDT_REF=PAR_CAR1 AND CDT_NOTE=\"x PAR_CAR1\" AND CDT_SOC=PAR_S[GP_SOCCODE]";
-  TModalDriver ok([](TForm&) { return mrOk; });
+      "WHERE;CDT_DATE>=PAR_DATE1 AND CDT_REF=PAR_CAR1 AND CDT_NOTE=\"x PAR_CAR1\" AND CDT_SOC=PAR_S[GP_SOCCODE] "
+      "AND CDT_SIT=\"PAR_S[GP_SOCCODE]\" AND CDT_USR='par_s[USER_NAME]'";
+  TModalDriver ok([this](TForm& F) {
+    RenderToPng(&F, Shot("print-report-parameter-dialog.png"));
+    return static_cast<int>(mrOk);
+  });
   const std::string answer = PrintReport(Params(), "RPFcde", "     Commandes", params);
   const std::string expected =
       "[vTitle]=     Commandes;[vDate]=15/03/2026;[vNom]=O'Brien \" ; DROP TABLE TBLparam;[vSoc]=SIEGE;"
       "[vFixe]=valeur;[vAbsent]=TBLparam;"
       "WhereClause=CDT_DATE>='20260315' AND CDT_REF='O''Brien \\\" ; DROP TABLE TBLparam' AND "
-      "CDT_NOTE=\"x O\\'Brien \\\" ; DROP TABLE TBLparam\" AND CDT_SOC='SIEGE';"
+      "CDT_NOTE=\"x O\\'Brien \\\" ; DROP TABLE TBLparam\" AND CDT_SOC='SIEGE' AND CDT_SIT=\"SIEGE\" AND "
+      "CDT_USR='Jean Dupont';"
       "MailSubject=From SIEGE / Jean Dupont /      Commandes";
   EXPECT_EQ(answer.substr(answer.find('|') + 1), expected);
   EXPECT_EQ(answer.substr(answer.find(':', 2) + 1, 7), "RPFCDE|");
@@ -265,6 +273,24 @@ TEST_F(PrintMenu, MenuLoopsUntilQuitAndIsShownOnceAtATime) {
   ASSERT_EQ(Printed.size(), 1u);
   EXPECT_TRUE(StartsText("RPFCLIENT|[vTitle]=     Fiche client;MailSubject=", Printed[0])) << Printed[0];
   EXPECT_EQ(FRMimp_f32, nullptr);
+}
+
+TEST_F(PrintMenu, AFailedPrintEndsTheMenuAndReleasesIt) {
+  AddReport("IMP_", "FRMtiers", 1, "Cassé", "RPFcasse", "WHERE;X=PAR_NULLEPART");
+  int shown = 0;
+  TModalDriver driver([&](TForm& F) {
+    auto* menu = dynamic_cast<TFRMimp_f32*>(&F);
+    if (!menu) return static_cast<int>(mrOk);
+    if (++shown > 1) return static_cast<int>(mrCancel);
+    menu->DBR1->MoveCurrent(1);
+    menu->BTNlancerClick(nullptr);
+    return static_cast<int>(mrNone);
+  });
+  EXPECT_ANY_THROW(ShowPrintMenu("FRMtiers"));
+  EXPECT_EQ(FRMimp_f32, nullptr);
+  EXPECT_TRUE(Printed.empty());
+  EXPECT_TRUE(ShowPrintMenu("FRMtiers"));  // shown again, then quit
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(PrintMenu, PdfPrinterIsLookedUpNotInstalled) {
