@@ -98,6 +98,10 @@ TEST(Print, FilePrinterTakesJobsInOrderAndCanBeTheDefault) {
   EXPECT_EQ(jobs[1].Name.substr(4), "-note.txt");
   EXPECT_GT(jobs[1].Name.substr(0, 4), jobs[0].Name.substr(0, 4));
 
+  printer.BeginDoc();
+  printer.Abort();  // an abandoned job leaves nothing
+  EXPECT_EQ(FindFiles(queue.Path(), "*").size(), 2u);
+
   EXPECT_TRUE(SetDefaultPrinterName("Dossier"));
   EXPECT_EQ(DefaultPrinterName(), "Dossier");
   RemoveFilePrinter("Dossier");

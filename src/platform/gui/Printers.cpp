@@ -298,7 +298,12 @@ void TPrinter::Abort() {
   FImpl->Painter.reset();
   FPrinting = false;
   FAborted = true;
-  if (!FFileName.empty() && !FImpl->External) QFile::remove(QString::fromStdString(FFileName));
+  if (FImpl->External) return;
+  // A PDF file being written: the printer's file or a file printer's job.
+  if (!FFileName.empty())
+    QFile::remove(QString::fromStdString(FFileName));
+  else if (FImpl->Printer->outputFormat() == QPrinter::PdfFormat)
+    QFile::remove(FImpl->Printer->outputFileName());
 }
 
 TCanvas& TPrinter::Canvas() {
