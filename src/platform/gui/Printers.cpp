@@ -131,8 +131,12 @@ std::string DefaultPrinterName() {
     std::lock_guard<std::mutex> lock(f.Lock);
     if (!f.Default.empty()) return f.Default;
   }
-  Application->Initialize();
-  return QPrinterInfo::defaultPrinterName().toStdString();
+  // Asked of CUPS itself, so that a program without a display can ask too.
+  std::string out, error;
+  if (!RunCups("lpstat", {"-d"}, &out, error)) return std::string();
+  const size_t colon = out.find(": ");
+  if (colon == std::string::npos) return std::string();
+  return QString::fromStdString(out.substr(colon + 2)).trimmed().toStdString();
 }
 
 bool SetDefaultPrinterName(const std::string& Name) {
