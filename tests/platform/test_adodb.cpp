@@ -107,3 +107,19 @@ TEST_F(ADOOnMariaDB, ARefusedLoginRaisesWithTheDriversText) {
 }
 
 }  // namespace
+
+TEST(ADODataSources, TheDriverManagersListsGiveNameDriverAndServer) {
+  tavtest::TempDir dir;
+  std::ofstream(dir.File("odbcinst.ini")) << "[FreeTDS]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n";
+  std::ofstream(dir.File("odbc.ini")) << "[Compta]\nDriver=FreeTDS\nServer=srvcompta\\MERVALTO\n\n"
+                                      << "[Paie]\nDriver=FreeTDS\nServername=paie\n\n"
+                                      << "[Local]\nDriver=MariaDB\n";
+  std::ofstream(dir.File("user.ini")) << "[Perso]\nDriver=FreeTDS\n";
+  setenv("ODBCSYSINI", dir.Path().c_str(), 1);
+  setenv("ODBCINI", dir.File("user.ini").c_str(), 1);
+  std::vector<std::string> seen;
+  for (const TODBCDataSource& s : ODBCDataSources()) seen.push_back(s.Name + "/" + s.Driver + "/" + s.Server);
+  unsetenv("ODBCINI");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Perso/FreeTDS/", "Compta/FreeTDS/srvcompta\\MERVALTO", "Paie/FreeTDS/paie",
+                                            "Local/MariaDB/"}));
+}

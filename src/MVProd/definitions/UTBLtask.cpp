@@ -156,6 +156,66 @@ void TKwRtTBLtask::GetFieldInfo(const std::string& FieldName,
 		Info.Picture = "";
 		Info.HasRelation = false;
 	}
+	else if (FieldName == "USERSTAMP") {
+		Info.FieldType = ftChar;
+		Info.ControlLabel = "UserStamp";
+		Info.GridLabel = "";
+		Info.Hint = "UserStamp";
+		Info.DataSize = 34;
+		Info.Decimals = 0;
+		Info.BlobType = 'T';
+		Info.Calculated = false;
+		Info.Picture = "";
+		Info.HasRelation = false;
+	}
+	else if (FieldName == "SYSDC") {
+		Info.FieldType = ftDate;
+		Info.ControlLabel = "Créé le";
+		Info.GridLabel = "Creation";
+		Info.Hint = "Créé le";
+		Info.DataSize = 8;
+		Info.Decimals = 0;
+		Info.BlobType = 'T';
+		Info.Calculated = false;
+		Info.Picture = "";
+		Info.HasRelation = false;
+	}
+	else if (FieldName == "SYSDM") {
+		Info.FieldType = ftDate;
+		Info.ControlLabel = "Modifié le";
+		Info.GridLabel = "Modif";
+		Info.Hint = "Modifié le";
+		Info.DataSize = 8;
+		Info.Decimals = 0;
+		Info.BlobType = 'T';
+		Info.Calculated = false;
+		Info.Picture = "";
+		Info.HasRelation = false;
+	}
+	else if (FieldName == "SYSUC") {
+		Info.FieldType = ftChar;
+		Info.ControlLabel = "Créé par";
+		Info.GridLabel = "";
+		Info.Hint = "Créé par";
+		Info.DataSize = 20;
+		Info.Decimals = 0;
+		Info.BlobType = 'T';
+		Info.Calculated = false;
+		Info.Picture = "";
+		Info.HasRelation = false;
+	}
+	else if (FieldName == "SYSUM") {
+		Info.FieldType = ftChar;
+		Info.ControlLabel = "Modifié par";
+		Info.GridLabel = "Modif par";
+		Info.Hint = "Modifié par";
+		Info.DataSize = 20;
+		Info.Decimals = 0;
+		Info.BlobType = 'T';
+		Info.Calculated = false;
+		Info.Picture = "";
+		Info.HasRelation = false;
+	}
 }
 
 namespace {

@@ -447,7 +447,8 @@ void TKwPageControl::GetTabOrderList(std::vector<TWinControl*>& List) {
 void TKwPageControl::Loaded() {
   TCustomControl::Loaded();
   if (TKwTabSheet* page = FActivePage) {
-    ComputeTabs(page);
+    // The sheets were read without their tabs: every one is measured.
+    ComputeTabs(nullptr);
     FActivePage = nullptr;
     ChangeActivePage(page);
     DestroyUnusedHandles();

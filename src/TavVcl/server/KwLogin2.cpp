@@ -6,6 +6,7 @@
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Sockets.h"
 #include "platform/os/Files.h"
+#include "platform/os/Registry.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -175,4 +176,19 @@ int LoginProject(TKwClientSocket* Socket, const std::string& Project) {
     if (r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED || r == KW_ERR_TIMEOUT) return r;
   }
   return r;
+}
+
+std::string DossierBDRKey(const std::string& Folder) { return "Software\\MERVALTO\\DATABASE\\" + Trim(Folder); }
+
+std::string GetNomBaseFromDossierBDR(const std::string& Folder) {
+  std::string base, server, dbms;
+  if (!Trim(Folder).empty()) {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKeyReadOnly(DossierBDRKey(Folder))) {
+      base = reg.ReadString("Database");
+      server = reg.ReadString("ServerName");
+      dbms = reg.ReadString("DBMS");
+    }
+  }
+  return base + "|" + server + "|" + dbms;
 }

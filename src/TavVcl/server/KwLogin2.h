@@ -51,3 +51,13 @@ int TransparentLoginProject(TKwClientSocket* Socket, const std::string& User, co
 // The same through LoginDialog, asked again after a refused password (three
 // attempts), as a client of kind "Project".
 int LoginProject(TKwClientSocket* Socket, const std::string& Project);
+
+// ---- SQL Server profiles of the commercial-management folders -----------
+
+// The key of Folder's profile in the current user's store:
+// "Software\MERVALTO\DATABASE\" and the trimmed folder name.
+std::string DossierBDRKey(const std::string& Folder);
+// The profile of Folder written by the SQL Server profile screen: its
+// "Database", "ServerName" and "DBMS" values joined by "|"; empty parts
+// when the folder is empty or has no profile.
+std::string GetNomBaseFromDossierBDR(const std::string& Folder);

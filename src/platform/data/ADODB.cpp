@@ -2,6 +2,7 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <odbcinst.h>
 
 #include <map>
 #include <mutex>
@@ -339,4 +340,31 @@ const TADOField* TADORecordset::FindField(const std::string& Name) const {
   for (const TADOField& f : FFields)
     if (SameText(f.Name, Name)) return &f;
   return nullptr;
+}
+
+std::vector<TODBCDataSource> ODBCDataSources() {
+  std::vector<TODBCDataSource> sources;
+  SQLHENV env = SQL_NULL_HENV;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return sources;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1], driver[512];
+  SQLSMALLINT nameLen = 0, driverLen = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLen, driver, sizeof driver, &driverLen))) {
+    direction = SQL_FETCH_NEXT;
+    TODBCDataSource s;
+    s.Name = reinterpret_cast<const char*>(name);
+    s.Driver = reinterpret_cast<const char*>(driver);
+    for (const char* key : {"Server", "Servername"}) {
+      char value[512] = {0};
+      SQLGetPrivateProfileString(s.Name.c_str(), key, "", value, sizeof value, "odbc.ini");
+      if (*value) {
+        s.Server = value;
+        break;
+      }
+    }
+    sources.push_back(std::move(s));
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return sources;
 }

@@ -39,6 +39,16 @@ std::string ADOToODBCConnectionString(const std::string& ConnectionString);
 // One "Key=value" item, the value braced when it needs it.
 std::string ODBCItem(const std::string& Key, const std::string& Value);
 
+// A data source of the ODBC driver manager's lists (the user's and the
+// system's odbc.ini): its name, its driver's description and its server
+// (the "Server" value, else "Servername", else empty).
+struct TODBCDataSource {
+  std::string Name, Driver, Server;
+};
+// Every data source the driver manager lists, user sources first; none
+// when the manager cannot be asked.
+std::vector<TODBCDataSource> ODBCDataSources();
+
 class TADOConnection {
 public:
   TADOConnection();

@@ -65,7 +65,7 @@ const TTableFigures kTables[] = {
          ""},
     {"TBLcouleur", "Tbl15022", "CLR_", 3, "CLR_CODE", true, false, 4,
          "SOC_CLR_ID=CLR_ID~SOC_CLR_CODE=CLR_CODE~SIT_CLR_ID=CLR_ID~SIT_CLR_CODE=CLR_CODE"},
-    {"TBLtask", "Tbl5AFE6", "TSK_", 11, "", false, false, 0,
+    {"TBLtask", "Tbl5AFE6", "TSK_", 16, "", false, false, 0,
          ""},
     {"TBLtrace", "Tbl88C78", "TRC_", 10, "", false, false, 0,
          ""},

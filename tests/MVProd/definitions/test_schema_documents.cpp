@@ -57,7 +57,7 @@ TEST_F(DocumentSchema, CreatedOnMariaDB) {
   const TCreatedTable want[] = {{"tbldoctype", 7, 1, 1},  {"tbldocument", 16, 3, 0}, {"tbltetetq", 22, 8, 0},
                                 {"tblfmtetq", 10, 1, 1},  {"tblimptmp", 31, 14, 0},  {"tbltransdat", 9, 1, 0},
                                 {"tbltranslng", 3, 1, 1}, {"tbltopmsg", 7, 3, 1},    {"tblcouleur", 3, 1, 1},
-                                {"tbltask", 11, 0, 0},    {"tbllangues", 5, 0, 0}};
+                                {"tbltask", 16, 0, 0},    {"tbllangues", 5, 0, 0}};
   CheckCreated(want);
   // The caption lookup relies on the width of the French text.
   EXPECT_EQ(Query("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +

@@ -303,6 +303,10 @@ TEST_F(KwPageControlTest, SheetsStreamAsChildrenOfThePageControl) {
   EXPECT_TRUE(lp->Pages(1)->Visible());
   EXPECT_FALSE(lp->Pages(0)->Visible());
   EXPECT_EQ(lp->Pages(0)->Parent(), lp->PagePanel());
+  // Every shown tab of the read sheets is laid out, not the active one only.
+  EXPECT_EQ(lp->Pages(0)->TabRect(), Rect(2, 2, 2 + lp->Pages(0)->TabWidth() - 1, 23));
+  EXPECT_GT(lp->Pages(0)->TabWidth(), 0);
+  EXPECT_EQ(lp->Pages(1)->TabRect().Left, lp->Pages(0)->TabRect().Right + 1);
   EXPECT_THROW(lp->Pages(0)->SetName(""), ETavrixException);
 }
 
