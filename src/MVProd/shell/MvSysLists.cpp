@@ -1,7 +1,9 @@
 // The rules of the enumeration, configurable-field and colour lists.
 #include "MVProd/shell/MvSysLists.h"
 
+#include "MVProd/shell/MvRefChecks.h"
 #include "TavVcl/foundation/KwForms.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -12,7 +14,6 @@
 // The generated enumeration of the configurable fields' objects (UMain_ENU).
 TKwRtEnuItem* ENUoptable();
 
-std::function<void(TKwCustomQuery& Table)> CheckRecordUsedHook;
 
 std::string EnumScreenClass(const std::string& Key) { return Trim(Key).empty() ? std::string("Z") : Trim(Key); }
 
@@ -48,5 +49,5 @@ bool ChooseRowColour(TKwCustomQuery& Colours) {
 }
 
 void CheckRecordNotUsed(TKwCustomQuery& Table) {
-  if (CheckRecordUsedHook) CheckRecordUsedHook(Table);
+  if (!CheckRecordUsed(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TKwCustomQuery;
@@ -33,7 +32,6 @@ bool ReportFlagShown(int64_t OpTable);
 bool ChooseRowColour(TKwCustomQuery& Colours);
 
 // The check that a reference row is not used before its deletion: aborts
-// "Suppression refusée: élément utilisé" when it is; set by the unit that
-// provides it, nothing checked while unset.
-extern std::function<void(TKwCustomQuery& Table)> CheckRecordUsedHook;
+// "Suppression refusée: élément utilisé" when another table links to it
+// (or when its links cannot be known).
 void CheckRecordNotUsed(TKwCustomQuery& Table);

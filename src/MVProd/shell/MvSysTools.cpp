@@ -24,7 +24,6 @@
 #include "platform/rtl/SysUtils.h"
 
 const char ResetKeepList[] = "ACO;ACY;FCL;IMP;INC;MON;NDC;PAY;RDO;SCM;TAX;TPA;LNG";
-std::function<void()> PurgeOrphansHook;
 
 // The generated enumeration of the article kinds (UMain_ENU).
 TKwRtEnuItem* ENUtyparticle();

@@ -5,7 +5,6 @@
 // read on the workstation. The destructive ones are the administrators'.
 #pragma once
 
-#include <functional>
 #include <string>
 
 // The prefixes of the tables the reset keeps.
@@ -47,6 +46,3 @@ int ImportFamilies(const std::string& FileName);
 // file is read. The number of articles.
 int ImportArticles(const std::string& FileName);
 
-// The removal of orphan records of every table; set by the unit that
-// provides it. Unset, the garbage button says it is not available.
-extern std::function<void()> PurgeOrphansHook;

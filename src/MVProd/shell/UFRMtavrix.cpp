@@ -3,6 +3,7 @@
 #include "MVProd/shell/UFRMtavrix.h"
 
 #include "MVProd/shell/MvPlainList.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSysTools.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -152,8 +153,7 @@ void TFRMtavrix::BTNrazcliClick(TObject*) {
 void TFRMtavrix::BTNgarbageClick(TObject*) {
   if (MsgYesNo("ATTENTION: garbage de toutes les tables ?")) return;
   RequireAdministrator();
-  if (!PurgeOrphansHook) MsgAbort("Suppression des enregistrements orphelins non disponible");
-  PurgeOrphansHook();
+  PurgeOrphans("");
   MsgOk("Terminé !");
 }
 

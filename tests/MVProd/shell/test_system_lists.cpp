@@ -10,6 +10,8 @@
 
 #include "../definitions/ProjectSession.h"
 #include "SessionRows.h"
+#include "ShellDico.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSysLists.h"
 #include "MVProd/shell/UFRMchamppar.h"
@@ -182,6 +184,21 @@ TEST_F(ShellSystemLists, TheColourDialogWritesTheChosenColourOnly) {
   f->TBLcouleur->Post();
   SelectColorHook = saved;
   EXPECT_EQ(Column("SELECT CLR_VALUE FROM TBLcouleur ORDER BY CLR_ID"), "255,65535,16711680");
+}
+
+TEST_F(ShellSystemLists, AColourInUseIsNotDeleted) {
+  LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  Exec("INSERT INTO TBLcouleur (CLR_ID, CLR_CODE, CLR_VALUE) VALUES (1, 'ROUGE', 255), (2, 'VERT', 32768)");
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_CLR_ID) VALUES (1, 'SOC1', 2)");
+  auto* f = dynamic_cast<TFRMcouleur*>(OpenForm("FRMcouleur", ""));
+  ASSERT_TRUE(f);
+  f->TBLcouleur->Go(2);
+  EXPECT_ANY_THROW(f->TBLcouleur->Delete());
+  f->TBLcouleur->Go(1);
+  f->TBLcouleur->Delete();
+  EXPECT_EQ(Column("SELECT CLR_CODE FROM TBLcouleur ORDER BY CLR_ID"), "VERT");
+  ReloadDico("RAZ");
+  LaunchDicoHook = nullptr;
 }
 
 TEST_F(ShellSystemLists, ThePlainListsOpen) {
