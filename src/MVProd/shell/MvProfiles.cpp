@@ -3,6 +3,7 @@
 // the renumbering, the action masks and the session rebuild.
 #include "MVProd/shell/MvProfiles.h"
 
+#include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvRightsText.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUsers.h"
@@ -12,8 +13,6 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<void()> RebuildProfileContextHook;
 
 namespace {
 
@@ -40,8 +39,8 @@ void ProfileAfterInsert(TKwCustomQuery& Profiles) {
 void ProfileAfterPost(TKwCustomQuery& Profiles) {
   RenumberField(Profiles, "DRG_ID", MaxProfiles);
   const int64_t id = ProfileId(Profiles);
-  StoreGroupMenuRights(id, QueryValue("SELECT DRG_DRMENU FROM TBLgrpuser WHERE DRG_ID=%d", {id}));
-  if (RebuildProfileContextHook) RebuildProfileContextHook();
+  StoreGroupMenuRights(id, Profiles.Field("DRG_DRMENU")->GetAsString());
+  if (RebuildSessionContextHook) RebuildSessionContextHook();
 }
 
 void ProfileBeforeDelete(TKwCustomQuery& Profiles) {

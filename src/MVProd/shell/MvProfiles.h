@@ -14,10 +14,6 @@ class TKwCustomQuery;
 inline constexpr int64_t MaxProfiles = 64;
 inline constexpr int64_t AdministratorsProfile = 1;
 
-// Rebuilds the session context after a profile post; the shell's start-up
-// installs it (empty: nothing is rebuilt).
-extern std::function<void()> RebuildProfileContextHook;
-
 // Profile Id's rights are fixed (the administrators' profile).
 bool ProfileLocked(int64_t Id);
 // Before an insert: with 64 profiles, aborted ("Nombre maximum de groupe

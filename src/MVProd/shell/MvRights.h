@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "TavVcl/foundation/KwSqlText.h"
+
 class TForm;
 class TKwAction;
 class TLoadLig;
@@ -19,6 +21,11 @@ class TStrings;
 // The menu-rights list built by ApplyActionRights (separator "~"); nullptr
 // before its first call.
 extern std::unique_ptr<TLoadLig> MenuRights;
+
+// The first column of the first row of Select read through a query of the
+// session: a blob column (DRG_AUT, DRG_DRMENU, TAV_DRMENUS) gives its
+// content, not its reference. Empty without a row.
+std::string QueryText(const TSqlText& Select);
 
 // The mask of an item "key=hex": the hexadecimal text after the first "=";
 // 0 when it does not convert.

@@ -13,7 +13,10 @@
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -317,13 +320,19 @@ void SetGroupBits(TLoadLig& Masks, int64_t Group, std::string_view DrMenu) {
 }  // namespace
 
 void StoreGroupMenuRights(int64_t Group, std::string_view DrMenu) {
-  const std::string stored = QueryValue("SELECT TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC LIMIT 1", {});
+  const std::string stored = QueryText(SqlTop("TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC", 1));
   auto masks = Trim(stored).empty() ? std::make_unique<TLoadLig>("~") : LoadLig(stored, "~", 0, false);
   masks->Sep = "~";
   if (Trim(stored).empty()) {
-    const auto profiles = QueryExec("SELECT DRG_ID, DRG_DRMENU FROM TBLgrpuser WHERE DRG_ID<>%d", {Group});
-    for (int r = 0; r < profiles->RowCount; ++r)
-      SetGroupBits(*masks, StrToInt64Def(Trim(profiles->GetValues(0, r)), 0), profiles->GetValues(1, r));
+    // The menu rights are blobs: read through the rows' fields.
+    TKwCustomQuery profiles(nullptr);
+    if (profiles.OpenQuery(SqlFormat("SELECT DRG_ID, DRG_DRMENU FROM TBLgrpuser WHERE DRG_ID<>%d", {Group},
+                                     SessionEngine)) == 0)
+      for (int r = 1; r <= profiles.GetReccount(); ++r) {
+        profiles.Go(r);
+        SetGroupBits(*masks, StrToInt64Def(Trim(profiles.Field("DRG_ID")->GetAsString()), 0),
+                     profiles.Field("DRG_DRMENU")->GetAsString());
+      }
   }
   SetGroupBits(*masks, Group, DrMenu);
   MenuRights = std::move(masks);

@@ -13,6 +13,7 @@
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwUsers.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -21,7 +22,6 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<void()> RebuildUserContextHook;
 std::function<bool(TKwCustomQuery& Table)> CheckRecordUsedHook;
 
 namespace {
@@ -36,7 +36,8 @@ std::string OldText(TKwField* F) {
 // The value is set (insert) or changed (edit): a 0 or an empty text is no
 // value for a new row.
 bool Touched(TKwCustomQuery& Q, const char* Name) {
-  TKwField* f = Q.Field(Name);
+  TKwField* f = Q.FieldByName(Name);
+  if (!f) return false;
   const std::string now = Trim(f->GetAsString());
   if (Q.State == dsInsert || Q.State == dsDuplic) return !now.empty() && now != "0";
   const std::string old = OldText(f);
@@ -68,11 +69,19 @@ void CollaboratorBeforePost(TKwCustomQuery& Users) {
 }
 
 void CollaboratorAfterPost(TKwCustomQuery& Users) {
-  if (FieldInt(Users, "COL_ID") == PAR_I["USER_COLID"] && RebuildUserContextHook) RebuildUserContextHook();
+  if (FieldInt(Users, "COL_ID") == PAR_I["USER_COLID"] && RebuildSessionContextHook) RebuildSessionContextHook();
 }
 
 void CollaboratorBeforeDelete(TKwCustomQuery& Users) {
   if (FieldInt(Users, "COL_ID") == PAR_I["USER_COLID"]) MsgAbort("Suppression interdite de l'utilisateur courant");
+}
+
+bool CollaboratorHasSiteMask() {
+  TKwRtTblItem* item = KwTblManager ? KwTblManager->TableByPrefix("COL_") : nullptr;
+  if (!item) return false;
+  TKwRtFieldInfo info;
+  KwRtGetFieldInfo(item, "SITMS", info);
+  return info.FieldType != ftUnknown;
 }
 
 int64_t CollaboratorSiteMask(int64_t Mask, int64_t OwnSite) { return Mask | SiteBit(OwnSite); }
@@ -86,6 +95,7 @@ int64_t AllSitesMask() {
 
 void SetCollaboratorSites(TKwCustomQuery& Users, int64_t Mask) {
   RequireAdministrator();
+  if (!Users.FieldByName("COL_SITMS")) MsgAbort("Le dictionnaire n'a pas de masque de sites des utilisateurs (COL_SITMS)");
   if (Users.IsEmpty()) return;
   const int64_t mask = CollaboratorSiteMask(Mask, FieldInt(Users, "COL_SIT_ID"));
   if (!InEditModes(Users.State)) Users.Edit();

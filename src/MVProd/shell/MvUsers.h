@@ -15,10 +15,6 @@
 
 class TKwCustomQuery;
 
-// Rebuilds the session context after a post of the logged-in user; the
-// shell's start-up installs it (empty: nothing is rebuilt).
-extern std::function<void()> RebuildUserContextHook;
-
 // COL_NOM, a space and COL_PRENOM.
 std::string CollaboratorDesignation(std::string_view Name, std::string_view FirstName);
 // The session's user is an administrator (profile 1).
@@ -35,13 +31,16 @@ void CollaboratorAfterPost(TKwCustomQuery& Users);
 // Before a delete: the logged-in user is not deleted.
 void CollaboratorBeforeDelete(TKwCustomQuery& Users);
 
+// The dictionary's TBLcollaborat has the site-mask column COL_SITMS.
+bool CollaboratorHasSiteMask();
 // Mask with the bit of OwnSite always set.
 int64_t CollaboratorSiteMask(int64_t Mask, int64_t OwnSite);
 // The bits of every site of TBLsite.
 int64_t AllSitesMask();
 // Writes Mask (with the own site's bit, COL_SIT_ID) into COL_SITMS of the
 // current collaborator at once, and into the record without marking it
-// changed; the record is left in edit mode. Administrators only.
+// changed; the record is left in edit mode. Administrators only; aborted
+// with a message when the record has no COL_SITMS.
 void SetCollaboratorSites(TKwCustomQuery& Users, int64_t Mask);
 
 // Sets the current collaborator's password: administrators only, a login

@@ -32,11 +32,12 @@ const char kForm[] = R"(object FRMcollaborat: TFRMcollaborat
   OnDataInit = FRMcollaboratDataInit
   DesignInfo = (106 'Tbl5ABF4' True)
   object TBLcollaborat: TKwTable
-    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_SITMS, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
+    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
     DesignInfo = (106 False 'Tbl5ABF4' '' '' '' False 0)
   end
   object TBLsite: TKwTable
     SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_ID'
+    DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
   end
 end
 )";
@@ -61,6 +62,9 @@ TAV_DEFINE_COMPONENT(TFRMcollaborat, TKwBaseForm, m) {
 }
 
 void TFRMcollaborat::FRMcollaboratDataInit(TObject*) {
+  // The site mask, when the dictionary has it.
+  if (CollaboratorHasSiteMask())
+    TBLcollaborat->SqlText = ReplaceStr(TBLcollaborat->SqlText, "COL_SIT_ID, ", "COL_SIT_ID, COL_SITMS, ");
   if (ParamString("Interne").empty()) return;
   if (LstParams().Values("Filter").empty()) LstParams().SetValue("Filter", "COL_TIE_ID=0");
   if (LstParams().Values("Seek").empty()) LstParams().SetValue("Seek", "COL_ID=" + IntToStr(PAR_I["USER_COLID"]));
@@ -109,7 +113,8 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   TKwTable* users = TBLcollaborat;
   DBR3->OnGetData = [users](TObject*, int ACol, int ARow, std::string& Value) {
     if (ACol != 0 || ARow < 1) return;
-    const int64_t mask = users->IsEmpty() ? 0 : Int(*users, "COL_SITMS");
+    TKwField* sitms = users->FieldByName("COL_SITMS");
+    const int64_t mask = users->IsEmpty() || !sitms ? 0 : sitms->GetAsInt64();
     Value = MaskHasSite(mask, StrToInt64Def(Trim(Value), 0)) ? "\u2714" : "";
   };
   DBR3->OnDblClick = [this](TObject*) { DBR3DblClick(); };
@@ -132,7 +137,8 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
 
 void TFRMcollaborat::DBR3DblClick() {
   if (TBLsite->IsEmpty() || TBLcollaborat->IsEmpty()) return;
-  SetCollaboratorSites(*TBLcollaborat, ToggleSite(Int(*TBLcollaborat, "COL_SITMS"), Int(*TBLsite, "SIT_ID")));
+  TKwField* sitms = TBLcollaborat->FieldByName("COL_SITMS");
+  SetCollaboratorSites(*TBLcollaborat, ToggleSite(sitms ? sitms->GetAsInt64() : 0, Int(*TBLsite, "SIT_ID")));
   DBR3->Invalidate();
 }
 

@@ -21,7 +21,7 @@ const char kForm[] = R"(object FRMtransdat: TFRMtransdat
   OnDataInit = FRMtransdatDataInit
   DesignInfo = (106 'Tbl14C3E' True)
   object TBLtransdat: TKwTable
-    SqlText = 'SELECT TRD_ID, TRD_USERSTAMP, TRD_SOC_ID, TRD_SIT_ID, TRD_FIELD, TRD_RECID, TRD_DESI, TRD_TRL_ID, LJ1.TRL_CODE AS TRD_TRL_CODE FROM TBLtransdat LEFT JOIN TBLtranslng AS LJ1 ON LJ1.TRL_ID=TRD_TRL_ID ORDER BY TRD_TRL_CODE'
+    SqlText = 'SELECT TRD_ID, TRD_USERSTAMP, TRD_SOC_ID, TRD_SIT_ID, TRD_FIELD, TRD_RECID, TRD_DESI, TRD_TRL_ID, LJ1.TRL_CODE AS TRD_TRL_CODE FROM TBLtransdat LEFT JOIN TBLtranslng AS LJ1 ON LJ1.TRL_ID=TRD_TRL_ID ORDER BY LJ1.TRL_CODE'
     DesignInfo = (106 False 'Tbl14C3E' '' '' '' False 0)
   end
 end
