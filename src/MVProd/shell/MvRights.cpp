@@ -156,10 +156,8 @@ bool ActionAllowed(const TKwAction& Action) {
   return HasGroupRight(*StoredMenuRights(), Action.ID, PAR_I["USER_MASK"]);
 }
 
-std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName) {
-  if (Group == 1) return "4";
-  const std::string aut = QueryText(SqlFormat("SELECT DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group}, SessionEngine));
-  std::unique_ptr<TLoadLig> lines = LoadLig(aut, "\r\n", 0, false);
+std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const std::string& ControlName) {
+  std::unique_ptr<TLoadLig> lines = LoadLig(Aut, "\r\n", 0, false);
   for (int i = 0; i < lines->Count(); ++i) {
     std::unique_ptr<TLoadLig> fields = LoadLig((*lines)[i], "|", 5, false);
     if ((*fields)[2] == FormName && (*fields)[3] == ControlName) {
@@ -168,6 +166,12 @@ std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const 
     }
   }
   return "4";
+}
+
+std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName) {
+  if (Group == 1) return "4";
+  return AuthLevelOf(QueryText(SqlFormat("SELECT DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group}, SessionEngine)),
+                     FormName, ControlName);
 }
 
 void ApplyFormRights(TForm* Form, const std::string& FormName) {

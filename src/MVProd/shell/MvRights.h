@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "TavVcl/foundation/KwSqlText.h"
 
@@ -51,6 +52,11 @@ void SaveMenuRights();
 // rights give his group's bit (USER_MASK) to the action, never ACTgrpuser.
 bool ActionAllowed(const TKwAction& Action);
 
+// The level of FormName's control ControlName (empty: the screen) in the
+// rights text Aut: the fifth field of the first line whose third and fourth
+// fields are exactly FormName and ControlName; "4" without such a line or
+// with an empty level.
+std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const std::string& ControlName);
 // The level of FormName's control ControlName (empty: the screen) for
 // group Group: "4" for group 1, without a line or with an empty level.
 std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName);

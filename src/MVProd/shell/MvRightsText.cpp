@@ -102,8 +102,8 @@ std::string SetAuthLevel(std::string_view Aut, const TRightElement& Element, std
   for (std::string_view line : Split(Trimmed(Aut), "\r\n")) {
     if (Trimmed(line).empty()) continue;
     const auto fields = Split(line, "|");
-    const bool same = !done && Field(fields, 0) == Element.Screen && Field(fields, 1) == Element.Caption &&
-                      Field(fields, 2) == Element.Form && Field(fields, 3) == Element.Component;
+    // The element as the readers find it: form and component, exactly.
+    const bool same = !done && Field(fields, 2) == Element.Form && Field(fields, 3) == Element.Component;
     if (same) {
       out += key + std::string(Level) + "\r\n";
       done = true;

@@ -41,9 +41,10 @@ const std::vector<TRightElement>& RightElements();
 std::string AuthLevelCaption(std::string_view Level);
 // The code of a caption of the level list; empty for another text.
 std::string AuthLevelCode(std::string_view Caption);
-// Aut with Element at Level: the line whose first four fields are the
-// element's takes the level, else such a line is added; every line ends
-// with CR LF. Empty lines are dropped.
+// Aut with Element at Level: the first line whose form and component
+// fields are exactly the element's (the line GetGroupAuthLevel reads)
+// becomes the element's four fields and the level, else such a line is
+// added; every line ends with CR LF. Empty lines are dropped.
 std::string SetAuthLevel(std::string_view Aut, const TRightElement& Element, std::string_view Level);
 
 // ---- the menu grid

@@ -194,7 +194,9 @@ void TFRMgrpuser::FillElementRights() {
   TSGaut->SetRowCount(static_cast<int>(elements.size()) + 1);
   TSGaut->SetFixedRows(1);
   TTreeNode* root = FAutTreeBuilt ? nullptr : TvAutorisation->Items()->AddChild(nullptr, "Autorisations");
+  // The record's own text, changes not yet posted included; profile 1 has every right.
   const int64_t id = TBLgrpuser->IsEmpty() ? 0 : ProfileId(*TBLgrpuser);
+  const std::string rights = id == 0 ? std::string() : TBLgrpuser->Field("DRG_AUT")->GetAsString();
   for (size_t i = 0; i < elements.size(); ++i) {
     const TRightElement& e = elements[i];
     const int row = static_cast<int>(i) + 1;
@@ -203,7 +205,8 @@ void TFRMgrpuser::FillElementRights() {
     TSGaut->SetCells(ColCaption, row, e.Caption);
     TSGaut->SetCells(ColForm, row, e.Form);
     TSGaut->SetCells(ColElement, row, e.Component);
-    TSGaut->SetCells(ColLevel, row, AuthLevelCaption(id == 0 ? "4" : GetGroupAuthLevel(id, e.Form, e.Component)));
+    TSGaut->SetCells(ColLevel, row,
+                     AuthLevelCaption(ProfileLocked(id) ? "4" : AuthLevelOf(rights, e.Form, e.Component)));
     TSGaut->SetRowHeights(row, kShown);
     if (root && (i == 0 || elements[i - 1].Screen != e.Screen)) TvAutorisation->Items()->AddChild(root, e.Screen);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "MVProd/shell/MvRights.h"
 #include "MVProd/shell/MvRightsText.h"
 
 namespace {
@@ -51,13 +52,20 @@ TEST(RightsText, ALevelChangeRewritesOnlyTheElementsOwnLine) {
   aut = SetAuthLevel(aut, launch, "4");
   EXPECT_EQ(aut, "OF|Lancement|FRMof|BTNlct|4\r\n");
 
-  // A line of another element that holds the key as a part of its own is
-  // left alone; a last line without CR LF counts.
-  const std::string other = "Envoi OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||1";
-  EXPECT_EQ(SetAuthLevel(other, launch, "2"),
-            "Envoi OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||1\r\nOF|Lancement|FRMof|BTNlct|2\r\n");
+  // A line that holds the element's fields at other places is another
+  // element's; a last line without CR LF counts.
+  const std::string other = "X|OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||1";
+  const std::string added = SetAuthLevel(other, launch, "2");
+  EXPECT_EQ(added, "X|OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||1\r\nOF|Lancement|FRMof|BTNlct|2\r\n");
+  EXPECT_EQ(AuthLevelOf(added, "FRMof", "BTNlct"), "2");
+  EXPECT_EQ(AuthLevelOf(added, "FRMarticle", ""), "1");
+  // The element's line under older captions is the one the reader takes:
+  // it is rewritten, not shadowed.
+  const std::string renamed = SetAuthLevel("Ordre de fabrication|Lancer|FRMof|BTNlct|1", launch, "2");
+  EXPECT_EQ(renamed, "OF|Lancement|FRMof|BTNlct|2\r\n");
   const TRightElement screen{"Articles", "", "FRMarticle", ""};
-  EXPECT_EQ(SetAuthLevel(other, screen, "4"), "Envoi OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||4\r\n");
+  EXPECT_EQ(SetAuthLevel(other, screen, "4"), "X|OF|Lancement|FRMof|BTNlct|1\r\nArticles||FRMarticle||4\r\n");
+  EXPECT_EQ(AuthLevelOf("", "FRMof", ""), "4");
 }
 
 TEST(RightsText, LevelsReadAsTheirCaptions) {

@@ -178,6 +178,15 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   EXPECT_TRUE(of->Visible());
   EXPECT_FALSE(ofList->Visible());
   EXPECT_TRUE(HasGroupRight(*LoadLig(QueryText("SELECT TAV_DRMENUS FROM TBLtavrix"), "~"), of->ID, IdBit(2)));
+
+  // "Remettre tous les droits": the full list, posted; then the list too.
+  User(1);
+  f->BTNallrightsClick(nullptr);
+  EXPECT_EQ(Boxes.back(), "Génération des droits terminée");
+  EXPECT_EQ(QueryText("SELECT DRG_DRMENU FROM TBLgrpuser WHERE DRG_ID=2"), FullMenuRights);
+  User(2);
+  ApplyActionRights(IdBit(2));
+  EXPECT_TRUE(ofList->Visible());
 }
 
 TEST_F(ShellUserAdmin, AdministratorsProfileIsLockedAndProfilesInUseStay) {
