@@ -6,6 +6,7 @@
 
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -22,7 +23,6 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<bool(TKwCustomQuery& Table)> CheckRecordUsedHook;
 
 namespace {
 
@@ -121,23 +121,6 @@ void SetCollaboratorPassword(TKwCustomQuery& Users, const std::string& Password,
   QueryExec("UPDATE TBLcollaborat SET COL_LOGPSWD=%s WHERE COL_ID=%d", {KwHashPassword(Password), id});
 }
 
-bool RecordNotUsed(TKwCustomQuery& Table) {
-  if (CheckRecordUsedHook) return CheckRecordUsedHook(Table);
-  TKwRtTblItem* item = Table.TableItem;
-  if (!item && KwTblManager) item = KwTblManager->TableByPrefix(Table.Prefix);
-  if (!item || Table.IsEmpty()) return true;
-  const int64_t id = static_cast<int64_t>(Table.GetID());
-  for (const auto& [referring, own] : item->ChildLinks()) {
-    // Links to the key only (the others are copies through them), never
-    // from the parameter table.
-    if (!SameText(own, Table.Prefix + "ID") || referring.substr(0, 4) == "PAR_") continue;
-    TKwRtTblItem* other = KwTblManager ? KwTblManager->TableByPrefix(referring.substr(0, 4)) : nullptr;
-    if (!other) continue;
-    if (QueryCount(other->TableName, SqlIdent(referring) + "=" + SqlNumber(id)) > 0) return false;
-  }
-  return true;
-}
-
 void RefuseDeleteWhenUsed(TKwCustomQuery& Table) {
-  if (!RecordNotUsed(Table)) MsgAbort("Suppression refusée: élément utilisé");
+  if (!CheckRecordUsed(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
 }

@@ -51,10 +51,6 @@ void SetCollaboratorSites(TKwCustomQuery& Users, int64_t Mask);
 void SetCollaboratorPassword(TKwCustomQuery& Users, const std::string& Password, const std::string& Confirm);
 
 // Before a delete of a profession or a reference row: aborted with
-// "Suppression refusée: élément utilisé" when another table refers to it.
+// "Suppression refusée: élément utilisé" when another table refers to it
+// (CheckRecordUsed).
 void RefuseDeleteWhenUsed(TKwCustomQuery& Table);
-// The referential check of the shell, once installed: true when no row of
-// another table refers to Table's current record. Empty: the check on
-// the referring columns of the table's descriptor.
-extern std::function<bool(TKwCustomQuery& Table)> CheckRecordUsedHook;
-bool RecordNotUsed(TKwCustomQuery& Table);

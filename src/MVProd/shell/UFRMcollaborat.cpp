@@ -6,6 +6,7 @@
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvUsers.h"
+#include "MVProd/shell/UFRMsetturbo.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -32,7 +33,7 @@ const char kForm[] = R"(object FRMcollaborat: TFRMcollaborat
   OnDataInit = FRMcollaboratDataInit
   DesignInfo = (106 'Tbl5ABF4' True)
   object TBLcollaborat: TKwTable
-    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
+    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_TURBO, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
     DesignInfo = (106 False 'Tbl5ABF4' '' '' '' False 0)
   end
   object TBLsite: TKwTable
@@ -132,7 +133,16 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   TBLcollaborat->AfterPost = [](TKwCustomQuery* Q) { CollaboratorAfterPost(*Q); };
   TBLcollaborat->BeforeDelete = [](TKwCustomQuery* Q) { CollaboratorBeforeDelete(*Q); };
   TBLcollaborat->AfterScroll = [this](TKwCustomQuery*) { DBR3->Invalidate(); };
-  if (Internal) TBLcollaborat->Seek("COL_ID=%d", {PAR_I["USER_COLID"]});
+  // In internal mode the list's menu opens the user's quick-access buttons.
+  if (Internal) {
+    DBR1->MenuItems = "1=Turbo boutons";
+    DBR1->OnMenuItemClick = [this](TObject*, int Item) {
+      if (Item != 1 || TBLcollaborat->IsEmpty()) return;
+      if (InEditModes(TBLcollaborat->State)) TBLcollaborat->Post();
+      OpenTurboEditor(*TBLcollaborat);
+    };
+    TBLcollaborat->Seek("COL_ID=%d", {PAR_I["USER_COLID"]});
+  }
 }
 
 void TFRMcollaborat::DBR3DblClick() {

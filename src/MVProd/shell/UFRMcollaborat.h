@@ -2,7 +2,9 @@
 // collaborators with their company and profile, and on the tab "Login"
 // (administrators only) the login name, login site, profile, the sites the
 // user may work on (site grid with "Tout interdire" / "Tout autoriser") and
-// the password, stored as the server's salted hash.
+// the password, stored as the server's salted hash. Opened in internal mode
+// ("Mode=Interne"), it starts on the logged-in user and its list's menu
+// opens his quick-access buttons.
 #pragma once
 
 #include "TavVcl/session/KwBaseForm.h"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "../definitions/ProjectSession.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvProfiles.h"
@@ -25,12 +26,15 @@
 #include "MVProd/shell/UFRMfoncol.h"
 #include "MVProd/shell/UFRMgrpuser.h"
 #include "MVProd/shell/UFRMmonnaie.h"
+#include "MVProd/shell/UFRMsetturbo.h"
 #include "MVProd/shell/UFRMtransdat.h"
+#include "ShellDico.h"
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -65,6 +69,8 @@ protected:
   }
   void TearDown() override {
     RebuildSessionContextHook = nullptr;
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
       if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
     for (TKwAction* a : Actions) delete a;
@@ -226,6 +232,13 @@ TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAcce
   ASSERT_TRUE(f);
   EXPECT_EQ(f->TBLcollaborat->Field("COL_LOGNAME")->GetAsString(), "JDUPONT");  // the logged-in user
   EXPECT_TRUE(f->TBSlogin->TabVisible());
+  ASSERT_TRUE(f->DBR1->OnMenuItemClick);
+  f->DBR1->OnMenuItemClick(f->DBR1, 1);  // "Turbo boutons"
+  TFRMsetturbo* turbo = nullptr;
+  for (int i = 0; i < Screen->FormCount() && !turbo; ++i) turbo = dynamic_cast<TFRMsetturbo*>(Screen->Forms(i));
+  ASSERT_TRUE(turbo);
+  EXPECT_EQ(turbo->Users, f->TBLcollaborat);
+  delete turbo;
   f->TBLcollaborat->Insert();
   f->TBLcollaborat->Field("COL_CODE")->SetAsString("PMARTIN");
   f->TBLcollaborat->Field("COL_NOM")->SetAsString("MARTIN");
@@ -336,6 +349,8 @@ TEST_F(ShellUserAdmin, PasswordSetOnTheUsersScreenLogsInThroughTheServer) {
 }
 
 TEST_F(ShellUserAdmin, ReferenceScreensGuardDeletesSearchAndTranslations) {
+  // The referential check reads the links of the project's dictionary.
+  LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
   Exec("INSERT INTO TBLfoncol (FCL_ID, FCL_CODE, FCL_DESI) VALUES (1, 'SOUDEUR', 'Soudeur'), (2, 'TOURNEUR', "
        "'Tourneur')");
   Exec("UPDATE TBLcollaborat SET COL_FCL_ID=1");
