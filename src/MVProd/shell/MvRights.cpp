@@ -8,7 +8,10 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Buttons.h"
@@ -28,7 +31,7 @@ std::string RightItem(const std::string& Key, int64_t Mask) {
 
 // The stored list of the last TBLtavrix row.
 std::unique_ptr<TLoadLig> StoredMenuRights() {
-  return LoadLig(QueryValue("SELECT TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC LIMIT 1", {}), "~");
+  return LoadLig(QueryText(SqlTop("TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC", 1)), "~");
 }
 
 bool IsTaskUser() { return PAR_S["USER_TASK"] == "DIFF"; }
@@ -56,6 +59,12 @@ bool IsTabOrButton(TComponent* C) {
 }
 
 }  // namespace
+
+std::string QueryText(const TSqlText& Select) {
+  TKwCustomQuery q(nullptr);
+  if (q.OpenQuery(Select) != 0 || q.IsEmpty() || q.Fields.Count() == 0) return std::string();
+  return q.Fields.GetIt(0)->GetAsString();
+}
 
 int64_t MenuRightMask(const std::string& Item) {
   const size_t eq = Item.find('=');
@@ -130,9 +139,14 @@ void ApplyActionRights(int64_t Mask) {
 
 void SaveMenuRights() {
   if (!MenuRights) return;
-  const int64_t id = QueryInt64("SELECT TAV_ID FROM TBLtavrix ORDER BY TAV_ID DESC LIMIT 1", {});
-  if (id == 0) throw ETavrixException("Droits des menus non enregistrés : la table TBLtavrix est vide");
-  QueryExec("UPDATE TBLtavrix SET TAV_DRMENUS=%s WHERE TAV_ID=%d", {MenuRights->Text(), id});
+  // Through the row's field: the column is a blob, whose content the
+  // server keeps apart from the row.
+  TKwCustomQuery q(nullptr);
+  if (q.OpenQuery(SqlTop("TAV_ID, TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC", 1)) != 0 || q.IsEmpty())
+    throw ETavrixException("Droits des menus non enregistrés : la table TBLtavrix est vide");
+  q.Edit();
+  q.Field("TAV_DRMENUS")->SetAsString(MenuRights->Text());
+  q.Post();
 }
 
 bool ActionAllowed(const TKwAction& Action) {
@@ -142,10 +156,8 @@ bool ActionAllowed(const TKwAction& Action) {
   return HasGroupRight(*StoredMenuRights(), Action.ID, PAR_I["USER_MASK"]);
 }
 
-std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName) {
-  if (Group == 1) return "4";
-  const std::string aut = QueryValue("SELECT DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group});
-  std::unique_ptr<TLoadLig> lines = LoadLig(aut, "\r\n", 0, false);
+std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const std::string& ControlName) {
+  std::unique_ptr<TLoadLig> lines = LoadLig(Aut, "\r\n", 0, false);
   for (int i = 0; i < lines->Count(); ++i) {
     std::unique_ptr<TLoadLig> fields = LoadLig((*lines)[i], "|", 5, false);
     if ((*fields)[2] == FormName && (*fields)[3] == ControlName) {
@@ -154,6 +166,12 @@ std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const 
     }
   }
   return "4";
+}
+
+std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName) {
+  if (Group == 1) return "4";
+  return AuthLevelOf(QueryText(SqlFormat("SELECT DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group}, SessionEngine)),
+                     FormName, ControlName);
 }
 
 void ApplyFormRights(TForm* Form, const std::string& FormName) {

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "TavVcl/foundation/KwSqlText.h"
 
 class TForm;
 class TKwAction;
@@ -19,6 +22,11 @@ class TStrings;
 // The menu-rights list built by ApplyActionRights (separator "~"); nullptr
 // before its first call.
 extern std::unique_ptr<TLoadLig> MenuRights;
+
+// The first column of the first row of Select read through a query of the
+// session: a blob column (DRG_AUT, DRG_DRMENU, TAV_DRMENUS) gives its
+// content, not its reference. Empty without a row.
+std::string QueryText(const TSqlText& Select);
 
 // The mask of an item "key=hex": the hexadecimal text after the first "=";
 // 0 when it does not convert.
@@ -44,6 +52,11 @@ void SaveMenuRights();
 // rights give his group's bit (USER_MASK) to the action, never ACTgrpuser.
 bool ActionAllowed(const TKwAction& Action);
 
+// The level of FormName's control ControlName (empty: the screen) in the
+// rights text Aut: the fifth field of the first line whose third and fourth
+// fields are exactly FormName and ControlName; "4" without such a line or
+// with an empty level.
+std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const std::string& ControlName);
 // The level of FormName's control ControlName (empty: the screen) for
 // group Group: "4" for group 1, without a line or with an empty level.
 std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName);

@@ -49,6 +49,7 @@ enum : int32_t {
   CS_DELUSER = 131,
   CS_UPDATEUSER = 132,
   CS_GETUSERS = 133,
+  CS_SETUSERPASSWORD = 134,
   // fax and mail jobs
   CS_FAXJOB = 140,
   CS_MAILJOB = 141,

@@ -230,6 +230,16 @@ TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::s
   return Dico.Write(h, std::move(infos));
 }
 
+void KwSetUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password) {
+  if (Password.empty()) throw EKwRefused(KW_ERR_BADMSG, "Mot de passe vide refusé");
+  auto g = Dico.Guard();
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  if (!FindUser(Dico, Login, h, infos)) throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + std::string(Login));
+  SetInfo(infos, kPasswordInfo, KwHashPassword(Password));
+  Dico.Write(h, std::move(infos));
+}
+
 namespace {
 
 // The user object of TavUser, which only its own connection or an
@@ -303,6 +313,15 @@ void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   KwServerLog('I', "Users", "Utilisateur " + name + " supprimé par " + T.Login().LoginName);
 }
 
+// 134: login or object name, the new password.
+void SetUserPassword(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
+  RequireUserAdmin(T);
+  const std::string login = Trim(Rq.ReadString());
+  const std::string password = Rq.ReadString();
+  KwSetUserPassword(*ConnectionDico(T), login, password);
+  KwServerLog('I', "Users", "Mot de passe de " + login + " changé par " + T.Login().LoginName);
+}
+
 void GetUsers(TServerThread& T, TKwMessage&, TKwMessage& A) {
   RequireUserAdmin(T);
   std::string list;
@@ -318,6 +337,7 @@ const bool kRegistered = [] {
   RegisterServerMessage(CS_UPDATEUSER, UpdateUser);
   RegisterServerMessage(CS_DELUSER, DelUser);
   RegisterServerMessage(CS_GETUSERS, GetUsers);
+  RegisterServerMessage(CS_SETUSERPASSWORD, SetUserPassword);
   return true;
 }();
 

@@ -51,6 +51,11 @@ void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vec
 // KW_ERR_OBJECTEXISTS for a new user whose name or login name is taken,
 // KW_ERR_OBJECTNOTFOUND when the user to change does not exist.
 TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::string_view Password, bool Update);
+// Replaces the stored hash of the user whose login name or object name
+// (without "USR") is Login by a hash of Password; everything else of the
+// user stays. Raises EKwRefused: KW_ERR_OBJECTNOTFOUND when there is no
+// such user, KW_ERR_BADMSG for an empty password.
+void KwSetUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_view Password);
 // Refuses (KW_ERR_NOTALLOWED) a connection whose login is not an
 // administrator: user objects are theirs to create, change and delete.
 void RequireUserAdmin(TServerThread& Thread);

@@ -179,6 +179,14 @@ int DelUser(const std::string& Text) {
   return c->SendMessage();
 }
 
+int SetUserPassword(const std::string& Login, const std::string& Password) {
+  TKwClientSocket* c = SessionClient();
+  c->PrepareMessage(CS_SETUSERPASSWORD);
+  c->WriteString(Login);
+  c->WriteString(Password);
+  return c->SendMessage();
+}
+
 int SetUserVar(const std::string& Name, const std::string& Value) {
   TKwClientSocket* c = SessionClient();
   c->PrepareMessage(CS_SETUSERVAR);

@@ -85,6 +85,9 @@ int AddUser(const std::string& Text1, const std::string& Text2, const std::strin
 int UpdateUser(const std::string& Text1, const std::string& Text2, const std::string& Text3,
                const std::string& Text4, bool Flag, const std::string& List);
 int DelUser(const std::string& Text);
+// A new password for the user whose login name (or object name without
+// "USR") is Login; the server keeps only its hash. The send result.
+int SetUserPassword(const std::string& Login, const std::string& Password);
 // Variables of the logged-in user.
 int SetUserVar(const std::string& Name, const std::string& Value);
 std::string GetUserVar(const std::string& Name, const std::string& Default);

@@ -81,6 +81,19 @@ protected:
   TKwClientDico Dico;
 };
 
+// Writes Value into the column Column of the one row Sql selects, through
+// the row's field: a blob's content is kept by the server apart from the
+// row, so that an UPDATE of the column would only change its reference.
+inline void SetBlobText(const TSqlText& Sql, const std::string& Column, const std::string& Value) {
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery(Sql), 0);
+  ASSERT_EQ(q.GetReccount(), 1);
+  ASSERT_TRUE(q.Edit());
+  q.Field(Column)->SetAsString(Value);
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+}
+
 // The same, with the message boxes of the session kept in Boxes instead of shown.
 class ProjectSessionBoxesTest : public ProjectSessionTest {
 protected:

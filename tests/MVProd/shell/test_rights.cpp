@@ -66,9 +66,9 @@ protected:
       KwActManager->RegisterItem(a);
       Actions.push_back(a);
     }
-    Exec("ALTER TABLE TBLtavrix MODIFY TAV_DRMENUS TEXT");  // one character in the fixture's schema
-    Exec("INSERT INTO TBLtavrix (TAV_ID, TAV_DRMENUS) VALUES (1, 'Act00005=00000002'), (2, "
-         "'Act00001=00000002~Act00002=00000002~Act00005=00000001~Act0FFFF=00000002')");
+    Exec("INSERT INTO TBLtavrix (TAV_ID) VALUES (1), (2)");
+    SetDrMenus(1, "Act00005=00000002");
+    SetDrMenus(2, "Act00001=00000002~Act00002=00000002~Act00005=00000001~Act0FFFF=00000002");
     User(2, false, "");
   }
   void TearDown() override {
@@ -76,6 +76,11 @@ protected:
     MenuRights.reset();
     User(0, false, "");
     mvtest::ProjectSessionBoxesTest::TearDown();
+  }
+  // The column is a blob: its content goes through the row's field.
+  void SetDrMenus(int Id, const std::string& Value) {
+    mvtest::SetBlobText(SqlFormat("SELECT TAV_ID, TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=%d", {Id}, deMySql),
+                        "TAV_DRMENUS", Value);
   }
   void User(int Group, bool Admin, const char* Task) {
     PAR_I.PutItem("USER_GROUP", Group);
@@ -132,14 +137,15 @@ TEST_F(ActionRights, StoredMasksAloneMakeActionsVisibleNeverTheGroupScreen) {
   ClearGroupRight(*MenuRights, 2);
   SetGroupRight(*MenuRights, "Act00004", 2);
   SaveMenuRights();
-  EXPECT_EQ(QueryValue("SELECT TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=2", {}),
+  EXPECT_EQ(QueryText("SELECT TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=2"),
             "Act00001=00000000~Act00002=00000000~Act00005=00000001~Act0FFFF=00000000~Act00003=00000000~Act00004="
             "00000002");
-  EXPECT_EQ(QueryValue("SELECT TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=1", {}), "Act00005=00000002");
+  EXPECT_EQ(QueryText("SELECT TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=1"), "Act00005=00000002");
 }
 
 TEST_F(ActionRights, NothingStoredShowsNothing) {
-  Exec("UPDATE TBLtavrix SET TAV_DRMENUS=''");
+  SetDrMenus(1, "");
+  SetDrMenus(2, "");
   ApplyActionRights(2);
   EXPECT_EQ(Visible(), "");
   EXPECT_EQ(MenuRights->Count(), 5);
@@ -156,7 +162,7 @@ TEST_F(ActionRights, RunnerFindsByNameAndChecksTheStoredRightsOfTheUsersGroup) {
   EXPECT_EQ(Boxes, (std::vector<std::string>{"Action ACTautre non autorisée", "Action ACTgrpuser non autorisée",
                                              "Action ACTinconnue inconnue"}));
   // Hidden or not, what counts is the stored right at the time of the call.
-  Exec("UPDATE TBLtavrix SET TAV_DRMENUS='Act00005=00000002' WHERE TAV_ID=2");
+  SetDrMenus(2, "Act00005=00000002");
   ExecuteActionByName("ACTautre");
   ExecuteActionByName("ACTartlist");
   EXPECT_EQ(Ran, (std::vector<std::string>{"ACTartlist", "ACTautre"}));
@@ -196,10 +202,11 @@ protected:
     return c;
   }
   void Levels(const std::string& Lines) {
-    // The fixture's schema gives the blob column one character.
-    Exec("ALTER TABLE TBLgrpuser MODIFY DRG_AUT TEXT");
+    // The column is a blob: its content goes through the row's field.
     Exec("DELETE FROM TBLgrpuser");
-    Exec("INSERT INTO TBLgrpuser (DRG_ID, DRG_CODE, DRG_AUT) VALUES (1, 'G1', 'Articles||FRMarticle||2'), (2, 'G2', '" + Lines + "')");
+    Exec("INSERT INTO TBLgrpuser (DRG_ID, DRG_CODE) VALUES (1, 'G1'), (2, 'G2')");
+    mvtest::SetBlobText("SELECT DRG_ID, DRG_AUT FROM TBLgrpuser WHERE DRG_ID=1", "DRG_AUT", "Articles||FRMarticle||2");
+    mvtest::SetBlobText("SELECT DRG_ID, DRG_AUT FROM TBLgrpuser WHERE DRG_ID=2", "DRG_AUT", Lines);
   }
   TForm* Form;
   TTabSheet* Tab1;

@@ -1,0 +1,168 @@
+// The users screen: its description and layout, the internal mode, the
+// site grid painted from the user's mask, the password entry, and the
+// user rules wired to the table's events.
+#include "MVProd/shell/UFRMcollaborat.h"
+
+#include "MVProd/shell/MvAdminForms.h"
+#include "MVProd/shell/MvCompanies.h"
+#include "MVProd/shell/MvUsers.h"
+#include "MVProd/shell/UFRMsetturbo.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Resources.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char kForm[] = R"(object FRMcollaborat: TFRMcollaborat
+  Caption = 'Utilisateurs'
+  ClientWidth = 760
+  ClientHeight = 420
+  OnCreate = FRMcollaboratCreate
+  OnDataInit = FRMcollaboratDataInit
+  DesignInfo = (106 'Tbl5ABF4' True)
+  object TBLcollaborat: TKwTable
+    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_TURBO, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
+    DesignInfo = (106 False 'Tbl5ABF4' '' '' '' False 0)
+  end
+  object TBLsite: TKwTable
+    SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_ID'
+    DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
+  end
+end
+)";
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMcollaborat", kForm, sizeof kForm - 1);
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMcollaborat::StaticClass());
+  }
+} Registrar;
+
+int64_t Int(TKwCustomQuery& Q, const char* Name) { return StrToInt64Def(Trim(Q.Field(Name)->GetAsString()), 0); }
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMcollaborat, TKwBaseForm, m) {
+  m.Field("TBLcollaborat", &TFRMcollaborat::TBLcollaborat);
+  m.Field("TBLsite", &TFRMcollaborat::TBLsite);
+  m.Method("FRMcollaboratCreate", &TFRMcollaborat::FRMcollaboratCreate);
+  m.Method("FRMcollaboratDataInit", &TFRMcollaborat::FRMcollaboratDataInit);
+  m.Method("BTNpswdClick", &TFRMcollaborat::BTNpswdClick);
+}
+
+void TFRMcollaborat::FRMcollaboratDataInit(TObject*) {
+  // The site mask, when the dictionary has it.
+  if (CollaboratorHasSiteMask())
+    TBLcollaborat->SqlText = ReplaceStr(TBLcollaborat->SqlText, "COL_SIT_ID, ", "COL_SIT_ID, COL_SITMS, ");
+  if (ParamString("Interne").empty()) return;
+  if (LstParams().Values("Filter").empty()) LstParams().SetValue("Filter", "COL_TIE_ID=0");
+  if (LstParams().Values("Seek").empty()) LstParams().SetValue("Seek", "COL_ID=" + IntToStr(PAR_I["USER_COLID"]));
+}
+
+void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
+  Internal = SameText(ParamString("Mode"), "Interne");
+  const bool admin = SessionIsAdministrator();
+  PGC1 = new TKwPageControl(this);
+  PGC1->SetName("PGC1");
+  TBS1 = PGC1->NewPage("Liste");
+  TBS1->SetName("TBS1");
+  TBSlogin = PGC1->NewPage("Login");
+  TBSlogin->SetName("TBSlogin");
+  const TAdminLayout l = BuildAdminLayout(*this, *TBLcollaborat,
+                                          {{"Nom :", "COL_NOM", 150, 0},
+                                           {"Prénom", "COL_PRENOM", 150, 0},
+                                           {"Etablissement :", "COL_SOC_CODE", 90, 0},
+                                           {"Code :", "COL_LOGNAME", 150, 1},
+                                           {"Groupe :", "COL_DRG_CODE", 150, 1}},
+                                          "<>~+~-~=", true,
+                                          "0~Code~98~COL_LOGNAME~Nom~248~COL_DESI~Etablissement~110~COL_SOC_CODE", TBS1);
+  PGC1->SetParent(this);
+  PGC1->SetAlign(alClient);
+  NAV1 = l.Nav;
+  EDIfltdyn = l.Search;
+  DBR1 = l.List;
+  // Login name and profile: administrators' fields.
+  for (TKwDbEdit* e : l.Edits)
+    if (e->DataField() == "COL_LOGNAME" || e->DataField() == "COL_DRG_CODE") e->SetReadOnly(!admin);
+
+  // The "Login" tab: administrators only.
+  TBSlogin->SetTabVisible(admin);
+  const TAdminLayout login = BuildAdminLayout(*TBSlogin, *TBLcollaborat,
+                                              {{"Nom :", "COL_LOGNAME", 150, 0},
+                                               {"Site de login :", "COL_SIT_CODEL", 90, 0},
+                                               {"Groupe :", "COL_DRG_CODE", 150, 1},
+                                               {"Indice selection", "COL_INDSEL", 50, 1}},
+                                              "", false, "0~~32~SIT_ID~Société~98~SIT_SOC_CODE~Site~98~SIT_CODE~Libellé~160~SIT_DESI~ID~32~SIT_ID");
+  DBR3 = login.List;
+  login.Nav->SetVisible(false);
+  DBR3->SetName("DBR3");
+  DBR3->SetDataSource(TBLsite);
+  if (!TBLsite->Active) TBLsite->SetActive(true);
+  TBLsite->SetReadOnly(true);
+  TKwTable* users = TBLcollaborat;
+  DBR3->OnGetData = [users](TObject*, int ACol, int ARow, std::string& Value) {
+    if (ACol != 0 || ARow < 1) return;
+    TKwField* sitms = users->FieldByName("COL_SITMS");
+    const int64_t mask = users->IsEmpty() || !sitms ? 0 : sitms->GetAsInt64();
+    Value = MaskHasSite(mask, StrToInt64Def(Trim(Value), 0)) ? "\u2714" : "";
+  };
+  DBR3->OnDblClick = [this](TObject*) { DBR3DblClick(); };
+  DBR3->MenuItems = "1=Tout interdire;2=Tout autoriser";
+  DBR3->OnMenuItemClick = [this](TObject*, int Item) { DBR3MenuItemClick(Item); };
+  BTNpswd = new TKwButton(this);
+  BTNpswd->SetName("BTNpswd");
+  BTNpswd->SetParent(login.Top);
+  BTNpswd->SetCaption("Mot de passe...");
+  BTNpswd->SetBounds(560, 6, 130, 24);
+  BTNpswd->OnClick = [this](TObject* S) { BTNpswdClick(S); };
+
+  TBLcollaborat->AfterInsert = [](TKwCustomQuery* Q) { CollaboratorAfterInsert(*Q); };
+  TBLcollaborat->BeforePost = [](TKwCustomQuery* Q) { CollaboratorBeforePost(*Q); };
+  TBLcollaborat->AfterPost = [](TKwCustomQuery* Q) { CollaboratorAfterPost(*Q); };
+  TBLcollaborat->BeforeDelete = [](TKwCustomQuery* Q) { CollaboratorBeforeDelete(*Q); };
+  TBLcollaborat->AfterScroll = [this](TKwCustomQuery*) { DBR3->Invalidate(); };
+  // In internal mode the list's menu opens the user's quick-access buttons.
+  if (Internal) {
+    DBR1->MenuItems = "1=Turbo boutons";
+    DBR1->OnMenuItemClick = [this](TObject*, int Item) {
+      if (Item != 1 || TBLcollaborat->IsEmpty()) return;
+      if (InEditModes(TBLcollaborat->State)) TBLcollaborat->Post();
+      OpenTurboEditor(*TBLcollaborat);
+    };
+    TBLcollaborat->Seek("COL_ID=%d", {PAR_I["USER_COLID"]});
+  }
+}
+
+void TFRMcollaborat::DBR3DblClick() {
+  if (TBLsite->IsEmpty() || TBLcollaborat->IsEmpty()) return;
+  TKwField* sitms = TBLcollaborat->FieldByName("COL_SITMS");
+  SetCollaboratorSites(*TBLcollaborat, ToggleSite(sitms ? sitms->GetAsInt64() : 0, Int(*TBLsite, "SIT_ID")));
+  DBR3->Invalidate();
+}
+
+void TFRMcollaborat::DBR3MenuItemClick(int Item) {
+  if (Item == 1) SetCollaboratorSites(*TBLcollaborat, 0);
+  if (Item == 2) SetCollaboratorSites(*TBLcollaborat, AllSitesMask());
+  DBR3->Invalidate();
+}
+
+void TFRMcollaborat::BTNpswdClick(TObject*) {
+  std::string password, confirm;
+  if (!ShowInputQuery("Mot de passe", "Nouveau mot de passe de " + TBLcollaborat->Field("COL_LOGNAME")->GetAsString() + " :",
+                      password, true))
+    return;
+  if (!ShowInputQuery("Mot de passe", "Confirmez le mot de passe :", confirm, true)) return;
+  SetCollaboratorPassword(*TBLcollaborat, password, confirm);
+}
