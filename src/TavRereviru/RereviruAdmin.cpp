@@ -86,6 +86,16 @@ const std::vector<TDemoRows>& DemoRows() {
   static const std::vector<TDemoRows> Rows = {
       {"TBLsociete", {{{{"CODE", "DEMO"}, {"DESI", "Mécanique de démonstration"}}}}},
       {"TBLsite", {{{{"CODE", "LYON"}, {"DESI", "Usine de Lyon"}, {"SOC_ID", "DEMO"}}}}},
+      // The collaborators of the demo's logins (admin and the client's demo
+      // user), administrators working at the Lyon site.
+      {"TBLgrpuser", {{{{"CODE", "ADMIN"}, {"DESI", "Administrateurs"}}}}},
+      {"TBLcollaborat",
+       {{{{"CODE", "ADMIN"}, {"NOM", "ADMINISTRATEUR"}, {"PRENOM", "Alice"}, {"DESI", "Administrateur"},
+          {"LOGNAME", "ADMIN"}, {"INDSEL", "1"}, {"DRG_ID", "ADMIN"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"},
+          {"SIT_IDL", "LYON"}}},
+        {{{"CODE", "DEMO"}, {"NOM", "DEMONSTRATION"}, {"PRENOM", "Dominique"},
+          {"DESI", "Utilisateur de démonstration"}, {"LOGNAME", "DEMO"}, {"INDSEL", "2"}, {"DRG_ID", "ADMIN"},
+          {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}, {"SIT_IDL", "LYON"}}}}},
       {"TBLunite",
        {{{{"CODE", "U"}, {"DESI", "Unité"}}}, {{{"CODE", "KG"}, {"DESI", "Kilogramme"}}},
         {{{"CODE", "M"}, {"DESI", "Mètre"}}}}},

@@ -24,10 +24,15 @@ bool InitApplication0();
 // from the command line, the options into PAR_S ("Project" MVProd unless
 // given), the pre-login step, then the login, transparent when a user and
 // the password of /PasswordFile: are given, else through the dialog, and
-// the dictionary's launch. 0: a session is open; -1: the pre-login step
+// the dictionary's launch; USERNAME becomes the login's name. 0: a session is open; -1: the pre-login step
 // refused; else the login's result.
 int MvOpenSession(const std::vector<std::string>& Arguments);
 
 // The login itself (the run time's OpenSession unless replaced, for tests).
 extern std::function<int(const std::string& Project, const std::string& User, const std::string& Password)>
     MvLoginHook;
+
+// The start-up update, run once the session is open: true when newer
+// program files were fetched and their installation started, so that the
+// program ends at once. Empty: no update is looked for.
+extern std::function<bool()> CheckClientUpdateHook;
