@@ -277,13 +277,16 @@ void ShowRecordInfo() {
   label("TlbDcre", "Créé le", 20, 22);
   edit("TEdtDcre", info.CreatedDate, 66, 20, 60);
   label("TlbHcre", "à", 130, 22);
-  edit("EdtHCre", info.CreatedTime, 140, 20, 50);
+  // The times a little wider than the original's 50 pixels, and the change
+  // date moved right of its caption, so that both read in full in the
+  // platform's fonts.
+  edit("EdtHCre", info.CreatedTime, 140, 20, 58);
   label("lbUsrc", "Par", 20, 54);
   edit("EdtUsrC", info.CreatedBy, 50, 52, 150);
   label("lbDMaj", "Modifiéé le", 20, 86);
-  edit("EdtDMaj", info.ChangedDate, 75, 84, 60);
-  label("TlbHMaj", "à", 140, 86);
-  edit("EdtHMaj", info.ChangedTime, 150, 84, 50);
+  edit("EdtDMaj", info.ChangedDate, 88, 84, 60);
+  label("TlbHMaj", "à", 152, 86);
+  edit("EdtHMaj", info.ChangedTime, 162, 84, 58);
   label("lbUsrM", "Par", 20, 118);
   edit("EdtUsrM", info.ChangedBy, 50, 116, 150)->SetHint(stamp);
   window->ShowModal();

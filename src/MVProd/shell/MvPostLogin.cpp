@@ -2,7 +2,7 @@
 // and site presence with the site choice, the database version, the three
 // session-context loads, the exempt tax, the units and the VAT regime made
 // once, the default management rule, the command-line action, the grid
-// layouts, the date of creation of the day, the collaborators' display
+// layouts, the task client's scheduler, the date of creation of the day, the collaborators' display
 // names, the menu bar of the selected menu (while no ribbon replaces it)
 // and the end of an automatic run.
 #include "MVProd/shell/MvPostLogin.h"
@@ -22,6 +22,7 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
@@ -29,6 +30,7 @@
 #include "platform/rtl/SysUtils.h"
 
 std::vector<std::string> PostLoginTrace;
+std::function<void(const std::string&, const std::string&)> RunTaskHook;
 
 namespace {
 
@@ -95,6 +97,18 @@ void ActionExecute() {
   if (!name.empty()) ExecuteActionByName(name);
 }
 
+// A task client runs the due tasks every 5 seconds; the task user sees the
+// administration menu and the task list, unless this is an automatic run.
+void Scheduler() {
+  const bool taskUser = PAR_S["USER_TASK"] == "DIFF";
+  if (!PAR_B["SCHEDULER"] && !taskUser) return;
+  PAR_I.PutItem("SchedulerInterval", 5);
+  if (RunTaskHook) SetSchedulerProc(RunTaskHook);
+  if (!taskUser || AutoRun) return;
+  ChangeMainMenu("ADM");
+  OpenForm("FRMtask", "Filter=TSK_SUSPENDED=\"\"");
+}
+
 void LoadGridLayouts() {
   TStringList& layouts = GridLayouts();
   layouts.Clear();
@@ -142,7 +156,7 @@ std::vector<TMvPostLoginStep> MakeSteps() {
   });
   add("ActionExecute", [](TForm*) { ActionExecute(); });
   add("GridLayouts", [](TForm*) { LoadGridLayouts(); });
-  add("Scheduler");
+  add("Scheduler", [](TForm*) { Scheduler(); });
   add("LitDatCre", [](TForm*) { PAR_I.PutItem("LIT_DATCRE", Trunc64(Now())); });
   add("CollaboratorNames", [](TForm*) { CollaboratorNames(); });
   add("SessionContext2", context);

@@ -30,6 +30,11 @@ TMvPostLoginStep* PostLoginStep(const std::string& Name);
 // The names of the steps run by the last InitMainWindow, in order.
 extern std::vector<std::string> PostLoginTrace;
 
+// The dispatcher of the deferred tasks, installed as the run time's
+// scheduler procedure by the step "Scheduler" for a task client (the
+// deferred-task unit sets it; empty: no scheduler is started).
+extern std::function<void(const std::string& Action, const std::string& Params)> RunTaskHook;
+
 // The user's saved grid layouts: "COP_KEY=COP_ID~VAL1..VAL5", loaded by the
 // step "GridLayouts".
 class TStringList;

@@ -2,24 +2,32 @@
 // only when given), the font defaults, the "$" parameters as run-time
 // variables, the separator, the version number and the client's mutex; the
 // record stamp read; the help context from the include file; the keys of
-// MainKeyDown on a shown form.
+// MainKeyDown on a shown form; the record windows on a table.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include <cstdlib>
+
 #include "../../support/TestDb.h"
+#include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvTranslate.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtReports.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/NamedLocks.h"
@@ -187,6 +195,100 @@ TEST_F(MainSetup, KeysRunTheirShortcutsOnTheActiveForm) {
   MainKeyDown(key, TShiftState{});
   EXPECT_EQ(key, 0);
   EXPECT_EQ(imports, std::vector<std::string>({"[ ]D"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The record windows on a table of the project's schema, each shown modal
+// over a form and read (and rendered, into $TAV_SHOT_DIR when set) before
+// it is closed.
+class RecordWindows : public mvtest::ProjectSessionBoxesTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionBoxesTest::SetUp();
+    SessionEngine = deMySql;
+    InitializeRtProcs();
+    Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_USERSTAMP) VALUES (3, 'LYON', 'Lyon Gerland', "
+         "'00007240315143005" "00012240316080009')");
+    PAR_S.PutItem("COL00007", "Jean DUPONT");
+    PAR_S.PutItem("COL00012", "Anne MARTIN");
+    Form.reset(TForm::CreateNew(nullptr));
+    Form->SetName("FRMsite");
+    Form->SetBounds(40, 40, 300, 200);
+    Table = new TKwTable(Form.get());
+    Table->SetName("TBLsite");
+    ASSERT_EQ(Table->OpenQuery("SELECT * FROM TBLsite"), 0);
+    Desi = new TKwDbEdit(Form.get());
+    Desi->SetParent(Form.get());
+    Desi->SetBounds(10, 10, 150, 21);
+    Desi->SetDataField("SIT_DESI");
+    Desi->SetDataSource(Table);
+    Form->Show();
+    Desi->SetFocus();
+  }
+  void TearDown() override {
+    Form.reset();
+    mvtest::ProjectSessionBoxesTest::TearDown();
+  }
+  // Runs Show; Read gets the modal window it opens, which is then closed.
+  void WhenShown(const std::function<void()>& Show, const std::function<void(TForm*)>& Read) {
+    TTimer timer(nullptr);
+    TForm* seen = nullptr;
+    timer.SetInterval(20);
+    timer.OnTimer = [&](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TForm* f = Screen->Forms(i); f != Form.get() && f->Visible() && f->Modal()) {
+          timer.SetEnabled(false);
+          seen = f;
+          Read(f);
+          f->SetModalResult(mrOk);
+          return;
+        }
+    };
+    timer.SetEnabled(true);
+    Show();
+    EXPECT_NE(seen, nullptr);
+  }
+  std::string Shot(const std::string& Name) {
+    const char* dir = std::getenv("TAV_SHOT_DIR");
+    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
+  }
+  static std::string EditText(TForm* F, const char* Name) {
+    auto* e = dynamic_cast<TKwCustomEdit*>(F->FindComponent(Name));
+    return e ? e->Text() : "(none)";
+  }
+  tavtest::TempDir Shots;
+  std::unique_ptr<TForm> Form;
+  TKwTable* Table = nullptr;
+  TKwDbEdit* Desi = nullptr;
+};
+
+TEST_F(RecordWindows, RecordInfoShowsTheStampAndRecordFieldsEveryField) {
+  if (Screen->ActiveForm() != Form.get()) GTEST_SKIP() << "the offscreen platform gave the form no focus";
+  EXPECT_EQ(FocusedTable(), Table);
+  WhenShown(ShowRecordInfo, [&](TForm* F) {
+    EXPECT_EQ(F->Caption(), "Infos fiche TBLsite");
+    EXPECT_EQ(EditText(F, "TEdtDcre"), "15/03/24");
+    EXPECT_EQ(EditText(F, "EdtHCre"), "14:30:05");
+    EXPECT_EQ(EditText(F, "EdtUsrC"), "Jean DUPONT");
+    EXPECT_EQ(EditText(F, "EdtDMaj"), "16/03/24");
+    EXPECT_EQ(EditText(F, "EdtHMaj"), "08:00:09");
+    EXPECT_EQ(EditText(F, "EdtUsrM"), "Anne MARTIN");
+    RenderToPng(F, Shot("record-info-window.png"));
+  });
+  WhenShown(ShowRecordFields, [&](TForm* F) {
+    EXPECT_EQ(F->Caption(), "TBLsite");
+    auto* grid = dynamic_cast<TStringGrid*>(F->Components(F->ComponentCount() - 1));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->RowCount(), Table->FieldCount + 1);
+    bool found = false;
+    for (int r = 1; r < grid->RowCount(); ++r) found = found || (grid->Cells(0, r) == "SIT_DESI" &&
+                                                                  grid->Cells(1, r) == "Lyon Gerland");
+    EXPECT_TRUE(found);
+    RenderToPng(F, Shot("record-fields-window.png"));
+  });
 }
 
 }  // namespace

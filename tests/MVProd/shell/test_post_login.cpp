@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -48,7 +49,7 @@ TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
   EXPECT_EQ(PostLoginTrace,
             std::vector<std::string>({"AutoRunFlag", "SitePresence", "SiteChoice", "DbVersion", "SessionContext",
                                       "ExemptTax", "Units", "VatRegime", "DefaultRule", "ActionExecute",
-                                      "GridLayouts", "LitDatCre", "CollaboratorNames", "SessionContext2", "Menus",
+                                      "GridLayouts", "Scheduler", "LitDatCre", "CollaboratorNames", "SessionContext2", "Menus",
                                       "Terminate", "SessionContext3"}));
   EXPECT_FALSE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
   EXPECT_EQ(DbTblVersion, 22003400);
@@ -87,6 +88,19 @@ TEST_F(PostLogin, ADatabaseWithoutSitesAsksForTheSiteChoice) {
   PostLoginStep("SitePresence")->Run(nullptr);
   EXPECT_TRUE(PAR_B["CAN_CHANGE_SITE"]);
   EXPECT_TRUE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
+}
+
+TEST_F(PostLogin, OnlyATaskClientGetsTheFiveSecondScheduler) {
+  PAR_I.PutItem("SchedulerInterval", 0);
+  PostLoginStep("Scheduler")->Run(nullptr);
+  EXPECT_EQ(PAR_I["SchedulerInterval"], 0);
+  // The task user in an automatic run: the scheduler, no task list.
+  PAR_S.PutItem("USER_TASK", "DIFF");
+  ParseCommandLine({"/LctAuto:CBN"});
+  PostLoginStep("AutoRunFlag")->Run(nullptr);
+  PostLoginStep("Scheduler")->Run(nullptr);
+  EXPECT_EQ(PAR_I["SchedulerInterval"], 5);
+  EXPECT_EQ(Screen->FormCount(), 0);
 }
 
 TEST_F(PostLogin, AnUnknownCommandLineActionIsReportedAndTheSetUpGoesOn) {
