@@ -292,3 +292,35 @@ TEST_F(RecordWindows, RecordInfoShowsTheStampAndRecordFieldsEveryField) {
 }
 
 }  // namespace
+
+namespace {
+
+class MainSetupLanguage : public mvtest::ProjectSessionBoxesTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionBoxesTest::SetUp();
+    SessionEngine = deMySql;
+    InitializeRtProcs();
+  }
+  void TearDown() override {
+    TdHook = nullptr;
+    LanguageColumn.clear();
+    FilteredTranslations.reset();
+    PlainTranslations.reset();
+    mvtest::ProjectSessionBoxesTest::TearDown();
+  }
+};
+
+TEST_F(MainSetupLanguage, ALanguageLoadsItsColumnAndTranslatesTheInterface) {
+  Exec("INSERT INTO TBLlangues (LNG_CODE, LNG_FILTER, LNG_FR, LNG_US) VALUES ('Fermer', '', 'Fermer', 'Close')");
+  PAR_B.PutItem("TD_APPEND", true);
+  PAR_S.PutItem("LANGUAGE", "us");
+  SetUpMainWindow(nullptr);
+  EXPECT_EQ(LanguageColumn, "LNG_US");
+  EXPECT_FALSE(PAR_B["TD_APPEND"]);
+  ASSERT_TRUE(TdHook);
+  EXPECT_EQ(Td("Fermer"), "Close");
+  EXPECT_EQ(Td("Ouvrir"), "Ouvrir");
+}
+
+}  // namespace

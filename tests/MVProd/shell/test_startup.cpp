@@ -96,7 +96,9 @@ TEST_F(ClientStart, CommandLinesGiveTheIniFileTheParametersAndTheLogin) {
       EXPECT_EQ(Login.User, c.User);
       EXPECT_EQ(Login.Password, c.Password);
     }
-    if (c.Result == 0) EXPECT_EQ(PAR_S.GetItem("USERNAME"), c.User);
+    if (c.Result == 0) {
+      EXPECT_EQ(PAR_S.GetItem("USERNAME"), c.User);
+    }
     EXPECT_EQ(PAR_I.GetItem("SITALL"), -1);
     EXPECT_TRUE(PAR_B.GetItem("F4SITMS_DISABLED"));
   }
