@@ -197,6 +197,21 @@ TEST_F(MainSetup, KeysRunTheirShortcutsOnTheActiveForm) {
   EXPECT_EQ(imports, std::vector<std::string>({"[ ]D"}));
 }
 
+TEST_F(MainSetup, GridPopupCommandsExportAndForgetTheSavedLayout) {
+  std::vector<std::string> calls;
+  MainWindowRoutines.ExportListCsv = [&](TKwGrid*) { calls.push_back("export"); };
+  MainWindowRoutines.GridColumnParams = [&](TKwGrid*, char Action) { calls.push_back(std::string(1, Action)); };
+  GridColDefProc = MainWindowRoutines.GridColumnParams;
+  TForm form(nullptr);
+  auto* grid = new TKwGrid(&form);
+  GridPopupCommand(grid, 1);
+  GridPopupCommand(grid, 21);
+  GridPopupCommand(grid, 7);
+  GridPopupCommand(nullptr, 1);
+  // The saved layout deleted, then the grid's definition read again.
+  EXPECT_EQ(calls, std::vector<std::string>({"export", "D", "L"}));
+}
+
 }  // namespace
 
 namespace {
