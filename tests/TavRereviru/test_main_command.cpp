@@ -99,14 +99,21 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
 }
 
 // MVProd on the host of Ini, logged in as User with the password of File,
-// as an automatic run with the options Extra.
+// as an automatic run with the options Extra; on a display of Xvfb when
+// asked and xvfb-run is there, else offscreen.
 int RunClient(const std::string& Ini, const std::string& User, const std::string& File, std::string& Err,
-              const std::vector<std::string>& Extra = {}) {
+              const std::vector<std::string>& Extra = {}, bool Xvfb = false) {
   TProcess Client;
   Client.Program = tavtest::TestBinDir() + "/MVProd";
   Client.Arguments = {"/I:" + Ini, "/User:" + User, "/PasswordFile:" + File, "/LctAuto:TEST"};
   Client.Arguments.insert(Client.Arguments.end(), Extra.begin(), Extra.end());
   Client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+  if (Xvfb && fs::exists("/usr/bin/xvfb-run")) {
+    Client.Arguments.insert(Client.Arguments.begin(),
+                            {"-a", "-s", "-screen 0 1024x768x24", "env", "QT_QPA_PLATFORM=xcb", Client.Program});
+    Client.Program = "/usr/bin/xvfb-run";
+    Client.Environment = {};
+  }
   Client.CaptureOutput = Client.CaptureError = true;
   Client.NullInput = true;
   Client.Start();
@@ -214,12 +221,12 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   std::string Err;
   EXPECT_EQ(RunClient(Ini, "admin", Bad, Err), 1) << Err;
   EXPECT_EQ(RunClient(Ini, "admin", Good, Err), 0) << Err;
-  // The companies screen opened through its action of the main menu; the
-  // end of the run closes it with the main window. The client's log
+  // The companies screen opened through its action of the main menu, on
+  // Xvfb; the end of the run closes it with the main window. The client's log
   // follows the steps and the form opener.
   const std::string ClientLog = Tmp.File("MVProd.log");
   std::ofstream(Ini, std::ios::app) << "[Logger]\nEnabled=1\nLevel=Verbose\nFileName=" << ClientLog << "\n";
-  EXPECT_EQ(RunClient(Ini, "admin", Good, Err, {"/ActionExecute:ACTsociete"}), 0) << Err;
+  EXPECT_EQ(RunClient(Ini, "admin", Good, Err, {"/ActionExecute:ACTsociete"}, true), 0) << Err;
   std::ifstream ClientIn(ClientLog);
   const std::string ClientText((std::istreambuf_iterator<char>(ClientIn)), {});
   size_t At = 0;
