@@ -1,8 +1,8 @@
 // The post-login set-up on the project's schema, without a main window:
 // the steps in their order, the reference rows made once, the database
 // version, the default rule, the grid layouts and the collaborators' names;
-// the site flags of a database without sites; an unknown command-line
-// action reported while the set-up goes on.
+// the site flags of a database without sites; the task client's scheduler;
+// an unknown command-line action reported while the set-up goes on.
 #include <gtest/gtest.h>
 
 #include "../definitions/ProjectSession.h"
@@ -103,7 +103,10 @@ TEST_F(PostLogin, OnlyATaskClientGetsTheFiveSecondScheduler) {
   EXPECT_EQ(Screen->FormCount(), 0);
 }
 
+// Without any collaborator (no display names to load) every later step
+// still runs.
 TEST_F(PostLogin, AnUnknownCommandLineActionIsReportedAndTheSetUpGoesOn) {
+  Exec("DELETE FROM TBLcollaborat");
   ParseCommandLine({"/ActionExecute:ACTnulpart"});
   InitMainWindow(nullptr);
   ASSERT_EQ(Boxes.size(), 1u);
