@@ -9,6 +9,7 @@
 #include "MVProd/definitions/UMain_NAM.h"
 #include "MVProd/shell/MvLoginDialog.h"
 #include "MVProd/shell/MvMainWindow.h"
+#include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   const int session = MvOpenSession(arguments);
   if (session == -1) return 0;
   if (session != 0) return 1;
-  if (CheckClientUpdateHook && CheckClientUpdateHook()) {
+  if (UpdateClientAfterLogin()) {
     CloseSession();
     return 0;
   }

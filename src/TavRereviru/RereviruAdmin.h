@@ -43,7 +43,8 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
 // database, and every table of the dictionary missing from it, created by
 // its schema statements (TableSchemaStatements), with demo rows (a
 // company, a site, its administrators' group and the collaborators of the
-// demo logins, units and articles) in the tables it created. Answers
+// demo logins, units and articles, and the program's version as the
+// structure's) in the tables it created. Answers
 // the number of tables created.
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project);
 

@@ -230,8 +230,10 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   std::ifstream ClientIn(ClientLog);
   const std::string ClientText((std::istreambuf_iterator<char>(ClientIn)), {});
   size_t At = 0;
-  for (const char* Step : {"SessionContext", "ActionExecute", "OpenForm(name: \"FRMsociete\"", "Terminate",
-                           "SessionContext3"}) {
+  // The demo database is at the program's version: the structure check and
+  // the migration find nothing to do (no box stops the run).
+  for (const char* Step : {"StructureCheck", "SessionContext", "Migration", "ActionExecute",
+                           "OpenForm(name: \"FRMsociete\"", "Terminate", "SessionContext3"}) {
     At = ClientText.find(Step, At);
     ASSERT_NE(At, std::string::npos) << Step << "\n" << ClientText;
   }

@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvRights.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTranslate.h"
+#include "MVProd/shell/MvUserSettings.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -101,13 +102,14 @@ void SetUpMainWindow(TForm* MainWindow) {
   if (MainWindow) MainWindow->SetShowHint(PAR_B["ShowHint"]);
 
   const TMainWindowRoutines& r = MainWindowRoutines;
-  if (r.UserFilter) FilterHook = r.UserFilter;
+  FilterHook = UserFilter;
   if (r.AddReportHeader) BeforePrintHook = r.AddReportHeader;
   KeyDownHook = MainKeyDown;
   HelpHook = [](TForm* Form, std::string& HelpFile) { return FindHelpContext(Form, HelpFile); };
   ExtReportFuncHook = ReportExtFunction;
-  if (r.GridColumnParams) GridColDefProc = r.GridColumnParams;
-  if (r.FormSizeParams) FormResizedProc = r.FormSizeParams;
+  GridColDefProc = GridColumnParams;
+  GridPopupCommandHook = GridPopupCommand;
+  FormResizedProc = FormSizeParams;
   if (r.PrintAttachedAfterReport) AfterPrintProc = r.PrintAttachedAfterReport;
 
   DefaultFontName = PAR_S["FONT_NAME"].empty() ? std::string("Tahoma") : PAR_S["FONT_NAME"];
@@ -339,7 +341,7 @@ void GridPopupCommand(TKwGrid* Grid, int Command) {
       Grid->EditConfig();
       break;
     case 21:
-      if (MainWindowRoutines.GridColumnParams) MainWindowRoutines.GridColumnParams(Grid, 'D');
+      if (GridColDefProc) GridColDefProc(Grid, 'D');
       Grid->LoadColDef();
       break;
   }

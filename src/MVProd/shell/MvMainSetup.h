@@ -35,20 +35,13 @@ extern std::function<void(const std::string& FunctionName, const TStrings& Param
     ExtReportFuncHook;
 extern std::function<void(const std::string& ReportName)> AfterPrintProc;
 
-// The routines of the hooks that come with other units of the shell and
+// The routines of the hooks that come with later units of the shell and
 // the exchange link; SetUpMainWindow installs those that are set.
 struct TMainWindowRoutines {
   // The print menu without a form.
   std::function<void()> ShowPrintMenu;
-  // The user filters of a form's table (modes "AUTO", "TEST").
-  std::function<bool(TObject* Sender, TKwTable* Table, const std::string& FormName, const std::string& Mode)>
-      UserFilter;
   // The site's report header added to a report's parameters.
   std::function<void(const std::string& ReportName, std::string& Params)> AddReportHeader;
-  // The user's grid layouts ("L", "S", "H", and "D" deletes the saved one).
-  std::function<void(TKwGrid* Grid, char Action)> GridColumnParams;
-  // The user's form sizes ("L", "S").
-  std::function<void(TForm* Form, char Mode)> FormSizeParams;
   // The documents attached to a printed report.
   std::function<void(const std::string& ReportName)> PrintAttachedAfterReport;
   // The export of a grid's rows.
@@ -97,6 +90,7 @@ TRecordStamp DecodeRecordStamp(const std::string& Stamp);
 int FindHelpContext(TForm* Form, std::string& HelpFile, const std::string& Folder = std::string());
 // The print-dialog hook: the print menu without a form.
 void OpenPrintMenuHook(TObject* Sender);
-// The grid popup's commands: 1 export, 20 column configuration, 21 the
-// saved layout deleted and the grid's definition reloaded.
+// The grid popup's commands (GridPopupCommandHook): 1 export, 20 column
+// configuration, 21 the saved layout deleted and the grid's definition
+// reloaded, both through the grid's column store.
 void GridPopupCommand(TKwGrid* Grid, int Command);

@@ -6,6 +6,7 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvPostLogin.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -86,6 +87,7 @@ void TMain::DoOnCloseQuery(TObject*, bool& CanClose) {
 TAV_DEFINE_COMPONENT(TMain, TKwBaseForm, m) {}
 
 void InstallClientHooks() {
+  InstallMigrationSteps();
   LaunchDicoHook = []() -> std::unique_ptr<TKwClientDico> {
     auto dico = std::make_unique<TKwClientDico>();
     return LoadClientDico(*dico) == 0 ? std::move(dico) : nullptr;

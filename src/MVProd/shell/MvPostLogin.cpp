@@ -2,7 +2,7 @@
 // and site presence with the site choice, the database version, the three
 // session-context loads, the exempt tax, the units and the VAT regime made
 // once, the default management rule, the command-line action, the grid
-// layouts, the task client's scheduler, the date of creation of the day, the collaborators' display
+// layouts (MvUserSettings), the task client's scheduler, the date of creation of the day, the collaborators' display
 // names, the menu bar of the selected menu (while no ribbon replaces it)
 // and the end of an automatic run.
 #include "MVProd/shell/MvPostLogin.h"
@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -109,20 +110,6 @@ void Scheduler() {
   OpenForm("FRMtask", "Filter=TSK_SUSPENDED=\"\"");
 }
 
-void LoadGridLayouts() {
-  TStringList& layouts = GridLayouts();
-  layouts.Clear();
-  std::unique_ptr<TKwQuery> q =
-      QueryExec("SELECT COP_KEY, COP_ID, COP_VAL1, COP_VAL2, COP_VAL3, COP_VAL4, COP_VAL5 FROM TBLcolparam WHERE "
-                "COP_USER=%s AND COP_TYPE=%s",
-                {IntToStr(PAR_I["USER_COLID"]), "GRID"});
-  for (int row = 0; q && row < q->RowCount; ++row) {
-    std::string value = q->GetValues(1, row) + "~";
-    for (int c = 2; c <= 6; ++c) value += q->GetValues(c, row);
-    layouts.SetValue(q->GetValues(0, row), value);
-  }
-}
-
 // "COL" + the five-digit selection index: the collaborator's first name and
 // name, which decode the user codes of record stamps.
 void CollaboratorNames() {
@@ -183,11 +170,6 @@ TMvPostLoginStep* PostLoginStep(const std::string& Name) {
   for (TMvPostLoginStep& s : PostLoginSteps())
     if (s.Name == Name) return &s;
   return nullptr;
-}
-
-TStringList& GridLayouts() {
-  static TStringList layouts;
-  return layouts;
 }
 
 void InitMainWindow(TForm* MainWindow) {

@@ -35,11 +35,6 @@ extern std::vector<std::string> PostLoginTrace;
 // deferred-task unit sets it; empty: no scheduler is started).
 extern std::function<void(const std::string& Action, const std::string& Params)> RunTaskHook;
 
-// The user's saved grid layouts: "COP_KEY=COP_ID~VAL1..VAL5", loaded by the
-// step "GridLayouts".
-class TStringList;
-TStringList& GridLayouts();
-
 // Runs the steps in order; MainWindow may be nullptr (no caption, no menu
 // then). A step that raises ends the set-up there, the error reaching the
 // caller.

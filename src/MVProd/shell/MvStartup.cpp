@@ -14,7 +14,6 @@
 #include "platform/rtl/SysUtils.h"
 
 std::function<int(const std::string&, const std::string&, const std::string&)> MvLoginHook;
-std::function<bool()> CheckClientUpdateHook;
 
 bool ClientIniFromArguments(const std::vector<std::string>& Arguments, std::string& Path) {
   for (const std::string& a : Arguments) {

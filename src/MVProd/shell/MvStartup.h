@@ -31,8 +31,3 @@ int MvOpenSession(const std::vector<std::string>& Arguments);
 // The login itself (the run time's OpenSession unless replaced, for tests).
 extern std::function<int(const std::string& Project, const std::string& User, const std::string& Password)>
     MvLoginHook;
-
-// The start-up update, run once the session is open: true when newer
-// program files were fetched and their installation started, so that the
-// program ends at once. Empty: no update is looked for.
-extern std::function<bool()> CheckClientUpdateHook;

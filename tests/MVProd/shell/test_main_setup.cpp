@@ -14,6 +14,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvTranslate.h"
+#include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -55,26 +56,22 @@ protected:
     PrintDialogHook = nullptr;
     ExtReportFuncHook = nullptr;
     AfterPrintProc = nullptr;
+    GridPopupCommandHook = nullptr;
   }
 };
 
 TEST_F(MainSetup, FillsTheHooksFontsVariablesSeparatorVersionAndMutex) {
   std::vector<std::string> calls;
-  MainWindowRoutines.UserFilter = [&](TObject*, TKwTable*, const std::string& Form, const std::string& Mode) {
-    calls.push_back("filter " + Form + " " + Mode);
-    return true;
-  };
   MainWindowRoutines.ShowPrintMenu = [&] { calls.push_back("print"); };
   PAR_S.PutItem("$SITE", "3");
   PAR_S.PutItem("SITE", "4");
   SetUpMainWindow(nullptr);
-  EXPECT_TRUE(DroitsFiche && KeyDownHook && HelpHook && PrintDialogHook && ExtReportFuncHook);
+  EXPECT_TRUE(DroitsFiche && KeyDownHook && HelpHook && PrintDialogHook && ExtReportFuncHook && FilterHook &&
+              GridColDefProc && FormResizedProc && GridPopupCommandHook);
   // Routines of units not given leave their hooks alone.
-  EXPECT_FALSE(GridColDefProc || FormResizedProc || BeforePrintHook || AfterPrintProc);
-  ASSERT_TRUE(FilterHook);
-  FilterHook(nullptr, nullptr, "FRMart", "AUTO");
+  EXPECT_FALSE(BeforePrintHook || AfterPrintProc);
   PrintDialogHook(nullptr);
-  EXPECT_EQ(calls, std::vector<std::string>({"filter FRMart AUTO", "print"}));
+  EXPECT_EQ(calls, std::vector<std::string>({"print"}));
   EXPECT_EQ(KwNamManager->Vars().Values("$SITE"), "3");
   EXPECT_EQ(KwNamManager->Vars().IndexOfName("SITE"), -1);
   EXPECT_EQ(SqlStatementSeparator, "\x01");
@@ -200,8 +197,7 @@ TEST_F(MainSetup, KeysRunTheirShortcutsOnTheActiveForm) {
 TEST_F(MainSetup, GridPopupCommandsExportAndForgetTheSavedLayout) {
   std::vector<std::string> calls;
   MainWindowRoutines.ExportListCsv = [&](TKwGrid*) { calls.push_back("export"); };
-  MainWindowRoutines.GridColumnParams = [&](TKwGrid*, char Action) { calls.push_back(std::string(1, Action)); };
-  GridColDefProc = MainWindowRoutines.GridColumnParams;
+  GridColDefProc = [&](TKwGrid*, char Action) { calls.push_back(std::string(1, Action)); };
   TForm form(nullptr);
   auto* grid = new TKwGrid(&form);
   GridPopupCommand(grid, 1);

@@ -8,6 +8,7 @@
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -49,8 +50,8 @@ TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
   EXPECT_EQ(PostLoginTrace,
             std::vector<std::string>({"AutoRunFlag", "SitePresence", "SiteChoice", "DbVersion", "SessionContext",
                                       "ExemptTax", "Units", "VatRegime", "DefaultRule", "ActionExecute",
-                                      "GridLayouts", "Scheduler", "LitDatCre", "CollaboratorNames", "SessionContext2", "Menus",
-                                      "Terminate", "SessionContext3"}));
+                                      "GridLayouts", "Scheduler", "LitDatCre", "CollaboratorNames",
+                                      "SessionContext2", "Menus", "Terminate", "SessionContext3"}));
   EXPECT_FALSE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
   EXPECT_EQ(DbTblVersion, 22003400);
   EXPECT_EQ(PAR_I["GP_SITID"], 3);
