@@ -2,11 +2,15 @@
 // the steps in their order, the reference rows made once, the database
 // version, the default rule, the grid layouts and the collaborators' names;
 // the site flags of a database without sites; the task client's scheduler;
-// an unknown command-line action reported while the set-up goes on.
+// an unknown command-line action reported while the set-up goes on; the
+// program's hooks.
 #include <gtest/gtest.h>
 
 #include "../definitions/ProjectSession.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvPostLogin.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -113,6 +117,24 @@ TEST_F(PostLogin, AnUnknownCommandLineActionIsReportedAndTheSetUpGoesOn) {
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_EQ(Boxes[0], "Action ACTnulpart inconnue");
   EXPECT_EQ(PostLoginTrace.back(), "SessionContext3");
+}
+
+// The program's hooks: the client dictionary launched on the session's
+// connection with its table objects, and the context rebuilt after a post.
+TEST_F(PostLogin, TheProgramsHooksLaunchTheDictionaryAndRebuildTheContext) {
+  InstallClientHooks();
+  ASSERT_TRUE(LaunchDicoHook);
+  std::unique_ptr<TKwClientDico> dico = LaunchDicoHook();
+  ASSERT_TRUE(dico);
+  EXPECT_NE(dico->ItemByName("TBLsite", dcTable), nullptr);
+  ASSERT_TRUE(RebuildSessionContextHook);
+  RebuildSessionContextHook();
+  EXPECT_EQ(PAR_I["GP_SITID"], 3);
+  EXPECT_EQ(PAR_S["GP_SOCCODE"], "SOC1");
+  LaunchDicoHook = nullptr;
+  RebuildSessionContextHook = nullptr;
+  PostLoginStep("StructureCheck")->Run = nullptr;
+  PostLoginStep("Migration")->Run = nullptr;
 }
 
 }  // namespace
