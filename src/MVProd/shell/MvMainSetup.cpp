@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRights.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -326,17 +327,20 @@ void OpenPrintMenuHook(TObject*) {
 void GridPopupCommand(TKwGrid* Grid, int Command) {
   if (!Grid) return;
   switch (Command) {
-    case 1:
-      if (!MainWindowRoutines.ExportListCsv) return;
+    case 1: {
+      auto* browse = dynamic_cast<TKwDbBrowse*>(Grid);
+      TKwTable* table = browse && browse->DataSource() ? browse->DataSource() : MainTable(Grid->Owner());
+      if (!table) return;
       Screen->SetCursor(crHourGlass);
       try {
-        MainWindowRoutines.ExportListCsv(Grid);
+        ExportListCsv(*Grid, *table);
       } catch (...) {
         Screen->SetCursor(crDefault);
         throw;
       }
       Screen->SetCursor(crDefault);
       break;
+    }
     case 20:
       Grid->EditConfig();
       break;

@@ -44,8 +44,6 @@ struct TMainWindowRoutines {
   std::function<void(const std::string& ReportName, std::string& Params)> AddReportHeader;
   // The documents attached to a printed report.
   std::function<void(const std::string& ReportName)> PrintAttachedAfterReport;
-  // The export of a grid's rows.
-  std::function<void(TKwGrid* Grid)> ExportListCsv;
   // The partner's articles brought in (purge flag, article selection).
   std::function<void(const std::string& Purge, const std::string& Selection)> MvImportArticles;
 };
@@ -90,7 +88,8 @@ TRecordStamp DecodeRecordStamp(const std::string& Stamp);
 int FindHelpContext(TForm* Form, std::string& HelpFile, const std::string& Folder = std::string());
 // The print-dialog hook: the print menu without a form.
 void OpenPrintMenuHook(TObject* Sender);
-// The grid popup's commands (GridPopupCommandHook): 1 export, 20 column
-// configuration, 21 the saved layout deleted and the grid's definition
-// reloaded, both through the grid's column store.
+// The grid popup's commands (GridPopupCommandHook): 1 the export of the
+// rows of the grid's table (a browse's own, else its window's main table),
+// 20 column configuration, 21 the saved layout deleted and the grid's
+// definition reloaded, both through the grid's column store.
 void GridPopupCommand(TKwGrid* Grid, int Command);

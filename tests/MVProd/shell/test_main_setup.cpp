@@ -194,18 +194,18 @@ TEST_F(MainSetup, KeysRunTheirShortcutsOnTheActiveForm) {
   EXPECT_EQ(imports, std::vector<std::string>({"[ ]D"}));
 }
 
-TEST_F(MainSetup, GridPopupCommandsExportAndForgetTheSavedLayout) {
+TEST_F(MainSetup, GridPopupCommandsForgetTheSavedLayout) {
   std::vector<std::string> calls;
-  MainWindowRoutines.ExportListCsv = [&](TKwGrid*) { calls.push_back("export"); };
   GridColDefProc = [&](TKwGrid*, char Action) { calls.push_back(std::string(1, Action)); };
   TForm form(nullptr);
   auto* grid = new TKwGrid(&form);
+  // Without a table there is nothing to export.
   GridPopupCommand(grid, 1);
   GridPopupCommand(grid, 21);
   GridPopupCommand(grid, 7);
-  GridPopupCommand(nullptr, 1);
+  GridPopupCommand(nullptr, 21);
   // The saved layout deleted, then the grid's definition read again.
-  EXPECT_EQ(calls, std::vector<std::string>({"export", "D", "L"}));
+  EXPECT_EQ(calls, std::vector<std::string>({"D", "L"}));
 }
 
 }  // namespace
