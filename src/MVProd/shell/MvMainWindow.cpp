@@ -6,8 +6,10 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/session/KwMainHook.h"
@@ -88,6 +90,7 @@ TAV_DEFINE_COMPONENT(TMain, TKwBaseForm, m) {}
 
 void InstallClientHooks() {
   InstallMigrationSteps();
+  ShowMemoTextHook = [](const std::string& Text, const std::string& Caption) { ShowMemoText(Caption, Text); };
   LaunchDicoHook = []() -> std::unique_ptr<TKwClientDico> {
     auto dico = std::make_unique<TKwClientDico>();
     return LoadClientDico(*dico) == 0 ? std::move(dico) : nullptr;

@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -127,6 +128,8 @@ TEST_F(PostLogin, TheProgramsHooksLaunchTheDictionaryAndRebuildTheContext) {
   std::unique_ptr<TKwClientDico> dico = LaunchDicoHook();
   ASSERT_TRUE(dico);
   EXPECT_NE(dico->ItemByName("TBLsite", dcTable), nullptr);
+  EXPECT_TRUE(ShowMemoTextHook);
+  ShowMemoTextHook = nullptr;
   ASSERT_TRUE(RebuildSessionContextHook);
   RebuildSessionContextHook();
   EXPECT_EQ(PAR_I["GP_SITID"], 3);
