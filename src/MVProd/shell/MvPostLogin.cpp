@@ -149,8 +149,13 @@ std::vector<TMvPostLoginStep> MakeSteps() {
   add("SessionContext2", context);
   add("AutoRun");
   add("Menus", [](TForm* MainWindow) {
-    if (MainWindow && PAR_S.GetItem("USER_TASK") != "DIFF" && !KwSelectedMenuText.empty())
-      BuildMenuBar(MainWindow, KwSelectedMenuText);
+    if (!MainWindow || PAR_S.GetItem("USER_TASK") == "DIFF" || KwSelectedMenuText.empty()) return;
+    // The set-up hides the standard menus for the ribbon; until a ribbon
+    // is built here, the menu bar of the selected menu is the client's menu.
+    const bool hidden = PAR_B["HideStandardMenu"];
+    PAR_B.PutItem("HideStandardMenu", false);
+    BuildMenuBar(MainWindow, KwSelectedMenuText);
+    PAR_B.PutItem("HideStandardMenu", hidden);
   });
   add("Terminate", [](TForm*) {
     if (AutoRun) Application->Terminate();

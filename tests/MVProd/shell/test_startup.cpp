@@ -138,6 +138,8 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
     CanClose = true;
   };
   KwSelectedMenuText = "Dossier~\r\tQuitter~ACTquit\rFichier~\r\tPostes~ACTposte";
+  // As the main-window set-up leaves it: the menu bar stands in for the ribbon.
+  PAR_B.PutItem("HideStandardMenu", true);
   RegisterMainWindow();
   TKwBaseForm* form = CreateForm("TMain", nullptr);
   ASSERT_NE(form, nullptr);
@@ -152,6 +154,7 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
     if (auto* m = dynamic_cast<TMainMenu*>(form->Components(i))) menu = m;
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Items()->Count(), 2);
+  EXPECT_TRUE(PAR_B["HideStandardMenu"]);
   form->Close();
   EXPECT_EQ(calls.back(), "exit");
   delete form;
