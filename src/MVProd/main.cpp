@@ -1,7 +1,8 @@
 // The desktop client MVProd, its program block: run-time mode, the run
 // time's start, the names of the dictionary's objects, the main menu, the
-// session, then the main window until it closes. A refused login ends
-// with 1; a start refused while the client is updated ends with 0.
+// session, the start-up update, then the main window until it closes. A
+// refused login ends with 1; a start refused while the client is updated,
+// or ended for an update, ends with 0.
 #include <string>
 #include <vector>
 
@@ -30,7 +31,11 @@ int main(int argc, char** argv) {
   const int session = MvOpenSession(arguments);
   if (session == -1) return 0;
   if (session != 0) return 1;
-  if (UpdateClientAfterLogin()) { CloseSession(); return 0; }
+  if (UpdateClientAfterLogin()) {
+    CloseSession();
+    return 0;
+  }
+  InstallClientHooks();
   RegisterMainWindow();
   TKwBaseForm* form = CreateForm("TMain", nullptr);
   if (!form) return 1;

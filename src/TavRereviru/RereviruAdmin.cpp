@@ -16,6 +16,7 @@
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -86,6 +87,16 @@ const std::vector<TDemoRows>& DemoRows() {
   static const std::vector<TDemoRows> Rows = {
       {"TBLsociete", {{{{"CODE", "DEMO"}, {"DESI", "Mécanique de démonstration"}}}}},
       {"TBLsite", {{{{"CODE", "LYON"}, {"DESI", "Usine de Lyon"}, {"SOC_ID", "DEMO"}}}}},
+      // The collaborators of the demo's logins (admin and the client's demo
+      // user), administrators working at the Lyon site.
+      {"TBLgrpuser", {{{{"CODE", "ADMIN"}, {"DESI", "Administrateurs"}}}}},
+      {"TBLcollaborat",
+       {{{{"CODE", "ADMIN"}, {"NOM", "ADMINISTRATEUR"}, {"PRENOM", "Alice"}, {"DESI", "Administrateur"},
+          {"LOGNAME", "ADMIN"}, {"INDSEL", "1"}, {"DRG_ID", "ADMIN"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"},
+          {"SIT_IDL", "LYON"}}},
+        {{{"CODE", "DEMO"}, {"NOM", "DEMONSTRATION"}, {"PRENOM", "Dominique"},
+          {"DESI", "Utilisateur de démonstration"}, {"LOGNAME", "DEMO"}, {"INDSEL", "2"}, {"DRG_ID", "ADMIN"},
+          {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}, {"SIT_IDL", "LYON"}}}}},
       {"TBLunite",
        {{{{"CODE", "U"}, {"DESI", "Unité"}}}, {{{"CODE", "KG"}, {"DESI", "Kilogramme"}}},
         {{{"CODE", "M"}, {"DESI", "Mètre"}}}}},
@@ -205,6 +216,13 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
     auto* Table = dynamic_cast<TKwTblObject*>(Dico->ItemByName(R.Table, dcTable));
     if (!Table || std::find(Created.begin(), Created.end(), Table->Name()) == Created.end()) continue;
     for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
+  }
+  // Tables made from the current dictionary are at the program's version:
+  // the client finds no structure to bring up to date (two digits a part).
+  if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) {
+    const TFileVersion V = GetApplicationVersion();
+    const int64_t Version = ((int64_t{V.Major} * 100 + V.Minor) * 100 + V.Release) * 100 + V.Build;
+    Conn->Execute(TSqlText("INSERT INTO TBLtavrix (TAV_TBLVER) VALUES (") + SqlNumber(Version) + TSqlFragment(")"));
   }
   return static_cast<int>(Created.size());
 }

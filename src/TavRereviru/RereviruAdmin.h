@@ -42,7 +42,9 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
 // LoadRereviruSettings): a database object when the project has none, the
 // database, and every table of the dictionary missing from it, created by
 // its schema statements (TableSchemaStatements), with demo rows (a
-// company, a site, units and articles) in the tables it created. Answers
+// company, a site, its administrators' group and the collaborators of the
+// demo logins, units and articles, and the program's version as the
+// structure's) in the tables it created. Answers
 // the number of tables created.
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project);
 

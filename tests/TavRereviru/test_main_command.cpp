@@ -98,12 +98,22 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
   EXPECT_EQ(Q->GetValues(4, 3), "DEMO");
 }
 
-// MVProd on the host of Ini, logged in as User with the password of File.
-int RunClient(const std::string& Ini, const std::string& User, const std::string& File, std::string& Err) {
+// MVProd on the host of Ini, logged in as User with the password of File,
+// as an automatic run with the options Extra; on a display of Xvfb when
+// asked and xvfb-run is there, else offscreen.
+int RunClient(const std::string& Ini, const std::string& User, const std::string& File, std::string& Err,
+              const std::vector<std::string>& Extra = {}, bool Xvfb = false) {
   TProcess Client;
   Client.Program = tavtest::TestBinDir() + "/MVProd";
   Client.Arguments = {"/I:" + Ini, "/User:" + User, "/PasswordFile:" + File, "/LctAuto:TEST"};
+  Client.Arguments.insert(Client.Arguments.end(), Extra.begin(), Extra.end());
   Client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+  if (Xvfb && fs::exists("/usr/bin/xvfb-run")) {
+    Client.Arguments.insert(Client.Arguments.begin(),
+                            {"-a", "-s", "-screen 0 1024x768x24", "env", "QT_QPA_PLATFORM=xcb", Client.Program});
+    Client.Program = "/usr/bin/xvfb-run";
+    Client.Environment = {};
+  }
   Client.CaptureOutput = Client.CaptureError = true;
   Client.NullInput = true;
   Client.Start();
@@ -176,7 +186,8 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
 // them: it logs in with the administrator the demo printed (the password
 // from a file of its owner only), runs its post-login steps as an automatic
 // run, which ends the program, and exits with 0; a wrong password ends it
-// with 1 before any main window.
+// with 1 before any main window. Started with an action, it opens that
+// action's screen during the run.
 TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   tavtest::TempDir Tmp;
   const std::string Demo = Tmp.File("demo"), Bin = tavtest::TestBinDir();
@@ -210,6 +221,24 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   std::string Err;
   EXPECT_EQ(RunClient(Ini, "admin", Bad, Err), 1) << Err;
   EXPECT_EQ(RunClient(Ini, "admin", Good, Err), 0) << Err;
+  // The companies screen opened through its action of the main menu, on
+  // Xvfb; the end of the run closes it with the main window. The client's log
+  // follows the steps and the form opener.
+  const std::string ClientLog = Tmp.File("MVProd.log");
+  std::ofstream(Ini, std::ios::app) << "[Logger]\nEnabled=1\nLevel=Verbose\nFileName=" << ClientLog << "\n";
+  EXPECT_EQ(RunClient(Ini, "admin", Good, Err, {"/ActionExecute:ACTsociete"}, true), 0) << Err;
+  std::ifstream ClientIn(ClientLog);
+  const std::string ClientText((std::istreambuf_iterator<char>(ClientIn)), {});
+  size_t At = 0;
+  // The demo database is at the program's version: the structure check and
+  // the migration find nothing to do (no box stops the run).
+  for (const char* Step : {"StructureCheck", "SessionContext", "Migration", "ActionExecute",
+                           "OpenForm(name: \"FRMsociete\"", "Terminate", "SessionContext3"}) {
+    At = ClientText.find(Step, At);
+    ASSERT_NE(At, std::string::npos) << Step << "\n" << ClientText;
+  }
+  EXPECT_EQ(ClientText.find("Action ACTsociete"), std::string::npos) << ClientText;
+  EXPECT_EQ(ClientText.find(Password), std::string::npos);
   Interrupt(*Run);
   std::ifstream Log(Demo + "/logs/TavRereviru.log");
   const std::string LogText((std::istreambuf_iterator<char>(Log)), {});

@@ -3,19 +3,40 @@
 // query.
 #include "MVProd/shell/MvMainWindow.h"
 
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvCompanies.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvStructure.h"
+#include "MVProd/shell/MvUtils.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Resources.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 TMain* Main = nullptr;
 
-std::function<bool(TForm*, std::string&)> InitApplication1 = [](TForm*, std::string&) { return true; };
+std::function<bool(TForm*, std::string&)> InitApplication1 = [](TForm* Form, std::string& Message) {
+  try {
+    RunUserContext(Form);
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const std::exception& E) {
+    Message = ReplaceStr(E.what(), "#13", "\n");
+    return false;
+  }
+};
 std::function<void(TForm*)> InitApplication2 = [](TForm* Form) { InitMainWindow(Form); };
-std::function<void(TForm*, bool&)> ExitApplication1 = [](TForm*, bool& CanClose) { CanClose = true; };
+std::function<void(TForm*, bool&)> ExitApplication1 = [](TForm*, bool& CanClose) { MainWindowClose(CanClose); };
 
 namespace {
 
@@ -66,6 +87,18 @@ void TMain::DoOnCloseQuery(TObject*, bool& CanClose) {
 }
 
 TAV_DEFINE_COMPONENT(TMain, TKwBaseForm, m) {}
+
+void InstallClientHooks() {
+  InstallMigrationSteps();
+  ShowMemoTextHook = [](const std::string& Text, const std::string& Caption) { ShowMemoText(Caption, Text); };
+  LaunchDicoHook = []() -> std::unique_ptr<TKwClientDico> {
+    auto dico = std::make_unique<TKwClientDico>();
+    return LoadClientDico(*dico) == 0 ? std::move(dico) : nullptr;
+  };
+  RebuildSessionContextHook = [] {
+    InitSessionContext(Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr);
+  };
+}
 
 void RegisterMainWindow() {
   if (KwFrmManager->FindFormClass("TMain")) return;

@@ -1,7 +1,10 @@
 // The post-login set-up of the main window (InitMainWindow): its steps 0
-// to 22 run in order, each one an entry of PostLoginSteps that the units
-// doing its work fill; a step left empty is passed over. The names run are
-// kept in PostLoginTrace and logged, so that a start can be followed.
+// to 22 run in order, each one an entry of PostLoginSteps. The steps whose
+// work is the run time's or the context's are filled here; the structure
+// check, the migration, the partner imports, the task scheduler, the
+// automatic run and the ribbon are filled by the units that own that work,
+// and a step left empty is passed over. The names run are kept in
+// PostLoginTrace and logged, so that a start can be followed.
 #pragma once
 
 #include <functional>
@@ -27,5 +30,12 @@ TMvPostLoginStep* PostLoginStep(const std::string& Name);
 // The names of the steps run by the last InitMainWindow, in order.
 extern std::vector<std::string> PostLoginTrace;
 
-// Runs the steps in order; MainWindow may be nullptr (no menu then).
+// The dispatcher of the deferred tasks, installed as the run time's
+// scheduler procedure by the step "Scheduler" for a task client (the
+// deferred-task unit sets it; empty: no scheduler is started).
+extern std::function<void(const std::string& Action, const std::string& Params)> RunTaskHook;
+
+// Runs the steps in order; MainWindow may be nullptr (no caption, no menu
+// then). A step that raises ends the set-up there, the error reaching the
+// caller.
 void InitMainWindow(TForm* MainWindow);

@@ -55,6 +55,9 @@ int MvOpenSession(const std::vector<std::string>& Arguments) {
   const std::string project = PAR_S.GetItem("Project"), user = PAR_S.GetItem("User");
   const int result = MvLoginHook ? MvLoginHook(project, user, password) : OpenSession(project, user, password);
   password.assign(password.size(), '\0');
+  // The context finds the collaborator by the session's login name, never
+  // by a name given on the command line.
+  if (result == 0) PAR_S.PutItem("USERNAME", LOGIN_USER);
   try {
     if (result == 0 && !MvLoginHook) LaunchDico();
   } catch (...) {

@@ -24,7 +24,7 @@ bool InitApplication0();
 // from the command line, the options into PAR_S ("Project" MVProd unless
 // given), the pre-login step, then the login, transparent when a user and
 // the password of /PasswordFile: are given, else through the dialog, and
-// the dictionary's launch. 0: a session is open; -1: the pre-login step
+// the dictionary's launch; USERNAME becomes the login's name. 0: a session is open; -1: the pre-login step
 // refused; else the login's result.
 int MvOpenSession(const std::vector<std::string>& Arguments);
 

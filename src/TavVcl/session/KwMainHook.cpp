@@ -3,6 +3,8 @@
 // of the report tools and the run time's start in a generated program.
 #include "TavVcl/session/KwMainHook.h"
 
+#include "TavVcl/session/KwQuery.h"
+
 #include <memory>
 
 #include "TavVcl/controls/KwCtrls.h"
@@ -23,6 +25,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwMainMenu.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -309,14 +312,18 @@ void LaunchDico() {
     LoginProject(session->Client, session->Project);
   }
   FLauncherDico = new TKwClientDico();
-  FLauncherDico->ShareSocket(FDesignSession->Client);
-  FLauncherDico->Project = LOGIN_PROJECT;
-  FLauncherDico->User = LOGIN_USER;
-  FLauncherDico->UserName = LOGIN_TAVUSER;
-  if (FLauncherDico->Load() == 0) {
-    FLauncherDico->Admin = LOGIN_ADMIN;
-    Dico = FLauncherDico;
-  }
+  if (LoadClientDico(*FLauncherDico) == 0) Dico = FLauncherDico;
+}
+
+int LoadClientDico(TKwClientDico& D) {
+  if (!FDesignSession || !FDesignSession->Client) return kNoSessionError;
+  D.ShareSocket(FDesignSession->Client);
+  D.Project = LOGIN_PROJECT;
+  D.User = LOGIN_USER;
+  D.UserName = LOGIN_TAVUSER;
+  const int result = D.Load();
+  if (result == 0) D.Admin = LOGIN_ADMIN;
+  return result;
 }
 
 void RtInitialize(const std::vector<std::string>& Arguments) {

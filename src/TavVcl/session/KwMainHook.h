@@ -62,6 +62,10 @@ extern TKwDictionary* Dico;
 // a failure) on the socket of the design session; without one, the session
 // is opened first through the interactive login.
 void LaunchDico();
+// Loads Dico on the design session's socket for the logged-in user (the
+// administrator flag set when it loaded): the load's result, 0 on success;
+// kNoSessionError without a session.
+int LoadClientDico(TKwClientDico& Dico);
 
 // The run time's start in a generated program, before its registrations:
 // installs the main hook, builds the edit menus and reads the command line

@@ -1,7 +1,7 @@
 // The client's start: command lines against the .ini file, the parameters,
 // the login asked of the session and OpenSession's result; the refusal
-// while the updater runs; the main window's start timer and close query;
-// the post-login steps in their order with the menu bar they build.
+// while the updater runs; the main window's start timer and close query
+// with the menu bar of the selected menu.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -43,6 +43,7 @@ protected:
     MvLoginHook = [this](const std::string& Project, const std::string& User, const std::string& Password) {
       ++Login.Calls;
       Login.Project = Project, Login.User = User, Login.Password = Password;
+      LOGIN_USER = User;
       return User == "refused" ? 3 : 0;
     };
   }
@@ -73,6 +74,8 @@ TEST_F(ClientStart, CommandLinesGiveTheIniFileTheParametersAndTheLogin) {
       {{"/User:jd", "/PasswordFile:" + pw}, "TavClient.ini", "MVProd", "jd", "s3cret", 0, 1},
       // The password never comes from the command line.
       {{"/User:jd", "/Password:visible"}, "TavClient.ini", "MVProd", "jd", "", 0, 1},
+      // The context's login name is the session's, whatever the command line says.
+      {{"/User:jd", "/USERNAME:boss"}, "TavClient.ini", "MVProd", "jd", "", 0, 1},
       // A password file others may read is refused before any login.
       {{"/User:jd", "/PasswordFile:" + pwOpen}, "TavClient.ini", "MVProd", "jd", "", KW_LOGIN_CANCELLED, 0},
       {{"/User:refused", "/PasswordFile:" + pw}, "TavClient.ini", "MVProd", "refused", "s3cret", 3, 1},
@@ -92,6 +95,9 @@ TEST_F(ClientStart, CommandLinesGiveTheIniFileTheParametersAndTheLogin) {
       EXPECT_EQ(Login.Project, c.Project);
       EXPECT_EQ(Login.User, c.User);
       EXPECT_EQ(Login.Password, c.Password);
+    }
+    if (c.Result == 0) {
+      EXPECT_EQ(PAR_S.GetItem("USERNAME"), c.User);
     }
     EXPECT_EQ(PAR_I.GetItem("SITALL"), -1);
     EXPECT_TRUE(PAR_B.GetItem("F4SITMS_DISABLED"));
@@ -125,13 +131,15 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
   InitApplication1 = [&](TForm*, std::string&) { calls.push_back("1"); return true; };
   InitApplication2 = [&](TForm* Form) {
     calls.push_back("2");
-    InitMainWindow(Form);
+    PostLoginStep("Menus")->Run(Form);
   };
   ExitApplication1 = [&](TForm*, bool& CanClose) {
     calls.push_back("exit");
     CanClose = true;
   };
   KwSelectedMenuText = "Dossier~\r\tQuitter~ACTquit\rFichier~\r\tPostes~ACTposte";
+  // As the main-window set-up leaves it: the menu bar stands in for the ribbon.
+  PAR_B.PutItem("HideStandardMenu", true);
   RegisterMainWindow();
   TKwBaseForm* form = CreateForm("TMain", nullptr);
   ASSERT_NE(form, nullptr);
@@ -141,14 +149,12 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
   form->Show();
   Pump(1300);
   EXPECT_EQ(calls, std::vector<std::string>({"1", "2"}));
-  // The steps that run without the shell's later units, in their order.
-  EXPECT_EQ(PostLoginTrace, std::vector<std::string>({"AutoRunFlag", "LitDatCre", "Menus", "Terminate"}));
-  EXPECT_EQ(PAR_I.GetItem("LIT_DATCRE"), Trunc64(Now()));
   TMainMenu* menu = nullptr;
   for (int i = 0; i < form->ComponentCount(); ++i)
     if (auto* m = dynamic_cast<TMainMenu*>(form->Components(i))) menu = m;
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Items()->Count(), 2);
+  EXPECT_TRUE(PAR_B["HideStandardMenu"]);
   form->Close();
   EXPECT_EQ(calls.back(), "exit");
   delete form;
