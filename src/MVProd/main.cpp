@@ -8,6 +8,7 @@
 #include "MVProd/definitions/UMain_NAM.h"
 #include "MVProd/shell/MvLoginDialog.h"
 #include "MVProd/shell/MvMainWindow.h"
+#include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   const int session = MvOpenSession(arguments);
   if (session == -1) return 0;
   if (session != 0) return 1;
+  if (UpdateClientAfterLogin()) { CloseSession(); return 0; }
   RegisterMainWindow();
   TKwBaseForm* form = CreateForm("TMain", nullptr);
   if (!form) return 1;

@@ -1,5 +1,7 @@
 #include "TavVcl/server/KwClientUpdater.h"
 
+#include <sodium.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +33,16 @@ TDateTime PackedDateToDateTime(int32_t Packed) {
                      static_cast<int>((time & 31) * 2), 0, t))
     return 0;
   return d + t;
+}
+
+std::string Sha256Hex(std::string_view Bytes) {
+  if (sodium_init() < 0) throw EClientUpdater("libsodium indisponible");
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+  static const char* hex = "0123456789abcdef";
+  std::string r;
+  for (unsigned char b : digest) r += {hex[b >> 4], hex[b & 15]};
+  return r;
 }
 
 int UpdateVersionNumber(const TVersionInfos& Version) {
@@ -73,12 +85,26 @@ bool TClientUpdater::CheckVersion(const TVersionInfos& Running, const std::strin
   }
   FExeName = ExeName;
   Files.clear();
+  FAnnounced.clear();
   if (!FSocket->ReadBoolean()) return false;
   NewVersion = FSocket->ReadInteger();
   VersionText = FSocket->ReadString();
   int n = FSocket->ReadInteger();
   for (int i = 0; i < n; ++i) Files.push_back(FSocket->ReadString());
+  // The digests follow the list, one per file, from servers that send them.
+  if (FSocket->Answer().PeekTag() == kwtInt64)
+    for (const std::string& f : Files) {
+      TUpdateFileDigest d;
+      d.Size = FSocket->ReadInt64();
+      d.Sha256 = FSocket->ReadString();
+      FAnnounced[f.substr(0, f.find('|'))] = d;
+    }
   return true;
+}
+
+const TUpdateFileDigest* TClientUpdater::Announced(const std::string& Path) const {
+  auto it = FAnnounced.find(Path);
+  return it == FAnnounced.end() ? nullptr : &it->second;
 }
 
 void TClientUpdater::DownloadFile(int NewVersion, const std::string& Path, int32_t FileDate, std::string& TempFolder) {
@@ -98,6 +124,8 @@ void TClientUpdater::DownloadFile(int NewVersion, const std::string& Path, int32
   int32_t serverDate = FSocket->ReadInteger();
   std::string bytes = content ? std::string(content->Memory(), static_cast<size_t>(content->Size())) : std::string();
   if (CRC64(bytes.data(), static_cast<int>(bytes.size())) != crc) throw fail(KW_UPDATE_BADCHECKSUM);
+  if (const TUpdateFileDigest* d = Announced(Path))
+    if (d->Size != static_cast<int64_t>(bytes.size()) || d->Sha256 != Sha256Hex(bytes)) throw fail(KW_UPDATE_BADCONTENT);
 
   if (TempFolder.empty()) TempFolder = CreateTempDirectory("TavUpdate");
   std::filesystem::path target(TempFolder);

@@ -63,6 +63,14 @@ int32_t PackedDateOf(const fs::path& File) {
   return FileAge(File.string(), d) ? DateTimeToPackedDate(d) : 0;
 }
 
+bool ReadFileBytes(const fs::path& File, std::string& Content) {
+  std::ifstream in(File, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Content = bytes.str();
+  return in || in.eof();
+}
+
 void ListFiles(const fs::path& Folder, const std::string& Prefix, std::vector<std::string>& Files) {
   std::vector<fs::directory_entry> entries;
   std::error_code ec;
@@ -107,6 +115,15 @@ void CheckVersion(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteString(UpdateVersionText(newest));
   A.WriteInteger(static_cast<int32_t>(files.size()));
   for (const std::string& f : files) A.WriteString(f);
+  for (const std::string& f : files) {
+    std::string path = f.substr(0, f.find('|')), content;
+    for (char& c : path)
+      if (c == '/') c = static_cast<char>(fs::path::preferred_separator);
+    if (!ReadFileBytes(folder / path, content))
+      throw EKwRefused(KW_UPDATE_NOFILE, "Lecture impossible : " + f.substr(0, f.find('|')));
+    A.WriteInt64(static_cast<int64_t>(content.size()));
+    A.WriteString(Sha256Hex(content));
+  }
 }
 
 void DownloadFile(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
@@ -128,11 +145,8 @@ void DownloadFile(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto rel = real.lexically_relative(base);
   if (ec || !fs::is_regular_file(real) || rel.empty() || *rel.begin() == "..")
     throw EKwRefused(KW_UPDATE_NOFILE, "Fichier " + path + " introuvable dans la version " + std::to_string(version));
-  std::ifstream in(real, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string content = bytes.str();
-  if (!in && !in.eof()) throw EKwRefused(KW_UPDATE_NOFILE, "Lecture impossible : " + path);
+  std::string content;
+  if (!ReadFileBytes(real, content)) throw EKwRefused(KW_UPDATE_NOFILE, "Lecture impossible : " + path);
   TMemoryStream m;
   m.WriteBuffer(content.data(), static_cast<int64_t>(content.size()));
   A.WriteStream(&m);

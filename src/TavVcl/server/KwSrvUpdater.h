@@ -8,7 +8,8 @@
 //      program file name, String channel (not used) → Boolean newer; when
 //      True: Integer version number, String version text ("V 01.03.00"),
 //      Integer N, N × String "path|packed date" (path "/"-separated,
-//      relative to the version folder)
+//      relative to the version folder), then N × (Int64 size, String
+//      SHA-256 in lower-case hexadecimal), in the order of the list
 // 109  Integer version number, String program file name, String path →
 //      stream the bytes, Int64 their CRC64, Integer packed date
 #pragma once

@@ -127,4 +127,39 @@ TEST_F(UpdaterTest, BytesFailingTheirChecksumAreNotWritten) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(UpdaterTest, BytesThatDifferFromTheAnnouncedContentAreNotWritten) {
+  Client = LoggedIn();
+  TClientUpdater u(Client.get());
+  ASSERT_TRUE(u.CheckVersion(TVersionInfosHelper::New(1, 2, 0, 0), "MVProd.exe", "j", version, text, files));
+  const TUpdateFileDigest* d = u.Announced("sub/data.txt");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Size, 4);
+  EXPECT_EQ(d->Sha256, Sha256Hex("data"));
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  ASSERT_TRUE(u.Announced("MVProd.exe"));
+  EXPECT_EQ(u.Announced("MVProd.exe")->Size, 300000);
+  EXPECT_EQ(u.Announced("none"), nullptr);
+  // Another file served with its own right CRC64: the transfer is sound,
+  // the content is not the one announced.
+  for (const std::string& other : {std::string("dat!"), std::string("data+")}) {
+    RegisterServerMessage(CS_DOWNLOADFILE, [other](TServerThread&, TKwMessage& Rq, TKwMessage& A) {
+      TMemoryStream m;
+      m.WriteBuffer(other.data(), static_cast<int64_t>(other.size()));
+      A.WriteStream(&m);
+      A.WriteInt64(static_cast<int64_t>(CRC64(other.data(), static_cast<int>(other.size()))));
+      A.WriteInteger(0);
+    });
+    tavtest::TempDir dest;
+    std::string folder = dest.Path();
+    try {
+      u.DownloadFile(version, "sub/data.txt", 0, folder);
+      ADD_FAILURE() << "no error for " << other;
+    } catch (const EClientUpdater& e) {
+      EXPECT_NE(e.Message().find(std::to_string(KW_UPDATE_BADCONTENT)), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  RegisterUpdaterMessages();
+}
+
 }  // namespace
