@@ -57,6 +57,12 @@ std::string CheckedIdList(std::string_view List) {
 
 }  // namespace
 
+std::function<bool(TKwCustomQuery& Table, const std::string& Ignore)> CheckRecordUsedHook;
+
+void CheckRecordDelete(TKwCustomQuery& Table) {
+  if (CheckRecordUsedHook && !CheckRecordUsedHook(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
+}
+
 void CheckCompanyInsert() {
   if (QueryCount("TBLsociete", "1=1") >= MaxCompanies) MsgAbort("Nombre maximum d'établissements atteints");
 }

@@ -316,6 +316,7 @@ void TFRMsite::FRMsiteCreate(TObject*) {
   PGC1->SetActivePage(TABliste);
   DBR1->SetColDef("#7~0~Site~98~SIT_CODE~~~~~Libellé~248~SIT_DESI~~~~~Etablissement~98~SIT_SOC_CODE~~~~");
 
+  TBLsite->BeforeDelete = [](TKwCustomQuery* Q) { CheckRecordDelete(*Q); };
   TBLsite->BeforeInsert = [](TKwCustomQuery*) { CheckSiteInsert(); };
   TBLsite->BeforePost = [this](TKwCustomQuery* Q) {
     StoreSmsAccount(*Q, DBEsmslogin->Modified(), DBEsmslogin->Text(), DBEsmspswd->Modified(), DBEsmspswd->Text());

@@ -5,6 +5,7 @@
 
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvCompanyTools.h"
+#include "MVProd/shell/MvKeywordSwitches.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -74,9 +75,9 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
       DataField = 'SOC_DESI'
     end
     object DBN1: TKwDbNav
-      Left = 400
+      Left = 380
       Top = 4
-      Width = 212
+      Width = 180
       Height = 24
       DataSource = TBLsociete
       NavOptions = '<>~='
@@ -512,7 +513,9 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   EDarttrace->SetVisible(mrp);
   if (auto* label = dynamic_cast<TControl*>(FindComponent("LABarttrace"))) label->SetVisible(mrp);
   PGC1->SetActivePage(TABliste);
+  CreateKeywordEdit(PANtop, 569, 4);
 
+  TBLsociete->BeforeDelete = [](TKwCustomQuery* Q) { CheckRecordDelete(*Q); };
   TBLsociete->BeforeInsert = [](TKwCustomQuery*) { CheckCompanyInsert(); };
   TBLsociete->BeforePost = [](TKwCustomQuery* Q) { CompanyBeforePost(*Q); };
   TBLsociete->AfterPost = [](TKwCustomQuery* Q) { CompanyAfterPost(*Q); };

@@ -119,6 +119,7 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   // The export folder of the automaton files is hidden without them.
   EXPECT_EQ(f->TBLparsoc->GetReccount(), 1);
   EXPECT_EQ(f->TBLparsoc->Field("PSO_CODE")->GetAsString(), "SYS_FLTMOD");
+  EXPECT_TRUE(f->PANtop->FindComponent("EDIjek"));
   EXPECT_FALSE(f->PANutil->Visible());
   EXPECT_FALSE(f->TABdebug->TabVisible());
 

@@ -1,10 +1,10 @@
 // The sites screen and the import picker opened offscreen by name on the
 // project's schema: the sites screen on the current site with every
 // company's sites, the SMS password typed in stored sealed and an untouched
-// one kept, the address fix-up and the 65th site refused; the picker's
-// offer of a two-company fixture, the import when it closes with OK and the
-// record no longer offered; each rendered to PNG (into $TAV_SHOT_DIR when
-// set).
+// one kept, the address fix-up, a used site kept and the 65th site refused;
+// the picker's offer of a two-company fixture, the import when it closes
+// with OK and the record no longer offered; each rendered to PNG (into
+// $TAV_SHOT_DIR when set).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +91,15 @@ TEST_F(ShellSiteScreens, SitesScreenKeepsTheSmsAccountSealedAndFixesTheAddress) 
   EXPECT_THROW(f->TBLsite->Post(), Exception);
   f->TBLsite->Cancel();
   EXPECT_EQ(QueryValue("SELECT SIT_SMSPSWD FROM TBLsite WHERE SIT_ID=3", {}), "");
+
+  // A site that other rows refer to is not deleted.
+  CheckRecordUsedHook = [](TKwCustomQuery& Table, const std::string&) {
+    return Table.Field("SIT_CODE")->GetAsString() != "VIENNE";
+  };
+  EXPECT_THROW(f->TBLsite->Delete(), EAbort);
+  EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
+  EXPECT_EQ(QueryCount("TBLsite", "SIT_ID=3"), 1);
+  CheckRecordUsedHook = nullptr;
 
   for (int id = 4; id <= 64; ++id)
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_SOC_ID) VALUES (" + std::to_string(id) + ", 'S" +
