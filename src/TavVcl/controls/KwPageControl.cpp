@@ -447,7 +447,8 @@ void TKwPageControl::GetTabOrderList(std::vector<TWinControl*>& List) {
 void TKwPageControl::Loaded() {
   TCustomControl::Loaded();
   if (TKwTabSheet* page = FActivePage) {
-    ComputeTabs(page);
+    // Every loaded page's tab is measured, not only the active one's.
+    ComputeTabs(nullptr);
     FActivePage = nullptr;
     ChangeActivePage(page);
     DestroyUnusedHandles();

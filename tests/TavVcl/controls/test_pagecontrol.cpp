@@ -303,6 +303,9 @@ TEST_F(KwPageControlTest, SheetsStreamAsChildrenOfThePageControl) {
   EXPECT_TRUE(lp->Pages(1)->Visible());
   EXPECT_FALSE(lp->Pages(0)->Visible());
   EXPECT_EQ(lp->Pages(0)->Parent(), lp->PagePanel());
+  // Every shown tab is measured at once, not only the active page's.
+  EXPECT_GT(lp->Pages(0)->TabWidth(), 0);
+  EXPECT_GT(lp->Pages(1)->TabWidth(), 0);
   EXPECT_THROW(lp->Pages(0)->SetName(""), ETavrixException);
 }
 
