@@ -385,6 +385,7 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
           Hint = 'Méthode de valorisation pour tous les mouvements de stock : détermine la méthode de prix de revient des OF'
           DataSource = TBLsociete
           DataField = 'SOC_METVAL'
+          ListItems = '1;6;7;8;9;10;11;13'
         end
       end
       object PANdev: TKwPanel
