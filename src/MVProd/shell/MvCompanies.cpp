@@ -5,6 +5,7 @@
 
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -57,10 +58,8 @@ std::string CheckedIdList(std::string_view List) {
 
 }  // namespace
 
-std::function<bool(TKwCustomQuery& Table, const std::string& Ignore)> CheckRecordUsedHook;
-
 void CheckRecordDelete(TKwCustomQuery& Table) {
-  if (CheckRecordUsedHook && !CheckRecordUsedHook(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
+  if (!CheckRecordUsed(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
 }
 
 void CheckCompanyInsert() {

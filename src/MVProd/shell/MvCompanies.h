@@ -22,12 +22,9 @@ inline constexpr int64_t MaxSites = 64;
 // own; empty: nothing is rebuilt).
 extern std::function<void()> RebuildSessionContextHook;
 
-// Whether the current record of Table may be deleted: True when no row of
-// another table refers to it (Ignore: tables not searched); installed by
-// the referential checks (empty: nothing is checked).
-extern std::function<bool(TKwCustomQuery& Table, const std::string& Ignore)> CheckRecordUsedHook;
 // Before a delete of a company or a site: a record that other rows refer
-// to is kept, with "Suppression refusée: élément utilisé" (EAbort).
+// to (CheckRecordUsed) is kept, with "Suppression refusée: élément
+// utilisé" (EAbort).
 void CheckRecordDelete(TKwCustomQuery& Table);
 
 // Before an insert: when the table already holds 64 rows, shows the

@@ -6,6 +6,8 @@
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvCompanyTools.h"
 #include "MVProd/shell/MvKeywordSwitches.h"
+#include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvParams.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -81,6 +83,29 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
       Height = 24
       DataSource = TBLsociete
       NavOptions = '<>~='
+    end
+  end
+  object PANsearch: TKwPanel
+    Align = alTop
+    Height = 26
+    object LABsearch: TKwLabel
+      Left = 380
+      Top = 6
+      Width = 50
+      Caption = 'Chercher'
+    end
+    object EDIfltdyn: TKwEdit
+      Left = 434
+      Top = 3
+      Width = 110
+      ShowHint = True
+    end
+    object DBP1: TKwDbPosition
+      Left = 550
+      Top = 5
+      Width = 64
+      Height = 17
+      DataSource = TBLsociete
     end
   end
   object PGC1: TKwPageControl
@@ -529,6 +554,21 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   DBR1->SetColDef("#7~0~N°~30~SOC_ID~~~~~Etablissement~98~SOC_CODE~~~~~Libellé~320~SOC_DESI~~~~");
   DBR2->SetColDef("#7~0~Code~40~JET_TYPE~~~~~Libellé~248~JET_DESI~~~~~N°~98~JET_JETON~~~~");
   DBR3->SetColDef("#7~0~Libellé~700~PSO_DESI1~~~~");
+  // The quick search of the list, at each keystroke or on Enter and exit.
+  auto* search = dynamic_cast<TKwEdit*>(FindComponent("EDIfltdyn"));
+  search->SetHint("Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette "
+                  "donnée [Ctrl+F].\r Le '+' vous permet de recherche sur plusieurs valeurs (= 'ET').");
+  const std::string expression = BuildGridSearchExpr(*DBR1, *TBLsociete);
+  TKwTable* companies = TBLsociete;
+  auto apply = [search, companies, expression](TObject*) { ApplyGridSearch(*search, *companies, expression); };
+  if (GetParamSoc("SYS_FLTMOD", "DYN") == "DYN") {
+    search->OnChange = apply;
+  } else {
+    search->OnExit = apply;
+    search->OnKeyPress = [apply](TObject* Sender, char32_t& Key) {
+      if (Key == U'\r') apply(Sender);
+    };
+  }
   const int idColumn = DBR1->ColIndex("SOC_ID");
   DBR1->OnBrowsePaint = [idColumn](TObject*, TCanvas& Canvas, int, int, const TArrayString& Values) {
     Canvas.Brush().Style = bsClear;

@@ -42,6 +42,17 @@ TEST_F(ShellAdminScreens, CompaniesScreenOpensOnTheCurrentCompanyAndRebuildsTheC
   RenderToPng(f, shot);
   EXPECT_TRUE(FileExists(shot));
 
+  // The quick search filters the list as the user types; quotes match only themselves.
+  auto* search = dynamic_cast<TKwEdit*>(f->FindComponent("EDIfltdyn"));
+  search->SetText("ly+si");
+  EXPECT_EQ(f->TBLsociete->GetReccount(), 1);
+  search->SetText("'");
+  EXPECT_EQ(f->TBLsociete->GetReccount(), 0);
+  search->SetText("");
+  EXPECT_EQ(f->TBLsociete->GetReccount(), 3);
+  for (int i = 1; i <= f->TBLsociete->GetReccount(); ++i)
+    if (f->TBLsociete->Go(i), f->TBLsociete->Field("SOC_CODE")->GetAsString() == "NORD") break;
+
   ASSERT_TRUE(f->TBLsociete->Edit());
   f->TBLsociete->Field("SOC_DESI")->SetAsString("Usine de Lille");
   f->TBLsociete->Post();

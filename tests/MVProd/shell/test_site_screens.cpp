@@ -93,13 +93,10 @@ TEST_F(ShellSiteScreens, SitesScreenKeepsTheSmsAccountSealedAndFixesTheAddress) 
   EXPECT_EQ(QueryValue("SELECT SIT_SMSPSWD FROM TBLsite WHERE SIT_ID=3", {}), "");
 
   // A site that other rows refer to is not deleted.
-  CheckRecordUsedHook = [](TKwCustomQuery& Table, const std::string&) {
-    return Table.Field("SIT_CODE")->GetAsString() != "VIENNE";
-  };
+  Exec("INSERT INTO TBLadresse (ADR_ID, ADR_NOM, ADR_SIT_ID) VALUES (502, 'Quai', 3)");
   EXPECT_THROW(f->TBLsite->Delete(), EAbort);
   EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
   EXPECT_EQ(QueryCount("TBLsite", "SIT_ID=3"), 1);
-  CheckRecordUsedHook = nullptr;
 
   for (int id = 4; id <= 64; ++id)
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_SOC_ID) VALUES (" + std::to_string(id) + ", 'S" +
