@@ -3,7 +3,9 @@
 // masks and the picker's filter, and the site post with its address fix-up.
 #include "MVProd/shell/MvCompanies.h"
 
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -15,11 +17,14 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<void()> RebuildSessionContextHook;
+std::function<void()> RebuildSessionContextHook = [] {
+  InitSessionContext(Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr);
+};
 
 namespace {
 
@@ -52,6 +57,10 @@ std::string CheckedIdList(std::string_view List) {
 }
 
 }  // namespace
+
+void CheckRecordDelete(TKwCustomQuery& Table) {
+  if (!CheckRecordUsed(Table, "")) MsgAbort("Suppression refusée: élément utilisé");
+}
 
 void CheckCompanyInsert() {
   if (QueryCount("TBLsociete", "1=1") >= MaxCompanies) MsgAbort("Nombre maximum d'établissements atteints");

@@ -17,9 +17,15 @@ class TKwCustomQuery;
 inline constexpr int64_t MaxCompanies = 64;
 inline constexpr int64_t MaxSites = 64;
 
-// Rebuilds the session context after a post of a company or a site; the
-// shell's start-up installs it (empty: nothing is rebuilt).
+// Rebuilds the session context after a post of a company or a site:
+// InitSessionContext on the application's main window (tests put their
+// own; empty: nothing is rebuilt).
 extern std::function<void()> RebuildSessionContextHook;
+
+// Before a delete of a company or a site: a record that other rows refer
+// to (CheckRecordUsed) is kept, with "Suppression refusée: élément
+// utilisé" (EAbort).
+void CheckRecordDelete(TKwCustomQuery& Table);
 
 // Before an insert: when the table already holds 64 rows, shows the
 // screen's message and aborts (EAbort), so nothing is inserted.

@@ -1,15 +1,21 @@
 // "Conso OF": received quantities of each order line against what its
-// components were served, written as ";"-separated lines.
+// components were served, written as ";"-separated lines; the repairs of
+// the utilities tab and their administrators' gate.
 #include "MVProd/shell/MvCompanyTools.h"
 
 #include <fstream>
 
 #include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -68,4 +74,48 @@ int WriteConsoOfReport(const std::string& File, int64_t ReceiptCode) {
   out.close();
   if (!out) throw EFCreateError(Format("Impossible d'écrire %s", {File}));
   return lines;
+}
+
+std::function<bool(const std::string& Tool)> CompanyUtilityHook;
+
+bool CompanyToolAllowed() {
+  if (PAR_B["USER_ADMIN"]) return true;
+  MsgError("Outil réservé aux administrateurs");
+  return false;
+}
+
+int UpdateActiveNomenclatures() {
+  // One form on both engines: no multi-table UPDATE.
+  const TSqlText has = "SELECT MIN(NOT_ID) FROM TBLtetnomenc WHERE NOT_ART_ID=ART_ID";
+  const int before = QueryCount("TBLarticle", "ART_NOT_ID<>0");
+  QueryExec("UPDATE TBLarticle SET ART_NOT_ID=(%0:s) WHERE ART_NOT_ID=0 AND (%0:s) IS NOT NULL", {has});
+  return QueryCount("TBLarticle", "ART_NOT_ID<>0") - before;
+}
+
+void RenumberRoutingOperations() {
+  const auto headers = QueryExec("SELECT GAT_ID FROM TBLtetgamme ORDER BY GAT_ID", {});
+  for (int h = 0; h < headers->RowCount; ++h) {
+    const int64_t header = StrToInt64Def(Trim(headers->GetValues(0, h)), 0);
+    const auto lines = QueryExec("SELECT GAL_ID FROM TBLliggamme WHERE GAL_GAT_ID=%d ORDER BY GAL_RANG", {header});
+    for (int l = 0; l < lines->RowCount; ++l)
+      RenumberRows("TBLtpsgamme", "GAS_RANG",
+                   SqlFormat("GAS_GAL_ID=%d", {StrToInt64Def(Trim(lines->GetValues(0, l)), 0)}, SessionEngine));
+    RenumberRows("TBLliggamme", "GAL_RANG", SqlFormat("GAL_GAT_ID=%d", {header}, SessionEngine));
+  }
+}
+
+void RenumberEnumerationRanks() {
+  const auto types = QueryExec("SELECT ENT_ID FROM TBLenumtype ORDER BY ENT_ID", {});
+  for (int t = 0; t < types->RowCount; ++t)
+    RenumberRows("TBLenumeres", "ENU_RANG",
+                 SqlFormat("ENU_ENT_ID=%d", {StrToInt64Def(Trim(types->GetValues(0, t)), 0)}, SessionEngine));
+}
+
+void InsertTestImportRow(const std::string& Text) {
+  TKwCustomQuery q(nullptr);
+  if (q.OpenQuery("SELECT * FROM TBLimptmp WHERE YIM_ID=0") != 0) Abort();
+  if (!q.Insert()) Abort();
+  q.Field("YIM_DESIFAMPR")->SetAsString(Text);
+  q.Post();
+  if (q.State != dsBrowse) Abort();
 }

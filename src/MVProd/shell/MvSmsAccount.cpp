@@ -8,11 +8,15 @@
 #include <array>
 #include <cstring>
 
+#include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
+#include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 // The key of the setting SMS_KEY; raises when it is missing or malformed.
 TKey SmsKey() {
   if (sodium_init() < 0) throw Exception("Chiffrement indisponible");
+  if (PAR_S["SMS_KEY"].empty()) LoadSmsKeySetting(ClientIniPath());
   std::string hex = PAR_S["SMS_KEY"];
   TKey key{};
   size_t len = 0;
@@ -33,6 +38,16 @@ TKey SmsKey() {
 }
 
 }  // namespace
+
+bool LoadSmsKeySetting(const std::string& IniFile) {
+  if (IniFile.empty() || !FileExists(IniFile)) return false;
+  TIniFile ini(IniFile);
+  std::string key = Trim(ini.ReadString("SMS", "Key", ""));
+  if (key.empty()) return false;
+  PAR_S.PutItem("SMS_KEY", key);
+  sodium_memzero(key.data(), key.size());
+  return true;
+}
 
 std::string SealSmsPassword(std::string_view Clear) {
   if (Clear.empty()) return {};

@@ -1,15 +1,20 @@
 // The SMS account of a site (SIT_SMSLOGIN, SIT_SMSPSWD) as stored. The
 // password is sealed with the installation's SMS key, a setting (the
-// string parameter SMS_KEY, 64 hexadecimal digits, filled at start-up from
-// the client's protected configuration), never a key built into the
-// program. The login keeps the runtime's reversible form, which its column
-// width holds.
+// string parameter SMS_KEY, 64 hexadecimal digits, read from the client's
+// settings file), never a key built into the program. The login keeps the
+// runtime's reversible form, which its column width holds.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 class TKwCustomQuery;
+
+// Reads the SMS key from the section [SMS], key "Key", of the client's
+// settings file IniFile into SMS_KEY; False when the file or the key is
+// missing. The key is read from the client's settings (ClientIniPath) the
+// first time it is needed while SMS_KEY is empty.
+bool LoadSmsKeySetting(const std::string& IniFile);
 
 // The stored form of a password: "$sms1$" and the sealed text in base64;
 // empty for an empty password. Without a valid SMS key raises an Exception

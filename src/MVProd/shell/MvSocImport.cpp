@@ -75,7 +75,6 @@ int64_t ImportFromCompany(const TSocImportKind& Kind, int64_t SourceId, int64_t 
   const bool newLink = link == 0;
   if (newLink) link = NextJeton("LIS");
 
-  // The copy first: when its post fails, no row has changed.
   TKwCustomQuery target(nullptr);
   if (target.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=0", {SqlIdent(Kind.Table), Col(Kind, "ID")},
                                  SessionEngine)) != 0)
@@ -85,20 +84,33 @@ int64_t ImportFromCompany(const TSocImportKind& Kind, int64_t SourceId, int64_t 
   target.Field(Kind.Prefix + "SIT_ID")->SetAsInt64(PAR_I["GP_SITID"]);
   target.Field(Kind.Prefix + "SITMS")->SetAsInt64(TargetMask);
   target.Field(Kind.Prefix + "SOC_ID")->SetAsInt64(PAR_I["GP_SOCID"]);
-  target.Post();
-  if (target.State != dsBrowse) Abort();
-  const int64_t copy = static_cast<int64_t>(target.LastPostID);
-
+  // The source's link number and the rules go with the copy's post, in its
+  // transaction: a failure of any of them leaves no row changed.
   if (newLink)
-    QueryExec("UPDATE %0:s SET %1:s=%2:d WHERE %3:s=%4:d",
-              {SqlIdent(Kind.Table), Col(Kind, "LIS"), link, Col(Kind, "ID"), SourceId});
+    target.PostStatements.push_back(SqlFormat("UPDATE %0:s SET %1:s=%2:d WHERE %3:s=%4:d",
+                                              {SqlIdent(Kind.Table), Col(Kind, "LIS"), link, Col(Kind, "ID"), SourceId},
+                                              SessionEngine));
   if (Kind.Prefix == "ART_") {
-    const int64_t rge = source.Field("ART_RGE_ID")->GetAsInt64(), rfa = source.Field("ART_RFA_ID")->GetAsInt64(),
-                  rqu = source.Field("ART_RQU_ID")->GetAsInt64();
-    if (rge != 0) QueryExec("UPDATE TBLreggest SET RGE_SITMS=RGE_SITMS | %0:d WHERE RGE_ID=%1:d", {TargetMask, rge});
-    if (rfa != 0) QueryExec("UPDATE TBLregfab SET RFA_SITMS=RFA_SITMS | %0:d WHERE RFA_ID=%1:d", {TargetMask, rfa});
-    if (rqu != 0)
-      QueryExec("UPDATE TBLregqualite SET RQU_SITMS=RQU_SITMS | %0:d WHERE RQU_ID=%1:d", {TargetMask, rqu});
+    const struct {
+      const char *Source, *Table, *Prefix;
+    } rules[] = {{"ART_RGE_ID", "TBLreggest", "RGE_"}, {"ART_RFA_ID", "TBLregfab", "RFA_"},
+                 {"ART_RQU_ID", "TBLregqualite", "RQU_"}};
+    for (const auto& r : rules) {
+      const int64_t rule = source.Field(r.Source)->GetAsInt64();
+      if (rule == 0) continue;
+      const TSqlText mask = SqlIdent(std::string(r.Prefix) + "SITMS");
+      target.PostStatements.push_back(SqlFormat("UPDATE %0:s SET %1:s=%1:s | %2:d WHERE %3:s=%4:d",
+                                                {SqlIdent(r.Table), mask, TargetMask,
+                                                 SqlIdent(std::string(r.Prefix) + "ID"), rule},
+                                                SessionEngine));
+    }
   }
+  target.Post();
+  // A refused post has been reported by the session.
+  if (target.State != dsBrowse) {
+    target.Cancel();
+    Abort();
+  }
+  const int64_t copy = static_cast<int64_t>(target.LastPostID);
   return copy;
 }

@@ -43,7 +43,10 @@ std::string SocImportBrowseColumns(const TSocImportKind& Kind);
 int64_t SocImportTargetMask(bool SetAllSites, int64_t CompanyMask, int64_t SiteMask);
 
 // Copies the row SourceId into the current company (GP_SOCID, GP_SITID)
-// with TargetMask as its site mask; a source without link number gets one
-// first. For articles the source's rules are opened to TargetMask. Returns
-// the copy's key; raises when the source row is missing.
+// with TargetMask as its site mask; a source without link number gets a
+// new one. For articles the source's rules are opened to TargetMask. The
+// copy, the source's link number and the rules are written in one
+// transaction. Returns the copy's key; raises when the source row is
+// missing, aborts (after the session's report) when the write is refused,
+// and then no row has changed.
 int64_t ImportFromCompany(const TSocImportKind& Kind, int64_t SourceId, int64_t TargetMask);

@@ -3,12 +3,11 @@
 #include "MVProd/shell/UFRMselsite.h"
 
 #include "MVProd/shell/MvCompanies.h"
-#include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
-#include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Graphics.h"
@@ -35,8 +34,9 @@ const char kForm[] = R"(object FRMselsite: TFRMselsite
     Alignment = taLeftJustify
     Caption = ' Sélection d''un site'
   end
-  object DBR1: TKwGrid
+  object DBR1: TKwDbBrowse
     Align = alClient
+    DataSource = TBLsite
   end
 end
 )";
@@ -71,17 +71,17 @@ void TFRMselsite::FRMselsiteCreate(TObject*) {
   MultiSelect = ParamBoolean("MultiSelect");
   DBR1->SetColDef(std::string("#7~0") + (MultiSelect ? "~~30~SIT_ID~~~~" : "") +
                   "~Société~98~SIT_SOC_CODE~~~~~Site~98~SIT_CODE~~~~~Libellé~248~SIT_DESI~~~~");
-  ShowTableInGrid(*DBR1, *TBLsite);
+  DBR1->OnDblClick = [this](TObject*) { DBR1DblClick(); };
   if (!MultiSelect) return;
-  auto text = DBR1->OnGetData;
-  DBR1->OnGetData = [text](TObject* Sender, int ACol, int ARow, std::string& Value) {
-    if (ACol != 0) text(Sender, ACol, ARow, Value);
+  // The check column shows a mark for a chosen site, never the identifier.
+  DBR1->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
+    if (ACol == 0) Value.clear();
   };
-  TKwTable* table = TBLsite;
-  TKwGrid* grid = DBR1;
-  DBR1->OnBrowsePaint = [table, grid](TObject*, TCanvas& Canvas, int ACol, int ARow, const TArrayString&) {
-    if (ACol != 0) return;
-    const int64_t site = StrToInt64Def(GridBufferText(*table, table->FieldByName("SIT_ID"), ARow), 0);
+  TKwDbBrowse* grid = DBR1;
+  DBR1->OnBrowsePaint = [grid](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    Canvas.Brush().Style = bsClear;
+    if (ACol != 0 || Values.empty()) return;
+    const int64_t site = StrToInt64Def(Trim(Values[0]), 0);
     if (site <= 0 || !MaskHasSite(PAR_I["SITES_SELECTED"], site)) return;
     Canvas.Font().SetStyle(1 << fsBold);
     Canvas.TextOut(grid->PaintRect.Left + 2, grid->PaintRect.Top, "✔");

@@ -5,10 +5,9 @@
 
 #include "TavVcl/session/KwBaseForm.h"
 
-class TKwGrid;
+class TKwDbBrowse;
 class TKwPanel;
 class TKwTable;
-class TCanvas;
 
 class TFRMselsite : public TKwBaseForm {
   TAV_PERSISTENT(TFRMselsite)
@@ -17,7 +16,7 @@ public:
 
   TKwTable* TBLsite = nullptr;
   TKwPanel* PANtop = nullptr;
-  TKwGrid* DBR1 = nullptr;
+  TKwDbBrowse* DBR1 = nullptr;
   bool MultiSelect = false;
 
   void FRMselsiteCreate(TObject* Sender);

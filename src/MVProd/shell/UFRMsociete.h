@@ -1,11 +1,19 @@
-// The companies screen "Etablissement" (FRMsociete): the company list,
-// company 1 in bold, and the company table's rules wired to its events.
+// The companies screen "Etablissement" (FRMsociete): the company list with
+// company 1 in bold, the numbering counters, the company parameters, the
+// utilities and the debug tab, and the company, counter and parameter
+// tables' rules wired to their events. The tools that change data or test
+// run for administrators only, checked at each click.
 #pragma once
 
 #include "TavVcl/session/KwBaseForm.h"
 
-class TKwGrid;
+class TKwButton;
+class TKwDbBrowse;
+class TKwDbNav;
+class TKwEdit;
+class TKwPageControl;
 class TKwPanel;
+class TKwTabSheet;
 class TKwTable;
 
 class TFRMsociete : public TKwBaseForm {
@@ -14,9 +22,37 @@ public:
   explicit TFRMsociete(TComponent* AOwner) : TKwBaseForm(AOwner) {}
 
   TKwTable* TBLsociete = nullptr;
+  TKwTable* TBLjeton = nullptr;
+  TKwTable* TBLparsoc = nullptr;
+  TKwTable* TBLparcli = nullptr;
   TKwPanel* PANtop = nullptr;
-  TKwGrid* DBR1 = nullptr;
+  TKwPageControl* PGC1 = nullptr;
+  TKwTabSheet* TABliste = nullptr;
+  TKwTabSheet* TABnumeros = nullptr;
+  TKwTabSheet* TAButil = nullptr;
+  TKwTabSheet* TABparam = nullptr;
+  TKwTabSheet* TABdebug = nullptr;
+  TKwDbBrowse* DBR1 = nullptr;
+  TKwDbBrowse* DBR2 = nullptr;
+  TKwDbBrowse* DBR3 = nullptr;
+  TKwDbNav* DBNparam = nullptr;
+  TKwPanel* PANutil = nullptr;
+  TKwPanel* PANdev = nullptr;
+  TKwButton* BTNcbnv = nullptr;
+  TKwEdit* EDarttrace = nullptr;
+  TKwEdit* EDtest = nullptr;
 
   void FRMsocieteCreate(TObject* Sender);
   void FRMsocieteDataInit(TObject* Sender);
+  // A tool of another domain named by its button, for administrators only.
+  void GatedToolClick(TObject* Sender);
+  // A tool of another domain that only reads, named by its button.
+  void ToolClick(TObject* Sender);
+  void BTNconsoofClick(TObject* Sender);
+  void BTN2Click(TObject* Sender);
+  void BTNnumopgClick(TObject* Sender);
+  void BTN3Click(TObject* Sender);
+  void BTNmafprofClick(TObject* Sender);
+  void BTNcbnvClick(TObject* Sender);
+  void BTNtstClick(TObject* Sender);
 };

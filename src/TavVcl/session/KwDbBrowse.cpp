@@ -464,7 +464,12 @@ void TKwDbBrowse::DblClick() {
       SortBy(HeaderHotCol(), KeyboardShiftState().Contains(ssCtrl));
     return;
   }
-  if (t && !InEditModes(t->State) && CanCloseModalDlg() && !OnDblClick)
+  // A handler of the form answers the double click in place of the closing.
+  if (OnDblClick) {
+    OnDblClick(this);
+    return;
+  }
+  if (t && !InEditModes(t->State) && CanCloseModalDlg())
     if (TForm* f = Screen ? Screen->ActiveForm() : nullptr) f->SetModalResult(mrOk);
 }
 

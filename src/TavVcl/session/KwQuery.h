@@ -273,8 +273,13 @@ public:
   };
   TInsertPanel InsertPanel;
   uint64_t LastPostID = 0;          // identifier of the last row inserted or deleted
+  // Statements the server runs after the next post's row, in the post's
+  // transaction: when one fails nothing of the post is kept. The post that
+  // sends them clears them.
+  std::vector<TSqlText> PostStatements;
 
-  // True when the row is (or already was) in an edit mode.
+  // True when the row is (or already was) in an edit mode; False when the
+  // query cannot edit or its before-insert handler refused the row.
   bool Edit();
   bool Insert();
   void Cancel();

@@ -264,7 +264,7 @@ bool TKwCustomQuery::InternalInsert() {
   } catch (const std::exception& e) {
     Logger()->LogException("TKwCustomQuery.InternalInsert", e);
     State = previous;
-    return true;
+    return false;
   }
   State = dsInsert;
   AppendNewRow();
@@ -738,6 +738,8 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
   }
   if (Pass == 1) DoDuringPost();
   CollectColumns(P);
+  P.Extra.insert(P.Extra.end(), PostStatements.begin(), PostStatements.end());
+  PostStatements.clear();
   const bool nothing = P.Names.empty() && P.Extra.empty() && P.Blobs.empty() && !P.Range && !P.Inserting;
   if (!nothing) {
     AddSystemColumns(P);

@@ -20,10 +20,11 @@ protected:
   void SetUp() override {
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
+    SavedHook = RebuildSessionContextHook;
     RebuildSessionContextHook = [this] { ++Rebuilt; };
   }
   void TearDown() override {
-    RebuildSessionContextHook = nullptr;
+    RebuildSessionContextHook = SavedHook;
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
   void Companies(std::initializer_list<int> Ids) {
@@ -32,6 +33,7 @@ protected:
            std::to_string(id) + "', " + std::to_string(id) + ", 1)");
   }
   int Rebuilt = 0;
+  std::function<void()> SavedHook;
 };
 
 TEST_F(ShellCompanies, SixtyFifthCompanyAndSiteAreRefused) {

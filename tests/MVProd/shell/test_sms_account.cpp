@@ -1,7 +1,10 @@
 // The site's SMS account as stored: the password sealed under the SMS key
 // setting and never in clear, an untouched account kept by a post, the
-// older reversible form still read, and no key or another key refused.
+// older reversible form still read, no key or another key refused, and the
+// key read from the client's settings file.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvSmsAccount.h"
@@ -66,6 +69,29 @@ TEST_F(ShellSmsAccount, OlderFormReadNoKeyOrAnotherKeyRefused) {
     EXPECT_THROW(SealSmsPassword(kPass), std::exception) << key;
   }
   EXPECT_THROW(OpenSmsPassword("$sms1$not base64!"), std::exception);
+}
+
+// The key comes from the client's settings file; without it nothing is sealed.
+TEST(ShellSmsKeySetting, ReadFromTheClientSettingsOrRefused) {
+  tavtest::TempDir dir;
+  const std::string with = dir.Path() + "/with.ini", without = dir.Path() + "/without.ini";
+  {
+    std::ofstream(with) << "[TavClient]\nHost=localhost\n[SMS]\nKey=" << kKey << "\n";
+    std::ofstream(without) << "[TavClient]\nHost=localhost\n";
+  }
+  PAR_S.PutItem("SMS_KEY", "");
+  EXPECT_FALSE(LoadSmsKeySetting(without));
+  EXPECT_FALSE(LoadSmsKeySetting(dir.Path() + "/missing.ini"));
+  try {
+    SealSmsPassword(kPass);
+    ADD_FAILURE() << "sealed without a key";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("SMS_KEY"), std::string::npos) << e.what();
+  }
+  ASSERT_TRUE(LoadSmsKeySetting(with));
+  EXPECT_EQ(PAR_S["SMS_KEY"], kKey);
+  EXPECT_EQ(OpenSmsPassword(SealSmsPassword(kPass)), kPass);
+  PAR_S.PutItem("SMS_KEY", "");
 }
 
 }  // namespace

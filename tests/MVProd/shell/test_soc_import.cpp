@@ -1,7 +1,7 @@
 // Import from another company on a two-company fixture: what is offered,
 // the copy into the current company with its link number, the record no
 // longer offered, the link number reused by a second company, the target
-// mask and the rules opened to it.
+// mask and the rules opened to it, all in one transaction.
 #include <gtest/gtest.h>
 
 #include "../definitions/ProjectSession.h"
@@ -83,6 +83,16 @@ TEST_F(ShellSocImport, RulesAreOpenedToTheTargetSites) {
   ImportFromCompany(kind, 10, SocImportTargetMask(true, 12, 4));
   EXPECT_EQ(QueryList("SELECT RGE_SITMS FROM TBLreggest ORDER BY RGE_ID", {}), "15,3");
   EXPECT_EQ(QueryInt64("SELECT ART_SITMS FROM TBLarticle WHERE ART_SOC_ID=2 AND ART_CODE='A10'", {}), 12);
+
+  // A rule that cannot be opened (its table has no site mask here) fails
+  // the import after the copy's row is written: nothing of it is kept.
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_TYPE, ART_SITMS, ART_SOC_ID, ART_SIT_ID, ART_LIS, ART_RGE_ID, "
+       "ART_RFA_ID) VALUES (90, 'A90', 1, 3, 1, 1, 0, 6, 7)");
+  const int64_t articles = QueryCount("TBLarticle", "1=1");
+  EXPECT_ANY_THROW(ImportFromCompany(kind, 90, 12));
+  EXPECT_EQ(QueryCount("TBLarticle", "1=1"), articles);
+  EXPECT_EQ(QueryInt64("SELECT ART_LIS FROM TBLarticle WHERE ART_ID=90", {}), 0);
+  EXPECT_EQ(QueryList("SELECT RGE_SITMS FROM TBLreggest ORDER BY RGE_ID", {}), "15,3");
 }
 
 TEST_F(ShellSocImport, KindsByList) {

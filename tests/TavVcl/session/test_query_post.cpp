@@ -297,9 +297,9 @@ TEST_F(QueryPost, RefusalsAndFailingHandlers) {
   EXPECT_EQ(peer.Codes().back(), CS_UNLOCKRECORDS);
   q->BeforeEdit = nullptr;
 
-  // A failing BeforeInsert is swallowed: no insert.
+  // A failing BeforeInsert is swallowed: no insert, and the caller is told.
   q->BeforeInsert = [](TKwCustomQuery*) { throw ETavrixException("non"); };
-  EXPECT_TRUE(q->Insert());
+  EXPECT_FALSE(q->Insert());
   EXPECT_EQ(q->State, dsBrowse);
   EXPECT_EQ(q->RecCount, 3);
   // A cancel from BeforeInsert (no row to go back to yet) fires no AfterCancel.
