@@ -17,6 +17,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -104,6 +105,7 @@ end
 struct TRegistrar {
   TRegistrar() {
     RegisterResource("TFRMselectID", kForm, sizeof kForm - 1);
+    RegisterClasses({&TButton::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMselectID::StaticClass());
   }

@@ -1,12 +1,16 @@
-// The generic pickers opened by name offscreen on the project's schema:
-// the record selector's two lists and moves, its unknown prefix refused;
-// each rendered to PNG (into $TAV_SHOT_DIR when set).
+// The generic pickers and grids opened by name offscreen: the record
+// selector's two lists and moves, its unknown prefix refused; the choice
+// grid's widths, chosen row and modes; the browse over a select text;
+// each rendered to PNG.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "../definitions/ProjectSession.h"
+#include "ShellScreenTest.h"
 #include "MVProd/shell/UFRMselectID.h"
+#include "MVProd/shell/UFRMtableau.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -14,25 +18,12 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
-class ShellPickScreens : public mvtest::ProjectSessionBoxesTest {
+class ShellPickScreens : public mvtest::ShellScreenTest {
 protected:
-  void SetUp() override {
-    mvtest::ProjectSessionBoxesTest::SetUp();
-    SessionEngine = deMySql;
-    InitializeRtProcs();
-  }
-  void TearDown() override {
-    for (int i = Screen->FormCount() - 1; i >= 0; --i)
-      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
-    mvtest::ProjectSessionBoxesTest::TearDown();
-  }
-  std::string Shot(const std::string& Name) {
-    const char* dir = std::getenv("TAV_SHOT_DIR");
-    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
-  }
   static std::vector<std::string> Codes(TKwTable& T) {
     std::vector<std::string> codes;
     for (int r = 1; r <= T.GetReccount(); ++r) codes.push_back((T.Go(r), T.Field("DCY_CODE")->GetAsString()));
@@ -44,7 +35,6 @@ protected:
         OpenForm("FRMselectid", "Modal=True;Visible=False;Message=Types de documents;BrowseFields=Type~120~DCY_CODE;"
                                 "IDField=DCY_ID;FilterExpr=" + Filter));
   }
-  tavtest::TempDir Shots;
 };
 
 using TCodes = std::vector<std::string>;
@@ -93,6 +83,78 @@ TEST_F(ShellPickScreens, SelectorRefusesAnUnknownPrefixAndABadIdList) {
   ASSERT_FALSE(Boxes.empty());
   EXPECT_NE(Boxes.back().find("SelectID : Prefix ZZZ_ inconnu"), std::string::npos) << Boxes.back();
   EXPECT_EQ(OpenSelector("1) OR (1=1", ""), nullptr);
+}
+
+TEST_F(ShellPickScreens, ChoiceGridTakesItsWidthsAndReturnsTheRow) {
+  auto open = [](const std::string& Mode) {
+    return dynamic_cast<TFRMtableau*>(OpenForm(
+        "FRMtableau", "Modal=True;Visible=False;Titre=Colonnes;Mode=" + Mode +
+                          ";ColTit=Champ~Type~Long;ColLarg=100~x~50;Tableau=ART_CODE~varchar~20\r\nART_PMP~decimal~15\r\n;"
+                          "ChpTet=Total;ChpTetVal=1234567.5"));
+  };
+  PAR_S.PutItem("RET_TAB", "old");
+  TFRMtableau* f = open("SAY");
+  ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(PAR_S["RET_TAB"], "");
+  EXPECT_EQ(f->GRD->ColWidths(0), 100);
+  EXPECT_EQ(f->GRD->ColWidths(1), 30);
+  EXPECT_EQ(f->GRD->ColWidths(2), 50);
+  EXPECT_EQ(f->Width(), 220);
+  EXPECT_EQ(f->Height(), 500);
+  EXPECT_EQ(f->GRD->RowCount(), 3);
+  EXPECT_EQ(f->Caption(), "Colonnes");
+  EXPECT_EQ(Trim(f->LABtetval->Caption()), "1 234 567.50");
+  f->GRD->SetRow(2);
+  f->GRDDblClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"], "Champ=ART_PMP~Type=decimal~Long=15");
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  // The search footer finds the next cell holding the text.
+  f->EDTsearch->SetText("code");
+  f->GRD->SetRow(1);
+  f->GRD->SetCol(1);
+  EXPECT_FALSE(f->FindNext(true));
+  EXPECT_TRUE(f->FindNext(false));
+  EXPECT_EQ(f->GRD->Row(), 1);
+  EXPECT_EQ(f->GRD->Col(), 0);
+  RenderToPng(f, Shot("choice-grid-three-columns.png"));
+  f->BTNcancelClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"], "");
+  delete f;
+
+  f = open("ShowTable");
+  ASSERT_TRUE(f);
+  f->GRD->SetRow(1);
+  f->GRDDblClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"], "");
+  EXPECT_EQ(f->ModalResult(), mrNone);
+  delete f;
+}
+
+TEST_F(ShellPickScreens, BrowseOverASelectTextReturnsTheRow) {
+  Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE, DCY_DESI) VALUES (1, 'PLAN', 'Plans'), (2, 'DEVIS', 'Devis')");
+  auto* f = dynamic_cast<TFRMtableaudb*>(
+      OpenForm("FRMtableaudb", "Modal=True;Visible=False;Titre=Types;SQL=SELECT DCY_CODE, DCY_DESI FROM TBLdoctype "
+                               "ORDER BY DCY_CODE;ColTit=Code~Libellé;ColLarg=80~200"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(PAR_S["RET_TAB"], "");
+  ASSERT_EQ(f->TBLtab->GetReccount(), 2);
+  f->TBLtab->Go(2);
+  f->DBR1DblClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"], "Code=PLAN~Libellé=Plans");
+  RenderToPng(f, Shot("browse-over-select-text.png"));
+  delete f;
+
+  Boxes.clear();
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT  FROM TBLdoctype;ColTit=;ColLarg="), nullptr);
+  EXPECT_EQ(Boxes.back(), "Pas de champs dans la requête");
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT DCY_CODE, DCY_DESI FROM TBLdoctype;"
+                                     "ColTit=Code;ColLarg=80"),
+            nullptr);
+  // One statement only: a second one is refused, not run.
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT DCY_CODE FROM TBLdoctype\x01" "DELETE FROM "
+                                     "TBLdoctype;ColTit=Code;ColLarg=80"),
+            nullptr);
+  EXPECT_EQ(QueryCount("TBLdoctype", "1=1"), 2);
 }
 
 }  // namespace
