@@ -27,15 +27,16 @@
 
 namespace {
 
-const char kStd[] = R"(object FRMimp_def: TFRMimp_def
+// Both screens' description; the customer's has no parameter list button.
+const char kTemplate[] = R"(object @FORM@: T@FORM@
   Caption = 'Définition des impressions'
   ClientWidth = 640
   ClientHeight = 420
   OnCreate = FormCreate
-  DesignInfo = (106 'Tbl8A71B' True)
+  DesignInfo = (106 '@TBL@' True)
   object TBLdef: TKwTable
-    SqlText = 'SELECT IMP_ID, IMP_DESI, IMP_FRM, IMP_RPT, IMP_HIDE, IMP_RANG, IMP_PARAMS, IMP_MODULE, IMP_CHPREF FROM TBLimpress ORDER BY IMP_RANG'
-    DesignInfo = (106 False 'Tbl8A71B' '' '' '' False 0)
+    SqlText = '@SQL@'
+    DesignInfo = (106 False '@TBL@' '' '' '' False 0)
   end
   object PANtop: TKwPanel
     Align = alTop
@@ -47,7 +48,44 @@ const char kStd[] = R"(object FRMimp_def: TFRMimp_def
       Height = 25
       Caption = 'Design'
       OnClick = BTNdesignClick
+    end@LISTBTN@
+  end
+  object PGC: TPageControl
+    Align = alClient
+    object TABlist: TTabSheet
+      Caption = 'Liste'
+      object DBRdef: TKwGrid
+        Align = alClient
+      end
     end
+    object TABparams: TTabSheet
+      Caption = '@PARAMS@'
+      object LABget: TKwLabel
+        Left = 8
+        Top = 8
+        Caption = 'GET; Libellé; Champ PAR_XXX[; PAR_YYY [;TBLxxx; FLD_XXX [;OpenParams [;Flags]]]]'
+      end
+      object LABwhere: TKwLabel
+        Left = 8
+        Top = 26
+        Caption = 'WHERE; ClauseWhere'
+      end
+      object LABvar: TKwLabel
+        Left = 8
+        Top = 44
+        Caption = 'VAR; NomVar; TBLxxx; FLD_XXX'
+      end
+    end
+    object TABdocs: TTabSheet
+      Caption = 'Documents joints'
+      object DBRdoc: TKwGrid
+        Align = alClient
+      end
+    end
+  end
+end
+)";
+const char kListButton[] = R"(
     object BTNlistparam: TButton
       Left = 104
       Top = 5
@@ -55,104 +93,30 @@ const char kStd[] = R"(object FRMimp_def: TFRMimp_def
       Height = 25
       Caption = 'Liste champ utilisable'
       OnClick = BTNlistparamClick
-    end
-  end
-  object PGC: TPageControl
-    Align = alClient
-    object TABlist: TTabSheet
-      Caption = 'Liste'
-      object DBRdef: TKwGrid
-        Align = alClient
-      end
-    end
-    object TABparams: TTabSheet
-      Caption = 'Parametres'
-      object LABget: TKwLabel
-        Left = 8
-        Top = 8
-        Caption = 'GET; Libellé; Champ PAR_XXX[; PAR_YYY [;TBLxxx; FLD_XXX [;OpenParams [;Flags]]]]'
-      end
-      object LABwhere: TKwLabel
-        Left = 8
-        Top = 26
-        Caption = 'WHERE; ClauseWhere'
-      end
-      object LABvar: TKwLabel
-        Left = 8
-        Top = 44
-        Caption = 'VAR; NomVar; TBLxxx; FLD_XXX'
-      end
-    end
-    object TABdocs: TTabSheet
-      Caption = 'Documents joints'
-      object DBRdoc: TKwGrid
-        Align = alClient
-      end
-    end
-  end
-end
-)";
-const char kCli[] = R"(object FRMimpcli_def: TFRMimpcli_def
-  Caption = 'Définition des impressions'
-  ClientWidth = 640
-  ClientHeight = 420
-  OnCreate = FormCreate
-  DesignInfo = (106 'Tbl59C92' True)
-  object TBLdef: TKwTable
-    SqlText = 'SELECT IMC_ID, IMC_DESI, IMC_FRM, IMC_MODULE, IMC_PARAMS, IMC_RANG, IMC_RPT, IMC_CHPREF FROM TBLimpcli ORDER BY IMC_RANG'
-    DesignInfo = (106 False 'Tbl59C92' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 34
-    object BTNdesign: TButton
-      Left = 8
-      Top = 5
-      Width = 90
-      Height = 25
-      Caption = 'Design'
-      OnClick = BTNdesignClick
-    end
-  end
-  object PGC: TPageControl
-    Align = alClient
-    object TABlist: TTabSheet
-      Caption = 'Liste'
-      object DBRdef: TKwGrid
-        Align = alClient
-      end
-    end
-    object TABparams: TTabSheet
-      Caption = 'Paramètres'
-      object LABget: TKwLabel
-        Left = 8
-        Top = 8
-        Caption = 'GET; Libellé; Champ PAR_XXX[; PAR_YYY [;TBLxxx; FLD_XXX [;OpenParams [;Flags]]]]'
-      end
-      object LABwhere: TKwLabel
-        Left = 8
-        Top = 26
-        Caption = 'WHERE; ClauseWhere'
-      end
-      object LABvar: TKwLabel
-        Left = 8
-        Top = 44
-        Caption = 'VAR; NomVar; TBLxxx; FLD_XXX'
-      end
-    end
-    object TABdocs: TTabSheet
-      Caption = 'Documents joints'
-      object DBRdoc: TKwGrid
-        Align = alClient
-      end
-    end
-  end
-end
-)";
+    end)";
+
+std::string Description(const char* Form, const char* Table, const char* Params, const char* Sql, const char* Button) {
+  std::string s = kTemplate;
+  for (auto [key, value] : {std::pair{"@FORM@", Form}, {"@TBL@", Table}, {"@PARAMS@", Params}, {"@SQL@", Sql},
+                            {"@LISTBTN@", Button}})
+    s = ReplaceStr(s, key, value);
+  return s;
+}
+
 struct TRegistrar {
   TRegistrar() {
-    RegisterResource("TFRMimp_def", kStd, sizeof kStd - 1);
-    RegisterResource("TFRMimpcli_def", kCli, sizeof kCli - 1);
+    static const std::string std =
+        Description("FRMimp_def", "Tbl8A71B", "Parametres",
+                    "SELECT IMP_ID, IMP_DESI, IMP_FRM, IMP_RPT, IMP_HIDE, IMP_RANG, IMP_PARAMS, IMP_MODULE, IMP_CHPREF "
+                    "FROM TBLimpress ORDER BY IMP_RANG",
+                    kListButton);
+    static const std::string cli =
+        Description("FRMimpcli_def", "Tbl59C92", "Paramètres",
+                    "SELECT IMC_ID, IMC_DESI, IMC_FRM, IMC_MODULE, IMC_PARAMS, IMC_RANG, IMC_RPT, IMC_CHPREF FROM "
+                    "TBLimpcli ORDER BY IMC_RANG",
+                    "");
+    RegisterResource("TFRMimp_def", std.data(), std.size());
+    RegisterResource("TFRMimpcli_def", cli.data(), cli.size());
     RegisterClasses({&TButton::StaticClass(), &TPageControl::StaticClass(), &TTabSheet::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMimp_def::StaticClass());
