@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellScreenTest.h"
+#include "MVProd/shell/UFRMeditmemo.h"
 #include "MVProd/shell/UFRMselectID.h"
 #include "MVProd/shell/UFRMtableau.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -155,6 +157,38 @@ TEST_F(ShellPickScreens, BrowseOverASelectTextReturnsTheRow) {
                                      "TBLdoctype;ColTit=Code;ColLarg=80"),
             nullptr);
   EXPECT_EQ(QueryCount("TBLdoctype", "1=1"), 2);
+}
+
+TEST_F(ShellPickScreens, NoteEditorPostsTheRecordsMemo) {
+  Exec("INSERT INTO TBLtetcomde (CDT_ID, CDT_CODE) VALUES (5, 'C0005')");
+  auto* f = dynamic_cast<TFRMeditmemo*>(OpenForm(
+      "FRMeditmemo", "Modal=True;Visible=False;TableName=TBLtetcomde;FieldName=CDT_MEMO;Prefix=CDT;RecID=5"));
+  ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
+  ASSERT_EQ(f->TBLmemo->GetReccount(), 1);
+  ASSERT_TRUE(f->TBLmemo->Edit());
+  f->TBLmemo->Field("CDT_MEMO")->SetAsString("Livrer avant midi");
+  f->BTNokClick(nullptr);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  delete f;
+  TKwTable t(nullptr);
+  t.QueryExec("SELECT CDT_ID, CDT_MEMO FROM TBLtetcomde WHERE CDT_ID=5");
+  EXPECT_EQ(t.Field("CDT_MEMO")->GetAsString(), "Livrer avant midi");
+  // Names that are not the table's columns, or a record that is no number,
+  // open nothing.
+  for (const char* params : {"TableName=TBLtetcomde;FieldName=CDT_MEMO FROM TBLuser --;Prefix=CDT;RecID=5",
+                             "TableName=TBLuser;FieldName=CDT_MEMO;Prefix=CDT;RecID=5",
+                             "TableName=TBLtetcomde;FieldName=CDT_MEMO;Prefix=CDT;RecID=5 OR 1=1"})
+    EXPECT_EQ(OpenForm("FRMeditmemo", std::string("Modal=True;Visible=False;") + params), nullptr) << params;
+}
+
+TEST_F(ShellPickScreens, WorkRowsLookupListsTheUsersRows) {
+  Exec("INSERT INTO TBLtmptab (TTT_CODE, TTT_DESI1, TTT_USERMANU) VALUES ('A', 'Mien', '7'), ('B', 'Autre', '8')");
+  auto* f = dynamic_cast<TFRMtmptab*>(
+      OpenForm("FRMtmptab", "Modal=True;Visible=False;Titre=Emplacements;Filter=TTT_USERMANU='7'"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Emplacements");
+  ASSERT_EQ(f->TBLtmptab->GetReccount(), 1);
+  EXPECT_EQ(f->TBLtmptab->Field("TTT_DESI1")->GetAsString(), "Mien");
 }
 
 }  // namespace
