@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Printers.h"
+#include "platform/os/Files.h"
 
 namespace {
 
@@ -67,6 +68,45 @@ TEST(Print, PaperOrientationAndAbort) {
   TPrinter unwritable;
   unwritable.SetFileName(dir.Path() + "/missing/folder/y.pdf");
   EXPECT_THROW(unwritable.BeginDoc(), EInvalidOperation);
+}
+
+TEST(Print, FilePrinterTakesJobsInOrderAndCanBeTheDefault) {
+  tavtest::TempDir queue, source;
+  AddFilePrinter("Dossier", queue.Path());
+  const auto names = Printer()->Printers();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "Dossier");
+
+  // A drawn document becomes a PDF job; a file is handed over as it is.
+  TPrinter printer;
+  printer.SetPrinterIndex(static_cast<int>(names.size()) - 1);
+  printer.SetTitle("Etat");
+  printer.BeginDoc();
+  printer.Canvas().TextOut(10, 10, "un");
+  printer.EndDoc();
+  {
+    std::ofstream(source.Path() + "/note.txt") << "texte";
+  }
+  std::string error;
+  EXPECT_TRUE(PrintFileOn("Dossier", source.Path() + "/note.txt", error));
+  EXPECT_FALSE(PrintFileOn("Dossier", source.Path() + "/absent.txt", error));
+  EXPECT_NE(error, "");
+  const auto jobs = FindFiles(queue.Path(), "*");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].Name.substr(4), "-Etat.pdf");
+  EXPECT_EQ(PdfPages(queue.Path() + "/" + jobs[0].Name), 1);
+  EXPECT_EQ(jobs[1].Name.substr(4), "-note.txt");
+  EXPECT_GT(jobs[1].Name.substr(0, 4), jobs[0].Name.substr(0, 4));
+
+  printer.BeginDoc();
+  printer.Abort();  // an abandoned job leaves nothing
+  EXPECT_EQ(FindFiles(queue.Path(), "*").size(), 2u);
+
+  EXPECT_TRUE(SetDefaultPrinterName("Dossier"));
+  EXPECT_EQ(DefaultPrinterName(), "Dossier");
+  RemoveFilePrinter("Dossier");
+  EXPECT_NE(DefaultPrinterName(), "Dossier");
+  EXPECT_EQ(FilePrinterFolder("Dossier"), "");
 }
 
 TEST(Print, PreviewRendersThePages) {

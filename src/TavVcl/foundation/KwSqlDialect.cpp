@@ -51,6 +51,15 @@ public:
     return "CONCAT(" + SqlJoin(Items, ",") + ")";
   }
   TSqlText TextOrEmpty(const TSqlText& Expr) const override { return "IFNULL(" + Expr + ",'')"; }
+  TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
+    return "IFNULL(" + Expr + "," + Other + ")";
+  }
+
+  TSqlText UpdateFrom(const TSqlText&, const TSqlText& From, const TSqlText& Set,
+                      const TSqlText& Where) const override {
+    TSqlText s = "UPDATE " + From + " SET " + Set;
+    return Where.Empty() ? s : s + " WHERE " + Where;
+  }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
     return "SELECT " + Columns + Body + " LIMIT " + Count;
@@ -71,6 +80,11 @@ public:
   }
 
   TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " () VALUES ()"; }
+
+  std::vector<TSqlText> InsertWithKey(const TSqlText& Table, const std::vector<TSqlText>& Names,
+                                      const std::vector<TSqlText>& Values) const override {
+    return {Insert(Table, Names, Values)};
+  }
 
   std::string DatabaseName(const std::string& ObjectName) const override { return ObjectName; }
 
@@ -124,6 +138,15 @@ public:
   TSqlText TextOrEmpty(const TSqlText& Expr) const override {
     return "COALESCE(CONVERT(NVARCHAR(MAX)," + Expr + "),N'')";
   }
+  TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
+    return "ISNULL(" + Expr + "," + Other + ")";
+  }
+
+  TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,
+                      const TSqlText& Where) const override {
+    TSqlText s = "UPDATE " + Target + " SET " + Set + " FROM " + From;
+    return Where.Empty() ? s : s + " WHERE " + Where;
+  }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
     return "SELECT TOP " + Count + " " + Columns + Body;
@@ -142,6 +165,12 @@ public:
   }
 
   TSqlText InsertDefaults(const TSqlText& Table) const override { return "INSERT INTO " + Table + " DEFAULT VALUES"; }
+
+  std::vector<TSqlText> InsertWithKey(const TSqlText& Table, const std::vector<TSqlText>& Names,
+                                      const std::vector<TSqlText>& Values) const override {
+    return {"SET IDENTITY_INSERT " + Table + " ON", Insert(Table, Names, Values),
+            "SET IDENTITY_INSERT " + Table + " OFF"};
+  }
 
   // Database objects of SQL Server carry "DBA" in their name.
   std::string DatabaseName(const std::string& ObjectName) const override { return StrTran(ObjectName, "DBA", ""); }

@@ -64,6 +64,16 @@ public:
   virtual TSqlText Concat(const std::vector<TSqlText>& Items) const = 0;
   // Expr as a text, NULL giving the empty text.
   virtual TSqlText TextOrEmpty(const TSqlText& Expr) const = 0;
+  // Expr, or Other when it is NULL.
+  virtual TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const = 0;
+
+  // ---- updates
+  // An UPDATE of Target (a table or an alias of From) through the joins of
+  // From ("T LEFT JOIN U ON ..."): "UPDATE Target SET Set FROM From WHERE
+  // Where" on SQL Server, "UPDATE From SET Set WHERE Where" on MySQL.
+  // Where may be empty.
+  virtual TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,
+                              const TSqlText& Where) const = 0;
 
   // ---- rows of a SELECT
   // "SELECT Columns Body" giving at most Count rows (a number).
@@ -80,6 +90,11 @@ public:
   // One row with the columns Names set to Values (as many, at least one).
   virtual TSqlText Insert(const TSqlText& Table, const std::vector<TSqlText>& Names,
                           const std::vector<TSqlText>& Values) const = 0;
+  // The statements that insert one row whose key column (numbered by the
+  // engine) is given among Names: on SQL Server the insert between "SET
+  // IDENTITY_INSERT Table ON" and "... OFF", on MySQL the insert alone.
+  virtual std::vector<TSqlText> InsertWithKey(const TSqlText& Table, const std::vector<TSqlText>& Names,
+                                              const std::vector<TSqlText>& Values) const = 0;
   // One row of default values only.
   virtual TSqlText InsertDefaults(const TSqlText& Table) const = 0;
   // True when a 0 written into an identity column makes the engine number

@@ -21,6 +21,7 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTools_p.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Printers.h"
 #include "platform/os/Files.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/os/Process.h"
@@ -560,19 +561,16 @@ bool WinShutDown() { return RunAndWait("systemctl", {"poweroff"}); }
 bool WinReboot() { return RunAndWait("systemctl", {"reboot"}); }
 
 std::string GetDefaultPrinter() {
-  std::string out;
-  if (!RunAndWait("lpstat", {"-d"}, &out)) return std::string();
-  const size_t p = out.find(": ");
-  if (p == std::string::npos) return std::string();
-  const std::string name = Trim(out.substr(p + 2));
-  return name.empty() ? std::string() : name + ",cups," + name;
+  const std::string name = DefaultPrinterName();
+  if (name.empty()) return std::string();
+  return name + (FilePrinterFolder(name).empty() ? ",cups," : ",file,") + name;
 }
 
 bool SetDefaultPrinter(std::string_view Name, bool IsDeviceEntry) {
   std::string name(Name);
   if (IsDeviceEntry) name = name.substr(0, name.find(','));
   name = Trim(name);
-  return !name.empty() && RunAndWait("lpoptions", {"-d", name});
+  return !name.empty() && SetDefaultPrinterName(name);
 }
 
 TWindowOS WindowOS() { return Windows_XX; }

@@ -111,7 +111,8 @@ bool SetPrivilege(std::string_view Name, bool Enable);
 bool WinLogOff();
 bool WinShutDown();
 bool WinReboot();
-// "name,driver,port" of the default printer (CUPS); empty when none.
+// "name,driver,port" of the default printer ("cups", or "file" for a file
+// printer of the platform); empty when none.
 std::string GetDefaultPrinter();
 bool SetDefaultPrinter(std::string_view Name, bool IsDeviceEntry);
 

@@ -10,10 +10,15 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GraphicsQt.h"
+#include "platform/os/Files.h"
+#include "platform/os/Process.h"
 #include "platform/rtl/Exceptions.h"
 
 struct TPrinterImpl {
@@ -34,6 +39,131 @@ const TPaper kPapers[] = {{"A4", QPageSize::A4},     {"A3", QPageSize::A3},     
                           {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
 }  // namespace
 
+namespace {
+// The file printers of the process, the default chosen among them and the
+// last job number.
+struct TFilePrinters {
+  std::mutex Lock;
+  std::vector<std::pair<std::string, std::string>> Items;  // name, folder
+  std::string Default;
+  int Jobs = 0;
+};
+TFilePrinters& FilePrinters() {
+  static TFilePrinters printers;
+  return printers;
+}
+
+// Runs a CUPS command and waits; true on exit code 0, its error text or
+// the reason it could not run in Error.
+bool RunCups(const std::string& Program, std::vector<std::string> Args, std::string* Output, std::string& Error) {
+  try {
+    TProcess p;
+    p.Program = Program;
+    p.Arguments = std::move(Args);
+    p.NullInput = true;
+    p.CaptureOutput = true;
+    p.CaptureError = true;
+    p.Start();
+    if (!p.WaitFor(30000)) {
+      p.Kill();
+      Error = Program + " : délai dépassé";
+      return false;
+    }
+    if (Output) *Output = p.StdOut();
+    if (p.ExitCode() == 0) return true;
+    Error = QString::fromStdString(p.StdErr()).trimmed().toStdString();
+    if (Error.empty()) Error = Program + " : code " + std::to_string(p.ExitCode());
+    return false;
+  } catch (const std::exception& E) {
+    Error = E.what();
+    return false;
+  }
+}
+
+std::string BaseName(const std::string& Path) {
+  const size_t slash = Path.find_last_of('/');
+  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+// The file of the next job of a file printer's folder.
+std::string NextJobFile(const std::string& Folder, const std::string& Name) {
+  TFilePrinters& f = FilePrinters();
+  int job;
+  {
+    std::lock_guard<std::mutex> lock(f.Lock);
+    job = ++f.Jobs;
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d-", job);
+  return Folder + "/" + number + BaseName(Name);
+}
+}  // namespace
+
+void AddFilePrinter(const std::string& Name, const std::string& Folder) {
+  TFilePrinters& f = FilePrinters();
+  std::lock_guard<std::mutex> lock(f.Lock);
+  for (auto& item : f.Items)
+    if (item.first == Name) {
+      item.second = Folder;
+      return;
+    }
+  f.Items.emplace_back(Name, Folder);
+}
+
+void RemoveFilePrinter(const std::string& Name) {
+  TFilePrinters& f = FilePrinters();
+  std::lock_guard<std::mutex> lock(f.Lock);
+  std::erase_if(f.Items, [&](const auto& item) { return item.first == Name; });
+  if (f.Default == Name) f.Default.clear();
+}
+
+std::string FilePrinterFolder(const std::string& Name) {
+  TFilePrinters& f = FilePrinters();
+  std::lock_guard<std::mutex> lock(f.Lock);
+  for (const auto& item : f.Items)
+    if (item.first == Name) return item.second;
+  return std::string();
+}
+
+std::string DefaultPrinterName() {
+  {
+    TFilePrinters& f = FilePrinters();
+    std::lock_guard<std::mutex> lock(f.Lock);
+    if (!f.Default.empty()) return f.Default;
+  }
+  // Asked of CUPS itself, so that a program without a display can ask too.
+  std::string out, error;
+  if (!RunCups("lpstat", {"-d"}, &out, error)) return std::string();
+  const size_t colon = out.find(": ");
+  if (colon == std::string::npos) return std::string();
+  return QString::fromStdString(out.substr(colon + 2)).trimmed().toStdString();
+}
+
+bool SetDefaultPrinterName(const std::string& Name) {
+  TFilePrinters& f = FilePrinters();
+  const bool file = !Name.empty() && !FilePrinterFolder(Name).empty();
+  {
+    std::lock_guard<std::mutex> lock(f.Lock);
+    f.Default = file ? Name : std::string();
+  }
+  if (file || Name.empty()) return true;
+  std::string error;
+  return RunCups("lpoptions", {"-d", Name}, nullptr, error);
+}
+
+bool PrintFileOn(const std::string& Name, const std::string& FileName, std::string& Error) {
+  if (!FileExists(FileName)) {
+    Error = "Fichier introuvable : " + FileName;
+    return false;
+  }
+  const std::string folder = FilePrinterFolder(Name);
+  if (folder.empty()) return RunCups("lp", {"-d", Name, "-t", BaseName(FileName), "--", FileName}, nullptr, Error);
+  const std::string target = NextJobFile(folder, FileName);
+  if (CopyFile(FileName, target, true)) return true;
+  Error = "Impossible d'écrire " + target;
+  return false;
+}
+
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() {
   if (FPrinting) Abort();
@@ -43,6 +173,9 @@ std::vector<std::string> TPrinter::Printers() const {
   Application->Initialize();
   std::vector<std::string> names;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
+  TFilePrinters& f = FilePrinters();
+  std::lock_guard<std::mutex> lock(f.Lock);
+  for (const auto& item : f.Items) names.push_back(item.first);
   return names;
 }
 
@@ -90,8 +223,17 @@ void TPrinter::Configure() const {
       p->setOutputFormat(QPrinter::NativeFormat);
       p->setOutputFileName({});
       auto names = Printers();
-      if (FPrinterIndex >= 0 && FPrinterIndex < static_cast<int>(names.size()))
-        p->setPrinterName(QString::fromStdString(names[FPrinterIndex]));
+      const std::string name = FPrinterIndex >= 0 && FPrinterIndex < static_cast<int>(names.size())
+                                   ? names[FPrinterIndex]
+                                   : std::string();
+      const std::string folder = FilePrinterFolder(name);
+      if (!folder.empty()) {
+        // A file printer takes the document as a PDF; BeginDoc names the job.
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(QString::fromStdString(folder + "/document.pdf"));
+      } else if (!name.empty()) {
+        p->setPrinterName(QString::fromStdString(name));
+      }
     }
   }
   for (const TPaper& paper : kPapers)
@@ -117,6 +259,14 @@ int TPrinter::PixelsPerInch() const {
 void TPrinter::BeginDoc() {
   if (FPrinting) throw EInvalidOperation("Impression en cours");
   Configure();
+  if (FFileName.empty() && !FImpl->External && FPrinterIndex >= 0) {
+    const auto names = Printers();
+    const std::string folder =
+        FPrinterIndex < static_cast<int>(names.size()) ? FilePrinterFolder(names[FPrinterIndex]) : std::string();
+    if (!folder.empty())
+      FImpl->Printer->setOutputFileName(
+          QString::fromStdString(NextJobFile(folder, (FTitle.empty() ? std::string("document") : FTitle) + ".pdf")));
+  }
   FImpl->Painter = std::make_unique<QPainter>();
   if (!FImpl->Painter->begin(FImpl->Target())) {
     FImpl->Painter.reset();
@@ -152,7 +302,12 @@ void TPrinter::Abort() {
   FImpl->Painter.reset();
   FPrinting = false;
   FAborted = true;
-  if (!FFileName.empty() && !FImpl->External) QFile::remove(QString::fromStdString(FFileName));
+  if (FImpl->External) return;
+  // A PDF file being written: the printer's file or a file printer's job.
+  if (!FFileName.empty())
+    QFile::remove(QString::fromStdString(FFileName));
+  else if (FImpl->Printer->outputFormat() == QPrinter::PdfFormat)
+    QFile::remove(FImpl->Printer->outputFileName());
 }
 
 TCanvas& TPrinter::Canvas() {

@@ -76,6 +76,27 @@ TPrinter* Printer();
 // choices then taken into it (a file printer keeps its file).
 bool ShowPrinterSetup(TPrinter& Printer);
 
+// Print queues by name: the system's (CUPS) and the file printers of this
+// process. A file printer stands for a queue whose device is a folder: each
+// job it takes is written there as a new file "<job number>-<name>" (jobs
+// numbered from 1 in the order of the process); it serves printing without
+// a print server. File printers follow the system's in TPrinter::Printers().
+void AddFilePrinter(const std::string& Name, const std::string& Folder);
+void RemoveFilePrinter(const std::string& Name);
+// The folder of the file printer Name; empty when Name is none.
+std::string FilePrinterFolder(const std::string& Name);
+// The default printer: the file printer this process made the default,
+// else the user's system default; empty when there is none.
+std::string DefaultPrinterName();
+// Makes the printer Name the default: a file printer for this process, a
+// system queue for the user (lpoptions -d). An empty Name drops the
+// process's choice. False when the system refused.
+bool SetDefaultPrinterName(const std::string& Name);
+// Prints the file on the printer Name and returns once the job is queued
+// (a file printer: written): true then, else false with the reason in
+// Error. The file is handed over as data, never run.
+bool PrintFileOn(const std::string& Name, const std::string& FileName, std::string& Error);
+
 // A modal preview of a document: Render draws the pages on the printer it is
 // given (BeginDoc and EndDoc are done around it); the window offers to print.
 void ShowPrintPreview(const std::string& Caption, const std::function<void(TPrinter&)>& Render);

@@ -210,6 +210,19 @@ int FileCreateNew(const std::string& path) {
   return 0;
 }
 
+int WritePrivateFile(const std::string& path, const std::string& data) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = fchmod(fd, 0600) == 0 ? 0 : errno;
+  for (size_t done = 0; !error && done < data.size();) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 && !error) error = errno;
+  return error;
+}
+
 std::string CreateTempDirectory(const std::string& prefix, const std::string& folder) {
   std::string base = folder.empty() ? GetTempDir() : folder;
   if (base.back() != '/') base += '/';

@@ -50,6 +50,10 @@ int FileCreateNew(const std::string& path);
 // A new private folder (mode 0700) prefix + random part in folder (the
 // temporary folder when empty); raises EOSError on failure.
 std::string CreateTempDirectory(const std::string& prefix, const std::string& folder = std::string());
+// Writes data to path, replacing its content, readable by the user alone
+// (mode 0600); a symbolic link at path is refused. 0 on success, else the
+// errno value.
+int WritePrivateFile(const std::string& path, const std::string& data);
 
 // Modification date; false when the file does not exist.
 bool FileAge(const std::string& path, TDateTime& value);

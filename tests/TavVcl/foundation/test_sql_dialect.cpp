@@ -37,6 +37,12 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.LikeContains("a_b%c\\d'["), "N'%a[_]b[%]c\\d''[[]%'"},
       {My.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx SET A=1, B='ab'"},
       {Ms.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx (A, B) VALUES (1, 'ab')"},
+      {My.IfNull(TSqlText("U.B"), SqlNumber(1)), "IFNULL(U.B,1)"},
+      {Ms.IfNull(TSqlText("U.B"), SqlNumber(1)), "ISNULL(U.B,1)"},
+      {My.UpdateFrom(t, TSqlText("TBLx LEFT JOIN U ON U.ID=A"), TSqlText("A=U.B"), TSqlText("A=0")),
+       "UPDATE TBLx LEFT JOIN U ON U.ID=A SET A=U.B WHERE A=0"},
+      {Ms.UpdateFrom(t, TSqlText("TBLx LEFT JOIN U ON U.ID=A"), TSqlText("A=U.B"), TSqlText()),
+       "UPDATE TBLx SET A=U.B FROM TBLx LEFT JOIN U ON U.ID=A"},
       {My.InsertDefaults(t), "INSERT INTO TBLx () VALUES ()"},
       {Ms.InsertDefaults(t), "INSERT INTO TBLx DEFAULT VALUES"},
       {My.DateLiteral(ftDate, EncodeDate(2026, 3, 5)), "'20260305'"},
@@ -50,6 +56,16 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
        " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);
+  auto texts = [](const std::vector<TSqlText>& Statements) {
+    std::vector<std::string> r;
+    for (const TSqlText& s : Statements) r.push_back(s.Str());
+    return r;
+  };
+  EXPECT_EQ(texts(Ms.InsertWithKey(t, {SqlIdent("X_ID")}, {SqlNumber(161)})),
+            (std::vector<std::string>{"SET IDENTITY_INSERT TBLx ON", "INSERT INTO TBLx (X_ID) VALUES (161)",
+                                      "SET IDENTITY_INSERT TBLx OFF"}));
+  EXPECT_EQ(texts(My.InsertWithKey(t, {SqlIdent("X_ID")}, {SqlNumber(161)})),
+            (std::vector<std::string>{"INSERT INTO TBLx SET X_ID=161"}));
   EXPECT_NE(Ms.ListIndexes("TBLarticle").Str().find("'PRIMARY'"), std::string::npos);
 }
 
@@ -96,6 +112,13 @@ TEST_F(SqlDialectDb, MySqlFormsRun) {
   EXPECT_TRUE(Query(My.DatabaseExists("no_such_db").Str()).empty());
   EXPECT_EQ(Query(My.ListTables().Str()).size(), 1u);
   EXPECT_EQ(Query(My.ListFields("TBLx").Str()).size(), 3u);
+  Exec("CREATE TABLE U (ID INT, B INT)");
+  Exec("INSERT INTO U VALUES (1, 40)");
+  Exec(My.UpdateFrom(SqlIdent("TBLx"), TSqlText("TBLx LEFT JOIN U ON U.ID=TBLx.A"),
+                     "S=" + My.IfNull(TSqlText("U.B"), SqlNumber(-1)), TSqlText("X_ID>2"))
+           .Str());
+  EXPECT_EQ(Query("SELECT S FROM TBLx ORDER BY X_ID"),
+            (tavtest::Rows{{""}, {""}, {"40"}, {"-1"}, {"-1"}}));
 }
 
 TEST_F(SqlDialectDb, LikePatternsMatchOnlyTheirText) {

@@ -1,0 +1,382 @@
+// The structure check: the comparison of the dictionary's tables with the
+// server's (report and statements), the server's enumerations on the
+// dictionary's socket, the report file and the run of the repair, and the
+// post-login entry that opens the progress window.
+#include "MVProd/shell/MvStructure.h"
+
+#include <algorithm>
+
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvMigration.h"
+#include "MVProd/shell/UFRMupdate.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwDicoSchema.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+std::string LastStructureReportFile;
+std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
+
+namespace {
+
+std::vector<std::string> NonEmptyLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  for (std::string l : SplitFields(Text, '\n')) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty()) lines.push_back(l);
+  }
+  return lines;
+}
+
+// The text without blanks and control characters.
+std::string Packed(const std::string& Text) {
+  std::string r;
+  for (unsigned char c : Text)
+    if (c > ' ') r += static_cast<char>(c);
+  return r;
+}
+
+class TServerSchemaSource : public TMvSchemaSource {
+public:
+  explicit TServerSchemaSource(TKwClientSocket* Socket) : FSocket(Socket) {}
+  bool Tables(std::vector<std::string>& Names) override { return Ask(CS_ENUMTABLES, nullptr, Names); }
+  bool Fields(const std::string& Table, std::vector<std::string>& Lines) override {
+    return Ask(CS_ENUMFIELDS, &Table, Lines);
+  }
+  bool Indexes(const std::string& Table, std::vector<std::string>& Lines) override {
+    return Ask(CS_ENUMINDEXES, &Table, Lines);
+  }
+
+private:
+  bool Ask(int32_t Code, const std::string* Table, std::vector<std::string>& Lines) {
+    if (!FSocket) return false;
+    FSocket->PrepareMessage(Code);
+    if (Table) FSocket->WriteString(*Table);
+    if (FSocket->SendMessage() != 0) return false;
+    Lines = NonEmptyLines(FSocket->ReadString());
+    return true;
+  }
+  TKwClientSocket* FSocket;
+};
+
+// A physical type text that the dictionary's type may replace without
+// losing data: a text as long or longer, an integer into a wider number.
+bool Widens(const std::string& Physical, TKwFieldType Type, int Size) {
+  const std::string p = LowerCase(Physical);
+  auto charSize = [](const std::string& t, const char* head) {
+    const size_t n = std::char_traits<char>::length(head);
+    if (t.compare(0, n, head) != 0 || t.back() != ')') return -1;
+    return StrToIntDef(t.substr(n, t.size() - n - 1), -1);
+  };
+  int physicalChar = charSize(p, "char(");
+  if (physicalChar < 0) physicalChar = charSize(p, "nvarchar(");
+  int wanted = -1;
+  switch (Type) {
+    case ftChar: wanted = Size; break;
+    case ftBoolean: wanted = 1; break;
+    case ftBlob: wanted = 15; break;
+    case ftDate: wanted = 8; break;
+    case ftTime: wanted = 9; break;
+    default: break;
+  }
+  if (physicalChar >= 0) return wanted >= physicalChar;
+  const bool physicalInt = p == "int(11)" || p == "int" || p == "smallint" || p.rfind("smallint(", 0) == 0 ||
+                           p.rfind("tinyint", 0) == 0;
+  if (physicalInt) return Type == ftInteger || Type == ftRange || Type == ftEnum || Type == ftDouble;
+  if (p == "float" || p == "real") return Type == ftDouble;
+  return false;
+}
+
+class TComparer {
+public:
+  TComparer(TKwDictionary& Dico, TMvSchemaSource& Server, TKwDbEngine Engine)
+      : FDico(Dico), FServer(Server), FEngine(Engine), FDialect(SqlDialect(Engine)),
+        FPrefix(Engine == deSqlServer ? "--" : "# ") {}
+
+  TMvStructureReport Run();
+
+private:
+  // The report's rule: a section is written with its header when its first
+  // line comes.
+  void Section(const std::string& Title) {
+    FTitle = Title;
+    FPending = true;
+  }
+  void Line(const std::string& Text) {
+    if (FPending) {
+      if (FEngine == deSqlServer) R.Lines.push_back("SET QUOTED_IDENTIFIER OFF;");
+      if (!R.Lines.empty()) R.Lines.push_back("");
+      R.Lines.push_back(FPrefix + std::string(64, '-'));
+      R.Lines.push_back(FPrefix + FTitle);
+      FPending = false;
+    }
+    R.Lines.push_back(FPrefix + Text);
+  }
+  void Heading(const std::string& Title) {
+    FScript.push_back(FPrefix + std::string(66, '-'));
+    FScript.push_back(FPrefix + Title);
+    FScript.push_back(FPrefix + std::string(66, '-'));
+  }
+  void Statement(const TSqlText& Sql) {
+    FScript.push_back(Sql.Str() + ";");
+    R.Statements.push_back(Sql);
+  }
+  std::vector<TKwTblObject*> DictionaryTables() const {
+    std::vector<TKwTblObject*> tables;
+    for (int i = 0; i < FDico.GetCount(); ++i)
+      if (auto* t = dynamic_cast<TKwTblObject*>(FDico.Get(i))) tables.push_back(t);
+    return tables;
+  }
+  bool Physical(const std::string& Name) const {
+    return std::any_of(FTables.begin(), FTables.end(), [&](const std::string& t) { return SameText(t, Name); });
+  }
+  void Columns(TKwTblObject& Table, const std::vector<std::string>& Fields);
+  void Indexes(TKwTblObject& Table, const std::vector<std::string>& Rows);
+  void Joins(TKwTblObject& Table);
+  // A column's definition of its type, size and default; the table's key
+  // (the name "ID") numbered by the engine.
+  TSqlText Definition(const TKwDbColumn& C) const {
+    if (C.Name == "ID" && C.FieldType == ftAutoInc)
+      return FEngine == deSqlServer ? TSqlText("bigint NOT NULL") : TSqlText("int(10) unsigned NOT NULL AUTO_INCREMENT");
+    return FDialect.ColumnDefinition(C.FieldType, C.Size, false);
+  }
+
+  TKwDictionary& FDico;
+  TMvSchemaSource& FServer;
+  TKwDbEngine FEngine;
+  const TKwSqlDialect& FDialect;
+  std::string FPrefix, FTitle;
+  bool FPending = false;
+  std::vector<std::string> FTables, FScript;
+  TMvStructureReport R;
+};
+
+TMvStructureReport TComparer::Run() {
+  if (!FServer.Tables(FTables)) return R;
+  R.Checked = true;
+  for (std::string& t : FTables) t = UpperCase(t.substr(0, 3)) + t.substr(std::min<size_t>(3, t.size()));
+  const std::vector<TKwTblObject*> tables = DictionaryTables();
+
+  Section("Tables physiques n'existant pas dans le dictionnaire : ");
+  for (const std::string& t : FTables)
+    if (t.compare(0, 3, "TBL") == 0 &&
+        std::none_of(tables.begin(), tables.end(), [&](TKwTblObject* d) { return SameText(d->Name(), t); }))
+      Line(t);
+
+  Section("Tables du dictionnaire n'existant pas sur le disque");
+  FScript.push_back("");
+  Heading("SQL - CREATION DES TABLES MANQUANTES");
+  for (TKwTblObject* t : tables) {
+    if (Physical(t->Name())) continue;
+    Line(t->Name());
+    FScript.push_back("");
+    for (const TSqlText& s : TableSchemaStatements(*t, FEngine)) Statement(s);
+  }
+
+  FScript.push_back("");
+  FScript.push_back("");
+  Heading("SQL - AJOUT SUPPRESSION OU MODIFICATION DES COLONNES");
+  for (TKwTblObject* t : tables) {
+    if (!Physical(t->Name())) continue;
+    std::vector<std::string> fields, indexes;
+    if (!FServer.Fields(t->Name(), fields) || !FServer.Indexes(t->Name(), indexes)) continue;
+    Section("Analyse de la table " + t->Name());
+    Columns(*t, fields);
+    Indexes(*t, indexes);
+    Joins(*t);
+  }
+
+  R.Lines.insert(R.Lines.end(), {"", "", ""});
+  R.Lines.insert(R.Lines.end(), FScript.begin(), FScript.end());
+  return R;
+}
+
+void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fields) {
+  const std::string prefix = Table.GetString(2);
+  const TSqlText table = SqlIdent(Table.Name());
+  std::vector<std::string> matched;
+  std::vector<TSqlText> changes;
+  for (const std::string& line : Fields) {
+    const std::vector<std::string> f = SplitFields(line, '~');
+    const std::string physical = f[0], type = f.size() > 1 ? f[1] : std::string();
+    TKwDbColumn* c = physical.size() > 4 ? Table.ColByName(physical.substr(4)) : nullptr;
+    if (c && (c->Calculated || c->LeftJoin)) c = nullptr;
+    if (!c) {
+      Line(physical + ": champ physique non trouvé dans le dictionnaire");
+      continue;
+    }
+    matched.push_back(physical);
+    if (c->FieldType == ftUnknown) continue;
+    const std::string compared = ReplaceStr(
+        FEngine == deSqlServer ? MsSqlStrFieldDefs[c->FieldType] : MySqlStrFieldDefs[c->FieldType], "%d",
+        IntToStr(c->Size));
+    if (SameText(type, compared)) continue;
+    std::string text = physical + ": (" + FieldTypeStr[c->FieldType] + ") erreur de type " + type;
+    const bool key = c->Name == "ID" && c->FieldType == ftAutoInc;
+    if (!key && !Widens(type, c->FieldType, c->Size)) {
+      Line(text + " : modification non appliquée (perte de données possible)");
+      continue;
+    }
+    Line(text);
+    // SQL Server's ALTER COLUMN takes no default: the column keeps its own.
+    const TSqlText definition =
+        FEngine == deSqlServer
+            ? TSqlText::Trusted(key ? std::string("bigint") : compared) + " NOT NULL"
+            : Definition(*c);
+    changes.push_back(SqlIdent(physical) + " " + definition);
+  }
+  if (!changes.empty()) {
+    FScript.push_back("");
+    if (FEngine == deSqlServer) {
+      for (const TSqlText& c : changes) Statement("ALTER TABLE " + table + " ALTER COLUMN " + c);
+    } else {
+      std::vector<TSqlText> items;
+      for (const TSqlText& c : changes) items.push_back("MODIFY " + c);
+      Statement("ALTER TABLE " + table + " " + SqlJoin(items, ", "));
+    }
+  }
+  bool added = false;
+  for (int i = 0; i < Table.GetColCount(); ++i) {
+    const TKwDbColumn& c = *Table.GetColumns(i);
+    if (c.Calculated || c.LeftJoin || c.FieldType == ftUnknown) continue;
+    const std::string physical = prefix + c.Name;
+    if (std::any_of(matched.begin(), matched.end(), [&](const std::string& m) { return SameText(m, physical); }))
+      continue;
+    Line(physical + ": champ du dictionnaire non trouvé dans la table physique");
+    if (!added) FScript.push_back("");
+    added = true;
+    Statement("ALTER TABLE " + table + " ADD " + SqlIdent(physical) + " " + Definition(c));
+  }
+}
+
+void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Rows) {
+  const TSqlText table = SqlIdent(Table.Name());
+  // The physical IndexN entries, by N: "IndexN~columns~X".
+  std::vector<std::string> physical(100), names(100);
+  for (int k = 0; k < 100; ++k) {
+    const std::string name = "Index" + IntToStr(int64_t(k));
+    const std::string mark = "~" + name + "~";
+    std::string columns, unique;
+    bool found = false;
+    for (const std::string& row : Rows) {
+      if (row.find(mark) == std::string::npos) {
+        if (found) break;
+        continue;
+      }
+      found = true;
+      const std::vector<std::string> f = SplitFields(row, '~');
+      if (f.size() < 5) continue;
+      if (!columns.empty()) columns += ",";
+      columns += f[4];
+      unique = f[1];
+    }
+    if (!found) continue;
+    const bool isUnique =
+        FEngine == deSqlServer ? (unique == "1" || SameText(unique, "Vrai") || SameText(unique, "True")) : unique == "0";
+    physical[k] = name + "~" + columns + "~" + (isUnique ? "X" : "");
+    names[k] = name;
+  }
+  std::vector<std::string> definitions = SplitFields(Table.GetString(6), '~'), flags = SplitFields(Table.GetString(5), '~');
+  if (Table.GetString(6).empty()) definitions.clear();
+  flags.resize(std::max(flags.size(), definitions.size()));
+  bool agree = true;
+  for (size_t i = 0; i < 100; ++i) {
+    const std::string def = i < definitions.size() ? Packed(definitions[i]) : std::string();
+    const std::string entry =
+        def.empty() ? std::string() : "Index" + IntToStr(int64_t(i)) + "~" + def + "~" + Trim(flags[i]);
+    if (entry != physical[i]) agree = false;
+  }
+  if (agree) return;
+  Line("Index à reconstruire");
+  FScript.push_back("");
+  for (size_t k = 0; k < 100; ++k)
+    if (!names[k].empty()) Statement("DROP INDEX " + SqlIdent(names[k]) + " ON " + table);
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    const std::string def = Packed(definitions[i]);
+    if (def.empty()) continue;
+    Statement(FDialect.CreateIndex("Index" + IntToStr(int64_t(i)), Table.Name(), SplitFields(def, ','),
+                                   Trim(flags[i]) == "X"));
+  }
+}
+
+void TComparer::Joins(TKwTblObject& Table) {
+  const std::string prefix = Table.GetString(2);
+  for (int i = 0; i < Table.GetColCount(); ++i) {
+    const TKwDbColumn& c = *Table.GetColumns(i);
+    if (!c.LeftJoin) continue;
+    for (const std::string& element : SplitFields(UpperCase(c.LeftJoinText), ';')) {
+      if (element.size() <= 4) continue;
+      std::string r = element.substr(4);
+      TKwTblObject* target = nullptr;
+      for (TKwTblObject* t : DictionaryTables())
+        if (SameText(t->GetString(2), r.substr(0, 4))) target = t;
+      if (!target) {
+        MsgOk("Jointure impossible pour le champ " + prefix + c.Name);
+        continue;
+      }
+      TKwDbColumn* found = nullptr;
+      for (;;) {
+        found = r.size() > 4 ? target->ColByName(r.substr(4)) : nullptr;
+        if (found || r.size() <= 5) break;
+        r.pop_back();
+      }
+      if (found && !EndsStr("_ID", r) && UpperCase(target->GetString(6)).find(r) == std::string::npos)
+        Line(r + ": index necessaire pour JOINTURE");
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TMvSchemaSource> ServerSchemaSource(TKwClientSocket* Socket) {
+  return std::make_unique<TServerSchemaSource>(Socket);
+}
+
+TMvStructureReport CompareTableStructures(TKwDictionary& Dico, TMvSchemaSource& Server, TKwDbEngine Engine) {
+  return TComparer(Dico, Server, Engine).Run();
+}
+
+void BuildTableDdl() {
+  ReloadDico("");
+  TKwClientDico* dico = LoadedDico();
+  if (!dico) return;
+  std::unique_ptr<TMvSchemaSource> server = ServerSchemaSource(dico->Socket());
+  const TMvStructureReport report = CompareTableStructures(*dico, *server, SessionEngine);
+  if (!report.Checked) return;
+  TStringList file;
+  for (const std::string& l : report.Lines) file.Add(l);
+  LastStructureReportFile = TempFileName("", "I_", ".txt");
+  file.SaveToFile(LastStructureReportFile);
+  if (report.Statements.empty()) return;
+  if (PAR_B["DEBUG"] && ShowMemoTextHook) {
+    std::string text;
+    for (const TSqlText& s : report.Statements) text += s.Str() + ";\r\n";
+    ShowMemoTextHook(text, "Query checktable");
+  }
+  // One statement a request: a refusal shows the statement it concerns.
+  for (const TSqlText& s : report.Statements) QueryExec(s);
+}
+
+void CheckTableStructures() {
+  OpenUpdateWindow();
+  if (LocalVersion <= DbTblVersion) return;
+  ReloadDico("");
+  ShowUpdateWindow();
+  UpdateProgress("Vérification structures tables...");
+  BuildTableDdl();
+  UpdateProgress("Vérification structures tables terminée");
+}

@@ -1,0 +1,65 @@
+// The check and repair of the database structure after an upgrade of the
+// client: the server's tables, columns and indexes Index0 to Index99
+// compared with the table objects of the client dictionary, a report of
+// every difference with the statements that bring the database into line
+// (missing tables created, columns added or widened, indexes rebuilt,
+// join-index advice), the report saved as "I_xxxxxx.txt" in the temporary
+// folder, and the statements run one by one. A change that could lose data
+// (a shorter text, a narrower number) is reported and not applied.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavVcl/foundation/KwSqlText.h"
+
+class TKwClientSocket;
+class TKwDictionary;
+
+// What the check asks of the server, in the forms of CS_ENUMTABLES (one
+// name a line), CS_ENUMFIELDS (name~type~...) and CS_ENUMINDEXES
+// (table~non-unique~index~position~column). False when refused.
+class TMvSchemaSource {
+public:
+  virtual ~TMvSchemaSource() = default;
+  virtual bool Tables(std::vector<std::string>& Names) = 0;
+  virtual bool Fields(const std::string& Table, std::vector<std::string>& Lines) = 0;
+  virtual bool Indexes(const std::string& Table, std::vector<std::string>& Lines) = 0;
+};
+// The application server on Socket (the dictionary's connection).
+std::unique_ptr<TMvSchemaSource> ServerSchemaSource(TKwClientSocket* Socket);
+
+struct TMvStructureReport {
+  // False when the server refused the table list: nothing else was done.
+  bool Checked = false;
+  // The report file's lines: the sections of differences, then the
+  // statements under their headings.
+  std::vector<std::string> Lines;
+  // The repair, one statement each, in the order of the report.
+  std::vector<TSqlText> Statements;
+};
+
+// Compares the table objects of Dico (read already) with the server's
+// tables in Engine's forms. A join through an unknown prefix shows
+// "Jointure impossible pour le champ ..." and the check goes on.
+TMvStructureReport CompareTableStructures(TKwDictionary& Dico, TMvSchemaSource& Server, TKwDbEngine Engine);
+
+// The check and repair on the session's database with the launched client
+// dictionary (ReloadDico): the report written to a new "I_" file of the
+// temporary folder (its name in LastStructureReportFile), then each
+// statement run with QueryExec; a refused statement raises its error,
+// naming it, after the file was written.
+void BuildTableDdl();
+extern std::string LastStructureReportFile;
+// Shows a text in a memo dialog under a caption (the dialogs' ShowMemoText,
+// set by the unit that has it); with the Boolean parameter DEBUG on,
+// BuildTableDdl shows its statements there ("Query checktable") first.
+extern std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
+
+// After login: opens the hidden progress window FRMupdate, and only when
+// the program is newer than the database (LocalVersion > DbTblVersion)
+// reloads the dictionary, shows the window and runs BuildTableDdl. The
+// window stays open for the version migration.
+void CheckTableStructures();

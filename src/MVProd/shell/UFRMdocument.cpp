@@ -1,0 +1,146 @@
+// The documents screen: its description, the file chosen with the type's
+// filter and the name-length check, the opening of a document, the picker
+// mode and the deletion refused while the document is linked.
+#include "MVProd/shell/UFRMdocument.h"
+
+#include <filesystem>
+
+#include "MVProd/shell/MvDocuments.h"
+#include "MVProd/shell/MvRefChecks.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char kForm[] = R"(object FRMdocument: TFRMdocument
+  Caption = 'Documents'
+  ClientWidth = 640
+  ClientHeight = 300
+  OnCreate = FRMdocumentCreate
+  OnDataInit = FRMdocumentDataInit
+  DesignInfo = (106 'TblC0D6F' True)
+  object TBLdocument: TKwTable
+    SqlText = 'SELECT DOC_ID, DOC_DCY_ID, LJ1.DCY_CODE AS DOC_DCY_CODE, LJ1.DCY_EXTENSION AS DOC_DCY_EXTENSION, DOC_NOM, DOC_DESI, DOC_COL_ID, LJ2.COL_CODE AS DOC_COL_CODE, DOC_NUMREV, DOC_DATREV, DOC_STATUS, DOC_LOCAL, DOC_DATCRE, DOC_MEMO FROM TBLdocument LEFT JOIN TBLdoctype AS LJ1 ON LJ1.DCY_ID=DOC_DCY_ID LEFT JOIN TBLcollaborat AS LJ2 ON LJ2.COL_ID=DOC_COL_ID ORDER BY DOC_NOM'
+    DesignInfo = (106 False 'TblC0D6F' '' '' '' False 0)
+  end
+  object PANtop: TKwPanel
+    Align = alTop
+    Height = 30
+    Alignment = taLeftJustify
+    Caption = ' Documents'
+    object BTNfile: TKwButton
+      Left = 560
+      Top = 3
+      Width = 75
+      Height = 24
+      Caption = '...'
+      Hint = 'Choisir le fichier du document'
+    end
+  end
+  object DBR1: TKwDbBrowse
+    Align = alClient
+    DataSource = TBLdocument
+  end
+end
+)";
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMdocument", kForm, sizeof kForm - 1);
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMdocument::StaticClass());
+  }
+} Registrar;
+
+std::string ChooseWithDialog(const std::string& Filter) {
+  TOpenDialog dialog(nullptr);
+  dialog.Filter = Filter;
+  return dialog.Execute() ? dialog.FileName : std::string();
+}
+
+}  // namespace
+
+std::function<std::string(const std::string& Filter)> ChooseDocumentFileHook = ChooseWithDialog;
+
+TAV_DEFINE_COMPONENT(TFRMdocument, TKwBaseForm, m) {
+  m.Field("TBLdocument", &TFRMdocument::TBLdocument);
+  m.Field("PANtop", &TFRMdocument::PANtop);
+  m.Field("BTNfile", &TFRMdocument::BTNfile);
+  m.Field("DBR1", &TFRMdocument::DBR1);
+  m.Method("FRMdocumentCreate", &TFRMdocument::FRMdocumentCreate);
+  m.Method("FRMdocumentDataInit", &TFRMdocument::FRMdocumentDataInit);
+}
+
+void TFRMdocument::FRMdocumentDataInit(TObject*) {
+  ModeSelect = ParamBoolean("ModeSelect");
+}
+
+void TFRMdocument::FRMdocumentCreate(TObject*) {
+  DBR1->SetColDef(
+      "#7~0~Type~60~DOC_DCY_CODE~~~~~Nom~220~DOC_NOM~~~~~Responsable~90~DOC_COL_CODE~~~~~Révision~60~"
+      "DOC_NUMREV~~~~~Date~80~DOC_DATREV~~~~~Etat~80~DOC_STATUS~~~~");
+  DBR1->MenuItems = "1=Voir document";
+  DBR1->OnMenuItemClick = [this](TObject*, int Code) {
+    if (Code == 1) OpenCurrentDocument();
+  };
+  DBR1->OnDblClick = [this](TObject*) { DBR1DblClick(); };
+  BTNfile->OnClick = [this](TObject*) { ChooseFile(); };
+  TBLdocument->BeforeDelete = [](TKwCustomQuery* Q) {
+    if (!CheckRecordUsed(*Q, "")) MsgAbort("Suppression refusée: élément utilisé");
+  };
+}
+
+std::string TFRMdocument::CurrentFilter() {
+  const int64_t typeId =
+      TBLdocument->IsEmpty() ? 0 : StrToInt64Def(Trim(TBLdocument->Field("DOC_DCY_ID")->GetAsString()), 0);
+  if (typeId == 0) return std::string();
+  // The type as stored now, the row's joined columns may be older.
+  TKwCustomQuery type(nullptr);
+  if (type.OpenQuery(SqlFormat("SELECT DCY_ID, DCY_CODE, DCY_EXTENSION FROM TBLdoctype WHERE DCY_ID=%d",
+                               {typeId}, TBLdocument->Engine)) != 0 ||
+      type.IsEmpty())
+    return std::string();
+  return DocTypeFilter(type.Field("DCY_CODE")->GetAsString(), type.Field("DCY_EXTENSION")->GetAsString());
+}
+
+void TFRMdocument::ChooseFile() {
+  const std::string file = ChooseDocumentFileHook ? ChooseDocumentFileHook(CurrentFilter()) : std::string();
+  if (!file.empty()) LoadFile(file);
+}
+
+void TFRMdocument::LoadFile(const std::string& File) {
+  if (!TBLdocument->Edit()) return;
+  const std::string name = std::filesystem::path(File).filename().string();
+  TKwField* stored = TBLdocument->Field("DOC_NOM");
+  const std::string before = stored->GetAsString();
+  stored->SetAsString(name);
+  if ((stored->Size > 0 && Length(name) > stored->Size) || stored->GetAsString() != name) {
+    stored->SetAsString(before);
+    MsgError("PROBLEME: le nom du document est trop long");
+    return;
+  }
+  TBLdocument->Field("DOC_MEMO")->LoadFromFile(File);
+}
+
+void TFRMdocument::OpenCurrentDocument() {
+  if (TBLdocument->IsEmpty()) return;
+  OpenDocumentContent(TBLdocument->Field("DOC_NOM")->GetAsString(), BlobContent(*TBLdocument, "DOC_MEMO"));
+}
+
+void TFRMdocument::DBR1DblClick() {
+  if (ModeSelect) {
+    SetModalResult(mrOk);
+    return;
+  }
+  OpenCurrentDocument();
+}

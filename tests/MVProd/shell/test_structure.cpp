@@ -1,0 +1,206 @@
+// The structure check on the project's dictionary: the SQL Server report
+// and statements as text from a recorded server, and on MariaDB a database
+// of an older dictionary (a table, a column and an index missing, a
+// column narrower and one wider than the dictionary's) repaired with its
+// report file, then found in line; the progress window rendered to PNG
+// (into $TAV_SHOT_DIR when set).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "../definitions/ProjectSession.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvStructure.h"
+#include "MVProd/shell/UFRMupdate.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/SysUtils.h"
+#include "TestDb.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/Files.h"
+
+namespace {
+
+// A server whose answers are given: the table list, and per table its
+// column and index lines; a table without answers is refused.
+class TRecordedServer : public TMvSchemaSource {
+public:
+  std::vector<std::string> TableList;
+  std::map<std::string, std::vector<std::string>> FieldLines, IndexLines;
+  bool Tables(std::vector<std::string>& Names) override {
+    Names = TableList;
+    return true;
+  }
+  bool Fields(const std::string& Table, std::vector<std::string>& Lines) override {
+    auto i = FieldLines.find(Table);
+    if (i == FieldLines.end()) return false;
+    Lines = i->second;
+    return true;
+  }
+  bool Indexes(const std::string& Table, std::vector<std::string>& Lines) override {
+    Lines = IndexLines[Table];
+    return true;
+  }
+};
+
+bool Has(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+std::vector<std::string> Texts(const std::vector<TSqlText>& Statements, const std::string& Table) {
+  std::vector<std::string> r;
+  for (const TSqlText& s : Statements) {
+    const std::string text = s.Str() + " ";
+    if (text.find(" " + Table + " ") != std::string::npos) r.push_back(s.Str());
+  }
+  return r;
+}
+
+class ShellStructure : public mvtest::ProjectSessionBoxesTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionBoxesTest::SetUp();
+    SessionEngine = deMySql;
+    InitializeRtProcs();
+    LaunchDicoHook = [this] {
+      auto dico = std::make_unique<TKwClientDico>();
+      dico->SetSocket(Connect());
+      EXPECT_EQ(TransparentLoginProject(dico->Socket(), "jdupont", "pw", "Project", Project), 0);
+      EXPECT_EQ(dico->Load(), 0);
+      return dico;
+    };
+  }
+  void TearDown() override {
+    CloseUpdateWindow();
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    mvtest::ProjectSessionBoxesTest::TearDown();
+  }
+  TMvStructureReport Compare() {
+    auto server = ServerSchemaSource(Dico.Socket());
+    return CompareTableStructures(Dico, *server, deMySql);
+  }
+  std::string Shot(const std::string& Name) {
+    const char* dir = std::getenv("TAV_SHOT_DIR");
+    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
+  }
+  tavtest::TempDir Shots;
+};
+
+TEST_F(ShellStructure, SqlServerReportAndStatementsAsText) {
+  TRecordedServer server;
+  for (int i = 0; i < Dico.GetCount(); ++i)
+    if (auto* t = dynamic_cast<TKwTblObject*>(Dico.Get(i)); t && t->Name() != "TBLimpress")
+      server.TableList.push_back(t->Name());
+  server.TableList.push_back("TBLvieux");
+  server.TableList.push_back("autre");
+  server.FieldLines["TBLtavrix"] = {"TAV_ID~bigint", "TAV_TBLVER~bigint", "TAV_DICOGUID~nvarchar(20)",
+                                    "TAV_OLD~int"};
+  server.IndexLines["TBLtavrix"] = {"TBLtavrix~1~PRIMARY~1~TAV_ID"};
+  server.FieldLines["TBLsyscodmov"] = {"SCM_ID~bigint"};
+  server.IndexLines["TBLsyscodmov"] = {"TBLsyscodmov~1~PRIMARY~1~SCM_ID", "TBLsyscodmov~0~Index0~1~SCM_CODE"};
+
+  const TMvStructureReport r = CompareTableStructures(Dico, server, deSqlServer);
+  ASSERT_TRUE(r.Checked);
+  for (const char* line :
+       {"SET QUOTED_IDENTIFIER OFF;", "--Tables physiques n'existant pas dans le dictionnaire : ", "--TBLvieux",
+        "--Tables du dictionnaire n'existant pas sur le disque", "--TBLimpress", "--Analyse de la table TBLtavrix",
+        "--TAV_TBLVER: (ftInteger) erreur de type bigint : modification non appliquée (perte de données possible)",
+        "--TAV_DICOGUID: (ftChar) erreur de type nvarchar(20)",
+        "--TAV_OLD: champ physique non trouvé dans le dictionnaire",
+        "--TAV_DRMENUS: champ du dictionnaire non trouvé dans la table physique",
+        "--SQL - CREATION DES TABLES MANQUANTES", "--Index à reconstruire"})
+    EXPECT_TRUE(Has(r.Lines, line)) << line;
+  EXPECT_FALSE(Has(r.Lines, "--autre"));
+
+  EXPECT_EQ(Texts(r.Statements, "TBLtavrix"),
+            (std::vector<std::string>{"ALTER TABLE TBLtavrix ALTER COLUMN TAV_DICOGUID nvarchar(38) NOT NULL",
+                                      "ALTER TABLE TBLtavrix ADD TAV_DRMENUS nvarchar(15) DEFAULT N''"}));
+  const std::vector<std::string> scm = Texts(r.Statements, "TBLsyscodmov");
+  ASSERT_GE(scm.size(), 2u);
+  EXPECT_EQ(scm[scm.size() - 2], "DROP INDEX Index0 ON TBLsyscodmov");
+  EXPECT_EQ(scm.back(), "CREATE UNIQUE INDEX Index0 ON TBLsyscodmov (SCM_CODE)");
+  const std::vector<std::string> created = Texts(r.Statements, "TBLimpress");
+  ASSERT_FALSE(created.empty());
+  EXPECT_EQ(created[0].rfind("CREATE TABLE TBLimpress (IMP_ID bigint IDENTITY(1,1)", 0), 0u) << created[0];
+  // Tables whose columns the server refused are skipped.
+  EXPECT_TRUE(Texts(r.Statements, "TBLarticle").empty());
+  EXPECT_FALSE(Has(r.Lines, "--Analyse de la table TBLarticle"));
+}
+
+TEST_F(ShellStructure, OlderDatabaseIsRepairedAndReported) {
+  // A fresh schema of the dictionary is in line with it.
+  const TMvStructureReport fresh = Compare();
+  ASSERT_TRUE(fresh.Checked);
+  EXPECT_TRUE(fresh.Statements.empty()) << fresh.Statements.front().Str();
+
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI) VALUES (1, 'SIEGE', 'Siège de Lyon')");
+  Exec("DROP TABLE TBLchamppar");
+  Exec("ALTER TABLE TBLsociete DROP COLUMN SOC_HTTP, DROP COLUMN SOC_APE");
+  Exec("ALTER TABLE TBLsociete MODIFY SOC_DESI char(20)");
+  Exec("ALTER TABLE TBLsociete MODIFY SOC_CODE char(40)");
+  Exec("DROP INDEX Index1 ON TBLsociete");
+  Exec("CREATE TABLE TBLvieux (X int)");
+
+  LocalVersion = 22003400;
+  DbTblVersion = 21000000;
+  CheckTableStructures();
+  TFRMupdate* window = UpdateWindow();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->AList->Lines().Count(), 2);
+  const std::string shot = Shot("structure-check-progress.png");
+  RenderToPng(window, shot);
+  EXPECT_TRUE(FileExists(shot));
+
+  ASSERT_TRUE(FileExists(LastStructureReportFile));
+  std::vector<std::string> report;
+  std::ifstream in(LastStructureReportFile);
+  for (std::string l; std::getline(in, l);) report.push_back(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
+  for (const char* line :
+       {"# TBLvieux", "# TBLchamppar", "# Analyse de la table TBLsociete",
+        "# SOC_DESI: (ftChar) erreur de type char(20)",
+        "# SOC_CODE: (ftChar) erreur de type char(40) : modification non appliquée (perte de données possible)",
+        "# SOC_HTTP: champ du dictionnaire non trouvé dans la table physique",
+        "# SOC_APE: champ du dictionnaire non trouvé dans la table physique", "# Index à reconstruire",
+        "ALTER TABLE TBLsociete MODIFY SOC_DESI char(40) DEFAULT '';",
+        "ALTER TABLE TBLsociete ADD SOC_APE char(4) DEFAULT '';"})
+    EXPECT_TRUE(Has(report, line)) << line;
+  std::remove(LastStructureReportFile.c_str());
+
+  // Repaired: the table and columns exist, the data stayed, only the
+  // refused narrowing is still reported.
+  EXPECT_EQ(QueryValue("SELECT CONCAT(SOC_CODE, '|', SOC_DESI, '|', SOC_APE) FROM TBLsociete", {}),
+            "SIEGE|Siège de Lyon|");
+  EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM TBLchamppar", {}), "0");
+  EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
+                       "TABLE_NAME='tblsociete' AND INDEX_NAME LIKE 'Index%%'",
+                       {}),
+            "4");
+  const TMvStructureReport again = Compare();
+  EXPECT_TRUE(again.Statements.empty()) << again.Statements.front().Str();
+  EXPECT_TRUE(Has(again.Lines,
+                  "# SOC_CODE: (ftChar) erreur de type char(40) : modification non appliquée (perte de données "
+                  "possible)"));
+}
+
+TEST_F(ShellStructure, SameVersionChecksNothingAndKeepsTheWindowHidden) {
+  Exec("DROP TABLE TBLchamppar");
+  LocalVersion = 22003400;
+  DbTblVersion = 22003400;
+  LastStructureReportFile.clear();
+  CheckTableStructures();
+  ASSERT_TRUE(UpdateWindow());
+  EXPECT_FALSE(UpdateWindow()->Visible());
+  EXPECT_TRUE(LastStructureReportFile.empty());
+  EXPECT_FALSE(LoadedDico());
+}
+
+}  // namespace
