@@ -1,11 +1,11 @@
 #include "MVProd/shell/MvPrintDefs.h"
 
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwSession.h"
-#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 const TPrintDefTable& PrintDefTable(bool Customer) {
@@ -73,12 +73,5 @@ std::string ParamColumnLabel(TKwDictionary& Dico, std::string_view Name) {
 }
 
 void ReleaseOpenPrintMenu() {
-  if (!Screen) return;
-  for (int i = Screen->FormCount() - 1; i >= 0; --i)
-    if (TForm* f = Screen->Forms(i); f->ClassName() == "TFRMimp_f32") f->Release();
-}
-
-bool DocTypeUsed(int64_t DcyId) {
-  return QueryCount("TBLimpdoc", SqlFormat("DOJ_DCY_ID=%d", {DcyId}, SessionEngine)) > 0 ||
-         QueryCount("TBLdocument", SqlFormat("DOC_DCY_ID=%d", {DcyId}, SessionEngine)) > 0;
+  if (FRMimp_f32) FRMimp_f32->Release();
 }

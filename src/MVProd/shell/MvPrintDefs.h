@@ -2,8 +2,8 @@
 // TBLimpcli) and of the documents joined to them (TBLimpdoc, typed by
 // TBLdoctype): ranks and orders taken after the highest, their checks,
 // the administrators-only edit rule, the report kind the designer opens,
-// the parameter columns a report may use, the print menu released after
-// a change, and the use check of a document type.
+// the parameter columns a report may use, and the print menu released after
+// a change.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,3 @@ std::string ParamColumnLabel(TKwDictionary& Dico, std::string_view Name);
 // Releases an open print menu, which the next opening builds again from
 // the changed definitions.
 void ReleaseOpenPrintMenu();
-
-// True when a record points to document type DcyId (TBLimpdoc and the
-// documents of TBLdocument).
-bool DocTypeUsed(int64_t DcyId);

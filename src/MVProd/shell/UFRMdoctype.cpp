@@ -2,7 +2,7 @@
 // guard.
 #include "MVProd/shell/UFRMdoctype.h"
 
-#include "MVProd/shell/MvPrintDefs.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtRegistries.h"
@@ -54,7 +54,7 @@ TAV_DEFINE_COMPONENT(TFRMdoctype, TKwBaseForm, m) {
 
 void TFRMdoctype::FRMdoctypeCreate(TObject*) {
   TBLdoctype->BeforeDelete = [](TKwCustomQuery* Q) {
-    if (DocTypeUsed(Q->Field("DCY_ID")->GetAsInteger())) MsgAbort("Suppression refusée: élément utilisé");
+    if (!CheckRecordUsed(*Q, "")) MsgAbort("Suppression refusée: élément utilisé");
   };
   TBLdoctype->AfterDelete = [this](TKwCustomQuery*) { ShowTableInGrid(*DBR1, *TBLdoctype); };
   TBLdoctype->AfterPost = TBLdoctype->AfterDelete;

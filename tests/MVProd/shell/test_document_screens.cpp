@@ -3,9 +3,11 @@
 // view for an empty field; the document types with a used type kept.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMdoctype.h"
 #include "MVProd/shell/UFRMpdfviewer.h"
+#include "ShellDico.h"
 #include "ShellScreenTest.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
@@ -18,7 +20,14 @@
 
 namespace {
 
-class ShellDocumentScreens : public mvtest::ShellScreenTest {};
+class ShellDocumentScreens : public mvtest::ShellScreenTest {
+protected:
+  void TearDown() override {
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    mvtest::ShellScreenTest::TearDown();
+  }
+};
 
 // One A4 page whose left half is black.
 void WritePdf(const std::string& File) {
@@ -79,6 +88,7 @@ TEST_F(ShellDocumentScreens, AUsedDocumentTypeIsKept) {
   Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE, DCY_DESI, DCY_EXTENSION) VALUES (1, 'PLAN', 'Plans', 'PDF;DWG'), "
        "(2, 'PHOTO', 'Photos', 'JPG;PNG')");
   Exec("INSERT INTO TBLimpdoc (DOJ_ID, DOJ_IMP_ID, DOJ_DCY_ID, DOJ_ORDRE) VALUES (1, 1, 1, 1)");
+  LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
   auto* f = dynamic_cast<TFRMdoctype*>(OpenForm("FRMdoctype", ""));
   ASSERT_TRUE(f);
   RenderToPng(f, Shot("document-types-list.png"));

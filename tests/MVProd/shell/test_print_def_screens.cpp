@@ -7,6 +7,7 @@
 
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMimp_def.h"
+#include "MVProd/shell/UFRMimp_f32.h"
 #include "MVProd/shell/UFRMlistparam.h"
 #include "ShellScreenTest.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -52,7 +53,12 @@ TEST_F(ShellPrintDefScreens, DefinitionsAndTheirDocumentsTakeRanksAndOrders) {
   EXPECT_EQ(Boxes.back(), "Veuillez renseigner un rang strictement supérieur à 0");
   EXPECT_EQ(d.State, dsInsert);
   d.Field("IMP_RANG")->SetAsInteger(2);
+  // An open print menu is released by the post, to be built afresh.
+  ASSERT_TRUE(OpenForm("FRMimp_f32", "Visible=False;FrmName=FRMarticle"));
+  ASSERT_NE(FRMimp_f32, nullptr);
   d.Post();
+  Application->ProcessMessages();
+  EXPECT_EQ(FRMimp_f32, nullptr);
   ASSERT_EQ(d.State, dsBrowse);
   ASSERT_EQ(d.Field("IMP_RPT")->GetAsString(), "RPT000123");
   EXPECT_TRUE(f->TABdocs->TabVisible());

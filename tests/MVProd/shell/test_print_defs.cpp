@@ -77,13 +77,4 @@ TEST_F(ShellPrintDefs, ReportKindAndUsableParameters) {
   EXPECT_EQ(ParamColumnLabel(Dico, "PAR_NOSUCHCOLUMN"), "");
 }
 
-TEST_F(ShellPrintDefs, ADocumentTypeInUseIsKnown) {
-  Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE) VALUES (1, 'PLAN'), (2, 'NOTICE'), (3, 'PHOTO')");
-  Exec("INSERT INTO TBLimpdoc (DOJ_ID, DOJ_IMP_ID, DOJ_DCY_ID, DOJ_ORDRE) VALUES (1, 1, 1, 1)");
-  Exec("INSERT INTO TBLdocument (DOC_ID, DOC_DCY_ID) VALUES (1, 2)");
-  EXPECT_TRUE(DocTypeUsed(1));
-  EXPECT_TRUE(DocTypeUsed(2));
-  EXPECT_FALSE(DocTypeUsed(3));
-}
-
 }  // namespace
