@@ -7,6 +7,7 @@
 
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMimp_def.h"
+#include "MVProd/shell/UFRMimp_f3.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "MVProd/shell/UFRMlistparam.h"
 #include "ShellScreenTest.h"
@@ -16,6 +17,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -133,6 +135,27 @@ TEST_F(ShellPrintDefScreens, UsableParametersListTheColumnsAndCloseWithTheScreen
   delete f->ListParamWindow();
   EXPECT_FALSE(PAR_B["FRMlistparamOpen"]);
   delete f;
+}
+
+TEST_F(ShellPrintDefScreens, PrintChooserLaunchesAReportInTheChosenLanguage) {
+  PAR_S.PutItem("USER_ID", "7");
+  Exec("INSERT INTO TBLimpress (IMP_ID, IMP_DESI, IMP_RPT, IMP_RANG) VALUES (1, 'Livraisons', '', 1), (2, 'Bon', "
+       "'RPFbon', 2)");
+  Exec("INSERT INTO TBLtranslng (TRL_ID, TRL_CODE) VALUES (1, 'FR'), (2, 'EN')");
+  auto* f = dynamic_cast<TFRMimp_f3*>(OpenForm("FRMimp_f3", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(QueryCount("TBLparam", "1=1"), 1);  // the user's row, made
+  EXPECT_FALSE(f->BTNlancer->Enabled());                       // a heading line
+  f->TBLimpress->Go(2);
+  EXPECT_TRUE(f->BTNlancer->Enabled());
+  ASSERT_EQ(f->CMBlangue->Items().Count(), 2);
+  f->CMBlangue->SetItemIndex(0);  // EN
+  f->CMBlangueSelect(nullptr);
+  RenderToPng(f, Shot("print-chooser.png"));
+  f->BTNlancerClick(nullptr);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_EQ(PAR_I["PrintLanguageID"], 2);
+  EXPECT_EQ(QueryValue("SELECT PAR_TRL_ID FROM TBLparam"), "2");
 }
 
 }  // namespace
