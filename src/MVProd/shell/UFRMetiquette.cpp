@@ -3,6 +3,7 @@
 #include "MVProd/shell/UFRMetiquette.h"
 
 #include "MVProd/shell/MvLabelFormats.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwField.h"
@@ -12,6 +13,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -80,6 +82,16 @@ void TFRMetiquette::FRMetiquetteCreate(TObject*) {
 
 void TFRMetiquette::RangeFieldExit(TObject*) {
   if (InEditModes(TBLtetetq->State)) ComputeRange(*TBLtetetq, false);
+}
+
+void TFRMetiquette::FormatChosen(int64_t EtfId) {
+  FShownFields = QueryValue("SELECT ETF_FIELDS FROM TBLfmtetq WHERE ETF_ID=%d", {EtfId});
+  if (!InEditModes(TBLtetetq->State)) return;
+  TBLtetetq->Field("ETT_ETF_ID")->SetAsInteger(EtfId);
+  if (Trim(TBLtetetq->Field("ETT_COLISF")->GetAsString()).empty()) {
+    TBLtetetq->Field("ETT_COLISF")->SetAsString(QueryValue("SELECT ETF_FORMULE FROM TBLfmtetq WHERE ETF_ID=%d", {EtfId}));
+    ComputeRange(*TBLtetetq, false);
+  }
 }
 
 void TFRMetiquette::PrintClick(TObject*) {

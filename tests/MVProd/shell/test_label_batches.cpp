@@ -104,4 +104,26 @@ TEST_F(ShellLabelBatches, ABatchIsCheckedBeforeItsPost) {
   EXPECT_EQ(QueryCount("TBLtetetq", "1=1"), 0);
 }
 
+TEST_F(ShellLabelBatches, AChosenFormatGivesItsFormulaToABatchWithout) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'COLIS', '1;9', 'C#I/#T')");
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  TKwTable& b = *f->TBLtetetq;
+  b.Insert();
+  b.Field("ETT_NBCOLIS")->SetAsInteger(2);
+  f->FormatChosen(1);
+  EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), "C#I/#T");
+  EXPECT_EQ(b.Field("ETT_COLIS2")->GetAsString(), "C2/2");
+  EXPECT_EQ(f->ShownFields(), "1;9");  // the article and the net weight only
+  EXPECT_TRUE(LabelFieldListed(f->ShownFields(), 1));
+  EXPECT_FALSE(LabelFieldListed(f->ShownFields(), 3));
+  b.Cancel();
+  // A batch that has a formula keeps it.
+  b.Insert();
+  b.Field("ETT_COLISF")->SetAsString(kFormula);
+  f->FormatChosen(1);
+  EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), kFormula);
+  b.Cancel();
+}
+
 }  // namespace
