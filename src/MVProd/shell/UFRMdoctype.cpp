@@ -1,0 +1,63 @@
+// The document types screen: its description, the list and the delete
+// guard.
+#include "MVProd/shell/UFRMdoctype.h"
+
+#include "MVProd/shell/MvRefChecks.h"
+#include "MVProd/shell/MvTableGrid.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Resources.h"
+
+namespace {
+
+const char kForm[] = R"(object FRMdoctype: TFRMdoctype
+  Caption = 'Type de document'
+  ClientWidth = 470
+  ClientHeight = 300
+  OnCreate = FRMdoctypeCreate
+  DesignInfo = (106 'Tbl2AAF3' True)
+  object TBLdoctype: TKwTable
+    SqlText = 'SELECT DCY_ID, DCY_CODE, DCY_DESI, DCY_EXTENSION FROM TBLdoctype ORDER BY DCY_CODE'
+    DesignInfo = (106 False 'Tbl2AAF3' '' '' '' False 0)
+  end
+  object PANtop: TKwPanel
+    Align = alTop
+    Height = 24
+    Alignment = taLeftJustify
+    Caption = ' Types de document'
+  end
+  object DBR1: TKwGrid
+    Align = alClient
+  end
+end
+)";
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMdoctype", kForm, sizeof kForm - 1);
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMdoctype::StaticClass());
+  }
+} Registrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMdoctype, TKwBaseForm, m) {
+  m.Field("TBLdoctype", &TFRMdoctype::TBLdoctype);
+  m.Field("DBR1", &TFRMdoctype::DBR1);
+  m.Method("FRMdoctypeCreate", &TFRMdoctype::FRMdoctypeCreate);
+}
+
+void TFRMdoctype::FRMdoctypeCreate(TObject*) {
+  TBLdoctype->BeforeDelete = [](TKwCustomQuery* Q) {
+    if (!CheckRecordUsed(*Q, "")) MsgAbort("Suppression refusée: élément utilisé");
+  };
+  TBLdoctype->AfterDelete = [this](TKwCustomQuery*) { ShowTableInGrid(*DBR1, *TBLdoctype); };
+  TBLdoctype->AfterPost = TBLdoctype->AfterDelete;
+  DBR1->SetColDef("#7~0~Code~98~DCY_CODE~~~~~Libellé~248~DCY_DESI~~~~~Extension~100~DCY_EXTENSION~~~~");
+  ShowTableInGrid(*DBR1, *TBLdoctype);
+}

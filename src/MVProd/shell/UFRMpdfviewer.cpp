@@ -1,0 +1,66 @@
+// The PDF viewer: its description and the view bound to the caller's field.
+#include "MVProd/shell/UFRMpdfviewer.h"
+
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/session/KwDbMemo.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Resources.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+const char kForm[] = R"(object FRMpdfviewer: TFRMpdfviewer
+  Caption = 'Présentation Pdf'
+  ClientWidth = 600
+  ClientHeight = 500
+  OnCreate = FRMpdfviewerCreate
+  object PANbottom: TKwPanel
+    Align = alBottom
+    Height = 36
+    object BTNclose: TButton
+      Left = 8
+      Top = 6
+      Width = 80
+      Height = 25
+      Caption = 'Fermer'
+      OnClick = BTNcloseClick
+    end
+  end
+  object DBMpdf: TKwDbMemo
+    Align = alClient
+  end
+end
+)";
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMpdfviewer", kForm, sizeof kForm - 1);
+    RegisterClasses({&TButton::StaticClass()});
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMpdfviewer::StaticClass());
+  }
+} Registrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMpdfviewer, TKwBaseForm, m) {
+  m.Field("DBMpdf", &TFRMpdfviewer::DBMpdf);
+  m.Method("FRMpdfviewerCreate", &TFRMpdfviewer::FRMpdfviewerCreate);
+  m.Method("BTNcloseClick", &TFRMpdfviewer::BTNcloseClick);
+}
+
+void TFRMpdfviewer::FRMpdfviewerCreate(TObject*) {
+  SetBounds(Left(), Top(), Screen->Width() * 9 / 10, Screen->Height() * 9 / 10);
+  // Only a field of a table the program holds is taken; another number
+  // leaves the view empty.
+  TKwField* field = ParamField("PdfField");
+  auto* table = field ? dynamic_cast<TKwTable*>(field->OwnerQuery) : nullptr;
+  if (!table) return;
+  DBMpdf->SetDataField(field->FieldName);
+  DBMpdf->SetDataSource(table);
+}
+
+void TFRMpdfviewer::BTNcloseClick(TObject*) { Close(); }

@@ -1,0 +1,264 @@
+// The two grid screens: their descriptions, the grid filled from the row
+// text or the select text, and the chosen row written to RET_TAB.
+#include "MVProd/shell/UFRMtableau.h"
+
+#include "MVProd/shell/MvPickLists.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvTableGrid.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Grids.h"
+#include "platform/gui/Resources.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char kTableau[] = R"(object FRMtableau: TFRMtableau
+  Caption = 'Tableau de choix'
+  ClientWidth = 400
+  ClientHeight = 500
+  OnCreate = FRMtableauCreate
+  object PANhead: TKwPanel
+    Align = alTop
+    Height = 26
+    Visible = False
+    object LABtet: TKwLabel
+      Left = 8
+      Top = 5
+    end
+    object LABtetval: TKwLabel
+      Left = 90
+      Top = 5
+    end
+  end
+  object PANbottom: TKwPanel
+    Align = alBottom
+    Height = 36
+    object BTNok: TButton
+      Left = 8
+      Top = 6
+      Width = 80
+      Height = 25
+      Caption = 'OK'
+      OnClick = BTNokClick
+    end
+    object BTNcancel: TButton
+      Left = 94
+      Top = 6
+      Width = 80
+      Height = 25
+      Caption = 'Annuler'
+      OnClick = BTNcancelClick
+    end
+  end
+  object PANsearch: TKwPanel
+    Align = alBottom
+    Height = 30
+    object LABsearch: TKwLabel
+      Left = 8
+      Top = 7
+      Caption = 'Voir trouvé'
+    end
+    object EDTsearch: TEdit
+      Left = 80
+      Top = 3
+      Width = 120
+      Height = 23
+    end
+    object BTNnext: TButton
+      Left = 206
+      Top = 3
+      Width = 80
+      Height = 23
+      Caption = 'Suivant'
+      Hint = 'Cherche le suivant'
+      OnClick = BTNnextClick
+    end
+    object BTNprior: TButton
+      Left = 290
+      Top = 3
+      Width = 80
+      Height = 23
+      Caption = 'Précédent'
+      Hint = 'Cherche le précédent'
+      OnClick = BTNpriorClick
+    end
+  end
+  object GRD: TStringGrid
+    Align = alClient
+    FixedCols = 0
+    FixedRows = 1
+    DefaultRowHeight = 16
+    OnDblClick = GRDDblClick
+  end
+end
+)";
+
+const char kTableauDb[] = R"(object FRMtableaudb: TFRMtableaudb
+  Caption = 'Tableau '
+  ClientWidth = 500
+  ClientHeight = 400
+  OnCreate = FRMtableaudbCreate
+  object DBR1: TKwGrid
+    Align = alClient
+  end
+end
+)";
+
+struct TRegistrar {
+  TRegistrar() {
+    RegisterResource("TFRMtableau", kTableau, sizeof kTableau - 1);
+    RegisterResource("TFRMtableaudb", kTableauDb, sizeof kTableauDb - 1);
+    RegisterClasses({&TButton::StaticClass(), &TEdit::StaticClass(), &TStringGrid::StaticClass()});
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMtableau::StaticClass());
+    KwFrmManager->RegisterItem(TFRMtableaudb::StaticClass());
+  }
+} Registrar;
+
+std::vector<std::string> Split(const std::string& Text, char Sep) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t end; (end = Text.find(Sep, start)) != std::string::npos; start = end + 1)
+    items.push_back(Text.substr(start, end - start));
+  items.push_back(Text.substr(start));
+  return items;
+}
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMtableau, TKwBaseForm, m) {
+  m.Field("PANhead", &TFRMtableau::PANhead);
+  m.Field("LABtet", &TFRMtableau::LABtet);
+  m.Field("LABtetval", &TFRMtableau::LABtetval);
+  m.Field("GRD", &TFRMtableau::GRD);
+  m.Field("EDTsearch", &TFRMtableau::EDTsearch);
+  m.Method("FRMtableauCreate", &TFRMtableau::FRMtableauCreate);
+  m.Method("BTNokClick", &TFRMtableau::BTNokClick);
+  m.Method("BTNcancelClick", &TFRMtableau::BTNcancelClick);
+  m.Method("GRDDblClick", &TFRMtableau::GRDDblClick);
+  m.Method("BTNnextClick", &TFRMtableau::BTNnextClick);
+  m.Method("BTNpriorClick", &TFRMtableau::BTNpriorClick);
+}
+
+void TFRMtableau::FRMtableauCreate(TObject*) {
+  PAR_S.PutItem("RET_TAB", "");
+  SetCaption(ParamString("Titre"));
+  FMode = ParamString("Mode");
+  const std::string head = ParamString("ChpTet");
+  if (!head.empty()) {
+    PANhead->SetVisible(true);
+    LABtet->SetCaption(head);
+    LABtetval->SetCaption(FormatFloat("### ### ### ##0.00", ParamDouble("ChpTetVal")));
+  }
+  TGridOptions options = GRD->Options();
+  if (FMode.find("GET") != std::string::npos)
+    options = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing, goTabs};
+  if (SameText(ParamString("RowSelect"), "True")) options.Include(goRowSelect);
+  GRD->SetOptions(options);
+  GRD->SetScrollBars(ssBoth);
+
+  FHeadings = Split(ParamString("ColTit"), '~');
+  const std::vector<int> widths = ColumnWidths(ParamString("ColLarg"), static_cast<int>(FHeadings.size()));
+  GRD->SetColCount(static_cast<int>(FHeadings.size()));
+  const std::string text = Trim(ParamString("Tableau"));
+  std::vector<std::string> lines;
+  if (!text.empty())
+    for (std::string line : Split(ReplaceStr(text, "\r\n", "\n"), '\n')) lines.push_back(line);
+  GRD->SetRowCount(lines.empty() ? 3 : static_cast<int>(lines.size()) + 1);
+  for (int c = 0; c < GRD->ColCount(); ++c) {
+    GRD->SetCells(c, 0, FHeadings[c]);
+    GRD->SetColWidths(c, widths[c]);
+  }
+  for (size_t r = 0; r < lines.size(); ++r) {
+    const std::vector<std::string> cells = Split(lines[r], '~');
+    for (int c = 0; c < GRD->ColCount() && c < static_cast<int>(cells.size()); ++c)
+      GRD->SetCells(c, static_cast<int>(r) + 1, cells[c]);
+  }
+  SetWidth(ChoiceWindowWidth(widths));
+  SetHeight(500);
+}
+
+void TFRMtableau::ChooseRow() {
+  std::vector<std::string> values;
+  for (int c = 0; c < GRD->ColCount(); ++c) values.push_back(GRD->Cells(c, GRD->Row()));
+  PAR_S.PutItem("RET_TAB", RowResultText(FHeadings, values));
+  SetModalResult(mrOk);
+}
+
+void TFRMtableau::BTNokClick(TObject*) { ChooseRow(); }
+
+void TFRMtableau::BTNcancelClick(TObject*) {
+  PAR_S.PutItem("RET_TAB", "");
+  SetModalResult(mrCancel);
+}
+
+void TFRMtableau::GRDDblClick(TObject*) {
+  if (FMode != "ShowTable") ChooseRow();
+}
+
+bool TFRMtableau::FindNext(bool Forward) {
+  const std::string sought = LowerCase(EDTsearch->Text());
+  if (sought.empty()) return false;
+  const int cols = GRD->ColCount(), first = GRD->FixedRows() * cols, last = GRD->RowCount() * cols;
+  for (int i = GRD->Row() * cols + GRD->Col() + (Forward ? 1 : -1); i >= first && i < last; i += Forward ? 1 : -1)
+    if (LowerCase(GRD->Cells(i % cols, i / cols)).find(sought) != std::string::npos) {
+      GRD->SetRow(i / cols);
+      GRD->SetCol(i % cols);
+      return true;
+    }
+  return false;
+}
+
+void TFRMtableau::BTNnextClick(TObject*) { FindNext(true); }
+
+void TFRMtableau::BTNpriorClick(TObject*) { FindNext(false); }
+
+TAV_DEFINE_COMPONENT(TFRMtableaudb, TKwBaseForm, m) {
+  m.Field("DBR1", &TFRMtableaudb::DBR1);
+  m.Method("FRMtableaudbCreate", &TFRMtableaudb::FRMtableaudbCreate);
+  m.Method("DBR1DblClick", &TFRMtableaudb::DBR1DblClick);
+}
+
+void TFRMtableaudb::FRMtableaudbCreate(TObject*) {
+  PAR_S.PutItem("RET_TAB", "");
+  SetCaption(ParamString("Titre"));
+  // The select text of the calling code (a program's own statement, never
+  // a user's text); the table runs one SELECT only.
+  const std::string sql = ReplaceStr(ParamString("SQL"), "\r", " ");
+  const std::string columns = Trim(ParseSqlSelect(sql).Columns);
+  if (columns.empty()) MsgAbort("Pas de champs dans la requête");
+  const size_t count = Split(columns, ',').size();
+  FHeadings = Split(ParamString("ColTit"), '~');
+  const std::vector<std::string> widths = Split(ParamString("ColLarg"), '~');
+  if (FHeadings.size() < count || widths.size() < count)
+    throw Exception(Format("Il faut un titre et une largeur par colonne (%d colonnes)", {static_cast<int>(count)}));
+  TBLtab = new TKwTable(this);
+  TBLtab->SetName("TBLtab");
+  TBLtab->SetReadOnly(true);
+  TBLtab->SqlText = sql;
+  TBLtab->QueryExec(TSqlText::Trusted(sql));
+  std::string def = "#7~0";
+  for (int i = 0; i < TBLtab->Fields.Count() && i < static_cast<int>(count); ++i)
+    def = Format("%s~%s~%s~%s~~~~", {def, FHeadings[i], widths[i], TBLtab->Fields.GetIt(i)->FieldName});
+  DBR1->SetColDef(def);
+  ShowTableInGrid(*DBR1, *TBLtab);
+}
+
+void TFRMtableaudb::DBR1DblClick(TObject*) {
+  std::vector<std::string> values;
+  for (int i = 0; i < TBLtab->Fields.Count(); ++i) values.push_back(TBLtab->Fields.GetIt(i)->GetAsString());
+  std::vector<std::string> headings(FHeadings.begin(), FHeadings.begin() + static_cast<long>(values.size()));
+  PAR_S.PutItem("RET_TAB", RowResultText(headings, values));
+  SetModalResult(mrOk);
+}

@@ -1,0 +1,60 @@
+// The grid screens that return a chosen row in "RET_TAB": "Tableau de
+// choix" (FRMtableau) over rows passed as text, and "Tableau "
+// (FRMtableaudb), a read-only browse over a select text of the calling
+// code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TavVcl/session/KwBaseForm.h"
+
+class TButton;
+class TEdit;
+class TKwGrid;
+class TKwLabel;
+class TKwPanel;
+class TKwTable;
+class TStringGrid;
+
+class TFRMtableau : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMtableau)
+public:
+  explicit TFRMtableau(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+
+  TKwPanel* PANhead = nullptr;
+  TKwLabel* LABtet = nullptr;
+  TKwLabel* LABtetval = nullptr;
+  TStringGrid* GRD = nullptr;
+  TEdit* EDTsearch = nullptr;
+
+  void FRMtableauCreate(TObject* Sender);
+  void BTNokClick(TObject* Sender);
+  void BTNcancelClick(TObject* Sender);
+  void GRDDblClick(TObject* Sender);
+  // The search footer: the next (previous) cell after the current one
+  // whose text holds the searched text, case ignored; false when none.
+  bool FindNext(bool Forward);
+  void BTNnextClick(TObject* Sender);
+  void BTNpriorClick(TObject* Sender);
+
+private:
+  void ChooseRow();
+  std::vector<std::string> FHeadings;
+  std::string FMode;
+};
+
+class TFRMtableaudb : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMtableaudb)
+public:
+  explicit TFRMtableaudb(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+
+  TKwTable* TBLtab = nullptr;
+  TKwGrid* DBR1 = nullptr;
+
+  void FRMtableaudbCreate(TObject* Sender);
+  void DBR1DblClick(TObject* Sender);
+
+private:
+  std::vector<std::string> FHeadings;
+};

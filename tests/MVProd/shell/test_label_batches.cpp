@@ -1,0 +1,129 @@
+// The parcel-label batches screen opened by name offscreen, with the stock
+// layer's numbering routine stood in by a small one writing the same
+// columns: the checks before a post, the range and lines of a new batch,
+// and the lines rebuilt only when the range changes.
+#include <gtest/gtest.h>
+
+#include "MVProd/shell/MvLabelFormats.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMetiquette.h"
+#include "ShellScreenTest.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char kFormula[] = "N° #N (#I sur #T)";
+
+class ShellLabelBatches : public mvtest::ShellScreenTest {
+protected:
+  void SetUp() override {
+    mvtest::ShellScreenTest::SetUp();
+    CreateLabelLinesHook = [this](TKwCustomQuery& B, bool Lines) {
+      const int64_t n = B.Field("ETT_NBCOLIS")->GetAsInteger(), first = B.Field("ETT_FIRSTNO")->GetAsInteger();
+      auto text = [&](int64_t i) {
+        std::string s = B.Field("ETT_COLISF")->GetAsString();
+        s = ReplaceStr(s, "#N", std::to_string(first + i - 1));
+        s = ReplaceStr(s, "#I", std::to_string(i));
+        return ReplaceStr(s, "#T", std::to_string(n));
+      };
+      B.Field("ETT_COLIS1")->SetAsString(text(1));
+      B.Field("ETT_COLIS2")->SetAsString(text(n));
+      if (!Lines) return;
+      ++Rebuilt;
+      for (int64_t i = 1; i <= n; ++i)
+        QueryExec("INSERT INTO TBLligetq (ETL_ETT_ID, ETL_COLIS) VALUES (%d, %s)",
+                  {B.Field("ETT_ID")->GetAsInteger(), text(i)});
+    };
+  }
+  void TearDown() override {
+    CreateLabelLinesHook = nullptr;
+    mvtest::ShellScreenTest::TearDown();
+  }
+  int Rebuilt = 0;
+};
+
+TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  TKwTable& b = *f->TBLtetetq;
+  b.Insert();
+  b.Field("ETT_COLISF")->SetAsString(kFormula);
+  b.Field("ETT_NBCOLIS")->SetAsInteger(3);
+  b.Field("ETT_FIRSTNO")->SetAsInteger(5);
+  b.Post();
+  ASSERT_EQ(b.State, dsBrowse);
+  EXPECT_EQ(b.Field("ETT_COLIS1")->GetAsString(), "N° 5 (1 sur 3)");
+  EXPECT_EQ(b.Field("ETT_COLIS2")->GetAsString(), "N° 7 (3 sur 3)");
+  EXPECT_EQ(QueryCount("TBLligetq", "1=1"), 3);
+  EXPECT_EQ(Rebuilt, 1);
+
+  // Only the date: the same range, the lines kept.
+  const std::string lines = QueryList("SELECT ETL_ID FROM TBLligetq ORDER BY ETL_ID", {});
+  ASSERT_TRUE(b.Edit());
+  b.Field("ETT_DATCRE")->SetAsString("17/12/2026");
+  b.Post();
+  EXPECT_EQ(Rebuilt, 1);
+  EXPECT_EQ(QueryList("SELECT ETL_ID FROM TBLligetq ORDER BY ETL_ID", {}), lines);
+
+  // One parcel more: a new range and four new lines.
+  ASSERT_TRUE(b.Edit());
+  b.Field("ETT_NBCOLIS")->SetAsInteger(4);
+  b.Post();
+  EXPECT_EQ(Rebuilt, 2);
+  EXPECT_EQ(QueryCount("TBLligetq", "1=1"), 4);
+  EXPECT_EQ(QueryValue("SELECT ETL_COLIS FROM TBLligetq ORDER BY ETL_ID DESC LIMIT 1"), "N° 8 (4 sur 4)");
+  RenderToPng(f, Shot("label-batches-list.png"));
+}
+
+TEST_F(ShellLabelBatches, ABatchIsCheckedBeforeItsPost) {
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  TKwTable& b = *f->TBLtetetq;
+  struct Case {
+    const char* Formula;
+    int Parcels, First;
+    const char* Message;
+  } cases[] = {{"  ", 3, 0, "Formule de numérotation incorecte"},
+               {kFormula, 0, 0, "Nombre de colis incorect"},
+               {kFormula, 2, -1, "Premier n° de colis incorect"}};
+  for (const Case& c : cases) {
+    b.Insert();
+    b.Field("ETT_COLISF")->SetAsString(c.Formula);
+    b.Field("ETT_NBCOLIS")->SetAsInteger(c.Parcels);
+    b.Field("ETT_FIRSTNO")->SetAsInteger(c.First);
+    EXPECT_THROW(b.Post(), EAbort);
+    EXPECT_EQ(Boxes.back(), c.Message);
+    EXPECT_EQ(b.State, dsInsert);
+    b.Cancel();
+  }
+  EXPECT_EQ(QueryCount("TBLtetetq", "1=1"), 0);
+}
+
+TEST_F(ShellLabelBatches, AChosenFormatGivesItsFormulaToABatchWithout) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'COLIS', '1;9', 'C#I/#T')");
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  TKwTable& b = *f->TBLtetetq;
+  b.Insert();
+  b.Field("ETT_NBCOLIS")->SetAsInteger(2);
+  f->FormatChosen(1);
+  EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), "C#I/#T");
+  EXPECT_EQ(b.Field("ETT_COLIS2")->GetAsString(), "C2/2");
+  EXPECT_EQ(f->ShownFields(), "1;9");  // the article and the net weight only
+  EXPECT_TRUE(LabelFieldListed(f->ShownFields(), 1));
+  EXPECT_FALSE(LabelFieldListed(f->ShownFields(), 3));
+  b.Cancel();
+  // A batch that has a formula keeps it.
+  b.Insert();
+  b.Field("ETT_COLISF")->SetAsString(kFormula);
+  f->FormatChosen(1);
+  EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), kFormula);
+  b.Cancel();
+}
+
+}  // namespace
