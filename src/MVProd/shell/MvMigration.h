@@ -136,6 +136,10 @@ void BookableShopFloorTimes();
 // ..."), for the rows of Where (empty: every row).
 void MaskBySite(const char* Table, const char* Mask, const char* Company, const TSqlText& Where);
 void MaskFromParent(const char* Table, const TSqlText& Join, const TSqlText& Set, const TSqlText& Where);
+// The V21 statement that gives the progress entries without a start and
+// an end these from their creation date and time text ("HH:MM HH:MM"
+// with TwoTimes, "HH:MM" without), as "DD/MM/YYYY HH:MM:SS" texts.
+TSqlText EntryTimesSql(bool TwoTimes);
 
 // ---- the shared operations (MvMigrationOps.cpp) ------------------------------
 

@@ -123,12 +123,11 @@ void Sites() {
   MaskBySite("TBLsaisieof", "OFA_SITMS", "OFA_SOC_ID", "OFA_SOC_ID>0");
 }
 
-// The start and end of the progress entries without either, from their
-// creation date and time text: with two times ("HH:MM HH:MM") the end is
-// the second, with one the end is that one; the start is the end less the
-// time spent (hours). Times that are not "HH:MM" and creation dates that
-// are no date leave the entry alone.
-TSqlText BookingTimes(bool TwoTimes) {
+}  // namespace
+
+// Times that are not "HH:MM" and creation dates that are no date leave
+// the entry alone.
+TSqlText EntryTimesSql(bool TwoTimes) {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const TSqlText first = "SUBSTRING(OFA_TPEDIT,1,5)", second = "SUBSTRING(OFA_TPEDIT,7,5)";
   const TSqlText time = TwoTimes ? second : first;
@@ -165,8 +164,6 @@ TSqlText BookingTimes(bool TwoTimes) {
   return "UPDATE TBLsaisieof SET OFA_DATHDEB=" + start + ", OFA_DATHFIN=" + endText + " WHERE " + where;
 }
 
-}  // namespace
-
 void MigrateV21() {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   MigrationSubStep(21000100, {"--- Conversion V21.00 ---"}, [] {});
@@ -185,8 +182,8 @@ void MigrateV21() {
                               "Ajout colonne Liste Avancement - Date début/Date fin",
                               "Mémorisation date dernier CBN sur les autres établissements"},
                    [] {
-                     RunSql(BookingTimes(true));
-                     RunSql(BookingTimes(false));
+                     RunSql(EntryTimesSql(true));
+                     RunSql(EntryTimesSql(false));
                      ResetGridSettings("FRMof");
                      ResetGridSettings("FRMsaisieof");
                      AddParamsAt(kParams, 21002100);

@@ -321,3 +321,33 @@ TEST_F(ShellMigrationV22, WithThePartnerLinkSitesAreRebuiltAndSalesOrdersDropped
 }
 
 }  // namespace
+
+namespace {
+
+// The SQL Server form of the entries' start and end, as text.
+TEST(ShellMigrationSqlServer, EntryTimes) {
+  const TKwDbEngine saved = SessionEngine;
+  SessionEngine = deSqlServer;
+  const std::string two = EntryTimesSql(true).Str(), one = EntryTimesSql(false).Str();
+  SessionEngine = saved;
+  const std::string end = "SUBSTRING(OFA_DATCRE,7,2)+N'/'+SUBSTRING(OFA_DATCRE,5,2)+N'/'+SUBSTRING(OFA_DATCRE,1,4)+N' '+"
+                          "SUBSTRING(OFA_TPEDIT,7,5)+N':00'";
+  const std::string start = "DATEADD(second,-ROUND(OFA_TPPASS*3600,0),CONVERT(datetime," + end + ",103))";
+  EXPECT_EQ(two.substr(0, two.find(" WHERE ")), "UPDATE TBLsaisieof SET OFA_DATHDEB=CONVERT(varchar(10)," + start +
+                                                    ",103)+' '+CONVERT(varchar(8)," + start +
+                                                    ",108), OFA_DATHFIN=" + end);
+  for (const char* part :
+       {" WHERE ISNULL(OFA_DATHDEB,N'')=N'' AND ISNULL(OFA_DATHFIN,N'')=N'' AND ISNULL(OFA_TPEDIT,N'')<>N'' AND ",
+        " AND SUBSTRING(OFA_DATCRE,8,1) BETWEEN N'0' AND N'9' AND SUBSTRING(OFA_DATCRE,5,2) BETWEEN N'01' AND N'12' ",
+        " AND SUBSTRING(SUBSTRING(OFA_TPEDIT,7,5),3,1)=N':' AND ",
+        " AND SUBSTRING(OFA_TPEDIT,1,5)<=N'23:59' AND SUBSTRING(OFA_TPEDIT,7,5)<=N'23:59' AND "
+        "OFA_TPEDIT<>SUBSTRING(OFA_TPEDIT,1,5)"})
+    EXPECT_NE(two.find(part), std::string::npos) << part;
+  // One time: the end at that time.
+  EXPECT_NE(one.find(" OFA_DATHFIN=SUBSTRING(OFA_DATCRE,7,2)+N'/'+SUBSTRING(OFA_DATCRE,5,2)+N'/'+"
+                     "SUBSTRING(OFA_DATCRE,1,4)+N' '+SUBSTRING(OFA_TPEDIT,1,5)+N':00' WHERE "),
+            std::string::npos);
+  EXPECT_TRUE(one.ends_with(" AND OFA_TPEDIT=SUBSTRING(OFA_TPEDIT,1,5) AND SUBSTRING(OFA_TPEDIT,1,5)<N'23:59'"));
+}
+
+}  // namespace
