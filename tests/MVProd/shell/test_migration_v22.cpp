@@ -84,6 +84,10 @@ protected:
          "(12, 1, 29, 2, 13, 13, 1024, 0, 1, 1, 0), (13, 1, 29, 2, 13, 13, 0, 16, 8, 1, 1), "
          "(20, 2, 51, 1, 0, 0, 0, 0, 1, 3, 0)");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF) VALUES (1, 10), (2, 0)");
+    // Movements: header 1 with a line of OF 10, header 2 of order 1 with a
+    // line of no OF.
+    Exec("INSERT INTO TBLtetmove (MVT_ID, MVT_CDT_ID) VALUES (1, 0), (2, 1)");
+    Exec("INSERT INTO TBLligmove (MVL_ID, MVL_MVT_ID, MVL_CDL_IDOF) VALUES (5, 1, 10), (6, 2, 0)");
     Exec("INSERT INTO TBLligoftps (OFS_ID, OFS_OFL_ID) VALUES (1, 1), (2, 2)");
     // Entries: two times, one time, one already set, a time that is not one,
     // a bad date, bad minutes.
@@ -181,6 +185,10 @@ TEST_F(ShellMigrationV22, V15DatabaseReachesV22ThenASecondRunChangesNothing) {
                   {"13", "13", "8", "2", "2"},
                   {"20", "0", "1", "1", "1"}}));
   EXPECT_EQ(Sel("SELECT OFS_ID FROM TBLligoftps"), (Rows{{"1"}}));
+  // A movement header takes the mask of its own lines, else its order's,
+  // and passes it to its lines without one.
+  EXPECT_EQ(Sel("SELECT MVT_ID, MVT_SITMS FROM TBLtetmove ORDER BY MVT_ID"), (Rows{{"1", "2"}, {"2", "2"}}));
+  EXPECT_EQ(Sel("SELECT MVL_ID, MVL_SITMS FROM TBLligmove ORDER BY MVL_ID"), (Rows{{"5", "2"}, {"6", "2"}}));
   const std::vector<std::string>& progress = MigrationProgress();
   EXPECT_NE(std::find(progress.begin(), progress.end(), "Quantités à recalculer sur les OF 10"), progress.end());
 
