@@ -22,13 +22,11 @@ TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUetatligcd();
 
-// The mask of the site of Company's establishment: 1 without a site.
 namespace {
+// The mask of the joined site: 1 without a site.
 TSqlText MigrationSiteMask(const TKwSqlDialect& D) { return D.IfNull("POWER(2,SIT_ID-1)", "1"); }
 }  // namespace
 
-// Table's mask column Set from its establishment's site, for the rows of
-// Where.
 void MaskBySite(const char* Table, const char* Mask, const char* Company, const TSqlText& Where) {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const TSqlText table = SqlIdent(Table);
@@ -36,7 +34,6 @@ void MaskBySite(const char* Table, const char* Mask, const char* Company, const 
                             SqlIdent(Mask) + "=" + MigrationSiteMask(d), Where));
 }
 
-// Table's mask column copied from its parent's through Join.
 void MaskFromParent(const char* Table, const TSqlText& Join, const TSqlText& Set, const TSqlText& Where) {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const TSqlText table = SqlIdent(Table);
