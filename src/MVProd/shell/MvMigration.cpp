@@ -27,6 +27,7 @@
 int MigrationStartVersion = 0;
 int MigrationNewVersion = 0;
 TMvMigrationPartner MigrationPartner;
+TMvMigrationServices MigrationServices;
 
 namespace {
 
@@ -37,7 +38,8 @@ struct TStep {
 };
 const TStep kSteps[] = {
     {14999999, MigrateV14},
-    {15999999, MigrateV15},
+    {15999999, MigrateV15}, {16999999, MigrateV16}, {17999999, MigrateV17}, {18999999, MigrateV18},
+    {19999999, MigrateV19}, {20999999, MigrateV20}, {21999999, MigrateV21}, {22999999, MigrateV22},
 };
 
 struct TPending {
@@ -46,6 +48,7 @@ struct TPending {
 };
 std::vector<TPending> Pending;
 std::vector<std::string> Trace;
+std::vector<std::string> Progress;
 bool Tracing = false;
 
 // Opens the version table; one that cannot be read stops the migration.
@@ -93,7 +96,10 @@ std::vector<std::string> SplitFields(const std::string& Text, char Sep) {
   }
 }
 
-void MigrationLog(const std::string& Line) { UpdateProgress(Line); }
+void MigrationLog(const std::string& Line) {
+  Progress.push_back(Line);
+  UpdateProgress(Line);
+}
 
 void BatchSql(const TSqlText& Sql) { Pending.push_back({Sql, true}); }
 void BatchSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
@@ -122,6 +128,7 @@ void FlushPendingSql() {
 }
 
 const std::vector<std::string>& MigrationTrace() { return Trace; }
+const std::vector<std::string>& MigrationProgress() { return Progress; }
 
 void MigrationSubStep(int T, std::initializer_list<std::string_view> Lines, const std::function<void()>& Work) {
   if (MigrationStartVersion >= T) return;
@@ -141,6 +148,11 @@ void MigrationSubStep(int T, std::initializer_list<std::string_view> Lines, cons
   }
 }
 
+void AddParamsAt(std::span<const TMvParamDef> Params, int T) {
+  for (const TMvParamDef& p : Params)
+    if (p.T == T) AddParamSoc(p.Code, p.Caption, p.Help, p.Default, p.Scope);
+}
+
 std::string RunVersionKey() { return GetExecutablePath(); }
 
 std::string ReadRunVersion() {
@@ -153,6 +165,7 @@ void RunVersionUpdate() {
     ~TCloseWindow() { CloseUpdateWindow(); }
   } closeWindow;
   Trace.clear();
+  Progress.clear();
   Pending.clear();
   const std::string traceFile = PAR_S["TAVRIX_UPDATE_TRACE"];
   Tracing = !traceFile.empty();

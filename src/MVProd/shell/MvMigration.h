@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,8 @@ std::vector<std::string> SplitFields(const std::string& Text, char Sep);
 
 // The trace of the last migration (the file's lines).
 const std::vector<std::string>& MigrationTrace();
+// The progress lines of the last migration, in order.
+const std::vector<std::string>& MigrationProgress();
 
 // The client ini entry of the installed version: section "RunVersion",
 // key the running program's full path, in ClientIniPath(); the self-update
@@ -87,13 +90,56 @@ struct TMvMigrationPartner {
   std::function<void(const std::string& PurgeMode, const std::string& Articles)> ImportArticles;
   std::function<void(const std::string& PurgeMode)> ImportUnits;
   std::function<std::string(const std::string& Function, const std::string& Params)> Call;
+  std::function<void(const std::string& PurgeMode, const std::string& Mode)> ImportThirdParties;
+  std::function<void()> PurgeArticles;
 };
 extern TMvMigrationPartner MigrationPartner;
 
-// ---- the steps (MvMigrationV14.cpp, MvMigrationV15.cpp) ----------------------
+// The routines of the order and manufacturing subsystems a step calls;
+// those subsystems set them when the library loads. While one is unset
+// its sub-step logs what it left undone and goes on.
+struct TMvMigrationServices {
+  // The delivery state of the order headers (ids joined by ",") for the
+  // movement code.
+  std::function<void(const std::string& HeaderIds, const std::string& MovementCode)> UpdateOrderHeaderState;
+  // The delivered quantity and state of the OF line recomputed.
+  std::function<void(int64_t OfLineId)> RecalcOFQuantities;
+  // The lots of every OF line that has none.
+  std::function<void()> CreateMissingOFLots;
+};
+extern TMvMigrationServices MigrationServices;
+
+// A company parameter a step adds at its threshold T (AddParamSoc).
+struct TMvParamDef {
+  int T;
+  const char *Code, *Caption, *Scope, *Default, *Help;
+};
+// Adds, in table order, the parameters of Params whose threshold is T.
+void AddParamsAt(std::span<const TMvParamDef> Params, int T);
+
+// ---- the steps (MvMigrationV14.cpp ... MvMigrationV22.cpp) -------------------
 
 void MigrateV14();
 void MigrateV15();
+void MigrateV16();
+void MigrateV17();
+void MigrateV18();
+void MigrateV19();
+void MigrateV20();
+void MigrateV21();
+void MigrateV22();
+// Every shop-floor time code (SCM_CODE "ATE...") made bookable (V18, V19).
+void BookableShopFloorTimes();
+// Site masks (V21, V22): Table's mask column set from the site of its
+// establishment column Company (2 to the power SIT_ID - 1, 1 without a
+// site), or copied from its parent table through Join ("TBLparent ON
+// ..."), for the rows of Where (empty: every row).
+void MaskBySite(const char* Table, const char* Mask, const char* Company, const TSqlText& Where);
+void MaskFromParent(const char* Table, const TSqlText& Join, const TSqlText& Set, const TSqlText& Where);
+// The V21 statement that gives the progress entries without a start and
+// an end these from their creation date and time text ("HH:MM HH:MM"
+// with TwoTimes, "HH:MM" without), as "DD/MM/YYYY HH:MM:SS" texts.
+TSqlText EntryTimesSql(bool TwoTimes);
 
 // ---- the shared operations (MvMigrationOps.cpp) ------------------------------
 

@@ -55,6 +55,16 @@ public:
     return "IFNULL(" + Expr + "," + Other + ")";
   }
 
+  TSqlText DayFirstToDateTime(const TSqlText& Expr) const override {
+    return "STR_TO_DATE(" + Expr + "," + Literal("%d/%m/%Y %H:%i:%s") + ")";
+  }
+  TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
+    return "DATE_FORMAT(" + Expr + "," + Literal("%d/%m/%Y %H:%i:%s") + ")";
+  }
+  TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
+    return "DATE_ADD(" + Expr + ", INTERVAL " + Seconds + " SECOND)";
+  }
+
   TSqlText UpdateFrom(const TSqlText&, const TSqlText& From, const TSqlText& Set,
                       const TSqlText& Where) const override {
     TSqlText s = "UPDATE " + From + " SET " + Set;
@@ -140,6 +150,17 @@ public:
   }
   TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
     return "ISNULL(" + Expr + "," + Other + ")";
+  }
+
+  // Style 103 is DD/MM/YYYY, style 108 HH:MM:SS.
+  TSqlText DayFirstToDateTime(const TSqlText& Expr) const override {
+    return "CONVERT(datetime," + Expr + ",103)";
+  }
+  TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
+    return "CONVERT(varchar(10)," + Expr + ",103)+' '+CONVERT(varchar(8)," + Expr + ",108)";
+  }
+  TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
+    return "DATEADD(second," + Seconds + "," + Expr + ")";
   }
 
   TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,

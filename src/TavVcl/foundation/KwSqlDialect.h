@@ -66,6 +66,12 @@ public:
   virtual TSqlText TextOrEmpty(const TSqlText& Expr) const = 0;
   // Expr, or Other when it is NULL.
   virtual TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const = 0;
+  // The date-time of a text "DD/MM/YYYY HH:MM:SS", and a date-time as
+  // such a text.
+  virtual TSqlText DayFirstToDateTime(const TSqlText& Expr) const = 0;
+  virtual TSqlText DateTimeToDayFirst(const TSqlText& Expr) const = 0;
+  // The date-time Expr moved by Seconds (an integer expression).
+  virtual TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const = 0;
 
   // ---- updates
   // An UPDATE of Target (a table or an alias of From) through the joins of

@@ -114,7 +114,8 @@ TEST_F(ShellMigration, V13DatabaseGoesThroughV14AndV15ThenASecondRunChangesNothi
   EXPECT_EQ(Sel("SELECT RFA_DOCFAB FROM TBLregfab ORDER BY RFA_CODE"), (tavtest::Rows{{"RPFof01"}, {"RPFautre"}}));
   // 2 becomes 64 and stays so; 4 and 128 become 1.
   EXPECT_EQ(Sel("SELECT PRT_METVAL FROM TBLtetpr ORDER BY PRT_ID"), (tavtest::Rows{{"64"}, {"1"}, {"1"}, {"8"}}));
-  EXPECT_EQ(Sel("SELECT PCL_PSO_ID, PCL_VALACT FROM TBLparcli"), (tavtest::Rows{{"1", "O"}}));
+  // (V22 then gives CBN_SOUCHPRA its client default.)
+  EXPECT_EQ(Sel("SELECT PCL_PSO_ID, PCL_VALACT FROM TBLparcli WHERE PCL_VALACT<>'ACH'"), (tavtest::Rows{{"1", "O"}}));
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLchamppar"), (tavtest::Rows{{"12"}}));
   EXPECT_EQ(Sel("SELECT CPP_DESI1, CPP_ONGLET FROM TBLchamppar WHERE CPP_CHAMP='OAZ_CAR01'"),
             (tavtest::Rows{{"Mon texte", "Perso"}}));
@@ -125,23 +126,23 @@ TEST_F(ShellMigration, V13DatabaseGoesThroughV14AndV15ThenASecondRunChangesNothi
   // V15: the OF's delivered quantity from its receipts, then its state.
   EXPECT_EQ(Sel("SELECT CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=7"), (tavtest::Rows{{"10", "8"}}));
   EXPECT_EQ(Sel("SELECT SCM_ID, SCM_CODE, SCM_PRESENCE, SCM_SAISAT, SCM_VUECBN, SCM_PXREVIENT FROM TBLsyscodmov "
-                  "ORDER BY SCM_ID"),
+                  "WHERE SCM_ID<=162 ORDER BY SCM_ID"),
             (tavtest::Rows{{"29", "SOF_TET", "", "", "", ""},
                            {"30", "SOF_RES", "", "", "", ""},
                            {"31", "VTE_CDE", "", "", "", "X"},
                            {"161", "ATE_PRE", "X", "X", "", ""},
                            {"162", "CBN_PDP", "", "", "X", ""}}));
-  EXPECT_EQ(Sel("SELECT COP_KEY FROM TBLcolparam ORDER BY COP_KEY"),
-            (tavtest::Rows{{"FRMartlist~DBR1"}, {"FRMautre~DBR1"}}));
+  // (V17 resets FRMartlist.)
+  EXPECT_EQ(Sel("SELECT COP_KEY FROM TBLcolparam ORDER BY COP_KEY"), (tavtest::Rows{{"FRMautre~DBR1"}}));
   // The ranks are a range: the entry put at 17 last moves the others down.
   EXPECT_EQ(Sel("SELECT IMP_DESI, IMP_RPT, IMP_RANG FROM TBLimpress ORDER BY IMP_DESI"),
             (tavtest::Rows{{"OF Prix de revient", "RPFprxof02", "18"},
                            {"OF Prix engagé", "RPFofpeng1", "19"},
                            {"Plan de charge par opérateur (Détail)", "RPFplanchoper01", "17"}}));
-  // Twenty parameters for company 1, CBN_SOUCHPRA for every company; the
-  // current value is kept.
+  // Twenty parameters for company 1 (and 35 more from V16 to V22),
+  // CBN_SOUCHPRA for every company; the current value is kept.
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLparsoc WHERE PSO_SOC_LINK=1 AND PSO_CODE<>'ANCIEN'"),
-            (tavtest::Rows{{"20"}}));
+            (tavtest::Rows{{"55"}}));
   EXPECT_EQ(Sel("SELECT PSO_SOC_LINK FROM TBLparsoc WHERE PSO_CODE='CBN_SOUCHPRA' ORDER BY PSO_SOC_LINK"),
             (tavtest::Rows{{"1"}, {"2"}}));
   EXPECT_EQ(Sel("SELECT PSO_DESI1, PSO_VALDEF, PSO_VALACT FROM TBLparsoc WHERE PSO_CODE='OF_SURREC'"),
@@ -179,7 +180,7 @@ TEST_F(ShellMigration, StartInsideV14RunsOnlyTheLaterSubSteps) {
   RunVersionUpdate();
   EXPECT_EQ(Version(), "14030000");
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLchamppar"), (tavtest::Rows{{"0"}}));
-  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLparcli"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLparcli WHERE PCL_VALACT<>'ACH'"), (tavtest::Rows{{"0"}}));
   EXPECT_EQ(Sel("SELECT RGE_TYPARR FROM TBLreggest ORDER BY RGE_CODE"), (tavtest::Rows{{"0"}, {"2"}}));
   EXPECT_EQ(Sel("SELECT PRT_METVAL FROM TBLtetpr ORDER BY PRT_ID"), (tavtest::Rows{{"64"}, {"1"}, {"1"}, {"8"}}));
   EXPECT_EQ(Sel("SELECT LOT_TYPE FROM TBLlot ORDER BY LOT_ID"), (tavtest::Rows{{"1"}, {"1"}}));
@@ -190,6 +191,10 @@ TEST_F(ShellMigration, WithThePartnerLinkLotsAndCompanyComeFromThePartner) {
   Exec("CREATE TABLE ARTLOT (ATLID INT, artid INT, ATLNUMLOT CHAR(50))");
   Exec("CREATE TABLE TIERS (TIRID INT, TIRCODE CHAR(20), TIRSOCIETE CHAR(40), TIRTYPE CHAR(1))");
   Exec("INSERT INTO ARTLOT VALUES (1, 500, 'L-KNOWN')");
+  // The partner's articles and depots that V17 reads.
+  Exec("CREATE TABLE ARTICLES (ARTID INT, ARTSOUSFAMILLE CHAR(20))");
+  Exec("CREATE TABLE ARTDEPOT (ARTID INT, DEPID INT)");
+  Exec("CREATE TABLE DEPOTS (DEPID INT, DEPISPRINCIPAL CHAR(1))");
   Exec("INSERT INTO TIERS VALUES (9, 'CLI', 'Client', 'C'), (77, 'MERV', 'Mervalto SA', 'S')");
   Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_MARTID) VALUES (1, 'A1', 500)");
   Exec("INSERT INTO TBLlot (LOT_ID, LOT_ART_ID, LOT_NUM) VALUES (1, 1, 'L-KNOWN'), (2, 1, 'L-GONE')");
@@ -209,7 +214,9 @@ TEST_F(ShellMigration, WithThePartnerLinkLotsAndCompanyComeFromThePartner) {
   MvLinkActive = false;
   EXPECT_EQ(Sel("SELECT LOT_NUM FROM TBLlot"), (tavtest::Rows{{"L-KNOWN"}}));
   EXPECT_EQ(Sel("SELECT SOC_MSOCID, SOC_CODE, SOC_DESI FROM TBLsociete"), (tavtest::Rows{{"77", "MERV", "Mervalto SA"}}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"MV_Import Table=SOC~MvVer=12.5", "articles /T"}));
+  // V21 then rebuilds the sites from the partner.
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"MV_Import Table=SOC~MvVer=12.5", "articles /T", "MV_Import Table=SOC"}));
 }
 
 TEST_F(ShellMigration, AFailingSubStepOrAnUnreadableVersionKeepsTheVersion) {

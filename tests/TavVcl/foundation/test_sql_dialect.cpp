@@ -43,6 +43,12 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
        "UPDATE TBLx LEFT JOIN U ON U.ID=A SET A=U.B WHERE A=0"},
       {Ms.UpdateFrom(t, TSqlText("TBLx LEFT JOIN U ON U.ID=A"), TSqlText("A=U.B"), TSqlText()),
        "UPDATE TBLx SET A=U.B FROM TBLx LEFT JOIN U ON U.ID=A"},
+      {My.DayFirstToDateTime(TSqlText("D")), "STR_TO_DATE(D,'%d/%m/%Y %H:%i:%s')"},
+      {Ms.DayFirstToDateTime(TSqlText("D")), "CONVERT(datetime,D,103)"},
+      {My.DateTimeToDayFirst(TSqlText("T")), "DATE_FORMAT(T,'%d/%m/%Y %H:%i:%s')"},
+      {Ms.DateTimeToDayFirst(TSqlText("T")), "CONVERT(varchar(10),T,103)+' '+CONVERT(varchar(8),T,108)"},
+      {My.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATE_ADD(T, INTERVAL -S SECOND)"},
+      {Ms.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATEADD(second,-S,T)"},
       {My.InsertDefaults(t), "INSERT INTO TBLx () VALUES ()"},
       {Ms.InsertDefaults(t), "INSERT INTO TBLx DEFAULT VALUES"},
       {My.DateLiteral(ftDate, EncodeDate(2026, 3, 5)), "'20260305'"},
@@ -119,6 +125,16 @@ TEST_F(SqlDialectDb, MySqlFormsRun) {
            .Str());
   EXPECT_EQ(Query("SELECT S FROM TBLx ORDER BY X_ID"),
             (tavtest::Rows{{""}, {""}, {"40"}, {"-1"}, {"-1"}}));
+}
+
+TEST_F(SqlDialectDb, DayFirstDateTimesRoundTrip) {
+  // Across a day's start, and a text that is no date giving NULL.
+  EXPECT_EQ(Query("SELECT " +
+                  My.DateTimeToDayFirst(My.AddSeconds(My.DayFirstToDateTime(My.Literal("01/03/2024 00:30:00")),
+                                                      TSqlText("-3600")))
+                      .Str() +
+                  ", " + My.DayFirstToDateTime(My.Literal("20240301 10:00")).Str() + " IS NULL"),
+            (tavtest::Rows{{"29/02/2024 23:30:00", "1"}}));
 }
 
 TEST_F(SqlDialectDb, LikePatternsMatchOnlyTheirText) {
