@@ -338,22 +338,30 @@ void TKwMessage::SkipField() {
 
 std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags) {
   Flags &= ~kfCompressed;
-  const bool packed = Compress && Body.size() >= KW_COMPRESS_THRESHOLD;
+  if (!KwFramePacked(Body.size(), Compress)) {
+    char head[5];
+    KwFrameHead(Body.size(), Flags, head);
+    std::string frame;
+    frame.reserve(5 + Body.size());
+    frame.append(head, 5);
+    frame.append(Body);
+    return frame;
+  }
   if (Body.size() > 0xFFFFFFFFu - 9) throw EKwProtocolError("Message trop long");
   // The length comes first; it is written once the payload is known.
   std::string frame(4, '\0');
-  if (packed) {
-    frame.push_back(static_cast<char>(Flags | kfCompressed));
-    PutU32(frame, static_cast<uint32_t>(Body.size()));
-    DeflateInto(Body, frame);
-  } else {
-    frame.reserve(5 + Body.size());
-    frame.push_back(static_cast<char>(Flags));
-    frame.append(Body);
-  }
+  frame.push_back(static_cast<char>(Flags | kfCompressed));
+  PutU32(frame, static_cast<uint32_t>(Body.size()));
+  DeflateInto(Body, frame);
   if (frame.size() - 4 > 0xFFFFFFFFu - 4) throw EKwProtocolError("Message trop long");
   LittleEndian(frame.size() - 4, frame.data(), 4);
   return frame;
+}
+
+void KwFrameHead(size_t BodySize, uint8_t Flags, char (&Head)[5]) {
+  if (BodySize > 0xFFFFFFFFu - 5) throw EKwProtocolError("Message trop long");
+  LittleEndian(1 + BodySize, Head, 4);
+  Head[4] = static_cast<char>(Flags & ~kfCompressed);
 }
 
 bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags) {

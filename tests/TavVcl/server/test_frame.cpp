@@ -80,6 +80,12 @@ TEST(Frame, BodiesFromTheThresholdOnAreCompressed) {
       std::string wire = KwEncodeFrame(body, compress);
       bool flagged = static_cast<uint8_t>(wire[4]) & kfCompressed;
       EXPECT_EQ(flagged, compress && size >= KW_COMPRESS_THRESHOLD) << size;
+      EXPECT_EQ(KwFramePacked(size, compress), flagged) << size;
+      if (!flagged) {
+        char head[5];
+        KwFrameHead(size, 0, head);
+        EXPECT_TRUE(wire == std::string(head, 5) + body) << size;
+      }
       std::string back;
       ASSERT_TRUE(Decode(wire, back, 4u << 20));
       EXPECT_EQ(back, body);
