@@ -50,10 +50,10 @@ constexpr size_t kReadChunk = 1u << 20;
 
 // ---- zlib streams of the frames ------------------------------------------------
 
-// A frame's deflate or inflate stream. Setting one up allocates and clears
-// some 300 KB (deflate) or 40 KB (inflate), more than a page of rows costs
-// to compress, so streams are reset and kept for the next frame instead.
-// A reset stream writes the same bytes as a new one.
+// A frame's deflate or inflate stream. Setting one up allocates some 270 KB
+// (deflate) or 40 KB (inflate), which can cost more than compressing a page
+// of rows, so streams are reset and kept for the next frame instead. A
+// reset stream writes the same bytes as a new one.
 struct TZStream {
   z_stream Z{};
   bool Deflating;
