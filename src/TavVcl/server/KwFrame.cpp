@@ -1,10 +1,15 @@
 #include "TavVcl/server/KwFrame.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-#include "TavVcl/foundation/KwZlib.h"
+#include "TavVcl/foundation/KwCompress.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
@@ -42,6 +47,115 @@ const char* TagName(char Tag) {
 constexpr uint32_t kNilStream = 0xFFFFFFFFu;
 // Bytes read from a peer at a time while a large frame arrives.
 constexpr size_t kReadChunk = 1u << 20;
+
+// ---- zlib streams of the frames ------------------------------------------------
+
+// A frame's deflate or inflate stream. Setting one up allocates some 270 KB
+// (deflate) or 40 KB (inflate), which can cost more than compressing a page
+// of rows, so streams are reset and kept for the next frame instead. A
+// reset stream writes the same bytes as a new one.
+struct TZStream {
+  z_stream Z{};
+  bool Deflating;
+  explicit TZStream(bool Deflate) : Deflating(Deflate) {
+    int r = Deflate ? deflateInit(&Z, 1) : inflateInit(&Z);
+    if (r != Z_OK) throw EKwProtocolError("Compression impossible : " + KwCompress::Internal::ZStatusText(r));
+  }
+  ~TZStream() { Deflating ? deflateEnd(&Z) : inflateEnd(&Z); }
+  TZStream(const TZStream&) = delete;
+  TZStream& operator=(const TZStream&) = delete;
+};
+
+// Idle streams of each kind; at most kKeptStreams of a kind are kept, so
+// memory follows the number of frames being coded at the same time.
+class TZStreamPool {
+public:
+  std::unique_ptr<TZStream> Take(bool Deflate) {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      auto& idle = FIdle[Deflate];
+      if (!idle.empty()) {
+        std::unique_ptr<TZStream> z = std::move(idle.back());
+        idle.pop_back();
+        return z;
+      }
+    }
+    return std::make_unique<TZStream>(Deflate);
+  }
+  void Give(std::unique_ptr<TZStream> Z) {
+    int r = Z->Deflating ? deflateReset(&Z->Z) : inflateReset(&Z->Z);
+    if (r != Z_OK) return;
+    std::lock_guard<std::mutex> g(FLock);
+    auto& idle = FIdle[Z->Deflating];
+    if (idle.size() < kKeptStreams) idle.push_back(std::move(Z));
+  }
+
+private:
+  static constexpr size_t kKeptStreams = 16;
+  std::mutex FLock;
+  std::vector<std::unique_ptr<TZStream>> FIdle[2];
+};
+
+TZStreamPool& ZStreams() {
+  static TZStreamPool* pool = new TZStreamPool;  // outlives the threads that code frames at exit
+  return *pool;
+}
+
+// A stream of the pool for one frame, given back when done.
+class TZLease {
+public:
+  explicit TZLease(bool Deflate) : FZ(ZStreams().Take(Deflate)) {}
+  ~TZLease() { ZStreams().Give(std::move(FZ)); }
+  z_stream& operator*() { return FZ->Z; }
+
+private:
+  std::unique_ptr<TZStream> FZ;
+};
+
+// Body deflated at level 1 (the zlib stream format), appended to Out.
+void DeflateInto(std::string_view Body, std::string& Out) {
+  TZLease lease(true);
+  z_stream& zs = *lease;
+  const size_t at = Out.size();
+  Out.resize(at + deflateBound(&zs, static_cast<uLong>(Body.size())));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Body.data()));
+  zs.avail_in = static_cast<uInt>(Body.size());
+  zs.next_out = reinterpret_cast<Bytef*>(Out.data() + at);
+  zs.avail_out = static_cast<uInt>(Out.size() - at);
+  int r = deflate(&zs, Z_FINISH);
+  // The bound holds the whole stream: anything but its end is a failure.
+  if (r != Z_STREAM_END)
+    throw EKwProtocolError("Compression impossible : " + KwCompress::Internal::ZStatusText(r < 0 ? r : Z_BUF_ERROR));
+  Out.resize(at + zs.total_out);
+}
+
+// Data inflated into Body, which must come to RawSize bytes.
+void InflateFrame(std::string_view Data, uint32_t RawSize, std::string& Body) {
+  auto unreadable = [](const std::string& Why) { return EKwProtocolError("Message compressé illisible : " + Why); };
+  TZLease lease(false);
+  z_stream& zs = *lease;
+  // One byte more than announced shows an overflow. The first buffer is
+  // what the received bytes plausibly inflate to, not what the peer claims.
+  const size_t limit = size_t(RawSize) + 1;
+  Body.resize(std::min(limit, std::max<size_t>(8 * Data.size(), 16 * 1024)));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
+  zs.avail_in = static_cast<uInt>(Data.size());
+  for (;;) {
+    zs.next_out = reinterpret_cast<Bytef*>(Body.data()) + zs.total_out;
+    zs.avail_out = static_cast<uInt>(Body.size() - zs.total_out);
+    int r = inflate(&zs, Z_NO_FLUSH);
+    if (r == Z_NEED_DICT) r = Z_DATA_ERROR;  // no dictionary is ever used
+    if (r < 0) throw unreadable(KwCompress::Internal::ZStatusText(r));
+    if (zs.total_out >= limit)
+      throw unreadable("decompressed data larger than " + std::to_string(RawSize) + " bytes");
+    if (r == Z_STREAM_END) break;
+    if (zs.avail_out == 0) Body.resize(std::min(limit, 2 * Body.size()));
+  }
+  Body.resize(zs.total_out);
+  if (Body.size() != RawSize)
+    throw EKwProtocolError("Message compressé de " + std::to_string(Body.size()) + " octets au lieu de " +
+                           std::to_string(RawSize));
+}
 
 }  // namespace
 
@@ -224,22 +338,30 @@ void TKwMessage::SkipField() {
 
 std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags) {
   Flags &= ~kfCompressed;
-  std::string payload;
-  bool packed = Compress && Body.size() >= KW_COMPRESS_THRESHOLD;
-  if (packed) {
-    payload = KwZlib::TKwCompress().ZipStr(Body);
-    Flags |= kfCompressed;
+  if (!KwFramePacked(Body.size(), Compress)) {
+    char head[5];
+    KwFrameHead(Body.size(), Flags, head);
+    std::string frame;
+    frame.reserve(5 + Body.size());
+    frame.append(head, 5);
+    frame.append(Body);
+    return frame;
   }
-  std::string_view data = packed ? std::string_view(payload) : Body;
-  size_t length = 1 + (packed ? 4 : 0) + data.size();
-  if (length > 0xFFFFFFFFu - 4) throw EKwProtocolError("Message trop long");
-  std::string frame;
-  frame.reserve(4 + length);
-  PutU32(frame, static_cast<uint32_t>(length));
-  frame.push_back(static_cast<char>(Flags));
-  if (packed) PutU32(frame, static_cast<uint32_t>(Body.size()));
-  frame.append(data);
+  if (Body.size() > 0xFFFFFFFFu - 9) throw EKwProtocolError("Message trop long");
+  // The length comes first; it is written once the payload is known.
+  std::string frame(4, '\0');
+  frame.push_back(static_cast<char>(Flags | kfCompressed));
+  PutU32(frame, static_cast<uint32_t>(Body.size()));
+  DeflateInto(Body, frame);
+  if (frame.size() - 4 > 0xFFFFFFFFu - 4) throw EKwProtocolError("Message trop long");
+  LittleEndian(frame.size() - 4, frame.data(), 4);
   return frame;
+}
+
+void KwFrameHead(size_t BodySize, uint8_t Flags, char (&Head)[5]) {
+  if (BodySize > 0xFFFFFFFFu - 5) throw EKwProtocolError("Message trop long");
+  LittleEndian(1 + BodySize, Head, 4);
+  Head[4] = static_cast<char>(Flags & ~kfCompressed);
 }
 
 bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags) {
@@ -276,14 +398,7 @@ bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uin
     if (!Read(data.data() + at, n)) throw EKwProtocolError("Trame tronquée");
   }
   if (packed) {
-    try {
-      Body = KwZlib::TKwCompress().UnzipStr(data, static_cast<int>(rawSize));
-    } catch (const KwZlib::EZLibError& e) {
-      throw EKwProtocolError("Message compressé illisible : " + e.Message());
-    }
-    if (Body.size() != rawSize)
-      throw EKwProtocolError("Message compressé de " + std::to_string(Body.size()) + " octets au lieu de " +
-                             std::to_string(rawSize));
+    InflateFrame(data, rawSize, Body);
   } else {
     Body = std::move(data);
   }

@@ -98,6 +98,11 @@ private:
 // The bytes of one frame for Body; compressed when Compress is on and the
 // body reaches KW_COMPRESS_THRESHOLD.
 std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags = 0);
+// Whether KwEncodeFrame compresses a body of BodySize bytes.
+inline bool KwFramePacked(size_t BodySize, bool Compress) { return Compress && BodySize >= KW_COMPRESS_THRESHOLD; }
+// The 5 bytes (length, flags) that come before an uncompressed body of
+// BodySize bytes: with the body itself, the frame KwEncodeFrame builds.
+void KwFrameHead(size_t BodySize, uint8_t Flags, char (&Head)[5]);
 
 // Reads exactly Size bytes into Buffer; false when no more data comes.
 using TKwReadFn = std::function<bool(void* Buffer, size_t Size)>;

@@ -41,6 +41,19 @@ constexpr int kRequestSpinMicros = 30;
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
 
+// Sends Body as one frame; Packed tells whether it went compressed. An
+// uncompressed body goes out after its head without being copied.
+bool SendFrameOn(int Socket, std::string_view Body, bool Compress, uint8_t Flags, bool& Packed) {
+  Packed = KwFramePacked(Body.size(), Compress);
+  if (Packed) {
+    std::string frame = KwEncodeFrame(Body, true, Flags);
+    return Sockets::SendAll(Socket, frame.data(), frame.size());
+  }
+  char head[5];
+  KwFrameHead(Body.size(), Flags, head);
+  return Sockets::SendAll(Socket, head, sizeof head, Body.data(), Body.size());
+}
+
 void DispatchBody(TKwClientThread& Thread, std::string Body) {
   TKwMessage msg;
   try {
@@ -331,9 +344,10 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
                                    " octets non envoyé : limite " + std::to_string(MaxFrameSize));
     return done(KW_ERR_SENDFAILED);
   }
-  std::string frame = KwEncodeFrame(Request.Data(), FCompressed);
-  FLastSentCompressed = static_cast<uint8_t>(frame[4]) & kfCompressed;
-  if (!Sockets::SendAll(s, frame.data(), frame.size())) {
+  bool packed = false;
+  const bool sent = SendFrameOn(s, Request.Data(), FCompressed, 0, packed);
+  FLastSentCompressed = packed;
+  if (!sent) {
     done(0);
     ConnectionBroken("envoi impossible");
     return KW_ERR_CONNECTIONLOST;
@@ -435,9 +449,15 @@ void TKwServerThread::Disconnect() {
 }
 
 bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
-  std::string frame = KwEncodeFrame(Body, FCompressed, Flags);
+  if (KwFramePacked(Body.size(), FCompressed)) {
+    // Deflated before the lock: a push waits no longer than the send.
+    std::string frame = KwEncodeFrame(Body, true, Flags);
+    std::lock_guard<std::mutex> g(FLock);
+    return Sockets::SendAll(FSocket, frame.data(), frame.size());
+  }
+  bool packed = false;
   std::lock_guard<std::mutex> g(FLock);
-  return Sockets::SendAll(FSocket, frame.data(), frame.size());
+  return SendFrameOn(FSocket, Body, false, Flags, packed);
 }
 
 bool TKwServerThread::Push(const TKwMessage& Msg) { return SendFrame(Msg.Data(), kfPush); }

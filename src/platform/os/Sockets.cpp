@@ -7,8 +7,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -122,6 +124,37 @@ bool SendAll(int Socket, const void* Data, size_t Size) {
     if (n <= 0) return false;
     p += n;
     Size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SendAll(int Socket, const void* Head, size_t HeadSize, const void* Data, size_t Size) {
+  iovec parts[2] = {{const_cast<void*>(Head), HeadSize}, {const_cast<void*>(Data), Size}};
+  iovec* part = parts;
+  int count = 2;
+  while (count > 0) {
+    if (part->iov_len == 0) {
+      ++part;
+      --count;
+      continue;
+    }
+    msghdr m{};
+    m.msg_iov = part;
+    m.msg_iovlen = static_cast<size_t>(count);
+    ssize_t n = ::sendmsg(Socket, &m, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    // Moves past what went out, part by part.
+    for (size_t sent = static_cast<size_t>(n); sent > 0;) {
+      size_t k = std::min(sent, part->iov_len);
+      part->iov_base = static_cast<char*>(part->iov_base) + k;
+      part->iov_len -= k;
+      sent -= k;
+      if (part->iov_len == 0 && sent > 0) {
+        ++part;
+        --count;
+      }
+    }
   }
   return true;
 }

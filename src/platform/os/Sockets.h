@@ -25,6 +25,9 @@ int Connect(const std::string& Host, int Port, int TimeoutMs);
 
 // Sends all of Data; false when the connection failed (no SIGPIPE).
 bool SendAll(int Socket, const void* Data, size_t Size);
+// Sends all of Head then all of Data in one call where the kernel takes
+// them (no copy into one buffer); false when the connection failed.
+bool SendAll(int Socket, const void* Head, size_t HeadSize, const void* Data, size_t Size);
 
 enum TRecvStatus { rsData, rsClosed, rsTimeout, rsError };
 // Receives up to Size bytes, waiting at most TimeoutMs (< 0: no limit);

@@ -80,10 +80,35 @@ TEST(Frame, BodiesFromTheThresholdOnAreCompressed) {
       std::string wire = KwEncodeFrame(body, compress);
       bool flagged = static_cast<uint8_t>(wire[4]) & kfCompressed;
       EXPECT_EQ(flagged, compress && size >= KW_COMPRESS_THRESHOLD) << size;
+      EXPECT_EQ(KwFramePacked(size, compress), flagged) << size;
+      if (!flagged) {
+        char head[5];
+        KwFrameHead(size, 0, head);
+        EXPECT_TRUE(wire == std::string(head, 5) + body) << size;
+      }
       std::string back;
       ASSERT_TRUE(Decode(wire, back, 4u << 20));
       EXPECT_EQ(back, body);
     }
+  }
+}
+
+TEST(Frame, SuccessiveCompressedFramesMatchAFreshStream) {
+  // Streams are kept from frame to frame: each frame must still be the
+  // bytes a fresh level-1 stream writes, also after a frame that failed.
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += "ART" + std::to_string(i * 7919 % 100000) + ";" + std::to_string(i) + "|";
+  std::string corrupt = KwEncodeFrame(rows, true);
+  corrupt[20] ^= 0x5A;
+  for (size_t size : {rows.size(), KW_COMPRESS_THRESHOLD, size_t(5000), rows.size() / 3}) {
+    std::string body = rows.substr(rows.size() - size);
+    std::string wire = KwEncodeFrame(body, true);
+    ASSERT_TRUE(static_cast<uint8_t>(wire[4]) & kfCompressed);
+    EXPECT_EQ(wire.substr(9), KwZlib::TKwCompress().ZipStr(body)) << size;
+    std::string back;
+    EXPECT_THROW(Decode(corrupt, back), EKwProtocolError);
+    ASSERT_TRUE(Decode(wire, back));
+    EXPECT_EQ(back, body) << size;
   }
 }
 

@@ -139,6 +139,37 @@ TEST_F(Transport, TestMessagesOfEverySizeAndTheCompressionThreshold) {
   }
 }
 
+TEST(Sockets, AHeadAndABodySentTogetherArriveWholeAndInOrder) {
+  // A body larger than the socket's buffers goes out in several calls,
+  // some of them cut inside a part; an empty part is skipped.
+  std::string body(8u << 20, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = char(i * 2654435761u >> 24);
+  struct Case {
+    std::string Head;
+    size_t BodySize;
+  };
+  const Case cases[] = {{"HEAD!", body.size()}, {"", 70000}, {"only a head", 0}};
+  for (const Case& c : cases) {
+    int listen = Sockets::Listen(0, 1, "127.0.0.1");
+    int out = Sockets::Connect("127.0.0.1", Sockets::LocalPort(listen), 2000);
+    std::string ip;
+    int in = Sockets::Accept(listen, 2000, ip);
+    ASSERT_GE(in, 0);
+    int small = 4096;
+    ::setsockopt(out, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    bool sent = false;
+    std::thread sender([&] { sent = Sockets::SendAll(out, c.Head.data(), c.Head.size(), body.data(), c.BodySize); });
+    std::string got(c.Head.size() + c.BodySize, '\0');
+    EXPECT_EQ(Sockets::RecvAll(in, got.data(), got.size(), 10000), Sockets::rsData);
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(got == c.Head + body.substr(0, c.BodySize)) << c.Head;
+    Sockets::Close(out);
+    Sockets::Close(in);
+    Sockets::Close(listen);
+  }
+}
+
 TEST_F(Transport, AnUnknownCodeAnswersAnErrorTextAndTheConnectionGoesOn) {
   auto c = Connect();
   c->PrepareMessage(4242);
