@@ -10,6 +10,7 @@
 
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRights.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -45,8 +46,8 @@
 
 std::string SqlStatementSeparator;
 std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, std::string&)> ExtReportFuncHook;
-std::function<void(const std::string&)> AfterPrintProc;
-TMainWindowRoutines MainWindowRoutines;
+std::function<void(TStrings&)> AfterPrintProc;
+TMainWindowRoutines MainWindowRoutines = {[] { ::ShowPrintMenu(""); }, ::AddReportHeader, ::PrintAttachedAfterReport, {}};
 
 namespace {
 

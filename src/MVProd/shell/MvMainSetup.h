@@ -33,17 +33,20 @@ inline constexpr const char* kClientMutex = "HornvelClientMutex";
 extern std::function<void(const std::string& FunctionName, const TStrings& Params, const TReportFieldRef* Field,
                           std::string& Result)>
     ExtReportFuncHook;
-extern std::function<void(const std::string& ReportName)> AfterPrintProc;
+// AfterPrintProc gets the printed report's output parameters (ReportName,
+// MasterTable, FilterClause and its variables as Name=Value).
+extern std::function<void(TStrings& Params)> AfterPrintProc;
 
-// The routines of the hooks that come with later units of the shell and
-// the exchange link; SetUpMainWindow installs those that are set.
+// The routines of the hooks that come with other units of the shell and
+// the exchange link; SetUpMainWindow installs those that are set. The print
+// routines are the print menu unit's.
 struct TMainWindowRoutines {
   // The print menu without a form.
   std::function<void()> ShowPrintMenu;
   // The site's report header added to a report's parameters.
   std::function<void(const std::string& ReportName, std::string& Params)> AddReportHeader;
   // The documents attached to a printed report.
-  std::function<void(const std::string& ReportName)> PrintAttachedAfterReport;
+  std::function<void(TStrings& Params)> PrintAttachedAfterReport;
   // The partner's articles brought in (purge flag, article selection).
   std::function<void(const std::string& Purge, const std::string& Selection)> MvImportArticles;
 };

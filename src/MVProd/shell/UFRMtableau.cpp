@@ -151,6 +151,29 @@ TAV_DEFINE_COMPONENT(TFRMtableau, TKwBaseForm, m) {
   m.Method("BTNpriorClick", &TFRMtableau::BTNpriorClick);
 }
 
+namespace {
+
+// The rows of the calling code's select text (a program's own statement,
+// never a user's text), the first Columns cells of each joined by "~".
+std::vector<std::string> SelectLines(const std::string& Sql, size_t Columns) {
+  TKwTable rows(nullptr);
+  rows.SetReadOnly(true);
+  rows.SqlText = Sql;
+  rows.QueryExec(TSqlText::Trusted(Sql));
+  std::vector<std::string> lines;
+  const int count = rows.GetReccount();
+  for (int r = 1; r <= count; ++r) {
+    rows.Go(r);
+    std::string line;
+    for (int c = 0; c < rows.Fields.Count() && c < static_cast<int>(Columns); ++c)
+      line += (c ? "~" : "") + rows.Fields.GetIt(c)->GetAsString();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
 void TFRMtableau::FRMtableauCreate(TObject*) {
   PAR_S.PutItem("RET_TAB", "");
   SetCaption(ParamString("Titre"));
@@ -175,6 +198,8 @@ void TFRMtableau::FRMtableauCreate(TObject*) {
   std::vector<std::string> lines;
   if (!text.empty())
     for (std::string line : Split(ReplaceStr(text, "\r\n", "\n"), '\n')) lines.push_back(line);
+  else if (const std::string sql = ReplaceStr(ParamString("SQL"), "\r", " "); !sql.empty())
+    lines = SelectLines(sql, FHeadings.size());
   GRD->SetRowCount(lines.empty() ? 3 : static_cast<int>(lines.size()) + 1);
   for (int c = 0; c < GRD->ColCount(); ++c) {
     GRD->SetCells(c, 0, FHeadings[c]);

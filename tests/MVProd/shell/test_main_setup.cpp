@@ -13,6 +13,7 @@
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainSetup.h"
+#include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvTranslate.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -42,8 +43,17 @@ protected:
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
+    Defaults = new TMainWindowRoutines(MainWindowRoutines);
   }
-  void SetUp() override { PAR_GLOBAL->Clear(); }
+  static void TearDownTestSuite() {
+    MainWindowRoutines = *Defaults;
+    delete Defaults;
+  }
+  void SetUp() override {
+    PAR_GLOBAL->Clear();
+    MainWindowRoutines = TMainWindowRoutines();
+  }
+  static inline TMainWindowRoutines* Defaults = nullptr;
   void TearDown() override {
     MainWindowRoutines = TMainWindowRoutines();
     DroitsFiche = nullptr;
@@ -59,6 +69,17 @@ protected:
     GridPopupCommandHook = nullptr;
   }
 };
+
+TEST_F(MainSetup, ThePrintHooksAreThePrintMenusRoutines) {
+  MainWindowRoutines = *Defaults;
+  EXPECT_TRUE(MainWindowRoutines.ShowPrintMenu);
+  SetUpMainWindow(nullptr);
+  EXPECT_TRUE(BeforePrintHook && AfterPrintProc && PrintDialogHook);
+  ASSERT_TRUE(BeforePrintHook.target<void (*)(const std::string&, std::string&)>() &&
+              AfterPrintProc.target<void (*)(TStrings&)>());
+  EXPECT_EQ(*BeforePrintHook.target<void (*)(const std::string&, std::string&)>(), &AddReportHeader);
+  EXPECT_EQ(*AfterPrintProc.target<void (*)(TStrings&)>(), &PrintAttachedAfterReport);
+}
 
 TEST_F(MainSetup, FillsTheHooksFontsVariablesSeparatorVersionAndMutex) {
   std::vector<std::string> calls;

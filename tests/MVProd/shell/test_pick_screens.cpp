@@ -7,6 +7,7 @@
 #include "ShellScreenTest.h"
 #include "MVProd/shell/UFRMeditmemo.h"
 #include "MVProd/shell/UFRMselectID.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/UFRMtableau.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -129,6 +130,21 @@ TEST_F(ShellPickScreens, ChoiceGridTakesItsWidthsAndReturnsTheRow) {
   f->GRDDblClick(nullptr);
   EXPECT_EQ(PAR_S["RET_TAB"], "");
   EXPECT_EQ(f->ModalResult(), mrNone);
+  delete f;
+}
+
+TEST_F(ShellPickScreens, ChoiceGridFromASelectTextListsItsRows) {
+  // The column chooser's statement: the text columns of a table.
+  Exec("CREATE TABLE TBLpick (PCK_ID INT AUTO_INCREMENT PRIMARY KEY, PCK_CODE CHAR(12), PCK_QTE DOUBLE)");
+  auto* f = dynamic_cast<TFRMtableau*>(
+      OpenForm("FRMtableau", "Modal=True;Visible=False;Mode=SAY;SQL=" + ChooseColumnSql("TBLpick", "C", deMySql) +
+                                 ";ColTit=Champ~Type~Long;ColLarg=150~80~80"));
+  ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
+  ASSERT_EQ(f->GRD->RowCount(), 2);
+  EXPECT_EQ(f->GRD->Cells(0, 1), "PCK_CODE");
+  f->GRD->SetRow(1);
+  f->GRDDblClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"].rfind("Champ=PCK_CODE~Type=", 0), 0u) << PAR_S["RET_TAB"];
   delete f;
 }
 
