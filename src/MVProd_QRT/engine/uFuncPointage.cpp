@@ -3,8 +3,10 @@
 // search of the operator's open rows, the running booking that an automatic
 // end closes, the tokens of TBLjeton and the elapsed-time text. Times are
 // the texts "dd/mm/yyyy hh:nn:ss" of the booking table.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "MVProd_QRT/server/QrtIni.h"
 #include "UTools.h"
@@ -35,18 +37,21 @@ long long JetonSuivant(const std::string& Name) {
     if (R.Affected == 0) return std::nullopt;
     return Db->First("SELECT LAST_INSERT_ID()")->at(0).AsInteger();
   };
-  if (auto V = Step()) return *V;
-  try {
-    Db->Run(
-        "INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_DESI, JET_JETON) "
-        "SELECT ?, 1, 1, ?, 0 FROM (SELECT 1 AS UN) D "
-        "WHERE NOT EXISTS (SELECT 1 FROM TBLjeton WHERE JET_TYPE = ? AND JET_SOCID = 1)",
-        {Name, "Séquences d'OF", Name});
-  } catch (const EQrtDatabase&) {
-    // Another session created the row at the same moment (its key): the
-    // increment below finds it.
+  // Sessions racing to create the row: the losers' inserts fail (key or
+  // deadlock) while the winner's may still wait on a lock, so the increment
+  // is tried again until the row is there.
+  for (int Attempt = 0; Attempt < 20; ++Attempt) {
+    if (auto V = Step()) return *V;
+    try {
+      Db->Run(
+          "INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_DESI, JET_JETON) "
+          "SELECT ?, 1, 1, ?, 0 FROM (SELECT 1 AS UN) D "
+          "WHERE NOT EXISTS (SELECT 1 FROM TBLjeton WHERE JET_TYPE = ? AND JET_SOCID = 1)",
+          {Name, "Séquences d'OF", Name});
+    } catch (const EQrtDatabase&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 * (Attempt + 1)));
+    }
   }
-  if (auto V = Step()) return *V;
   throw EQrtDatabase("Base de données : le jeton " + Name + " n'a pas pu être créé");
 }
 
