@@ -1,13 +1,16 @@
 // The parcel-label batches screen opened by name offscreen, with the stock
 // layer's numbering routine stood in by a small one writing the same
 // columns: the checks before a post, the range and lines of a new batch,
-// and the lines rebuilt only when the range changes.
+// the lines rebuilt only when the range changes, and the detail page's
+// fields shown by each batch's format.
 #include <gtest/gtest.h>
 
 #include "MVProd/shell/MvLabelFormats.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMetiquette.h"
 #include "ShellScreenTest.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -46,6 +49,17 @@ protected:
   }
   int Rebuilt = 0;
 };
+
+// The numbers of the packed-data fields the detail page shows.
+std::string ShownNumbers(const TFRMetiquette& F) {
+  std::string s;
+  for (int no = 1; no <= 9; ++no) {
+    bool shown = true;
+    for (TControl* c : F.FieldControls(no)) shown = shown && c->Visible();
+    if (shown) s += (s.empty() ? "" : ";") + std::to_string(no);
+  }
+  return s;
+}
 
 TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
   auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
@@ -115,6 +129,7 @@ TEST_F(ShellLabelBatches, AChosenFormatGivesItsFormulaToABatchWithout) {
   EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), "C#I/#T");
   EXPECT_EQ(b.Field("ETT_COLIS2")->GetAsString(), "C2/2");
   EXPECT_EQ(f->ShownFields(), "1;9");  // the article and the net weight only
+  EXPECT_EQ(ShownNumbers(*f), "1;9");
   EXPECT_TRUE(LabelFieldListed(f->ShownFields(), 1));
   EXPECT_FALSE(LabelFieldListed(f->ShownFields(), 3));
   b.Cancel();
@@ -123,6 +138,51 @@ TEST_F(ShellLabelBatches, AChosenFormatGivesItsFormulaToABatchWithout) {
   b.Field("ETT_COLISF")->SetAsString(kFormula);
   f->FormatChosen(1);
   EXPECT_EQ(b.Field("ETT_COLISF")->GetAsString(), kFormula);
+  b.Cancel();
+}
+
+TEST_F(ShellLabelBatches, TheDetailShowsTheFieldsOfEachBatchsFormat) {
+  struct Case {
+    const char* Fields;
+    const char* Shown;
+  } cases[] = {{"1;9", "1;9"}, {"", ""}, {"11;19;2", "2"}, {"1;2;3;4;5;6;7;8;9", "1;2;3;4;5;6;7;8;9"}};
+  int id = 0;
+  for (const Case& c : cases) {
+    ++id;
+    Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_DESI, ETF_FIELDS, ETF_FORMULE) VALUES (" + std::to_string(id) +
+         ", 'F" + std::to_string(id) + "', 'Format " + std::to_string(id) + "', '" + c.Fields + "', '#N')");
+    Exec("INSERT INTO TBLtetetq (ETT_ID, ETT_ETF_ID, ETT_COLISF, ETT_NBCOLIS, ETT_FIRSTNO, ETT_COLIS1, "
+         "ETT_COLIS2, ETT_DATCRE) VALUES (" + std::to_string(id) + ", " + std::to_string(id) +
+         ", '#N', 1, 1, '1', '1', '2026120" + std::to_string(id) + "')");
+  }
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1) VALUES (7, 'VIS-M6', 'Vis M6 x 20')");
+  Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE, TIE_DESI) VALUES (8, 'DUPONT', 'Dupont et fils')");
+  Exec("UPDATE TBLtetetq SET ETT_ART_ID=7, ETT_TIE_ID=8, ETT_QTCOL=12, ETT_PDNET=3.5 WHERE ETT_ID=4");
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  TKwTable& b = *f->TBLtetetq;
+  ASSERT_EQ(b.GetReccount(), 4);
+  f->PGC1->SetActivePage(f->TABdetail);  // its details follow the batch while shown
+  for (int row = 1; row <= 4; ++row) {
+    b.Go(row);
+    SCOPED_TRACE(cases[row - 1].Fields);
+    EXPECT_EQ(ShownNumbers(*f), cases[row - 1].Shown);
+    EXPECT_TRUE(f->DBEtiedesi->Visible());  // the third party's label stays
+  }
+  // The list's codes of the links, and the labels of the details.
+  EXPECT_EQ(b.Field("ETT_ETF_CODE")->GetAsString(), "F4");
+  EXPECT_EQ(b.Field("ETT_ART_CODE")->GetAsString(), "VIS-M6");
+  EXPECT_EQ(b.Field("ETT_TIE_CODE")->GetAsString(), "DUPONT");
+  EXPECT_EQ(f->TBLarticle->Field("ART_DESI1")->GetAsString(), "Vis M6 x 20");
+  EXPECT_EQ(f->TBLfmtetq->Field("ETF_DESI")->GetAsString(), "Format 4");
+  RenderToPng(f, Shot("label-batch-detail-all-fields.png"));
+  b.Go(1);
+  RenderToPng(f, Shot("label-batch-detail-article-and-weight.png"));
+
+  // Another format chosen in an edit: its list at once.
+  ASSERT_TRUE(b.Edit());
+  f->FormatChosen(3);
+  EXPECT_EQ(ShownNumbers(*f), "2");
   b.Cancel();
 }
 
