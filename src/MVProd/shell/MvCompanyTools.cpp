@@ -87,14 +87,22 @@ void AddSystemColumns(const std::string& Prefix, bool Inserting, std::vector<TSq
 }
 
 // The INSERT statements of Rows into Table (prefix Prefix), each row
-// completed with the system columns of a new row.
+// completed with the system columns of a new row. Rows holding sub-queries
+// go one by one as INSERT ... SELECT: SQL Server refuses a sub-query in a
+// VALUES list.
 std::vector<TSqlText> InsertNewRows(const std::string& Table, const std::string& Prefix,
-                                    std::vector<TSqlText> Names, std::vector<std::vector<TSqlText>> Rows) {
+                                    std::vector<TSqlText> Names, std::vector<std::vector<TSqlText>> Rows,
+                                    bool SubQueries = false) {
   std::vector<TSqlText> systemNames, systemValues;
   AddSystemColumns(Prefix, true, systemNames, systemValues);
   Names.insert(Names.end(), systemNames.begin(), systemNames.end());
   for (auto& row : Rows) row.insert(row.end(), systemValues.begin(), systemValues.end());
-  return ImportInsertRows(Table, Names, Rows);
+  if (!SubQueries) return ImportInsertRows(Table, Names, Rows);
+  std::vector<TSqlText> statements;
+  for (const auto& row : Rows)
+    statements.push_back("INSERT INTO " + SqlIdent(Table) + " (" + SqlJoin(Names, ", ") + ") SELECT " +
+                         SqlJoin(row, ", "));
+  return statements;
 }
 
 // A decimal of a file ("," or "." as separator): 0 when empty; aborts
@@ -215,12 +223,13 @@ int ImportWorkCentres(const std::string& FileName) {
   for (auto& s : InsertNewRows("TBLfamtaux", "FTH_", ImportColumns({"FTH_CODE", "FTH_DESI"}), families))
     batch.push_back(std::move(s));
   for (auto& s : InsertNewRows("TBLtauxhor", "THO_",
-                               ImportColumns({"THO_FTH_ID", "THO_TXREGL", "THO_TXPROD", "THO_DATDEB"}), rates))
+                               ImportColumns({"THO_FTH_ID", "THO_TXREGL", "THO_TXPROD", "THO_DATDEB"}),
+                               rates, true))
     batch.push_back(std::move(s));
   for (auto& s : InsertNewRows("TBLposte", "PST_",
                                ImportColumns({"PST_CODE", "PST_DESI", "PST_FTH_ID", "PST_TYPRES", "PST_HGR_ID",
                                               "PST_PSTREGR"}),
-                               centres))
+                               centres, true))
     batch.push_back(std::move(s));
   RunBatch(batch);
   return static_cast<int>(lines.size());

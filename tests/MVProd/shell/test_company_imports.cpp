@@ -95,7 +95,8 @@ TEST_F(ShellCompanyImports, WorkCentresReplaceTheOldOnesWithTheirFamiliesAndRate
   EXPECT_EQ(Boxes.back(), "Valeur numérique invalide ligne 1 : abc");
   // A code longer than its column is refused by the server after the delete
   // of the batch: the transaction keeps the old work centres.
-  std::ofstream(File, std::ios::trunc) << "P40;Presse;MAC;;;12;1\r\nCODE-BIEN-TROP-LONG-POUR-LA-COLONNE;X;MAC;;;1;1\r\n";
+  std::ofstream(File, std::ios::trunc) << "P40;Presse;MAC;;;12;1\r\n"
+                                          "CODE-BIEN-TROP-LONG-POUR-LA-COLONNE;X;MAC;;;1;1\r\n";
   EXPECT_ANY_THROW(Click("BTNimppst"));
   EXPECT_EQ(Rows("SELECT PST_CODE FROM TBLposte ORDER BY PST_ID"), "P10,P20,P30");
   EXPECT_EQ(QueryCount("TBLfamtaux", "1=1"), 3);
