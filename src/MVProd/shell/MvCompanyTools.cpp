@@ -1,25 +1,45 @@
 // "Conso OF": received quantities of each order line against what its
 // components were served, written as ";"-separated lines; the repairs of
-// the utilities tab and their administrators' gate.
+// the utilities tab and their administrators' gate; the one-off imports,
+// whose files are read whole on the workstation and whose rows reach SQL
+// as literals in one batch (one transaction), and the pictures posted
+// through the session.
 #include "MVProd/shell/MvCompanyTools.h"
 
 #include <fstream>
 
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvSysTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/DateUtils.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTypedFields.h"
+#include "platform/gui/Graphics.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+// The generated enumerations the imports read codes from (UMain_ENU).
+TKwRtEnuItem* ENUtypresgam();
+TKwRtEnuItem* ENUofreglct();
+TKwRtEnuItem* ENUofregsol();
+TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUregdela();
+TKwRtEnuItem* ENUcodeacti();
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUetattetgam();
 
 namespace {
 
@@ -34,6 +54,72 @@ std::string DayMonthYear(const std::string& Stored) {
     if (digits.size() == 8) break;
   }
   return digits.size() == 8 ? FormatYmdText(digits) : std::string();
+}
+
+// The columns of the one-off imports' files, 100 characters each.
+std::vector<int> ImportWidths(size_t Count, int Last = 100) {
+  std::vector<int> widths(Count, 100);
+  widths.back() = Last;
+  return widths;
+}
+
+// The system columns (stamp, company, site) of Prefix's table, as the
+// session's post writes them, added to Names and Values.
+void AddSystemColumns(const std::string& Prefix, bool Inserting, std::vector<TSqlText>& Names,
+                      std::vector<TSqlText>& Values) {
+  TKwRtTblItem* table = KwTblManager ? KwTblManager->TableByPrefix(Prefix) : nullptr;
+  if (!table) MsgAbort("Préfixe de table %s non trouvée", {Prefix});
+  auto column = [&](const char* Name) {
+    const std::string c = Prefix + Name;
+    return ImportHasColumn(table, c) ? c : std::string();
+  };
+  TKwSystemColumns c;
+  c.Prefix = Prefix;
+  c.UserStamp = column("USERSTAMP");
+  c.SysDc = column("SYSDC");
+  c.SysDm = column("SYSDM");
+  c.SysUc = column("SYSUC");
+  c.SysUm = column("SYSUM");
+  c.SocId = column("SOC_ID");
+  c.SitId = column("SIT_ID");
+  c.SitMs = column("SITMS");
+  AddSystemColumnValues(c, Inserting, SessionEngine, Names, Values);
+}
+
+// The INSERT statements of Rows into Table (prefix Prefix), each row
+// completed with the system columns of a new row. Rows holding sub-queries
+// go one by one as INSERT ... SELECT: SQL Server refuses a sub-query in a
+// VALUES list.
+std::vector<TSqlText> InsertNewRows(const std::string& Table, const std::string& Prefix,
+                                    std::vector<TSqlText> Names, std::vector<std::vector<TSqlText>> Rows,
+                                    bool SubQueries = false) {
+  std::vector<TSqlText> systemNames, systemValues;
+  AddSystemColumns(Prefix, true, systemNames, systemValues);
+  Names.insert(Names.end(), systemNames.begin(), systemNames.end());
+  for (auto& row : Rows) row.insert(row.end(), systemValues.begin(), systemValues.end());
+  if (!SubQueries) return ImportInsertRows(Table, Names, Rows);
+  std::vector<TSqlText> statements;
+  for (const auto& row : Rows)
+    statements.push_back("INSERT INTO " + SqlIdent(Table) + " (" + SqlJoin(Names, ", ") + ") SELECT " +
+                         SqlJoin(row, ", "));
+  return statements;
+}
+
+// A decimal of a file ("," or "." as separator): 0 when empty; aborts
+// with the line's number when it is no number.
+TSqlText Decimal(const std::string& Text, size_t Line) {
+  std::string t = StrTran(Trim(Text), ",", ".");
+  if (t.empty()) return SqlNumber(int64_t{0});
+  double value = 0;
+  if (!TryStrToFloat(t, value)) MsgAbort("Valeur numérique invalide ligne %d : %s", {static_cast<int64_t>(Line), Text});
+  return SqlNumber(value);
+}
+
+// The identifier of the last row of Table whose Code column is Value, as a
+// sub-query of a statement of the same batch.
+TSqlText LastIdOf(const char* Table, const char* Id, const char* Code, const std::string& Value) {
+  return "(SELECT MAX(" + SqlIdent(Id) + ") FROM " + SqlIdent(Table) + " WHERE " + SqlIdent(Code) + "=" +
+         SqlLiteral(Value, SessionEngine) + ")";
 }
 
 }  // namespace
@@ -118,4 +204,123 @@ void InsertTestImportRow(const std::string& Text) {
   q.Field("YIM_DESIFAMPR")->SetAsString(Text);
   q.Post();
   if (q.State != dsBrowse) Abort();
+}
+
+int ImportWorkCentres(const std::string& FileName) {
+  RequireAdministrator();
+  const auto lines = ReadImportFile(FileName, ImportWidths(7, 20), ';', '"');
+  const TSqlText today = SqlDate(Date(), ftDate, SessionEngine);
+  std::vector<std::vector<TSqlText>> families, rates, centres;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    const TSqlText family = LastIdOf("TBLfamtaux", "FTH_ID", "FTH_CODE", l[0]);
+    families.push_back({ImportText(l[0]), SqlLiteral("Taux poste " + l[0], SessionEngine)});
+    rates.push_back({family, Decimal(l[5], i + 1), Decimal(l[6], i + 1), today});
+    centres.push_back({ImportText(l[0]), ImportText(l[1]), family, SqlNumber(ENUtypresgam()->GetIntVal(Trim(l[2]))),
+                       SqlNumber(int64_t{1}), SqlNumber(int64_t{2})});
+  }
+  std::vector<TSqlText> batch{"DELETE FROM TBLposte"};
+  for (auto& s : InsertNewRows("TBLfamtaux", "FTH_", ImportColumns({"FTH_CODE", "FTH_DESI"}), families))
+    batch.push_back(std::move(s));
+  for (auto& s : InsertNewRows("TBLtauxhor", "THO_",
+                               ImportColumns({"THO_FTH_ID", "THO_TXREGL", "THO_TXPROD", "THO_DATDEB"}),
+                               rates, true))
+    batch.push_back(std::move(s));
+  for (auto& s : InsertNewRows("TBLposte", "PST_",
+                               ImportColumns({"PST_CODE", "PST_DESI", "PST_FTH_ID", "PST_TYPRES", "PST_HGR_ID",
+                                              "PST_PSTREGR"}),
+                               centres, true))
+    batch.push_back(std::move(s));
+  RunBatch(batch);
+  return static_cast<int>(lines.size());
+}
+
+int ImportManufacturingRules(const std::string& FileName) {
+  RequireAdministrator();
+  auto lines = ReadImportFile(FileName, ImportWidths(8), ';', '"');
+  if (!lines.empty()) lines.erase(lines.begin());  // the heading
+  const auto location = QueryExec("SELECT MIN(LOC_ID) FROM TBLlocalisat WHERE LOC_CODE='COFFRE'");
+  const TSqlText coffre = ImportNumber(location->RowCount ? Trim(location->GetValues(0, 0)) : std::string());
+  std::vector<TSqlText> updateNames, updateValues;
+  AddSystemColumns("ART_", false, updateNames, updateValues);
+  std::vector<std::vector<TSqlText>> rules;
+  std::vector<TSqlText> articles;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    rules.push_back({ImportText(l[0]), ImportText(l[2]), SqlNumber(static_cast<int64_t>(StrToFloatLoose(l[5]))), coffre,
+                     SqlNumber(ENUofreglct()->GetIntVal("I")), SqlNumber(ENUofregsol()->GetIntVal("T")),
+                     SqlNumber(ENUofregsui()->GetIntVal("03")), SqlNumber(int64_t{7}), Decimal(l[7], i + 2),
+                     SqlNumber(ENUregdela()->GetIntVal("F"))});
+    std::vector<TSqlText> set{"ART_RFA_ID=" + LastIdOf("TBLregfab", "RFA_ID", "RFA_CODE", l[0]),
+                              "ART_CODEACTI=" + SqlNumber(ENUcodeacti()->GetIntVal("E")),
+                              "ART_TYPE=" + SqlNumber(ENUtyparticle()->GetIntVal("FAB"))};
+    for (size_t c = 0; c < updateNames.size(); ++c) set.push_back(updateNames[c] + "=" + updateValues[c]);
+    articles.push_back("UPDATE TBLarticle SET " + SqlJoin(set, ", ") +
+                       " WHERE ART_CODE=" + SqlLiteral(l[0], SessionEngine));
+  }
+  std::vector<TSqlText> batch{"DELETE FROM TBLregfab"};
+  for (auto& s : InsertNewRows("TBLregfab", "RFA_",
+                               ImportColumns({"RFA_CODE", "RFA_DESI", "RFA_DELFAB", "RFA_LOC_ID", "RFA_MLCT",
+                                              "RFA_MSOLD", "RFA_MSUIV", "RFA_PERIOD", "RFA_QTECO", "RFA_REGDELA"}),
+                               rules))
+    batch.push_back(std::move(s));
+  batch.insert(batch.end(), articles.begin(), articles.end());
+  RunBatch(batch);
+  return static_cast<int>(lines.size());
+}
+
+int ImportRoutingHeaders(const std::string& FileName) {
+  RequireAdministrator();
+  const auto lines = ReadImportFile(FileName, ImportWidths(4), ';', '"');
+  const auto articles = ImportCodeMap("SELECT ART_CODE, ART_ID FROM TBLarticle ORDER BY ART_ID");
+  const TSqlText active = SqlNumber(ENUetattetgam()->GetIntVal("A"));
+  std::vector<std::vector<TSqlText>> headers;
+  for (const auto& l : lines) {
+    const std::string article = ImportLookup(articles, l[0]);
+    headers.push_back({ImportNumber(article), article.empty() ? ImportText(l[0]) : TSqlText("NULL"),
+                       ImportText(l[2]), SqlNumber(StrToFloatLoose(l[3])), active,
+                       SqlNumber(StrToInt64Def(Trim(l[1]), 0))});
+  }
+  RunBatch(InsertNewRows("TBLtetgamme", "GAT_",
+                         ImportColumns({"GAT_ART_ID", "GAT_GENE", "GAT_DESI", "GAT_QTECO", "GAT_ETAT", "GAT_INDICE"}),
+                         headers));
+  return static_cast<int>(lines.size());
+}
+
+int ImportArticleImages(const std::string& Folder) {
+  RequireAdministrator();
+  // Every picture read before any is stored: a file that is no picture
+  // stops the import with its name.
+  std::vector<std::pair<std::string, std::string>> pictures;  // code, stored form
+  for (const TSearchRec& file : FindFiles(Folder, "*", ffFiles)) {
+    if (file.Name.size() < 4 || !SameText(file.Name.substr(file.Name.size() - 4), ".bmp")) continue;
+    TPicture picture;
+    try {
+      picture.LoadFromFile(Folder + "/" + file.Name);
+    } catch (const std::exception&) {
+      MsgAbort("Image illisible : %s", {file.Name});
+    }
+    if (!picture.Graphic() || picture.Graphic()->Empty()) MsgAbort("Image illisible : %s", {file.Name});
+    TMemoryStream stored;
+    picture.Graphic()->SaveToStream(stored);
+    pictures.emplace_back(StrLeft(UpperCase(file.Name), 5),
+                          std::string(stored.Memory(), static_cast<size_t>(stored.Size())));
+  }
+  int count = 0;
+  for (const auto& [code, bytes] : pictures) {
+    TKwCustomQuery q(nullptr);
+    if (q.OpenQuery("SELECT ART_ID, ART_CODE, ART_IMAGE FROM TBLarticle WHERE ART_CODE=" +
+                    SqlLiteral(code, SessionEngine) + " ORDER BY ART_ID") != 0)
+      Abort();
+    if (q.IsEmpty()) continue;
+    auto* image = dynamic_cast<TKwBlobField*>(q.Field("ART_IMAGE"));
+    if (!image || !q.Edit()) Abort();
+    TMemoryStream content;
+    content.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    image->ReadFromStream(&content, false);
+    q.Post();
+    if (q.State != dsBrowse) Abort();
+    ++count;
+  }
+  return count;
 }

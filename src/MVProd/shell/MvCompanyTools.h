@@ -1,7 +1,9 @@
 // The utilities of the companies screen: the report of component
 // consumption of received manufacturing orders ("Conso OF"), the repairs of
-// active nomenclatures, routing ranks and enumeration ranks, and the
-// administrators' gate of the tools that change data or test.
+// active nomenclatures, routing ranks and enumeration ranks, the one-off
+// imports of work centres, manufacturing rules, routing headers and article
+// pictures, and the administrators' gate of the tools that change data or
+// test.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +43,28 @@ void RenumberEnumerationRanks();
 // The debug test: one row of TBLimptmp whose YIM_DESIFAMPR is Text, posted
 // through the session.
 void InsertTestImportRow(const std::string& Text);
+
+// The one-off imports read ";"-separated files on the workstation (fields
+// optionally enclosed in double quotes), check the whole file first and
+// write as one batch, one transaction; administrators only. Each returns
+// the rows imported.
+//
+// Work centres (code, label, resource kind code, -, -, set-up rate,
+// production rate): every TBLposte row replaced; per line a rate family
+// "Taux poste " + code, its hourly rate from today, and the work centre on
+// that family. A rate that is no number aborts before anything changes.
+int ImportWorkCentres(const std::string& FileName);
+// Manufacturing rules (code, label, routing, index, -, delay, -, economic
+// quantity), the first line a heading: every TBLregfab row replaced; per
+// line a rule on the location "COFFRE", and the article of that code made
+// a manufactured article on it.
+int ImportManufacturingRules(const std::string& FileName);
+// Routing headers (code, index, label, economic quantity) added: the
+// article of that code, else the code kept in GAT_GENE; active state.
+int ImportRoutingHeaders(const std::string& FileName);
+// Each "*.bmp" file of Folder (any case) stored as the picture ART_IMAGE
+// (in the form the picture view stores) of the first article whose code is
+// the first five letters of its upper-cased name, each posted through the
+// session. Every file is read first: one that is no picture aborts before
+// anything changes. Returns the pictures stored.
+int ImportArticleImages(const std::string& Folder);

@@ -41,21 +41,11 @@ TKwRtTblItem* TableOf(const std::string& Prefix, std::string_view Message) {
   return t;
 }
 
-bool HasColumn(TKwRtTblItem* Table, const std::string& Column) {
-  TKwRtFieldInfo info;
-  KwRtGetFieldInfo(Table, Column, info);
-  return info.LeftJoinStr != "?";
-}
-
 // The engine's statement that makes Next the table's next identity.
 TSqlText IdentityRestart(const TSqlText& Table, int64_t Next) {
   if (SessionEngine == deSqlServer)
     return "DBCC CHECKIDENT (" + SqlLiteral(Table.Str(), SessionEngine) + ", RESEED, " + SqlNumber(Next - 1) + ")";
   return "ALTER TABLE " + Table + " AUTO_INCREMENT=" + SqlNumber(Next);
-}
-
-void Run(const std::vector<TSqlText>& Statements) {
-  if (!Statements.empty()) QueryExec(SqlJoin(Statements, "\x01"));
 }
 
 // A field of a text file written for LOAD DATA: backslash escapes undone.
@@ -78,9 +68,10 @@ std::string Unescape(std::string_view Field) {
   return out;
 }
 
-// The lines of FileName, tab-separated fields each cut to its width in
-// Widths (characters); missing fields empty, blank lines skipped.
-std::vector<std::vector<std::string>> ReadImportFile(const std::string& FileName, const std::vector<int>& Widths) {
+}  // namespace
+
+std::vector<std::vector<std::string>> ReadImportFile(const std::string& FileName, const std::vector<int>& Widths,
+                                                     char Separator, char Quote) {
   if (!FileExists(FileName)) MsgAbort("Fichier d'importation %s introuvable", {FileName});
   TStringList lines;
   lines.LoadFromFile(FileName);
@@ -93,9 +84,31 @@ std::vector<std::vector<std::string>> ReadImportFile(const std::string& FileName
     for (size_t f = 0; f < Widths.size(); ++f) {
       std::string field;
       if (start <= line.size()) {
-        size_t end = line.find('\t', start);
-        if (end == std::string::npos) end = line.size();
-        field = Unescape(std::string_view(line).substr(start, end - start));
+        size_t end = start;
+        if (Quote && start < line.size() && line[start] == Quote) {
+          // An enclosed field ends at the quote before a separator or the
+          // line's end; a doubled or escaped quote inside stands for one.
+          std::string raw;
+          for (end = start + 1; end < line.size(); ++end) {
+            if (line[end] == '\\' && end + 1 < line.size()) {
+              raw += line.substr(end, 2);
+              ++end;
+            } else if (line[end] == Quote && end + 1 < line.size() && line[end + 1] == Quote) {
+              raw += Quote;
+              ++end;
+            } else if (line[end] == Quote && (end + 1 == line.size() || line[end + 1] == Separator)) {
+              ++end;
+              break;
+            } else {
+              raw += line[end];
+            }
+          }
+          field = Unescape(raw);
+        } else {
+          end = line.find(Separator, start);
+          if (end == std::string::npos) end = line.size();
+          field = Unescape(std::string_view(line).substr(start, end - start));
+        }
         start = end + 1;
       }
       row.push_back(StrLeft(field, Widths[f]));
@@ -105,9 +118,12 @@ std::vector<std::vector<std::string>> ReadImportFile(const std::string& FileName
   return rows;
 }
 
-// The INSERT statements of Rows (values already SQL) into Table's Names.
-std::vector<TSqlText> InsertRows(const std::string& Table, const std::vector<TSqlText>& Names,
-                                 const std::vector<std::vector<TSqlText>>& Rows) {
+void RunBatch(const std::vector<TSqlText>& Statements) {
+  if (!Statements.empty()) QueryExec(SqlJoin(Statements, "\x01"));
+}
+
+std::vector<TSqlText> ImportInsertRows(const std::string& Table, const std::vector<TSqlText>& Names,
+                                       const std::vector<std::vector<TSqlText>>& Rows) {
   std::vector<TSqlText> statements;
   for (size_t first = 0; first < Rows.size(); first += kRowsPerInsert) {
     std::vector<TSqlText> tuples;
@@ -119,32 +135,35 @@ std::vector<TSqlText> InsertRows(const std::string& Table, const std::vector<TSq
   return statements;
 }
 
-std::vector<TSqlText> Idents(std::initializer_list<const char*> Names) {
+bool ImportHasColumn(TKwRtTblItem* Table, const std::string& Column) {
+  TKwRtFieldInfo info;
+  KwRtGetFieldInfo(Table, Column, info);
+  return info.LeftJoinStr != "?";
+}
+
+std::vector<TSqlText> ImportColumns(std::initializer_list<const char*> Names) {
   std::vector<TSqlText> out;
   for (const char* n : Names) out.push_back(SqlIdent(n));
   return out;
 }
 
-TSqlText TextOrNull(const std::string& Value) {
+TSqlText ImportText(const std::string& Value) {
   return Value.empty() ? TSqlText("NULL") : SqlLiteral(Value, SessionEngine);
 }
 
-TSqlText NumberOrNull(const std::string& Value) { return Value.empty() ? TSqlText("NULL") : SqlNumberText(Value); }
+TSqlText ImportNumber(const std::string& Value) { return Value.empty() ? TSqlText("NULL") : SqlNumberText(Value); }
 
-// Code (upper case, trailing blanks off) to identifier of the first row.
-std::map<std::string, std::string> CodeMap(const TSqlText& Sql) {
+std::map<std::string, std::string> ImportCodeMap(const TSqlText& Sql) {
   std::map<std::string, std::string> map;
   auto q = QueryExec(Sql);
   for (int r = 0; r < q->RowCount; ++r) map.emplace(UpperCase(TrimRight(q->GetValues(0, r))), q->GetValues(1, r));
   return map;
 }
 
-std::string Lookup(const std::map<std::string, std::string>& Map, const std::string& Code) {
+std::string ImportLookup(const std::map<std::string, std::string>& Map, const std::string& Code) {
   auto it = Map.find(UpperCase(TrimRight(Code)));
   return it == Map.end() ? std::string() : it->second;
 }
-
-}  // namespace
 
 void RequireAdministrator() {
   if (!PAR_B["USER_ADMIN"]) MsgAbort("Fonction réservée aux administrateurs");
@@ -152,8 +171,8 @@ void RequireAdministrator() {
 
 void ClearTableByPrefix(const std::string& Prefix) {
   const TSqlText table = SqlIdent(TableOf(Prefix, "Préfixe de table %s non trouvée")->TableName);
-  Run({"DELETE FROM " + table});
-  Run({IdentityRestart(table, 1)});
+  RunBatch({"DELETE FROM " + table});
+  RunBatch({IdentityRestart(table, 1)});
 }
 
 void RenumberTableByPrefix(const std::string& Prefix, const std::string& SetText) {
@@ -172,12 +191,12 @@ void RenumberTableByPrefix(const std::string& Prefix, const std::string& SetText
     (old > next ? down : up).push_back(std::move(move));
   }
   down.insert(down.end(), up.rbegin(), up.rend());
-  Run(down);
-  Run({IdentityRestart(table, keys->RowCount + 1)});
+  RunBatch(down);
+  RunBatch({IdentityRestart(table, keys->RowCount + 1)});
   if (SetText.empty()) return;
   std::string set = StrTran(SetText, "%p", Prefix);
   set = StrTran(set, "%u", SqlLiteral(kResetStamp, SessionEngine).Str());
-  Run({"UPDATE " + table + " SET " + TSqlText::Trusted(set)});
+  RunBatch({"UPDATE " + table + " SET " + TSqlText::Trusted(set)});
 }
 
 void ResetForNewInstallation() {
@@ -198,13 +217,13 @@ void ResetForNewInstallation() {
     if (keep.find(";" + prefix + ";") == std::string::npos) ClearTableByPrefix(prefix);
   }
   TKwRtTblItem* groups = TableOf("DRG", "Préfixe de table %s non trouvée");
-  std::vector<TSqlText> names = Idents({"DRG_ID", "DRG_SIT_ID", "DRG_SOC_ID"});
+  std::vector<TSqlText> names = ImportColumns({"DRG_ID", "DRG_SIT_ID", "DRG_SOC_ID"});
   std::vector<TSqlText> values(3, SqlNumber(1));
-  if (HasColumn(groups, "DRG_SITMS")) names.push_back(SqlIdent("DRG_SITMS")), values.push_back(SqlNumber(1));
+  if (ImportHasColumn(groups, "DRG_SITMS")) names.push_back(SqlIdent("DRG_SITMS")), values.push_back(SqlNumber(1));
   names.push_back(SqlIdent("DRG_CODE"));
   values.push_back(SqlLiteral("Administrateur", SessionEngine));
-  Run({SqlDialect(SessionEngine).Insert(SqlIdent(groups->TableName), names, values)});
-  Run({"DELETE FROM TBLjeton WHERE JET_SOCID <> 1", "UPDATE TBLjeton SET JET_JETON=0"});
+  RunBatch({SqlDialect(SessionEngine).Insert(SqlIdent(groups->TableName), names, values)});
+  RunBatch({"DELETE FROM TBLjeton WHERE JET_SOCID <> 1", "UPDATE TBLjeton SET JET_JETON=0"});
   PackBlobs();
 }
 
@@ -217,18 +236,18 @@ int ImportFamilies(const std::string& FileName) {
   RequireAdministrator();
   const auto lines = ReadImportFile(FileName, {15, 20, 20, 20, 20, 20});
   TKwRtTblItem* families = TableOf("FIC", "Préfixe de table %s non trouvée");
-  std::vector<TSqlText> names = Idents({"FIC_CODE", "FIC_DESI", "FIC_CPTS", "FIC_SOC_ID", "FIC_SIT_ID"});
-  const bool sitMs = HasColumn(families, "FIC_SITMS");
+  std::vector<TSqlText> names = ImportColumns({"FIC_CODE", "FIC_DESI", "FIC_CPTS", "FIC_SOC_ID", "FIC_SIT_ID"});
+  const bool sitMs = ImportHasColumn(families, "FIC_SITMS");
   if (sitMs) names.push_back(SqlIdent("FIC_SITMS"));
   std::vector<std::vector<TSqlText>> rows;
   for (const auto& l : lines) {
-    std::vector<TSqlText> row{TextOrNull(l[0]), TextOrNull(l[0]), TextOrNull(l[1]), SqlNumber(1), SqlNumber(1)};
+    std::vector<TSqlText> row{ImportText(l[0]), ImportText(l[0]), ImportText(l[1]), SqlNumber(1), SqlNumber(1)};
     if (sitMs) row.push_back(SqlNumber(1));
     rows.push_back(std::move(row));
   }
   std::vector<TSqlText> batch{"DELETE FROM " + SqlIdent(families->TableName)};
-  for (TSqlText& s : InsertRows(families->TableName, names, rows)) batch.push_back(std::move(s));
-  Run(batch);
+  for (TSqlText& s : ImportInsertRows(families->TableName, names, rows)) batch.push_back(std::move(s));
+  RunBatch(batch);
   return static_cast<int>(rows.size());
 }
 
@@ -236,27 +255,27 @@ int ImportArticles(const std::string& FileName) {
   RequireAdministrator();
   const auto lines = ReadImportFile(FileName, {25, 15, 80, 10});
   const int64_t kinds = ENUtyparticle()->GetIntVal("ACH") | ENUtyparticle()->GetIntVal("FAB");
-  const auto families = CodeMap("SELECT FIC_CODE, FIC_ID FROM TBLfamcompta ORDER BY FIC_ID");
-  const auto units = CodeMap("SELECT UNI_CODE, UNI_ID FROM TBLunite ORDER BY UNI_ID");
+  const auto families = ImportCodeMap("SELECT FIC_CODE, FIC_ID FROM TBLfamcompta ORDER BY FIC_ID");
+  const auto units = ImportCodeMap("SELECT UNI_CODE, UNI_ID FROM TBLunite ORDER BY UNI_ID");
   // The model article, unless the import's delete removes it.
   auto model = QueryExec("SELECT ART_CODEACTI, ART_FAMPR, ART_METVAL, ART_RGE_ID, ART_STOCK FROM TBLarticle "
                          "WHERE ART_CODE='ACH' AND (ART_TYPE & " + SqlNumber(kinds) + ")=0 ORDER BY ART_ID");
   auto modelValue = [&](int Col) { return model->RowCount ? model->GetValues(Col, 0) : std::string(); };
   const std::vector<TSqlText> names =
-      Idents({"ART_CODE", "ART_DESI1", "ART_DESI2", "ART_FIC_ID", "ART_UNI_IDV", "ART_UNI_IDM", "ART_CODEACTI",
+      ImportColumns({"ART_CODE", "ART_DESI1", "ART_DESI2", "ART_FIC_ID", "ART_UNI_IDV", "ART_UNI_IDM", "ART_CODEACTI",
               "ART_FAMPR", "ART_METVAL", "ART_RGE_ID", "ART_STOCK", "ART_SOC_ID", "ART_SIT_ID", "ART_SITMS",
               "ART_TYPE"});
   std::vector<std::vector<TSqlText>> rows;
   for (const auto& l : lines) {
-    const TSqlText unit = NumberOrNull(Lookup(units, l[3]));
-    rows.push_back({TextOrNull(l[0]), SqlLiteral(StrLeft(l[2], 40), SessionEngine),
-                    SqlLiteral(SubStr(l[2], 41, 40), SessionEngine), NumberOrNull(Lookup(families, l[1])), unit, unit,
-                    NumberOrNull(modelValue(0)), NumberOrNull(modelValue(1)), NumberOrNull(modelValue(2)),
-                    NumberOrNull(modelValue(3)), TextOrNull(modelValue(4)), SqlNumber(1), SqlNumber(1), SqlNumber(1),
+    const TSqlText unit = ImportNumber(ImportLookup(units, l[3]));
+    rows.push_back({ImportText(l[0]), SqlLiteral(StrLeft(l[2], 40), SessionEngine),
+                    SqlLiteral(SubStr(l[2], 41, 40), SessionEngine), ImportNumber(ImportLookup(families, l[1])), unit, unit,
+                    ImportNumber(modelValue(0)), ImportNumber(modelValue(1)), ImportNumber(modelValue(2)),
+                    ImportNumber(modelValue(3)), ImportText(modelValue(4)), SqlNumber(1), SqlNumber(1), SqlNumber(1),
                     SqlNumber(1)});
   }
   std::vector<TSqlText> batch{"DELETE FROM TBLarticle WHERE (ART_TYPE & " + SqlNumber(kinds) + ") <> 0"};
-  for (TSqlText& s : InsertRows("TBLarticle", names, rows)) batch.push_back(std::move(s));
-  Run(batch);
+  for (TSqlText& s : ImportInsertRows("TBLarticle", names, rows)) batch.push_back(std::move(s));
+  RunBatch(batch);
   return static_cast<int>(rows.size());
 }

@@ -5,7 +5,14 @@
 // read on the workstation. The destructive ones are the administrators'.
 #pragma once
 
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "TavVcl/foundation/KwSqlText.h"
+
+class TKwRtTblItem;
 
 // The prefixes of the tables the reset keeps.
 extern const char ResetKeepList[];
@@ -46,3 +53,33 @@ int ImportFamilies(const std::string& FileName);
 // file is read. The number of articles.
 int ImportArticles(const std::string& FileName);
 
+
+// The helpers of the imports of text files read on the workstation.
+//
+// The lines of FileName, fields split at Separator and each cut to its
+// width in Widths (characters): missing fields empty, blank lines skipped,
+// backslash escapes undone as LOAD DATA does; when Quote is not 0, a field
+// that begins with it is read up to the Quote before a separator or the
+// line's end. Aborts "Fichier d'importation %s introuvable" when the file
+// is not there.
+std::vector<std::vector<std::string>> ReadImportFile(const std::string& FileName, const std::vector<int>& Widths,
+                                                     char Separator = '\t', char Quote = 0);
+// Runs the statements as one batch, which the server runs as one
+// transaction: when one fails, none is kept.
+void RunBatch(const std::vector<TSqlText>& Statements);
+// The INSERT statements of Rows (values already SQL) into Table's Names,
+// a few hundred rows each.
+std::vector<TSqlText> ImportInsertRows(const std::string& Table, const std::vector<TSqlText>& Names,
+                                       const std::vector<std::vector<TSqlText>>& Rows);
+// True when the runtime table has the column (full name).
+bool ImportHasColumn(TKwRtTblItem* Table, const std::string& Column);
+// The column names as identifiers.
+std::vector<TSqlText> ImportColumns(std::initializer_list<const char*> Names);
+// A text or number of a file as SQL; NULL when empty.
+TSqlText ImportText(const std::string& Value);
+TSqlText ImportNumber(const std::string& Value);
+// The rows of Sql (a code, an identifier) as code (upper case, trailing
+// blanks off) to the identifier of its first row, and the look-up of a
+// code in it (empty when unknown).
+std::map<std::string, std::string> ImportCodeMap(const TSqlText& Sql);
+std::string ImportLookup(const std::map<std::string, std::string>& Map, const std::string& Code);

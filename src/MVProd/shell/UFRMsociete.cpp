@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvKeywordSwitches.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvSysTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -24,6 +25,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Resources.h"
@@ -174,7 +176,7 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
           Height = 25
           Caption = 'Import postes'
           Hint = 'Importation des postes'
-          OnClick = GatedToolClick
+          OnClick = BTNimppstClick
         end
         object BTNimprfa: TKwButton
           Left = 240
@@ -182,7 +184,7 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
           Width = 110
           Height = 25
           Caption = 'Import Reg fab'
-          OnClick = GatedToolClick
+          OnClick = BTNimprfaClick
         end
         object BTNnbsociete: TKwButton
           Left = 4
@@ -190,7 +192,7 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
           Width = 110
           Height = 25
           Caption = 'Nb Societe'
-          OnClick = GatedToolClick
+          OnClick = BTNnbsocieteClick
         end
         object BTNimpimage: TKwButton
           Left = 122
@@ -198,7 +200,7 @@ const char kForm[] = R"(object FRMsociete: TFRMsociete
           Width = 110
           Height = 25
           Caption = 'Images'
-          OnClick = GatedToolClick
+          OnClick = BTNimpimageClick
         end
         object BTNtstcnx: TKwButton
           Left = 240
@@ -482,7 +484,49 @@ void RunUtility(TObject* Sender) {
     MsgError("Outil non disponible dans cette installation : " + button->GetCaption());
 }
 
+std::string ChooseImportFile(const std::string& Filter) {
+  TOpenDialog dialog(nullptr);
+  dialog.Filter = Filter;
+  dialog.InitialDir = ImportFolder();
+  dialog.Options = 1u << ofFileMustExist;
+  return dialog.Execute() ? dialog.FileName : std::string();
+}
+
+std::string ChooseImageFolder() {
+  std::string folder = ImportFolder();
+  return SelectDirectory("Dossier des images", "", folder) ? folder : std::string();
+}
+
+// Runs Work under the hourglass cursor, the cursor restored after.
+void WithHourGlass(const std::function<void()>& Work) {
+  const TCursor cursor = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  try {
+    Work();
+  } catch (...) {
+    Screen->SetCursor(cursor);
+    throw;
+  }
+  Screen->SetCursor(cursor);
+}
+
+// A one-off import for administrators: the file chosen, the question
+// (a "%s" for the file), the import, then Done with the rows imported.
+void RunImport(const std::string& Filter, std::string_view Question, int (*Import)(const std::string&),
+               std::string_view Done) {
+  if (!CompanyToolAllowed()) return;
+  const std::string file = CompanyImportFileHook ? CompanyImportFileHook(Filter) : std::string();
+  // MsgYesNo answers False for "Oui".
+  if (file.empty() || MsgYesNo(Question, {file})) return;
+  int rows = 0;
+  WithHourGlass([&] { rows = Import(file); });
+  MsgOk(Done, {rows});
+}
+
 }  // namespace
+
+std::function<std::string(const std::string& Filter)> CompanyImportFileHook = ChooseImportFile;
+std::function<std::string()> CompanyImageFolderHook = ChooseImageFolder;
 
 TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
   m.Field("TBLsociete", &TFRMsociete::TBLsociete);
@@ -509,6 +553,10 @@ TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
   m.Method("FRMsocieteDataInit", &TFRMsociete::FRMsocieteDataInit);
   m.Method("GatedToolClick", &TFRMsociete::GatedToolClick);
   m.Method("ToolClick", &TFRMsociete::ToolClick);
+  m.Method("BTNimppstClick", &TFRMsociete::BTNimppstClick);
+  m.Method("BTNimprfaClick", &TFRMsociete::BTNimprfaClick);
+  m.Method("BTNnbsocieteClick", &TFRMsociete::BTNnbsocieteClick);
+  m.Method("BTNimpimageClick", &TFRMsociete::BTNimpimageClick);
   m.Method("BTNconsoofClick", &TFRMsociete::BTNconsoofClick);
   m.Method("BTN2Click", &TFRMsociete::BTN2Click);
   m.Method("BTNnumopgClick", &TFRMsociete::BTNnumopgClick);
@@ -583,17 +631,32 @@ void TFRMsociete::GatedToolClick(TObject* Sender) {
 
 void TFRMsociete::ToolClick(TObject* Sender) { RunUtility(Sender); }
 
+void TFRMsociete::BTNimppstClick(TObject*) {
+  RunImport("Postes (*.txt)|*.txt|Tous (*.*)|*.*", "ATTENTION: remplacer tous les postes par le contenu de %s ?",
+            ImportWorkCentres, "Importation des postes %d lignes");
+}
+
+void TFRMsociete::BTNimprfaClick(TObject*) {
+  RunImport("Règles de fabrication (*.csv)|*.csv|Tous (*.*)|*.*",
+            "ATTENTION: remplacer toutes les règles de fabrication par le contenu de %s ?", ImportManufacturingRules,
+            "Importation regle de fabrication %d lignes");
+}
+
+void TFRMsociete::BTNnbsocieteClick(TObject*) {
+  RunImport("Entêtes de gamme (*.txt)|*.txt|Tous (*.*)|*.*", "Ajouter les entêtes de gamme de %s ?",
+            ImportRoutingHeaders, "Importation Entete de Gamme %d lignes");
+}
+
+void TFRMsociete::BTNimpimageClick(TObject*) {
+  if (!CompanyToolAllowed()) return;
+  const std::string folder = CompanyImageFolderHook ? CompanyImageFolderHook() : std::string();
+  if (folder.empty() || MsgYesNo("Importation des images rep : %s|Continuer ?", {folder})) return;
+  MsgOk("%d images importées", {ImportArticleImages(folder)});
+}
+
 void TFRMsociete::BTNconsoofClick(TObject*) {
-  const TCursor cursor = Screen->Cursor();
-  Screen->SetCursor(crHourGlass);
   const std::string file = ConsoOfReportPath();
-  try {
-    WriteConsoOfReport(file, PAR_I["SOF_REC"]);
-  } catch (...) {
-    Screen->SetCursor(cursor);
-    throw;
-  }
-  Screen->SetCursor(cursor);
+  WithHourGlass([&] { WriteConsoOfReport(file, PAR_I["SOF_REC"]); });
   if (FileExists(file)) ShellExecute64(0, "open", file, {}, "", 1);
 }
 

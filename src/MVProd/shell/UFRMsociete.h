@@ -5,6 +5,9 @@
 // run for administrators only, checked at each click.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
@@ -15,6 +18,13 @@ class TKwPageControl;
 class TKwPanel;
 class TKwTabSheet;
 class TKwTable;
+
+// The file an import of the utilities reads, chosen in a file dialog on
+// that filter in the import folder; empty when cancelled. Tests replace it.
+extern std::function<std::string(const std::string& Filter)> CompanyImportFileHook;
+// The folder of the picture import, chosen by the user; empty when
+// cancelled.
+extern std::function<std::string()> CompanyImageFolderHook;
 
 class TFRMsociete : public TKwBaseForm {
   TAV_PERSISTENT(TFRMsociete)
@@ -48,6 +58,11 @@ public:
   void GatedToolClick(TObject* Sender);
   // A tool of another domain that only reads, named by its button.
   void ToolClick(TObject* Sender);
+  // The one-off imports: a file chosen, a confirmation, the import.
+  void BTNimppstClick(TObject* Sender);
+  void BTNimprfaClick(TObject* Sender);
+  void BTNnbsocieteClick(TObject* Sender);
+  void BTNimpimageClick(TObject* Sender);
   void BTNconsoofClick(TObject* Sender);
   void BTN2Click(TObject* Sender);
   void BTNnumopgClick(TObject* Sender);
