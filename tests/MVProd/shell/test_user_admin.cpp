@@ -35,6 +35,7 @@
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -286,6 +287,54 @@ TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAcce
   EXPECT_EQ(Rebuilt, 1);
   f->PGC1->SetActivePage(f->TBS1);
   Picture(f, "users-list.png");
+}
+
+TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
+  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->TBSdebug->TabVisible());  // an administrator
+  EXPECT_FALSE(f->TBS2->TabVisible());     // the addresses stay hidden
+
+  // An edit of the user drops the turbo-button screen's pending change.
+  f->DBR1->OnMenuItemClick(f->DBR1, 1);
+  TFRMsetturbo* turbo = nullptr;
+  for (int i = 0; i < Screen->FormCount() && !turbo; ++i) turbo = dynamic_cast<TFRMsetturbo*>(Screen->Forms(i));
+  ASSERT_TRUE(turbo);
+  turbo->Changed = true;
+
+  // "Activation taches" is the user's COL_ISTASK.
+  ASSERT_TRUE(f->DCBistask);
+  EXPECT_FALSE(f->DCBistask->Checked());
+  f->DCBistask->Click();
+  EXPECT_EQ(f->TBLcollaborat->State, dsEdit);
+  EXPECT_FALSE(turbo->Changed);
+  f->TBLcollaborat->Post();
+  EXPECT_TRUE(f->DCBistask->Checked());
+  EXPECT_EQ(Trim(QueryValue("SELECT COL_ISTASK FROM TBLcollaborat WHERE COL_ID=1", {})), "X");
+  delete turbo;
+
+  // A new address of the user's owner is a contact address.
+  Exec("INSERT INTO TBLadrjet (ADJ_ID) VALUES (1)");
+  f->TBLcollaborat->Refresh();
+  ASSERT_TRUE(f->TBLadresse->Active);
+  f->TBLadresse->Insert();
+  f->TBLadresse->Field("ADR_NOM")->SetAsString("Domicile");
+  f->TBLadresse->Field("ADR_VILLE")->SetAsString("LYON");
+  f->TBLadresse->Post();
+  EXPECT_EQ(QueryValue("SELECT CONCAT(ADR_TYPADR, '/', ADR_ADJ_ID) FROM TBLadresse WHERE ADR_NOM='Domicile'", {}), "1/1");
+
+  f->PGC1->SetActivePage(f->TBSdebug);
+  Picture(f, "users-debug.png");
+
+  // The developers' switch alone does not show the record's identifiers.
+  delete f;
+  User(2);
+  PAR_B.PutItem("DEBUG", true);
+  auto* g = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
+  PAR_B.PutItem("DEBUG", false);
+  ASSERT_TRUE(g);
+  EXPECT_FALSE(g->TBSdebug->TabVisible());
+  EXPECT_FALSE(g->TBSlogin->TabVisible());
 }
 
 TEST_F(ShellUserAdmin, SiteMaskAlwaysKeepsTheUsersOwnSite) {
