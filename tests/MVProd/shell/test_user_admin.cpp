@@ -168,13 +168,25 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   for (int r = 1; r < aut.RowCount(); ++r)
     if (aut.Cells(TFRMgrpuser::ColForm, r) == "FRMof" && aut.Cells(TFRMgrpuser::ColElement, r) == "BTNlct") launch = r;
   ASSERT_GT(launch, 0);
-  f->ChooseLevel(launch, "Masquer");
-  f->ChooseLevel(launch, "Total");
-  f->ChooseLevel(launch, "Masquer");
+  // The level is picked from the list over the current level cell.
+  aut.SetCol(TFRMgrpuser::ColCaption);
+  aut.SetRow(launch);
+  EXPECT_FALSE(f->CBXlevel->Visible());
+  aut.SetCol(TFRMgrpuser::ColLevel);
+  ASSERT_TRUE(f->CBXlevel->Visible());
+  EXPECT_EQ(f->CBXlevel->GetText(), "Total");
+  const TRect cell = aut.CellRect(TFRMgrpuser::ColLevel, launch);
+  EXPECT_EQ(f->CBXlevel->Left(), cell.Left);
+  EXPECT_EQ(f->CBXlevel->Top(), cell.Top);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_AUT")->GetAsString(), "");  // showing the list changes nothing
+  for (int item : {1, 2, 1}) f->CBXlevel->SetItemIndex(item);  // Masquer, Total, Masquer
+  EXPECT_EQ(aut.Cells(TFRMgrpuser::ColLevel, launch), "Masquer");
   EXPECT_EQ(f->TBLgrpuser->Field("DRG_AUT")->GetAsString(), "OF|Lancement|FRMof|BTNlct|2");
   f->TBLgrpuser->Post();
   ASSERT_EQ(f->TBLgrpuser->State, dsBrowse);
   EXPECT_EQ(Rebuilt, 1);
+  aut.SetRow(launch);
+  EXPECT_EQ(f->CBXlevel->GetText(), "Masquer");  // the posted level, over the refilled grid
   Picture(f, "profiles-element-rights.png");
 
   // What the shell's readers find.
@@ -204,6 +216,9 @@ TEST_F(ShellUserAdmin, AdministratorsProfileIsLockedAndProfilesInUseStay) {
   EXPECT_FALSE(f->TBSmenu->Enabled());
   f->FillElementRights();
   EXPECT_EQ(f->TSGaut->Cells(TFRMgrpuser::ColLevel, 5), "Total");
+  f->TSGaut->SetRow(5);
+  f->TSGaut->SetCol(TFRMgrpuser::ColLevel);
+  EXPECT_FALSE(f->CBXlevel->Visible());  // no level list on the locked profile
   EXPECT_THROW(f->ChooseLevel(5, "Consulter"), EAbort);
   EXPECT_EQ(GetGroupAuthLevel(1, RightElements()[4].Form, RightElements()[4].Component), "4");
 
