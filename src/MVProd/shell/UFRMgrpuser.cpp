@@ -261,7 +261,8 @@ void TFRMgrpuser::ChooseLevel(int Row, const std::string& Caption) {
 
 void TFRMgrpuser::PlaceLevelBox(int ACol, int ARow) {
   const bool shown = ACol == ColLevel && ARow >= TSGaut->FixedRows() && ARow < TSGaut->RowCount() &&
-                     TSGaut->RowHeights(ARow) > 0 && TSGaut->Enabled() && TBSaut->Enabled();
+                     TSGaut->RowHeights(ARow) > 0 && TSGaut->Enabled() && TBSaut->Enabled() &&
+                     !TBLgrpuser->ReadOnly;
   FLevelRow = shown ? ARow : 0;
   if (!shown) {
     if (CBXlevel->DroppedDown()) CBXlevel->CloseUp(false);

@@ -51,7 +51,8 @@ public:
   // "Total"), into the profile's record.
   void ChooseLevel(int Row, const std::string& Caption);
   // Puts the level pick list over TSGaut's cell (ACol, ARow) when it is a
-  // shown level cell of a profile that may change, hides it otherwise.
+  // shown level cell of a profile that may change (not profile 1, and an
+  // administrator's screen), hides it otherwise.
   void PlaceLevelBox(int ACol, int ARow);
   // Shows the rows of Grid that Node stands for (every row for a root).
   static void FilterRows(TStringGrid& Grid, const TTreeNode* Node);

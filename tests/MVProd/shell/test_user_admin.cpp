@@ -241,6 +241,17 @@ TEST_F(ShellUserAdmin, AdministratorsProfileIsLockedAndProfilesInUseStay) {
   f->TBLgrpuser->Insert();
   EXPECT_EQ(f->TBLgrpuser->State, dsBrowse);
   EXPECT_EQ(Boxes.back(), "Nombre maximum de groupe atteint");
+
+  // Nor a level list on the screen of a user who is not an administrator.
+  delete f;
+  User(2);
+  auto* g = dynamic_cast<TFRMgrpuser*>(OpenForm("FRMgrpuser", ""));
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(g->TBLgrpuser->Seek("DRG_ID=%d", {2}));
+  g->FillElementRights();
+  g->TSGaut->SetRow(5);
+  g->TSGaut->SetCol(TFRMgrpuser::ColLevel);
+  EXPECT_FALSE(g->CBXlevel->Visible());
 }
 
 TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAccess) {
