@@ -23,6 +23,8 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
 
+// The generated enumeration of the address types (UMain_ENU).
+TKwRtEnuItem* ENUtypadr();
 
 namespace {
 
@@ -58,6 +60,10 @@ std::string CollaboratorDesignation(std::string_view Name, std::string_view Firs
 bool SessionIsAdministrator() { return PAR_I["USER_GROUP"] == 1; }
 
 void CollaboratorAfterInsert(TKwCustomQuery& Users) { Users.Field("COL_TRL_ID")->SetAsInt64(PAR_I["GP_LANGUEID"]); }
+
+void AddressAfterInsert(TKwCustomQuery& Addresses) {
+  Addresses.Field("ADR_TYPADR")->SetAsInt64(ENUtypadr()->GetIntVal("CO"));
+}
 
 void CollaboratorBeforePost(TKwCustomQuery& Users) {
   if (!SessionIsAdministrator())

@@ -31,6 +31,10 @@ void CollaboratorAfterPost(TKwCustomQuery& Users);
 // Before a delete: the logged-in user is not deleted.
 void CollaboratorBeforeDelete(TKwCustomQuery& Users);
 
+// After an insert of an address: ADR_TYPADR takes the contact type "CO"
+// of ENUtypadr.
+void AddressAfterInsert(TKwCustomQuery& Addresses);
+
 // The dictionary's TBLcollaborat has the site-mask column COL_SITMS.
 bool CollaboratorHasSiteMask();
 // Mask with the bit of OwnSite always set.

@@ -40,6 +40,16 @@ const char kForm[] = R"(object FRMcollaborat: TFRMcollaborat
     SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_ID'
     DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
   end
+  object TBLadrjet: TKwTable
+    MasterSource = TBLcollaborat
+    MasterExpr = 'SELECT ADJ_ID FROM TBLadrjet WHERE ADJ_ID=COL_ADJ_ID'
+    DesignInfo = (106 False 'TblFF32E' '' '' '' False 0)
+  end
+  object TBLadresse: TKwTable
+    MasterSource = TBLadrjet
+    MasterExpr = 'SELECT ADR_ID, ADR_RANG, ADR_TYPADR, ADR_NOM, ADR_ADR1, ADR_ADR2, ADR_CP, ADR_VILLE, ADR_TEL, ADR_MOBILE, ADR_EMAIL, ADR_ADJ_ID FROM TBLadresse WHERE ADR_ADJ_ID=ADJ_ID ORDER BY ADR_RANG'
+    DesignInfo = (106 False 'TblC7C67' '' '' '' False 0)
+  end
 end
 )";
 struct TRegistrar {
@@ -57,6 +67,8 @@ int64_t Int(TKwCustomQuery& Q, const char* Name) { return StrToInt64Def(Trim(Q.F
 TAV_DEFINE_COMPONENT(TFRMcollaborat, TKwBaseForm, m) {
   m.Field("TBLcollaborat", &TFRMcollaborat::TBLcollaborat);
   m.Field("TBLsite", &TFRMcollaborat::TBLsite);
+  m.Field("TBLadrjet", &TFRMcollaborat::TBLadrjet);
+  m.Field("TBLadresse", &TFRMcollaborat::TBLadresse);
   m.Method("FRMcollaboratCreate", &TFRMcollaborat::FRMcollaboratCreate);
   m.Method("FRMcollaboratDataInit", &TFRMcollaborat::FRMcollaboratDataInit);
   m.Method("BTNpswdClick", &TFRMcollaborat::BTNpswdClick);
@@ -80,6 +92,10 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   TBS1->SetName("TBS1");
   TBSlogin = PGC1->NewPage("Login");
   TBSlogin->SetName("TBSlogin");
+  TBS2 = PGC1->NewPage("Adresses");
+  TBS2->SetName("TBS2");
+  TBSdebug = PGC1->NewPage("Debug");
+  TBSdebug->SetName("TBSdebug");
   const TAdminLayout l = BuildAdminLayout(*this, *TBLcollaborat,
                                           {{"Nom :", "COL_NOM", 150, 0},
                                            {"Prénom", "COL_PRENOM", 150, 0},
@@ -96,6 +112,14 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   // Login name and profile: administrators' fields.
   for (TKwDbEdit* e : l.Edits)
     if (e->DataField() == "COL_LOGNAME" || e->DataField() == "COL_DRG_CODE") e->SetReadOnly(!admin);
+  DCBistask = new TKwDbCheckBox(this);
+  DCBistask->SetName("DCBistask");
+  DCBistask->SetParent(l.Top);
+  DCBistask->SetHint("Cet utilisateur peut être utilisé pour les points d'entrées (activation du timer)");
+  DCBistask->SetBounds(520, 38, 17, 17);
+  DCBistask->SetDataSource(TBLcollaborat);
+  DCBistask->SetDataField("COL_ISTASK");
+  AddLabel(l.Top, "Activation taches", 540, 38, DCBistask->Hint());
 
   // The "Login" tab: administrators only.
   TBSlogin->SetTabVisible(admin);
@@ -128,7 +152,42 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   BTNpswd->SetBounds(560, 6, 130, 24);
   BTNpswd->OnClick = [this](TObject* S) { BTNpswdClick(S); };
 
+  // The addresses, kept hidden: the owner's list by rank and its edits.
+  TBS2->SetTabVisible(false);
+  const TAdminLayout adr = BuildAdminLayout(*TBS2, *TBLadresse,
+                                            {{"Nom", "ADR_NOM", 248, 0},
+                                             {"Adresse", "ADR_ADR1", 248, 0},
+                                             {"CP / Ville", "ADR_CP", 60, 1},
+                                             {"Ville", "ADR_VILLE", 180, 1},
+                                             {"Téléphone", "ADR_TEL", 120, 2},
+                                             {"Email", "ADR_EMAIL", 248, 2}},
+                                            "<>~+~-~=", false, "0~Rang~40~ADR_RANG~Nom~200~ADR_NOM~Ville~160~ADR_VILLE");
+  adr.List->SetName("DBR2");
+  TBLadresse->AfterInsert = [](TKwCustomQuery* Q) { AddressAfterInsert(*Q); };
+
+  // Identifiers of the record: administrators only.
+  TBSdebug->SetTabVisible(admin);
+  const struct {
+    const char *Field, *Hint;
+  } ids[] = {{"COL_ID", ""},
+             {"COL_ADJ_ID", ""},
+             {"COL_COJ_ID", ""},
+             {"COL_TIE_ID", "Pour les contacts (Si = 0 alors collaborateurs internes)"}};
+  int y = 8;
+  for (const auto& id : ids) {
+    auto* e = new TKwDbEdit(this);
+    e->SetParent(TBSdebug);
+    AddLabel(TBSdebug, id.Field, 8, y + 3, id.Hint);
+    e->SetBounds(100, y, 90, 21);
+    e->SetHint(id.Hint);
+    e->SetDataSource(TBLcollaborat);
+    e->SetDataField(id.Field);
+    y += 26;
+  }
+
   TBLcollaborat->AfterInsert = [](TKwCustomQuery* Q) { CollaboratorAfterInsert(*Q); };
+  // An edit of the user drops the turbo-button screen's pending change flag.
+  TBLcollaborat->BeforeEdit = [](TKwCustomQuery* Q) { ClearTurboChanged(*Q); };
   TBLcollaborat->BeforePost = [](TKwCustomQuery* Q) { CollaboratorBeforePost(*Q); };
   TBLcollaborat->AfterPost = [](TKwCustomQuery* Q) { CollaboratorAfterPost(*Q); };
   TBLcollaborat->BeforeDelete = [](TKwCustomQuery* Q) { CollaboratorBeforeDelete(*Q); };
@@ -143,6 +202,14 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
     };
     TBLcollaborat->Seek("COL_ID=%d", {PAR_I["USER_COLID"]});
   }
+}
+
+void TFRMcollaborat::AddLabel(TWinControl* Parent, const std::string& Caption, int X, int Y, const std::string& Hint) {
+  auto* l = new TKwLabel(this);
+  l->SetParent(Parent);
+  l->SetCaption(Caption);
+  l->SetHint(Hint);
+  l->SetBounds(X, Y, 120, 17);
 }
 
 void TFRMcollaborat::DBR3DblClick() {

@@ -7,15 +7,19 @@
 // opens his quick-access buttons.
 #pragma once
 
+#include <string>
+
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
+class TKwDbCheckBox;
 class TKwDbBrowse;
 class TKwDbNav;
 class TKwEdit;
 class TKwPageControl;
 class TKwTabSheet;
 class TKwTable;
+class TWinControl;
 
 class TFRMcollaborat : public TKwBaseForm {
   TAV_PERSISTENT(TFRMcollaborat)
@@ -24,13 +28,16 @@ public:
 
   TKwTable* TBLcollaborat = nullptr;
   TKwTable* TBLsite = nullptr;
+  TKwTable* TBLadrjet = nullptr;   // the address owner of COL_ADJ_ID
+  TKwTable* TBLadresse = nullptr;  // its addresses, by rank
+  TKwDbCheckBox* DCBistask = nullptr;
   TKwDbNav* NAV1 = nullptr;
   TKwEdit* EDIfltdyn = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
   TKwDbBrowse* DBR3 = nullptr;  // the sites
   TKwButton* BTNpswd = nullptr;
   TKwPageControl* PGC1 = nullptr;
-  TKwTabSheet *TBS1 = nullptr, *TBSlogin = nullptr;
+  TKwTabSheet *TBS1 = nullptr, *TBSlogin = nullptr, *TBS2 = nullptr, *TBSdebug = nullptr;
   bool Internal = false;
 
   void FRMcollaboratCreate(TObject* Sender);
@@ -42,4 +49,7 @@ public:
   void DBR3MenuItemClick(int Item);
   // Asks the new password twice (masked) and stores it.
   void BTNpswdClick(TObject* Sender);
+
+private:
+  void AddLabel(TWinControl* Parent, const std::string& Caption, int X, int Y, const std::string& Hint);
 };

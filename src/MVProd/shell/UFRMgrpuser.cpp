@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvRightsText.h"
 #include "MVProd/shell/MvUsers.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -119,12 +120,20 @@ void TFRMgrpuser::FRMgrpuserCreate(TObject*) {
   TSGdrmenu->OnDblClick = [this](TObject*) {
     if (TSGdrmenu->Col() == ColCheck) ToggleMenuRight(TSGdrmenu->Row());
   };
-  // A double click on a level takes the next one of the list.
+  // The level is chosen from a pick list over the current level cell.
+  CBXlevel = new TKwComboBox(this);
+  CBXlevel->SetName("CBXlevel");
+  CBXlevel->SetParent(TSGaut);
+  CBXlevel->SetVisible(false);
+  CBXlevel->Items()->SetText("Consulter\nMasquer\nTotal");
+  CBXlevel->OnChange = [this](TObject*) {
+    if (!FPlacingLevel && FLevelRow > 0) ChooseLevel(FLevelRow, CBXlevel->GetText());
+  };
+  TSGaut->OnSelectCell = [this](TObject*, int ACol, int ARow, bool&) { PlaceLevelBox(ACol, ARow); };
+  TSGaut->OnTopLeftChanged = [this](TObject*) { PlaceLevelBox(TSGaut->Col(), TSGaut->Row()); };
   TSGaut->OnDblClick = [this](TObject*) {
-    const int r = TSGaut->Row();
-    if (TSGaut->Col() != ColLevel || r < 1) return;
-    const std::string now = TSGaut->Cells(ColLevel, r);
-    ChooseLevel(r, now == "Consulter" ? "Masquer" : now == "Masquer" ? "Total" : "Consulter");
+    PlaceLevelBox(TSGaut->Col(), TSGaut->Row());
+    if (CBXlevel->Visible()) CBXlevel->DropDown();
   };
   PGC1->OnChanged = [this](TObject*) {
     if (PGC1->ActivePage() == TBSmenu) FillMenuRights();
@@ -211,6 +220,7 @@ void TFRMgrpuser::FillElementRights() {
     if (root && (i == 0 || elements[i - 1].Screen != e.Screen)) TvAutorisation->Items()->AddChild(root, e.Screen);
   }
   FAutTreeBuilt = true;
+  PlaceLevelBox(TSGaut->Col(), TSGaut->Row());
 }
 
 void TFRMgrpuser::ToggleMenuRight(int Row) {
@@ -247,6 +257,24 @@ void TFRMgrpuser::ChooseLevel(int Row, const std::string& Caption) {
   }
   TBLgrpuser->AfterScroll = scroll;
   TSGaut->SetCells(ColLevel, Row, Caption);
+}
+
+void TFRMgrpuser::PlaceLevelBox(int ACol, int ARow) {
+  const bool shown = ACol == ColLevel && ARow >= TSGaut->FixedRows() && ARow < TSGaut->RowCount() &&
+                     TSGaut->RowHeights(ARow) > 0 && TSGaut->Enabled() && TBSaut->Enabled() &&
+                     !TBLgrpuser->ReadOnly;
+  FLevelRow = shown ? ARow : 0;
+  if (!shown) {
+    if (CBXlevel->DroppedDown()) CBXlevel->CloseUp(false);
+    CBXlevel->SetVisible(false);
+    return;
+  }
+  const TRect r = TSGaut->CellRect(ACol, ARow);
+  FPlacingLevel = true;
+  CBXlevel->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  CBXlevel->SetItemIndex(CBXlevel->Items()->IndexOf(TSGaut->Cells(ColLevel, ARow)));
+  FPlacingLevel = false;
+  CBXlevel->SetVisible(true);
 }
 
 void TFRMgrpuser::FilterRows(TStringGrid& Grid, const TTreeNode* Node) {

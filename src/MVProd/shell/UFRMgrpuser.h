@@ -10,6 +10,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
+class TKwComboBox;
 class TKwDbBrowse;
 class TKwDbNav;
 class TKwEdit;
@@ -34,6 +35,7 @@ public:
   TKwTabSheet *TBSliste = nullptr, *TBSaut = nullptr, *TBSmenu = nullptr;
   TTreeView *TvAutorisation = nullptr, *TVdroitsmenu = nullptr;
   TStringGrid *TSGaut = nullptr, *TSGdrmenu = nullptr;
+  TKwComboBox* CBXlevel = nullptr;  // the level pick list over TSGaut's level cell
 
   // Grid columns.
   static constexpr int ColObject = 1, ColCaption = 2, ColCheck = 3, ColComponent = 4;  // TSGdrmenu
@@ -48,6 +50,10 @@ public:
   // Gives TSGaut's row Row the level of Caption ("Consulter", "Masquer",
   // "Total"), into the profile's record.
   void ChooseLevel(int Row, const std::string& Caption);
+  // Puts the level pick list over TSGaut's cell (ACol, ARow) when it is a
+  // shown level cell of a profile that may change (not profile 1, and an
+  // administrator's screen), hides it otherwise.
+  void PlaceLevelBox(int ACol, int ARow);
   // Shows the rows of Grid that Node stands for (every row for a root).
   static void FilterRows(TStringGrid& Grid, const TTreeNode* Node);
   void BTNallrightsClick(TObject* Sender);
@@ -55,4 +61,6 @@ public:
 private:
   void AfterScroll();
   bool FMenuTreeBuilt = false, FAutTreeBuilt = false;
+  int FLevelRow = 0;  // the row the level pick list stands on
+  bool FPlacingLevel = false;
 };

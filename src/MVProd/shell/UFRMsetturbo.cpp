@@ -96,6 +96,11 @@ TFRMsetturbo* OpenTurboEditor(TKwCustomQuery& Users) {
   return dynamic_cast<TFRMsetturbo*>(form);
 }
 
+void ClearTurboChanged(TKwCustomQuery& Users) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TFRMsetturbo*>(Screen->Forms(i)); f && f->Users == &Users) f->Changed = false;
+}
+
 TFRMsetturbo::~TFRMsetturbo() {
   DragMenuItem = false;
   DragMenuBar = false;

@@ -54,3 +54,6 @@ class TFRMsetturbo : public TKwBaseForm {
 // Opens the editor on Users (a TBLcollaborat table positioned on the user
 // to edit, with COL_TURBO among its fields).
 TFRMsetturbo* OpenTurboEditor(TKwCustomQuery& Users);
+// Clears the change flag of every open editor of Users (the users screen
+// does it before each edit of a collaborator).
+void ClearTurboChanged(TKwCustomQuery& Users);

@@ -35,6 +35,7 @@
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -167,13 +168,25 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   for (int r = 1; r < aut.RowCount(); ++r)
     if (aut.Cells(TFRMgrpuser::ColForm, r) == "FRMof" && aut.Cells(TFRMgrpuser::ColElement, r) == "BTNlct") launch = r;
   ASSERT_GT(launch, 0);
-  f->ChooseLevel(launch, "Masquer");
-  f->ChooseLevel(launch, "Total");
-  f->ChooseLevel(launch, "Masquer");
+  // The level is picked from the list over the current level cell.
+  aut.SetCol(TFRMgrpuser::ColCaption);
+  aut.SetRow(launch);
+  EXPECT_FALSE(f->CBXlevel->Visible());
+  aut.SetCol(TFRMgrpuser::ColLevel);
+  ASSERT_TRUE(f->CBXlevel->Visible());
+  EXPECT_EQ(f->CBXlevel->GetText(), "Total");
+  const TRect cell = aut.CellRect(TFRMgrpuser::ColLevel, launch);
+  EXPECT_EQ(f->CBXlevel->Left(), cell.Left);
+  EXPECT_EQ(f->CBXlevel->Top(), cell.Top);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_AUT")->GetAsString(), "");  // showing the list changes nothing
+  for (int item : {1, 2, 1}) f->CBXlevel->SetItemIndex(item);  // Masquer, Total, Masquer
+  EXPECT_EQ(aut.Cells(TFRMgrpuser::ColLevel, launch), "Masquer");
   EXPECT_EQ(f->TBLgrpuser->Field("DRG_AUT")->GetAsString(), "OF|Lancement|FRMof|BTNlct|2");
   f->TBLgrpuser->Post();
   ASSERT_EQ(f->TBLgrpuser->State, dsBrowse);
   EXPECT_EQ(Rebuilt, 1);
+  aut.SetRow(launch);
+  EXPECT_EQ(f->CBXlevel->GetText(), "Masquer");  // the posted level, over the refilled grid
   Picture(f, "profiles-element-rights.png");
 
   // What the shell's readers find.
@@ -203,6 +216,9 @@ TEST_F(ShellUserAdmin, AdministratorsProfileIsLockedAndProfilesInUseStay) {
   EXPECT_FALSE(f->TBSmenu->Enabled());
   f->FillElementRights();
   EXPECT_EQ(f->TSGaut->Cells(TFRMgrpuser::ColLevel, 5), "Total");
+  f->TSGaut->SetRow(5);
+  f->TSGaut->SetCol(TFRMgrpuser::ColLevel);
+  EXPECT_FALSE(f->CBXlevel->Visible());  // no level list on the locked profile
   EXPECT_THROW(f->ChooseLevel(5, "Consulter"), EAbort);
   EXPECT_EQ(GetGroupAuthLevel(1, RightElements()[4].Form, RightElements()[4].Component), "4");
 
@@ -225,6 +241,17 @@ TEST_F(ShellUserAdmin, AdministratorsProfileIsLockedAndProfilesInUseStay) {
   f->TBLgrpuser->Insert();
   EXPECT_EQ(f->TBLgrpuser->State, dsBrowse);
   EXPECT_EQ(Boxes.back(), "Nombre maximum de groupe atteint");
+
+  // Nor a level list on the screen of a user who is not an administrator.
+  delete f;
+  User(2);
+  auto* g = dynamic_cast<TFRMgrpuser*>(OpenForm("FRMgrpuser", ""));
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(g->TBLgrpuser->Seek("DRG_ID=%d", {2}));
+  g->FillElementRights();
+  g->TSGaut->SetRow(5);
+  g->TSGaut->SetCol(TFRMgrpuser::ColLevel);
+  EXPECT_FALSE(g->CBXlevel->Visible());
 }
 
 TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAccess) {
@@ -286,6 +313,54 @@ TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAcce
   EXPECT_EQ(Rebuilt, 1);
   f->PGC1->SetActivePage(f->TBS1);
   Picture(f, "users-list.png");
+}
+
+TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
+  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->TBSdebug->TabVisible());  // an administrator
+  EXPECT_FALSE(f->TBS2->TabVisible());     // the addresses stay hidden
+
+  // An edit of the user drops the turbo-button screen's pending change.
+  f->DBR1->OnMenuItemClick(f->DBR1, 1);
+  TFRMsetturbo* turbo = nullptr;
+  for (int i = 0; i < Screen->FormCount() && !turbo; ++i) turbo = dynamic_cast<TFRMsetturbo*>(Screen->Forms(i));
+  ASSERT_TRUE(turbo);
+  turbo->Changed = true;
+
+  // "Activation taches" is the user's COL_ISTASK.
+  ASSERT_TRUE(f->DCBistask);
+  EXPECT_FALSE(f->DCBistask->Checked());
+  f->DCBistask->Click();
+  EXPECT_EQ(f->TBLcollaborat->State, dsEdit);
+  EXPECT_FALSE(turbo->Changed);
+  f->TBLcollaborat->Post();
+  EXPECT_TRUE(f->DCBistask->Checked());
+  EXPECT_EQ(Trim(QueryValue("SELECT COL_ISTASK FROM TBLcollaborat WHERE COL_ID=1", {})), "X");
+  delete turbo;
+
+  // A new address of the user's owner is a contact address.
+  Exec("INSERT INTO TBLadrjet (ADJ_ID) VALUES (1)");
+  f->TBLcollaborat->Refresh();
+  ASSERT_TRUE(f->TBLadresse->Active);
+  f->TBLadresse->Insert();
+  f->TBLadresse->Field("ADR_NOM")->SetAsString("Domicile");
+  f->TBLadresse->Field("ADR_VILLE")->SetAsString("LYON");
+  f->TBLadresse->Post();
+  EXPECT_EQ(QueryValue("SELECT CONCAT(ADR_TYPADR, '/', ADR_ADJ_ID) FROM TBLadresse WHERE ADR_NOM='Domicile'", {}), "1/1");
+
+  f->PGC1->SetActivePage(f->TBSdebug);
+  Picture(f, "users-debug.png");
+
+  // The developers' switch alone does not show the record's identifiers.
+  delete f;
+  User(2);
+  PAR_B.PutItem("DEBUG", true);
+  auto* g = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
+  PAR_B.PutItem("DEBUG", false);
+  ASSERT_TRUE(g);
+  EXPECT_FALSE(g->TBSdebug->TabVisible());
+  EXPECT_FALSE(g->TBSlogin->TabVisible());
 }
 
 TEST_F(ShellUserAdmin, SiteMaskAlwaysKeepsTheUsersOwnSite) {
