@@ -5,6 +5,7 @@
 
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvUtils.h"
 #include "MVProd/shell/UFRMupdate.h"
@@ -21,7 +22,6 @@
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 int MigrationStartVersion = 0;
@@ -155,10 +155,7 @@ void AddParamsAt(std::span<const TMvParamDef> Params, int T) {
 
 std::string RunVersionKey() { return GetExecutablePath(); }
 
-std::string ReadRunVersion() {
-  TIniFile ini(ClientIniPath());
-  return ini.ReadString("RunVersion", RunVersionKey(), "");
-}
+std::string ReadRunVersion() { return ReadRunVersionText(ClientIniPath(), RunVersionKey()); }
 
 void RunVersionUpdate() {
   struct TCloseWindow {

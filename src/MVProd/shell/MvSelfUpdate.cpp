@@ -177,9 +177,13 @@ void WriteRunVersion(const std::string& IniPath, const std::string& ExePath, int
   TIniFile(IniPath).WriteString("RunVersion", ExePath, std::to_string(Version));
 }
 
+std::string ReadRunVersionText(const std::string& IniPath, const std::string& ExePath) {
+  return TIniFile(IniPath).ReadString("RunVersion", ExePath, "");
+}
+
 int ReadRunVersion(const std::string& IniPath, const std::string& ExePath) {
   int v = 0;
-  return TryStrToInt(TIniFile(IniPath).ReadString("RunVersion", ExePath, ""), v) ? v : 0;
+  return TryStrToInt(ReadRunVersionText(IniPath, ExePath), v) ? v : 0;
 }
 
 // ---- the desktop entry -------------------------------------------------------------------

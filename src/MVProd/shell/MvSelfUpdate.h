@@ -72,6 +72,8 @@ std::string UpdateScriptText(int ProcessId, const std::string& DownloadFolder, c
 // The "RunVersion" entry of the client ini file: key the program's full
 // path, value the version number. Read back by the version migration.
 void WriteRunVersion(const std::string& IniPath, const std::string& ExePath, int Version);
+// The entry as written (empty when there is none), and as a number (0 then).
+std::string ReadRunVersionText(const std::string& IniPath, const std::string& ExePath);
 int ReadRunVersion(const std::string& IniPath, const std::string& ExePath);
 
 // True when an update was started (or another start of the client is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../definitions/ProjectSession.h"
+#include "ShellDico.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvDocPrint.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -48,13 +49,7 @@ protected:
     ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     InitializeRtProcs();
-    LaunchDicoHook = [this] {
-      auto dico = std::make_unique<TKwClientDico>();
-      dico->SetSocket(Connect());
-      EXPECT_EQ(TransparentLoginProject(dico->Socket(), "jdupont", "pw", "Project", Project), 0);
-      EXPECT_EQ(dico->Load(), 0);
-      return dico;
-    };
+    LaunchDicoHook = ProjectDicoLaunch([this] { return Connect(); }, Project);
     DocSearchEnumerationHook = [this] { return &Prefixes; };
     AddFilePrinter("Bureau", Office.Path());
     AddFilePrinter("Atelier", Workshop.Path());

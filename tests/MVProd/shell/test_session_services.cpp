@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../definitions/ProjectSession.h"
+#include "ShellDico.h"
 #include "MVProd/shell/MvActions.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/session/KwQuery.h"
@@ -32,13 +33,9 @@ protected:
   }
   // A dictionary on a new logged-in connection, counted.
   void CountLaunches() {
-    LaunchDicoHook = [this] {
+    LaunchDicoHook = [this, launch = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project)] {
       ++Launches;
-      auto dico = std::make_unique<TKwClientDico>();
-      dico->SetSocket(Connect());
-      EXPECT_EQ(TransparentLoginProject(dico->Socket(), "jdupont", "pw", "Project", Project), 0);
-      EXPECT_EQ(dico->Load(), 0);
-      return dico;
+      return launch();
     };
   }
   int Launches = 0;

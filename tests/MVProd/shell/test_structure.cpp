@@ -12,6 +12,7 @@
 #include <map>
 
 #include "../definitions/ProjectSession.h"
+#include "ShellDico.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -69,13 +70,7 @@ protected:
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     InitializeRtProcs();
-    LaunchDicoHook = [this] {
-      auto dico = std::make_unique<TKwClientDico>();
-      dico->SetSocket(Connect());
-      EXPECT_EQ(TransparentLoginProject(dico->Socket(), "jdupont", "pw", "Project", Project), 0);
-      EXPECT_EQ(dico->Load(), 0);
-      return dico;
-    };
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
   }
   void TearDown() override {
     CloseUpdateWindow();
