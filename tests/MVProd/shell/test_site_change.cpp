@@ -4,9 +4,7 @@
 // the session context; rendered to PNG (into $TAV_SHOT_DIR when set).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "../definitions/ProjectSession.h"
+#include "ShellScreenTest.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/UFRMlogin2.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -19,12 +17,10 @@
 
 namespace {
 
-class SiteChange : public mvtest::ProjectSessionBoxesTest {
+class SiteChange : public mvtest::ShellScreenTest {
 protected:
   void SetUp() override {
-    mvtest::ProjectSessionBoxesTest::SetUp();
-    SessionEngine = deMySql;
-    InitializeRtProcs();
+    mvtest::ShellScreenTest::SetUp();
     Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI) VALUES (1, 'SIEGE', 'Siège Lyon'), (2, 'NORD', "
          "'Usine Lille')");
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_SOC_ID) VALUES (1, 'LYON', 'Lyon Gerland', 1), "
@@ -34,17 +30,7 @@ protected:
     PAR_I.PutItem("USER_COLID", 7);
     PAR_I.PutItem("GP_MASKTAV", 1);
   }
-  void TearDown() override {
-    for (int i = Screen->FormCount() - 1; i >= 0; --i)
-      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
-    mvtest::ProjectSessionBoxesTest::TearDown();
-  }
-  std::string Shot(const std::string& Name) {
-    const char* dir = std::getenv("TAV_SHOT_DIR");
-    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
-  }
   static std::string Text(TKwTable* T, const char* Field) { return T->Field(Field)->GetAsString(); }
-  tavtest::TempDir Shots;
 };
 
 TEST_F(SiteChange, ShowsTheLoginSiteAndPostsAnAllowedSiteOnly) {

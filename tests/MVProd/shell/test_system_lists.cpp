@@ -6,9 +6,7 @@
 // $TAV_SHOT_DIR when set).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "../definitions/ProjectSession.h"
+#include "ShellScreenTest.h"
 #include "SessionRows.h"
 #include "ShellDico.h"
 #include "MVProd/shell/MvActions.h"
@@ -57,21 +55,10 @@ bool FakeColourDialog(uint32_t& Colour) {
   return PickAnswer;
 }
 
-class ShellSystemLists : public mvtest::ProjectSessionBoxesTest {
+class ShellSystemLists : public mvtest::ShellScreenTest {
 protected:
-  void SetUp() override {
-    mvtest::ProjectSessionBoxesTest::SetUp();
-    SessionEngine = deMySql;
-    InitializeRtProcs();
-  }
-  void TearDown() override {
-    for (int i = Screen->FormCount() - 1; i >= 0; --i)
-      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
-    mvtest::ProjectSessionBoxesTest::TearDown();
-  }
   void Render(TWinControl* Form, const std::string& Name) {
-    const char* dir = std::getenv("TAV_SHOT_DIR");
-    const std::string file = (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
+    const std::string file = Shot(Name);
     RenderToPng(Form, file);
     EXPECT_TRUE(FileExists(file)) << file;
   }
@@ -80,7 +67,6 @@ protected:
     for (const auto& row : Query(Sql)) out += (out.empty() ? "" : ",") + row[0];
     return out;
   }
-  tavtest::TempDir Shots;
 };
 
 TEST_F(ShellSystemLists, TheEnumerationTypesOfTheScreensClassAndTheirValues) {
