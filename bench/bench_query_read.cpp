@@ -8,11 +8,16 @@
 // compression. The identifiers follow as the idle fetcher asks for them
 // (201 of 30,000). On the embedded server, then on the loopback MariaDB
 // server named by TAV_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD when set
-// (scripts/bench-query-read.sh starts one). Each run times the direct read
-// right before each server read; the ratios (direct time / server time)
-// are taken within the run, since the shared machine moves every figure.
+// (scripts/bench-query-read.sh starts one). Within a run each case reads
+// Tries times, each server read right after a direct read, and the run
+// keeps the quickest of each: the ratio (direct time / server time) is then
+// taken within one moment of the machine, and a read that a busy or slower
+// processor of a shared machine held up does not stand for the case. The
+// server reads are also cut into their steps: the open (until its first
+// page is in the buffer), the first request for identifiers (which waits
+// for the rest of the rows to be read), and the paging.
 //
-//   bench_query_read [runs (5)] [rows (100000)]
+//   bench_query_read [runs (5)] [rows (100000)] [tries (3)]
 #include <malloc.h>
 
 #include <cstring>
@@ -64,8 +69,10 @@ public:
   }
 
   // Open and page to the end through the server: Page rows a page (0: list
-  // mode). OpenMs: the time until the open's first page is in the buffer.
-  double Server(bool Compressed, int Page, double& OpenMs) {
+  // mode). OpenMs: the time until the open's first page is in the buffer;
+  // RestMs: the first request for identifiers, which answers once every
+  // row is read.
+  double Server(bool Compressed, int Page, double& OpenMs, double& RestMs) {
     TKwCustomQuery q(nullptr);
     q.Session = FServer.Session(Compressed ? 1 : 0);
     q.ListMode = Page == 0;
@@ -74,10 +81,15 @@ public:
     if (q.OpenQuery(TSqlText::Trusted(kSql)) != 0) throw Exception("bench: open");
     OpenMs = Since(start);
     int64_t sum = q.Fields.GetIt(2)->GetAsInteger();
+    RestMs = 0;
     if (!q.ListMode) {
       for (int row = q.Capacity + 1;; row += q.Capacity) {
         // The identifiers come as the idle fetcher asks for them.
-        if (row > q.RecCount && !q.AllReceived) q.QueryNextID(std::max(10 * q.Capacity, 30000));
+        if (row > q.RecCount && !q.AllReceived) {
+          auto asked = std::chrono::steady_clock::now();
+          q.QueryNextID(std::max(10 * q.Capacity, 30000));
+          if (RestMs == 0) RestMs = Since(asked);
+        }
         if (row > q.RecCount) break;
         q.GoNoEvent(row);
         sum += q.Fields.GetIt(2)->GetAsInteger();
@@ -108,29 +120,39 @@ const TCase kCases[] = {{"pages of 90", 90, false},   {"pages of 90, compressed"
                         {"pages of 900", 900, false}, {"pages of 900, compressed", 900, true},
                         {"list mode", 0, false},      {"list mode, compressed", 0, true}};
 
-void RunBackend(const char* Title, TBench& B, int Runs, int Rows) {
+void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries) {
   B.Direct();  // warms the engine's cache
-  double open;
-  B.Server(false, 90, open);
-  std::map<std::string, std::vector<double>> ratio, serverMs, openRatio;
+  double open, rest;
+  B.Server(false, 90, open, rest);
+  std::map<std::string, std::vector<double>> ratio, serverMs, openRatio, openMs, restMs, pagesMs;
   std::vector<double> direct;
   for (int r = 0; r < Runs; ++r)
     for (const TCase& c : kCases) {
-      double d = B.Direct();
-      double s = B.Server(c.Compressed, c.Page, open);
+      double d = 1e300, s = 1e300, o = 0, rs = 0;
+      for (int t = 0; t < Tries; ++t) {
+        d = std::min(d, B.Direct());
+        double st = B.Server(c.Compressed, c.Page, open, rest);
+        if (st < s) s = st, o = open, rs = rest;
+      }
       direct.push_back(d);
       ratio[c.Name].push_back(d / s);
       serverMs[c.Name].push_back(s);
-      openRatio[c.Name].push_back(open / d);
+      openRatio[c.Name].push_back(o / d);
+      openMs[c.Name].push_back(o);
+      restMs[c.Name].push_back(rs);
+      pagesMs[c.Name].push_back(s - o - rs);
     }
   TStats d = Stats(direct);
-  std::printf("\n%s, %d rows, %d runs: direct read %.0f / %.0f / %.0f ms (min / median / max)\n", Title, Rows, Runs,
-              d.Min, d.Median, d.Max);
-  std::printf("%-26s %22s %24s %24s\n", "through the server", "server ms", "direct / server", "open / direct");
+  std::printf("\n%s, %d rows, %d runs of the quickest of %d reads: direct read %.0f / %.0f / %.0f ms"
+              " (min / median / max)\n",
+              Title, Rows, Runs, Tries, d.Min, d.Median, d.Max);
+  std::printf("%-26s %22s %24s %24s   %s\n", "through the server", "server ms", "direct / server", "open / direct",
+              "open + rows + pages ms (medians)");
   for (const TCase& c : kCases) {
     TStats s = Stats(serverMs[c.Name]), q = Stats(ratio[c.Name]), o = Stats(openRatio[c.Name]);
-    std::printf("%-26s %6.0f %6.0f %6.0f    %6.2f %6.2f %6.2f    %6.2f %6.2f %6.2f\n", c.Name, s.Min, s.Median,
-                s.Max, q.Min, q.Median, q.Max, o.Min, o.Median, o.Max);
+    std::printf("%-26s %6.0f %6.0f %6.0f    %6.2f %6.2f %6.2f    %6.2f %6.2f %6.2f   %5.1f + %5.1f + %5.1f\n",
+                c.Name, s.Min, s.Median, s.Max, q.Min, q.Median, q.Max, o.Min, o.Median, o.Max,
+                Stats(openMs[c.Name]).Median, Stats(restMs[c.Name]).Median, Stats(pagesMs[c.Name]).Median);
   }
   std::fflush(stdout);
 }
@@ -144,11 +166,12 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
+  int tries = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   tavtest::TempDir projects;
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TBench b(projects.Path(), Db, rows);
-        RunBackend(Title, b, runs, rows);
+        RunBackend(Title, b, runs, rows, tries);
       },
       "scripts/bench-query-read.sh");
 }

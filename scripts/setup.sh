@@ -9,7 +9,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-  zlib1g-dev
+  zlib1g-dev libdeflate-dev
   libmariadb-dev libmariadbd-dev mariadb-server mariadb-client
   unixodbc-dev odbc-mariadb tdsodbc
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev

@@ -224,6 +224,12 @@ void TArray::SetAsString(int Index, std::string Value) {
   FStrings[Index] = std::move(Value);
 }
 
+void TArray::AssignString(int Index, std::string_view Value) {
+  CheckIndex(Index);
+  CheckText();
+  FStrings[Index].assign(Value);
+}
+
 Variant TArray::GetAsVariant(int Index) const {
   switch (FKind) {
     case 0: return Variant(GetAsString(Index));

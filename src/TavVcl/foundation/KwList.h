@@ -103,6 +103,8 @@ public:
   void SetAsInt64(int Index, int64_t Value);
   void SetAsDouble(int Index, double Value);
   void SetAsString(int Index, std::string Value);
+  // SetAsString that keeps the element's storage when it is large enough.
+  void AssignString(int Index, std::string_view Value);
   // The element as a variant of the array's type: text, Boolean, unsigned
   // 64-bit (an identifier), signed 32-bit, 64-bit integer, double. Writing converts the variant
   // to that type (EVariantTypeCastError when it does not convert).

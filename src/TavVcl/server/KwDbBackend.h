@@ -72,6 +72,8 @@ public:
   double Double(size_t Row, size_t Column) const;
   int64_t Int64(size_t Row, size_t Column) const;
   size_t Count() const { return FColumns ? FEnds.size() / FColumns : 0; }
+  // The bytes of every value.
+  size_t Bytes() const { return FBytes.size(); }
   // One row: Columns() values with their byte lengths, nullptr for NULL.
   void Add(const char* const* Values, const unsigned long* Lengths);
   // The value's bytes (empty for NULL), valid until the next Add or Reset.

@@ -1,6 +1,6 @@
 #include "TavVcl/server/KwFrame.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "TavVcl/foundation/KwCompress.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
@@ -47,113 +46,108 @@ const char* TagName(char Tag) {
 constexpr uint32_t kNilStream = 0xFFFFFFFFu;
 // Bytes read from a peer at a time while a large frame arrives.
 constexpr size_t kReadChunk = 1u << 20;
+// Most bytes one byte of deflate data inflates to.
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
-// ---- zlib streams of the frames ------------------------------------------------
+// ---- the frames' coders ------------------------------------------------------
 
-// A frame's deflate or inflate stream. Setting one up allocates some 270 KB
-// (deflate) or 40 KB (inflate), which can cost more than compressing a page
-// of rows, so streams are reset and kept for the next frame instead. A
-// reset stream writes the same bytes as a new one.
-struct TZStream {
-  z_stream Z{};
-  bool Deflating;
-  explicit TZStream(bool Deflate) : Deflating(Deflate) {
-    int r = Deflate ? deflateInit(&Z, 1) : inflateInit(&Z);
-    if (r != Z_OK) throw EKwProtocolError("Compression impossible : " + KwCompress::Internal::ZStatusText(r));
-  }
-  ~TZStream() { Deflating ? deflateEnd(&Z) : inflateEnd(&Z); }
-  TZStream(const TZStream&) = delete;
-  TZStream& operator=(const TZStream&) = delete;
+// A compressor costs some 200 KB to set up, which is more than compressing a
+// page of rows, and neither kind may serve two threads at once: idle coders
+// are kept for the next frame, at most kKeptCoders of a kind, so memory
+// follows the number of frames being coded at the same time (coders kept
+// per thread would stay with every connection's thread).
+libdeflate_compressor* NewCoder(libdeflate_compressor*) { return libdeflate_alloc_compressor(1); }
+libdeflate_decompressor* NewCoder(libdeflate_decompressor*) { return libdeflate_alloc_decompressor(); }
+
+struct TCoderFree {
+  void operator()(libdeflate_compressor* C) const { libdeflate_free_compressor(C); }
+  void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
 };
 
-// Idle streams of each kind; at most kKeptStreams of a kind are kept, so
-// memory follows the number of frames being coded at the same time.
-class TZStreamPool {
+template <class T>
+class TCoderPool {
 public:
-  std::unique_ptr<TZStream> Take(bool Deflate) {
+  using TPtr = std::unique_ptr<T, TCoderFree>;
+  TPtr Take() {
     {
       std::lock_guard<std::mutex> g(FLock);
-      auto& idle = FIdle[Deflate];
-      if (!idle.empty()) {
-        std::unique_ptr<TZStream> z = std::move(idle.back());
-        idle.pop_back();
-        return z;
+      if (!FIdle.empty()) {
+        TPtr c = std::move(FIdle.back());
+        FIdle.pop_back();
+        return c;
       }
     }
-    return std::make_unique<TZStream>(Deflate);
+    TPtr c(NewCoder(static_cast<T*>(nullptr)));
+    if (!c) throw EKwProtocolError("Compression impossible : insufficient memory");
+    return c;
   }
-  void Give(std::unique_ptr<TZStream> Z) {
-    int r = Z->Deflating ? deflateReset(&Z->Z) : inflateReset(&Z->Z);
-    if (r != Z_OK) return;
+  void Give(TPtr C) {
     std::lock_guard<std::mutex> g(FLock);
-    auto& idle = FIdle[Z->Deflating];
-    if (idle.size() < kKeptStreams) idle.push_back(std::move(Z));
+    if (FIdle.size() < kKeptCoders) FIdle.push_back(std::move(C));
   }
 
 private:
-  static constexpr size_t kKeptStreams = 16;
+  static constexpr size_t kKeptCoders = 16;
   std::mutex FLock;
-  std::vector<std::unique_ptr<TZStream>> FIdle[2];
+  std::vector<TPtr> FIdle;
 };
 
-TZStreamPool& ZStreams() {
-  static TZStreamPool* pool = new TZStreamPool;  // outlives the threads that code frames at exit
+template <class T>
+TCoderPool<T>& Coders() {
+  static auto* pool = new TCoderPool<T>;  // outlives the threads that code frames at exit
   return *pool;
 }
 
-// A stream of the pool for one frame, given back when done.
-class TZLease {
+// A coder of the pool for one frame, given back when done.
+template <class T>
+class TCoderLease {
 public:
-  explicit TZLease(bool Deflate) : FZ(ZStreams().Take(Deflate)) {}
-  ~TZLease() { ZStreams().Give(std::move(FZ)); }
-  z_stream& operator*() { return FZ->Z; }
+  TCoderLease() : FC(Coders<T>().Take()) {}
+  ~TCoderLease() { Coders<T>().Give(std::move(FC)); }
+  T* operator*() const { return FC.get(); }
 
 private:
-  std::unique_ptr<TZStream> FZ;
+  typename TCoderPool<T>::TPtr FC;
 };
 
-// Body deflated at level 1 (the zlib stream format), appended to Out.
+// Body deflated at the fastest level in the zlib stream format (RFC 1950
+// header and Adler-32 trailer), appended to Out.
 void DeflateInto(std::string_view Body, std::string& Out) {
-  TZLease lease(true);
-  z_stream& zs = *lease;
+  TCoderLease<libdeflate_compressor> c;
   const size_t at = Out.size();
-  Out.resize(at + deflateBound(&zs, static_cast<uLong>(Body.size())));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Body.data()));
-  zs.avail_in = static_cast<uInt>(Body.size());
-  zs.next_out = reinterpret_cast<Bytef*>(Out.data() + at);
-  zs.avail_out = static_cast<uInt>(Out.size() - at);
-  int r = deflate(&zs, Z_FINISH);
-  // The bound holds the whole stream: anything but its end is a failure.
-  if (r != Z_STREAM_END)
-    throw EKwProtocolError("Compression impossible : " + KwCompress::Internal::ZStatusText(r < 0 ? r : Z_BUF_ERROR));
-  Out.resize(at + zs.total_out);
+  Out.resize(at + libdeflate_zlib_compress_bound(*c, Body.size()));
+  size_t n = libdeflate_zlib_compress(*c, Body.data(), Body.size(), Out.data() + at, Out.size() - at);
+  // The bound holds the whole stream: nothing written is a failure.
+  if (n == 0) throw EKwProtocolError("Compression impossible : buffer error");
+  Out.resize(at + n);
 }
 
-// Data inflated into Body, which must come to RawSize bytes.
+// Data, a zlib stream, inflated into Body, which must come to RawSize bytes.
 void InflateFrame(std::string_view Data, uint32_t RawSize, std::string& Body) {
   auto unreadable = [](const std::string& Why) { return EKwProtocolError("Message compressé illisible : " + Why); };
-  TZLease lease(false);
-  z_stream& zs = *lease;
-  // One byte more than announced shows an overflow. The first buffer is
-  // what the received bytes plausibly inflate to, not what the peer claims.
-  const size_t limit = size_t(RawSize) + 1;
-  Body.resize(std::min(limit, std::max<size_t>(8 * Data.size(), 16 * 1024)));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-  zs.avail_in = static_cast<uInt>(Data.size());
-  for (;;) {
-    zs.next_out = reinterpret_cast<Bytef*>(Body.data()) + zs.total_out;
-    zs.avail_out = static_cast<uInt>(Body.size() - zs.total_out);
-    int r = inflate(&zs, Z_NO_FLUSH);
-    if (r == Z_NEED_DICT) r = Z_DATA_ERROR;  // no dictionary is ever used
-    if (r < 0) throw unreadable(KwCompress::Internal::ZStatusText(r));
-    if (zs.total_out >= limit)
-      throw unreadable("decompressed data larger than " + std::to_string(RawSize) + " bytes");
-    if (r == Z_STREAM_END) break;
-    if (zs.avail_out == 0) Body.resize(std::min(limit, 2 * Body.size()));
+  // The body is inflated into a buffer of its announced size, so that size
+  // must be one the received bytes can give: deflate codes a match of 258
+  // bytes in 2 bits at best, 1032 bytes for each byte received.
+  if (uint64_t(RawSize) > uint64_t(Data.size()) * kMaxDeflateRatio)
+    throw unreadable(std::to_string(RawSize) + " bytes announced for " + std::to_string(Data.size()) +
+                     " compressed bytes");
+  TCoderLease<libdeflate_decompressor> d;
+  // A first buffer of what the bytes plausibly give (rows deflate to a
+  // sixth or so): a corrupt frame that announces much is refused before its
+  // size is allocated. A body that truly inflates further is inflated again
+  // into a buffer of its announced size.
+  const size_t first = std::min<size_t>(RawSize, std::max<size_t>(16 * Data.size(), 64 * 1024));
+  size_t got = 0;
+  for (size_t room = first;; room = RawSize) {
+    Body.resize(room);
+    const libdeflate_result r = libdeflate_zlib_decompress(*d, Data.data(), Data.size(), Body.data(), room, &got);
+    if (r == LIBDEFLATE_SUCCESS) break;
+    if (r != LIBDEFLATE_INSUFFICIENT_SPACE) throw unreadable("data error");
+    if (room >= RawSize) throw unreadable("decompressed data larger than " + std::to_string(RawSize) + " bytes");
   }
-  Body.resize(zs.total_out);
-  if (Body.size() != RawSize)
-    throw EKwProtocolError("Message compressé de " + std::to_string(Body.size()) + " octets au lieu de " +
+  Body.resize(got);
+  if (got != RawSize)
+    throw EKwProtocolError("Message compressé de " + std::to_string(got) + " octets au lieu de " +
                            std::to_string(RawSize));
 }
 
@@ -237,6 +231,20 @@ void TKwMessage::Assign(std::string Body) {
   FPos = 4;
 }
 
+void TKwMessage::Exchange(std::string& Body) {
+  if (Body.size() < 4) throw EKwProtocolError("Message sans code (" + std::to_string(Body.size()) + " octets)");
+  FData.swap(Body);
+  FPos = 4;
+}
+
+std::string TKwMessage::TakeBuffer() {
+  std::string b = std::move(FData);
+  FData = std::string();
+  FPos = 0;
+  b.clear();
+  return b;
+}
+
 char TKwMessage::PeekTag() const { return Eof() ? 0 : FData[FPos]; }
 
 const char* TKwMessage::Take(char Tag, size_t Size) {
@@ -299,6 +307,13 @@ double TKwMessage::ReadDouble() {
 std::string TKwMessage::ReadString() {
   uint32_t n = TakeLength(kwtString);
   std::string s(FData, FPos, n);
+  FPos += n;
+  return s;
+}
+
+std::string_view TKwMessage::ReadStringView() {
+  uint32_t n = TakeLength(kwtString);
+  std::string_view s(FData.data() + FPos, n);
   FPos += n;
   return s;
 }
@@ -390,17 +405,16 @@ bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uin
   } else if (rest > MaxSize) {
     throw EKwProtocolError("Trame de " + std::to_string(length) + " octets, limite " + std::to_string(MaxSize));
   }
-  std::string data;
+  // A plain body is read straight into Body, whose room serves again.
+  std::string deflated;
+  std::string& data = packed ? deflated : Body;
+  data.clear();
   while (data.size() < rest) {
     size_t at = data.size();
     size_t n = std::min<size_t>(rest - at, kReadChunk);
     data.resize(at + n);
     if (!Read(data.data() + at, n)) throw EKwProtocolError("Trame tronquée");
   }
-  if (packed) {
-    InflateFrame(data, rawSize, Body);
-  } else {
-    Body = std::move(data);
-  }
+  if (packed) InflateFrame(data, rawSize, Body);
   return true;
 }

@@ -1,7 +1,9 @@
 // The frames of the client/server protocol (docs/protocol.md).
 //
 // On the wire a frame is a little-endian u32 length of what follows, a flag
-// byte, the body's raw size (u32) when the body is compressed, and the body.
+// byte, the body's raw size (u32) when the body is compressed, and the body,
+// deflated in the zlib stream format at the fastest level when compressed
+// (a peer may write it with any zlib-format coder).
 // A body is a 32-bit code (a request's message code, an answer's result)
 // followed by typed fields, each a tag byte and its value. Everything a peer
 // sends is checked against the limits before anything is allocated for it:
@@ -31,7 +33,7 @@ inline constexpr size_t KW_COMPRESS_THRESHOLD = 1025;
 
 // Flag byte of a frame.
 enum : uint8_t {
-  kfCompressed = 0x01,  // body deflated (zlib, level 1), raw size before it
+  kfCompressed = 0x01,  // body deflated (zlib stream format, fastest level), raw size before it
   kfPush = 0x02,        // sent by the server unasked, not an answer
 };
 
@@ -70,6 +72,8 @@ public:
   bool ReadBoolean();
   double ReadDouble();
   std::string ReadString();
+  // The next String field's bytes inside the body, valid until the body changes.
+  std::string_view ReadStringView();
   // A new stream at position 0, or nullptr for a nil stream.
   std::unique_ptr<TMemoryStream> ReadStream();
   // The tag of the next field, 0 at the end.
@@ -81,10 +85,19 @@ public:
   int32_t Code() const;
   // Replaces the body by one received; raises when it holds no code.
   void Assign(std::string Body);
+  // Assign that hands the former body's buffer back in Body.
+  void Exchange(std::string& Body);
   // Reading starts again after the code.
   void Rewind() { FPos = 4; }
   const std::string& Data() const { return FData; }
   size_t Size() const { return FData.size(); }
+  // Bytes the body holds room for; Prepare keeps them. Reserve makes room
+  // for a body of Size bytes.
+  size_t Capacity() const { return FData.capacity(); }
+  void Reserve(size_t Size) { FData.reserve(Size); }
+  // Empties the message and gives its buffer (emptied, room kept), so that
+  // the next body read into it needs no new allocation.
+  std::string TakeBuffer();
 
 private:
   void Put(char Tag, const void* Value, size_t Size);
@@ -109,7 +122,8 @@ using TKwReadFn = std::function<bool(void* Buffer, size_t Size)>;
 
 // Reads one frame through Read: false when the data ended before the frame
 // began; the body (inflated) and the flags otherwise. A frame or a body over
-// MaxSize, unknown flags, a frame cut short or a body that does not inflate
-// to its announced size raise EKwProtocolError. Memory grows with the bytes
+// MaxSize, unknown flags, a frame cut short, a raw size more than its
+// compressed bytes can inflate to or a body that does not inflate to its
+// announced size raise EKwProtocolError. Memory grows with the bytes
 // actually received, not with the length a peer announces.
 bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags);

@@ -57,14 +57,47 @@ void WriteQueryRows(TKwMessage& Msg, const std::vector<TQueryRow>& Rows) {
   }
 }
 
+void TQueryRowSink::Put(size_t Column, const TQueryValue& Value) {
+  switch (Value.index()) {
+    case qvInt64: return Int64(Column, std::get<int64_t>(Value));
+    case qvDouble: return Double(Column, std::get<double>(Value));
+    case qvBoolean: return Boolean(Column, std::get<bool>(Value));
+    case qvString: return Text(Column, std::get<std::string>(Value));
+    default: return Null(Column);
+  }
+}
+
 int32_t ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink) {
+  // Per column: its kind, and whether a String may stand for a double (an
+  // exact decimal), as ReadQueryValue reads them.
+  std::vector<TQueryValueKind> kinds(Types.size());
+  std::vector<bool> exact(Types.size());
+  for (size_t c = 0; c < Types.size(); ++c) {
+    kinds[c] = QueryValueKind(Types[c]);
+    exact[c] = Types[c] == ftDouble;
+  }
   int32_t n = Msg.ReadInteger();
   Sink.Begin(n);
   for (int32_t i = 0; i < n; ++i) {
     Sink.Row(i, Msg.ReadID());
-    for (size_t c = 0; c < Types.size(); ++c) {
-      TQueryValue v = ReadQueryValue(Msg, Types[c]);
-      Sink.Value(c, v);
+    for (size_t c = 0; c < kinds.size(); ++c) {
+      const char tag = Msg.PeekTag();
+      if (tag == kwtNull) {
+        Msg.ReadNull();
+        Sink.Null(c);
+        continue;
+      }
+      switch (kinds[c]) {
+        case qvInt64: Sink.Int64(c, Msg.ReadInt64()); break;
+        case qvDouble:
+          if (tag == kwtString && exact[c])
+            Sink.Text(c, Msg.ReadStringView());
+          else
+            Sink.Double(c, Msg.ReadDouble());
+          break;
+        case qvBoolean: Sink.Boolean(c, Msg.ReadBoolean()); break;
+        default: Sink.Text(c, Msg.ReadStringView());
+      }
     }
   }
   return n;
@@ -79,7 +112,11 @@ public:
     Rows.push_back({Id, {}});
     Rows.back().Values.reserve(FColumns);
   }
-  void Value(size_t, TQueryValue& V) override { Rows.back().Values.push_back(std::move(V)); }
+  void Int64(size_t, int64_t V) override { Rows.back().Values.emplace_back(V); }
+  void Double(size_t, double V) override { Rows.back().Values.emplace_back(V); }
+  void Boolean(size_t, bool V) override { Rows.back().Values.emplace_back(V); }
+  void Text(size_t, std::string_view V) override { Rows.back().Values.emplace_back(std::string(V)); }
+  void Null(size_t) override { Rows.back().Values.emplace_back(std::monostate()); }
   std::vector<TQueryRow> Rows;
 
 private:

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -52,7 +53,9 @@ struct TQueryRow {
   bool operator==(const TQueryRow&) const = default;
 };
 void WriteQueryRows(TKwMessage& Msg, const std::vector<TQueryRow>& Rows);
-// Takes a row block value by value as it is read (a client's buffer).
+// Takes a row block value by value as it is read (a client's buffer), each
+// value in its column's kind (an exact decimal as a Text), without a
+// TQueryValue in between.
 class TQueryRowSink {
 public:
   virtual ~TQueryRowSink() = default;
@@ -60,7 +63,14 @@ public:
   virtual void Begin(int32_t Count) {}
   // Before the values of row Index (from 0) of the block.
   virtual void Row(int32_t Index, uint64_t Id) = 0;
-  virtual void Value(size_t Column, TQueryValue& Value) = 0;
+  virtual void Int64(size_t Column, int64_t Value) = 0;
+  virtual void Double(size_t Column, double Value) = 0;
+  virtual void Boolean(size_t Column, bool Value) = 0;
+  // Value's bytes are valid during the call only.
+  virtual void Text(size_t Column, std::string_view Value) = 0;
+  virtual void Null(size_t Column) = 0;
+  // Value as the call of its kind.
+  void Put(size_t Column, const TQueryValue& Value);
 };
 // Reads the block into Sink, each value in the kind of Types[column]; the
 // number of rows.

@@ -37,6 +37,8 @@ constexpr int kAnswerSpinMicros = 50;
 // How long a connection's thread looks for the next request before it
 // sleeps on the socket.
 constexpr int kRequestSpinMicros = 30;
+// Largest answer buffer a connection's thread keeps for the next answer.
+constexpr size_t kKeptAnswer = 1u << 20;
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -201,11 +203,23 @@ void TKwClientThread::Execute() {
     } catch (const EKwProtocolError& e) {
       if (k.FReader.Status == Sockets::rsData) why = "trame du serveur refusée : " + e.Message();
     }
+    bool ahead = false;
+    if (ok && !(flags & kfPush)) {
+      // The answer of a request sent ahead, kept for its caller.
+      std::lock_guard<std::mutex> g(k.FStateLock);
+      if (k.FAheadPending && body.size() >= 4) {
+        ahead = true;
+        k.FAheadPending = false;
+        k.FAheadArrived = true;
+        k.FAheadCompressed = flags & kfCompressed;
+        k.FAheadBody = std::move(body);
+      }
+    }
     doneReading();
     if (!ok) break;
     if (flags & kfPush)
       DispatchBody(*this, std::move(body));
-    else
+    else if (!ahead)
       KwServerLog('W', "Server", "Réponse du serveur sans requête ignorée");
   }
   if (Terminated()) return;
@@ -242,6 +256,9 @@ void TKwClientSocket::Open() {
     FListenerReading = false;
     FReader = TKwFrameReader();
     FPushes.clear();
+    FAheadTicket = 0;
+    FAheadPending = FAheadArrived = false;
+    FAheadBody.clear();
   }
   FConnectedHost = Host;
   FConnectionId.clear();
@@ -309,61 +326,138 @@ bool TKwClientSocket::TryExchange(const TKwMessage& Request, TKwMessage& Answer,
   return true;
 }
 
-int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
-  int s;
-  {
-    std::unique_lock<std::mutex> l(FStateLock);
-    // A pushed message the listener is reading comes first.
-    auto free = [this] { return !FListenerReading || FLost || FClosing; };
-    if (ReadTimeout <= 0) {
-      FStateChanged.wait(l, free);
-    } else if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), free)) {
-      l.unlock();
-      KwServerLog('E', "Server", "Message du serveur inachevé depuis " + std::to_string(ReadTimeout) +
-                                     " ms : connexion fermée");
-      BeginClose();
-      FinishClose();
-      return KW_ERR_TIMEOUT;
-    }
-    if (FLost) return KW_ERR_CONNECTIONLOST;
-    if (FSocket < 0 || FClosing) return KW_ERR_NOTCONNECTED;
-    s = FSocket;
-    FWaiting = true;
+int TKwClientSocket::TakeSocket(int& Socket) {
+  std::unique_lock<std::mutex> l(FStateLock);
+  // A pushed message the listener is reading comes first.
+  auto free = [this] { return !FListenerReading || FLost || FClosing; };
+  if (ReadTimeout <= 0) {
+    FStateChanged.wait(l, free);
+  } else if (!FStateChanged.wait_for(l, std::chrono::milliseconds(ReadTimeout), free)) {
+    l.unlock();
+    KwServerLog('E', "Server", "Message du serveur inachevé depuis " + std::to_string(ReadTimeout) +
+                                   " ms : connexion fermée");
+    BeginClose();
+    FinishClose();
+    return KW_ERR_TIMEOUT;
   }
-  // The listener is not woken: it comes back to the socket after its
-  // quiet time.
-  auto done = [this](int Result) {
-    std::lock_guard<std::mutex> g(FStateLock);
-    FWaiting = false;
-    FLastExchange = std::chrono::steady_clock::now();
-    return Result;
-  };
-  if (Request.Size() < 4) return done(KW_ERR_SENDFAILED);
+  if (FLost) return KW_ERR_CONNECTIONLOST;
+  if (FSocket < 0 || FClosing) return KW_ERR_NOTCONNECTED;
+  Socket = FSocket;
+  FWaiting = true;
+  return 0;
+}
+
+// The listener is not woken: it comes back to the socket after its quiet
+// time.
+int TKwClientSocket::ReleaseSocket(int Result) {
+  std::lock_guard<std::mutex> g(FStateLock);
+  FWaiting = false;
+  FLastExchange = std::chrono::steady_clock::now();
+  return Result;
+}
+
+int TKwClientSocket::SendRequest(int Socket, const TKwMessage& Request) {
+  if (Request.Size() < 4) return KW_ERR_SENDFAILED;
   if (Request.Size() > MaxFrameSize) {
     KwServerLog('E', "Server", "Message " + std::to_string(Request.Code()) + " de " + std::to_string(Request.Size()) +
                                    " octets non envoyé : limite " + std::to_string(MaxFrameSize));
-    return done(KW_ERR_SENDFAILED);
+    return KW_ERR_SENDFAILED;
   }
   bool packed = false;
-  const bool sent = SendFrameOn(s, Request.Data(), FCompressed, 0, packed);
+  const bool sent = SendFrameOn(Socket, Request.Data(), FCompressed, 0, packed);
   FLastSentCompressed = packed;
-  if (!sent) {
-    done(0);
-    ConnectionBroken("envoi impossible");
-    return KW_ERR_CONNECTIONLOST;
-  }
+  if (sent) return 0;
+  ReleaseSocket(0);
+  ConnectionBroken("envoi impossible");
+  return KW_ERR_CONNECTIONLOST;
+}
+
+int TKwClientSocket::ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code) {
   std::string why;
-  int result = done(ReadAnswer(s, Answer, why));
+  int result = ReleaseSocket(ReadAnswer(Socket, Answer, why));
   if (!why.empty()) {
     ConnectionBroken(why);
   } else if (result == KW_ERR_TIMEOUT) {
-    KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Request.Code()) + " en " +
+    KwServerLog('E', "Server", "Pas de réponse du serveur au message " + std::to_string(Code) + " en " +
                                    std::to_string(ReadTimeout) + " ms : connexion fermée");
     // A late answer would be taken for the next one's.
     BeginClose();
     FinishClose();
   }
   return result;
+}
+
+int TKwClientSocket::DropAhead(int Socket) {
+  int32_t code;
+  {
+    std::lock_guard<std::mutex> g(FStateLock);
+    FAheadTicket = 0;
+    FAheadArrived = false;
+    FAheadBody.clear();
+    if (!FAheadPending) return 0;
+    FAheadPending = false;
+    code = FAheadCode;
+  }
+  TKwMessage dropped;
+  int r = ReceiveAnswer(Socket, dropped, code);
+  if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
+  std::lock_guard<std::mutex> g(FStateLock);
+  FWaiting = true;
+  return 0;
+}
+
+int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
+  int s = -1;
+  if (int r = TakeSocket(s)) return r;
+  // The answer a request sent ahead still owes comes before this one's.
+  if (int r = DropAhead(s)) return r;
+  if (int r = SendRequest(s, Request)) return r == KW_ERR_SENDFAILED ? ReleaseSocket(r) : r;
+  return ReceiveAnswer(s, Answer, Request.Code());
+}
+
+uint64_t TKwClientSocket::SendAhead() {
+  std::lock_guard<std::recursive_mutex> g(FExchangeLock);
+  int s = -1;
+  if (TakeSocket(s) || DropAhead(s)) return 0;
+  if (int r = SendRequest(s, FRequest)) {
+    if (r == KW_ERR_SENDFAILED) ReleaseSocket(r);
+    return 0;
+  }
+  std::lock_guard<std::mutex> l(FStateLock);
+  FWaiting = false;
+  FLastExchange = std::chrono::steady_clock::now();
+  FAheadPending = true;
+  FAheadCode = FRequest.Code();
+  FAheadTicket = ++FLastTicket;
+  return FAheadTicket;
+}
+
+int TKwClientSocket::CollectAhead(uint64_t Ticket) {
+  std::lock_guard<std::recursive_mutex> g(FExchangeLock);
+  int s = -1;
+  if (int r = TakeSocket(s)) return r;
+  int32_t code;
+  {
+    std::lock_guard<std::mutex> l(FStateLock);
+    if (Ticket == 0 || Ticket != FAheadTicket) {
+      FWaiting = false;
+      return kAheadGone;
+    }
+    FAheadTicket = 0;
+    if (FAheadArrived) {
+      // Read by the listener while the caller was away.
+      FAheadArrived = false;
+      FWaiting = false;
+      FLastExchange = std::chrono::steady_clock::now();
+      FLastAnswerCompressed = FAheadCompressed;
+      FAnswer.Assign(std::move(FAheadBody));
+      FAheadBody.clear();
+      return FAnswer.Code();
+    }
+    FAheadPending = false;
+    code = FAheadCode;
+  }
+  return ReceiveAnswer(s, FAnswer, code);
 }
 
 int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why) {
@@ -391,8 +485,11 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     TKwFrameReader& R;
     ~TSpinOff() { R.SpinMicros = 0; }
   } spinOff{FReader};
+  // The buffer of this thread's previous answer, for the next one.
+  thread_local std::string spare;
   for (;;) {
-    std::string body;
+    std::string body = std::move(spare);
+    spare = std::string();
     uint8_t flags = 0;
     try {
       if (!FReader.ReadFrame(Socket, MaxFrameSize, stop, body, flags)) return failed("connexion fermée par le serveur");
@@ -412,7 +509,8 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     }
     FLastAnswerCompressed = flags & kfCompressed;
     try {
-      Answer.Assign(std::move(body));
+      Answer.Exchange(body);
+      if (body.capacity() <= kKeptAnswer) spare = std::move(body);
     } catch (const EKwProtocolError& e) {
       Why = "réponse illisible : " + e.Message();
       return KW_ERR_CONNECTIONLOST;
@@ -468,7 +566,16 @@ void TKwServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
 
 void TKwServerThread::Answer(TKwMessage& Request) {
   const int32_t code = Request.Code();
-  TKwMessage answer;
+  // The answer's buffer is the last one's, so that a page costs no
+  // allocation; a large one is not kept.
+  thread_local TKwMessage kept;
+  struct TRelease {
+    TKwMessage& M;
+    ~TRelease() {
+      if (M.Capacity() > kKeptAnswer) M = TKwMessage();
+    }
+  } release{kept};
+  TKwMessage& answer = kept;
   answer.Prepare(0);
   auto refuse = [&](int Result, const std::string& Text) {
     answer.Prepare(Result);
@@ -537,10 +644,10 @@ void TKwServerThread::Execute() {
   reader.SpinMicros = kRequestSpinMicros;
   std::string timedOut;
   auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
+  TKwMessage request;
   while (!Terminated()) {
-    std::string body;
+    std::string body = request.TakeBuffer();
     uint8_t flags = 0;
-    TKwMessage request;
     const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);
     try {
       if (!reader.ReadFrame(FSocket, maxSize, stop, body, flags)) {

@@ -179,6 +179,18 @@ public:
   int Exchange(const TKwMessage& Request, TKwMessage& Answer);
   bool TryExchange(const TKwMessage& Request, TKwMessage& Answer, int& Result);
 
+  // A request sent before its answer is needed (the next page of a query
+  // read in order), so that the server prepares it while the caller works:
+  // SendAhead sends the prepared request and gives a ticket, 0 when it did
+  // not go. CollectAhead waits for that answer into Answer() and gives its
+  // result as SendMessage does, or kAheadGone when the ticket is not the
+  // last one or another exchange came in between (the answer was then read
+  // and dropped, so the request must be sent again). One request ahead at
+  // a time; the next exchange drops an answer nobody collected.
+  static constexpr int kAheadGone = -1;
+  uint64_t SendAhead();
+  int CollectAhead(uint64_t Ticket);
+
   // Whether the last request sent, and the last answer received, travelled
   // compressed.
   bool LastSentCompressed() const { return FLastSentCompressed; }
@@ -187,6 +199,17 @@ public:
 private:
   friend class TKwClientThread;
   int DoExchange(const TKwMessage& Request, TKwMessage& Answer);
+  // Waits until the listener is off the socket and takes it for the
+  // caller's read: 0 with Socket set, or a KW_ERR_ number.
+  int TakeSocket(int& Socket);
+  // Gives the socket back after a caller's read.
+  int ReleaseSocket(int Result);
+  // Sends Request as a frame: 0, or a KW_ERR_ number.
+  int SendRequest(int Socket, const TKwMessage& Request);
+  // ReadAnswer, the connection closed on a broken link or a time-out.
+  int ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code);
+  // Reads and drops the answer of a request sent ahead; 0 or a KW_ERR_ number.
+  int DropAhead(int Socket);
   // Reads frames until the answer; pushed messages on the way go to the
   // listener. The result, or a KW_ERR_ number; Why tells when the
   // connection broke.
@@ -215,6 +238,12 @@ private:
   std::chrono::steady_clock::time_point FLastExchange;  // end of the last exchange
   TKwFrameReader FReader;
   std::vector<std::string> FPushes;  // read by a caller, for the listener
+  // The request sent ahead: its ticket, whether its answer is still on
+  // the socket, or the answer the listener read meanwhile.
+  uint64_t FAheadTicket = 0, FLastTicket = 0;
+  int32_t FAheadCode = 0;
+  bool FAheadPending = false, FAheadArrived = false, FAheadCompressed = false;
+  std::string FAheadBody;
 };
 
 // ---- server -------------------------------------------------------------------

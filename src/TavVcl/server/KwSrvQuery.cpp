@@ -504,6 +504,10 @@ void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, const TKwDbRows& Row
 // A row block (see KwQueryRecords.h) streamed from the rows as read.
 void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows, const std::vector<uint64_t>& Ids,
                TKwDbEngine Engine) {
+  // Room for the block at once: a tag and up to 8 bytes a value, the texts.
+  size_t perRow = 9 + 9 * Q.Columns.size();
+  if (Q.Rows.Count() > 0) perRow += Q.Rows.Bytes() / Q.Rows.Count();
+  A.Reserve(A.Size() + 4 + Rows.size() * perRow);
   A.WriteInteger(static_cast<int32_t>(Rows.size()));
   for (size_t i = 0; i < Rows.size(); ++i) {
     A.WriteID(Ids[i]);
@@ -533,6 +537,8 @@ std::vector<uint64_t> NextIds(TQuery& Q, size_t Count) {
 void WriteFirstRows(TKwMessage& A, const TQuery& Q, size_t N, TKwDbEngine Engine) {
   std::vector<TRowRef> rows;
   std::vector<uint64_t> ids;
+  rows.reserve(std::min(N, Q.Rows.Count()));
+  ids.reserve(rows.capacity());
   for (size_t i = 0; i < N && i < Q.Rows.Count(); ++i) {
     rows.push_back({&Q.Rows, i});
     ids.push_back(Q.Ids[i]);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
@@ -61,6 +62,8 @@ public:
   virtual void StoreInt64(int Slot, int64_t Value) { SetValue(Slot, Variant(static_cast<long long>(Value))); }
   virtual void StoreDouble(int Slot, double Value) { SetValue(Slot, Variant(Value)); }
   virtual void StoreText(int Slot, std::string&& Value) { SetValue(Slot, Variant(std::move(Value))); }
+  // StoreText of bytes that stay with the caller.
+  virtual void StoreTextView(int Slot, std::string_view Value) { StoreText(Slot, std::string(Value)); }
   virtual void ClearValue(int Slot) = 0;
 
   virtual std::string GetAsBlob();

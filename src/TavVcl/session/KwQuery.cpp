@@ -256,24 +256,31 @@ public:
     }
     if (FSlot > FSlots) FSlot = 0;
   }
-  void Value(size_t Column, TQueryValue& X) override {
-    if (FSlot < 0 || Column >= FFields.size()) return;
-    TKwField* f = FFields[Column];
-    switch (X.index()) {
-      case qvDouble:
-        if (f->FieldType == ftDouble)
-          f->StoreDouble(FSlot, RoundedDouble(*f, FRoundable[Column], std::get<double>(X)));
-        else
-          f->SetValue(FSlot, std::get<double>(X));  // a day number
-        break;
-      case qvBoolean: f->SetValue(FSlot, std::get<bool>(X)); break;
-      case qvInt64: f->StoreInt64(FSlot, std::get<int64_t>(X)); break;
-      case qvString: f->StoreText(FSlot, std::move(std::get<std::string>(X))); break;  // an exact decimal too
-      default: f->SetValue(FSlot, Null());
-    }
+  // Each value goes straight into its field's slot.
+  void Int64(size_t Column, int64_t V) override {
+    if (TKwField* f = Field(Column)) f->StoreInt64(FSlot, V);
+  }
+  void Double(size_t Column, double V) override {
+    TKwField* f = Field(Column);
+    if (!f) return;
+    if (f->FieldType == ftDouble)
+      f->StoreDouble(FSlot, RoundedDouble(*f, FRoundable[Column], V));
+    else
+      f->SetValue(FSlot, V);  // a day number
+  }
+  void Boolean(size_t Column, bool V) override {
+    if (TKwField* f = Field(Column)) f->SetValue(FSlot, V);
+  }
+  void Text(size_t Column, std::string_view V) override {  // an exact decimal too
+    if (TKwField* f = Field(Column)) f->StoreTextView(FSlot, V);
+  }
+  void Null(size_t Column) override {
+    if (TKwField* f = Field(Column)) f->SetValue(FSlot, ::Null());
   }
 
 private:
+  TKwField* Field(size_t Column) const { return FSlot < 0 || Column >= FFields.size() ? nullptr : FFields[Column]; }
+
   TKwCustomQuery& FQ;
   int FFirst;
   int FLimit = 0, FSlots = 0, FSlot = -1;
@@ -702,6 +709,12 @@ void TKwCustomQuery::CheckData(int Row) {
   }
   if (load == None) return;
   TTraceBracket trace;
+  if (load == Forwards && !AllReceived && std::max(1, Row) + Capacity - 1 > RecCount) {
+    // A forward window is loaded whole: its identifiers, and those of the
+    // next window, are asked for first. A window cut at the last known row
+    // would pass for loaded once later identifiers came.
+    QueryNextID(std::max(Capacity, std::max(1, Row) + 2 * Capacity - 1 - RecCount));
+  }
   int n = std::min(RecCount, Capacity);
   int start;
   if (load == Backwards) {
@@ -714,23 +727,27 @@ void TKwCustomQuery::CheckData(int Row) {
   FirstRow = start;
   if (n > 0) {
     TKwClientSocket* c = Session->Client;
+    const TQueryDataRequest rq = PageRequest(start, n);
     PageIds.Clear();
-    TQueryDataRequest rq;
-    rq.Handle = Handle;
-    for (int r = start; r < start + n; ++r) {
-      rq.Ids.push_back(RowId(r));
-      PageIds.Add(RowId(r));
-    }
-    int dup = start > 1 && RowId(start) == RowId(start - 1) ? DuplicateCount(start) : 0;
-    rq.Duplicates = dup;
-    c->PrepareMessage(CS_QUERYDATA);
-    WriteQueryDataRequest(c->Request(), rq);
+    for (uint64_t id : rq.Ids) PageIds.Add(id);
     QueryVerbose(">>> TKwCustomQuery.CheckData(isList: %0:s, isVisual: %1:s, readCount: %2:d, readFrom: %3:d, "
             "lastReadIDCount: %4:d)",
-            {BoolToStr(ListMode, true), BoolToStr(VisualMode, true), n, start, dup});
+            {BoolToStr(ListMode, true), BoolToStr(VisualMode, true), n, start, rq.Duplicates});
     uint32_t t0 = GetTickCount();
-    int r = c->SendMessage();
+    // The page may have been asked for already, while the previous one was stored.
+    int r = TKwClientSocket::kAheadGone;
+    if (FAheadTicket != 0 && FAheadStart == start && FAheadDuplicates == rq.Duplicates && FAheadIds == rq.Ids)
+      r = c->CollectAhead(FAheadTicket);
+    FAheadTicket = 0;
+    if (r == TKwClientSocket::kAheadGone) {
+      c->PrepareMessage(CS_QUERYDATA);
+      WriteQueryDataRequest(c->Request(), rq);
+      r = c->SendMessage();
+    }
     if (r == 0) {
+      // Read in order: the next page is asked for now, and the server
+      // prepares it while this one is stored.
+      if (load == Forwards && !VisualMode) AskNextPage(start, n);
       TRowStore rows(*this, 1);
       int s = ReadQueryDataAnswer(c->Answer(), RowTypes(), rows);
       int all = static_cast<int>(GetTickCount() - t0);
@@ -741,6 +758,29 @@ void TKwCustomQuery::CheckData(int Row) {
     }
   }
   trace.End(Name() + ".ReadPage " + IntToStr(FirstRow));
+}
+
+TQueryDataRequest TKwCustomQuery::PageRequest(int Start, int N) const {
+  TQueryDataRequest rq;
+  rq.Handle = Handle;
+  rq.Ids.reserve(static_cast<size_t>(std::max(N, 0)));
+  for (int r = Start; r < Start + N; ++r) rq.Ids.push_back(RowId(r));
+  rq.Duplicates = Start > 1 && RowId(Start) == RowId(Start - 1) ? DuplicateCount(Start) : 0;
+  return rq;
+}
+
+void TKwCustomQuery::AskNextPage(int Start, int N) {
+  const int next = Start + N;
+  const int n = std::min(Capacity, RecCount - next + 1);
+  if (n <= 0 || N < Capacity) return;
+  TQueryDataRequest rq = PageRequest(next, n);
+  TKwClientSocket* c = Session->Client;
+  c->PrepareMessage(CS_QUERYDATA);
+  WriteQueryDataRequest(c->Request(), rq);
+  FAheadTicket = c->SendAhead();
+  FAheadStart = next;
+  FAheadDuplicates = rq.Duplicates;
+  FAheadIds = std::move(rq.Ids);
 }
 
 std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {
@@ -755,7 +795,7 @@ void TKwCustomQuery::StoreRows(int FirstSlot, std::vector<TQueryRow> Rows) {
   store.Begin(static_cast<int32_t>(Rows.size()));
   for (size_t i = 0; i < Rows.size(); ++i) {
     store.Row(static_cast<int32_t>(i), Rows[i].Id);
-    for (size_t k = 0; k < Rows[i].Values.size(); ++k) store.Value(k, Rows[i].Values[k]);
+    for (size_t k = 0; k < Rows[i].Values.size(); ++k) store.Put(k, Rows[i].Values[k]);
   }
 }
 

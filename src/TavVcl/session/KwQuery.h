@@ -45,6 +45,7 @@ class TObject;
 class TControl;
 class TWinControl;
 struct TQueryColumn;
+struct TQueryDataRequest;
 struct TQueryOpenHead;
 struct TQueryRow;
 
@@ -479,6 +480,15 @@ private:
   void StoreIds(int First, const std::vector<uint64_t>& Ids);
   void GrowIds(int Needed, bool QuarterOnly);
   int DuplicateCount(int Row) const;
+  // The identifiers of the page of N rows from Start and its duplicate count.
+  TQueryDataRequest PageRequest(int Start, int N) const;
+  // Asks now for the page that follows the one from Start read in order,
+  // of rows already identified, so that it is ready when it is wanted.
+  void AskNextPage(int Start, int N);
+  // The page asked for ahead: the socket's ticket and what was asked.
+  uint64_t FAheadTicket = 0;
+  int FAheadStart = 0, FAheadDuplicates = 0;
+  std::vector<uint64_t> FAheadIds;
   int SendNext(int Count, bool QuarterOnly);
   void ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL);
   int MoveTo(int Target, bool Events, bool Throttle);

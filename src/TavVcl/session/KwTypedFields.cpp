@@ -508,6 +508,8 @@ void TKwStringField::SetValue(int Slot, const Variant& Buffer) { FData->SetAsStr
 
 void TKwStringField::StoreText(int Slot, std::string&& Value) { FData->SetAsString(Slot, std::move(Value)); }
 
+void TKwStringField::StoreTextView(int Slot, std::string_view Value) { FData->AssignString(Slot, Value); }
+
 void TKwStringField::ClearValue(int Slot) { FData->SetAsString(Slot, std::string()); }
 
 std::string TKwStringField::SlotText() {

@@ -122,6 +122,7 @@ public:
   bool GetValue(Variant& Buffer, int Slot) const override;
   void SetValue(int Slot, const Variant& Buffer) override;
   void StoreText(int Slot, std::string&& Value) override;
+  void StoreTextView(int Slot, std::string_view Value) override;
   void ClearValue(int Slot) override;
   bool GetAsBoolean() override;
   void SetAsBoolean(bool Value) override;

@@ -161,12 +161,19 @@ bool SendAll(int Socket, const void* Head, size_t HeadSize, const void* Data, si
 
 TRecvStatus Recv(int Socket, void* Buffer, size_t Size, int TimeoutMs, size_t& Received) {
   Received = 0;
-  int w = WaitFor(Socket, POLLIN, TimeoutMs);
-  if (w == 0) return rsTimeout;
-  if (w < 0) return rsError;
+  // Bytes already there are taken at once: one system call, no wait.
+  bool waited = false;
   for (;;) {
-    ssize_t n = ::recv(Socket, Buffer, Size, 0);
+    ssize_t n = ::recv(Socket, Buffer, Size, waited ? 0 : MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !waited && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (TimeoutMs == 0) return rsTimeout;
+      int w = WaitFor(Socket, POLLIN, TimeoutMs);
+      if (w == 0) return rsTimeout;
+      if (w < 0) return rsError;
+      waited = true;
+      continue;
+    }
     if (n < 0) return errno == ECONNRESET ? rsClosed : rsError;
     if (n == 0) return rsClosed;
     Received = static_cast<size_t>(n);

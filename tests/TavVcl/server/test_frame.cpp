@@ -1,10 +1,14 @@
 // The frame codec on its own: typed fields, compression and the limits that
 // protect the receiver.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "TavVcl/foundation/KwZlib.h"
 #include "TavVcl/server/KwFrame.h"
@@ -86,30 +90,139 @@ TEST(Frame, BodiesFromTheThresholdOnAreCompressed) {
         KwFrameHead(size, 0, head);
         EXPECT_TRUE(wire == std::string(head, 5) + body) << size;
       }
-      std::string back;
+      // Read into a buffer that held a longer body before, as a socket's is.
+      std::string back(2 * size + 16, 'Y');
       ASSERT_TRUE(Decode(wire, back, 4u << 20));
       EXPECT_EQ(back, body);
     }
   }
 }
 
-TEST(Frame, SuccessiveCompressedFramesMatchAFreshStream) {
-  // Streams are kept from frame to frame: each frame must still be the
-  // bytes a fresh level-1 stream writes, also after a frame that failed.
-  std::string rows;
-  for (int i = 0; i < 3000; ++i) rows += "ART" + std::to_string(i * 7919 % 100000) + ";" + std::to_string(i) + "|";
-  std::string corrupt = KwEncodeFrame(rows, true);
-  corrupt[20] ^= 0x5A;
-  for (size_t size : {rows.size(), KW_COMPRESS_THRESHOLD, size_t(5000), rows.size() / 3}) {
-    std::string body = rows.substr(rows.size() - size);
+// A body of query rows as the server writes them, Count rows from First.
+std::string Rows(int Count, int First = 0) {
+  TKwMessage m;
+  m.Prepare(0);
+  for (int i = First; i < First + Count; ++i) {
+    int n = 10000 + i * 7919 % 90000;
+    m.WriteString("C" + std::to_string(n));
+    m.WriteInteger(n);
+    m.WriteDouble(n + 0.25);
+    m.WriteString("Article numéro " + std::to_string(n));
+  }
+  return m.Data();
+}
+
+// A compressed frame of Packed that announces RawSize bytes.
+std::string PackedFrame(const std::string& Packed, uint32_t RawSize) {
+  return U32(5 + uint32_t(Packed.size())) + "\x01" + U32(RawSize) + Packed;
+}
+
+std::string ZlibCompress(const std::string& Body, int Level) {
+  uLongf n = compressBound(Body.size());
+  std::string out(n, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(Body.data()),
+                      Body.size(), Level),
+            Z_OK);
+  out.resize(n);
+  return out;
+}
+
+TEST(Frame, ZlibInflatesTheFramesWeWrite) {
+  for (const std::string& body : {Rows(21).substr(0, KW_COMPRESS_THRESHOLD), Rows(1500), std::string(3u << 20, 'X')}) {
+    ASSERT_GE(body.size(), KW_COMPRESS_THRESHOLD);
     std::string wire = KwEncodeFrame(body, true);
     ASSERT_TRUE(static_cast<uint8_t>(wire[4]) & kfCompressed);
-    EXPECT_EQ(wire.substr(9), KwZlib::TKwCompress().ZipStr(body)) << size;
-    std::string back;
-    EXPECT_THROW(Decode(corrupt, back), EKwProtocolError);
-    ASSERT_TRUE(Decode(wire, back));
-    EXPECT_EQ(back, body) << size;
+    EXPECT_EQ(wire.substr(0, 4), U32(uint32_t(wire.size() - 4)));
+    EXPECT_EQ(wire.substr(5, 4), U32(uint32_t(body.size())));
+    std::string back(body.size(), '\0');
+    uLongf n = back.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &n, reinterpret_cast<const Bytef*>(wire.data() + 9),
+                         wire.size() - 9),
+              Z_OK)
+        << body.size();
+    EXPECT_EQ(n, body.size());
+    EXPECT_TRUE(back == body) << body.size();
   }
+}
+
+TEST(Frame, FramesDeflatedByZlibAreRead) {
+  // Zeros at level 9 come close to deflate's best ratio: the check of the
+  // announced size against the compressed bytes must let them through.
+  for (const std::string& body : {Rows(21), Rows(20000), std::string(8u << 20, '\0')}) {
+    for (int level : {1, 9}) {
+      std::string packed = ZlibCompress(body, level);
+      std::string back;
+      ASSERT_TRUE(Decode(PackedFrame(packed, uint32_t(body.size())), back, 16u << 20)) << body.size() << " " << level;
+      EXPECT_TRUE(back == body) << body.size() << " level " << level;
+    }
+  }
+}
+
+TEST(Frame, CorruptOrLyingCompressedFramesAreRefused) {
+  const std::string body = Rows(400);
+  const std::string packed = ZlibCompress(body, 1);
+  const uint32_t size = uint32_t(body.size());
+  auto with = [&](size_t At, char Byte) {
+    std::string p = packed;
+    p[At] = Byte;
+    return p;
+  };
+  struct Case {
+    const char* What;
+    std::string Wire;
+    const char* Says;  // part of the error's text
+  };
+  const Case cases[] = {
+      {"a deflate byte flipped", PackedFrame(with(packed.size() / 2, char(packed[packed.size() / 2] ^ 0x20)), size),
+       "illisible"},
+      {"Adler-32 wrong", PackedFrame(with(packed.size() - 1, char(packed.back() ^ 1)), size), "illisible"},
+      {"header check wrong", PackedFrame(with(1, char(packed[1] ^ 1)), size), "illisible"},
+      {"preset dictionary asked", PackedFrame(with(1, char(0xBB)), size), "illisible"},
+      {"trailer cut off", PackedFrame(packed.substr(0, packed.size() - 4), size), "illisible"},
+      {"stream cut in half", PackedFrame(packed.substr(0, packed.size() / 2), size), "illisible"},
+      {"inflates to one byte more", PackedFrame(packed, size - 1), "illisible"},
+      {"inflates to one byte fewer", PackedFrame(packed, size + 1), "au lieu de"},
+      {"1 MiB announced for 8 bytes", PackedFrame("\x78\x01\x03\x00\x00\x00\x00\x01", 1u << 20), "announced"},
+      {"more than deflate can give", PackedFrame(packed, uint32_t(packed.size()) * 1032 + 1), "announced"},
+  };
+  for (const Case& c : cases) {
+    std::string back;
+    try {
+      Decode(c.Wire, back, 16u << 20);
+      ADD_FAILURE() << c.What << ": accepted";
+    } catch (const EKwProtocolError& e) {
+      EXPECT_NE(e.Message().find(c.Says), std::string::npos) << c.What << ": " << e.Message();
+    }
+  }
+}
+
+TEST(Frame, ThreadsCodeFramesAtTheSameTime) {
+  // Each thread writes and reads its own bodies, with a corrupt frame
+  // between them, so coders pass from thread to thread, also after a failure.
+  std::string corrupt = KwEncodeFrame(Rows(300), true);
+  corrupt[corrupt.size() / 2] ^= 0x5A;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        std::string body = Rows(50 + 97 * ((t + i) % 13), 1000 * t + i);
+        std::string back;
+        try {
+          if (!Decode(KwEncodeFrame(body, true), back) || back != body) ++wrong;
+        } catch (const EKwProtocolError&) {
+          ++wrong;
+        }
+        try {
+          Decode(corrupt, back);
+          ++wrong;
+        } catch (const EKwProtocolError&) {
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Frame, MalformedFramesAreRefused) {

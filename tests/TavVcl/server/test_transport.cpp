@@ -235,6 +235,63 @@ TEST_F(Transport, ClientErrorNumbersWhenNoAnswerComes) {
   Sockets::Close(listen);
 }
 
+// A request sent ahead gets its own answer when collected, whoever read it
+// off the socket; any exchange in between drops it, and the exchange gets
+// its own answer, not the one the request ahead was owed.
+TEST_F(Transport, ARequestSentAheadIsCollectedOnceOrDroppedByTheNextExchange) {
+  auto c = Connect();
+  c->ReadTimeout = 5000;  // an answer lost on the way fails the test instead of holding it up
+  auto echo = [&](const std::string& Text) {
+    c->PrepareMessage(kEcho);
+    c->WriteString(Text);
+  };
+  auto sendAhead = [&](const std::string& Text) {
+    echo(Text);
+    return c->SendAhead();
+  };
+  // Collected at once, then gone.
+  uint64_t t = sendAhead("page 2");
+  ASSERT_NE(t, 0u);
+  ASSERT_EQ(c->CollectAhead(t), 0);
+  EXPECT_EQ(c->ReadString(), "page 2");
+  EXPECT_EQ(c->CollectAhead(t), TKwClientSocket::kAheadGone);
+
+  // An exchange in between: its answer is its own; the ticket is gone.
+  t = sendAhead("page 3");
+  echo("other request");
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadString(), "other request");
+  EXPECT_EQ(c->CollectAhead(t), TKwClientSocket::kAheadGone);
+
+  // A second request ahead replaces the first.
+  uint64_t first = sendAhead("page 4");
+  uint64_t second = sendAhead("page 5");
+  EXPECT_EQ(c->CollectAhead(first), TKwClientSocket::kAheadGone);
+  ASSERT_EQ(c->CollectAhead(second), 0);
+  EXPECT_EQ(c->ReadString(), "page 5");
+
+  // Collected after the listener took it off the socket (it reads once the
+  // socket has been quiet for a while): still its answer.
+  t = sendAhead("page 6");
+  Sleep(300);
+  ASSERT_EQ(c->CollectAhead(t), 0);
+  EXPECT_EQ(c->ReadString(), "page 6");
+  echo("after");
+  ASSERT_EQ(c->SendMessage(), 0);
+  EXPECT_EQ(c->ReadString(), "after");
+
+  // Not collected before a slow answer's time-out: the connection closes.
+  c->ReadTimeout = 200;
+  c->PrepareMessage(kSlow);
+  c->WriteInteger(1000);
+  t = c->SendAhead();
+  ASSERT_NE(t, 0u);
+  EXPECT_EQ(c->CollectAhead(t), KW_ERR_TIMEOUT);
+  EXPECT_FALSE(c->Connected());
+  echo("closed");
+  EXPECT_EQ(c->SendAhead(), 0u);
+}
+
 TEST_F(Transport, TheClientSeesItsLostConnectionNumberWhenTheServerDies) {
   auto c = Connect();
   auto closer = Connect();

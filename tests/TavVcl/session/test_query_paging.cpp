@@ -369,10 +369,11 @@ TEST_F(QueryPaging, RefusedOpenShowsTheCutMessageAndAborts) {
 struct TWindowCase {
   bool Visual;
   int Go;           // row to go to
-  int Loads;        // data requests it makes (0 or 1)
+  int Loads;        // pages it loads (0 or 1)
   uint64_t FirstId; // first identifier asked for
   int Count;        // rows asked for
   int FirstRow;     // buffer start afterwards
+  uint64_t AheadId = 0;  // first identifier of the next page, asked for ahead (forward paging of a whole page)
 };
 
 TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
@@ -380,12 +381,12 @@ TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
   const TWindowCase cases[] = {
       // forward: the buffer starts at the wanted row
       {false, 90, 0, 0, 0, 1},
-      {false, 91, 1, 91, 90, 91},
+      {false, 91, 1, 91, 90, 91, 181},
       {false, 180, 0, 0, 0, 91},
-      {false, 50, 1, 50, 90, 50},
+      {false, 50, 1, 50, 90, 50, 140},
       {false, 1000, 1, 1000, 1, 1000},
       {false, 999, 1, 999, 2, 999},
-      {false, 1, 1, 1, 90, 1},
+      {false, 1, 1, 1, 90, 1, 91},
       // centred: a page kept before the wanted row
       {true, 60, 0, 0, 0, 1},
       {true, 61, 1, 31, 90, 31},
@@ -405,12 +406,22 @@ TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
       SCOPED_TRACE(testing::Message() << (visual ? "centred" : "forward") << " Go " << c.Go);
       peer.ClearLog();
       q->Go(c.Go);
+      // The page asked for ahead reaches the peer while the query goes on.
+      const size_t expected = c.Loads + (c.AheadId ? 1 : 0);
       auto data = peer.DataRequests();
-      ASSERT_EQ(static_cast<int>(data.size()), c.Loads);
+      for (int i = 0; i < 200 && data.size() < expected; ++i) {
+        Sleep(10);
+        data = peer.DataRequests();
+      }
+      ASSERT_EQ(data.size(), expected);
       if (c.Loads) {
         EXPECT_EQ(data[0].FirstId, c.FirstId);
         EXPECT_EQ(data[0].Count, c.Count);
         EXPECT_TRUE(data[0].Page);
+      }
+      if (c.AheadId) {
+        EXPECT_EQ(data[1].FirstId, c.AheadId);
+        EXPECT_EQ(data[1].Count, 90);
       }
       EXPECT_EQ(q->FirstRow, c.FirstRow);
       EXPECT_EQ(q->CurrentRow, c.Go);

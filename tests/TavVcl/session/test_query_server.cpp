@@ -81,6 +81,33 @@ TEST_F(QueryOnServer, LargeTablePagesSeeksAndCompletes) {
   EXPECT_EQ(q.Close(), 0);
 }
 
+// Read in order, each next page is asked for while the current one is
+// stored; the idle fetcher's exchanges on the same connection drop such a
+// page now and then, which is then asked for again; identifiers that come
+// after a window was loaded never leave rows of it unread.
+TEST_F(QueryOnServer, EveryRowReadInOrderWhileAnotherThreadUsesTheConnection) {
+  CreateArticles();
+  const TSqlText sql = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ORDER BY ART_NUM";
+  TKwCustomQuery idle(nullptr);
+  ASSERT_EQ(idle.OpenQuery(sql), 0);
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery(sql), 0);
+  int wrong = 0, rows = 0;
+  for (; !q.Eof; q.Skip(1)) {
+    ++rows;
+    if (q.Field("ART_NUM")->GetAsInteger() != q.CurrentRow ||
+        q.Field("ART_CODE")->GetAsString() != "C" + std::to_string(q.CurrentRow))
+      ++wrong;
+    if (q.CurrentRow % 5000 == 0) CheckSynchronize(1);
+  }
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(wrong, 0);
+  for (int i = 0; i < 1000 && !idle.AllReceived; ++i) CheckSynchronize(20);
+  EXPECT_TRUE(idle.AllReceived);
+  EXPECT_EQ(q.Close(), 0);
+  EXPECT_EQ(idle.Close(), 0);
+}
+
 // A form holding one table, read from its description.
 class TTableForm : public TComponent {
   TAV_PERSISTENT(TTableForm)
