@@ -207,13 +207,13 @@ void TKwClientThread::Execute() {
     if (ok && !(flags & kfPush)) {
       // The answer of a request sent ahead, kept for its caller.
       std::lock_guard<std::mutex> g(k.FStateLock);
-      if (k.FAheadPending && body.size() >= 4) {
-        ahead = true;
-        k.FAheadPending = false;
-        k.FAheadArrived = true;
-        k.FAheadCompressed = flags & kfCompressed;
-        k.FAheadBody = std::move(body);
-      }
+      for (TKwClientSocket::TAhead& a : k.FAhead)
+        if (!a.Arrived && body.size() >= 4) {
+          ahead = a.Arrived = true;
+          a.Compressed = flags & kfCompressed;
+          a.Body = std::move(body);
+          break;
+        }
     }
     doneReading();
     if (!ok) break;
@@ -256,9 +256,7 @@ void TKwClientSocket::Open() {
     FListenerReading = false;
     FReader = TKwFrameReader();
     FPushes.clear();
-    FAheadTicket = 0;
-    FAheadPending = FAheadArrived = false;
-    FAheadBody.clear();
+    FAhead.clear();
   }
   FConnectedHost = Host;
   FConnectionId.clear();
@@ -388,21 +386,20 @@ int TKwClientSocket::ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code)
 }
 
 int TKwClientSocket::DropAhead(int Socket) {
-  int32_t code;
+  std::vector<int32_t> codes;
   {
     std::lock_guard<std::mutex> g(FStateLock);
-    FAheadTicket = 0;
-    FAheadArrived = false;
-    FAheadBody.clear();
-    if (!FAheadPending) return 0;
-    FAheadPending = false;
-    code = FAheadCode;
+    for (const TAhead& a : FAhead)
+      if (!a.Arrived) codes.push_back(a.Code);
+    FAhead.clear();
   }
-  TKwMessage dropped;
-  int r = ReceiveAnswer(Socket, dropped, code);
-  if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
-  std::lock_guard<std::mutex> g(FStateLock);
-  FWaiting = true;
+  for (int32_t code : codes) {
+    TKwMessage dropped;
+    int r = ReceiveAnswer(Socket, dropped, code);
+    if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
+    std::lock_guard<std::mutex> g(FStateLock);
+    FWaiting = true;
+  }
   return 0;
 }
 
@@ -418,7 +415,14 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
 uint64_t TKwClientSocket::SendAhead() {
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   int s = -1;
-  if (TakeSocket(s) || DropAhead(s)) return 0;
+  if (TakeSocket(s)) return 0;
+  {
+    std::lock_guard<std::mutex> l(FStateLock);
+    if (FAhead.size() >= kMaxAhead) {
+      FWaiting = false;
+      return 0;
+    }
+  }
   if (int r = SendRequest(s, FRequest)) {
     if (r == KW_ERR_SENDFAILED) ReleaseSocket(r);
     return 0;
@@ -426,38 +430,46 @@ uint64_t TKwClientSocket::SendAhead() {
   std::lock_guard<std::mutex> l(FStateLock);
   FWaiting = false;
   FLastExchange = std::chrono::steady_clock::now();
-  FAheadPending = true;
-  FAheadCode = FRequest.Code();
-  FAheadTicket = ++FLastTicket;
-  return FAheadTicket;
+  TAhead a;
+  a.Ticket = ++FLastTicket;
+  a.Code = FRequest.Code();
+  FAhead.push_back(std::move(a));
+  return FLastTicket;
 }
 
 int TKwClientSocket::CollectAhead(uint64_t Ticket) {
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   int s = -1;
   if (int r = TakeSocket(s)) return r;
-  int32_t code;
-  {
+  for (;;) {
+    TAhead a;
+    {
+      std::lock_guard<std::mutex> l(FStateLock);
+      auto owed = std::find_if(FAhead.begin(), FAhead.end(), [&](const TAhead& A) { return A.Ticket == Ticket; });
+      if (Ticket == 0 || owed == FAhead.end()) {
+        FWaiting = false;
+        return kAheadGone;
+      }
+      a = std::move(FAhead.front());
+      FAhead.pop_front();
+      if (a.Ticket == Ticket && a.Arrived) {
+        // Read by the listener while the caller was away.
+        FWaiting = false;
+        FLastExchange = std::chrono::steady_clock::now();
+        FLastAnswerCompressed = a.Compressed;
+        FAnswer.Assign(std::move(a.Body));
+        return FAnswer.Code();
+      }
+    }
+    if (a.Ticket == Ticket) return ReceiveAnswer(s, FAnswer, a.Code);
+    if (a.Arrived) continue;
+    // The answer of an earlier request that nobody will collect.
+    TKwMessage dropped;
+    int r = ReceiveAnswer(s, dropped, a.Code);
+    if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
     std::lock_guard<std::mutex> l(FStateLock);
-    if (Ticket == 0 || Ticket != FAheadTicket) {
-      FWaiting = false;
-      return kAheadGone;
-    }
-    FAheadTicket = 0;
-    if (FAheadArrived) {
-      // Read by the listener while the caller was away.
-      FAheadArrived = false;
-      FWaiting = false;
-      FLastExchange = std::chrono::steady_clock::now();
-      FLastAnswerCompressed = FAheadCompressed;
-      FAnswer.Assign(std::move(FAheadBody));
-      FAheadBody.clear();
-      return FAnswer.Code();
-    }
-    FAheadPending = false;
-    code = FAheadCode;
+    FWaiting = true;
   }
-  return ReceiveAnswer(s, FAnswer, code);
 }
 
 int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why) {

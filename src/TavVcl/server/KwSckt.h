@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,15 +180,17 @@ public:
   int Exchange(const TKwMessage& Request, TKwMessage& Answer);
   bool TryExchange(const TKwMessage& Request, TKwMessage& Answer, int& Result);
 
-  // A request sent before its answer is needed (the next page of a query
-  // read in order), so that the server prepares it while the caller works:
-  // SendAhead sends the prepared request and gives a ticket, 0 when it did
-  // not go. CollectAhead waits for that answer into Answer() and gives its
-  // result as SendMessage does, or kAheadGone when the ticket is not the
-  // last one or another exchange came in between (the answer was then read
-  // and dropped, so the request must be sent again). One request ahead at
-  // a time; the next exchange drops an answer nobody collected.
+  // Requests sent before their answers are needed (the next pages of a
+  // query read in order), so that the server prepares them while the
+  // caller works: SendAhead sends the prepared request and gives a ticket,
+  // 0 when it did not go (kMaxAhead answers owed already, or no
+  // connection). CollectAhead waits for that answer into Answer() and gives
+  // its result as SendMessage does, after dropping the answers of requests
+  // sent before it; kAheadGone when the ticket is not owed any more: any
+  // other exchange reads and drops every answer owed, so that the request
+  // must be sent again.
   static constexpr int kAheadGone = -1;
+  static constexpr size_t kMaxAhead = 2;
   uint64_t SendAhead();
   int CollectAhead(uint64_t Ticket);
 
@@ -208,7 +211,7 @@ private:
   int SendRequest(int Socket, const TKwMessage& Request);
   // ReadAnswer, the connection closed on a broken link or a time-out.
   int ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code);
-  // Reads and drops the answer of a request sent ahead; 0 or a KW_ERR_ number.
+  // Reads and drops the answers of the requests sent ahead; 0 or a KW_ERR_ number.
   int DropAhead(int Socket);
   // Reads frames until the answer; pushed messages on the way go to the
   // listener. The result, or a KW_ERR_ number; Why tells when the
@@ -238,12 +241,16 @@ private:
   std::chrono::steady_clock::time_point FLastExchange;  // end of the last exchange
   TKwFrameReader FReader;
   std::vector<std::string> FPushes;  // read by a caller, for the listener
-  // The request sent ahead: its ticket, whether its answer is still on
-  // the socket, or the answer the listener read meanwhile.
-  uint64_t FAheadTicket = 0, FLastTicket = 0;
-  int32_t FAheadCode = 0;
-  bool FAheadPending = false, FAheadArrived = false, FAheadCompressed = false;
-  std::string FAheadBody;
+  // The requests sent ahead whose answers are owed, oldest first, with the
+  // answer once the listener read it (answers come in order).
+  struct TAhead {
+    uint64_t Ticket = 0;
+    int32_t Code = 0;
+    bool Arrived = false, Compressed = false;
+    std::string Body;
+  };
+  std::deque<TAhead> FAhead;
+  uint64_t FLastTicket = 0;
 };
 
 // ---- server -------------------------------------------------------------------

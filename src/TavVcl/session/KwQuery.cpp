@@ -736,10 +736,15 @@ void TKwCustomQuery::CheckData(int Row) {
     uint32_t t0 = GetTickCount();
     // The page may have been asked for already, while the previous one was stored.
     int r = TKwClientSocket::kAheadGone;
-    if (FAheadTicket != 0 && FAheadStart == start && FAheadDuplicates == rq.Duplicates && FAheadIds == rq.Ids)
-      r = c->CollectAhead(FAheadTicket);
-    FAheadTicket = 0;
+    auto ahead = std::find_if(FAheadPages.begin(), FAheadPages.end(), [&](const TAheadPage& P) {
+      return P.Start == start && P.Duplicates == rq.Duplicates && P.Ids == rq.Ids;
+    });
+    if (ahead != FAheadPages.end()) {
+      r = c->CollectAhead(ahead->Ticket);
+      FAheadPages.erase(FAheadPages.begin(), ahead + 1);
+    }
     if (r == TKwClientSocket::kAheadGone) {
+      FAheadPages.clear();
       c->PrepareMessage(CS_QUERYDATA);
       WriteQueryDataRequest(c->Request(), rq);
       r = c->SendMessage();
@@ -747,7 +752,7 @@ void TKwCustomQuery::CheckData(int Row) {
     if (r == 0) {
       // Read in order: the next page is asked for now, and the server
       // prepares it while this one is stored.
-      if (load == Forwards && !VisualMode) AskNextPage(start, n);
+      if (load == Forwards && !VisualMode) AskNextPages(start, n);
       TRowStore rows(*this, 1);
       int s = ReadQueryDataAnswer(c->Answer(), RowTypes(), rows);
       int all = static_cast<int>(GetTickCount() - t0);
@@ -769,18 +774,24 @@ TQueryDataRequest TKwCustomQuery::PageRequest(int Start, int N) const {
   return rq;
 }
 
-void TKwCustomQuery::AskNextPage(int Start, int N) {
-  const int next = Start + N;
-  const int n = std::min(Capacity, RecCount - next + 1);
-  if (n <= 0 || N < Capacity) return;
-  TQueryDataRequest rq = PageRequest(next, n);
+void TKwCustomQuery::AskNextPages(int Start, int N) {
+  if (N < Capacity) return;
   TKwClientSocket* c = Session->Client;
-  c->PrepareMessage(CS_QUERYDATA);
-  WriteQueryDataRequest(c->Request(), rq);
-  FAheadTicket = c->SendAhead();
-  FAheadStart = next;
-  FAheadDuplicates = rq.Duplicates;
-  FAheadIds = std::move(rq.Ids);
+  for (size_t k = 1; k <= TKwClientSocket::kMaxAhead; ++k) {
+    const int next = Start + static_cast<int>(k) * Capacity;
+    const int n = std::min(Capacity, RecCount - next + 1);
+    // A short page is the last one only once every identifier is known.
+    if (n <= 0 || (n < Capacity && !AllReceived)) return;
+    if (std::any_of(FAheadPages.begin(), FAheadPages.end(), [&](const TAheadPage& P) { return P.Start == next; }))
+      continue;
+    TQueryDataRequest rq = PageRequest(next, n);
+    c->PrepareMessage(CS_QUERYDATA);
+    WriteQueryDataRequest(c->Request(), rq);
+    const uint64_t ticket = c->SendAhead();
+    if (ticket == 0) return;
+    FAheadPages.push_back({ticket, next, rq.Duplicates, std::move(rq.Ids)});
+    if (n < Capacity) return;
+  }
 }
 
 std::vector<TKwFieldType> TKwCustomQuery::RowTypes() const {

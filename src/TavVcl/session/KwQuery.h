@@ -482,13 +482,16 @@ private:
   int DuplicateCount(int Row) const;
   // The identifiers of the page of N rows from Start and its duplicate count.
   TQueryDataRequest PageRequest(int Start, int N) const;
-  // Asks now for the page that follows the one from Start read in order,
-  // of rows already identified, so that it is ready when it is wanted.
-  void AskNextPage(int Start, int N);
-  // The page asked for ahead: the socket's ticket and what was asked.
-  uint64_t FAheadTicket = 0;
-  int FAheadStart = 0, FAheadDuplicates = 0;
-  std::vector<uint64_t> FAheadIds;
+  // Asks now for the pages that follow the one from Start read in order,
+  // of rows already identified, so that they are ready when wanted.
+  void AskNextPages(int Start, int N);
+  // The pages asked for ahead, in order: the socket's ticket and what was asked.
+  struct TAheadPage {
+    uint64_t Ticket = 0;
+    int Start = 0, Duplicates = 0;
+    std::vector<uint64_t> Ids;
+  };
+  std::vector<TAheadPage> FAheadPages;
   int SendNext(int Count, bool QuarterOnly);
   void ShowOpenError(int Result, const std::string& Error, const std::string& FullSQL);
   int MoveTo(int Target, bool Events, bool Throttle);

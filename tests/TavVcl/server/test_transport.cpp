@@ -263,19 +263,31 @@ TEST_F(Transport, ARequestSentAheadIsCollectedOnceOrDroppedByTheNextExchange) {
   EXPECT_EQ(c->ReadString(), "other request");
   EXPECT_EQ(c->CollectAhead(t), TKwClientSocket::kAheadGone);
 
-  // A second request ahead replaces the first.
+  // Answers owed come in order; no more than kMaxAhead are owed at once;
+  // collecting a later one drops those before it.
+  ASSERT_EQ(TKwClientSocket::kMaxAhead, 2u);
   uint64_t first = sendAhead("page 4");
   uint64_t second = sendAhead("page 5");
-  EXPECT_EQ(c->CollectAhead(first), TKwClientSocket::kAheadGone);
+  EXPECT_EQ(sendAhead("page 6"), 0u);
+  ASSERT_EQ(c->CollectAhead(first), 0);
+  EXPECT_EQ(c->ReadString(), "page 4");
   ASSERT_EQ(c->CollectAhead(second), 0);
   EXPECT_EQ(c->ReadString(), "page 5");
+  first = sendAhead("page 7");
+  second = sendAhead("page 8");
+  ASSERT_EQ(c->CollectAhead(second), 0);
+  EXPECT_EQ(c->ReadString(), "page 8");
+  EXPECT_EQ(c->CollectAhead(first), TKwClientSocket::kAheadGone);
 
-  // Collected after the listener took it off the socket (it reads once the
-  // socket has been quiet for a while): still its answer.
-  t = sendAhead("page 6");
+  // Collected after the listener took them off the socket (it reads once
+  // the socket has been quiet for a while): still their answers.
+  first = sendAhead("page 9");
+  second = sendAhead("page 10");
   Sleep(300);
-  ASSERT_EQ(c->CollectAhead(t), 0);
-  EXPECT_EQ(c->ReadString(), "page 6");
+  ASSERT_EQ(c->CollectAhead(first), 0);
+  EXPECT_EQ(c->ReadString(), "page 9");
+  ASSERT_EQ(c->CollectAhead(second), 0);
+  EXPECT_EQ(c->ReadString(), "page 10");
   echo("after");
   ASSERT_EQ(c->SendMessage(), 0);
   EXPECT_EQ(c->ReadString(), "after");

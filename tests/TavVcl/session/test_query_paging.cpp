@@ -373,7 +373,7 @@ struct TWindowCase {
   uint64_t FirstId; // first identifier asked for
   int Count;        // rows asked for
   int FirstRow;     // buffer start afterwards
-  uint64_t AheadId = 0;  // first identifier of the next page, asked for ahead (forward paging of a whole page)
+  uint64_t AheadId = 0;  // first identifier of the next two pages, asked for ahead (forward paging of a whole page)
 };
 
 TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
@@ -407,7 +407,7 @@ TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
       peer.ClearLog();
       q->Go(c.Go);
       // The page asked for ahead reaches the peer while the query goes on.
-      const size_t expected = c.Loads + (c.AheadId ? 1 : 0);
+      const size_t expected = c.Loads + (c.AheadId ? TKwClientSocket::kMaxAhead : 0);
       auto data = peer.DataRequests();
       for (int i = 0; i < 200 && data.size() < expected; ++i) {
         Sleep(10);
@@ -419,9 +419,9 @@ TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
         EXPECT_EQ(data[0].Count, c.Count);
         EXPECT_TRUE(data[0].Page);
       }
-      if (c.AheadId) {
-        EXPECT_EQ(data[1].FirstId, c.AheadId);
-        EXPECT_EQ(data[1].Count, 90);
+      for (size_t k = 0; c.AheadId && k < TKwClientSocket::kMaxAhead; ++k) {
+        EXPECT_EQ(data[1 + k].FirstId, c.AheadId + 90 * k);
+        EXPECT_EQ(data[1 + k].Count, 90);
       }
       EXPECT_EQ(q->FirstRow, c.FirstRow);
       EXPECT_EQ(q->CurrentRow, c.Go);
@@ -444,8 +444,9 @@ TEST_F(QueryPaging, RowsSharingAnIdentifierAreAskedWithTheirOccurrence) {
     q->CheckAllReceived();
     q->Go(c.Go);
     if (c.Go > 90) {
+      // The page's own request comes first, the next pages' asked ahead after it.
       auto data = peer.DataRequests();
-      ASSERT_EQ(data.size(), 1u);
+      ASSERT_GE(data.size(), 1u);
       EXPECT_EQ(data[0].Dup, c.Dup);
     }
     // Each occurrence shows its own row.
