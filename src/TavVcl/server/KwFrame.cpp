@@ -225,11 +225,7 @@ int32_t TKwMessage::Code() const {
   return static_cast<int32_t>(GetU32(FData.data()));
 }
 
-void TKwMessage::Assign(std::string Body) {
-  if (Body.size() < 4) throw EKwProtocolError("Message sans code (" + std::to_string(Body.size()) + " octets)");
-  FData = std::move(Body);
-  FPos = 4;
-}
+void TKwMessage::Assign(std::string Body) { Exchange(Body); }
 
 void TKwMessage::Exchange(std::string& Body) {
   if (Body.size() < 4) throw EKwProtocolError("Message sans code (" + std::to_string(Body.size()) + " octets)");
@@ -304,12 +300,7 @@ double TKwMessage::ReadDouble() {
   return v;
 }
 
-std::string TKwMessage::ReadString() {
-  uint32_t n = TakeLength(kwtString);
-  std::string s(FData, FPos, n);
-  FPos += n;
-  return s;
-}
+std::string TKwMessage::ReadString() { return std::string(ReadStringView()); }
 
 std::string_view TKwMessage::ReadStringView() {
   uint32_t n = TakeLength(kwtString);

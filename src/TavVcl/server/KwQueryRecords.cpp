@@ -34,21 +34,6 @@ void WriteQueryValue(TKwMessage& Msg, const TQueryValue& Value) {
   }
 }
 
-TQueryValue ReadQueryValue(TKwMessage& Msg, TKwFieldType Type) {
-  if (Msg.PeekTag() == kwtNull) {
-    Msg.ReadNull();
-    return std::monostate();
-  }
-  switch (QueryValueKind(Type)) {
-    case qvInt64: return Msg.ReadInt64();
-    case qvDouble:
-      if (Type == ftDouble && Msg.PeekTag() == kwtString) return Msg.ReadString();  // an exact decimal
-      return Msg.ReadDouble();
-    case qvBoolean: return Msg.ReadBoolean();
-    default: return Msg.ReadString();
-  }
-}
-
 void WriteQueryRows(TKwMessage& Msg, const std::vector<TQueryRow>& Rows) {
   Msg.WriteInteger(static_cast<int32_t>(Rows.size()));
   for (const TQueryRow& r : Rows) {
@@ -68,14 +53,8 @@ void TQueryRowSink::Put(size_t Column, const TQueryValue& Value) {
 }
 
 int32_t ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, TQueryRowSink& Sink) {
-  // Per column: its kind, and whether a String may stand for a double (an
-  // exact decimal), as ReadQueryValue reads them.
   std::vector<TQueryValueKind> kinds(Types.size());
-  std::vector<bool> exact(Types.size());
-  for (size_t c = 0; c < Types.size(); ++c) {
-    kinds[c] = QueryValueKind(Types[c]);
-    exact[c] = Types[c] == ftDouble;
-  }
+  for (size_t c = 0; c < Types.size(); ++c) kinds[c] = QueryValueKind(Types[c]);
   int32_t n = Msg.ReadInteger();
   Sink.Begin(n);
   for (int32_t i = 0; i < n; ++i) {
@@ -90,8 +69,8 @@ int32_t ReadQueryRows(TKwMessage& Msg, const std::vector<TKwFieldType>& Types, T
       switch (kinds[c]) {
         case qvInt64: Sink.Int64(c, Msg.ReadInt64()); break;
         case qvDouble:
-          if (tag == kwtString && exact[c])
-            Sink.Text(c, Msg.ReadStringView());
+          if (tag == kwtString && Types[c] == ftDouble)
+            Sink.Text(c, Msg.ReadStringView());  // an exact decimal
           else
             Sink.Double(c, Msg.ReadDouble());
           break;

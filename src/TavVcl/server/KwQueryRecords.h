@@ -14,8 +14,8 @@
 // Rows travel as a row block: an Integer count, then for each row its ID and
 // one value per column, in the field kind of the column's type
 // (QueryValueKind) or a NULL field. IDs are 64-bit everywhere. The server streams its rows straight from the engine's
-// text and the client into its fields; both go through WriteQueryValue /
-// ReadQueryValue and the kind mapping here.
+// text and the client into its fields (ReadQueryRows); both follow the
+// kind mapping here.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,6 @@ TQueryValueKind QueryValueKind(TKwFieldType Type);
 // exact decimal, or std::monostate for NULL.
 using TQueryValue = std::variant<int64_t, double, bool, std::string, std::monostate>;
 void WriteQueryValue(TKwMessage& Msg, const TQueryValue& Value);
-TQueryValue ReadQueryValue(TKwMessage& Msg, TKwFieldType Type);
 
 struct TQueryRow {
   uint64_t Id = 0;

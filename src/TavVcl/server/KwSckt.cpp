@@ -385,6 +385,16 @@ int TKwClientSocket::ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code)
   return result;
 }
 
+int TKwClientSocket::DropAnswer(int Socket, int32_t Code) {
+  TKwMessage dropped;
+  int r = ReceiveAnswer(Socket, dropped, Code);
+  if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
+  // ReceiveAnswer gave the socket back: the caller's read goes on.
+  std::lock_guard<std::mutex> g(FStateLock);
+  FWaiting = true;
+  return 0;
+}
+
 int TKwClientSocket::DropAhead(int Socket) {
   std::vector<int32_t> codes;
   {
@@ -393,13 +403,8 @@ int TKwClientSocket::DropAhead(int Socket) {
       if (!a.Arrived) codes.push_back(a.Code);
     FAhead.clear();
   }
-  for (int32_t code : codes) {
-    TKwMessage dropped;
-    int r = ReceiveAnswer(Socket, dropped, code);
-    if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
-    std::lock_guard<std::mutex> g(FStateLock);
-    FWaiting = true;
-  }
+  for (int32_t code : codes)
+    if (int r = DropAnswer(Socket, code)) return r;
   return 0;
 }
 
@@ -464,11 +469,7 @@ int TKwClientSocket::CollectAhead(uint64_t Ticket) {
     if (a.Ticket == Ticket) return ReceiveAnswer(s, FAnswer, a.Code);
     if (a.Arrived) continue;
     // The answer of an earlier request that nobody will collect.
-    TKwMessage dropped;
-    int r = ReceiveAnswer(s, dropped, a.Code);
-    if (r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) return r;
-    std::lock_guard<std::mutex> l(FStateLock);
-    FWaiting = true;
+    if (int r = DropAnswer(s, a.Code)) return r;
   }
 }
 

@@ -211,6 +211,9 @@ private:
   int SendRequest(int Socket, const TKwMessage& Request);
   // ReadAnswer, the connection closed on a broken link or a time-out.
   int ReceiveAnswer(int Socket, TKwMessage& Answer, int32_t Code);
+  // Reads and drops the answer of one request sent ahead, keeping the
+  // socket; 0, or the KW_ERR_ number that closed the connection.
+  int DropAnswer(int Socket, int32_t Code);
   // Reads and drops the answers of the requests sent ahead; 0 or a KW_ERR_ number.
   int DropAhead(int Socket);
   // Reads frames until the answer; pushed messages on the way go to the
