@@ -71,20 +71,6 @@ void TKwDbRows::SetBinary(size_t Column, TKwDbValueUse Kind) {
   FBinary[Column] = Kind;
 }
 
-double TKwDbRows::Double(size_t Row, size_t Column) const {
-  std::string_view v = Value(Row, Column);
-  double d = 0;
-  if (v.size() == sizeof d) std::memcpy(&d, v.data(), sizeof d);
-  return d;
-}
-
-int64_t TKwDbRows::Int64(size_t Row, size_t Column) const {
-  std::string_view v = Value(Row, Column);
-  int64_t i = 0;
-  if (v.size() == sizeof i) std::memcpy(&i, v.data(), sizeof i);
-  return i;
-}
-
 void TKwDbRows::Add(const char* const* Values, const unsigned long* Lengths) {
   for (size_t c = 0; c < FColumns; ++c) {
     if (Values[c]) {

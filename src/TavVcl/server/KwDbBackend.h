@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,8 +70,16 @@ public:
   // vuText for a column of texts.
   TKwDbValueUse Binary(size_t Column) const { return Column < FBinary.size() ? FBinary[Column] : vuText; }
   // The value of a binary column of its kind.
-  double Double(size_t Row, size_t Column) const;
-  int64_t Int64(size_t Row, size_t Column) const;
+  double Double(size_t Row, size_t Column) const {
+    double d = 0;
+    CopyBinary(Row, Column, &d);
+    return d;
+  }
+  int64_t Int64(size_t Row, size_t Column) const {
+    int64_t i = 0;
+    CopyBinary(Row, Column, &i);
+    return i;
+  }
   size_t Count() const { return FColumns ? FEnds.size() / FColumns : 0; }
   // The bytes of every value.
   size_t Bytes() const { return FBytes.size(); }
@@ -90,6 +99,12 @@ public:
   void Truncate(size_t N);
 
 private:
+  // The 8 bytes of a binary value into To; To is kept for another size.
+  void CopyBinary(size_t Row, size_t Column, void* To) const {
+    std::string_view v = Value(Row, Column);
+    if (v.size() == 8) std::memcpy(To, v.data(), 8);
+  }
+
   size_t FColumns = 0;
   std::string FBytes;
   std::vector<size_t> FEnds;  // per value, row by row

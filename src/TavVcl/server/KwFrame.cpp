@@ -241,20 +241,14 @@ std::string TKwMessage::TakeBuffer() {
   return b;
 }
 
-char TKwMessage::PeekTag() const { return Eof() ? 0 : FData[FPos]; }
-
-const char* TKwMessage::Take(char Tag, size_t Size) {
+void TKwMessage::TakeFailed(char Tag, size_t Size) const {
   if (Eof())
     throw EKwProtocolError(std::string("Lecture d'un champ ") + TagName(Tag) + " après la fin du message");
   char found = FData[FPos];
   if (found != Tag)
     throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " attendu, " + TagName(found) +
                            " trouvé (octet " + std::to_string(FPos) + ")");
-  if (FData.size() - FPos - 1 < Size)
-    throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " tronqué (octet " + std::to_string(FPos) + ")");
-  const char* p = FData.data() + FPos + 1;
-  FPos += 1 + Size;
-  return p;
+  throw EKwProtocolError(std::string("Champ ") + TagName(Tag) + " tronqué (octet " + std::to_string(FPos) + ")");
 }
 
 uint32_t TKwMessage::TakeLength(char Tag) {
@@ -269,20 +263,6 @@ uint32_t TKwMessage::TakeLength(char Tag) {
   return n;
 }
 
-int32_t TKwMessage::ReadInteger() { return static_cast<int32_t>(GetU32(Take(kwtInteger, 4))); }
-
-int64_t TKwMessage::ReadInt64() {
-  const char* p = Take(kwtInt64, 8);
-  return static_cast<int64_t>(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
-}
-
-uint64_t TKwMessage::ReadID() {
-  const char* p = Take(kwtID, 8);
-  return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
-}
-
-void TKwMessage::ReadNull() { Take(kwtNull, 0); }
-
 bool TKwMessage::ReadBoolean() {
   const char* p = Take(kwtBoolean, 1);
   if (*p != 0 && *p != 1) {
@@ -292,22 +272,7 @@ bool TKwMessage::ReadBoolean() {
   return *p == 1;
 }
 
-double TKwMessage::ReadDouble() {
-  const char* p = Take(kwtDouble, 8);
-  uint64_t bits = uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
 std::string TKwMessage::ReadString() { return std::string(ReadStringView()); }
-
-std::string_view TKwMessage::ReadStringView() {
-  uint32_t n = TakeLength(kwtString);
-  std::string_view s(FData.data() + FPos, n);
-  FPos += n;
-  return s;
-}
 
 std::unique_ptr<TMemoryStream> TKwMessage::ReadStream() {
   uint32_t n = TakeLength(kwtStream);

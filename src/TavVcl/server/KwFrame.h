@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,19 +66,29 @@ public:
   void WriteStream(TMemoryStream* Stream);
 
   // Reads the next field, which must have the named type.
-  int32_t ReadInteger();
-  int64_t ReadInt64();
-  uint64_t ReadID();
-  void ReadNull();
+  int32_t ReadInteger() { return static_cast<int32_t>(Bits(Take(kwtInteger, 4), 4)); }
+  int64_t ReadInt64() { return static_cast<int64_t>(Bits(Take(kwtInt64, 8), 8)); }
+  uint64_t ReadID() { return Bits(Take(kwtID, 8), 8); }
+  void ReadNull() { Take(kwtNull, 0); }
   bool ReadBoolean();
-  double ReadDouble();
+  double ReadDouble() {
+    const uint64_t bits = Bits(Take(kwtDouble, 8), 8);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+  }
   std::string ReadString();
   // The next String field's bytes inside the body, valid until the body changes.
-  std::string_view ReadStringView();
+  std::string_view ReadStringView() {
+    const uint32_t n = TakeLength(kwtString);
+    std::string_view s(FData.data() + FPos, n);
+    FPos += n;
+    return s;
+  }
   // A new stream at position 0, or nullptr for a nil stream.
   std::unique_ptr<TMemoryStream> ReadStream();
   // The tag of the next field, 0 at the end.
-  char PeekTag() const;
+  char PeekTag() const { return Eof() ? 0 : FData[FPos]; }
   void SkipField();
   bool Eof() const { return FPos >= FData.size(); }
 
@@ -98,14 +109,69 @@ public:
   // Empties the message and gives its buffer (emptied, room kept), so that
   // the next body read into it needs no new allocation.
   std::string TakeBuffer();
+  // Fields written in place (TKwFieldCursor): Grow adds Size bytes to the
+  // end of the body and gives them, Shrink cuts the body back to Size bytes.
+  char* Grow(size_t Size) {
+    const size_t at = FData.size();
+    FData.resize(at + Size);
+    return FData.data() + at;
+  }
+  void Shrink(size_t Size) { FData.resize(Size); }
 
 private:
   void Put(char Tag, const void* Value, size_t Size);
-  const char* Take(char Tag, size_t Size);
+  // The Size bytes of the next field, which must have Tag; raises otherwise.
+  const char* Take(char Tag, size_t Size) {
+    if (FPos < FData.size() && FData[FPos] == Tag && FData.size() - FPos - 1 >= Size) {
+      const char* p = FData.data() + FPos + 1;
+      FPos += 1 + Size;
+      return p;
+    }
+    TakeFailed(Tag, Size);
+  }
+  [[noreturn]] void TakeFailed(char Tag, size_t Size) const;
   uint32_t TakeLength(char Tag);
+  // Size little-endian bytes.
+  static uint64_t Bits(const char* P, int Size) {
+    uint64_t v = 0;
+    for (int i = 0; i < Size; ++i) v |= uint64_t(static_cast<unsigned char>(P[i])) << (8 * i);
+    return v;
+  }
 
   std::string FData;
   size_t FPos = 0;
+};
+
+// Writes fields, encoded as TKwMessage writes them, into bytes given by
+// TKwMessage::Grow: a row of a page costs no call per value.
+class TKwFieldCursor {
+public:
+  explicit TKwFieldCursor(char* At) : FAt(At) {}
+  // The bytes a field takes: a fixed-size value, a text of N bytes.
+  static constexpr size_t kFixedSize = 9;
+  static constexpr size_t TextSize(size_t N) { return 5 + N; }
+  void ID(uint64_t V) { Tagged(kwtID, V, 8); }
+  void Int64(int64_t V) { Tagged(kwtInt64, static_cast<uint64_t>(V), 8); }
+  void Double(double V) {
+    uint64_t bits;
+    std::memcpy(&bits, &V, 8);
+    Tagged(kwtDouble, bits, 8);
+  }
+  void Null() { *FAt++ = kwtNull; }
+  // A text shorter than 4 GB (the caller checks).
+  void Text(std::string_view V) {
+    Tagged(kwtString, V.size(), 4);
+    if (!V.empty()) std::memcpy(FAt, V.data(), V.size());
+    FAt += V.size();
+  }
+  char* End() const { return FAt; }
+
+private:
+  void Tagged(char Tag, uint64_t V, int Size) {
+    *FAt++ = Tag;
+    for (int i = 0; i < Size; ++i) *FAt++ = static_cast<char>(V >> (8 * i));
+  }
+  char* FAt;
 };
 
 // The bytes of one frame for Body; compressed when Compress is on and the

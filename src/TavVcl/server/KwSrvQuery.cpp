@@ -501,7 +501,27 @@ void WriteBinaryValue(TKwMessage& A, const TQueryColumn& C, const TKwDbRows& Row
   WriteValue(A, C, false, std::string_view(text, static_cast<size_t>(end - text)), Engine);
 }
 
-// A row block (see KwQueryRecords.h) streamed from the rows as read.
+// How a column of a row block goes into an answer: as it is kept (a text,
+// a binary double or whole number of its field's kind), or converted.
+enum TCellWrite : uint8_t { cwText, cwDouble, cwInt64, cwConverted };
+
+std::vector<TCellWrite> CellWrites(const TQuery& Q, const TKwDbRows& Rows) {
+  std::vector<TCellWrite> w;
+  for (size_t c = 0; c < Q.Columns.size() && c < Rows.Columns(); ++c) {
+    const TKwFieldType type = Q.Columns[c].Type;
+    const TKwDbValueUse use = Rows.Binary(c);
+    if (use == vuDouble)
+      w.push_back(type == ftDouble ? cwDouble : cwConverted);
+    else if (use == vuInt64)
+      w.push_back(QueryValueKind(type) == qvInt64 ? cwInt64 : cwConverted);
+    else
+      w.push_back(QueryValueKind(type) == qvString ? cwText : cwConverted);
+  }
+  return w;
+}
+
+// A row block (see KwQueryRecords.h) streamed from the rows as read. A row
+// whose values all go as they are kept is written in place.
 void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows, const std::vector<uint64_t>& Ids,
                TKwDbEngine Engine) {
   // Room for the block at once: a tag and up to 8 bytes a value, the texts.
@@ -509,11 +529,42 @@ void WriteRows(TKwMessage& A, const TQuery& Q, const std::vector<TRowRef>& Rows,
   if (Q.Rows.Count() > 0) perRow += Q.Rows.Bytes() / Q.Rows.Count();
   A.Reserve(A.Size() + 4 + Rows.size() * perRow);
   A.WriteInteger(static_cast<int32_t>(Rows.size()));
+  const TKwDbRows* block = nullptr;
+  std::vector<TCellWrite> writes;
+  bool inPlace = false;
   for (size_t i = 0; i < Rows.size(); ++i) {
-    A.WriteID(Ids[i]);
     const TKwDbRows& rows = *Rows[i].Rows;
     const size_t r = Rows[i].Row;
-    for (size_t c = 0; c < Q.Columns.size() && c < rows.Columns(); ++c) {
+    if (&rows != block) {
+      block = &rows;
+      writes = CellWrites(Q, rows);
+      inPlace = std::find(writes.begin(), writes.end(), cwConverted) == writes.end();
+    }
+    const size_t columns = writes.size();
+    if (inPlace) {
+      size_t size = TKwFieldCursor::kFixedSize;
+      for (size_t c = 0; c < columns; ++c)
+        size += writes[c] == cwText ? TKwFieldCursor::TextSize(rows.Value(r, c).size()) : TKwFieldCursor::kFixedSize;
+      if (size < UINT32_MAX) {
+        const size_t start = A.Size();
+        TKwFieldCursor out(A.Grow(size));
+        out.ID(Ids[i]);
+        for (size_t c = 0; c < columns; ++c) {
+          if (rows.IsNull(r, c))
+            out.Null();
+          else if (writes[c] == cwText)
+            out.Text(rows.Value(r, c));
+          else if (writes[c] == cwDouble)
+            out.Double(rows.Double(r, c));
+          else
+            out.Int64(rows.Int64(r, c));
+        }
+        A.Shrink(start + static_cast<size_t>(out.End() - (A.Data().data() + start)));
+        continue;
+      }
+    }
+    A.WriteID(Ids[i]);
+    for (size_t c = 0; c < columns; ++c) {
       if (rows.IsNull(r, c))
         A.WriteNull();
       else if (rows.Binary(c) != vuText)

@@ -54,8 +54,6 @@ public:
 
 TBrowseParts BrowseParts;
 
-bool IsNumeric(TKwFieldType T) { return T == ftInteger || T == ftDouble || T == ftAutoInc || T == ftRange; }
-
 // The link of an in-place editor.
 TKwDataLink* EditorLink(TKwCustomEdit* Editor) {
   if (auto* e = dynamic_cast<TKwDbEdit*>(Editor)) return e->DataLink();

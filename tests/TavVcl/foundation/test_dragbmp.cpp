@@ -108,14 +108,23 @@ TColor ScreenPixel(int x, int y) {
 }
 
 // A grey window at (20, 20) on the offscreen screen, two pictures on it and
-// a script of steps, one a timer tick, run while the drag's loop turns.
+// a script of steps, one a timer tick, run while the drag's loop turns. A
+// step that looks at the screen calls Until, so that it is run again at the
+// next ticks (up to a second) while the frame it waits for is not drawn.
 struct DragScene : ::testing::Test {
   std::unique_ptr<TForm> form;
   TBitmap red{30, 20}, blue{20, 20};
   TKwDragBmp drag{nullptr};
   std::vector<std::function<void()>> steps;
   size_t next = 0;
+  bool again = false;
+  int tries = 0;
   std::unique_ptr<TTimer> timer;
+
+  void Until(bool Shown) {
+    again = !Shown && ++tries < 200;
+    if (!again) tries = 0;
+  }
 
   void SetUp() override {
     Application->Initialize();
@@ -130,7 +139,10 @@ struct DragScene : ::testing::Test {
     timer = std::make_unique<TTimer>(nullptr);
     timer->SetInterval(5);
     timer->OnTimer = [this](TObject*) {
-      if (next < steps.size()) steps[next++]();
+      if (next >= steps.size()) return;
+      again = false;
+      steps[next]();
+      if (!again) ++next;
     };
   }
   void TearDown() override {
@@ -154,11 +166,12 @@ TEST_F(DragScene, ReleasingTheLeftButtonDropsAndRestoresTheScreen) {
   drag.AddBitmap(&blue, S(200, 100));
   bool firstFrameShown = false, moved = false, redGone = false;
   steps = {
-      [&] { firstFrameShown = ScreenPixel(S(15, 15).X, S(15, 15).Y) == clRed && drag.Dragging(); },
+      [&] { Until(firstFrameShown = ScreenPixel(S(15, 15).X, S(15, 15).Y) == clRed && drag.Dragging()); },
       [&] { Move(60, 50); },  // the pointer went down at (20, 20): item 0 follows by (40, 30)
       [&] {
         moved = ScreenPixel(S(55, 45).X, S(55, 45).Y) == clRed;
         redGone = ScreenPixel(S(15, 15).X, S(15, 15).Y) == clGray;
+        Until(moved && redGone);
       },
       [&] { SimulateMouseUp(form.get(), mbLeft, 60, 50); },
   };
@@ -225,6 +238,7 @@ TEST_F(DragScene, HandlersPlaceAndPaintTheItems) {
         atRed = ScreenPixel(S(40, 20).X, S(40, 20).Y);
         atBlue = ScreenPixel(S(130, 20).X, S(130, 20).Y);
         frame = ScreenPixel(S(30, 10).X, S(30, 10).Y);
+        Until(atRed == clRed && atBlue == clBlue && frame == clLime);
       },
       [&] { SimulateMouseUp(form.get(), mbLeft, 30, 90); },
   };
@@ -248,7 +262,7 @@ TEST_F(DragScene, AFrameThatFailsIsSkipped) {
   steps = {
       [&] { Move(100, 100); },  // this frame fails
       [&] { Move(150, 120); },
-      [&] { after = ScreenPixel(S(145, 115).X, S(145, 115).Y); },
+      [&] { Until((after = ScreenPixel(S(145, 115).X, S(145, 115).Y)) == clRed); },
       [&] { SimulateMouseUp(form.get(), mbLeft, 150, 120); },
   };
   EXPECT_TRUE(Run(20, 20));

@@ -70,6 +70,16 @@ TEST_F(QueryValuesTest, BigIntegersIdentifiersNullAndDecimalsRoundTripThroughOpe
             0);
   EXPECT_EQ(Data(*C, o, {kBigId, kCutId}, false)[0][4], "y");
   EXPECT_EQ(Data(*C, o, {kCutId}, false)[0][4], "x");
+
+  // Without the decimal, rows read again come binary and go as read: the
+  // same values, the NULLs of each kind and the empty text included.
+  TOpen p = Open(*C, "SELECT VAL_ID, VAL_BIG, VAL_TXT, VAL_NUM, VAL_QTY FROM TBLval ORDER BY VAL_ID", 1);
+  ASSERT_NE(p.Handle, 0);
+  EXPECT_EQ(Data(*C, p, {kCutId, kBigId, newId}, false),
+            (std::vector<std::vector<std::string>>{
+                {"705032705", "705032705", kNullText, "x", "7", "2.5"},
+                {"5000000001", "5000000001", "3000000000", "y", kNullText, kNullText},
+                {"7000000000", "7000000000", "-3000000000", "", kNullText, kNullText}}));
 }
 
 TEST_F(QueryValuesTest, RecordLocksTellIdentifiersBeyond32BitsApart) {
