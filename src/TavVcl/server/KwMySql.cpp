@@ -299,6 +299,33 @@ TBound BoundOf(const MYSQL_FIELD& F, TKwDbValueUse Use) {
 // Bytes a text column's buffer starts with; a longer value is fetched whole.
 constexpr unsigned long kTextBuffer = 1024;
 
+// A whole number fetched at its column's own width, which the engine
+// copies without a conversion.
+enum_field_types IntegerBuffer(enum_field_types Type) {
+  switch (Type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONGLONG: return Type;
+    default: return MYSQL_TYPE_LONG;  // INT and MEDIUMINT
+  }
+}
+
+// The value of a whole number fetched by IntegerBuffer, widened by its sign
+// (an unsigned BIGINT keeps its 64 bits).
+int64_t IntegerOf(const MYSQL_BIND& B, const char* P) {
+  auto widen = [&](auto s, auto u) -> int64_t {
+    std::memcpy(&s, P, sizeof s);
+    std::memcpy(&u, P, sizeof u);
+    return B.is_unsigned ? static_cast<int64_t>(u) : static_cast<int64_t>(s);
+  };
+  switch (B.buffer_type) {
+    case MYSQL_TYPE_TINY: return widen(int8_t(), uint8_t());
+    case MYSQL_TYPE_SHORT: return widen(int16_t(), uint16_t());
+    case MYSQL_TYPE_LONG: return widen(int32_t(), uint32_t());
+    default: return widen(int64_t(), uint64_t());
+  }
+}
+
 struct TStatement {
   TMySqlApi& Api;
   MYSQL_STMT* Stmt;
@@ -343,7 +370,7 @@ bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, co
       b.buffer_type = MYSQL_TYPE_STRING;
     } else {
       buffers[c].resize(8);
-      b.buffer_type = bound[c] == kDouble ? MYSQL_TYPE_DOUBLE : MYSQL_TYPE_LONGLONG;
+      b.buffer_type = bound[c] == kDouble ? MYSQL_TYPE_DOUBLE : IntegerBuffer(fields[c].type);
       b.is_unsigned = (fields[c].flags & UNSIGNED_FLAG) != 0;
     }
     b.buffer = buffers[c].data();
@@ -374,11 +401,17 @@ bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, co
       }
       const char* p = buffers[c].data();
       switch (bound[c]) {
-        case kDouble:
-        case kInt64: sizes[c] = 8; break;
+        case kDouble: sizes[c] = 8; break;
+        case kInt64:
+          if (binds[c].buffer_type != MYSQL_TYPE_LONGLONG) {
+            const int64_t v = IntegerOf(binds[c], p);
+            std::memcpy(numbers[c], &v, 8);
+            p = numbers[c];
+          }
+          sizes[c] = 8;
+          break;
         case kInteger: {
-          int64_t v;
-          std::memcpy(&v, p, 8);
+          const int64_t v = IntegerOf(binds[c], p);
           auto w = binds[c].is_unsigned ? std::to_chars(numbers[c], numbers[c] + 24, static_cast<uint64_t>(v))
                                         : std::to_chars(numbers[c], numbers[c] + 24, v);
           p = numbers[c];

@@ -149,14 +149,17 @@ protected:
 // the whole result in text).
 void QueryOpenTest::RunValues() {
   Exec(*C, "CREATE TABLE TBLvalue (VAL_ID INT AUTO_INCREMENT PRIMARY KEY, VAL_D DOUBLE, VAL_BIG BIGINT UNSIGNED,"
-           " VAL_NEG INT, VAL_DEC DECIMAL(20,4), VAL_TXT TEXT, VAL_AT DATETIME)");
+           " VAL_NEG INT, VAL_DEC DECIMAL(20,4), VAL_TXT TEXT, VAL_TINY TINYINT UNSIGNED, VAL_SMALL SMALLINT,"
+           " VAL_MED MEDIUMINT, VAL_AT DATETIME)");
   for (int i = 0; i < 10; ++i) Exec(*C, "INSERT INTO TBLvalue (VAL_D) VALUES (1.5)");
   const std::string text(3000, 'x');
-  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_AT) VALUES (0.1e0 + 0.2e0,"
-           " 18446744073709551615, -2147483648, 12345678901234.5678, REPEAT('x', 3000), '2024-02-29 13:45:00')");
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_TINY, VAL_SMALL, VAL_MED, VAL_AT)"
+           " VALUES (0.1e0 + 0.2e0, 18446744073709551615, -2147483648, 12345678901234.5678, REPEAT('x', 3000), 255,"
+           " -32768, -8388608, '2024-02-29 13:45:00')");
   Exec(*C, "INSERT INTO TBLvalue (VAL_ID) VALUES (12)");
-  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT) VALUES (-1e300, 0, 7, -0.0001, '')");
-  const std::string numbers = "SELECT VAL_ID, VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT";
+  Exec(*C, "INSERT INTO TBLvalue (VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_TINY, VAL_SMALL, VAL_MED)"
+           " VALUES (-1e300, 0, 7, -0.0001, '', 0, 32767, 8388607)");
+  const std::string numbers = "SELECT VAL_ID, VAL_D, VAL_BIG, VAL_NEG, VAL_DEC, VAL_TXT, VAL_TINY, VAL_SMALL, VAL_MED";
   // With a date column the rows are read as text whatever the reader.
   for (const std::string& cols : {numbers + " FROM TBLvalue", numbers + ", VAL_AT FROM TBLvalue"}) {
     SCOPED_TRACE(cols);
@@ -178,10 +181,15 @@ void QueryOpenTest::RunValues() {
     EXPECT_EQ(std::get<int64_t>(v[3]), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(std::get<std::string>(v[4]), "12345678901234.5678");
     EXPECT_EQ(std::get<std::string>(v[5]), text);
+    EXPECT_EQ(std::get<int64_t>(v[6]), 255);
+    EXPECT_EQ(std::get<int64_t>(v[7]), -32768);
+    EXPECT_EQ(std::get<int64_t>(v[8]), -8388608);
     for (size_t c = 1; c < later[1].Values.size(); ++c) EXPECT_EQ(later[1].Values[c].index(), qvNull) << c;
     EXPECT_EQ(std::get<double>(later[2].Values[1]), -1e300);
     EXPECT_EQ(std::get<std::string>(later[2].Values[4]), "-0.0001");
     EXPECT_EQ(std::get<std::string>(later[2].Values[5]), "");
+    EXPECT_EQ(std::get<int64_t>(later[2].Values[7]), 32767);
+    EXPECT_EQ(std::get<int64_t>(later[2].Values[8]), 8388607);
   }
 }
 
