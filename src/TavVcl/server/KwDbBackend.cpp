@@ -107,6 +107,20 @@ std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows
   return std::move(r.Columns);
 }
 
+namespace {
+class TReadCursor : public TKwDbRowCursor {
+public:
+  bool Fetch(size_t) override { return false; }
+};
+}  // namespace
+
+std::unique_ptr<TKwDbRowCursor> TKwDbBackend::OpenRows(const TSqlText& Sql, TKwDbRows& Rows,
+                                                       const std::vector<TKwDbValueUse>& Uses,
+                                                       std::vector<TKwDbColumnInfo>& Columns) {
+  Columns = Select(Sql, Rows, Uses);
+  return std::make_unique<TReadCursor>();
+}
+
 std::string TKwDbBackend::KnownTable(const std::string& Table) {
   for (const std::string& t : ListTables())
     if (SameText(t, Table)) return t;

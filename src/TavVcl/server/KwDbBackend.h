@@ -122,6 +122,16 @@ std::vector<std::string> BatchStatements(const std::string& Text);
 // of their own, joined by ";".
 TSqlText JoinStatementBatch(const TSqlText& Text);
 
+// The rows of a SELECT read a slice at a time (TKwDbBackend::OpenRows); the
+// connection runs no other statement until the cursor is done or gone.
+class TKwDbRowCursor {
+public:
+  virtual ~TKwDbRowCursor() = default;
+  // Up to MaxRows more rows appended to the block given at the open; false
+  // once every row is there. Raises EDatabaseError.
+  virtual bool Fetch(size_t MaxRows) = 0;
+};
+
 class TKwDbBackend {
 public:
   virtual ~TKwDbBackend() = default;
@@ -150,6 +160,12 @@ public:
   // text is its own work).
   virtual std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows,
                                               const std::vector<TKwDbValueUse>& Uses = {});
+  // Select, its rows fetched by the cursor returned: Rows emptied and its
+  // columns given at once, the rows as the cursor fetches them. Rows must
+  // outlive the cursor. Here every row is read at once.
+  virtual std::unique_ptr<TKwDbRowCursor> OpenRows(const TSqlText& Sql, TKwDbRows& Rows,
+                                                   const std::vector<TKwDbValueUse>& Uses,
+                                                   std::vector<TKwDbColumnInfo>& Columns);
   // Begins a transaction whose reads all see the database as it was at
   // its start (where the engine has such reads; else a plain one).
   virtual void BeginSnapshot() { BeginTransaction(); }

@@ -1,6 +1,7 @@
 #include "TavVcl/server/KwMySql.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -240,9 +241,12 @@ std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, 
                                                      const std::vector<TKwDbValueUse>& Uses) {
   const std::string& Sql = Statement.Str();
   std::vector<TKwDbColumnInfo> columns;
-  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end() &&
-      SelectPrepared(Sql, Rows, Uses, columns))
-    return columns;
+  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end())
+    if (std::unique_ptr<TKwDbRowCursor> c = OpenPrepared(Sql, Rows, Uses, columns)) {
+      while (c->Fetch(SIZE_MAX)) {
+      }
+      return columns;
+    }
   Query(Sql);
   Rows.Reset(0);
   for (;;) {
@@ -326,122 +330,226 @@ int64_t IntegerOf(const MYSQL_BIND& B, const char* P) {
   }
 }
 
-struct TStatement {
-  TMySqlApi& Api;
-  MYSQL_STMT* Stmt;
-  MYSQL_RES* Meta = nullptr;
-  ~TStatement() {
-    if (Meta) Api.free_result(Meta);
-    Api.stmt_close(Stmt);
-  }
+// A cursor whose rows were all read at its open.
+class TDoneCursor : public TKwDbRowCursor {
+public:
+  bool Fetch(size_t) override { return false; }
 };
 
 }  // namespace
 
-bool TKwMySqlBackend::SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<TKwDbValueUse>& Uses,
-                                     std::vector<TKwDbColumnInfo>& Columns) {
-  MYSQL_STMT* stmt = FApi->stmt_init(FConn);
-  if (!stmt) return false;
-  TStatement st{*FApi, stmt};
-  // A statement the engine does not prepare runs as text, which tells its error.
-  if (FApi->stmt_prepare(stmt, Sql.data(), Sql.size()) != 0 || FApi->stmt_param_count(stmt) != 0) return false;
-  st.Meta = FApi->stmt_result_metadata(stmt);
-  if (!st.Meta) return false;
-  const unsigned n = FApi->num_fields(st.Meta);
-  const MYSQL_FIELD* fields = FApi->fetch_fields(st.Meta);
-  std::vector<TBound> bound(n);
-  for (unsigned c = 0; c < n; ++c) {
-    bound[c] = BoundOf(fields[c], c < Uses.size() ? Uses[c] : vuText);
-    if (bound[c] == kNone) return false;
+// The rows of a statement's first result as the engine sends them; the
+// other results, if any, are read and dropped at its end.
+class TKwMySqlTextCursor : public TKwDbRowCursor {
+public:
+  TKwMySqlTextCursor(TKwMySqlBackend& Db, std::string Sql, MYSQL_RES* Res, TKwDbRows& Rows)
+      : FDb(Db), FSql(std::move(Sql)), FRes(Res), FRows(Rows) {}
+  ~TKwMySqlTextCursor() override {
+    try {
+      End();
+    } catch (const std::exception&) {
+    }
   }
-  std::vector<MYSQL_BIND> binds(n);
-  std::vector<std::string> buffers(n);
-  std::vector<unsigned long> lengths(n);
-  std::vector<my_bool> nulls(n), errors(n);
-  std::vector<char[24]> numbers(n);  // a whole number's text
+  bool Fetch(size_t MaxRows) override {
+    TMySqlApi& api = *FDb.FApi;
+    for (size_t n = 0; FRes && n < MaxRows; ++n) {
+      MYSQL_ROW row = api.fetch_row(FRes);
+      if (!row) {
+        End();
+        return false;
+      }
+      FRows.Add(row, api.fetch_lengths(FRes));
+    }
+    return FRes != nullptr;
+  }
+
+private:
+  void End() {
+    if (!FRes) return;
+    TMySqlApi& api = *FDb.FApi;
+    // A row that did not come whole ends the result early.
+    bool cut = api.errno_(FDb.FConn) != 0;
+    api.free_result(FRes);
+    FRes = nullptr;
+    if (cut) FDb.Fail(FSql);
+    while (FDb.NextResult(FSql))
+      if (MYSQL_RES* more = api.use_result(FDb.FConn)) api.free_result(more);
+  }
+  TKwMySqlBackend& FDb;
+  std::string FSql;
+  MYSQL_RES* FRes;
+  TKwDbRows& FRows;
+};
+
+// The rows of a prepared statement, its values bound as BoundOf tells.
+class TKwMySqlPreparedCursor : public TKwDbRowCursor {
+public:
+  TKwMySqlPreparedCursor(TKwMySqlBackend& Db, const std::string& Sql, TKwDbRows& Rows)
+      : FDb(Db), FApi(*Db.FApi), FSql(Sql), FRows(Rows) {}
+  ~TKwMySqlPreparedCursor() override {
+    if (FMeta) FApi.free_result(FMeta);
+    if (FStmt) FApi.stmt_close(FStmt);
+  }
+  // Prepares and runs the statement: false (nothing read) when it does not
+  // read the same this way.
+  bool Open(const std::vector<TKwDbValueUse>& Uses, std::vector<TKwDbColumnInfo>& Columns);
+  bool Fetch(size_t MaxRows) override;
+
+private:
+  [[noreturn]] void Fail() {
+    FDb.FLastError = FApi.stmt_error(FStmt);
+    throw EDatabaseError(FDb.FLastError + " [" + FSql + "]");
+  }
+  TKwMySqlBackend& FDb;
+  TMySqlApi& FApi;
+  std::string FSql;
+  TKwDbRows& FRows;
+  MYSQL_STMT* FStmt = nullptr;
+  MYSQL_RES* FMeta = nullptr;
+  bool FDone = false;
+  unsigned FN = 0;
+  std::vector<TBound> FBound;
+  std::vector<MYSQL_BIND> FBinds;
+  std::vector<std::string> FBuffers;
+  std::vector<unsigned long> FLengths;
+  std::vector<my_bool> FNulls, FErrors;
+  std::vector<std::array<char, 24>> FNumbers;  // a whole number's text, or a widened one
+  std::vector<const char*> FValues;
+  std::vector<unsigned long> FSizes;
+};
+
+bool TKwMySqlPreparedCursor::Open(const std::vector<TKwDbValueUse>& Uses, std::vector<TKwDbColumnInfo>& Columns) {
+  FStmt = FApi.stmt_init(FDb.FConn);
+  if (!FStmt) return false;
+  // A statement the engine does not prepare runs as text, which tells its error.
+  if (FApi.stmt_prepare(FStmt, FSql.data(), FSql.size()) != 0 || FApi.stmt_param_count(FStmt) != 0) return false;
+  FMeta = FApi.stmt_result_metadata(FStmt);
+  if (!FMeta) return false;
+  const unsigned n = FN = FApi.num_fields(FMeta);
+  const MYSQL_FIELD* fields = FApi.fetch_fields(FMeta);
+  FBound.resize(n);
   for (unsigned c = 0; c < n; ++c) {
-    MYSQL_BIND& b = binds[c];
+    FBound[c] = BoundOf(fields[c], c < Uses.size() ? Uses[c] : vuText);
+    if (FBound[c] == kNone) return false;
+  }
+  FBinds.resize(n);
+  FBuffers.resize(n);
+  FLengths.resize(n);
+  FNulls.resize(n);
+  FErrors.resize(n);
+  FNumbers.resize(n);
+  FValues.resize(n);
+  FSizes.resize(n);
+  for (unsigned c = 0; c < n; ++c) {
+    MYSQL_BIND& b = FBinds[c];
     std::memset(&b, 0, sizeof b);
-    b.length = &lengths[c];
-    b.is_null = &nulls[c];
-    b.error = &errors[c];
-    if (bound[c] == kBytes) {
-      buffers[c].resize(std::min<unsigned long>(std::max<unsigned long>(fields[c].length, 16), kTextBuffer));
+    b.length = &FLengths[c];
+    b.is_null = &FNulls[c];
+    b.error = &FErrors[c];
+    if (FBound[c] == kBytes) {
+      FBuffers[c].resize(std::min<unsigned long>(std::max<unsigned long>(fields[c].length, 16), kTextBuffer));
       b.buffer_type = MYSQL_TYPE_STRING;
     } else {
-      buffers[c].resize(8);
-      b.buffer_type = bound[c] == kDouble ? MYSQL_TYPE_DOUBLE : IntegerBuffer(fields[c].type);
+      FBuffers[c].resize(8);
+      b.buffer_type = FBound[c] == kDouble ? MYSQL_TYPE_DOUBLE : IntegerBuffer(fields[c].type);
       b.is_unsigned = (fields[c].flags & UNSIGNED_FLAG) != 0;
     }
-    b.buffer = buffers[c].data();
-    b.buffer_length = buffers[c].size();
+    b.buffer = FBuffers[c].data();
+    b.buffer_length = FBuffers[c].size();
   }
-  if (FApi->stmt_bind_result(stmt, binds.data()) != 0) return false;
-  if (FApi->stmt_execute(stmt) != 0) {
-    FLastError = FApi->stmt_error(stmt);
-    throw EDatabaseError(FLastError + " [" + Sql + "]");
-  }
+  if (FApi.stmt_bind_result(FStmt, FBinds.data()) != 0) return false;
+  if (FApi.stmt_execute(FStmt) != 0) Fail();
   Columns = ColumnsOf(fields, n);
-  Rows.Reset(n);
+  FRows.Reset(n);
   for (unsigned c = 0; c < n; ++c)
-    if (bound[c] == kDouble || bound[c] == kInt64) Rows.SetBinary(c, bound[c] == kDouble ? vuDouble : vuInt64);
-  std::vector<const char*> values(n);
-  std::vector<unsigned long> sizes(n);
-  for (;;) {
-    int r = FApi->stmt_fetch(stmt);
-    if (r == MYSQL_NO_DATA) break;
-    if (r == 1) {
-      FLastError = FApi->stmt_error(stmt);
-      throw EDatabaseError(FLastError + " [" + Sql + "]");
+    if (FBound[c] == kDouble || FBound[c] == kInt64) FRows.SetBinary(c, FBound[c] == kDouble ? vuDouble : vuInt64);
+  return true;
+}
+
+bool TKwMySqlPreparedCursor::Fetch(size_t MaxRows) {
+  const unsigned n = FN;
+  for (size_t got = 0; !FDone && got < MaxRows; ++got) {
+    int r = FApi.stmt_fetch(FStmt);
+    if (r == MYSQL_NO_DATA) {
+      FDone = true;
+      break;
     }
+    if (r == 1) Fail();
     for (unsigned c = 0; c < n; ++c) {
-      if (nulls[c]) {
-        values[c] = nullptr;
+      if (FNulls[c]) {
+        FValues[c] = nullptr;
         continue;
       }
-      const char* p = buffers[c].data();
-      switch (bound[c]) {
-        case kDouble: sizes[c] = 8; break;
+      const char* p = FBuffers[c].data();
+      switch (FBound[c]) {
+        case kDouble: FSizes[c] = 8; break;
         case kInt64:
-          if (binds[c].buffer_type != MYSQL_TYPE_LONGLONG) {
-            const int64_t v = IntegerOf(binds[c], p);
-            std::memcpy(numbers[c], &v, 8);
-            p = numbers[c];
+          if (FBinds[c].buffer_type != MYSQL_TYPE_LONGLONG) {
+            const int64_t v = IntegerOf(FBinds[c], p);
+            std::memcpy(FNumbers[c].data(), &v, 8);
+            p = FNumbers[c].data();
           }
-          sizes[c] = 8;
+          FSizes[c] = 8;
           break;
         case kInteger: {
-          const int64_t v = IntegerOf(binds[c], p);
-          auto w = binds[c].is_unsigned ? std::to_chars(numbers[c], numbers[c] + 24, static_cast<uint64_t>(v))
-                                        : std::to_chars(numbers[c], numbers[c] + 24, v);
-          p = numbers[c];
-          sizes[c] = static_cast<unsigned long>(w.ptr - numbers[c]);
+          const int64_t v = IntegerOf(FBinds[c], p);
+          auto w = FBinds[c].is_unsigned ? std::to_chars(FNumbers[c].data(), FNumbers[c].data() + 24, static_cast<uint64_t>(v))
+                                         : std::to_chars(FNumbers[c].data(), FNumbers[c].data() + 24, v);
+          p = FNumbers[c].data();
+          FSizes[c] = static_cast<unsigned long>(w.ptr - FNumbers[c].data());
           break;
         }
         default:
-          if (lengths[c] > buffers[c].size()) {
+          if (FLengths[c] > FBuffers[c].size()) {
             // A long text: fetched again whole into a buffer of its size.
-            std::string whole(lengths[c], '\0');
-            MYSQL_BIND b = binds[c];
+            std::string whole(FLengths[c], '\0');
+            MYSQL_BIND b = FBinds[c];
             b.buffer = whole.data();
             b.buffer_length = whole.size();
-            if (FApi->stmt_fetch_column(stmt, &b, c, 0) != 0) {
-              FLastError = FApi->stmt_error(stmt);
-              throw EDatabaseError(FLastError + " [" + Sql + "]");
-            }
-            buffers[c] = std::move(whole);
-            binds[c].buffer = buffers[c].data();
-            binds[c].buffer_length = buffers[c].size();
-            FApi->stmt_bind_result(stmt, binds.data());
-            p = buffers[c].data();
+            if (FApi.stmt_fetch_column(FStmt, &b, c, 0) != 0) Fail();
+            FBuffers[c] = std::move(whole);
+            FBinds[c].buffer = FBuffers[c].data();
+            FBinds[c].buffer_length = FBuffers[c].size();
+            FApi.stmt_bind_result(FStmt, FBinds.data());
+            p = FBuffers[c].data();
           }
-          sizes[c] = lengths[c];
+          FSizes[c] = FLengths[c];
       }
-      values[c] = p;
+      FValues[c] = p;
     }
-    Rows.Add(values.data(), sizes.data());
+    FRows.Add(FValues.data(), FSizes.data());
   }
-  return true;
+  return !FDone;
+}
+
+std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenPrepared(const std::string& Sql, TKwDbRows& Rows,
+                                                              const std::vector<TKwDbValueUse>& Uses,
+                                                              std::vector<TKwDbColumnInfo>& Columns) {
+  auto c = std::make_unique<TKwMySqlPreparedCursor>(*this, Sql, Rows);
+  if (!c->Open(Uses, Columns)) return nullptr;
+  return c;
+}
+
+std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenRows(const TSqlText& Statement, TKwDbRows& Rows,
+                                                          const std::vector<TKwDbValueUse>& Uses,
+                                                          std::vector<TKwDbColumnInfo>& Columns) {
+  const std::string& Sql = Statement.Str();
+  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end())
+    if (std::unique_ptr<TKwDbRowCursor> c = OpenPrepared(Sql, Rows, Uses, Columns)) return c;
+  Query(Sql);
+  Rows.Reset(0);
+  Columns.clear();
+  MYSQL_RES* res = FApi->use_result(FConn);
+  if (!res) {
+    if (FApi->field_count(FConn) != 0) Fail(Sql);
+    while (NextResult(Sql))
+      if (MYSQL_RES* more = FApi->use_result(FConn)) FApi->free_result(more);
+    return std::make_unique<TDoneCursor>();
+  }
+  const unsigned n = FApi->num_fields(res);
+  Columns = ColumnsOf(FApi->fetch_fields(res), n);
+  Rows.Reset(n);
+  return std::make_unique<TKwMySqlTextCursor>(*this, Sql, res, Rows);
 }
 
 void TKwMySqlBackend::BeginSnapshot() { Execute("START TRANSACTION WITH CONSISTENT SNAPSHOT"); }

@@ -47,6 +47,11 @@ public:
   // as their bytes.
   std::vector<TKwDbColumnInfo> Select(const TSqlText& Sql, TKwDbRows& Rows,
                                       const std::vector<TKwDbValueUse>& Uses = {}) override;
+  // Select's rows fetched as the cursor is asked for them (the first result
+  // of the statement, in either protocol).
+  std::unique_ptr<TKwDbRowCursor> OpenRows(const TSqlText& Sql, TKwDbRows& Rows,
+                                           const std::vector<TKwDbValueUse>& Uses,
+                                           std::vector<TKwDbColumnInfo>& Columns) override;
   void BeginSnapshot() override;
   void BeginTransaction() override;
   void Commit() override;
@@ -63,10 +68,13 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& Sql);
   std::vector<std::string> Lines(const TSqlText& Sql);
-  // The prepared form of Select; false (nothing read) when the statement
-  // does not read the same that way.
-  bool SelectPrepared(const std::string& Sql, TKwDbRows& Rows, const std::vector<TKwDbValueUse>& Uses,
-                      std::vector<TKwDbColumnInfo>& Columns);
+  friend class TKwMySqlTextCursor;
+  friend class TKwMySqlPreparedCursor;
+  // The prepared form of OpenRows; nullptr (nothing read) when the
+  // statement does not read the same that way.
+  std::unique_ptr<TKwDbRowCursor> OpenPrepared(const std::string& Sql, TKwDbRows& Rows,
+                                               const std::vector<TKwDbValueUse>& Uses,
+                                               std::vector<TKwDbColumnInfo>& Columns);
   // Sends Sql (one statement); raises EDatabaseError.
   void Query(const std::string& Sql);
   // After a result: the next one, false when none is left.

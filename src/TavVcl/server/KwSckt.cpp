@@ -630,6 +630,21 @@ void TKwServerThread::Answer(TKwMessage& Request) {
   }
 }
 
+void TKwServerThread::SetPendingWork(std::unique_ptr<TKwPendingWork> Work) {
+  FinishPendingWork();
+  FPendingWork = std::move(Work);
+}
+
+void TKwServerThread::FinishPendingWork() {
+  std::unique_ptr<TKwPendingWork> work = std::move(FPendingWork);
+  if (!work) return;
+  try {
+    work->Finish();
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : " + e.what());
+  }
+}
+
 bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) const {
   using namespace std::chrono;
   const auto now = steady_clock::now();
@@ -659,6 +674,16 @@ void TKwServerThread::Execute() {
   auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
   TKwMessage request;
   while (!Terminated()) {
+    // The work left steps while no byte of a request has come.
+    while (FPendingWork && !Terminated() && !reader.Buffered() && Sockets::WaitReadable(FSocket, 0) == 0) {
+      bool more = false;
+      try {
+        more = FPendingWork->Step();
+      } catch (const std::exception& e) {
+        KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : " + e.what());
+      }
+      if (!more) FPendingWork.reset();
+    }
     std::string body = request.TakeBuffer();
     uint8_t flags = 0;
     const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);
@@ -681,9 +706,11 @@ void TKwServerThread::Execute() {
       std::lock_guard<std::mutex> g(FLock);
       FLastActivity = Now();
     }
+    if (FPendingWork && !FPendingWork->MayWait(request)) FinishPendingWork();
     Answer(request);
     FIdleSince = std::chrono::steady_clock::now();
   }
+  FPendingWork.reset();
   try {
     ConnectionEnded();
   } catch (const std::exception& e) {

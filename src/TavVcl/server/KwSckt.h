@@ -260,6 +260,21 @@ private:
 
 class TKwServerSocket;
 
+// Work a handler leaves to be done between a connection's requests, on
+// its thread (the rest of a query's rows): stepped while no request waits,
+// finished before a request that cannot be answered alongside it, dropped
+// when the connection ends.
+class TKwPendingWork {
+public:
+  virtual ~TKwPendingWork() = default;
+  // A short slice of the work; false once it is done.
+  virtual bool Step() = 0;
+  // Whether Request may be answered while the work is not done.
+  virtual bool MayWait(const TKwMessage& Request) const = 0;
+  // The rest of the work at once.
+  virtual void Finish() = 0;
+};
+
 // One connection's thread: reads requests and answers each one.
 class TKwServerThread : public TThread {
 public:
@@ -284,6 +299,12 @@ public:
   // Work of a handler to run once its answer is sent, before the next
   // request is read (a later call replaces it); on this thread.
   void AfterAnswer(std::function<void()> Work) { FAfterAnswer = std::move(Work); }
+  // The work left between requests (see TKwPendingWork), on this thread; a
+  // previous one is finished first.
+  void SetPendingWork(std::unique_ptr<TKwPendingWork> Work);
+  TKwPendingWork* PendingWork() const { return FPendingWork.get(); }
+  // Finishes the work left, if any.
+  void FinishPendingWork();
   // Answers the connection's first request with KW_ERR_REFUSED and Text,
   // then closes it. Set before the thread starts.
   void RefuseWith(const std::string& Text) { FRefusal = Text; }
@@ -321,6 +342,7 @@ private:
   std::atomic<bool> FLastRequestCompressed{false};
   bool FCloseAfterAnswer = false;
   std::function<void()> FAfterAnswer;
+  std::unique_ptr<TKwPendingWork> FPendingWork;
   mutable std::mutex FLock;  // the socket's writes and LastActivity
 };
 

@@ -27,6 +27,7 @@
 #include "platform/rtl/SysUtils.h"
 
 int ListModeMaxRows = 100000;
+size_t QueryRestSlice = 256;
 
 namespace {
 
@@ -56,6 +57,13 @@ public:
     }
     auto r = std::equal_range(begin, end, TEntry{Id, 0}, byId);
     return {r.first, r.second};
+  }
+  // The entry of the next row read, where it keeps the order: false
+  // (nothing added) when Id comes before the last identifier.
+  bool Append(uint64_t Id, uint32_t Row) {
+    if (!FEntries.empty() && Id < FEntries.back().first) return false;
+    FEntries.emplace_back(Id, Row);
+    return true;
   }
   // Id's rows are read again from the database from now on.
   void Erase(uint64_t Id) {
@@ -87,10 +95,22 @@ struct TQuery {
   TKwDbRows Rows;
   TRowIndex RowsOfId;
   // The open answered the first rows of a snapshot whose other rows are
-  // read once the answer is sent (CompleteRead); the error of that read,
-  // given to the next request of the handle that needs them.
+  // read once the answer is sent (StartRest, then FetchRest); the error of
+  // that read, given to the next request of the handle that needs them.
   bool Pending = false;
   std::string ReadError;
+  // The rest of the rows while they are fetched, a slice at a time between
+  // the connection's requests or as its 201 and 202 need them.
+  struct TRestRead {
+    std::unique_ptr<TKwDbRowCursor> Cursor;
+    std::vector<uint64_t> Sent;  // the identifiers the open sent, which keep their places
+    size_t Matched = 0;          // of them, the first ones the rows matched in order
+    bool Diverged = false;       // a row came out of that order: Owed counts the others
+    std::unordered_map<uint64_t, size_t> Owed;
+    size_t Absorbed = 0;         // rows entered in Ids and RowsOfId
+    bool Ordered = true;         // the rows came by increasing identifier: RowsOfId holds them all
+  };
+  std::unique_ptr<TRestRead> Rest;
   std::vector<std::string> Stored;  // the main table's columns, upper case
 };
 
@@ -300,6 +320,8 @@ std::vector<TKwDbValueUse> ValueUses(const TQuery& Q) {
   return uses;
 }
 
+void Describe(TServerThread& T, TQuery& Q, const std::vector<TKwDbColumnInfo>& columns);
+
 // Runs Parts (Q's statement, or its first rows) into Q's rows and
 // describes the columns, unless described already.
 void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& Parts) {
@@ -309,6 +331,12 @@ void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& P
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
+  Describe(T, Q, columns);
+}
+
+// The identifier column of the rows read, and their columns unless
+// described already.
+void Describe(TServerThread& T, TQuery& Q, const std::vector<TKwDbColumnInfo>& columns) {
   Q.IdColumn = -1;
   for (size_t i = 0; i < columns.size(); ++i)
     if (!Q.Prefix.empty() && SameText(columns[i].Name, Q.Prefix + "ID")) Q.IdColumn = static_cast<int>(i);
@@ -382,43 +410,137 @@ TQuery* FindQuery(TServerThread& T, int Handle) {
   return it == d.Queries.end() ? nullptr : it->second.get();
 }
 
-// Every row of a query whose open answered its first rows, read in the
-// open's snapshot. The identifiers sent keep their places: rows of equal
-// sort keys may come in another order than with the LIMIT.
-void CompleteRead(TServerThread& T, int Handle) {
+// ---- the rest of an open's rows ----------------------------------------------------
+//
+// Fetched in the open's snapshot. The identifiers sent keep their places:
+// rows of equal sort keys may come in another order than with the LIMIT,
+// and the others follow each once.
+
+// Enters the rows fetched since the last call in Q's identifiers and index.
+void AbsorbRows(TQuery& Q) {
+  TQuery::TRestRead& r = *Q.Rest;
+  const size_t n = Q.Rows.Count();
+  for (size_t i = r.Absorbed; i < n; ++i) {
+    const uint64_t id = Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : IdOf(Q.Rows, i, Q.IdColumn);
+    if (r.Ordered && !Q.RowsOfId.Append(id, static_cast<uint32_t>(i))) r.Ordered = false;
+    if (!r.Diverged) {
+      if (r.Matched == r.Sent.size()) {
+        Q.Ids.push_back(id);
+        continue;
+      }
+      if (r.Sent[r.Matched] == id) {
+        ++r.Matched;
+        continue;
+      }
+      r.Diverged = true;
+      for (size_t k = r.Matched; k < r.Sent.size(); ++k) ++r.Owed[r.Sent[k]];
+    }
+    auto it = r.Owed.find(id);
+    if (it != r.Owed.end() && it->second > 0)
+      --it->second;
+    else
+      Q.Ids.push_back(id);
+  }
+  r.Absorbed = n;
+}
+
+// Ends Q's rest read: committed when every row came, else rolled back and
+// its error kept for the handle's next request.
+void EndRest(TServerThread& T, TQuery& Q, std::string Error) {
+  std::unique_ptr<TQuery::TRestRead> rest = std::move(Q.Rest);
+  Q.Pending = false;
+  rest->Cursor.reset();
+  TKwDbBackend* db = ConnectionDatabase(T);
+  if (Error.empty() && db) {
+    try {
+      db->Commit();
+    } catch (const std::exception& e) {
+      Error = e.what();
+    }
+  }
+  if (!Error.empty()) {
+    try {
+      if (db) db->Rollback();
+    } catch (const std::exception&) {
+    }
+    Q.ReadError = Error;
+    return;
+  }
+  if (!rest->Ordered) Q.RowsOfId.Build(RowIds(Q));
+}
+
+// Up to N more rows of Q's rest; false once the read is over.
+bool FetchRest(TServerThread& T, TQuery& Q, size_t N) {
+  if (!Q.Rest) return false;
+  bool more = false;
+  try {
+    more = Q.Rest->Cursor->Fetch(N);
+  } catch (const EDatabaseError& e) {
+    EndRest(T, Q, e.Message());
+    return false;
+  } catch (const std::exception& e) {
+    EndRest(T, Q, e.what());
+    return false;
+  }
+  AbsorbRows(Q);
+  if (!more) EndRest(T, Q, std::string());
+  return more;
+}
+
+// The rest read of a handle, stepped by its connection's thread between
+// requests; its 201 and 202 may come meanwhile (they fetch what they need,
+// and a 202 that needs the database finishes it first).
+class TRestWork : public TKwPendingWork {
+public:
+  TRestWork(TServerThread& T, int Handle) : FT(T), FHandle(Handle) {}
+  ~TRestWork() override {
+    // Dropped unfinished (the connection ends): the read is abandoned.
+    if (TQuery* q = Query()) EndRest(FT, *q, "Lecture interrompue");
+  }
+  bool Step() override {
+    TQuery* q = Query();
+    return q && FetchRest(FT, *q, std::max<size_t>(QueryRestSlice, 1));
+  }
+  bool MayWait(const TKwMessage& Request) const override {
+    return Request.Code() == CS_QUERYNEXT || Request.Code() == CS_QUERYDATA;
+  }
+  void Finish() override {
+    TQuery* q = Query();
+    while (q && FetchRest(FT, *q, SIZE_MAX)) {
+    }
+  }
+
+private:
+  TQuery* Query() const {
+    TQuery* q = FindQuery(FT, FHandle);
+    return q && q->Rest ? q : nullptr;
+  }
+  TServerThread& FT;
+  int FHandle;
+};
+
+// Opens the rest read of a query whose open answered its first rows.
+void StartRest(TServerThread& T, int Handle) {
   TQuery* q = FindQuery(T, Handle);
   TKwDbBackend* db = ConnectionDatabase(T);
   if (!q || !q->Pending || !db) return;
-  q->Pending = false;
-  const std::vector<uint64_t> sent(q->Ids.begin(), q->Ids.begin() + static_cast<ptrdiff_t>(q->Sent));
+  auto rest = std::make_unique<TQuery::TRestRead>();
+  rest->Sent.assign(q->Ids.begin(), q->Ids.begin() + static_cast<ptrdiff_t>(q->Sent));
+  std::vector<TKwDbColumnInfo> columns;
+  std::string error;
   try {
-    Read(T, *db, *q, q->Parts);
-    db->Commit();
+    rest->Cursor = db->OpenRows(JoinSelect(q->Parts, db->Engine()), q->Rows, ValueUses(*q), columns);
+    Describe(T, *q, columns);
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
   } catch (const std::exception& e) {
-    try {
-      db->Rollback();
-    } catch (const std::exception&) {
-    }
-    const auto* refused = dynamic_cast<const EKwRefused*>(&e);
-    q->ReadError = refused ? refused->Message() : std::string(e.what());
-    return;
+    error = e.what();
   }
-  std::vector<uint64_t> rowIds = RowIds(*q);
-  q->RowsOfId.Build(rowIds);
-  if (rowIds.size() >= sent.size() && std::equal(sent.begin(), sent.end(), rowIds.begin())) {
-    q->Ids = std::move(rowIds);
-    return;
-  }
-  std::unordered_map<uint64_t, size_t> owed;
-  for (uint64_t id : sent) ++owed[id];
-  q->Ids = sent;
-  for (uint64_t id : rowIds) {
-    auto it = owed.find(id);
-    if (it != owed.end() && it->second > 0)
-      --it->second;
-    else
-      q->Ids.push_back(id);
-  }
+  q->Ids = rest->Sent;
+  q->RowsOfId.Clear();
+  q->Rest = std::move(rest);
+  if (!error.empty()) return EndRest(T, *q, error);
+  T.SetPendingWork(std::make_unique<TRestWork>(T, Handle));
 }
 
 // A later request of a handle whose rows could not be read whole.
@@ -651,7 +773,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     d.Queries[handle] = std::move(q);
   }
   TQuery& Q = RequireQuery(T, handle);
-  if (Q.Pending) T.AfterAnswer([&T, handle] { CompleteRead(T, handle); });
+  if (Q.Pending) T.AfterAnswer([&T, handle] { StartRest(T, handle); });
   TQueryOpenHead head;
   head.Handle = handle;
   head.Table = Q.Main.Table;
@@ -674,10 +796,13 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryNext(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQueryNextRequest rq = ReadQueryNextRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
+  const size_t count = static_cast<size_t>(std::max(rq.Count, 0));
+  while (q.Rest && q.Ids.size() - q.Sent < count)
+    FetchRest(T, q, std::max(QueryRestSlice, count - (q.Ids.size() - q.Sent)));
   RequireRows(q);
   TQueryNextAnswer a;
-  a.Ids = NextIds(q, static_cast<size_t>(std::max(rq.Count, 0)));
-  a.AllSent = q.Sent >= q.Ids.size();
+  a.Ids = NextIds(q, count);
+  a.AllSent = !q.Pending && q.Sent >= q.Ids.size();
   WriteQueryNextAnswer(A, a);
 }
 
@@ -698,6 +823,19 @@ void ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Id
   }
 }
 
+// How many of the rows asked for (occurrence Occurrence[i] of each
+// identifier Ids[i]) Q's index does not hold.
+size_t MissingRows(const TQuery& Q, const std::vector<uint64_t>& Ids, const std::vector<size_t>& Occurrence) {
+  size_t missing = 0;
+  const TRowIndex::TEntry* hint = nullptr;
+  for (size_t i = 0; i < Ids.size(); ++i) {
+    auto r = Q.RowsOfId.Of(Ids[i], hint);
+    if (static_cast<size_t>(r.second - r.first) <= Occurrence[i]) ++missing;
+    hint = r.second;
+  }
+  return missing;
+}
+
 void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
   TQueryDataRequest rq = ReadQueryDataRequest(Rq);
@@ -707,24 +845,6 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   const std::vector<uint64_t>& ids = rq.Ids;
   int dup = rq.Duplicates;
   TKwDbBackend& db = RequireDb(T);
-  // Fresh rows for a re-read and for identifiers the open did not read.
-  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
-  const TRowIndex::TEntry* hint = nullptr;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    kept[i] = q.RowsOfId.Of(ids[i], hint);
-    hint = kept[i].second;
-  }
-  std::unordered_map<uint64_t, std::vector<size_t>> freshOf;
-  TKwDbRows fresh;
-  if (!q.NoIdColumn) {
-    std::vector<uint64_t> missing;
-    for (size_t i = 0; i < ids.size(); ++i)
-      if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
-    if (!missing.empty()) {
-      ReadRows(db, q, missing, fresh);
-      for (size_t i = 0; i < fresh.Count(); ++i) freshOf[IdOf(fresh, i, q.IdColumn)].push_back(i);
-    }
-  }
   // The occurrence of each requested identifier: the duplicate count for
   // the first requested row, then one more for each earlier request of the
   // same identifier.
@@ -741,6 +861,38 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       if (order[k].first == order[k - 1].first) occurrence[order[k].second] = occurrence[order[k - 1].second] + 1;
     for (size_t i = 0; i < ids.size(); ++i)
       if (ids[i] == ids[0]) occurrence[i] += static_cast<size_t>(std::max(dup, 0));
+  }
+  // A rest read under way fetches until every row asked for has come (in
+  // a result by increasing identifier; else, or for a re-read, it ends).
+  while (q.Rest) {
+    if (!page || !q.Rest->Ordered) {
+      T.FinishPendingWork();
+      break;
+    }
+    const size_t missing = MissingRows(q, ids, occurrence);
+    if (missing == 0) break;
+    FetchRest(T, q, std::max(QueryRestSlice, missing));
+  }
+  RequireRows(q);
+  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
+  const TRowIndex::TEntry* hint = nullptr;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    kept[i] = q.RowsOfId.Of(ids[i], hint);
+    hint = kept[i].second;
+  }
+  // Fresh rows for a re-read and for identifiers the open did not read;
+  // the database is then free of a rest read.
+  std::unordered_map<uint64_t, std::vector<size_t>> freshOf;
+  TKwDbRows fresh;
+  if (!q.NoIdColumn) {
+    std::vector<uint64_t> missing;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (!page || kept[i].first == kept[i].second) missing.push_back(ids[i]);
+    if (!missing.empty()) {
+      T.FinishPendingWork();
+      ReadRows(db, q, missing, fresh);
+      for (size_t i = 0; i < fresh.Count(); ++i) freshOf[IdOf(fresh, i, q.IdColumn)].push_back(i);
+    }
   }
   std::vector<TRowRef> rows;
   std::vector<uint64_t> sentIds;

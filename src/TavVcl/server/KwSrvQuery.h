@@ -5,10 +5,12 @@
 //
 // A query keeps its statement (rules applied), its row identifiers (the
 // main table's <prefix>ID, or row numbers without one) and the rows read at
-// open. Record locks belong to a handle, table locks too; closing the
+// open; the rows of a large result past its first ones are fetched between
+// the connection's requests once the open is answered. Record locks belong to a handle, table locks too; closing the
 // handle or the connection frees them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ enum : int {
 // List mode sends every row at open, unless there are more than this
 // (100,000; settable for tests).
 extern int ListModeMaxRows;
+// Rows of a result fetched at a time between a connection's requests once
+// its open is answered (256; settable for tests).
+extern size_t QueryRestSlice;
 
 // Record and table locks held in the server, as "table (ID : n)" and
 // "table" texts, for the connection list.

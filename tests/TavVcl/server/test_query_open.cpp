@@ -1,7 +1,8 @@
 // The open of a result larger than the rows it answers: the first rows come
-// at once, the others are read after the answer in the same snapshot and
-// follow with 201 and 202, each identifier once; a failure of that read is
-// the next request's answer; nothing of the snapshot outlives it.
+// at once, the others are read after the answer in the same snapshot (a
+// slice at a time between the connection's requests) and follow with 201
+// and 202, each identifier once; a failure of that read is the next
+// request's answer; nothing of the snapshot outlives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <numeric>
 
+#include "TavVcl/server/KwSrvQuery.h"
 #include "test_query_fixture.h"
 
 namespace {
@@ -30,6 +32,7 @@ protected:
     LoopbackQueryTest::TearDown();
   }
   void RunValues();
+  void RunWhileTheRestIsFetched();
   bool Loopback = false;
   // The open's identifiers, then every other one 201 gives.
   std::vector<uint64_t> AllIds(const TOpen& O) {
@@ -193,7 +196,107 @@ void QueryOpenTest::RunValues() {
   }
 }
 
+// Requests that come while the rest of the rows is fetched, one row at a
+// time between them: each sees the rows of the whole result, whatever the
+// order of the rows, and any other request ends the read first.
+void QueryOpenTest::RunWhileTheRestIsFetched() {
+  struct TSlice {
+    size_t Kept = QueryRestSlice;
+    ~TSlice() { QueryRestSlice = Kept; }
+  } slice;
+  QueryRestSlice = 1;
+  Exec(*C, "DROP TABLE TBLarticle");
+  const uint64_t total = 2400;
+  CreateArticles(*C, static_cast<int>(total));
+  const std::string cols = "SELECT ART_ID, ART_CODE, ART_NUM FROM TBLarticle ";
+  // By identifier; backwards; the even identifiers, then the odd ones.
+  const struct {
+    const char* Order;
+    uint64_t First;
+  } orders[] = {{"ORDER BY ART_ID", 1}, {"ORDER BY ART_NUM DESC", total}, {"ORDER BY ART_SITMS, ART_ID", 2}};
+  for (const auto& [order, first] : orders) {
+    SCOPED_TRACE(order);
+    TOpen o = Open(*C, cols + order, 10);
+    ASSERT_FALSE(o.All);
+    EXPECT_EQ(o.Ids.front(), first);
+    // Pages asked for as soon as their identifiers come, with the open's
+    // first rows among them.
+    std::vector<uint64_t> ids = o.Ids;
+    bool all = false;
+    while (!all) {
+      std::vector<uint64_t> more = Next(*C, o.Handle, 50, all);
+      ASSERT_TRUE(!more.empty() || all);
+      ids.insert(ids.end(), more.begin(), more.end());
+      std::vector<uint64_t> asked = more;
+      asked.push_back(o.Ids[ids.size() % o.Ids.size()]);
+      auto rows = Data(*C, o, asked, true);
+      ASSERT_EQ(rows.size(), asked.size());
+      for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(rows[i][1], std::to_string(asked[i]));
+    }
+    std::vector<uint64_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, Range(1, total));
+    EXPECT_TRUE(std::equal(o.Ids.begin(), o.Ids.end(), ids.begin()));
+  }
+  // A page of rows not fetched yet waits for them: they are the snapshot's,
+  // not what another connection changed since.
+  {
+    auto other = LoggedIn("mmartin");
+    TOpen o = Open(*C, cols + "ORDER BY ART_ID", 10);
+    Exec(*other, "UPDATE TBLarticle SET ART_NUM = 0 WHERE ART_ID IN (2300, 2400)");
+    auto rows = Data(*C, o, {2300, 2400}, true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][3], "2300");
+    EXPECT_EQ(rows[1][3], "2400");
+    Exec(*other, "UPDATE TBLarticle SET ART_NUM = ART_ID WHERE ART_ID IN (2300, 2400)");
+  }
+  // Another request ends the read first: the connection runs its statement,
+  // and the identifiers still all come, in order.
+  TOpen o = Open(*C, cols + "ORDER BY ART_ID", 10);
+  Exec(*C, "UPDATE TBLarticle SET ART_NUM = 0 WHERE ART_ID = 2000");
+  EXPECT_EQ(AllIds(o), Range(1, total));
+  auto snapshot = Data(*C, o, {2000}, true);
+  ASSERT_EQ(snapshot.size(), 1u);
+  EXPECT_EQ(snapshot[0][3], "2000");  // the row as the open's snapshot had it
+  // A joined result, three rows for some identifiers: every occurrence
+  // asked for comes, also those fetched after the page was asked for.
+  Exec(*C, "CREATE TABLE TBLnote (NOT_ID INT AUTO_INCREMENT PRIMARY KEY, NOT_ART_ID INT, NOT_TXT CHAR(10))");
+  Exec(*C, "INSERT INTO TBLnote (NOT_ART_ID, NOT_TXT) SELECT ART_ID, 'a' FROM TBLarticle WHERE ART_ID <= 600");
+  Exec(*C, "INSERT INTO TBLnote (NOT_ART_ID, NOT_TXT) SELECT ART_ID, 'b' FROM TBLarticle WHERE ART_ID % 2 = 0"
+           " AND ART_ID <= 600");
+  TOpen j = Open(*C, "SELECT a.ART_ID, n.NOT_TXT FROM TBLarticle a JOIN TBLnote n ON n.NOT_ART_ID = a.ART_ID"
+                     " ORDER BY a.ART_ID, n.NOT_ID", 5);
+  std::vector<uint64_t> joined = j.Ids;
+  for (bool all = false; !all;) {
+    std::vector<uint64_t> more = Next(*C, j.Handle, 40, all);
+    joined.insert(joined.end(), more.begin(), more.end());
+  }
+  ASSERT_EQ(joined.size(), 900u);
+  auto rows = Data(*C, j, std::vector<uint64_t>(joined.end() - 31, joined.end()), true);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows.back()[1], "600");
+  EXPECT_EQ(rows.back()[2], "b");
+  EXPECT_EQ(rows[rows.size() - 2][2], "a");
+  // A connection that leaves while its rows are fetched: the server drops
+  // the read, and the next connection reads the table.
+  {
+    auto gone = LoggedIn("mmartin");
+    TOpen g = Open(*gone, cols + "ORDER BY ART_ID", 10);
+    EXPECT_FALSE(g.All);
+  }
+  auto next = LoggedIn("mmartin");
+  TOpen again = Open(*next, cols + "ORDER BY ART_ID", 10);
+  std::vector<uint64_t> seen = again.Ids;
+  for (bool all = false; !all;) {
+    std::vector<uint64_t> more = Next(*next, again.Handle, 500, all);
+    seen.insert(seen.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(seen, Range(1, total));
+}
+
 TEST_F(QueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
+TEST_F(QueryOpenTest, RequestsWhileTheRestIsFetchedSeeTheWholeResult) { RunWhileTheRestIsFetched(); }
+TEST_F(LoopbackQueryOpenTest, RequestsWhileTheRestIsFetchedSeeTheWholeResult) { RunWhileTheRestIsFetched(); }
 TEST_F(LoopbackQueryOpenTest, RowsReadAfterTheFirstOnesCarryTheEnginesValues) { RunValues(); }
 
 }  // namespace
