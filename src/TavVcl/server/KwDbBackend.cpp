@@ -107,18 +107,11 @@ std::vector<TKwDbColumnInfo> TKwDbBackend::Select(const TSqlText& Sql, TKwDbRows
   return std::move(r.Columns);
 }
 
-namespace {
-class TReadCursor : public TKwDbRowCursor {
-public:
-  bool Fetch(size_t) override { return false; }
-};
-}  // namespace
-
 std::unique_ptr<TKwDbRowCursor> TKwDbBackend::OpenRows(const TSqlText& Sql, TKwDbRows& Rows,
                                                        const std::vector<TKwDbValueUse>& Uses,
                                                        std::vector<TKwDbColumnInfo>& Columns) {
   Columns = Select(Sql, Rows, Uses);
-  return std::make_unique<TReadCursor>();
+  return std::make_unique<TKwDbRowCursor>();
 }
 
 std::string TKwDbBackend::KnownTable(const std::string& Table) {

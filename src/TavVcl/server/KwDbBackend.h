@@ -123,13 +123,14 @@ std::vector<std::string> BatchStatements(const std::string& Text);
 TSqlText JoinStatementBatch(const TSqlText& Text);
 
 // The rows of a SELECT read a slice at a time (TKwDbBackend::OpenRows); the
-// connection runs no other statement until the cursor is done or gone.
+// connection runs no other statement until the cursor is done or gone. This
+// class is the cursor of a result read whole at its open.
 class TKwDbRowCursor {
 public:
   virtual ~TKwDbRowCursor() = default;
   // Up to MaxRows more rows appended to the block given at the open; false
   // once every row is there. Raises EDatabaseError.
-  virtual bool Fetch(size_t MaxRows) = 0;
+  virtual bool Fetch(size_t) { return false; }
 };
 
 class TKwDbBackend {

@@ -241,7 +241,7 @@ std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, 
                                                      const std::vector<TKwDbValueUse>& Uses) {
   const std::string& Sql = Statement.Str();
   std::vector<TKwDbColumnInfo> columns;
-  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end())
+  if (ReadsPrepared(Uses))
     if (std::unique_ptr<TKwDbRowCursor> c = OpenPrepared(Sql, Rows, Uses, columns)) {
       while (c->Fetch(SIZE_MAX)) {
       }
@@ -329,12 +329,6 @@ int64_t IntegerOf(const MYSQL_BIND& B, const char* P) {
     default: return widen(int64_t(), uint64_t());
   }
 }
-
-// A cursor whose rows were all read at its open.
-class TDoneCursor : public TKwDbRowCursor {
-public:
-  bool Fetch(size_t) override { return false; }
-};
 
 }  // namespace
 
@@ -522,6 +516,10 @@ bool TKwMySqlPreparedCursor::Fetch(size_t MaxRows) {
   return !FDone;
 }
 
+bool TKwMySqlBackend::ReadsPrepared(const std::vector<TKwDbValueUse>& Uses) const {
+  return FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end();
+}
+
 std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenPrepared(const std::string& Sql, TKwDbRows& Rows,
                                                               const std::vector<TKwDbValueUse>& Uses,
                                                               std::vector<TKwDbColumnInfo>& Columns) {
@@ -534,7 +532,7 @@ std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenRows(const TSqlText& Statem
                                                           const std::vector<TKwDbValueUse>& Uses,
                                                           std::vector<TKwDbColumnInfo>& Columns) {
   const std::string& Sql = Statement.Str();
-  if (FConn && FApi->HasStatements() && std::find(Uses.begin(), Uses.end(), vuDouble) != Uses.end())
+  if (ReadsPrepared(Uses))
     if (std::unique_ptr<TKwDbRowCursor> c = OpenPrepared(Sql, Rows, Uses, Columns)) return c;
   Query(Sql);
   Rows.Reset(0);
@@ -544,7 +542,7 @@ std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenRows(const TSqlText& Statem
     if (FApi->field_count(FConn) != 0) Fail(Sql);
     while (NextResult(Sql))
       if (MYSQL_RES* more = FApi->use_result(FConn)) FApi->free_result(more);
-    return std::make_unique<TDoneCursor>();
+    return std::make_unique<TKwDbRowCursor>();
   }
   const unsigned n = FApi->num_fields(res);
   Columns = ColumnsOf(FApi->fetch_fields(res), n);

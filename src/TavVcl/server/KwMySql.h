@@ -70,6 +70,9 @@ private:
   std::vector<std::string> Lines(const TSqlText& Sql);
   friend class TKwMySqlTextCursor;
   friend class TKwMySqlPreparedCursor;
+  // Whether a result read with these uses is tried as a prepared
+  // statement first: with a double column taken as doubles.
+  bool ReadsPrepared(const std::vector<TKwDbValueUse>& Uses) const;
   // The prepared form of OpenRows; nullptr (nothing read) when the
   // statement does not read the same that way.
   std::unique_ptr<TKwDbRowCursor> OpenPrepared(const std::string& Sql, TKwDbRows& Rows,

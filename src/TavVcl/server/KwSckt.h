@@ -302,7 +302,6 @@ public:
   // The work left between requests (see TKwPendingWork), on this thread; a
   // previous one is finished first.
   void SetPendingWork(std::unique_ptr<TKwPendingWork> Work);
-  TKwPendingWork* PendingWork() const { return FPendingWork.get(); }
   // Finishes the work left, if any.
   void FinishPendingWork();
   // Answers the connection's first request with KW_ERR_REFUSED and Text,

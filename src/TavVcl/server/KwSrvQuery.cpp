@@ -292,13 +292,16 @@ bool Has(const std::vector<std::string>& Names, const std::string& Name) {
   return false;
 }
 
-// The identifier of each row read: its ID column, else its number.
+// The identifier of row Row read: its ID column, else its number.
+uint64_t RowId(const TQuery& Q, size_t Row) {
+  return Q.NoIdColumn ? static_cast<uint64_t>(Row + 1) : IdOf(Q.Rows, Row, Q.IdColumn);
+}
+
 std::vector<uint64_t> RowIds(const TQuery& Q) {
   std::vector<uint64_t> ids;
   const size_t n = Q.Rows.Count();
   ids.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    ids.push_back(Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : IdOf(Q.Rows, i, Q.IdColumn));
+  for (size_t i = 0; i < n; ++i) ids.push_back(RowId(Q, i));
   return ids;
 }
 
@@ -421,7 +424,7 @@ void AbsorbRows(TQuery& Q) {
   TQuery::TRestRead& r = *Q.Rest;
   const size_t n = Q.Rows.Count();
   for (size_t i = r.Absorbed; i < n; ++i) {
-    const uint64_t id = Q.NoIdColumn ? static_cast<uint64_t>(i + 1) : IdOf(Q.Rows, i, Q.IdColumn);
+    const uint64_t id = RowId(Q, i);
     if (r.Ordered && !Q.RowsOfId.Append(id, static_cast<uint32_t>(i))) r.Ordered = false;
     if (!r.Diverged) {
       if (r.Matched == r.Sent.size()) {
@@ -823,19 +826,6 @@ void ReadRows(TKwDbBackend& Db, const TQuery& Q, const std::vector<uint64_t>& Id
   }
 }
 
-// How many of the rows asked for (occurrence Occurrence[i] of each
-// identifier Ids[i]) Q's index does not hold.
-size_t MissingRows(const TQuery& Q, const std::vector<uint64_t>& Ids, const std::vector<size_t>& Occurrence) {
-  size_t missing = 0;
-  const TRowIndex::TEntry* hint = nullptr;
-  for (size_t i = 0; i < Ids.size(); ++i) {
-    auto r = Q.RowsOfId.Of(Ids[i], hint);
-    if (static_cast<size_t>(r.second - r.first) <= Occurrence[i]) ++missing;
-    hint = r.second;
-  }
-  return missing;
-}
-
 void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto start = std::chrono::steady_clock::now();
   TQueryDataRequest rq = ReadQueryDataRequest(Rq);
@@ -862,24 +852,29 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     for (size_t i = 0; i < ids.size(); ++i)
       if (ids[i] == ids[0]) occurrence[i] += static_cast<size_t>(std::max(dup, 0));
   }
+  // The rows of each identifier in the index.
+  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
+  auto lookUp = [&] {
+    const TRowIndex::TEntry* hint = nullptr;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      kept[i] = q.RowsOfId.Of(ids[i], hint);
+      hint = kept[i].second;
+    }
+  };
   // A rest read under way fetches until every row asked for has come (in
   // a result by increasing identifier; else, or for a re-read, it ends).
+  if (q.Rest && (!page || !q.Rest->Ordered)) T.FinishPendingWork();
+  lookUp();
   while (q.Rest) {
-    if (!page || !q.Rest->Ordered) {
-      T.FinishPendingWork();
-      break;
-    }
-    const size_t missing = MissingRows(q, ids, occurrence);
+    size_t missing = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (static_cast<size_t>(kept[i].second - kept[i].first) <= occurrence[i]) ++missing;
     if (missing == 0) break;
     FetchRest(T, q, std::max(QueryRestSlice, missing));
+    if (q.Rest && !q.Rest->Ordered) T.FinishPendingWork();
+    lookUp();
   }
   RequireRows(q);
-  std::vector<std::pair<const TRowIndex::TEntry*, const TRowIndex::TEntry*>> kept(ids.size());
-  const TRowIndex::TEntry* hint = nullptr;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    kept[i] = q.RowsOfId.Of(ids[i], hint);
-    hint = kept[i].second;
-  }
   // Fresh rows for a re-read and for identifiers the open did not read;
   // the database is then free of a rest read.
   std::unordered_map<uint64_t, std::vector<size_t>> freshOf;

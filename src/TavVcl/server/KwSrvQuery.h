@@ -6,8 +6,9 @@
 // A query keeps its statement (rules applied), its row identifiers (the
 // main table's <prefix>ID, or row numbers without one) and the rows read at
 // open; the rows of a large result past its first ones are fetched between
-// the connection's requests once the open is answered. Record locks belong to a handle, table locks too; closing the
-// handle or the connection frees them.
+// the connection's requests once the open is answered. Record locks belong
+// to a handle, table locks too; closing the handle or the connection frees
+// them.
 #pragma once
 
 #include <cstddef>
