@@ -1,15 +1,20 @@
 #include "TavVcl/server/KwFrame.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+
+unsigned FrameDeflateThreads = 0;
 
 namespace {
 
@@ -110,9 +115,120 @@ private:
   typename TCoderPool<T>::TPtr FC;
 };
 
+// ---- large bodies, deflated in parallel pieces --------------------------------
+
+// A body of this size or more is deflated in pieces on several threads when
+// the machine has enough processors (a list-mode answer of 100,000 rows is
+// some 8 MB: 18 ms for libdeflate on one thread, 7 on twelve).
+constexpr size_t kParallelBodyMin = 1u << 20;
+// Smallest piece a thread deflates.
+constexpr size_t kPieceMin = 256u * 1024;
+// zlib deflates about half as fast as libdeflate: the pieces pay off from
+// this many threads on.
+constexpr unsigned kParallelMinThreads = 6;
+constexpr unsigned kParallelMaxThreads = 16;
+// The window a piece's matches may reach back into the piece before.
+constexpr size_t kWindow = 32u * 1024;
+
+struct TPiece {
+  size_t From = 0, Size = 0;
+  std::string Data;  // raw deflate, ending byte-aligned (last piece: final block)
+  uint32_t Adler = 1;
+  std::exception_ptr Error;
+};
+
+// One piece of Body as raw deflate data at the fastest level: the 32 KB of
+// the body before it as its dictionary, closed by a sync flush (an empty
+// stored block that aligns to a byte) or, for the last piece, by the final
+// block, so that the pieces put end to end make one deflate stream.
+void DeflatePiece(std::string_view Body, TPiece& P, bool Last) {
+  try {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw EKwProtocolError("Compression impossible : insufficient memory");
+    std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
+    if (P.From > 0) {
+      const size_t d = std::min(P.From, kWindow);
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(Body.data() + P.From - d),
+                           static_cast<uInt>(d));
+    }
+    // The bound holds the piece; a sync flush adds its 5 bytes and the bits
+    // pending before them.
+    P.Data.resize(deflateBound(&z, static_cast<uLong>(P.Size)) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Body.data() + P.From));
+    z.avail_in = static_cast<uInt>(P.Size);
+    const int flush = Last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      z.next_out = reinterpret_cast<Bytef*>(P.Data.data() + z.total_out);
+      z.avail_out = static_cast<uInt>(P.Data.size() - z.total_out);
+      const int r = deflate(&z, flush);
+      if (r == Z_STREAM_END || (r == Z_OK && !Last && z.avail_in == 0 && z.avail_out > 0)) break;
+      if (r != Z_OK && r != Z_BUF_ERROR) throw EKwProtocolError("Compression impossible : deflate error");
+      P.Data.resize(P.Data.size() * 2);
+    }
+    P.Data.resize(z.total_out);
+    P.Adler = static_cast<uint32_t>(libdeflate_adler32(1, Body.data() + P.From, P.Size));
+  } catch (...) {
+    P.Error = std::current_exception();
+  }
+}
+
+// Threads that deflate a body of Size bytes: 0 or 1 to deflate it whole.
+unsigned DeflateThreads(size_t Size) {
+  if (Size < kParallelBodyMin) return 0;
+  const bool forced = FrameDeflateThreads != 0;
+  unsigned n = forced ? FrameDeflateThreads : std::thread::hardware_concurrency();
+  n = std::min<unsigned>({n, kParallelMaxThreads, static_cast<unsigned>(Size / kPieceMin)});
+  return forced || n >= kParallelMinThreads ? n : 0;
+}
+
+// Body deflated in Threads pieces, one a thread, as one zlib stream appended
+// to Out: the zlib header of the fastest level, the pieces end to end, the
+// Adler-32 of the whole body (the pieces' sums combined).
+void DeflateInPieces(std::string_view Body, unsigned Threads, std::string& Out) {
+  std::vector<TPiece> pieces(Threads);
+  const size_t each = Body.size() / Threads;
+  for (unsigned i = 0; i < Threads; ++i) {
+    pieces[i].From = i * each;
+    pieces[i].Size = i + 1 < Threads ? each : Body.size() - pieces[i].From;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(Threads - 1);
+  unsigned started = 1;
+  try {
+    for (; started < Threads; ++started)
+      workers.emplace_back(DeflatePiece, Body, std::ref(pieces[started]), started + 1 == Threads);
+  } catch (...) {
+    // No more threads: this one deflates the pieces left.
+  }
+  DeflatePiece(Body, pieces[0], Threads == 1);
+  for (unsigned i = started; i < Threads; ++i) DeflatePiece(Body, pieces[i], i + 1 == Threads);
+  for (std::thread& w : workers) w.join();
+  size_t total = 2 + 4;
+  for (const TPiece& p : pieces) {
+    if (p.Error) std::rethrow_exception(p.Error);
+    total += p.Data.size();
+  }
+  Out.reserve(Out.size() + total);
+  Out.append("\x78\x01", 2);  // deflate, 32 KB window, fastest level
+  uLong adler = pieces[0].Adler;
+  Out.append(pieces[0].Data);
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    adler = adler32_combine(adler, pieces[i].Adler, static_cast<z_off_t>(pieces[i].Size));
+    Out.append(pieces[i].Data);
+  }
+  char trailer[4];
+  for (int i = 0; i < 4; ++i) trailer[i] = static_cast<char>(adler >> (24 - 8 * i));
+  Out.append(trailer, 4);
+}
+
 // Body deflated at the fastest level in the zlib stream format (RFC 1950
 // header and Adler-32 trailer), appended to Out.
 void DeflateInto(std::string_view Body, std::string& Out) {
+  if (const unsigned threads = DeflateThreads(Body.size()); threads > 1) {
+    DeflateInPieces(Body, threads, Out);
+    return;
+  }
   TCoderLease<libdeflate_compressor> c;
   const size_t at = Out.size();
   Out.resize(at + libdeflate_zlib_compress_bound(*c, Body.size()));

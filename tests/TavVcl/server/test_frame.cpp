@@ -127,21 +127,45 @@ std::string ZlibCompress(const std::string& Body, int Level) {
   return out;
 }
 
+// Bytes that do not compress: deflate stores them.
+std::string Noise(size_t Size) {
+  std::string s(Size, '\0');
+  uint64_t x = 88172645463325252ull;
+  for (char& c : s) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    c = static_cast<char>(x);
+  }
+  return s;
+}
+
 TEST(Frame, ZlibInflatesTheFramesWeWrite) {
-  for (const std::string& body : {Rows(21).substr(0, KW_COMPRESS_THRESHOLD), Rows(1500), std::string(3u << 20, 'X')}) {
-    ASSERT_GE(body.size(), KW_COMPRESS_THRESHOLD);
-    std::string wire = KwEncodeFrame(body, true);
-    ASSERT_TRUE(static_cast<uint8_t>(wire[4]) & kfCompressed);
-    EXPECT_EQ(wire.substr(0, 4), U32(uint32_t(wire.size() - 4)));
-    EXPECT_EQ(wire.substr(5, 4), U32(uint32_t(body.size())));
-    std::string back(body.size(), '\0');
-    uLongf n = back.size();
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &n, reinterpret_cast<const Bytef*>(wire.data() + 9),
-                         wire.size() - 9),
-              Z_OK)
-        << body.size();
-    EXPECT_EQ(n, body.size());
-    EXPECT_TRUE(back == body) << body.size();
+  // Bodies of 1 MB or more are deflated whole (1 thread) or in pieces put
+  // end to end: either way one zlib stream with the body's Adler-32.
+  struct TThreads {
+    ~TThreads() { FrameDeflateThreads = 0; }
+  } restore;
+  const std::string bodies[] = {Rows(21).substr(0, KW_COMPRESS_THRESHOLD), Rows(1500), std::string(3u << 20, 'X'),
+                                Rows(40000), Noise((3u << 19) + 77)};
+  for (unsigned threads : {1u, 3u, 7u}) {
+    FrameDeflateThreads = threads;
+    for (const std::string& body : bodies) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(body.size()) + " bytes");
+      ASSERT_GE(body.size(), KW_COMPRESS_THRESHOLD);
+      std::string wire = KwEncodeFrame(body, true);
+      ASSERT_TRUE(static_cast<uint8_t>(wire[4]) & kfCompressed);
+      EXPECT_EQ(wire.substr(0, 4), U32(uint32_t(wire.size() - 4)));
+      EXPECT_EQ(wire.substr(5, 4), U32(uint32_t(body.size())));
+      std::string back(body.size(), '\0');
+      uLongf n = back.size();
+      ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &n, reinterpret_cast<const Bytef*>(wire.data() + 9),
+                           wire.size() - 9),
+                Z_OK);
+      EXPECT_EQ(n, body.size());
+      EXPECT_TRUE(back == body);
+      std::string ours;
+      ASSERT_TRUE(Decode(wire, ours, 4u << 20));
+      EXPECT_TRUE(ours == body);
+    }
   }
 }
 
