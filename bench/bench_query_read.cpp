@@ -5,7 +5,8 @@
 // the statement and pages to the end, its rows decoded into its buffer:
 // pages of 90 rows (its default page of 30, a buffer of three pages), of
 // 900, and list mode (every row with the open), each with and without
-// compression. The identifiers follow as the idle fetcher asks for them
+// compression, and pages of 900 of the rows backwards (a result not by
+// increasing identifier). The identifiers follow as the idle fetcher asks for them
 // (201 of 30,000). On the embedded server, then on the loopback MariaDB
 // server named by TAV_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD when set
 // (scripts/bench-query-read.sh starts one). Within a run each case reads
@@ -34,6 +35,9 @@ using bench::Stats;
 using bench::TStats;
 
 const char* const kSql = "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY, ART_LABEL FROM TBLarticle ORDER BY ART_ID";
+// The same rows in the other order: not by increasing identifier.
+const char* const kSqlBackwards =
+    "SELECT ART_ID, ART_CODE, ART_NUM, ART_QTY, ART_LABEL FROM TBLarticle ORDER BY ART_ID DESC";
 
 // One back-end: the server in this process on it, two logged-in sessions
 // (compression off and on) and a direct connection.
@@ -53,9 +57,10 @@ public:
   ~TBench() { FApi->close(FDirect); }
 
   // The direct read: every row stored by the C API and fetched.
-  double Direct() {
+  double Direct(bool Backwards = false) {
+    const char* sql = Backwards ? kSqlBackwards : kSql;
     auto start = std::chrono::steady_clock::now();
-    if (FApi->real_query(FDirect, kSql, std::strlen(kSql)) != 0) throw Exception(FApi->error(FDirect));
+    if (FApi->real_query(FDirect, sql, std::strlen(sql)) != 0) throw Exception(FApi->error(FDirect));
     MYSQL_RES* res = FApi->store_result(FDirect);
     size_t bytes = 0, rows = 0;
     while (MYSQL_ROW row = FApi->fetch_row(res)) {
@@ -72,13 +77,13 @@ public:
   // mode). OpenMs: the time until the open's first page is in the buffer;
   // RestMs: the first request for identifiers, which answers once every
   // row is read.
-  double Server(bool Compressed, int Page, double& OpenMs, double& RestMs) {
+  double Server(bool Compressed, int Page, bool Backwards, double& OpenMs, double& RestMs) {
     TKwCustomQuery q(nullptr);
     q.Session = FServer.Session(Compressed ? 1 : 0);
     q.ListMode = Page == 0;
     if (Page > 0) q.SetPageSize(Page / 3);
     auto start = std::chrono::steady_clock::now();
-    if (q.OpenQuery(TSqlText::Trusted(kSql)) != 0) throw Exception("bench: open");
+    if (q.OpenQuery(TSqlText::Trusted(Backwards ? kSqlBackwards : kSql)) != 0) throw Exception("bench: open");
     OpenMs = Since(start);
     int64_t sum = q.Fields.GetIt(2)->GetAsInteger();
     RestMs = 0;
@@ -97,7 +102,7 @@ public:
     }
     double ms = Since(start);
     q.GoNoEvent(FRows);
-    if (q.RecCount != FRows || q.Fields.GetIt(2)->GetAsInteger() != FRows || sum <= 0)
+    if (q.RecCount != FRows || q.Fields.GetIt(2)->GetAsInteger() != (Backwards ? 1 : FRows) || sum <= 0)
       throw Exception("bench: server read wrong");
     q.Close();
     return ms;
@@ -114,24 +119,26 @@ struct TCase {
   const char* Name;
   int Page;
   bool Compressed;
+  bool Backwards = false;
 };
 
 const TCase kCases[] = {{"pages of 90", 90, false},   {"pages of 90, compressed", 90, true},
                         {"pages of 900", 900, false}, {"pages of 900, compressed", 900, true},
-                        {"list mode", 0, false},      {"list mode, compressed", 0, true}};
+                        {"list mode", 0, false},      {"list mode, compressed", 0, true},
+                        {"pages of 900, backwards", 900, false, true}};
 
 void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries) {
   B.Direct();  // warms the engine's cache
   double open, rest;
-  B.Server(false, 90, open, rest);
+  B.Server(false, 90, false, open, rest);
   std::map<std::string, std::vector<double>> ratio, serverMs, openRatio, openMs, restMs, pagesMs;
   std::vector<double> direct;
   for (int r = 0; r < Runs; ++r)
     for (const TCase& c : kCases) {
       double d = 1e300, s = 1e300, o = 0, rs = 0;
       for (int t = 0; t < Tries; ++t) {
-        d = std::min(d, B.Direct());
-        double st = B.Server(c.Compressed, c.Page, open, rest);
+        d = std::min(d, B.Direct(c.Backwards));
+        double st = B.Server(c.Compressed, c.Page, c.Backwards, open, rest);
         if (st < s) s = st, o = open, rs = rest;
       }
       direct.push_back(d);

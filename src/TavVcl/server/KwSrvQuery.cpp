@@ -33,13 +33,19 @@ namespace {
 
 const char* const kDataName = "Queries";
 
-// Where each identifier's rows are among the rows read at open: the
-// (identifier, row) pairs in order, one allocation for the whole result.
+// Where each identifier's rows are among the rows read at open. Rows that
+// come by increasing identifier (or a whole result, sorted) are (identifier,
+// row) pairs in order, one allocation for the whole result. Once a row
+// comes out of that order while the rows are appended, the index hashes
+// the identifiers instead: each identifier's pairs stay together in the
+// same vector, in a run with room to grow (a run that outgrows its room
+// moves to the end with twice the room), and a table of open addressing
+// finds an identifier's run.
 class TRowIndex {
 public:
   using TEntry = std::pair<uint64_t, uint32_t>;
   void Build(const std::vector<uint64_t>& Ids) {
-    FEntries.clear();
+    Clear();
     FEntries.reserve(Ids.size());
     for (size_t i = 0; i < Ids.size(); ++i) FEntries.emplace_back(Ids[i], static_cast<uint32_t>(i));
     if (!std::is_sorted(FEntries.begin(), FEntries.end())) std::sort(FEntries.begin(), FEntries.end());
@@ -48,6 +54,12 @@ public:
   // end of the previous identifier's, for a page of consecutive rows).
   std::pair<const TEntry*, const TEntry*> Of(uint64_t Id, const TEntry* Hint = nullptr) const {
     const TEntry* begin = FEntries.data();
+    if (FHashed) {
+      const uint32_t slot = FSlots[Find(Id)];
+      if (slot == 0) return {begin, begin};
+      const TRun& run = FRuns[slot - 1];
+      return {begin + run.Start, begin + run.Start + run.Count};
+    }
     const TEntry* end = begin + FEntries.size();
     auto byId = [](const TEntry& A, const TEntry& B) { return A.first < B.first; };
     if (Hint && Hint >= begin && Hint < end && Hint->first == Id && (Hint == begin || Hint[-1].first < Id)) {
@@ -58,22 +70,98 @@ public:
     auto r = std::equal_range(begin, end, TEntry{Id, 0}, byId);
     return {r.first, r.second};
   }
-  // The entry of the next row read, where it keeps the order: false
-  // (nothing added) when Id comes before the last identifier.
-  bool Append(uint64_t Id, uint32_t Row) {
-    if (!FEntries.empty() && Id < FEntries.back().first) return false;
-    FEntries.emplace_back(Id, Row);
-    return true;
+  // The entry of the next row read (rows are appended in their order).
+  void Append(uint64_t Id, uint32_t Row) {
+    if (!FHashed) {
+      if (FEntries.empty() || Id >= FEntries.back().first) {
+        FEntries.emplace_back(Id, Row);
+        return;
+      }
+      Hash();
+    }
+    Insert(Id, Row);
   }
   // Id's rows are read again from the database from now on.
   void Erase(uint64_t Id) {
+    if (FHashed) {
+      if (const uint32_t slot = FSlots[Find(Id)]) FRuns[slot - 1].Count = 0;
+      return;
+    }
     auto r = Of(Id);
     FEntries.erase(FEntries.begin() + (r.first - FEntries.data()), FEntries.begin() + (r.second - FEntries.data()));
   }
-  void Clear() { FEntries.clear(); }
+  void Clear() {
+    FEntries.clear();
+    FRuns.clear();
+    FSlots.clear();
+    FHashed = false;
+  }
 
 private:
+  struct TRun {
+    uint64_t Id;
+    uint32_t Start, Count, Room;
+  };
+  // Id's slot in FSlots: its run's, or the free one where it would go.
+  size_t Find(uint64_t Id) const {
+    const size_t mask = FSlots.size() - 1;
+    size_t at = static_cast<size_t>((Id * 0x9E3779B97F4A7C15ull) >> FShift) & mask;
+    while (FSlots[at] != 0 && FRuns[FSlots[at] - 1].Id != Id) at = (at + 1) & mask;
+    return at;
+  }
+  // A table of Size slots (a power of two) for the runs there are.
+  void Rehash(size_t Size) {
+    FSlots.assign(Size, 0);
+    FShift = 64;
+    for (size_t n = Size; n > 1; n >>= 1) --FShift;
+    for (size_t r = 0; r < FRuns.size(); ++r) FSlots[Find(FRuns[r].Id)] = static_cast<uint32_t>(r + 1);
+  }
+  // From pairs in order to runs: each identifier's pairs are one run already.
+  void Hash() {
+    FHashed = true;
+    for (size_t i = 0; i < FEntries.size();) {
+      size_t j = i + 1;
+      while (j < FEntries.size() && FEntries[j].first == FEntries[i].first) ++j;
+      const auto count = static_cast<uint32_t>(j - i);
+      FRuns.push_back({FEntries[i].first, static_cast<uint32_t>(i), count, count});
+      i = j;
+    }
+    size_t size = 1024;
+    while (size < 2 * FRuns.size() + 2) size *= 2;
+    Rehash(size);
+  }
+  void Insert(uint64_t Id, uint32_t Row) {
+    if (2 * (FRuns.size() + 1) > FSlots.size()) Rehash(2 * FSlots.size());
+    const size_t at = Find(Id);
+    if (FSlots[at] == 0) {
+      FRuns.push_back({Id, static_cast<uint32_t>(FEntries.size()), 1, 1});
+      FEntries.emplace_back(Id, Row);
+      FSlots[at] = static_cast<uint32_t>(FRuns.size());
+      return;
+    }
+    TRun& run = FRuns[FSlots[at] - 1];
+    if (run.Count == run.Room) {
+      if (run.Start + run.Room == FEntries.size()) {
+        // The last run grows in place.
+        FEntries.emplace_back(Id, Row);
+        ++run.Count;
+        ++run.Room;
+        return;
+      }
+      const size_t start = FEntries.size();
+      FEntries.resize(start + 2 * size_t(run.Room), TEntry{Id, 0});
+      for (uint32_t k = 0; k < run.Count; ++k) FEntries[start + k] = FEntries[run.Start + k];
+      run.Start = static_cast<uint32_t>(start);
+      run.Room *= 2;
+    }
+    FEntries[run.Start + run.Count++] = TEntry{Id, Row};
+  }
+
   std::vector<TEntry> FEntries;
+  bool FHashed = false;
+  std::vector<TRun> FRuns;
+  std::vector<uint32_t> FSlots;  // 0: free, else a run's index + 1
+  int FShift = 64;
 };
 
 struct TQuery {
@@ -108,7 +196,6 @@ struct TQuery {
     bool Diverged = false;       // a row came out of that order: Owed counts the others
     std::unordered_map<uint64_t, size_t> Owed;
     size_t Absorbed = 0;         // rows entered in Ids and RowsOfId
-    bool Ordered = true;         // the rows came by increasing identifier: RowsOfId holds them all
   };
   std::unique_ptr<TRestRead> Rest;
   std::vector<std::string> Stored;  // the main table's columns, upper case
@@ -425,7 +512,7 @@ void AbsorbRows(TQuery& Q) {
   const size_t n = Q.Rows.Count();
   for (size_t i = r.Absorbed; i < n; ++i) {
     const uint64_t id = RowId(Q, i);
-    if (r.Ordered && !Q.RowsOfId.Append(id, static_cast<uint32_t>(i))) r.Ordered = false;
+    Q.RowsOfId.Append(id, static_cast<uint32_t>(i));
     if (!r.Diverged) {
       if (r.Matched == r.Sent.size()) {
         Q.Ids.push_back(id);
@@ -469,7 +556,6 @@ void EndRest(TServerThread& T, TQuery& Q, std::string Error) {
     Q.ReadError = Error;
     return;
   }
-  if (!rest->Ordered) Q.RowsOfId.Build(RowIds(Q));
 }
 
 // Up to N more rows of Q's rest; false once the read is over.
@@ -861,9 +947,9 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       hint = kept[i].second;
     }
   };
-  // A rest read under way fetches until every row asked for has come (in
-  // a result by increasing identifier; else, or for a re-read, it ends).
-  if (q.Rest && (!page || !q.Rest->Ordered)) T.FinishPendingWork();
+  // A rest read under way fetches until every row asked for has come (a
+  // re-read ends it first).
+  if (q.Rest && !page) T.FinishPendingWork();
   lookUp();
   while (q.Rest) {
     size_t missing = 0;
@@ -871,7 +957,6 @@ void QueryRows(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
       if (static_cast<size_t>(kept[i].second - kept[i].first) <= occurrence[i]) ++missing;
     if (missing == 0) break;
     FetchRest(T, q, std::max(QueryRestSlice, missing));
-    if (q.Rest && !q.Rest->Ordered) T.FinishPendingWork();
     lookUp();
   }
   RequireRows(q);

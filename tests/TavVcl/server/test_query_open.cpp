@@ -239,16 +239,18 @@ void QueryOpenTest::RunWhileTheRestIsFetched() {
     EXPECT_TRUE(std::equal(o.Ids.begin(), o.Ids.end(), ids.begin()));
   }
   // A page of rows not fetched yet waits for them: they are the snapshot's,
-  // not what another connection changed since.
-  {
+  // not what another connection changed since, in either order.
+  for (const char* order : {"ORDER BY ART_ID", "ORDER BY ART_NUM DESC"}) {
+    SCOPED_TRACE(order);
     auto other = LoggedIn("mmartin");
-    TOpen o = Open(*C, cols + "ORDER BY ART_ID", 10);
-    Exec(*other, "UPDATE TBLarticle SET ART_NUM = 0 WHERE ART_ID IN (2300, 2400)");
-    auto rows = Data(*C, o, {2300, 2400}, true);
-    ASSERT_EQ(rows.size(), 2u);
+    TOpen o = Open(*C, cols + order, 10);
+    Exec(*other, "UPDATE TBLarticle SET ART_NUM = 0 WHERE ART_ID IN (3, 2300, 2400)");
+    auto rows = Data(*C, o, {2300, 2400, 3}, true);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][3], "2300");
     EXPECT_EQ(rows[1][3], "2400");
-    Exec(*other, "UPDATE TBLarticle SET ART_NUM = ART_ID WHERE ART_ID IN (2300, 2400)");
+    EXPECT_EQ(rows[2][3], "3");
+    Exec(*other, "UPDATE TBLarticle SET ART_NUM = ART_ID WHERE ART_ID IN (3, 2300, 2400)");
   }
   // Another request ends the read first: the connection runs its statement,
   // and the identifiers still all come, in order.
@@ -277,6 +279,36 @@ void QueryOpenTest::RunWhileTheRestIsFetched() {
   EXPECT_EQ(rows.back()[1], "600");
   EXPECT_EQ(rows.back()[2], "b");
   EXPECT_EQ(rows[rows.size() - 2][2], "a");
+  // Out of identifier order, an identifier's second row coming next to its
+  // first or 600 rows later: pages asked for right after the open (an
+  // identifier asked twice in a page gives its first row, then its second).
+  using TPage = std::vector<std::pair<uint64_t, std::string>>;
+  const struct {
+    const char* Order;
+    std::vector<TPage> Pages;
+  } joins[] = {{"n.NOT_ID", {{{2, "a"}, {2, "b"}}, {{600, "a"}, {600, "b"}}, {{1, "a"}}}},
+               {"a.ART_ID DESC, n.NOT_ID", {{{1, "a"}}, {{2, "a"}, {2, "b"}}, {{599, "a"}}}}};
+  for (const auto& k : joins) {
+    SCOPED_TRACE(k.Order);
+    TOpen o = Open(*C, "SELECT a.ART_ID, n.NOT_TXT FROM TBLarticle a JOIN TBLnote n ON n.NOT_ART_ID = a.ART_ID"
+                       " ORDER BY " + std::string(k.Order), 5);
+    for (const TPage& page : k.Pages) {
+      std::vector<uint64_t> asked;
+      for (const auto& row : page) asked.push_back(row.first);
+      auto got = Data(*C, o, asked, true);
+      ASSERT_EQ(got.size(), page.size());
+      for (size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(got[i][1], std::to_string(page[i].first));
+        EXPECT_EQ(got[i][2], page[i].second);
+      }
+    }
+    std::vector<uint64_t> all = o.Ids;
+    for (bool done = false; !done;) {
+      std::vector<uint64_t> more = Next(*C, o.Handle, 40, done);
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(all.size(), 900u);
+  }
   // A connection that leaves while its rows are fetched: the server drops
   // the read, and the next connection reads the table.
   {
