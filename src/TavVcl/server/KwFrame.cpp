@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -118,7 +119,7 @@ private:
 // ---- large bodies, deflated in parallel pieces --------------------------------
 
 // A body of this size or more is deflated in pieces on several threads when
-// the machine has enough processors (a list-mode answer of 100,000 rows is
+// the machine has enough processors free (a list-mode answer of 100,000 rows is
 // some 8 MB: 18 ms for libdeflate on one thread, 7 on twelve).
 constexpr size_t kParallelBodyMin = 1u << 20;
 // Smallest piece a thread deflates.
@@ -173,14 +174,41 @@ void DeflatePiece(std::string_view Body, TPiece& P, bool Last) {
   }
 }
 
-// Threads that deflate a body of Size bytes: 0 or 1 to deflate it whole.
-unsigned DeflateThreads(size_t Size) {
-  if (Size < kParallelBodyMin) return 0;
-  const bool forced = FrameDeflateThreads != 0;
-  unsigned n = forced ? FrameDeflateThreads : std::thread::hardware_concurrency();
-  n = std::min<unsigned>({n, kParallelMaxThreads, static_cast<unsigned>(Size / kPieceMin)});
-  return forced || n >= kParallelMinThreads ? n : 0;
-}
+// Threads deflating pieces of bodies, over every connection.
+std::atomic<unsigned> gPieceThreads{0};
+
+// The threads that deflate a body of Size bytes, taken from the processors
+// that other bodies being deflated leave (none: the body is deflated whole)
+// and given back when done.
+class TPieceThreads {
+public:
+  explicit TPieceThreads(size_t Size) {
+    if (Size < kParallelBodyMin) return;
+    const auto most = static_cast<unsigned>(std::min<size_t>(kParallelMaxThreads, Size / kPieceMin));
+    if (FrameDeflateThreads != 0) {
+      FCount = std::min(FrameDeflateThreads, most);
+    } else {
+      const unsigned processors = std::thread::hardware_concurrency();
+      unsigned busy = gPieceThreads.load();
+      do {
+        FCount = std::min(most, processors > busy ? processors - busy : 0);
+        if (FCount < kParallelMinThreads) {
+          FCount = 0;
+          return;
+        }
+      } while (!gPieceThreads.compare_exchange_weak(busy, busy + FCount));
+      FTaken = true;
+    }
+  }
+  ~TPieceThreads() {
+    if (FTaken) gPieceThreads -= FCount;
+  }
+  unsigned Count() const { return FCount; }
+
+private:
+  unsigned FCount = 0;
+  bool FTaken = false;
+};
 
 // Body deflated in Threads pieces, one a thread, as one zlib stream appended
 // to Out: the zlib header of the fastest level, the pieces end to end, the
@@ -225,8 +253,8 @@ void DeflateInPieces(std::string_view Body, unsigned Threads, std::string& Out) 
 // Body deflated at the fastest level in the zlib stream format (RFC 1950
 // header and Adler-32 trailer), appended to Out.
 void DeflateInto(std::string_view Body, std::string& Out) {
-  if (const unsigned threads = DeflateThreads(Body.size()); threads > 1) {
-    DeflateInPieces(Body, threads, Out);
+  if (const TPieceThreads threads(Body.size()); threads.Count() > 1) {
+    DeflateInPieces(Body, threads.Count(), Out);
     return;
   }
   TCoderLease<libdeflate_compressor> c;

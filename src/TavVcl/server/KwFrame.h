@@ -178,8 +178,8 @@ private:
 // body reaches KW_COMPRESS_THRESHOLD.
 std::string KwEncodeFrame(std::string_view Body, bool Compress, uint8_t Flags = 0);
 // Threads that deflate a body of 1 MB or more in pieces: 0 (the default)
-// takes the processors when there are enough of them, 1 deflates every
-// body whole.
+// takes the processors that the other bodies being deflated leave, when
+// there are enough of them; 1 deflates every body whole.
 extern unsigned FrameDeflateThreads;
 // Whether KwEncodeFrame compresses a body of BodySize bytes.
 inline bool KwFramePacked(size_t BodySize, bool Compress) { return Compress && BodySize >= KW_COMPRESS_THRESHOLD; }

@@ -169,6 +169,23 @@ TEST(Frame, ZlibInflatesTheFramesWeWrite) {
   }
 }
 
+TEST(Frame, LargeBodiesDeflatedAtTheSameTimeComeBackWhole) {
+  // Connections answering large bodies at once share the processors that
+  // deflate them in pieces; each body still reads back as it was.
+  const std::string bodies[] = {Rows(60000), Rows(50000, 7), std::string(5u << 20, 'Z'), Noise(3u << 20)};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> senders;
+  for (const std::string& body : bodies)
+    senders.emplace_back([&body, &wrong] {
+      for (int k = 0; k < 3; ++k) {
+        std::string back;
+        if (!Decode(KwEncodeFrame(body, true), back, 8u << 20) || back != body) ++wrong;
+      }
+    });
+  for (std::thread& t : senders) t.join();
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(Frame, FramesDeflatedByZlibAreRead) {
   // Zeros at level 9 come close to deflate's best ratio: the check of the
   // announced size against the compressed bytes must let them through.
