@@ -65,18 +65,21 @@ public:
     FServer->UpdateProjectList();
     FServer->SetPort(0);
     FServer->SetActive(true);
-    for (bool compress : Compression) {
+    auto login = [&](bool Compress) {
       auto c = std::make_unique<TKwClientSocket>();
       c->Host = "127.0.0.1";
       c->Port = FServer->BoundPort();
-      c->Compression = compress;
+      c->Compression = Compress;
       if (ConnectToRereviru(c.get(), "Project") != 0 ||
           TransparentLoginProject(c.get(), "bench", "bench", "Project", FProject) != 0)
         throw Exception("bench: no login");
-      if (c->Compressed() != compress) throw Exception("bench: compression not as asked");
-      FSessions.push_back(std::make_unique<TKwSession>(nullptr, c.get()));
-      FClients.push_back(std::move(c));
-    }
+      if (c->Compressed() != Compress) throw Exception("bench: compression not as asked");
+      return c;
+    };
+    // The rows are written on a connection of their own, closed before the
+    // measured ones open: the engine starts a read on the connection that
+    // wrote 100,000 rows a few milliseconds later than on another.
+    FClients.push_back(login(false));
     Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
          " ART_QTY DOUBLE, ART_LABEL VARCHAR(40))");
     for (int base = 0; base < Rows; base += 5000) {
@@ -86,6 +89,11 @@ public:
                   ("(\"C" + std::to_string(i) + "\"," + std::to_string(i) + "," + std::to_string(i) +
                    ".25,\"Article numéro " + std::to_string(i) + "\")");
       Exec("INSERT INTO TBLarticle (ART_CODE, ART_NUM, ART_QTY, ART_LABEL) VALUES " + values);
+    }
+    FClients.clear();
+    for (bool compress : Compression) {
+      FClients.push_back(login(compress));
+      FSessions.push_back(std::make_unique<TKwSession>(nullptr, FClients.back().get()));
     }
   }
   ~TBenchServer() {
