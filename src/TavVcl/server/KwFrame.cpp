@@ -187,27 +187,24 @@ public:
     const auto most = static_cast<unsigned>(std::min<size_t>(kParallelMaxThreads, Size / kPieceMin));
     if (FrameDeflateThreads != 0) {
       FCount = std::min(FrameDeflateThreads, most);
-    } else {
-      const unsigned processors = std::thread::hardware_concurrency();
-      unsigned busy = gPieceThreads.load();
-      do {
-        FCount = std::min(most, processors > busy ? processors - busy : 0);
-        if (FCount < kParallelMinThreads) {
-          FCount = 0;
-          return;
-        }
-      } while (!gPieceThreads.compare_exchange_weak(busy, busy + FCount));
-      FTaken = true;
+      gPieceThreads += FCount;
+      return;
     }
+    const unsigned processors = std::thread::hardware_concurrency();
+    unsigned busy = gPieceThreads.load();
+    do {
+      FCount = std::min(most, processors > busy ? processors - busy : 0);
+      if (FCount < kParallelMinThreads) {
+        FCount = 0;
+        return;
+      }
+    } while (!gPieceThreads.compare_exchange_weak(busy, busy + FCount));
   }
-  ~TPieceThreads() {
-    if (FTaken) gPieceThreads -= FCount;
-  }
+  ~TPieceThreads() { gPieceThreads -= FCount; }
   unsigned Count() const { return FCount; }
 
 private:
   unsigned FCount = 0;
-  bool FTaken = false;
 };
 
 // Body deflated in Threads pieces, one a thread, as one zlib stream appended

@@ -237,6 +237,11 @@ bool TKwMySqlBackend::NextResult(const std::string& Sql) {
   return next == 0;
 }
 
+void TKwMySqlBackend::DropNextResults(const std::string& Sql) {
+  while (NextResult(Sql))
+    if (MYSQL_RES* more = FApi->use_result(FConn)) FApi->free_result(more);
+}
+
 std::vector<TKwDbColumnInfo> TKwMySqlBackend::Select(const TSqlText& Statement, TKwDbRows& Rows,
                                                      const std::vector<TKwDbValueUse>& Uses) {
   const std::string& Sql = Statement.Str();
@@ -366,8 +371,7 @@ private:
     api.free_result(FRes);
     FRes = nullptr;
     if (cut) FDb.Fail(FSql);
-    while (FDb.NextResult(FSql))
-      if (MYSQL_RES* more = api.use_result(FDb.FConn)) api.free_result(more);
+    FDb.DropNextResults(FSql);
   }
   TKwMySqlBackend& FDb;
   std::string FSql;
@@ -540,8 +544,7 @@ std::unique_ptr<TKwDbRowCursor> TKwMySqlBackend::OpenRows(const TSqlText& Statem
   MYSQL_RES* res = FApi->use_result(FConn);
   if (!res) {
     if (FApi->field_count(FConn) != 0) Fail(Sql);
-    while (NextResult(Sql))
-      if (MYSQL_RES* more = FApi->use_result(FConn)) FApi->free_result(more);
+    DropNextResults(Sql);
     return std::make_unique<TKwDbRowCursor>();
   }
   const unsigned n = FApi->num_fields(res);

@@ -82,6 +82,8 @@ private:
   void Query(const std::string& Sql);
   // After a result: the next one, false when none is left.
   bool NextResult(const std::string& Sql);
+  // The statement's results after the current one, read and dropped.
+  void DropNextResults(const std::string& Sql);
   TMySqlApi* FApi = nullptr;
   st_mysql* FConn = nullptr;
   std::string FDatabase;

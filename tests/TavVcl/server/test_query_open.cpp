@@ -268,11 +268,7 @@ void QueryOpenTest::RunWhileTheRestIsFetched() {
            " AND ART_ID <= 600");
   TOpen j = Open(*C, "SELECT a.ART_ID, n.NOT_TXT FROM TBLarticle a JOIN TBLnote n ON n.NOT_ART_ID = a.ART_ID"
                      " ORDER BY a.ART_ID, n.NOT_ID", 5);
-  std::vector<uint64_t> joined = j.Ids;
-  for (bool all = false; !all;) {
-    std::vector<uint64_t> more = Next(*C, j.Handle, 40, all);
-    joined.insert(joined.end(), more.begin(), more.end());
-  }
+  std::vector<uint64_t> joined = AllIds(j);
   ASSERT_EQ(joined.size(), 900u);
   auto rows = Data(*C, j, std::vector<uint64_t>(joined.end() - 31, joined.end()), true);
   ASSERT_EQ(rows.size(), 31u);
@@ -302,12 +298,7 @@ void QueryOpenTest::RunWhileTheRestIsFetched() {
         EXPECT_EQ(got[i][2], page[i].second);
       }
     }
-    std::vector<uint64_t> all = o.Ids;
-    for (bool done = false; !done;) {
-      std::vector<uint64_t> more = Next(*C, o.Handle, 40, done);
-      all.insert(all.end(), more.begin(), more.end());
-    }
-    EXPECT_EQ(all.size(), 900u);
+    EXPECT_EQ(AllIds(o).size(), 900u);
   }
   // A connection that leaves while its rows are fetched: the server drops
   // the read, and the next connection reads the table.
