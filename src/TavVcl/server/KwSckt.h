@@ -190,7 +190,7 @@ public:
   // other exchange reads and drops every answer owed, so that the request
   // must be sent again.
   static constexpr int kAheadGone = -1;
-  static constexpr size_t kMaxAhead = 2;
+  static constexpr size_t kMaxAhead = 3;
   uint64_t SendAhead();
   int CollectAhead(uint64_t Ticket);
 

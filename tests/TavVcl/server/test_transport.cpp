@@ -265,14 +265,18 @@ TEST_F(Transport, ARequestSentAheadIsCollectedOnceOrDroppedByTheNextExchange) {
 
   // Answers owed come in order; no more than kMaxAhead are owed at once;
   // collecting a later one drops those before it.
-  ASSERT_EQ(TKwClientSocket::kMaxAhead, 2u);
+  ASSERT_EQ(TKwClientSocket::kMaxAhead, 3u);
   uint64_t first = sendAhead("page 4");
   uint64_t second = sendAhead("page 5");
-  EXPECT_EQ(sendAhead("page 6"), 0u);
+  uint64_t third = sendAhead("page 6");
+  ASSERT_NE(third, 0u);
+  EXPECT_EQ(sendAhead("page 7"), 0u);
   ASSERT_EQ(c->CollectAhead(first), 0);
   EXPECT_EQ(c->ReadString(), "page 4");
   ASSERT_EQ(c->CollectAhead(second), 0);
   EXPECT_EQ(c->ReadString(), "page 5");
+  ASSERT_EQ(c->CollectAhead(third), 0);
+  EXPECT_EQ(c->ReadString(), "page 6");
   first = sendAhead("page 7");
   second = sendAhead("page 8");
   ASSERT_EQ(c->CollectAhead(second), 0);

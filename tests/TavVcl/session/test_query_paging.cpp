@@ -373,7 +373,7 @@ struct TWindowCase {
   uint64_t FirstId; // first identifier asked for
   int Count;        // rows asked for
   int FirstRow;     // buffer start afterwards
-  uint64_t AheadId = 0;  // first identifier of the next two pages, asked for ahead (forward paging of a whole page)
+  uint64_t AheadId = 0;  // first identifier of the next pages, asked for ahead (forward paging of a whole page)
 };
 
 TEST_F(QueryPaging, BufferWindowsOfForwardAndCentredPaging) {
