@@ -33,13 +33,13 @@ void TKwRtACTappmes::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTappmesInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTappmes(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20231)));
+struct TUACTappmesRegistrar {
+	TUACTappmesRegistrar() { UACTappmesInitialize(); }
+} UACTappmesRegistrar __attribute__((init_priority(20231)));
 
 }  // namespace

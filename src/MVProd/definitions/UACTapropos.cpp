@@ -33,13 +33,13 @@ void TKwRtACTapropos::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTaproposInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTapropos(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20170)));
+struct TUACTaproposRegistrar {
+	TUACTaproposRegistrar() { UACTaproposInitialize(); }
+} UACTaproposRegistrar __attribute__((init_priority(20170)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTart_opst::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTart_opstInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTart_opst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20141)));
+struct TUACTart_opstRegistrar {
+	TUACTart_opstRegistrar() { UACTart_opstInitialize(); }
+} UACTart_opstRegistrar __attribute__((init_priority(20141)));
 
 }  // namespace

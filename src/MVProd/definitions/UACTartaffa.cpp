@@ -33,13 +33,13 @@ void TKwRtACTartaffa::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartaffaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartaffa(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20277)));
+struct TUACTartaffaRegistrar {
+	TUACTartaffaRegistrar() { UACTartaffaInitialize(); }
+} UACTartaffaRegistrar __attribute__((init_priority(20277)));
 
 }  // namespace

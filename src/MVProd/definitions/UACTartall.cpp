@@ -33,13 +33,13 @@ void TKwRtACTartall::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartallInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartall(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20272)));
+struct TUACTartallRegistrar {
+	TUACTartallRegistrar() { UACTartallInitialize(); }
+} UACTartallRegistrar __attribute__((init_priority(20272)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTartdeclist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartdeclistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartdeclist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20145)));
+struct TUACTartdeclistRegistrar {
+	TUACTartdeclistRegistrar() { UACTartdeclistInitialize(); }
+} UACTartdeclistRegistrar __attribute__((init_priority(20145)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTartlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20245)));
+struct TUACTartlistRegistrar {
+	TUACTartlistRegistrar() { UACTartlistInitialize(); }
+} UACTartlistRegistrar __attribute__((init_priority(20245)));
 
 }  // namespace

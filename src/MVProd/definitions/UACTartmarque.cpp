@@ -33,13 +33,13 @@ void TKwRtACTartmarque::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartmarqueInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartmarque(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20257)));
+struct TUACTartmarqueRegistrar {
+	TUACTartmarqueRegistrar() { UACTartmarqueInitialize(); }
+} UACTartmarqueRegistrar __attribute__((init_priority(20257)));
 
 }  // namespace

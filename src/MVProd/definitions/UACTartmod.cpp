@@ -33,13 +33,13 @@ void TKwRtACTartmod::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartmodInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartmod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20142)));
+struct TUACTartmodRegistrar {
+	TUACTartmodRegistrar() { UACTartmodInitialize(); }
+} UACTartmodRegistrar __attribute__((init_priority(20142)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTartoutil::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartoutilInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartoutil(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20243)));
+struct TUACTartoutilRegistrar {
+	TUACTartoutilRegistrar() { UACTartoutilInitialize(); }
+} UACTartoutilRegistrar __attribute__((init_priority(20243)));
 
 }  // namespace

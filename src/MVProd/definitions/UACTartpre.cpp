@@ -33,13 +33,13 @@ void TKwRtACTartpre::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartpreInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartpre(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20120)));
+struct TUACTartpreRegistrar {
+	TUACTartpreRegistrar() { UACTartpreInitialize(); }
+} UACTartpreRegistrar __attribute__((init_priority(20120)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTartrub::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartrubInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartrub(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20278)));
+struct TUACTartrubRegistrar {
+	TUACTartrubRegistrar() { UACTartrubInitialize(); }
+} UACTartrubRegistrar __attribute__((init_priority(20278)));
 
 }  // namespace

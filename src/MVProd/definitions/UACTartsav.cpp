@@ -33,13 +33,13 @@ void TKwRtACTartsav::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTartsavInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTartsav(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20212)));
+struct TUACTartsavRegistrar {
+	TUACTartsavRegistrar() { UACTartsavInitialize(); }
+} UACTartsavRegistrar __attribute__((init_priority(20212)));
 
 }  // namespace

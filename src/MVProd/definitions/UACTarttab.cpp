@@ -33,13 +33,13 @@ void TKwRtACTarttab::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTarttabInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTarttab(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20146)));
+struct TUACTarttabRegistrar {
+	TUACTarttabRegistrar() { UACTarttabInitialize(); }
+} UACTarttabRegistrar __attribute__((init_priority(20146)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTassistfml::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTassistfmlInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTassistfml(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20148)));
+struct TUACTassistfmlRegistrar {
+	TUACTassistfmlRegistrar() { UACTassistfmlInitialize(); }
+} UACTassistfmlRegistrar __attribute__((init_priority(20148)));
 
 }  // namespace

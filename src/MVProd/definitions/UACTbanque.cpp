@@ -33,13 +33,13 @@ void TKwRtACTbanque::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTbanqueInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTbanque(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20225)));
+struct TUACTbanqueRegistrar {
+	TUACTbanqueRegistrar() { UACTbanqueInitialize(); }
+} UACTbanqueRegistrar __attribute__((init_priority(20225)));
 
 }  // namespace

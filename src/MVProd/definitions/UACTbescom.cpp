@@ -33,13 +33,13 @@ void TKwRtACTbescom::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTbescomInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTbescom(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20238)));
+struct TUACTbescomRegistrar {
+	TUACTbescomRegistrar() { UACTbescomInitialize(); }
+} UACTbescomRegistrar __attribute__((init_priority(20238)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTbescouv::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTbescouvInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTbescouv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20150)));
+struct TUACTbescouvRegistrar {
+	TUACTbescouvRegistrar() { UACTbescouvInitialize(); }
+} UACTbescouvRegistrar __attribute__((init_priority(20150)));
 
 }  // namespace

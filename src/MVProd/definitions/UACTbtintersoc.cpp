@@ -38,13 +38,13 @@ void TKwRtACTbtintersoc::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTbtintersocInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTbtintersoc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20144)));
+struct TUACTbtintersocRegistrar {
+	TUACTbtintersocRegistrar() { UACTbtintersocInitialize(); }
+} UACTbtintersocRegistrar __attribute__((init_priority(20144)));
 
 }  // namespace

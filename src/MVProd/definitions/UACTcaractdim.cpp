@@ -33,13 +33,13 @@ void TKwRtACTcaractdim::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcaractdimInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcaractdim(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20178)));
+struct TUACTcaractdimRegistrar {
+	TUACTcaractdimRegistrar() { UACTcaractdimInitialize(); }
+} UACTcaractdimRegistrar __attribute__((init_priority(20178)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcbn::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcbnInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcbn(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20167)));
+struct TUACTcbnRegistrar {
+	TUACTcbnRegistrar() { UACTcbnInitialize(); }
+} UACTcbnRegistrar __attribute__((init_priority(20167)));
 
 }  // namespace

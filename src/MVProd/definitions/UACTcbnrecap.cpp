@@ -33,13 +33,13 @@ void TKwRtACTcbnrecap::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcbnrecapInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcbnrecap(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20295)));
+struct TUACTcbnrecapRegistrar {
+	TUACTcbnrecapRegistrar() { UACTcbnrecapInitialize(); }
+} UACTcbnrecapRegistrar __attribute__((init_priority(20295)));
 
 }  // namespace

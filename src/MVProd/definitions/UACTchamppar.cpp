@@ -33,13 +33,13 @@ void TKwRtACTchamppar::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchampparInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchamppar(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20175)));
+struct TUACTchampparRegistrar {
+	TUACTchampparRegistrar() { UACTchampparInitialize(); }
+} UACTchampparRegistrar __attribute__((init_priority(20175)));
 
 }  // namespace

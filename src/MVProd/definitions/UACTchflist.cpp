@@ -33,13 +33,13 @@ void TKwRtACTchflist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchflistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchflist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20153)));
+struct TUACTchflistRegistrar {
+	TUACTchflistRegistrar() { UACTchflistInitialize(); }
+} UACTchflistRegistrar __attribute__((init_priority(20153)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTchiffrage::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchiffrageInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchiffrage(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20111)));
+struct TUACTchiffrageRegistrar {
+	TUACTchiffrageRegistrar() { UACTchiffrageInitialize(); }
+} UACTchiffrageRegistrar __attribute__((init_priority(20111)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTchifgrp::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchifgrpInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchifgrp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20258)));
+struct TUACTchifgrpRegistrar {
+	TUACTchifgrpRegistrar() { UACTchifgrpInitialize(); }
+} UACTchifgrpRegistrar __attribute__((init_priority(20258)));
 
 }  // namespace

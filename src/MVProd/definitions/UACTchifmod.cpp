@@ -33,13 +33,13 @@ void TKwRtACTchifmod::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchifmodInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchifmod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20253)));
+struct TUACTchifmodRegistrar {
+	TUACTchifmodRegistrar() { UACTchifmodInitialize(); }
+} UACTchifmodRegistrar __attribute__((init_priority(20253)));
 
 }  // namespace

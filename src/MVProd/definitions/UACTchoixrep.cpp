@@ -33,13 +33,13 @@ void TKwRtACTchoixrep::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTchoixrepInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTchoixrep(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20271)));
+struct TUACTchoixrepRegistrar {
+	TUACTchoixrepRegistrar() { UACTchoixrepInitialize(); }
+} UACTchoixrepRegistrar __attribute__((init_priority(20271)));
 
 }  // namespace

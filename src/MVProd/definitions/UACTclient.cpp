@@ -33,13 +33,13 @@ void TKwRtACTclient::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTclientInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTclient(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20134)));
+struct TUACTclientRegistrar {
+	TUACTclientRegistrar() { UACTclientInitialize(); }
+} UACTclientRegistrar __attribute__((init_priority(20134)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTclientcpt::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTclientcptInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTclientcpt(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20205)));
+struct TUACTclientcptRegistrar {
+	TUACTclientcptRegistrar() { UACTclientcptInitialize(); }
+} UACTclientcptRegistrar __attribute__((init_priority(20205)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcolisage::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcolisageInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcolisage(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20169)));
+struct TUACTcolisageRegistrar {
+	TUACTcolisageRegistrar() { UACTcolisageInitialize(); }
+} UACTcolisageRegistrar __attribute__((init_priority(20169)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcollaborat::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcollaboratInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcollaborat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20157)));
+struct TUACTcollaboratRegistrar {
+	TUACTcollaboratRegistrar() { UACTcollaboratInitialize(); }
+} UACTcollaboratRegistrar __attribute__((init_priority(20157)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcondit::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTconditInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcondit(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20226)));
+struct TUACTconditRegistrar {
+	TUACTconditRegistrar() { UACTconditInitialize(); }
+} UACTconditRegistrar __attribute__((init_priority(20226)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTconvuni::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTconvuniInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTconvuni(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20130)));
+struct TUACTconvuniRegistrar {
+	TUACTconvuniRegistrar() { UACTconvuniInitialize(); }
+} UACTconvuniRegistrar __attribute__((init_priority(20130)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcouleur::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcouleurInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcouleur(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20109)));
+struct TUACTcouleurRegistrar {
+	TUACTcouleurRegistrar() { UACTcouleurInitialize(); }
+} UACTcouleurRegistrar __attribute__((init_priority(20109)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcpplist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcpplistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcpplist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20160)));
+struct TUACTcpplistRegistrar {
+	TUACTcpplistRegistrar() { UACTcpplistInitialize(); }
+} UACTcpplistRegistrar __attribute__((init_priority(20160)));
 
 }  // namespace

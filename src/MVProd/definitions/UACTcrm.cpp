@@ -33,13 +33,13 @@ void TKwRtACTcrm::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcrmInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcrm(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20204)));
+struct TUACTcrmRegistrar {
+	TUACTcrmRegistrar() { UACTcrmInitialize(); }
+} UACTcrmRegistrar __attribute__((init_priority(20204)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTctgamtet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTctgamtetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTctgamtet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20202)));
+struct TUACTctgamtetRegistrar {
+	TUACTctgamtetRegistrar() { UACTctgamtetInitialize(); }
+} UACTctgamtetRegistrar __attribute__((init_priority(20202)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTctgamtetlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTctgamtetlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTctgamtetlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20285)));
+struct TUACTctgamtetlistRegistrar {
+	TUACTctgamtetlistRegistrar() { UACTctgamtetlistInitialize(); }
+} UACTctgamtetlistRegistrar __attribute__((init_priority(20285)));
 
 }  // namespace

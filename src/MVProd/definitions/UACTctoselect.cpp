@@ -33,13 +33,13 @@ void TKwRtACTctoselect::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTctoselectInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTctoselect(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20172)));
+struct TUACTctoselectRegistrar {
+	TUACTctoselectRegistrar() { UACTctoselectInitialize(); }
+} UACTctoselectRegistrar __attribute__((init_priority(20172)));
 
 }  // namespace

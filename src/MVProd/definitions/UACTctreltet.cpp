@@ -33,13 +33,13 @@ void TKwRtACTctreltet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTctreltetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTctreltet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20235)));
+struct TUACTctreltetRegistrar {
+	TUACTctreltetRegistrar() { UACTctreltetInitialize(); }
+} UACTctreltetRegistrar __attribute__((init_priority(20235)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTctreltetlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTctreltetlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTctreltetlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20290)));
+struct TUACTctreltetlistRegistrar {
+	TUACTctreltetlistRegistrar() { UACTctreltetlistInitialize(); }
+} UACTctreltetlistRegistrar __attribute__((init_priority(20290)));
 
 }  // namespace

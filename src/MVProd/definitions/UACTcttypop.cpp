@@ -33,13 +33,13 @@ void TKwRtACTcttypop::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcttypopInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcttypop(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20164)));
+struct TUACTcttypopRegistrar {
+	TUACTcttypopRegistrar() { UACTcttypopInitialize(); }
+} UACTcttypopRegistrar __attribute__((init_priority(20164)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTcttypoplist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTcttypoplistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTcttypoplist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20237)));
+struct TUACTcttypoplistRegistrar {
+	TUACTcttypoplistRegistrar() { UACTcttypoplistInitialize(); }
+} UACTcttypoplistRegistrar __attribute__((init_priority(20237)));
 
 }  // namespace

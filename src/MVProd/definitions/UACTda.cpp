@@ -33,13 +33,13 @@ void TKwRtACTda::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTdaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTda(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20132)));
+struct TUACTdaRegistrar {
+	TUACTdaRegistrar() { UACTdaInitialize(); }
+} UACTdaRegistrar __attribute__((init_priority(20132)));
 
 }  // namespace

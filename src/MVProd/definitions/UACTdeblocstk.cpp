@@ -33,13 +33,13 @@ void TKwRtACTdeblocstk::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTdeblocstkInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTdeblocstk(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20136)));
+struct TUACTdeblocstkRegistrar {
+	TUACTdeblocstkRegistrar() { UACTdeblocstkInitialize(); }
+} UACTdeblocstkRegistrar __attribute__((init_priority(20136)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTdocument::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTdocumentInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTdocument(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20248)));
+struct TUACTdocumentRegistrar {
+	TUACTdocumentRegistrar() { UACTdocumentInitialize(); }
+} UACTdocumentRegistrar __attribute__((init_priority(20248)));
 
 }  // namespace

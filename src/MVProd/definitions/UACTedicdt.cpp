@@ -33,13 +33,13 @@ void TKwRtACTedicdt::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTedicdtInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTedicdt(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20214)));
+struct TUACTedicdtRegistrar {
+	TUACTedicdtRegistrar() { UACTedicdtInitialize(); }
+} UACTedicdtRegistrar __attribute__((init_priority(20214)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTedifparam::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTedifparamInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTedifparam(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20282)));
+struct TUACTedifparamRegistrar {
+	TUACTedifparamRegistrar() { UACTedifparamInitialize(); }
+} UACTedifparamRegistrar __attribute__((init_priority(20282)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTentlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTentlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTentlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20112)));
+struct TUACTentlistRegistrar {
+	TUACTentlistRegistrar() { UACTentlistInitialize(); }
+} UACTentlistRegistrar __attribute__((init_priority(20112)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTenulist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTenulistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTenulist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20116)));
+struct TUACTenulistRegistrar {
+	TUACTenulistRegistrar() { UACTenulistInitialize(); }
+} UACTenulistRegistrar __attribute__((init_priority(20116)));
 
 }  // namespace

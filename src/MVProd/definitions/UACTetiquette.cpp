@@ -33,13 +33,13 @@ void TKwRtACTetiquette::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTetiquetteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTetiquette(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20208)));
+struct TUACTetiquetteRegistrar {
+	TUACTetiquetteRegistrar() { UACTetiquetteInitialize(); }
+} UACTetiquetteRegistrar __attribute__((init_priority(20208)));
 
 }  // namespace

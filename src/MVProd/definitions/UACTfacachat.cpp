@@ -33,13 +33,13 @@ void TKwRtACTfacachat::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfacachatInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfacachat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20121)));
+struct TUACTfacachatRegistrar {
+	TUACTfacachatRegistrar() { UACTfacachatInitialize(); }
+} UACTfacachatRegistrar __attribute__((init_priority(20121)));
 
 }  // namespace

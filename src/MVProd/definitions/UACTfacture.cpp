@@ -35,13 +35,13 @@ void TKwRtACTfacture::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfactureInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfacture(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20114)));
+struct TUACTfactureRegistrar {
+	TUACTfactureRegistrar() { UACTfactureInitialize(); }
+} UACTfactureRegistrar __attribute__((init_priority(20114)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTfacvente::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfacventeInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfacvente(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20269)));
+struct TUACTfacventeRegistrar {
+	TUACTfacventeRegistrar() { UACTfacventeInitialize(); }
+} UACTfacventeRegistrar __attribute__((init_priority(20269)));
 
 }  // namespace

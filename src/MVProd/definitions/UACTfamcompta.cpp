@@ -33,13 +33,13 @@ void TKwRtACTfamcompta::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfamcomptaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfamcompta(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20288)));
+struct TUACTfamcomptaRegistrar {
+	TUACTfamcomptaRegistrar() { UACTfamcomptaInitialize(); }
+} UACTfamcomptaRegistrar __attribute__((init_priority(20288)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTfampr::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfamprInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfampr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20161)));
+struct TUACTfamprRegistrar {
+	TUACTfamprRegistrar() { UACTfamprInitialize(); }
+} UACTfamprRegistrar __attribute__((init_priority(20161)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTfermer::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfermerInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfermer(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20211)));
+struct TUACTfermerRegistrar {
+	TUACTfermerRegistrar() { UACTfermerInitialize(); }
+} UACTfermerRegistrar __attribute__((init_priority(20211)));
 
 }  // namespace

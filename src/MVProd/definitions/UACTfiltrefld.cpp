@@ -33,13 +33,13 @@ void TKwRtACTfiltrefld::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfiltrefldInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfiltrefld(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20203)));
+struct TUACTfiltrefldRegistrar {
+	TUACTfiltrefldRegistrar() { UACTfiltrefldInitialize(); }
+} UACTfiltrefldRegistrar __attribute__((init_priority(20203)));
 
 }  // namespace

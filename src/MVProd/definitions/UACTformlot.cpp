@@ -33,13 +33,13 @@ void TKwRtACTformlot::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTformlotInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTformlot(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20242)));
+struct TUACTformlotRegistrar {
+	TUACTformlotRegistrar() { UACTformlotInitialize(); }
+} UACTformlotRegistrar __attribute__((init_priority(20242)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTfournisseu::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTfournisseuInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTfournisseu(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20289)));
+struct TUACTfournisseuRegistrar {
+	TUACTfournisseuRegistrar() { UACTfournisseuInitialize(); }
+} UACTfournisseuRegistrar __attribute__((init_priority(20289)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTgrptiers::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTgrptiersInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTgrptiers(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20182)));
+struct TUACTgrptiersRegistrar {
+	TUACTgrptiersRegistrar() { UACTgrptiersInitialize(); }
+} UACTgrptiersRegistrar __attribute__((init_priority(20182)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTgrpuser::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTgrpuserInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTgrpuser(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20280)));
+struct TUACTgrpuserRegistrar {
+	TUACTgrpuserRegistrar() { UACTgrpuserInitialize(); }
+} UACTgrpuserRegistrar __attribute__((init_priority(20280)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACThistocad::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACThistocadInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACThistocad(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20138)));
+struct TUACThistocadRegistrar {
+	TUACThistocadRegistrar() { UACThistocadInitialize(); }
+} UACThistocadRegistrar __attribute__((init_priority(20138)));
 
 }  // namespace

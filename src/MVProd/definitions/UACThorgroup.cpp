@@ -33,13 +33,13 @@ void TKwRtACThorgroup::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACThorgroupInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACThorgroup(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20177)));
+struct TUACThorgroupRegistrar {
+	TUACThorgroupRegistrar() { UACThorgroupInitialize(); }
+} UACThorgroupRegistrar __attribute__((init_priority(20177)));
 
 }  // namespace

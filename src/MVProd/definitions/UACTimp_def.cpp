@@ -33,13 +33,13 @@ void TKwRtACTimp_def::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimp_defInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimp_def(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20262)));
+struct TUACTimp_defRegistrar {
+	TUACTimp_defRegistrar() { UACTimp_defInitialize(); }
+} UACTimp_defRegistrar __attribute__((init_priority(20262)));
 
 }  // namespace

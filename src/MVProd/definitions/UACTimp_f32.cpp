@@ -33,13 +33,13 @@ void TKwRtACTimp_f32::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimp_f32Initialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimp_f32(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20126)));
+struct TUACTimp_f32Registrar {
+	TUACTimp_f32Registrar() { UACTimp_f32Initialize(); }
+} UACTimp_f32Registrar __attribute__((init_priority(20126)));
 
 }  // namespace

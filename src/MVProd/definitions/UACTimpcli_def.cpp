@@ -33,13 +33,13 @@ void TKwRtACTimpcli_def::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimpcli_defInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimpcli_def(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20104)));
+struct TUACTimpcli_defRegistrar {
+	TUACTimpcli_defRegistrar() { UACTimpcli_defInitialize(); }
+} UACTimpcli_defRegistrar __attribute__((init_priority(20104)));
 
 }  // namespace

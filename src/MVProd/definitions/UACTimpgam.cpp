@@ -33,13 +33,13 @@ void TKwRtACTimpgam::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimpgamInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimpgam(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20246)));
+struct TUACTimpgamRegistrar {
+	TUACTimpgamRegistrar() { UACTimpgamInitialize(); }
+} UACTimpgamRegistrar __attribute__((init_priority(20246)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTimplig::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimpligInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimplig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20244)));
+struct TUACTimpligRegistrar {
+	TUACTimpligRegistrar() { UACTimpligInitialize(); }
+} UACTimpligRegistrar __attribute__((init_priority(20244)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTimpnom::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimpnomInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimpnom(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20196)));
+struct TUACTimpnomRegistrar {
+	TUACTimpnomRegistrar() { UACTimpnomInitialize(); }
+} UACTimpnomRegistrar __attribute__((init_priority(20196)));
 
 }  // namespace

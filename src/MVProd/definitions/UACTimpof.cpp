@@ -33,13 +33,13 @@ void TKwRtACTimpof::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimpofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimpof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20123)));
+struct TUACTimpofRegistrar {
+	TUACTimpofRegistrar() { UACTimpofInitialize(); }
+} UACTimpofRegistrar __attribute__((init_priority(20123)));
 
 }  // namespace

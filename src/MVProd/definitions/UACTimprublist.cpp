@@ -33,13 +33,13 @@ void TKwRtACTimprublist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimprublistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimprublist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20275)));
+struct TUACTimprublistRegistrar {
+	TUACTimprublistRegistrar() { UACTimprublistInitialize(); }
+} UACTimprublistRegistrar __attribute__((init_priority(20275)));
 
 }  // namespace

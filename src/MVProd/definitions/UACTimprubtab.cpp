@@ -33,13 +33,13 @@ void TKwRtACTimprubtab::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimprubtabInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimprubtab(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20102)));
+struct TUACTimprubtabRegistrar {
+	TUACTimprubtabRegistrar() { UACTimprubtabInitialize(); }
+} UACTimprubtabRegistrar __attribute__((init_priority(20102)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTimptps::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTimptpsInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTimptps(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20117)));
+struct TUACTimptpsRegistrar {
+	TUACTimptpsRegistrar() { UACTimptpsInitialize(); }
+} UACTimptpsRegistrar __attribute__((init_priority(20117)));
 
 }  // namespace

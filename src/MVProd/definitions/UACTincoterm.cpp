@@ -33,13 +33,13 @@ void TKwRtACTincoterm::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTincotermInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTincoterm(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20216)));
+struct TUACTincotermRegistrar {
+	TUACTincotermRegistrar() { UACTincotermInitialize(); }
+} UACTincotermRegistrar __attribute__((init_priority(20216)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTinventaire::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTinventaireInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTinventaire(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20209)));
+struct TUACTinventaireRegistrar {
+	TUACTinventaireRegistrar() { UACTinventaireInitialize(); }
+} UACTinventaireRegistrar __attribute__((init_priority(20209)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTlctmultiof::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlctmultiofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlctmultiof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20236)));
+struct TUACTlctmultiofRegistrar {
+	TUACTlctmultiofRegistrar() { UACTlctmultiofInitialize(); }
+} UACTlctmultiofRegistrar __attribute__((init_priority(20236)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTlettcom::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlettcomInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlettcom(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20259)));
+struct TUACTlettcomRegistrar {
+	TUACTlettcomRegistrar() { UACTlettcomInitialize(); }
+} UACTlettcomRegistrar __attribute__((init_priority(20259)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTligaction::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTligactionInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTligaction(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20261)));
+struct TUACTligactionRegistrar {
+	TUACTligactionRegistrar() { UACTligactionInitialize(); }
+} UACTligactionRegistrar __attribute__((init_priority(20261)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTliggamme::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTliggammeInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTliggamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20184)));
+struct TUACTliggammeRegistrar {
+	TUACTliggammeRegistrar() { UACTliggammeInitialize(); }
+} UACTliggammeRegistrar __attribute__((init_priority(20184)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTliggampar::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTliggamparInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTliggampar(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20131)));
+struct TUACTliggamparRegistrar {
+	TUACTliggamparRegistrar() { UACTliggamparInitialize(); }
+} UACTliggamparRegistrar __attribute__((init_priority(20131)));
 
 }  // namespace

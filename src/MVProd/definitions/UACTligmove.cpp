@@ -33,13 +33,13 @@ void TKwRtACTligmove::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTligmoveInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTligmove(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20133)));
+struct TUACTligmoveRegistrar {
+	TUACTligmoveRegistrar() { UACTligmoveInitialize(); }
+} UACTligmoveRegistrar __attribute__((init_priority(20133)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTlistcompo::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlistcompoInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlistcompo(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20268)));
+struct TUACTlistcompoRegistrar {
+	TUACTlistcompoRegistrar() { UACTlistcompoInitialize(); }
+} UACTlistcompoRegistrar __attribute__((init_priority(20268)));
 
 }  // namespace

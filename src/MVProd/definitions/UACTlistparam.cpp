@@ -33,13 +33,13 @@ void TKwRtACTlistparam::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlistparamInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlistparam(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20267)));
+struct TUACTlistparamRegistrar {
+	TUACTlistparamRegistrar() { UACTlistparamInitialize(); }
+} UACTlistparamRegistrar __attribute__((init_priority(20267)));
 
 }  // namespace

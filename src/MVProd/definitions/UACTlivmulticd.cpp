@@ -33,13 +33,13 @@ void TKwRtACTlivmulticd::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlivmulticdInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlivmulticd(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20143)));
+struct TUACTlivmulticdRegistrar {
+	TUACTlivmulticdRegistrar() { UACTlivmulticdInitialize(); }
+} UACTlivmulticdRegistrar __attribute__((init_priority(20143)));
 
 }  // namespace

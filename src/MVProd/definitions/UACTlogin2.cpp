@@ -33,13 +33,13 @@ void TKwRtACTlogin2::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlogin2Initialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlogin2(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20158)));
+struct TUACTlogin2Registrar {
+	TUACTlogin2Registrar() { UACTlogin2Initialize(); }
+} UACTlogin2Registrar __attribute__((init_priority(20158)));
 
 }  // namespace

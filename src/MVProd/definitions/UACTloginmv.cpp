@@ -33,13 +33,13 @@ void TKwRtACTloginmv::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTloginmvInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTloginmv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20286)));
+struct TUACTloginmvRegistrar {
+	TUACTloginmvRegistrar() { UACTloginmvInitialize(); }
+} UACTloginmvRegistrar __attribute__((init_priority(20286)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTlot::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlotInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlot(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20293)));
+struct TUACTlotRegistrar {
+	TUACTlotRegistrar() { UACTlotInitialize(); }
+} UACTlotRegistrar __attribute__((init_priority(20293)));
 
 }  // namespace

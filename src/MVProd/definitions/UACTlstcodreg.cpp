@@ -33,13 +33,13 @@ void TKwRtACTlstcodreg::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTlstcodregInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTlstcodreg(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20192)));
+struct TUACTlstcodregRegistrar {
+	TUACTlstcodregRegistrar() { UACTlstcodregInitialize(); }
+} UACTlstcodregRegistrar __attribute__((init_priority(20192)));
 
 }  // namespace

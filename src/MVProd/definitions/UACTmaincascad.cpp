@@ -33,13 +33,13 @@ void TKwRtACTmaincascad::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmaincascadInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmaincascad(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20191)));
+struct TUACTmaincascadRegistrar {
+	TUACTmaincascadRegistrar() { UACTmaincascadInitialize(); }
+} UACTmaincascadRegistrar __attribute__((init_priority(20191)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmajtar1::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmajtar1Initialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmajtar1(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20101)));
+struct TUACTmajtar1Registrar {
+	TUACTmajtar1Registrar() { UACTmajtar1Initialize(); }
+} UACTmajtar1Registrar __attribute__((init_priority(20101)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmdclist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmdclistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmdclist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20232)));
+struct TUACTmdclistRegistrar {
+	TUACTmdclistRegistrar() { UACTmdclistInitialize(); }
+} UACTmdclistRegistrar __attribute__((init_priority(20232)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmdctst::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmdctstInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmdctst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20255)));
+struct TUACTmdctstRegistrar {
+	TUACTmdctstRegistrar() { UACTmdctstInitialize(); }
+} UACTmdctstRegistrar __attribute__((init_priority(20255)));
 
 }  // namespace

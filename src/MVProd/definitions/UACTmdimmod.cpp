@@ -33,13 +33,13 @@ void TKwRtACTmdimmod::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmdimmodInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmdimmod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20200)));
+struct TUACTmdimmodRegistrar {
+	TUACTmdimmodRegistrar() { UACTmdimmodInitialize(); }
+} UACTmdimmodRegistrar __attribute__((init_priority(20200)));
 
 }  // namespace

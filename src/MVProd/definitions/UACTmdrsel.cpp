@@ -33,13 +33,13 @@ void TKwRtACTmdrsel::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmdrselInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmdrsel(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20124)));
+struct TUACTmdrselRegistrar {
+	TUACTmdrselRegistrar() { UACTmdrselInitialize(); }
+} UACTmdrselRegistrar __attribute__((init_priority(20124)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmnuadmin::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmnuadminInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmnuadmin(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20274)));
+struct TUACTmnuadminRegistrar {
+	TUACTmnuadminRegistrar() { UACTmnuadminInitialize(); }
+} UACTmnuadminRegistrar __attribute__((init_priority(20274)));
 
 }  // namespace

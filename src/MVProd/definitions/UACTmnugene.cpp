@@ -33,13 +33,13 @@ void TKwRtACTmnugene::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmnugeneInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmnugene(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20152)));
+struct TUACTmnugeneRegistrar {
+	TUACTmnugeneRegistrar() { UACTmnugeneInitialize(); }
+} UACTmnugeneRegistrar __attribute__((init_priority(20152)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmodchif::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmodchifInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmodchif(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20165)));
+struct TUACTmodchifRegistrar {
+	TUACTmodchifRegistrar() { UACTmodchifInitialize(); }
+} UACTmodchifRegistrar __attribute__((init_priority(20165)));
 
 }  // namespace

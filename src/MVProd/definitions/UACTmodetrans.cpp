@@ -33,13 +33,13 @@ void TKwRtACTmodetrans::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmodetransInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmodetrans(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20195)));
+struct TUACTmodetransRegistrar {
+	TUACTmodetransRegistrar() { UACTmodetransInitialize(); }
+} UACTmodetransRegistrar __attribute__((init_priority(20195)));
 
 }  // namespace

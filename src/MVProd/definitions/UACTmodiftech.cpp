@@ -33,13 +33,13 @@ void TKwRtACTmodiftech::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmodiftechInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmodiftech(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20224)));
+struct TUACTmodiftechRegistrar {
+	TUACTmodiftechRegistrar() { UACTmodiftechInitialize(); }
+} UACTmodiftechRegistrar __attribute__((init_priority(20224)));
 
 }  // namespace

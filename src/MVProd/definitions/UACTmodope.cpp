@@ -33,13 +33,13 @@ void TKwRtACTmodope::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmodopeInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmodope(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20147)));
+struct TUACTmodopeRegistrar {
+	TUACTmodopeRegistrar() { UACTmodopeInitialize(); }
+} UACTmodopeRegistrar __attribute__((init_priority(20147)));
 
 }  // namespace

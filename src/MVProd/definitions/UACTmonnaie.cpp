@@ -33,13 +33,13 @@ void TKwRtACTmonnaie::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmonnaieInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmonnaie(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20198)));
+struct TUACTmonnaieRegistrar {
+	TUACTmonnaieRegistrar() { UACTmonnaieInitialize(); }
+} UACTmonnaieRegistrar __attribute__((init_priority(20198)));
 
 }  // namespace

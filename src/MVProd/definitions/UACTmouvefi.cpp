@@ -33,13 +33,13 @@ void TKwRtACTmouvefi::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmouvefiInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmouvefi(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20128)));
+struct TUACTmouvefiRegistrar {
+	TUACTmouvefiRegistrar() { UACTmouvefiInitialize(); }
+} UACTmouvefiRegistrar __attribute__((init_priority(20128)));
 
 }  // namespace

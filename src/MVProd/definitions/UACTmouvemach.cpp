@@ -33,13 +33,13 @@ void TKwRtACTmouvemach::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmouvemachInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmouvemach(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20186)));
+struct TUACTmouvemachRegistrar {
+	TUACTmouvemachRegistrar() { UACTmouvemachInitialize(); }
+} UACTmouvemachRegistrar __attribute__((init_priority(20186)));
 
 }  // namespace

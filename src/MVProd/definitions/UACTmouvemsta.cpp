@@ -33,13 +33,13 @@ void TKwRtACTmouvemsta::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmouvemstaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmouvemsta(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20294)));
+struct TUACTmouvemstaRegistrar {
+	TUACTmouvemstaRegistrar() { UACTmouvemstaInitialize(); }
+} UACTmouvemstaRegistrar __attribute__((init_priority(20294)));
 
 }  // namespace

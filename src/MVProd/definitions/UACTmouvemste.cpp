@@ -33,13 +33,13 @@ void TKwRtACTmouvemste::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmouvemsteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmouvemste(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20260)));
+struct TUACTmouvemsteRegistrar {
+	TUACTmouvemsteRegistrar() { UACTmouvemsteInitialize(); }
+} UACTmouvemsteRegistrar __attribute__((init_priority(20260)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmouvemvte::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmouvemvteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmouvemvte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20199)));
+struct TUACTmouvemvteRegistrar {
+	TUACTmouvemvteRegistrar() { UACTmouvemvteInitialize(); }
+} UACTmouvemvteRegistrar __attribute__((init_priority(20199)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTmtrlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTmtrlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTmtrlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20176)));
+struct TUACTmtrlistRegistrar {
+	TUACTmtrlistRegistrar() { UACTmtrlistInitialize(); }
+} UACTmtrlistRegistrar __attribute__((init_priority(20176)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTnser::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTnserInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTnser(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20105)));
+struct TUACTnserRegistrar {
+	TUACTnserRegistrar() { UACTnserInitialize(); }
+} UACTnserRegistrar __attribute__((init_priority(20105)));
 
 }  // namespace

@@ -35,13 +35,13 @@ void TKwRtACTof::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20127)));
+struct TUACTofRegistrar {
+	TUACTofRegistrar() { UACTofInitialize(); }
+} UACTofRegistrar __attribute__((init_priority(20127)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACToflist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACToflistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACToflist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20181)));
+struct TUACToflistRegistrar {
+	TUACToflistRegistrar() { UACToflistInitialize(); }
+} UACToflistRegistrar __attribute__((init_priority(20181)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACToperateurs::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACToperateursInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACToperateurs(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20118)));
+struct TUACToperateursRegistrar {
+	TUACToperateursRegistrar() { UACToperateursInitialize(); }
+} UACToperateursRegistrar __attribute__((init_priority(20118)));
 
 }  // namespace

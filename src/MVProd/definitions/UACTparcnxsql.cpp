@@ -33,13 +33,13 @@ void TKwRtACTparcnxsql::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTparcnxsqlInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTparcnxsql(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20201)));
+struct TUACTparcnxsqlRegistrar {
+	TUACTparcnxsqlRegistrar() { UACTparcnxsqlInitialize(); }
+} UACTparcnxsqlRegistrar __attribute__((init_priority(20201)));
 
 }  // namespace

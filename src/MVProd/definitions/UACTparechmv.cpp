@@ -33,13 +33,13 @@ void TKwRtACTparechmv::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTparechmvInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTparechmv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20151)));
+struct TUACTparechmvRegistrar {
+	TUACTparechmvRegistrar() { UACTparechmvInitialize(); }
+} UACTparechmvRegistrar __attribute__((init_priority(20151)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTpays::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTpaysInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTpays(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20229)));
+struct TUACTpaysRegistrar {
+	TUACTpaysRegistrar() { UACTpaysInitialize(); }
+} UACTpaysRegistrar __attribute__((init_priority(20229)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTpdptet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTpdptetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTpdptet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20241)));
+struct TUACTpdptetRegistrar {
+	TUACTpdptetRegistrar() { UACTpdptetInitialize(); }
+} UACTpdptetRegistrar __attribute__((init_priority(20241)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTperimet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTperimetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTperimet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20106)));
+struct TUACTperimetRegistrar {
+	TUACTperimetRegistrar() { UACTperimetInitialize(); }
+} UACTperimetRegistrar __attribute__((init_priority(20106)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTplancalc::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTplancalcInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTplancalc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20122)));
+struct TUACTplancalcRegistrar {
+	TUACTplancalcRegistrar() { UACTplancalcInitialize(); }
+} UACTplancalcRegistrar __attribute__((init_priority(20122)));
 
 }  // namespace

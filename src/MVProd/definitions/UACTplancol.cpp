@@ -33,13 +33,13 @@ void TKwRtACTplancol::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTplancolInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTplancol(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20221)));
+struct TUACTplancolRegistrar {
+	TUACTplancolRegistrar() { UACTplancolInitialize(); }
+} UACTplancolRegistrar __attribute__((init_priority(20221)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTplanpst::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTplanpstInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTplanpst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20188)));
+struct TUACTplanpstRegistrar {
+	TUACTplanpstRegistrar() { UACTplanpstInitialize(); }
+} UACTplanpstRegistrar __attribute__((init_priority(20188)));
 
 }  // namespace

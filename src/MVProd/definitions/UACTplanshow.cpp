@@ -33,13 +33,13 @@ void TKwRtACTplanshow::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTplanshowInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTplanshow(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20239)));
+struct TUACTplanshowRegistrar {
+	TUACTplanshowRegistrar() { UACTplanshowInitialize(); }
+} UACTplanshowRegistrar __attribute__((init_priority(20239)));
 
 }  // namespace

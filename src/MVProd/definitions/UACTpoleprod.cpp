@@ -33,13 +33,13 @@ void TKwRtACTpoleprod::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTpoleprodInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTpoleprod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20291)));
+struct TUACTpoleprodRegistrar {
+	TUACTpoleprodRegistrar() { UACTpoleprodInitialize(); }
+} UACTpoleprodRegistrar __attribute__((init_priority(20291)));
 
 }  // namespace

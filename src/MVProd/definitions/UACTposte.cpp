@@ -33,13 +33,13 @@ void TKwRtACTposte::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTposteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTposte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20287)));
+struct TUACTposteRegistrar {
+	TUACTposteRegistrar() { UACTposteInitialize(); }
+} UACTposteRegistrar __attribute__((init_priority(20287)));
 
 }  // namespace

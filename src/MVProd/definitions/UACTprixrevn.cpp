@@ -33,13 +33,13 @@ void TKwRtACTprixrevn::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTprixrevnInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTprixrevn(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20266)));
+struct TUACTprixrevnRegistrar {
+	TUACTprixrevnRegistrar() { UACTprixrevnInitialize(); }
+} UACTprixrevnRegistrar __attribute__((init_priority(20266)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTqualcause::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTqualcauseInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTqualcause(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20263)));
+struct TUACTqualcauseRegistrar {
+	TUACTqualcauseRegistrar() { UACTqualcauseInitialize(); }
+} UACTqualcauseRegistrar __attribute__((init_priority(20263)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTqualdecis::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTqualdecisInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTqualdecis(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20230)));
+struct TUACTqualdecisRegistrar {
+	TUACTqualdecisRegistrar() { UACTqualdecisInitialize(); }
+} UACTqualdecisRegistrar __attribute__((init_priority(20230)));
 
 }  // namespace

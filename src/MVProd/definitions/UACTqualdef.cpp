@@ -33,13 +33,13 @@ void TKwRtACTqualdef::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTqualdefInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTqualdef(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20270)));
+struct TUACTqualdefRegistrar {
+	TUACTqualdefRegistrar() { UACTqualdefInitialize(); }
+} UACTqualdefRegistrar __attribute__((init_priority(20270)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTrecalcbes::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrecalcbesInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrecalcbes(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20228)));
+struct TUACTrecalcbesRegistrar {
+	TUACTrecalcbesRegistrar() { UACTrecalcbesInitialize(); }
+} UACTrecalcbesRegistrar __attribute__((init_priority(20228)));
 
 }  // namespace

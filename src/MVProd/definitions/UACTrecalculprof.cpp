@@ -33,13 +33,13 @@ void TKwRtACTrecalculprof::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrecalculprofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrecalculprof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20284)));
+struct TUACTrecalculprofRegistrar {
+	TUACTrecalculprofRegistrar() { UACTrecalculprofInitialize(); }
+} UACTrecalculprofRegistrar __attribute__((init_priority(20284)));
 
 }  // namespace

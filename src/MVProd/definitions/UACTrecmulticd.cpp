@@ -33,13 +33,13 @@ void TKwRtACTrecmulticd::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrecmulticdInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrecmulticd(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20103)));
+struct TUACTrecmulticdRegistrar {
+	TUACTrecmulticdRegistrar() { UACTrecmulticdInitialize(); }
+} UACTrecmulticdRegistrar __attribute__((init_priority(20103)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTregfab::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTregfabInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTregfab(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20240)));
+struct TUACTregfabRegistrar {
+	TUACTregfabRegistrar() { UACTregfabInitialize(); }
+} UACTregfabRegistrar __attribute__((init_priority(20240)));
 
 }  // namespace

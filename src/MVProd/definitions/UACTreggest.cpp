@@ -33,13 +33,13 @@ void TKwRtACTreggest::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTreggestInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTreggest(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20217)));
+struct TUACTreggestRegistrar {
+	TUACTreggestRegistrar() { UACTreggestInitialize(); }
+} UACTreggestRegistrar __attribute__((init_priority(20217)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTrenseig::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrenseigInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrenseig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20210)));
+struct TUACTrenseigRegistrar {
+	TUACTrenseigRegistrar() { UACTrenseigInitialize(); }
+} UACTrenseigRegistrar __attribute__((init_priority(20210)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTresat::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTresatInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTresat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20218)));
+struct TUACTresatRegistrar {
+	TUACTresatRegistrar() { UACTresatInitialize(); }
+} UACTresatRegistrar __attribute__((init_priority(20218)));
 
 }  // namespace

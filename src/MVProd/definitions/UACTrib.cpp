@@ -33,13 +33,13 @@ void TKwRtACTrib::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTribInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrib(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20108)));
+struct TUACTribRegistrar {
+	TUACTribRegistrar() { UACTribInitialize(); }
+} UACTribRegistrar __attribute__((init_priority(20108)));
 
 }  // namespace

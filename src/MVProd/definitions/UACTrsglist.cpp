@@ -33,13 +33,13 @@ void TKwRtACTrsglist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrsglistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrsglist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20249)));
+struct TUACTrsglistRegistrar {
+	TUACTrsglistRegistrar() { UACTrsglistInitialize(); }
+} UACTrsglistRegistrar __attribute__((init_priority(20249)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTrttlist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrttlistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrttlist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20135)));
+struct TUACTrttlistRegistrar {
+	TUACTrttlistRegistrar() { UACTrttlistInitialize(); }
+} UACTrttlistRegistrar __attribute__((init_priority(20135)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTrttlistlis::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrttlistlisInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrttlistlis(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20252)));
+struct TUACTrttlistlisRegistrar {
+	TUACTrttlistlisRegistrar() { UACTrttlistlisInitialize(); }
+} UACTrttlistlisRegistrar __attribute__((init_priority(20252)));
 
 }  // namespace

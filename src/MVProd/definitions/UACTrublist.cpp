@@ -33,13 +33,13 @@ void TKwRtACTrublist::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrublistInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrublist(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20139)));
+struct TUACTrublistRegistrar {
+	TUACTrublistRegistrar() { UACTrublistInitialize(); }
+} UACTrublistRegistrar __attribute__((init_priority(20139)));
 
 }  // namespace

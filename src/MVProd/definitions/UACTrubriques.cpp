@@ -33,13 +33,13 @@ void TKwRtACTrubriques::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrubriquesInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrubriques(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20264)));
+struct TUACTrubriquesRegistrar {
+	TUACTrubriquesRegistrar() { UACTrubriquesInitialize(); }
+} UACTrubriquesRegistrar __attribute__((init_priority(20264)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTrubtablig::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrubtabligInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrubtablig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20251)));
+struct TUACTrubtabligRegistrar {
+	TUACTrubtabligRegistrar() { UACTrubtabligInitialize(); }
+} UACTrubtabligRegistrar __attribute__((init_priority(20251)));
 
 }  // namespace

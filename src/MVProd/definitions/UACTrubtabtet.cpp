@@ -33,13 +33,13 @@ void TKwRtACTrubtabtet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTrubtabtetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTrubtabtet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20187)));
+struct TUACTrubtabtetRegistrar {
+	TUACTrubtabtetRegistrar() { UACTrubtabtetInitialize(); }
+} UACTrubtabtetRegistrar __attribute__((init_priority(20187)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTsaisieof::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsaisieofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsaisieof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20279)));
+struct TUACTsaisieofRegistrar {
+	TUACTsaisieofRegistrar() { UACTsaisieofInitialize(); }
+} UACTsaisieofRegistrar __attribute__((init_priority(20279)));
 
 }  // namespace

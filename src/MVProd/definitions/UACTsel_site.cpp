@@ -33,13 +33,13 @@ void TKwRtACTsel_site::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsel_siteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsel_site(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20119)));
+struct TUACTsel_siteRegistrar {
+	TUACTsel_siteRegistrar() { UACTsel_siteInitialize(); }
+} UACTsel_siteRegistrar __attribute__((init_priority(20119)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTselmlt_of::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTselmlt_ofInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTselmlt_of(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20125)));
+struct TUACTselmlt_ofRegistrar {
+	TUACTselmlt_ofRegistrar() { UACTselmlt_ofInitialize(); }
+} UACTselmlt_ofRegistrar __attribute__((init_priority(20125)));
 
 }  // namespace

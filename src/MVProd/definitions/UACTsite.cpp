@@ -33,13 +33,13 @@ void TKwRtACTsite::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsiteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20265)));
+struct TUACTsiteRegistrar {
+	TUACTsiteRegistrar() { UACTsiteInitialize(); }
+} UACTsiteRegistrar __attribute__((init_priority(20265)));
 
 }  // namespace

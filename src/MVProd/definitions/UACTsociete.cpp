@@ -33,13 +33,13 @@ void TKwRtACTsociete::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsocieteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsociete(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20174)));
+struct TUACTsocieteRegistrar {
+	TUACTsocieteRegistrar() { UACTsocieteInitialize(); }
+} UACTsocieteRegistrar __attribute__((init_priority(20174)));
 
 }  // namespace

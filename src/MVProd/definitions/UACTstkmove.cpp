@@ -33,13 +33,13 @@ void TKwRtACTstkmove::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTstkmoveInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTstkmove(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20137)));
+struct TUACTstkmoveRegistrar {
+	TUACTstkmoveRegistrar() { UACTstkmoveInitialize(); }
+} UACTstkmoveRegistrar __attribute__((init_priority(20137)));
 
 }  // namespace

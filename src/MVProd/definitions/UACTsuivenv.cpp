@@ -33,13 +33,13 @@ void TKwRtACTsuivenv::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsuivenvInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsuivenv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20179)));
+struct TUACTsuivenvRegistrar {
+	TUACTsuivenvRegistrar() { UACTsuivenvInitialize(); }
+} UACTsuivenvRegistrar __attribute__((init_priority(20179)));
 
 }  // namespace

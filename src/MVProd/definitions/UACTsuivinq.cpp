@@ -33,13 +33,13 @@ void TKwRtACTsuivinq::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsuivinqInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsuivinq(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20197)));
+struct TUACTsuivinqRegistrar {
+	TUACTsuivinqRegistrar() { UACTsuivinqInitialize(); }
+} UACTsuivinqRegistrar __attribute__((init_priority(20197)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTsuiviprod::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsuiviprodInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsuiviprod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20233)));
+struct TUACTsuiviprodRegistrar {
+	TUACTsuiviprodRegistrar() { UACTsuiviprodInitialize(); }
+} UACTsuiviprodRegistrar __attribute__((init_priority(20233)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTsyscodmov::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsyscodmovInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsyscodmov(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20219)));
+struct TUACTsyscodmovRegistrar {
+	TUACTsyscodmovRegistrar() { UACTsyscodmovInitialize(); }
+} UACTsyscodmovRegistrar __attribute__((init_priority(20219)));
 
 }  // namespace

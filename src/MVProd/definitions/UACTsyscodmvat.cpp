@@ -33,13 +33,13 @@ void TKwRtACTsyscodmvat::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTsyscodmvatInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTsyscodmvat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20250)));
+struct TUACTsyscodmvatRegistrar {
+	TUACTsyscodmvatRegistrar() { UACTsyscodmvatInitialize(); }
+} UACTsyscodmvatRegistrar __attribute__((init_priority(20250)));
 
 }  // namespace

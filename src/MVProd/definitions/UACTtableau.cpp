@@ -33,13 +33,13 @@ void TKwRtACTtableau::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtableauInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtableau(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20194)));
+struct TUACTtableauRegistrar {
+	TUACTtableauRegistrar() { UACTtableauInitialize(); }
+} UACTtableauRegistrar __attribute__((init_priority(20194)));
 
 }  // namespace

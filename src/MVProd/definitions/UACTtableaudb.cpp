@@ -33,13 +33,13 @@ void TKwRtACTtableaudb::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtableaudbInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtableaudb(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20220)));
+struct TUACTtableaudbRegistrar {
+	TUACTtableaudbRegistrar() { UACTtableaudbInitialize(); }
+} UACTtableaudbRegistrar __attribute__((init_priority(20220)));
 
 }  // namespace

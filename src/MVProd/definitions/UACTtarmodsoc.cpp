@@ -33,13 +33,13 @@ void TKwRtACTtarmodsoc::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtarmodsocInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtarmodsoc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20283)));
+struct TUACTtarmodsocRegistrar {
+	TUACTtarmodsocRegistrar() { UACTtarmodsocInitialize(); }
+} UACTtarmodsocRegistrar __attribute__((init_priority(20283)));
 
 }  // namespace

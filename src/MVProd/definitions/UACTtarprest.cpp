@@ -33,13 +33,13 @@ void TKwRtACTtarprest::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtarprestInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtarprest(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20193)));
+struct TUACTtarprestRegistrar {
+	TUACTtarprestRegistrar() { UACTtarprestInitialize(); }
+} UACTtarprestRegistrar __attribute__((init_priority(20193)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtarpromo::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtarpromoInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtarpromo(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20115)));
+struct TUACTtarpromoRegistrar {
+	TUACTtarpromoRegistrar() { UACTtarpromoInitialize(); }
+} UACTtarpromoRegistrar __attribute__((init_priority(20115)));
 
 }  // namespace

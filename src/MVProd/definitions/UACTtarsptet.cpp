@@ -33,13 +33,13 @@ void TKwRtACTtarsptet::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtarsptetInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtarsptet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20207)));
+struct TUACTtarsptetRegistrar {
+	TUACTtarsptetRegistrar() { UACTtarsptetInitialize(); }
+} UACTtarsptetRegistrar __attribute__((init_priority(20207)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtartransp::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtartranspInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtartransp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20162)));
+struct TUACTtartranspRegistrar {
+	TUACTtartranspRegistrar() { UACTtartranspInitialize(); }
+} UACTtartranspRegistrar __attribute__((init_priority(20162)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtask::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtaskInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtask(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20227)));
+struct TUACTtaskRegistrar {
+	TUACTtaskRegistrar() { UACTtaskInitialize(); }
+} UACTtaskRegistrar __attribute__((init_priority(20227)));
 
 }  // namespace

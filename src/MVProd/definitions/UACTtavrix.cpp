@@ -33,13 +33,13 @@ void TKwRtACTtavrix::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtavrixInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtavrix(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20206)));
+struct TUACTtavrixRegistrar {
+	TUACTtavrixRegistrar() { UACTtavrixInitialize(); }
+} UACTtavrixRegistrar __attribute__((init_priority(20206)));
 
 }  // namespace

@@ -35,13 +35,13 @@ void TKwRtACTtest::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtestInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtest(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20234)));
+struct TUACTtestRegistrar {
+	TUACTtestRegistrar() { UACTtestInitialize(); }
+} UACTtestRegistrar __attribute__((init_priority(20234)));
 
 }  // namespace

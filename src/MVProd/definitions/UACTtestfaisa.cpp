@@ -33,13 +33,13 @@ void TKwRtACTtestfaisa::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtestfaisaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtestfaisa(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20156)));
+struct TUACTtestfaisaRegistrar {
+	TUACTtestfaisaRegistrar() { UACTtestfaisaInitialize(); }
+} UACTtestfaisaRegistrar __attribute__((init_priority(20156)));
 
 }  // namespace

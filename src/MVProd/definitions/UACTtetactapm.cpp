@@ -33,13 +33,13 @@ void TKwRtACTtetactapm::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetactapmInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetactapm(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20129)));
+struct TUACTtetactapmRegistrar {
+	TUACTtetactapmRegistrar() { UACTtetactapmInitialize(); }
+} UACTtetactapmRegistrar __attribute__((init_priority(20129)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetaction::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetactionInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetaction(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20256)));
+struct TUACTtetactionRegistrar {
+	TUACTtetactionRegistrar() { UACTtetactionInitialize(); }
+} UACTtetactionRegistrar __attribute__((init_priority(20256)));
 
 }  // namespace

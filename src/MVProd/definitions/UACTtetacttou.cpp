@@ -33,13 +33,13 @@ void TKwRtACTtetacttou::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetacttouInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetacttou(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20154)));
+struct TUACTtetacttouRegistrar {
+	TUACTtetacttouRegistrar() { UACTtetacttouInitialize(); }
+} UACTtetacttouRegistrar __attribute__((init_priority(20154)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetaffa::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetaffaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetaffa(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20113)));
+struct TUACTtetaffaRegistrar {
+	TUACTtetaffaRegistrar() { UACTtetaffaInitialize(); }
+} UACTtetaffaRegistrar __attribute__((init_priority(20113)));
 
 }  // namespace

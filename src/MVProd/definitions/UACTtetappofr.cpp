@@ -33,13 +33,13 @@ void TKwRtACTtetappofr::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetappofrInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetappofr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20140)));
+struct TUACTtetappofrRegistrar {
+	TUACTtetappofrRegistrar() { UACTtetappofrInitialize(); }
+} UACTtetappofrRegistrar __attribute__((init_priority(20140)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetcmdach::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcmdachInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcmdach(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20155)));
+struct TUACTtetcmdachRegistrar {
+	TUACTtetcmdachRegistrar() { UACTtetcmdachInitialize(); }
+} UACTtetcmdachRegistrar __attribute__((init_priority(20155)));
 
 }  // namespace

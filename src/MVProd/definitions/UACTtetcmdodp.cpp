@@ -33,13 +33,13 @@ void TKwRtACTtetcmdodp::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcmdodpInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcmdodp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20166)));
+struct TUACTtetcmdodpRegistrar {
+	TUACTtetcmdodpRegistrar() { UACTtetcmdodpInitialize(); }
+} UACTtetcmdodpRegistrar __attribute__((init_priority(20166)));
 
 }  // namespace

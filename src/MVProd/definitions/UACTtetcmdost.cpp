@@ -33,13 +33,13 @@ void TKwRtACTtetcmdost::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcmdostInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcmdost(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20276)));
+struct TUACTtetcmdostRegistrar {
+	TUACTtetcmdostRegistrar() { UACTtetcmdostInitialize(); }
+} UACTtetcmdostRegistrar __attribute__((init_priority(20276)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetcmdsta::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcmdstaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcmdsta(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20223)));
+struct TUACTtetcmdstaRegistrar {
+	TUACTtetcmdstaRegistrar() { UACTtetcmdstaInitialize(); }
+} UACTtetcmdstaRegistrar __attribute__((init_priority(20223)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetcmdvte::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcmdvteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcmdvte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20273)));
+struct TUACTtetcmdvteRegistrar {
+	TUACTtetcmdvteRegistrar() { UACTtetcmdvteInitialize(); }
+} UACTtetcmdvteRegistrar __attribute__((init_priority(20273)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetcomafa::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetcomafaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetcomafa(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20215)));
+struct TUACTtetcomafaRegistrar {
+	TUACTtetcomafaRegistrar() { UACTtetcomafaInitialize(); }
+} UACTtetcomafaRegistrar __attribute__((init_priority(20215)));
 
 }  // namespace

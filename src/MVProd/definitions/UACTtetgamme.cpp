@@ -33,13 +33,13 @@ void TKwRtACTtetgamme::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetgammeInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetgamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20163)));
+struct TUACTtetgammeRegistrar {
+	TUACTtetgammeRegistrar() { UACTtetgammeInitialize(); }
+} UACTtetgammeRegistrar __attribute__((init_priority(20163)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetmovecpt::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetmovecptInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetmovecpt(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20185)));
+struct TUACTtetmovecptRegistrar {
+	TUACTtetmovecptRegistrar() { UACTtetmovecptInitialize(); }
+} UACTtetmovecptRegistrar __attribute__((init_priority(20185)));
 
 }  // namespace

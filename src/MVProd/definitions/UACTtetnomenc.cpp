@@ -33,13 +33,13 @@ void TKwRtACTtetnomenc::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetnomencInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetnomenc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20190)));
+struct TUACTtetnomencRegistrar {
+	TUACTtetnomencRegistrar() { UACTtetnomencInitialize(); }
+} UACTtetnomencRegistrar __attribute__((init_priority(20190)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetnomenc2::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetnomenc2Initialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetnomenc2(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20159)));
+struct TUACTtetnomenc2Registrar {
+	TUACTtetnomenc2Registrar() { UACTtetnomenc2Initialize(); }
+} UACTtetnomenc2Registrar __attribute__((init_priority(20159)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtetregleme::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtetreglemeInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtetregleme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20168)));
+struct TUACTtetreglemeRegistrar {
+	TUACTtetreglemeRegistrar() { UACTtetreglemeInitialize(); }
+} UACTtetreglemeRegistrar __attribute__((init_priority(20168)));
 
 }  // namespace

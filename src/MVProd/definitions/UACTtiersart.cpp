@@ -33,13 +33,13 @@ void TKwRtACTtiersart::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtiersartInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtiersart(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20107)));
+struct TUACTtiersartRegistrar {
+	TUACTtiersartRegistrar() { UACTtiersartInitialize(); }
+} UACTtiersartRegistrar __attribute__((init_priority(20107)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtmptab::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtmptabInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtmptab(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20292)));
+struct TUACTtmptabRegistrar {
+	TUACTtmptabRegistrar() { UACTtmptabInitialize(); }
+} UACTtmptabRegistrar __attribute__((init_priority(20292)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtpsrapide::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtpsrapideInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtpsrapide(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20213)));
+struct TUACTtpsrapideRegistrar {
+	TUACTtpsrapideRegistrar() { UACTtpsrapideInitialize(); }
+} UACTtpsrapideRegistrar __attribute__((init_priority(20213)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtransdat::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtransdatInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtransdat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20173)));
+struct TUACTtransdatRegistrar {
+	TUACTtransdatRegistrar() { UACTtransdatInitialize(); }
+} UACTtransdatRegistrar __attribute__((init_priority(20173)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtranslng::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtranslngInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtranslng(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20149)));
+struct TUACTtranslngRegistrar {
+	TUACTtranslngRegistrar() { UACTtranslngInitialize(); }
+} UACTtranslngRegistrar __attribute__((init_priority(20149)));
 
 }  // namespace

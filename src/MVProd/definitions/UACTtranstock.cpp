@@ -33,13 +33,13 @@ void TKwRtACTtranstock::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtranstockInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtranstock(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20110)));
+struct TUACTtranstockRegistrar {
+	TUACTtranstockRegistrar() { UACTtranstockInitialize(); }
+} UACTtranstockRegistrar __attribute__((init_priority(20110)));
 
 }  // namespace

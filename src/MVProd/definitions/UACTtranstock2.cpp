@@ -33,13 +33,13 @@ void TKwRtACTtranstock2::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtranstock2Initialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtranstock2(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20222)));
+struct TUACTtranstock2Registrar {
+	TUACTtranstock2Registrar() { UACTtranstock2Initialize(); }
+} UACTtranstock2Registrar __attribute__((init_priority(20222)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTtrcpta::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTtrcptaInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTtrcpta(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20183)));
+struct TUACTtrcptaRegistrar {
+	TUACTtrcptaRegistrar() { UACTtrcptaInitialize(); }
+} UACTtrcptaRegistrar __attribute__((init_priority(20183)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTunite::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTuniteInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTunite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20247)));
+struct TUACTuniteRegistrar {
+	TUACTuniteRegistrar() { UACTuniteInitialize(); }
+} UACTuniteRegistrar __attribute__((init_priority(20247)));
 
 }  // namespace

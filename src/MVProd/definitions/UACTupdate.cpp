@@ -33,13 +33,13 @@ void TKwRtACTupdate::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTupdateInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTupdate(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20189)));
+struct TUACTupdateRegistrar {
+	TUACTupdateRegistrar() { UACTupdateInitialize(); }
+} UACTupdateRegistrar __attribute__((init_priority(20189)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTutils::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTutilsInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTutils(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20254)));
+struct TUACTutilsRegistrar {
+	TUACTutilsRegistrar() { UACTutilsInitialize(); }
+} UACTutilsRegistrar __attribute__((init_priority(20254)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTvalidcbn::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTvalidcbnInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTvalidcbn(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20281)));
+struct TUACTvalidcbnRegistrar {
+	TUACTvalidcbnRegistrar() { UACTvalidcbnInitialize(); }
+} UACTvalidcbnRegistrar __attribute__((init_priority(20281)));
 
 }  // namespace

@@ -33,13 +33,13 @@ void TKwRtACTvalidctm::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTvalidctmInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTvalidctm(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20171)));
+struct TUACTvalidctmRegistrar {
+	TUACTvalidctmRegistrar() { UACTvalidctmInitialize(); }
+} UACTvalidctmRegistrar __attribute__((init_priority(20171)));
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "UENUabsoupc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUabsoupc - (Enu02000)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUactetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUactetat - (EnuD3187)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUactstate.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUactstate - (Enu9F397)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUacvtype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUacvtype - (Enu57F60)
 //  

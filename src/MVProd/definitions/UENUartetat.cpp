@@ -7,6 +7,10 @@
 
 #include "UENUartetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUartetat - (EnuFF314)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUassof.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUassof - (EnuF4EBE)
 //  

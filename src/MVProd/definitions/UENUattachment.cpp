@@ -7,6 +7,10 @@
 
 #include "UENUattachment.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUattachment - (EnuBF2F3)
 //  

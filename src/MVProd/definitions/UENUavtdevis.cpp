@@ -7,6 +7,10 @@
 
 #include "UENUavtdevis.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUavtdevis - (Enu04143)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUbasecalc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUbasecalc - (Enu58DFD)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUbasenomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUbasenomenc - (EnuEC083)
 //  

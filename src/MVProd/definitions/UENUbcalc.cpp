@@ -7,6 +7,10 @@
 
 #include "UENUbcalc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUbcalc - (EnuBED4E)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUbech.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUbech - (EnuDA11F)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUbesfais.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUbesfais - (Enu06286)
 //  

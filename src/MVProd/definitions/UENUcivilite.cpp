@@ -7,6 +7,10 @@
 
 #include "UENUcivilite.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcivilite - (Enu083C9)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUcodeacti.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcodeacti - (Enu74992)
 //  

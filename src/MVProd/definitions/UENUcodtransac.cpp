@@ -7,6 +7,10 @@
 
 #include "UENUcodtransac.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcodtransac - (EnuE1DEB)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUcondit.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcondit - (Enu0A50C)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUcrittyp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcrittyp - (Enu64C0C)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUcrtstat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUcrtstat - (EnuA09D7)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUctresult.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUctresult - (EnuDDA6B)
 //  

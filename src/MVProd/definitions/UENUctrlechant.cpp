@@ -7,6 +7,10 @@
 
 #include "UENUctrlechant.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUctrlechant - (EnuE2CEB)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUctrlsais.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUctrlsais - (Enu0C64F)
 //  

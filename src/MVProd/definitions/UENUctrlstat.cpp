@@ -7,6 +7,10 @@
 
 #include "UENUctrlstat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUctrlstat - (Enu5648E)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUctrltyp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUctrltyp - (Enu7C923)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUdocstatus.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUdocstatus - (EnuD4639)
 //  

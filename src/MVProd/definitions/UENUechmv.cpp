@@ -7,6 +7,10 @@
 
 #include "UENUechmv.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUechmv - (Enu775CE)
 //  

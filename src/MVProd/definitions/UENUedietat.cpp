@@ -7,6 +7,10 @@
 
 #include "UENUedietat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUedietat - (Enu68487)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUedinature.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUedinature - (Enu721E5)
 //  

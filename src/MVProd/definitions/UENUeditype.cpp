@@ -7,6 +7,10 @@
 
 #include "UENUeditype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUeditype - (Enu0E792)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUetatcde.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetatcde - (Enu42BC7)
 //  

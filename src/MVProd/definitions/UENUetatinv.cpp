@@ -7,6 +7,10 @@
 
 #include "UENUetatinv.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetatinv - (EnuE4514)
 //  

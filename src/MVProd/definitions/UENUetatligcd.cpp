@@ -7,6 +7,10 @@
 
 #include "UENUetatligcd.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetatligcd - (EnuC0889)
 //  

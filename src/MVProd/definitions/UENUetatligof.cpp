@@ -7,6 +7,10 @@
 
 #include "UENUetatligof.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetatligof - (Enu108D5)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUetatstk.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetatstk - (Enu91D65)
 //  

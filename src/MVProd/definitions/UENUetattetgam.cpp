@@ -7,6 +7,10 @@
 
 #include "UENUetattetgam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetattetgam - (EnuEBB75)
 //  

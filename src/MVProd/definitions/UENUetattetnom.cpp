@@ -7,6 +7,10 @@
 
 #include "UENUetattetnom.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUetattetnom - (Enu822A3)
 //  

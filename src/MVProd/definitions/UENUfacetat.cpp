@@ -7,6 +7,10 @@
 
 #include "UENUfacetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUfacetat - (Enu70D0C)
 //  

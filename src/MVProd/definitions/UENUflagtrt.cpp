@@ -7,6 +7,10 @@
 
 #include "UENUflagtrt.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUflagtrt - (EnuEF1E7)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUgalgrp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUgalgrp - (Enu12A18)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUgenre.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUgenre - (EnuFCBB0)
 //  

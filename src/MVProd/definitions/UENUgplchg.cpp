@@ -7,6 +7,10 @@
 
 #include "UENUgplchg.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUgplchg - (Enu7CF4D)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUgroupfac.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUgroupfac - (Enu14B5B)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUhobby.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUhobby - (EnuDD8D7)
 //  

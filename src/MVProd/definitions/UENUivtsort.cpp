@@ -7,6 +7,10 @@
 
 #include "UENUivtsort.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUivtsort - (Enu7141C)
 //  

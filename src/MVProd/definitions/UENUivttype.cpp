@@ -7,6 +7,10 @@
 
 #include "UENUivttype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUivttype - (Enu16C9E)
 //  

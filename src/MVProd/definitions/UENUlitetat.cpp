@@ -7,6 +7,10 @@
 
 #include "UENUlitetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUlitetat - (Enu18DE1)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUlittype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUlittype - (Enu1AF24)
 //  

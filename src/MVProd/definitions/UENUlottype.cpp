@@ -7,6 +7,10 @@
 
 #include "UENUlottype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUlottype - (Enu6ADE9)
 //  

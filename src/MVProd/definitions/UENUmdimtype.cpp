@@ -7,6 +7,10 @@
 
 #include "UENUmdimtype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmdimtype - (EnuB8EC0)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmdotypl.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmdotypl - (Enu1D067)
 //  

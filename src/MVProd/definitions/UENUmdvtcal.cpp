@@ -7,6 +7,10 @@
 
 #include "UENUmdvtcal.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmdvtcal - (EnuA2723)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmetappro.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmetappro - (EnuA5929)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmetconso.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmetconso - (Enu75D9A)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmetdestk.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmetdestk - (EnuBF7D7)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmetdestock.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmetdestock - (Enu4D757)
 //  

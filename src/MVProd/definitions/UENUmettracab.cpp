@@ -7,6 +7,10 @@
 
 #include "UENUmettracab.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmettracab - (Enu94777)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmetval.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmetval - (Enu1F1AA)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmodestock.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmodestock - (Enu98761)
 //  

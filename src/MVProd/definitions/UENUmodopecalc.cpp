@@ -7,6 +7,10 @@
 
 #include "UENUmodopecalc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmodopecalc - (Enu212ED)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmodules.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmodules - (EnuAF5FA)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUmvtables.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUmvtables - (EnuBA19B)
 //  

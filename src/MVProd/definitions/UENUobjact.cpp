@@ -7,6 +7,10 @@
 
 #include "UENUobjact.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUobjact - (Enu78B7C)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUofreglct.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUofreglct - (Enu23430)
 //  

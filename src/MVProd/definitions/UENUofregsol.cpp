@@ -7,6 +7,10 @@
 
 #include "UENUofregsol.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUofregsol - (Enu25573)
 //  

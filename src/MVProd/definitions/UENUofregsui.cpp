@@ -7,6 +7,10 @@
 
 #include "UENUofregsui.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUofregsui - (Enu5DB2E)
 //  

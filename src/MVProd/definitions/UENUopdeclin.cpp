@@ -7,6 +7,10 @@
 
 #include "UENUopdeclin.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUopdeclin - (EnuEBD59)
 //  

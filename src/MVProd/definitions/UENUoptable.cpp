@@ -7,6 +7,10 @@
 
 #include "UENUoptable.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUoptable - (Enu276B6)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUpmvactions.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUpmvactions - (Enu297F9)
 //  

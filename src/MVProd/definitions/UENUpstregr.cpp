@@ -7,6 +7,10 @@
 
 #include "UENUpstregr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUpstregr - (Enu2B93C)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUpsttypchg.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUpsttypchg - (Enu58E54)
 //  

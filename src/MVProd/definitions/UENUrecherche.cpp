@@ -7,6 +7,10 @@
 
 #include "UENUrecherche.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUrecherche - (EnuCD923)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUrechtyp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUrechtyp - (Enu2DA7F)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUregdela.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUregdela - (Enu5D6C0)
 //  

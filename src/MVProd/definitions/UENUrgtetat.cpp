@@ -7,6 +7,10 @@
 
 #include "UENUrgtetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUrgtetat - (Enu2FBC2)
 //  

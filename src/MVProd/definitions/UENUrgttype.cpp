@@ -7,6 +7,10 @@
 
 #include "UENUrgttype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUrgttype - (Enu31D05)
 //  

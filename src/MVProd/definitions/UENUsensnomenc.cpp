@@ -7,6 +7,10 @@
 
 #include "UENUsensnomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUsensnomenc - (Enu33E48)
 //  

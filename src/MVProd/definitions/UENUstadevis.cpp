@@ -7,6 +7,10 @@
 
 #include "UENUstadevis.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUstadevis - (EnuD75E6)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtarbasech.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtarbasech - (Enu9FE1A)
 //  

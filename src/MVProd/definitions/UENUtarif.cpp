@@ -7,6 +7,10 @@
 
 #include "UENUtarif.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtarif - (Enu8B330)
 //  

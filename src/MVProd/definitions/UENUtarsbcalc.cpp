@@ -7,6 +7,10 @@
 
 #include "UENUtarsbcalc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtarsbcalc - (EnuD1FEF)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtartype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtartype - (Enu5A09B)
 //  

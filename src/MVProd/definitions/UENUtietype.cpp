@@ -7,6 +7,10 @@
 
 #include "UENUtietype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtietype - (Enu35F8B)
 //  

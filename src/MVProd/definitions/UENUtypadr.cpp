@@ -7,6 +7,10 @@
 
 #include "UENUtypadr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypadr - (Enu380CE)
 //  

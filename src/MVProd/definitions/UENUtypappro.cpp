@@ -7,6 +7,10 @@
 
 #include "UENUtypappro.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypappro - (Enu76778)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtyparr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyparr - (Enu57150)
 //  

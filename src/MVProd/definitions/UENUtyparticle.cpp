@@ -7,6 +7,10 @@
 
 #include "UENUtyparticle.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyparticle - (EnuCE841)
 //  

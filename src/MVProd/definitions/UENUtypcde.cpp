@@ -7,6 +7,10 @@
 
 #include "UENUtypcde.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypcde - (EnuD25D6)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypchp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypchp - (Enu78BAF)
 //  

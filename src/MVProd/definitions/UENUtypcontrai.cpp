@@ -7,6 +7,10 @@
 
 #include "UENUtypcontrai.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypcontrai - (Enu72520)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypechamp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypechamp - (EnuB2A07)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypeopgam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypeopgam - (EnuE0557)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypfamdoc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypfamdoc - (Enu65F42)
 //  

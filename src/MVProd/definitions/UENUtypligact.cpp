@@ -7,6 +7,10 @@
 
 #include "UENUtypligact.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypligact - (Enu3A211)
 //  

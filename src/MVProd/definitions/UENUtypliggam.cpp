@@ -7,6 +7,10 @@
 
 #include "UENUtypliggam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypliggam - (Enu7BE80)
 //  

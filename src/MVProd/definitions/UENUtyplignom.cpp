@@ -7,6 +7,10 @@
 
 #include "UENUtyplignom.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyplignom - (EnuBD706)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypmodope.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypmodope - (Enu49097)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypnombes.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypnombes - (Enu3C354)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypnomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypnomenc - (Enu3E497)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypprt.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypprt - (Enu8F223)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypresgam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypresgam - (Enu405E4)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtypsegprx.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtypsegprx - (EnuEF70E)
 //  

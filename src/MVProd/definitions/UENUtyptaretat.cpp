@@ -7,6 +7,10 @@
 
 #include "UENUtyptaretat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyptaretat - (EnuE33B3)
 //  

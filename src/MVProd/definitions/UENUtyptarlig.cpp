@@ -7,6 +7,10 @@
 
 #include "UENUtyptarlig.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyptarlig - (Enu83781)
 //  

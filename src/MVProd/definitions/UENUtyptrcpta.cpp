@@ -7,6 +7,10 @@
 
 #include "UENUtyptrcpta.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtyptrcpta - (Enu687BB)
 //  

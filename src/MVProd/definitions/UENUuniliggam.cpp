@@ -7,6 +7,10 @@
 
 #include "UENUuniliggam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUuniliggam - (EnuC730E)
 //  

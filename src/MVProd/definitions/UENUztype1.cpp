@@ -7,6 +7,10 @@
 
 #include "UENUztype1.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUztype1 - (EnuD5682)
 //  

@@ -7,10 +7,15 @@
 
 #include "UIMGChifExp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGChifExp as text.
-const char Picture[] =
+const char kIMGChifExpPicture[] =
 	"789C73F235636100033320D600620128666450804840E59181838303C5F8C0810364616CFA1B806E\r\n02616CEAD1E506B37E"
 	"7C981EFAFFFFFF8F8147827E52304C7F4343035978B0E8A704030009FA8640\r\n"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGChifExp::TKwRtIMGChifExp(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGChifExpPicture, sizeof(kIMGChifExpPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGChifExpInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGChifExp", "Img7CEAC", new TKwRtIMGChifExp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(126)));
+struct TUIMGChifExpRegistrar {
+	TUIMGChifExpRegistrar() { UIMGChifExpInitialize(); }
+} UIMGChifExpRegistrar __attribute__((init_priority(126)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGChifImp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGChifImp as text.
-const char Picture[] =
+const char kIMGChifImpPicture[] =
 	"789C73F235636100033320D600620128666450804840E59181838303C5F8C08103646142FA8D56C9\r\n81F148D10F534F08D3"
 	"4AFF40FB7FA0F43734349085078B7E4A3000ECE79A24"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGChifImp::TKwRtIMGChifImp(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGChifImpPicture, sizeof(kIMGChifImpPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGChifImpInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGChifImp", "ImgA13D5", new TKwRtIMGChifImp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(133)));
+struct TUIMGChifImpRegistrar {
+	TUIMGChifImpRegistrar() { UIMGChifImpInitialize(); }
+} UIMGChifImpRegistrar __attribute__((init_priority(133)));
 
 }  // namespace

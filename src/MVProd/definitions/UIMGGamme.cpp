@@ -7,10 +7,15 @@
 
 #include "UIMGGamme.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGGamme as text.
-const char Picture[] =
+const char kIMGGammePicture[] =
 	"789C73F235636100033320D600620128666450804840E59141430365D868951C5EECE0E0801713A3\r\nFFFFFFFF5831ADF583"
 	"FC07D3DF00E42063987E7C6180AC1F97FDC4EAA7A5FDF83031F683F0B47D1F\r\n5030BA7E42F613D28FCF7E74BDC86650C37E"
 	"7C18A446EED22F9C98D2FC456B0C005BE17400"
@@ -27,18 +32,18 @@ TKwRtIMGGamme::TKwRtIMGGamme(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGGammePicture, sizeof(kIMGGammePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGGammeInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGGamme", "ImgA8CCB", new TKwRtIMGGamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(136)));
+struct TUIMGGammeRegistrar {
+	TUIMGGammeRegistrar() { UIMGGammeInitialize(); }
+} UIMGGammeRegistrar __attribute__((init_priority(136)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGOF.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGOF as text.
-const char Picture[] =
+const char kIMGOFPicture[] =
 	"789C73F235636100033320D600620128666450804840E5914143036558236A1A4EDC005400C2F8D4\r\n80B0DCA55F700CD383"
 	"8F0DC3F8F4E3C284F4E333035D1DBA7E5CEA7189535B3FA5EEA746F891137F\r\n94A41F743FA1BA8570FAA554FF50C7005761"
 	"6398"
@@ -27,18 +32,18 @@ TKwRtIMGOF::TKwRtIMGOF(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGOFPicture, sizeof(kIMGOFPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGOFInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGOF", "ImgFDFED", new TKwRtIMGOF(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(148)));
+struct TUIMGOFRegistrar {
+	TUIMGOFRegistrar() { UIMGOFInitialize(); }
+} UIMGOFRegistrar __attribute__((init_priority(148)));
 
 }  // namespace

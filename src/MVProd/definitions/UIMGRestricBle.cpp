@@ -7,10 +7,15 @@
 
 #include "UIMGRestricBle.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGRestricBle as text.
-const char Picture[] =
+const char kIMGRestricBlePicture[] =
 	"789C73F235636100033320D600620128666450804840E55140C3FFE189C9F527149C709343C1449B\r\n83452F8A1964EA25CA"
 	"0C2AE9FFFFFF3F1CD3553FD40C5CFA890D7F8AE28FD2F433C4300051CA5615\r\n"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGRestricBle::TKwRtIMGRestricBle(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGRestricBlePicture, sizeof(kIMGRestricBlePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGRestricBleInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGRestricBle", "Img00973", new TKwRtIMGRestricBle(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(101)));
+struct TUIMGRestricBleRegistrar {
+	TUIMGRestricBleRegistrar() { UIMGRestricBleInitialize(); }
+} UIMGRestricBleRegistrar __attribute__((init_priority(101)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGRestricRou.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGRestricRou as text.
-const char Picture[] =
+const char kIMGRestricRouPicture[] =
 	"789C73F235636100033320D600620128666450804840E591C1FF610AC9F5270CC8C9DD41C1C49A83\r\n4D2FB219E4EA25C60C"
 	"6AE9FFFFFF3F1CD3533FCC0C5CFA890D7F4AE20FDD9CE19E4F00CB26AA09"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGRestricRou::TKwRtIMGRestricRou(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGRestricRouPicture, sizeof(kIMGRestricRouPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGRestricRouInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGRestricRou", "Img1AC54", new TKwRtIMGRestricRou(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(105)));
+struct TUIMGRestricRouRegistrar {
+	TUIMGRestricRouRegistrar() { UIMGRestricRouInitialize(); }
+} UIMGRestricRouRegistrar __attribute__((init_priority(105)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGValidCBN.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGValidCBN as text.
-const char Picture[] =
+const char kIMGValidCBNPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303616CB44A0E8C89518B4B2F2E33\r\n1C1C1C706274BD300C"
 	"9243D6FFFFFF7F0C8CAC1E9D8FEC0E6CFAD1F5621327463F2177E1733F3E8C\r\n1E16F4D68F1C37E4EA87A50D4AF4C3C2EF84"
 	"9B1C4978B0E92707939317B16100C7C1A00C"
@@ -27,18 +32,18 @@ TKwRtIMGValidCBN::TKwRtIMGValidCBN(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGValidCBNPicture, sizeof(kIMGValidCBNPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGValidCBNInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGValidCBN", "Img68C69", new TKwRtIMGValidCBN(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(121)));
+struct TUIMGValidCBNRegistrar {
+	TUIMGValidCBNRegistrar() { UIMGValidCBNInitialize(); }
+} UIMGValidCBNRegistrar __attribute__((init_priority(121)));
 
 }  // namespace

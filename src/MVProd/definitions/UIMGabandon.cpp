@@ -7,10 +7,15 @@
 
 #include "UIMGabandon.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGabandon as text.
-const char Picture[] =
+const char kIMGabandonPicture[] =
 	"789C73F235E36000033320D60062052016006246300B08A0F2C8A0A161F06106861EAC9858FDA5A5\r\nA558312976CBC9DD41"
 	"C1C4BA0166577777370A26C60DD8ECC5E60E7C76A3DB8BCD1DE4DA8DCF0DC4\r\nD88DCB0DB8C21C9FFDC86EC015E6F8EC4776"
 	"032976630B0352ECC6160630FBFFFFFF4F10E3B3FFFE\r\nFDFB04F160B67F20C37F20D3DF40E7BFC150FE0C86F27730D43FF4"
@@ -28,18 +33,18 @@ TKwRtIMGabandon::TKwRtIMGabandon(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(32, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGabandonPicture, sizeof(kIMGabandonPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGabandonInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGabandon", "ImgCF4B7", new TKwRtIMGabandon(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(142)));
+struct TUIMGabandonRegistrar {
+	TUIMGabandonRegistrar() { UIMGabandonInitialize(); }
+} UIMGabandonRegistrar __attribute__((init_priority(142)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGactionliee.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGactionliee as text.
-const char Picture[] =
+const char kIMGactionlieePicture[] =
 	"789C73F235636100033320D600620128666450804840E55140C37F9AE00690D1689854FDFFFFFF87\r\nE3A1A89F52FFC3F490"
 	"AA1F9B7A62CDC0A78E18395CFE25461E5F7893238F8EA96D3E35FD3F501800\r\nF1CA6A05"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGactionliee::TKwRtIMGactionliee(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGactionlieePicture, sizeof(kIMGactionlieePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGactionlieeInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGactionliee", "ImgC0CF9", new TKwRtIMGactionliee(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(140)));
+struct TUIMGactionlieeRegistrar {
+	TUIMGactionlieeRegistrar() { UIMGactionlieeInitialize(); }
+} UIMGactionlieeRegistrar __attribute__((init_priority(140)));
 
 }  // namespace

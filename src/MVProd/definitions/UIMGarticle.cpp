@@ -7,10 +7,15 @@
 
 #include "UIMGarticle.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGarticle as text.
-const char Picture[] =
+const char kIMGarticlePicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303E558236A1A5918597FD4B4B360\r\n8CCEC627379CF45312"
 	"7EA4C405317189CDBDE86E1ECEFA2909BFA18601DD312F60"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGarticle::TKwRtIMGarticle(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGarticlePicture, sizeof(kIMGarticlePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGarticleInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGarticle", "Img079BA", new TKwRtIMGarticle(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(102)));
+struct TUIMGarticleRegistrar {
+	TUIMGarticleRegistrar() { UIMGarticleInitialize(); }
+} UIMGarticleRegistrar __attribute__((init_priority(102)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGbtnajouter.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtnajouter as text.
-const char Picture[] =
+const char kIMGbtnajouterPicture[] =
 	"789C73F235636100033320D600620128666450804840E59141430375B1480A7E4C8C5EA355725831\r\n3E33B0E9FBFFFF3F18"
 	"633387187BF1E9473603979B71E9477703B5F4C3D413C2B4D23F90FEA724FE\r\n284D3FD448BFD4C83FE46000817C2D80"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtnajouter::TKwRtIMGbtnajouter(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtnajouterPicture, sizeof(kIMGbtnajouterPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtnajouterInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtnajouter", "Img5853F", new TKwRtIMGbtnajouter(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(117)));
+struct TUIMGbtnajouterRegistrar {
+	TUIMGbtnajouterRegistrar() { UIMGbtnajouterInitialize(); }
+} UIMGbtnajouterRegistrar __attribute__((init_priority(117)));
 
 }  // namespace

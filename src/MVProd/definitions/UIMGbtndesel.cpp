@@ -7,10 +7,15 @@
 
 #include "UIMGbtndesel.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtndesel as text.
-const char Picture[] =
+const char kIMGbtndeselPicture[] =
 	"789C73F235636100033320D600620128666450804840E591C1FFFFFFA9824FB8C98131B97AB1B11D\r\n1C1CF0626AE9A7D4FD"
 	"A3E1371A7E4335FC0045196783"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtndesel::TKwRtIMGbtndesel(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtndeselPicture, sizeof(kIMGbtndeselPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtndeselInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtndesel", "Img3B86A", new TKwRtIMGbtndesel(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(150)));
+struct TUIMGbtndeselRegistrar {
+	TUIMGbtndeselRegistrar() { UIMGbtndeselInitialize(); }
+} UIMGbtndeselRegistrar __attribute__((init_priority(150)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGbtndown.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtndown as text.
-const char Picture[] =
+const char kIMGbtndownPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303E55824853C8CACDF68951C4998\r\n1EFAFFFFFF0FC6E4E8"
 	"87E9C565063EFDE87AB199814B3F2EBDE866D0DAFFA3FA494B7F94E41F4A30\r\n0097551ED6"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtndown::TKwRtIMGbtndown(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtndownPicture, sizeof(kIMGbtndownPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtndownInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtndown", "Img72C6F", new TKwRtIMGbtndown(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(125)));
+struct TUIMGbtndownRegistrar {
+	TUIMGbtndownRegistrar() { UIMGbtndownInitialize(); }
+} UIMGbtndownRegistrar __attribute__((init_priority(125)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGbtndupliq.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtndupliq as text.
-const char Picture[] =
+const char kIMGbtndupliqPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303F5B183830351189FFEFFFFFFE3\r\nC583493F36BF91AA1F"
 	"5D8E52FD0DA0B8C58307BB7E52D20F887DC24D0E2F2614DF03AD9F92FC4209\r\n0600C96557B7"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtndupliq::TKwRtIMGbtndupliq(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtndupliqPicture, sizeof(kIMGbtndupliqPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtndupliqInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtndupliq", "Img420DA", new TKwRtIMGbtndupliq(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(113)));
+struct TUIMGbtndupliqRegistrar {
+	TUIMGbtndupliqRegistrar() { UIMGbtndupliqInitialize(); }
+} UIMGbtndupliqRegistrar __attribute__((init_priority(113)));
 
 }  // namespace

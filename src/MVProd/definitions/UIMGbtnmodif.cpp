@@ -7,10 +7,15 @@
 
 #include "UIMGbtnmodif.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtnmodif as text.
-const char Picture[] =
+const char kIMGbtnmodifPicture[] =
 	"789C73F235636100033320D600620128666450804840E59141430375B1480A7E4C8C5EA355725831\r\n3E3340E230804B3FB2"
 	"39D8EC450684F4239B81EC661890BBF48B6837A0FB19A41786C9D14F8C1984\r\nF413328318FDF8CC20563F2E33D0F5136B06"
 	"AE7444483FBEF4438DF44B8DFC430E060010B0EF0F"
@@ -27,18 +32,18 @@ TKwRtIMGbtnmodif::TKwRtIMGbtnmodif(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtnmodifPicture, sizeof(kIMGbtnmodifPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtnmodifInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtnmodif", "Img56542", new TKwRtIMGbtnmodif(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(116)));
+struct TUIMGbtnmodifRegistrar {
+	TUIMGbtnmodifRegistrar() { UIMGbtnmodifInitialize(); }
+} UIMGbtnmodifRegistrar __attribute__((init_priority(116)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGbtnsel.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtnsel as text.
-const char Picture[] =
+const char kIMGbtnselPicture[] =
 	"789C73F235636100033320D600620128666450804840E591C1FFFFFFA9824FB8C98131257AD1CD70\r\n7070C08BA9A59F52F7"
 	"8F86DF68F80DD5F00300E8A351B7"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtnsel::TKwRtIMGbtnsel(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtnselPicture, sizeof(kIMGbtnselPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtnselInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtnsel", "Img6C75F", new TKwRtIMGbtnsel(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(151)));
+struct TUIMGbtnselRegistrar {
+	TUIMGbtnselRegistrar() { UIMGbtnselInitialize(); }
+} UIMGbtnselRegistrar __attribute__((init_priority(151)));
 
 }  // namespace

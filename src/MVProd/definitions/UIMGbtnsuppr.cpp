@@ -7,10 +7,15 @@
 
 #include "UIMGbtnsuppr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGbtnsuppr as text.
-const char Picture[] =
+const char kIMGbtnsupprPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303F53103430F564C8A5E39B93B28\r\n981833B0E9C3660EB9"
 	"7A719981CBCDF8F4239B418A5E6C6E80E9FFFFFF3F414C4BFD94B89F92F0A3\r\n34FEA8917EA8917EA9917F48C5009B991A26"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGbtnsuppr::TKwRtIMGbtnsuppr(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGbtnsupprPicture, sizeof(kIMGbtnsupprPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGbtnsupprInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGbtnsuppr", "ImgEB2F8", new TKwRtIMGbtnsuppr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(146)));
+struct TUIMGbtnsupprRegistrar {
+	TUIMGbtnsupprRegistrar() { UIMGbtnsupprInitialize(); }
+} UIMGbtnsupprRegistrar __attribute__((init_priority(146)));
 
 }  // namespace

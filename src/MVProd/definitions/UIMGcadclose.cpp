@@ -7,10 +7,15 @@
 
 #include "UIMGcadclose.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGcadclose as text.
-const char Picture[] =
+const char kIMGcadclosePicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303046B444D2309C3F421EB97BBF4\r\n8B283C54F4C3C040E9"
 	"A7B7FF29897F086E80626C72F490C7A78618BDC8EA706142FA719943AC3EFA\r\n62007FEE4960"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGcadclose::TKwRtIMGcadclose(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGcadclosePicture, sizeof(kIMGcadclosePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGcadcloseInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGcadclose", "Img7FA72", new TKwRtIMGcadclose(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(128)));
+struct TUIMGcadcloseRegistrar {
+	TUIMGcadcloseRegistrar() { UIMGcadcloseInitialize(); }
+} UIMGcadcloseRegistrar __attribute__((init_priority(128)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGcbn.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGcbn as text.
-const char Picture[] =
+const char kIMGcbnPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303E59814400BFDC498438C3FE4E4\r\nEEE0C49486C348D6AF"
 	"11358D62FB8935031F1E6C66FCFFFF9F2CFD72977E91AD171D03005F2FC171\r\n"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGcbn::TKwRtIMGcbn(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGcbnPicture, sizeof(kIMGcbnPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGcbnInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGcbn", "Img8B39C", new TKwRtIMGcbn(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(130)));
+struct TUIMGcbnRegistrar {
+	TUIMGcbnRegistrar() { UIMGcbnInitialize(); }
+} UIMGcbnRegistrar __attribute__((init_priority(130)));
 
 }  // namespace

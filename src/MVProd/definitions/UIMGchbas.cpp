@@ -7,10 +7,15 @@
 
 #include "UIMGchbas.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGchbas as text.
-const char Picture[] =
+const char kIMGchbasPicture[] =
 	"789C73F2ADE26000033320D600627128666450008BBB40E591414343034DF1FFFFFFA98E91CD3E70\r\nE000D5303EB31D1C1C"
 	"48C6A4984D8AFFC9311B262F77E917DEB81AACEEC6E7766AB81B643608D3C2\r\nDDB8DC4EADF0C6E57672DD0D330F1953D3DD"
 	"D8CCA766FAC6E5FEC19E4E6815DEB44A27D8DC4EABF2\r\n841AE98456E537A518DD6C6A636C6526353100989E6166"
@@ -27,18 +32,18 @@ TKwRtIMGchbas::TKwRtIMGchbas(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(23, 23);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGchbasPicture, sizeof(kIMGchbasPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGchbasInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGchbas", "ImgA572E", new TKwRtIMGchbas(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(134)));
+struct TUIMGchbasRegistrar {
+	TUIMGchbasRegistrar() { UIMGchbasInitialize(); }
+} UIMGchbasRegistrar __attribute__((init_priority(134)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGcheck0.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGcheck0 as text.
-const char Picture[] =
+const char kIMGcheck0Picture[] =
 	"789C73F235636100033320D600620128666450804840E5914143C3F0C346ABE4C09812BDE49881AE\r\n971433D0D59362062E"
 	"75A4EA27C56C72C385DE713298FC4169DAA405060063AC006E"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGcheck0::TKwRtIMGcheck0(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGcheck0Picture, sizeof(kIMGcheck0Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGcheck0Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGcheck0", "ImgDA278", new TKwRtIMGcheck0(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(143)));
+struct TUIMGcheck0Registrar {
+	TUIMGcheck0Registrar() { UIMGcheck0Initialize(); }
+} UIMGcheck0Registrar __attribute__((init_priority(143)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGchiffrage.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGchiffrage as text.
-const char Picture[] =
+const char kIMGchiffragePicture[] =
 	"789C73F235636100033320D600620128666450804840E59141430304CBC9DD2188616AB1614AF553\r\n8A8D56C9918CA9A97F"
 	"E071031998527328750BA57EA2346C280D634AE389D2F8A6443F040300F589\r\n1E90"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGchiffrage::TKwRtIMGchiffrage(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGchiffragePicture, sizeof(kIMGchiffragePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGchiffrageInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGchiffrage", "Img7E4B8", new TKwRtIMGchiffrage(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(127)));
+struct TUIMGchiffrageRegistrar {
+	TUIMGchiffrageRegistrar() { UIMGchiffrageInitialize(); }
+} UIMGchiffrageRegistrar __attribute__((init_priority(127)));
 
 }  // namespace

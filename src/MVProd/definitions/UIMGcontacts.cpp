@@ -7,10 +7,15 @@
 
 #include "UIMGcontacts.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGcontacts as text.
-const char Picture[] =
+const char kIMGcontactsPicture[] =
 	"789C73F2ED636500033320D600626120160262460605B07804541E193434345015FFFFFF9F628C6C\r\nD6810307C8C6B436CB"
 	"C1C181648CCF2C52C28818B34EB8C9A1606A9B852DEEE9EDC769FB3EC0312D\r\nCC22D78FD47417B5C28B5A697530E6476A95"
 	"39D4C2004082DE0F"
@@ -27,18 +32,18 @@ TKwRtIMGcontacts::TKwRtIMGcontacts(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(19, 18);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGcontactsPicture, sizeof(kIMGcontactsPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGcontactsInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGcontacts", "ImgA6029", new TKwRtIMGcontacts(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(135)));
+struct TUIMGcontactsRegistrar {
+	TUIMGcontactsRegistrar() { UIMGcontactsInitialize(); }
+} UIMGcontactsRegistrar __attribute__((init_priority(135)));
 
 }  // namespace

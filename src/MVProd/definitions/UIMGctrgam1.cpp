@@ -7,10 +7,15 @@
 
 #include "UIMGctrgam1.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGctrgam1 as text.
-const char Picture[] =
+const char kIMGctrgam1Picture[] =
 	"789C73F235636100033320D600620128666450804840E5914143032A9693BB8317A3ABA7B67E4AB1\r\nD12A39A23175F537A0"
 	"B1D1F9F8DCDD80A6071B9B1433B06162C28F1CBDF8D4136316A5FA29753F35\r\nC28F5AF1876E1E363952FC42582D00DA1127"
 	"78"
@@ -27,18 +32,18 @@ TKwRtIMGctrgam1::TKwRtIMGctrgam1(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGctrgam1Picture, sizeof(kIMGctrgam1Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGctrgam1Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGctrgam1", "Img2E39E", new TKwRtIMGctrgam1(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(111)));
+struct TUIMGctrgam1Registrar {
+	TUIMGctrgam1Registrar() { UIMGctrgam1Initialize(); }
+} UIMGctrgam1Registrar __attribute__((init_priority(111)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGctrrel1.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGctrrel1 as text.
-const char Picture[] =
+const char kIMGctrrel1Picture[] =
 	"789C73F235636100033320D600620128666450804840E591414303E5584EEE0E1C83F80C0DFF1118\r\n088C56C9C13139FA91"
 	"CD2055FF09373982FAD131B27E101F6406080FB47E1026473FC85E52F4A363\r\n64FDE498010B7B6AE927D50CE4F447493820"
 	"C705B9FAA9610635DC00C30084A20CCB"
@@ -27,18 +32,18 @@ TKwRtIMGctrrel1::TKwRtIMGctrrel1(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGctrrel1Picture, sizeof(kIMGctrrel1Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGctrrel1Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGctrrel1", "Img18801", new TKwRtIMGctrrel1(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(104)));
+struct TUIMGctrrel1Registrar {
+	TUIMGctrrel1Registrar() { UIMGctrrel1Initialize(); }
+} UIMGctrrel1Registrar __attribute__((init_priority(104)));
 
 }  // namespace

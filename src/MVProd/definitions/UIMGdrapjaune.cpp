@@ -7,10 +7,15 @@
 
 #include "UIMGdrapjaune.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGdrapjaune as text.
-const char Picture[] =
+const char kIMGdrapjaunePicture[] =
 	"789C73F235136000033320D60062052866049340009547060D0D83136B444D03E351FB47ED1FB57F\r\nD4FE51FB47A6FDFC99"
 	"B554C543CD7EB94BBFA882C90DFF81B09B9AF6539AFE06C26E6AD84FADFC37\r\n54FD3F18E27F30A4FFC190FFC971C3500B7F"
 	"4AF31B31F653DB0E62ECA7A79DA398FE1800D6A1B7A7\r\n"
@@ -27,18 +32,18 @@ TKwRtIMGdrapjaune::TKwRtIMGdrapjaune(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(32, 32);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGdrapjaunePicture, sizeof(kIMGdrapjaunePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGdrapjauneInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGdrapjaune", "Img6DF23", new TKwRtIMGdrapjaune(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(124)));
+struct TUIMGdrapjauneRegistrar {
+	TUIMGdrapjauneRegistrar() { UIMGdrapjauneInitialize(); }
+} UIMGdrapjauneRegistrar __attribute__((init_priority(124)));
 
 }  // namespace

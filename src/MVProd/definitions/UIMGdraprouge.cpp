@@ -7,10 +7,15 @@
 
 #include "UIMGdraprouge.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGdraprouge as text.
-const char Picture[] =
+const char kIMGdraprougePicture[] =
 	"789C73F235136000033320D60062052866049340009547060D0D83136B444D03E351FB47ED1FB57F\r\nD4FE51FB47A6FDFCFC"
 	"7954C543CD7E39B93B54C1E486FF40D84D4DFB294D7F03613735ECA756FE1B\r\nAAFE1F0CF13F18D2FF60C8FFE4B861A8853F"
 	"A5F98D18FBA96D0731F6D3D3CE514C7F0C009DB50749\r\n"
@@ -27,18 +32,18 @@ TKwRtIMGdraprouge::TKwRtIMGdraprouge(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(32, 32);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGdraprougePicture, sizeof(kIMGdraprougePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGdraprougeInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGdraprouge", "Img29FD3", new TKwRtIMGdraprouge(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(110)));
+struct TUIMGdraprougeRegistrar {
+	TUIMGdraprougeRegistrar() { UIMGdraprougeInitialize(); }
+} UIMGdraprougeRegistrar __attribute__((init_priority(110)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGexclamatio.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGexclamatio as text.
-const char Picture[] =
+const char kIMGexclamatioPicture[] =
 	"789C73F235636100033320D600620128666450804840E591C17F1A4139B93B2878A8E91FE9FE1FD5\r\n3FB4F5130B0189DED0"
 	"C4"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGexclamatio::TKwRtIMGexclamatio(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGexclamatioPicture, sizeof(kIMGexclamatioPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGexclamatioInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGexclamatio", "Img5BE8F", new TKwRtIMGexclamatio(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(118)));
+struct TUIMGexclamatioRegistrar {
+	TUIMGexclamatioRegistrar() { UIMGexclamatioInitialize(); }
+} UIMGexclamatioRegistrar __attribute__((init_priority(118)));
 
 }  // namespace

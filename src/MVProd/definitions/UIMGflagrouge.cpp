@@ -7,10 +7,15 @@
 
 #include "UIMGflagrouge.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGflagrouge as text.
-const char Picture[] =
+const char kIMGflagrougePicture[] =
 	"789C73F2FDC7C200066640AC01C482402C04C48C0C0A60F113507964D0D0801F3B38381054336AC6\r\nD034434EEE0ED9FA70"
 	"614AF5136BCE60308318FDA498F3FFFF7F30A6C42FD4308396F14BAB740A00\r\n8F01427B"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGflagrouge::TKwRtIMGflagrouge(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(17, 18);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGflagrougePicture, sizeof(kIMGflagrougePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGflagrougeInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGflagrouge", "ImgDCCF2", new TKwRtIMGflagrouge(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(144)));
+struct TUIMGflagrougeRegistrar {
+	TUIMGflagrougeRegistrar() { UIMGflagrougeInitialize(); }
+} UIMGflagrougeRegistrar __attribute__((init_priority(144)));
 
 }  // namespace

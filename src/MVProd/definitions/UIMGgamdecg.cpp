@@ -7,10 +7,15 @@
 
 #include "UIMGgamdecg.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGgamdecg as text.
-const char Picture[] =
+const char kIMGgamdecgPicture[] =
 	"789C73F235636100033320D600620128666450804840E5914143036E7CC24D0E8C8961938329D18F\r\nEE466AAB27563F3E33"
 	"09C9D1CA4DE8F8FFFFFF58D9F8E21E861D1C1CD0F43480F920716475D3F67D\r\n40C1E8FAD131A9FA41F6C230BA7E74BDC866"
 	"D0C37EB94BBF706262EDC717FEB83031FA096100CA23\r\n5CD9"
@@ -27,18 +32,18 @@ TKwRtIMGgamdecg::TKwRtIMGgamdecg(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGgamdecgPicture, sizeof(kIMGgamdecgPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGgamdecgInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGgamdecg", "Img5C4B9", new TKwRtIMGgamdecg(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(120)));
+struct TUIMGgamdecgRegistrar {
+	TUIMGgamdecgRegistrar() { UIMGgamdecgInitialize(); }
+} UIMGgamdecgRegistrar __attribute__((init_priority(120)));
 
 }  // namespace

@@ -7,10 +7,16 @@
 
 #include "UIMGgrille22a.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+#include "SysUtils.h"
+
 namespace {
 
 // The picture of IMGgrille22a as text.
-const char Picture[] =
+const char kIMGgrille22aPicture[] =
 	"789CED9D3B721C47164531315B908D1893B68CB1A931E4CD06686B2158C0D8588416A18021838E1C\r\nD9B235AE6C3A1C640F"
 	"534A14F3F35E7EAAF2BD3E1D71231AE8E6E1EDAC3C5D9FAE6AFCEBDF9FBEFB\r\nFB43B8FDF335EF5EF3DF2FF9DBC33F6EBFFF"
 	"F9CBE36F6E4F4F84904DF3F9F3E725810D1B763FDB72\r\n77D8B03DB32D77870DDB33DB7277D8B03DB32D77870DDB33DB7277"
@@ -102,7 +108,7 @@ TKwRtIMGgrille22a::TKwRtIMGgrille22a(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(231, 231);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGgrille22aPicture, sizeof(kIMGgrille22aPicture) - 1), *Bitmap());
 
 	const int W = ((Bitmap()->Width() - 1) / 10) - 1;
 	const int H = ((Bitmap()->Height() - 1) / 10) - 1;
@@ -120,13 +126,13 @@ TKwRtIMGgrille22a::TKwRtIMGgrille22a(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 
 namespace {
 
-void Initialize() {
+void UIMGgrille22aInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGgrille22a", "ImgBA9DB", new TKwRtIMGgrille22a(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(139)));
+struct TUIMGgrille22aRegistrar {
+	TUIMGgrille22aRegistrar() { UIMGgrille22aInitialize(); }
+} UIMGgrille22aRegistrar __attribute__((init_priority(139)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGinterdit1.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGinterdit1 as text.
-const char Picture[] =
+const char kIMGinterdit1Picture[] =
 	"789C73F2ADE26000033320D600627128666450008BBB40E591414343034DF1FFFFFFA98E91CD3E70\r\nE000D53039663330F4"
 	"50D56C9079B830B966C3F4CBC9DDC18971D981CF6C62CCC5673E21B3893117\r\nD97C62CC26D55C6CE60F27B391E390D8FC87"
 	"2D4E09B99B1CB3876378D33A7DD33A5FD2B23CC16607\r\n35CB415CF610A38E9EF50EADEA4B5A610006E2C734"
@@ -27,18 +32,18 @@ TKwRtIMGinterdit1::TKwRtIMGinterdit1(TComponent* AOwner) : TKwRtBmpItem(AOwner) 
 	Bitmap()->SetSize(23, 23);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGinterdit1Picture, sizeof(kIMGinterdit1Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGinterdit1Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGinterdit1", "Img22274", new TKwRtIMGinterdit1(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(108)));
+struct TUIMGinterdit1Registrar {
+	TUIMGinterdit1Registrar() { UIMGinterdit1Initialize(); }
+} UIMGinterdit1Registrar __attribute__((init_priority(108)));
 
 }  // namespace

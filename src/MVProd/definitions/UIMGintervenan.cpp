@@ -7,10 +7,15 @@
 
 #include "UIMGintervenan.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGintervenan as text.
-const char Picture[] =
+const char kIMGintervenanPicture[] =
 	"789C73F235636100033320D600620128666450804840E591C17F2AC0136E7258314CDE68951C564C\r\n2BFD727277B0E2C1AA"
 	"1F1DE2D28F2F0EA6EDFB00C7B8F423ABC1A79F547974396231256610721FA9\r\nFA490D0F5AEBA71704009C37C8E0"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGintervenan::TKwRtIMGintervenan(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGintervenanPicture, sizeof(kIMGintervenanPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGintervenanInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGintervenan", "Img50729", new TKwRtIMGintervenan(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(115)));
+struct TUIMGintervenanRegistrar {
+	TUIMGintervenanRegistrar() { UIMGintervenanInitialize(); }
+} UIMGintervenanRegistrar __attribute__((init_priority(115)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGjpg.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGjpg as text.
-const char Picture[] =
+const char kIMGjpgPicture[] =
 	"789C73F235136000033320D60062052866049340009547060D0DA378140F7DECE0E04010D3C72D0D\r\n58303DC3827EF61313"
 	"E6B48C0B9039070E1C201953DBFE136E7244E351FB47EDC7673F297987B6FE\r\n6FC082E919FEC4DB4F69FEA7A41CA346F937"
 	"5A8E8DDA3F6AFFA8FD0399FFA9518E8DE2A1870193EF\r\n6E19"
@@ -27,18 +32,18 @@ TKwRtIMGjpg::TKwRtIMGjpg(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(32, 32);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGjpgPicture, sizeof(kIMGjpgPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGjpgInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGjpg", "ImgB310D", new TKwRtIMGjpg(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(138)));
+struct TUIMGjpgRegistrar {
+	TUIMGjpgRegistrar() { UIMGjpgInitialize(); }
+} UIMGjpgRegistrar __attribute__((init_priority(138)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGlauncher.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGlauncher as text.
-const char Picture[] =
+const char kIMGlauncherPicture[] =
 	"789CEDD9316E5341148561672328651A1A0A6A8B9EADD02151B298D05067012E5903AB6007C64120\r\n4596C97B6FE6CD3DF7"
 	"9EF923FD8A9448D6F57CB993D8F9F0F1E7DBBBC3F3C7FB4B0F973E5FFA76E9\r\nEE70FFE7EB8F7FBFFFF2E37C3E1311111111"
 	"D155C7E391828B303D9D4E1414A65EFD3BEF08D3E7CF\r\nEAE7EBDEF5794798E23ADE13539F94A6B88EF55499E23ACE13D3FA"
@@ -42,18 +47,18 @@ TKwRtIMGlauncher::TKwRtIMGlauncher(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(0, 0);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGlauncherPicture, sizeof(kIMGlauncherPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGlauncherInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGlauncher", "ImgE7344", new TKwRtIMGlauncher(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(149)));
+struct TUIMGlauncherRegistrar {
+	TUIMGlauncherRegistrar() { UIMGlauncherInitialize(); }
+} UIMGlauncherRegistrar __attribute__((init_priority(149)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGloupe.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGloupe as text.
-const char Picture[] =
+const char kIMGloupePicture[] =
 	"789C73F235636100033320D600620128666450804840E5914143037958236A1A457A617838E97570\r\n70C08A49D1FBFFD909"
 	"148CAC9F54BDC86680303EFDB8F4229B319CF553127E84E28F905E42E987DC\r\n7C460C06000E765190"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGloupe::TKwRtIMGloupe(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGloupePicture, sizeof(kIMGloupePicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGloupeInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGloupe", "Img8756F", new TKwRtIMGloupe(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(129)));
+struct TUIMGloupeRegistrar {
+	TUIMGloupeRegistrar() { UIMGloupeInitialize(); }
+} UIMGloupeRegistrar __attribute__((init_priority(129)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGmoins.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGmoins as text.
-const char Picture[] =
+const char kIMGmoinsPicture[] =
 	"789C73F235636100033320D600620128666450804840E5914143C3281E682C2777872C3C5CF48FE2\r\n81C300D3F606BC"
 	;
 
@@ -25,18 +30,18 @@ TKwRtIMGmoins::TKwRtIMGmoins(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGmoinsPicture, sizeof(kIMGmoinsPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGmoinsInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGmoins", "Img4D6D3", new TKwRtIMGmoins(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(114)));
+struct TUIMGmoinsRegistrar {
+	TUIMGmoinsRegistrar() { UIMGmoinsInitialize(); }
+} UIMGmoinsRegistrar __attribute__((init_priority(114)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGmvlogob128.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGmvlogob128 as text.
-const char Picture[] =
+const char kIMGmvlogob128Picture[] =
 	"789CEDDAC16D14610C05E0D008E2480514C0811BED20CAA004AA41B4902EE86089A21CD06AD99DF1\r\n6FBF67BFFFADF42E89"
 	"3463FB5BCFEC6CF2F9EBAFE7A7D7D7A7977C7CC9B7B7BC7BFAF0FAF31F6FBF\r\nFFF775B95C1CC7711C272D7F7E7E0F855DB7"
 	"B3E667EF5E4139DAB9A7E7EF2FEF43B16F0FCBA85F85\r\n377B5EDDD3C5326ACC9E5FB774B68C18B3E7C9CE444FFB9EF7641B"
@@ -43,18 +48,18 @@ TKwRtIMGmvlogob128::TKwRtIMGmvlogob128(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(118, 118);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGmvlogob128Picture, sizeof(kIMGmvlogob128Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGmvlogob128Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGmvlogob128", "Img21B45", new TKwRtIMGmvlogob128(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(107)));
+struct TUIMGmvlogob128Registrar {
+	TUIMGmvlogob128Registrar() { UIMGmvlogob128Initialize(); }
+} UIMGmvlogob128Registrar __attribute__((init_priority(107)));
 
 }  // namespace

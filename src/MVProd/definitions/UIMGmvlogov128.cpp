@@ -7,10 +7,15 @@
 
 #include "UIMGmvlogov128.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGmvlogov128 as text.
-const char Picture[] =
+const char kIMGmvlogov128Picture[] =
 	"789CED99C1711B410C04C9445C7EFAED8702F0DF39390045E2989C0B2D95FD6251271E1640038B61\r\nD57C751874EFF258FA"
 	"F1F3E572BDBC7F5EDEF2ED2DBFFEE77AF97AF9F7B95EEE3FB7DB4D51144551\r\nB6CBEB9FD7A5D0F32B79ACE544AF64F1960F"
 	"757296CDF7DF5F962217F864B1F67682DE5BF754E1BD\r\nEA03BDC76EE9C0DCE202BDD7EAE9CC5D1EF873A71946BB40EF9DCE"
@@ -45,18 +50,18 @@ TKwRtIMGmvlogov128::TKwRtIMGmvlogov128(TComponent* AOwner) : TKwRtBmpItem(AOwner
 	Bitmap()->SetSize(128, 128);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGmvlogov128Picture, sizeof(kIMGmvlogov128Picture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGmvlogov128Initialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGmvlogov128", "Img6923B", new TKwRtIMGmvlogov128(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(122)));
+struct TUIMGmvlogov128Registrar {
+	TUIMGmvlogov128Registrar() { UIMGmvlogov128Initialize(); }
+} UIMGmvlogov128Registrar __attribute__((init_priority(122)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGnomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGnomenc as text.
-const char Picture[] =
+const char kIMGnomencPicture[] =
 	"789C73F235636100033320D600620128666450804840E59141430376ECE0E04014C6A7FFFFFFFF78\r\nF160D40F0320B9136E"
 	"727831BA7E6440897E98FB29D54F2A46763B31714C4C380F05FD72727770E2\r\nA1A09FDC3C0AC2007B9C470D"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGnomenc::TKwRtIMGnomenc(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGnomencPicture, sizeof(kIMGnomencPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGnomencInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGnomenc", "Img69DDF", new TKwRtIMGnomenc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(123)));
+struct TUIMGnomencRegistrar {
+	TUIMGnomencRegistrar() { UIMGnomencInitialize(); }
+} UIMGnomencRegistrar __attribute__((init_priority(123)));
 
 }  // namespace

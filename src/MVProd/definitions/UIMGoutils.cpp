@@ -7,10 +7,15 @@
 
 #include "UIMGoutils.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGoutils as text.
-const char Picture[] =
+const char kIMGoutilsPicture[] =
 	"789CE5D2B10D8020104051ADDCC092583A8103D8BBD38DE048544EE130E249222007778AB190E437\r\n489E24DC382D4D856B"
 	"30F5A6D656571DEECFF6BBBB00FE97522B469F01279999B641648726DFA56D\r\nBEC9B7E566DEBE6FD2F673F36A97337DBBAC"
 	"79A4B5C64E333F835C732FFE96F27FF8263527F43CF2\r\nCCD40CF26CDA8CD9E15E4933B5CF317977A3DCFC59D95BC97ACBFD"
@@ -28,18 +33,18 @@ TKwRtIMGoutils::TKwRtIMGoutils(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(22, 22);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGoutilsPicture, sizeof(kIMGoutilsPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGoutilsInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGoutils", "Img5BEC8", new TKwRtIMGoutils(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(119)));
+struct TUIMGoutilsRegistrar {
+	TUIMGoutilsRegistrar() { UIMGoutilsInitialize(); }
+} UIMGoutilsRegistrar __attribute__((init_priority(119)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGpen.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGpen as text.
-const char Picture[] =
+const char kIMGpenPicture[] =
 	"789CED97BB0D80300C0561032688289920754441C7DED48C4313122B48160A9FEAD952FCA44BE3E2\r\nAECDBCFAA1A3F9C494"
 	"180B3DBD69E5CE17633494B02D8E90F67334348410C4FCD97D81F67337BA81\r\n3BDD7E10A8869A5BAAE1EEB7066BB0066BD0"
 	"DE9027D1501BB2E1698886AFB5D0F067D680F97749FB\r\nDF1A50FE5A03D2AD9D13BD532F1B"
@@ -27,18 +32,18 @@ TKwRtIMGpen::TKwRtIMGpen(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(32, 32);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGpenPicture, sizeof(kIMGpenPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGpenInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGpen", "ImgAF288", new TKwRtIMGpen(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(137)));
+struct TUIMGpenRegistrar {
+	TUIMGpenRegistrar() { UIMGpenInitialize(); }
+} UIMGpenRegistrar __attribute__((init_priority(137)));
 
 }  // namespace

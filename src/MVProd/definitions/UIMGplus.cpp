@@ -7,10 +7,15 @@
 
 #include "UIMGplus.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGplus as text.
-const char Picture[] =
+const char kIMGplusPicture[] =
 	"789C73F235636100033320D600620128666450804840E5914143036DB0D12A39143CAA9F78B5C4E2\r\nE1A27FA0C37F38EA27"
 	"160300E8A5FF2D"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGplus::TKwRtIMGplus(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGplusPicture, sizeof(kIMGplusPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGplusInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGplus", "Img26239", new TKwRtIMGplus(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(109)));
+struct TUIMGplusRegistrar {
+	TUIMGplusRegistrar() { UIMGplusInitialize(); }
+} UIMGplusRegistrar __attribute__((init_priority(109)));
 
 }  // namespace

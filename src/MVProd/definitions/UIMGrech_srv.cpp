@@ -7,10 +7,15 @@
 
 #include "UIMGrech_srv.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGrech_srv as text.
-const char Picture[] =
+const char kIMGrech_srvPicture[] =
 	"789C73F235E36400033320D600620928666450804840E59141434303CDF1FFFFFF698291CD3F70E0\r\n0055F1409ADF008A17"
 	"1CD8C1C1012F2664FEA5A628BC186406AEF01E4AE6634B83C49A4F28FC07BB\r\nFB877AF8D3DAFDC4C4EF60763F21F369593E"
 	"C030B9E51BADCD3F40A0FC0461426613329F1A78B899\r\n4FCBFA9D961800361780E7"
@@ -27,18 +32,18 @@ TKwRtIMGrech_srv::TKwRtIMGrech_srv(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(24, 24);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGrech_srvPicture, sizeof(kIMGrech_srvPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGrech_srvInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGrech_srv", "Img9CBF5", new TKwRtIMGrech_srv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(132)));
+struct TUIMGrech_srvRegistrar {
+	TUIMGrech_srvRegistrar() { UIMGrech_srvInitialize(); }
+} UIMGrech_srvRegistrar __attribute__((init_priority(132)));
 
 }  // namespace

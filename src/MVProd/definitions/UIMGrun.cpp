@@ -7,10 +7,15 @@
 
 #include "UIMGrun.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGrun as text.
-const char Picture[] =
+const char kIMGrunPicture[] =
 	"789C73F235636100033320D600620128666450804840E5690D8C56C961C594E825C60C427AF19941\r\n8C1DB8D460156FF88F"
 	"8AF1A8C51043D78B640649FAD1DD428C5B91D4A09B8F4D2D3EFD58C39D08FD\r\nD8CCC0A716AF38296A70853B8EB824CB0C62"
 	"00257A490400E1079ABB"
@@ -27,18 +32,18 @@ TKwRtIMGrun::TKwRtIMGrun(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGrunPicture, sizeof(kIMGrunPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGrunInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGrun", "Img0FD11", new TKwRtIMGrun(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(103)));
+struct TUIMGrunRegistrar {
+	TUIMGrunRegistrar() { UIMGrunInitialize(); }
+} UIMGrunRegistrar __attribute__((init_priority(103)));
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include "UIMGsaisieOF.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGsaisieOF as text.
-const char Picture[] =
+const char kIMGsaisieOFPicture[] =
 	"789C73F235636100033320D600620128666450804840E591414303023B3838108591F5A0EB6F0032\r\nF0E151FD835B3FB9F1"
 	"4FAC5E4269C868951C18E3922784B1E927C54C74B5303E3166E0524B89FDB4\r\nD60F0029691160"
 	;
@@ -26,18 +31,18 @@ TKwRtIMGsaisieOF::TKwRtIMGsaisieOF(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(16, 16);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGsaisieOFPicture, sizeof(kIMGsaisieOFPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGsaisieOFInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGsaisieOF", "ImgEC78A", new TKwRtIMGsaisieOF(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(147)));
+struct TUIMGsaisieOFRegistrar {
+	TUIMGsaisieOFRegistrar() { UIMGsaisieOFInitialize(); }
+} UIMGsaisieOFRegistrar __attribute__((init_priority(147)));
 
 }  // namespace

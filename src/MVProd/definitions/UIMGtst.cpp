@@ -7,10 +7,15 @@
 
 #include "UIMGtst.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGtst as text.
-const char Picture[] =
+const char kIMGtstPicture[] =
 	"789C73F235E36400033320D600620928666450804840E5914143C348C00D383075CC3D70E000564C\r\nBE3DF8CDA5CC1ED2CC"
 	"26DD0ED2CD46B58372B38D56C9916907F1E6E3B203B7F9C4870BCC7CD2EC68\r\nC06906214C6BF3D1EDA085F9C8760C06F713"
 	"1BBFC4873FE9E99334B3699DFE89B7837CB3E951BED1\r\nBA7C26DE1EF2CDC56E0F26A6D4DCC18F0156B94E34"
@@ -27,18 +32,18 @@ TKwRtIMGtst::TKwRtIMGtst(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(24, 24);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGtstPicture, sizeof(kIMGtstPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGtstInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGtst", "Img37835", new TKwRtIMGtst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(112)));
+struct TUIMGtstRegistrar {
+	TUIMGtstRegistrar() { UIMGtstInitialize(); }
+} UIMGtstRegistrar __attribute__((init_priority(112)));
 
 }  // namespace

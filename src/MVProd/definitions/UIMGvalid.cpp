@@ -7,10 +7,15 @@
 
 #include "UIMGvalid.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGvalid as text.
-const char Picture[] =
+const char kIMGvalidPicture[] =
 	"789C73F235E36000033320D60062052016006246300B08A0F2C8E0FFFFFFA3789061A35572604CAE\r\nFE9933678231257693"
 	"EB0698DDE4B801DD6E52DD806E37296E40B78F5437A0DB478A1B70D943ACFD\r\nB8EC21D57E52DC466C7A23372D90130EA486"
 	"0FB9E99212FBA9E186810883C1E60672F5536AFF70C3\r\n00BDAB6B7F"
@@ -27,18 +32,18 @@ TKwRtIMGvalid::TKwRtIMGvalid(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(32, 16);
 	Bitmap()->SetTransparent(false);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGvalidPicture, sizeof(kIMGvalidPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGvalidInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGvalid", "Img1D87E", new TKwRtIMGvalid(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(106)));
+struct TUIMGvalidRegistrar {
+	TUIMGvalidRegistrar() { UIMGvalidInitialize(); }
+} UIMGvalidRegistrar __attribute__((init_priority(106)));
 
 }  // namespace

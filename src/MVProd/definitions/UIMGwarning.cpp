@@ -7,10 +7,15 @@
 
 #include "UIMGwarning.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "Graphics.h"
+#include "KwGraphics.h"
+#include "KwRtProcs.h"
+
 namespace {
 
 // The picture of IMGwarning as text.
-const char Picture[] =
+const char kIMGwarningPicture[] =
 	"789C73F22D636300033320D600621128666450008B3B40E5914143C3E0C7D402E866CA5DFA4516C6\r\n166E30804B3D21395C"
 	"FE26C73C42E1488A3FF19987CB8DB8EC2164162E37E2132336FD10631EA9E9\r\n119779A49885CD8DD4300FD94C64F3C8350B"
 	"5F5C539AB7A965162DCC438E6F6A98450BF306120300\r\n236895FC"
@@ -27,18 +32,18 @@ TKwRtIMGwarning::TKwRtIMGwarning(TComponent* AOwner) : TKwRtBmpItem(AOwner) {
 	Bitmap()->SetSize(20, 20);
 	Bitmap()->SetTransparent(true);
 	FTransColor = clNone;
-	TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());
+	TextToImg(std::string_view(kIMGwarningPicture, sizeof(kIMGwarningPicture) - 1), *Bitmap());
 }
 
 namespace {
 
-void Initialize() {
+void UIMGwarningInitialize() {
 	DoInitialization();
 	KwBmpManager->RegisterItem("IMGwarning", "ImgC1C65", new TKwRtIMGwarning(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(141)));
+struct TUIMGwarningRegistrar {
+	TUIMGwarningRegistrar() { UIMGwarningInitialize(); }
+} UIMGwarningRegistrar __attribute__((init_priority(141)));
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "UMNUadmin.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtMenus.h"
+#include "KwRtProcs.h"
+
 // ----------------------------------------------------------------------------
 // MNUadmin - (Mnu05B36)
 //  
@@ -40,13 +44,13 @@ void TKwRtMNUadmin::GetMenuInfo(std::string& Info) {
 
 namespace {
 
-void Initialize() {
+void UMNUadminInitialize() {
 	DoInitialization();
 	KwMnuManager->RegisterItem("MNUadmin", new TKwRtMNUadmin(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(60101)));
+struct TUMNUadminRegistrar {
+	TUMNUadminRegistrar() { UMNUadminInitialize(); }
+} UMNUadminRegistrar __attribute__((init_priority(60101)));
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "UMNUmain.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtMenus.h"
+#include "KwRtProcs.h"
+
 // ----------------------------------------------------------------------------
 // MNUmain - (MnuFA571)
 //  
@@ -107,13 +111,13 @@ void TKwRtMNUmain::GetMenuInfo(std::string& Info) {
 
 namespace {
 
-void Initialize() {
+void UMNUmainInitialize() {
 	DoInitialization();
 	KwMnuManager->RegisterItem("MNUmain", new TKwRtMNUmain(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(60102)));
+struct TUMNUmainRegistrar {
+	TUMNUmainRegistrar() { UMNUmainInitialize(); }
+} UMNUmainRegistrar __attribute__((init_priority(60102)));
 
 }  // namespace

@@ -7,12 +7,57 @@
 
 #include "UTBLadresse.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLadresse - (TblC7C67)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLadresseColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ADR1", .FieldType = ftChar, .ControlLabel = "Adresse", .Hint = "Adresse", .DataSize = 40},
+	{.Name = "ADR2", .FieldType = ftChar, .ControlLabel = "Adresse", .Hint = "Adresse", .DataSize = 40},
+	{.Name = "ADR3", .FieldType = ftChar, .ControlLabel = "Adresse", .Hint = "Adresse", .DataSize = 40},
+	{.Name = "CP", .FieldType = ftChar, .ControlLabel = "Code postal", .Hint = "Code postal", .DataSize = 10},
+	{.Name = "VILLE", .FieldType = ftChar, .ControlLabel = "Ville", .Hint = "Ville", .Picture = "CHARCASE=U", .DataSize = 35},
+	{.Name = "ADREDI", .FieldType = ftChar, .ControlLabel = "Code EDI (GLN)", .Hint = "Adresse EDI", .DataSize = 40},
+	{.Name = "EMAIL", .FieldType = ftChar, .ControlLabel = "Email", .Hint = "Email", .DataSize = 45},
+	{.Name = "PAY_ID", .FieldType = ftInteger, .ControlLabel = "Pays", .Hint = "Pays", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMpays", .DetailField = "PAY_ID", .LeftJoinRef = true},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "TEL", .FieldType = ftChar, .ControlLabel = "Téléphone", .Hint = "Téléphone", .DataSize = 20},
+	{.Name = "FAX", .FieldType = ftChar, .ControlLabel = "Fax", .Hint = "Fax", .DataSize = 20},
+	{.Name = "MOBILE", .FieldType = ftChar, .ControlLabel = "Mobile", .Hint = "Mobile", .DataSize = 15},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .Hint = "Pour avoir un lien dans le SelecteurDB", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang de l'adresse", .DataSize = 40},
+	{.Name = "TYPADR", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type d'adresse", .DataSize = 15},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcollaborat", .DetailField = "COL_ID"},
+	{.Name = "ADJ_ID", .FieldType = ftInteger, .ControlLabel = "Adresse", .Hint = "Adresse", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADJ_ID"},
+	{.Name = "PAY_CODE", .FieldType = ftChar, .ControlLabel = "Pays", .Hint = "Pays", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "PAY_CODE", .LeftJoinChk = true, .LeftJoinStr = "ADR_PAY_ID"},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Site", .Hint = "Site", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "ADR_SIT_ID"},
+	{.Name = "TIE_IDTRI", .FieldType = ftInteger, .ControlLabel = "Transitaire", .Hint = "Transitaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_IDTRA", .FieldType = ftInteger, .ControlLabel = "Transporteur", .Hint = "Transporteur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODETRA", .FieldType = ftChar, .ControlLabel = "Transporteur", .Hint = "Transporteur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "ADR_TIE_IDTRA"},
+	{.Name = "TIE_CODETRI", .FieldType = ftChar, .ControlLabel = "Transitaire", .Hint = "Transitaire", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "ADR_TIE_IDTRI"},
+	{.Name = "COJ_ID", .FieldType = ftInteger, .ControlLabel = "Contact", .Hint = "Contact", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "COJ_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "ADR4", .FieldType = ftChar, .ControlLabel = "Adresse", .Hint = "Adresse", .DataSize = 40},
+	{.Name = "NOM", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom de l'adresse", .DataSize = 50},
+	{.Name = "PAY_DESI", .FieldType = ftChar, .ControlLabel = "Pays", .Hint = "Pays", .DataSize = 30, .Calculated = true, .HasRelation = true, .DetailField = "PAY_DESI", .LeftJoinChk = true, .LeftJoinStr = "ADR_PAY_ID"},
+	{.Name = "QUAI", .FieldType = ftChar, .ControlLabel = "Quai", .Hint = "Quai", .DataSize = 15},
+	{.Name = "COL_IDCT", .FieldType = ftInteger, .ControlLabel = "Contact principal", .Hint = "Contact principal", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcontact", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_DESICT", .FieldType = ftChar, .ControlLabel = "Contact principal", .Hint = "Contact principal", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_DESI", .LeftJoinChk = true, .LeftJoinStr = "ADR_COL_IDCT"},
+	{.Name = "DELAI", .FieldType = ftInteger, .ControlLabel = "Transit", .Hint = "Délai de transport", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MID", .FieldType = ftInteger, .ControlLabel = "ID Mervalto", .Hint = "ID Mervalto", .Picture = "FMT=#########0", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLadresse::TKwRtTBLadresse(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_ADR_ID=ADR_ID~CDT_ADR_IDLV=ADR_ID~CDT_ADR_IDCL=ADR_ID~LIT_ADR_ID=ADR_ID~TIE_ADR_ID=ADR_ID";
@@ -25,503 +70,18 @@ TKwRtTBLadresse::TKwRtTBLadresse(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLadresse::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADR1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADR2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADR3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code postal";
-		Info.GridLabel = "";
-		Info.Hint = "Code postal";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VILLE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ville";
-		Info.GridLabel = "";
-		Info.Hint = "Ville";
-		Info.DataSize = 35;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADREDI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code EDI (GLN)";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse EDI";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "EMAIL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Email";
-		Info.GridLabel = "";
-		Info.Hint = "Email";
-		Info.DataSize = 45;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PAY_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Pays";
-		Info.GridLabel = "";
-		Info.Hint = "Pays";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMpays";
-		Info.DetailField = "PAY_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TEL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Téléphone";
-		Info.GridLabel = "";
-		Info.Hint = "Téléphone";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FAX") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fax";
-		Info.GridLabel = "";
-		Info.Hint = "Fax";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MOBILE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mobile";
-		Info.GridLabel = "";
-		Info.Hint = "Mobile";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "Pour avoir un lien dans le SelecteurDB";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang de l'adresse";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPADR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcollaborat";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ADJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PAY_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pays";
-		Info.GridLabel = "";
-		Info.Hint = "Pays";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PAY_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_PAY_ID";
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_SIT_ID";
-	}
-	else if (FieldName == "TIE_IDTRI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Transitaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_IDTRA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODETRA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_TIE_IDTRA";
-	}
-	else if (FieldName == "TIE_CODETRI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Transitaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_TIE_IDTRI";
-	}
-	else if (FieldName == "COJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Contact";
-		Info.GridLabel = "";
-		Info.Hint = "Contact";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ADR4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom de l'adresse";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PAY_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pays";
-		Info.GridLabel = "";
-		Info.Hint = "Pays";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PAY_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_PAY_ID";
-	}
-	else if (FieldName == "QUAI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Quai";
-		Info.GridLabel = "";
-		Info.Hint = "Quai";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_IDCT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Contact principal";
-		Info.GridLabel = "";
-		Info.Hint = "Contact principal";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcontact";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_DESICT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Contact principal";
-		Info.GridLabel = "";
-		Info.Hint = "Contact principal";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ADR_COL_IDCT";
-	}
-	else if (FieldName == "DELAI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transit";
-		Info.GridLabel = "";
-		Info.Hint = "Délai de transport";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID Mervalto";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLadresseColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLadresseInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC7C67", "TBLadresse", "ADR_", new TKwRtTBLadresse(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLadresseRegistrar {
+	TUTBLadresseRegistrar() { UTBLadresseInitialize(); }
+} UTBLadresseRegistrar;
 
 }  // namespace

@@ -7,12 +7,39 @@
 
 #include "UTBLarticle_p.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLarticle_p - (Tbl1EF9A)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLarticle_pColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Lien article", .Hint = "Lien article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "CAR01", .FieldType = ftChar, .ControlLabel = "Chp car 1", .Hint = "Chp car 1", .DataSize = 30},
+	{.Name = "CAR02", .FieldType = ftChar, .ControlLabel = "Chp car 1", .Hint = "Chp car 1", .DataSize = 30},
+	{.Name = "CAR03", .FieldType = ftChar, .ControlLabel = "Chp car 1", .Hint = "Chp car 1", .DataSize = 30},
+	{.Name = "CAR04", .FieldType = ftChar, .ControlLabel = "Chp car 1", .Hint = "Chp car 1", .DataSize = 30},
+	{.Name = "DAT01", .FieldType = ftDate, .ControlLabel = "Chp date 1", .Hint = "Chp date 1", .DataSize = 30},
+	{.Name = "DAT02", .FieldType = ftDate, .ControlLabel = "Chp date 2", .Hint = "Chp date 2", .DataSize = 30},
+	{.Name = "DAT03", .FieldType = ftDate, .ControlLabel = "Chp date 3", .Hint = "Chp date 3", .DataSize = 30},
+	{.Name = "DAT04", .FieldType = ftDate, .ControlLabel = "Chp date 4", .Hint = "Chp date 4", .DataSize = 30},
+	{.Name = "NUM01", .FieldType = ftDouble, .ControlLabel = "Chp Num 1", .Hint = "Chp Num 1", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM02", .FieldType = ftDouble, .ControlLabel = "Chp Num 2", .Hint = "Chp Num 2", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM03", .FieldType = ftDouble, .ControlLabel = "Chp Num 3", .Hint = "Chp Num 3", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM04", .FieldType = ftDouble, .ControlLabel = "Chp Num 4", .Hint = "Chp Num 4", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLarticle_p::TKwRtTBLarticle_p(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,226 +50,18 @@ TKwRtTBLarticle_p::TKwRtTBLarticle_p(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLarticle_p::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien article";
-		Info.GridLabel = "";
-		Info.Hint = "Lien article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CAR01") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Chp car 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp car 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR02") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Chp car 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp car 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR03") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Chp car 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp car 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR04") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Chp car 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp car 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT01") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Chp date 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp date 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT02") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Chp date 2";
-		Info.GridLabel = "";
-		Info.Hint = "Chp date 2";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT03") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Chp date 3";
-		Info.GridLabel = "";
-		Info.Hint = "Chp date 3";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT04") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Chp date 4";
-		Info.GridLabel = "";
-		Info.Hint = "Chp date 4";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM01") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Chp Num 1";
-		Info.GridLabel = "";
-		Info.Hint = "Chp Num 1";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM02") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Chp Num 2";
-		Info.GridLabel = "";
-		Info.Hint = "Chp Num 2";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM03") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Chp Num 3";
-		Info.GridLabel = "";
-		Info.Hint = "Chp Num 3";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM04") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Chp Num 4";
-		Info.GridLabel = "";
-		Info.Hint = "Chp Num 4";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLarticle_pColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLarticle_pInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1EF9A", "TBLarticle_p", "ARZ_", new TKwRtTBLarticle_p(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLarticle_pRegistrar {
+	TUTBLarticle_pRegistrar() { UTBLarticle_pInitialize(); }
+} UTBLarticle_pRegistrar;
 
 }  // namespace

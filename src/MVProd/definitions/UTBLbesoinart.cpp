@@ -7,12 +7,37 @@
 
 #include "UTBLbesoinart.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLbesoinart - (TblE4927)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLbesoinartColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Code article", .Hint = "Code article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "BSA_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "BSA_ART_ID"},
+	{.Name = "QTBRUT", .FieldType = ftDouble, .ControlLabel = "Besoin brut", .GridLabel = "Qté besoin brut", .Hint = "Besoin brut", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTBCLI", .FieldType = ftDouble, .ControlLabel = "Besoin brut client", .GridLabel = "Qté cde client", .Hint = "Besoin brut issu commande client", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTBNOM", .FieldType = ftDouble, .ControlLabel = "Besoin brut nom.", .GridLabel = "Besoin sur nom", .Hint = "Besoin brut issu décomposition nomenclature", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTSTOC", .FieldType = ftDouble, .ControlLabel = "Stock", .Hint = "Stock", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTSTMI", .FieldType = ftDouble, .ControlLabel = "Stock mini", .Hint = "Stock mini", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "LEVEL", .FieldType = ftInteger, .ControlLabel = "Nive Max nom", .Hint = "Nive Max nom", .Picture = "FMT=#########0"},
+	{.Name = "QTBNET", .FieldType = ftDouble, .ControlLabel = "Besoin net", .Hint = "Besoin net", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTBNETP", .FieldType = ftDouble, .ControlLabel = "Besoin net pères", .Hint = "Besoin net issu des pères", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLbesoinart::TKwRtTBLbesoinart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,213 +48,18 @@ TKwRtTBLbesoinart::TKwRtTBLbesoinart(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLbesoinart::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code article";
-		Info.GridLabel = "";
-		Info.Hint = "Code article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "BSA_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "BSA_ART_ID";
-	}
-	else if (FieldName == "QTBRUT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin brut";
-		Info.GridLabel = "Qté besoin brut";
-		Info.Hint = "Besoin brut";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTBCLI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin brut client";
-		Info.GridLabel = "Qté cde client";
-		Info.Hint = "Besoin brut issu commande client";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTBNOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin brut nom.";
-		Info.GridLabel = "Besoin sur nom";
-		Info.Hint = "Besoin brut issu décomposition nomenclature";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTSTOC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Stock";
-		Info.GridLabel = "";
-		Info.Hint = "Stock";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTSTMI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Stock mini";
-		Info.GridLabel = "";
-		Info.Hint = "Stock mini";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LEVEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nive Max nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nive Max nom";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTBNET") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin net";
-		Info.GridLabel = "";
-		Info.Hint = "Besoin net";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTBNETP") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin net pères";
-		Info.GridLabel = "";
-		Info.Hint = "Besoin net issu des pères";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLbesoinartColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLbesoinartInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblE4927", "TBLbesoinart", "BSA_", new TKwRtTBLbesoinart(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLbesoinartRegistrar {
+	TUTBLbesoinartRegistrar() { UTBLbesoinartInitialize(); }
+} UTBLbesoinartRegistrar;
 
 }  // namespace

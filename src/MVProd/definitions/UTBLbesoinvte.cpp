@@ -7,12 +7,35 @@
 
 #include "UTBLbesoinvte.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLbesoinvte - (Tbl1ED9C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLbesoinvteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "lien CDL", .Hint = "lien CDL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "QTBRUT", .FieldType = ftDouble, .ControlLabel = "Besoin brut client", .GridLabel = "Qté cde client", .Hint = "Besoin brut issu commande client", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "DATNEG", .FieldType = ftDate, .ControlLabel = "Délai", .Hint = "Délai"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "BSV_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "BSV_ART_ID"},
+	{.Name = "SEMA", .FieldType = ftChar, .ControlLabel = "Semaine", .Hint = "AAAASS", .DataSize = 6},
+	{.Name = "NIVE", .FieldType = ftInteger, .ControlLabel = "Niveau", .Hint = "Niveau", .Picture = "FMT=#########0"},
+	{.Name = "PLVID", .FieldType = ftInteger, .ControlLabel = "ID Gestion", .Hint = "ID Gestion", .Picture = "FMT=#########0"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLbesoinvte::TKwRtTBLbesoinvte(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,192 +46,18 @@ TKwRtTBLbesoinvte::TKwRtTBLbesoinvte(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLbesoinvte::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien CDL";
-		Info.GridLabel = "";
-		Info.Hint = "lien CDL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTBRUT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Besoin brut client";
-		Info.GridLabel = "Qté cde client";
-		Info.Hint = "Besoin brut issu commande client";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATNEG") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Délai";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "BSV_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "BSV_ART_ID";
-	}
-	else if (FieldName == "SEMA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Semaine";
-		Info.GridLabel = "";
-		Info.Hint = "AAAASS";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NIVE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Niveau";
-		Info.GridLabel = "";
-		Info.Hint = "Niveau";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PLVID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID Gestion";
-		Info.GridLabel = "";
-		Info.Hint = "ID Gestion";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLbesoinvteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLbesoinvteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1ED9C", "TBLbesoinvte", "BSV_", new TKwRtTBLbesoinvte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLbesoinvteRegistrar {
+	TUTBLbesoinvteRegistrar() { UTBLbesoinvteInitialize(); }
+} UTBLbesoinvteRegistrar;
 
 }  // namespace

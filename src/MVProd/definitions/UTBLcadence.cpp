@@ -7,12 +7,41 @@
 
 #include "UTBLcadence.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcadence - (TblCE6C5)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcadenceColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "CAD_PST_ID"},
+	{.Name = "HORODAT", .FieldType = ftChar, .ControlLabel = "Horodatage", .Hint = "Horodatage", .DataSize = 20},
+	{.Name = "COMPTAGE", .FieldType = ftInteger, .ControlLabel = "Comptage", .Hint = "Comptage", .Picture = "FMT=#########0"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "OF", .Hint = "OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "OF", .Hint = "OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "CAD_CDL_IDOF"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMopligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "CAD_OFL_ID"},
+	{.Name = "ART_IDOT", .FieldType = ftInteger, .ControlLabel = "Outils", .Hint = "Outils", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEOT", .FieldType = ftChar, .ControlLabel = "Outils", .Hint = "Outils", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "CAD_ART_IDOT"},
+	{.Name = "NBEMP", .FieldType = ftInteger, .ControlLabel = "Nb empreinte", .Hint = "Nombre d'empreinte", .Picture = "FMT=#########0"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .Hint = "Modifié le", .DataSize = 8},
+};
+
+}  // namespace
 
 TKwRtTBLcadence::TKwRtTBLcadence(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,286 +52,18 @@ TKwRtTBLcadence::TKwRtTBLcadence(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcadence::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CAD_PST_ID";
-	}
-	else if (FieldName == "HORODAT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Horodatage";
-		Info.GridLabel = "";
-		Info.Hint = "Horodatage";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COMPTAGE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Comptage";
-		Info.GridLabel = "";
-		Info.Hint = "Comptage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CAD_CDL_IDOF";
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMopligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CAD_OFL_ID";
-	}
-	else if (FieldName == "ART_IDOT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Outils";
-		Info.GridLabel = "";
-		Info.Hint = "Outils";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEOT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Outils";
-		Info.GridLabel = "";
-		Info.Hint = "Outils";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CAD_ART_IDOT";
-	}
-	else if (FieldName == "NBEMP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb empreinte";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'empreinte";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcadenceColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcadenceInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblCE6C5", "TBLcadence", "CAD_", new TKwRtTBLcadence(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcadenceRegistrar {
+	TUTBLcadenceRegistrar() { UTBLcadenceInitialize(); }
+} UTBLcadenceRegistrar;
 
 }  // namespace

@@ -7,12 +7,35 @@
 
 #include "UTBLcalamachj.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcalamachj - (Tbl1F5E6)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcalamachjColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "DATE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 15},
+	{.Name = "NUMPST", .FieldType = ftInteger, .ControlLabel = "N° poste", .Hint = "N° poste", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "HJO_ID", .FieldType = ftInteger, .ControlLabel = "Hor. jour.", .Hint = "Horaire journalier", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMhorjour", .DetailField = "HJO_ID", .LeftJoinRef = true},
+	{.Name = "HJO_CODE", .FieldType = ftChar, .ControlLabel = "Hor. jour.", .Hint = "Hor. jour.", .DataSize = 1, .Calculated = true, .HasRelation = true, .DetailField = "HJO_CODE", .LeftJoinChk = true, .LeftJoinStr = "CMJ_HJO_ID"},
+	{.Name = "TPSCYCLE", .FieldType = ftDouble, .ControlLabel = "Tps / Cycle", .Hint = "Tps / Cycle", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+	{.Name = "NBPERS", .FieldType = ftDouble, .ControlLabel = "Nb Pers.", .Hint = "Nombre de personnes", .Picture = "FMT=##0.0", .DataSize = 3, .Decimals = 1},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "UNITPSCYC", .FieldType = ftEnum, .ControlLabel = "Unité", .Hint = "Unité du temps de cycle (HC=Heures Centièmes ..)", .DataSize = 14, .Decimals = 2},
+	{.Name = "TPSCYCLEHC", .FieldType = ftDouble, .ControlLabel = "Tps / Cycle", .Hint = "Tps / Cycle converti en HHCC", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+};
+
+}  // namespace
 
 TKwRtTBLcalamachj::TKwRtTBLcalamachj(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,188 +46,18 @@ TKwRtTBLcalamachj::TKwRtTBLcalamachj(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLcalamachj::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMPST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° poste";
-		Info.GridLabel = "";
-		Info.Hint = "N° poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HJO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Hor. jour.";
-		Info.GridLabel = "";
-		Info.Hint = "Horaire journalier";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMhorjour";
-		Info.DetailField = "HJO_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "HJO_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Hor. jour.";
-		Info.GridLabel = "";
-		Info.Hint = "Hor. jour.";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "HJO_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CMJ_HJO_ID";
-	}
-	else if (FieldName == "TPSCYCLE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Tps / Cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Tps / Cycle";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBPERS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nb Pers.";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de personnes";
-		Info.DataSize = 3;
-		Info.Decimals = 1;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNITPSCYC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité du temps de cycle (HC=Heures Centièmes ..)";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSCYCLEHC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Tps / Cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Tps / Cycle converti en HHCC";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcalamachjColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcalamachjInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1F5E6", "TBLcalamachj", "CMJ_", new TKwRtTBLcalamachj(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcalamachjRegistrar {
+	TUTBLcalamachjRegistrar() { UTBLcalamachjInitialize(); }
+} UTBLcalamachjRegistrar;
 
 }  // namespace

@@ -7,12 +7,31 @@
 
 #include "UTBLcaractdim.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcaractdim - (TblF42D0)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcaractdimColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "PDBRUT", .FieldType = ftDouble, .ControlLabel = "Poids Brut", .GridLabel = "Poids Brut", .Hint = "Poids brut", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PDNET", .FieldType = ftDouble, .ControlLabel = "Poids Net", .GridLabel = "Poids Net", .Hint = "Poids Net", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VOLUME", .FieldType = ftDouble, .ControlLabel = "Volume", .GridLabel = "Volume", .Hint = "Volume", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "SURFACE", .FieldType = ftDouble, .ControlLabel = "Surface", .GridLabel = "Surface", .Hint = "Surface", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLcaractdim::TKwRtTBLcaractdim(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_CDM_ID=CDM_ID~CDT_CDM_ID=CDM_ID~LIT_CDM_ID=CDM_ID~MVT_CDM_ID=CDM_ID~TIA_CDM_ID=CDM_ID";
@@ -24,127 +43,18 @@ TKwRtTBLcaractdim::TKwRtTBLcaractdim(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLcaractdim::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PDBRUT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids Brut";
-		Info.GridLabel = "Poids Brut";
-		Info.Hint = "Poids brut";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PDNET") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids Net";
-		Info.GridLabel = "Poids Net";
-		Info.Hint = "Poids Net";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VOLUME") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Volume";
-		Info.GridLabel = "Volume";
-		Info.Hint = "Volume";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SURFACE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Surface";
-		Info.GridLabel = "Surface";
-		Info.Hint = "Surface";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcaractdimColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcaractdimInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblF42D0", "TBLcaractdim", "CDM_", new TKwRtTBLcaractdim(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcaractdimRegistrar {
+	TUTBLcaractdimRegistrar() { UTBLcaractdimInitialize(); }
+} UTBLcaractdimRegistrar;
 
 }  // namespace

@@ -7,12 +7,43 @@
 
 #include "UTBLcbnrecap.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcbnrecap - (Tbl45F52)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcbnrecapColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Code Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "RCB_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé article", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RCB_ART_ID"},
+	{.Name = "QTDEB", .FieldType = ftDouble, .ControlLabel = "Stock départ", .Hint = "Quantité en stock avant le CBN", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTFIN", .FieldType = ftDouble, .ControlLabel = "Quantité finale", .Hint = "Quantité à terme", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTACHCDE", .FieldType = ftDouble, .ControlLabel = "ACH_CDE", .Hint = "Quantité d'achat en attente", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTACHPRO", .FieldType = ftDouble, .ControlLabel = "ACH_PRO", .Hint = "Quantité d'achat en proposition", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTFABOF", .FieldType = ftDouble, .ControlLabel = "FAB_OF", .Hint = "Quantité en cours de fabrication", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTFABPRO", .FieldType = ftDouble, .ControlLabel = "FAB_PRO", .Hint = "Quantité OF proposée", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTRESVTE", .FieldType = ftDouble, .ControlLabel = "RES_VTE", .Hint = "Quantité commandée", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTRESBESOF", .FieldType = ftDouble, .ControlLabel = "RES_OF", .Hint = "Quantité besoin OF en cours", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTRESBESPR", .FieldType = ftDouble, .ControlLabel = "RES_PRO", .Hint = "Quantité besoin proposition d'OF", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTMIN", .FieldType = ftDouble, .ControlLabel = "Stock mini", .Hint = "Stock mini", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Qte éco", .Hint = "Quantité économique", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "OK", .FieldType = ftChar, .ControlLabel = "Ligne OK", .Hint = "Libellé permettant de savoir si le le stock à terme est supérieur au stock mini", .Picture = "FMT=$QTE$", .DataSize = 14},
+	{.Name = "QTBESVTE", .FieldType = ftDouble, .ControlLabel = "VTE_BES", .Hint = "VTE_BES", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLcbnrecap::TKwRtTBLcbnrecap(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,284 +54,18 @@ TKwRtTBLcbnrecap::TKwRtTBLcbnrecap(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcbnrecap::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Code Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RCB_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé article";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RCB_ART_ID";
-	}
-	else if (FieldName == "QTDEB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Stock départ";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité en stock avant le CBN";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTFIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité finale";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité à terme";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTACHCDE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "ACH_CDE";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité d'achat en attente";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTACHPRO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "ACH_PRO";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité d'achat en proposition";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTFABOF") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "FAB_OF";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité en cours de fabrication";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTFABPRO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "FAB_PRO";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité OF proposée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTRESVTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "RES_VTE";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité commandée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTRESBESOF") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "RES_OF";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité besoin OF en cours";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTRESBESPR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "RES_PRO";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité besoin proposition d'OF";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTMIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Stock mini";
-		Info.GridLabel = "";
-		Info.Hint = "Stock mini";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qte éco";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité économique";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OK") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ligne OK";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé permettant de savoir si le le stock à terme est supérieur au stock mini";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTBESVTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "VTE_BES";
-		Info.GridLabel = "";
-		Info.Hint = "VTE_BES";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcbnrecapColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcbnrecapInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl45F52", "TBLcbnrecap", "RCB_", new TKwRtTBLcbnrecap(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcbnrecapRegistrar {
+	TUTBLcbnrecapRegistrar() { UTBLcbnrecapInitialize(); }
+} UTBLcbnrecapRegistrar;
 
 }  // namespace

@@ -7,12 +7,32 @@
 
 #include "UTBLcbntra.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcbntra - (Tbl8140C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcbntraColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "MID", .FieldType = ftInteger, .ControlLabel = "ID piece Mervalto", .Hint = "ID piece Mervalto", .Picture = "FMT=#########0"},
+	{.Name = "CBNID", .FieldType = ftInteger, .ControlLabel = "jeton CBN", .Hint = "jeton CBN", .Picture = "FMT=#########0"},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Achat / Vente", .Hint = "Achat / Vente", .DataSize = 1},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code Vesk", .Hint = "Code Vesk", .DataSize = 10},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLcbntra::TKwRtTBLcbntra(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,144 +43,18 @@ TKwRtTBLcbntra::TKwRtTBLcbntra(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcbntra::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID piece Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID piece Mervalto";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CBNID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "jeton CBN";
-		Info.GridLabel = "";
-		Info.Hint = "jeton CBN";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Achat / Vente";
-		Info.GridLabel = "";
-		Info.Hint = "Achat / Vente";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code Vesk";
-		Info.GridLabel = "";
-		Info.Hint = "Code Vesk";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcbntraColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcbntraInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl8140C", "TBLcbntra", "CBT_", new TKwRtTBLcbntra(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcbntraRegistrar {
+	TUTBLcbntraRegistrar() { UTBLcbntraInitialize(); }
+} UTBLcbntraRegistrar;
 
 }  // namespace

@@ -7,12 +7,35 @@
 
 #include "UTBLchamppar.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLchamppar - (Tbl6BE3E)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLchampparColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "OPTABLE", .FieldType = ftEnum, .ControlLabel = "Table", .Hint = "Table", .DataSize = 34},
+	{.Name = "CHAMP", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .DataSize = 18},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 50},
+	{.Name = "ONGLET", .FieldType = ftChar, .ControlLabel = "Onglet", .Hint = "Onglet", .DataSize = 10},
+	{.Name = "VISIBLE", .FieldType = ftBoolean, .ControlLabel = "Visible", .Hint = "Visible", .DataSize = 18},
+	{.Name = "LIGN", .FieldType = ftDouble, .ControlLabel = "Ligne", .Hint = "Ligne", .Picture = "FMT=##0", .DataSize = 3},
+	{.Name = "COLO", .FieldType = ftDouble, .ControlLabel = "Colonne", .Hint = "Colonne", .Picture = "FMT=##0", .DataSize = 3},
+	{.Name = "REPORT", .FieldType = ftBoolean, .ControlLabel = "Report", .Hint = "Report", .DataSize = 18},
+	{.Name = "SELUSR", .FieldType = ftEnum, .ControlLabel = "Sélection", .Hint = "Sélection", .DataSize = 50},
+};
+
+}  // namespace
 
 TKwRtTBLchamppar::TKwRtTBLchamppar(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PAR_CPP_ID=CPP_ID~PAR_CPP_DESI1=CPP_DESI1~PAR_CPP_CHAMP=CPP_CHAMP~PMV_CPP_ID=CPP_ID";
@@ -25,175 +48,18 @@ TKwRtTBLchamppar::TKwRtTBLchamppar(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLchamppar::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPTABLE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Table";
-		Info.GridLabel = "";
-		Info.Hint = "Table";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 18;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ONGLET") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Onglet";
-		Info.GridLabel = "";
-		Info.Hint = "Onglet";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VISIBLE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Visible";
-		Info.GridLabel = "";
-		Info.Hint = "Visible";
-		Info.DataSize = 18;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REPORT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Report";
-		Info.GridLabel = "";
-		Info.Hint = "Report";
-		Info.DataSize = 18;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SELUSR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sélection";
-		Info.GridLabel = "";
-		Info.Hint = "Sélection";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLchampparColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLchampparInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6BE3E", "TBLchamppar", "CPP_", new TKwRtTBLchamppar(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLchampparRegistrar {
+	TUTBLchampparRegistrar() { UTBLchampparInitialize(); }
+} UTBLchampparRegistrar;
 
 }  // namespace

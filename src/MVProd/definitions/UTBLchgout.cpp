@@ -7,12 +7,34 @@
 
 #include "UTBLchgout.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLchgout - (TblFB6F8)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLchgoutColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Outillage", .Hint = "Outillage", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartoutil", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Outillage", .Hint = "Outillage", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "CHO_ART_ID"},
+	{.Name = "DATE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date"},
+	{.Name = "CAPA", .FieldType = ftInteger, .ControlLabel = "Capacité", .Hint = "Capacité", .Picture = "FMT=#########0"},
+	{.Name = "CHGE", .FieldType = ftInteger, .ControlLabel = "Charge", .Hint = "Charge", .Picture = "FMT=#########0"},
+	{.Name = "DATDEB", .FieldType = ftDouble, .ControlLabel = "Date Début", .Hint = "Date Début", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "DATFIN", .FieldType = ftDouble, .ControlLabel = "Date Fin", .Hint = "Date Fin", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Lien OFL", .Hint = "Lien OFL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLchgout::TKwRtTBLchgout(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,177 +45,18 @@ TKwRtTBLchgout::TKwRtTBLchgout(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLchgout::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartoutil";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CHO_ART_ID";
-	}
-	else if (FieldName == "DATE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAPA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Capacité";
-		Info.GridLabel = "";
-		Info.Hint = "Capacité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHGE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Charge";
-		Info.GridLabel = "";
-		Info.Hint = "Charge";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date Début";
-		Info.GridLabel = "";
-		Info.Hint = "Date Début";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date Fin";
-		Info.GridLabel = "";
-		Info.Hint = "Date Fin";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien OFL";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OFL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLchgoutColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLchgoutInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblFB6F8", "TBLchgout", "CHO_", new TKwRtTBLchgout(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLchgoutRegistrar {
+	TUTBLchgoutRegistrar() { UTBLchgoutInitialize(); }
+} UTBLchgoutRegistrar;
 
 }  // namespace

@@ -7,12 +7,35 @@
 
 #include "UTBLchgpst.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLchgpst - (Tbl4FD02)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLchgpstColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "CHP_PST_ID"},
+	{.Name = "DATDEB", .FieldType = ftDouble, .ControlLabel = "Date/heure de début", .Hint = "Date/heure de début en numérique pour les calculs", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "DATFIN", .FieldType = ftDouble, .ControlLabel = "Date/heure de fin", .Hint = "Date/heure de fin en numérique pour les calculs", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "CAPA", .FieldType = ftDouble, .ControlLabel = "Capacité", .Hint = "Capacité", .Picture = "FMT=####0.00", .DataSize = 5, .Decimals = 2},
+	{.Name = "CHGE", .FieldType = ftDouble, .ControlLabel = "Charge", .Hint = "Charge", .Picture = "FMT=####0.00", .DataSize = 5, .Decimals = 2},
+	{.Name = "NUMPST", .FieldType = ftInteger, .ControlLabel = "N° poste", .Hint = "N° poste", .Picture = "FMT=#########0"},
+	{.Name = "DATDEBC", .FieldType = ftChar, .ControlLabel = "Date/heure de début", .Hint = "Date/heure de début", .DataSize = 16},
+	{.Name = "DATFINC", .FieldType = ftChar, .ControlLabel = "Date/heure de fin", .Hint = "Date/heure de fin", .DataSize = 16},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLchgpst::TKwRtTBLchgpst(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,185 +46,18 @@ TKwRtTBLchgpst::TKwRtTBLchgpst(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLchgpst::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CHP_PST_ID";
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date/heure de début";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de début en numérique pour les calculs";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date/heure de fin";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de fin en numérique pour les calculs";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAPA") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Capacité";
-		Info.GridLabel = "";
-		Info.Hint = "Capacité";
-		Info.DataSize = 5;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=####0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHGE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Charge";
-		Info.GridLabel = "";
-		Info.Hint = "Charge";
-		Info.DataSize = 5;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=####0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMPST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° poste";
-		Info.GridLabel = "";
-		Info.Hint = "N° poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEBC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Date/heure de début";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de début";
-		Info.DataSize = 16;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFINC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Date/heure de fin";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de fin";
-		Info.DataSize = 16;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLchgpstColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLchgpstInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl4FD02", "TBLchgpst", "CHP_", new TKwRtTBLchgpst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLchgpstRegistrar {
+	TUTBLchgpstRegistrar() { UTBLchgpstInitialize(); }
+} UTBLchgpstRegistrar;
 
 }  // namespace

@@ -7,12 +7,33 @@
 
 #include "UTBLcoderegle.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcoderegle - (Tbl9F898)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcoderegleColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 10},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "BCALC", .FieldType = ftInteger, .ControlLabel = "Base de calcul", .Hint = "Base de calcul", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "ECHE", .FieldType = ftDate, .ControlLabel = "Date fixe", .Hint = "Date fixe", .DataSize = 40},
+	{.Name = "NJOUR", .FieldType = ftInteger, .ControlLabel = "Nombre de jours", .Hint = "Nombre de jours", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "NMOIS", .FieldType = ftInteger, .ControlLabel = "Nombre de mois", .Hint = "Nombre de mois", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "PREGL", .FieldType = ftDouble, .ControlLabel = "Pourcentage à régler", .Hint = "Pourcentage à régler", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PESCO", .FieldType = ftDouble, .ControlLabel = "Pourcentage escompte", .Hint = "Pourcentage escompte", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "IDMV", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "memo", .Hint = "memo", .DataSize = 40},
+};
+
+}  // namespace
 
 TKwRtTBLcoderegle::TKwRtTBLcoderegle(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_CRG_ID=CRG_ID~SIT_CRG_CODE=CRG_CODE~CDT_CRG_ID=CRG_ID~CDT_CRG_CODE=CRG_CODE~CDT_CRG_DESI=CRG_DESI";
@@ -25,153 +46,18 @@ TKwRtTBLcoderegle::TKwRtTBLcoderegle(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLcoderegle::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "BCALC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Base de calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Base de calcul";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ECHE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Date fixe";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NJOUR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nombre de jours";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de jours";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NMOIS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nombre de mois";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de mois";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PREGL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pourcentage à régler";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage à régler";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PESCO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pourcentage escompte";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage escompte";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDMV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "ID MV";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "memo";
-		Info.GridLabel = "";
-		Info.Hint = "memo";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcoderegleColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcoderegleInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl9F898", "TBLcoderegle", "CRG_", new TKwRtTBLcoderegle(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcoderegleRegistrar {
+	TUTBLcoderegleRegistrar() { UTBLcoderegleInitialize(); }
+} UTBLcoderegleRegistrar;
 
 }  // namespace

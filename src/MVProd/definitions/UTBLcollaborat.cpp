@@ -7,12 +7,71 @@
 
 #include "UTBLcollaborat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcollaborat - (Tbl5ABF4)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcollaboratColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux horaire", .Hint = "Taux horaire", .Picture = "FMT=###0.000", .DataSize = 4, .Decimals = 3},
+	{.Name = "HGR_ID", .FieldType = ftInteger, .ControlLabel = "Type d'horaire", .Hint = "Type d'horaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMhorgroup", .DetailField = "HGR_ID", .LeftJoinRef = true},
+	{.Name = "NOM", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .Picture = "CHARCASE=U", .DataSize = 40},
+	{.Name = "PRENOM", .FieldType = ftChar, .ControlLabel = "Prénom", .Hint = "Prénom", .DataSize = 40},
+	{.Name = "ADJ_ID", .FieldType = ftInteger, .ControlLabel = "A", .Hint = "A", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADJ_ID"},
+	{.Name = "FTH_ID", .FieldType = ftInteger, .ControlLabel = "Famille TH", .Hint = "Famille taux horaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamtaux", .DetailField = "FTH_ID", .LeftJoinRef = true},
+	{.Name = "FTH_CODE", .FieldType = ftChar, .ControlLabel = "Famille TH", .Hint = "Famille TH", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FTH_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_FTH_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste de travail", .Hint = "Poste de travail", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste de travail", .Hint = "Poste de travail", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_PST_ID"},
+	{.Name = "TEL", .FieldType = ftChar, .ControlLabel = "Tél", .Hint = "Numéro de téléphone", .DataSize = 15},
+	{.Name = "EMAIL", .FieldType = ftChar, .ControlLabel = "Email", .Hint = "Adresse Email", .DataSize = 40},
+	{.Name = "FAX", .FieldType = ftChar, .ControlLabel = "Fax", .Hint = "N° fax", .DataSize = 15},
+	{.Name = "MOBILE", .FieldType = ftChar, .ControlLabel = "Portable", .Hint = "N° téléphone portable", .DataSize = 15},
+	{.Name = "DATNE", .FieldType = ftDate, .ControlLabel = "Né le", .Hint = "Date de naissance", .DataSize = 15},
+	{.Name = "FCL_ID", .FieldType = ftInteger, .ControlLabel = "Fonction", .Hint = "Fonction", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfoncol", .DetailField = "FCL_ID", .LeftJoinRef = true},
+	{.Name = "FCL_CODE", .FieldType = ftChar, .ControlLabel = "Fonction", .Hint = "Fonction", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FCL_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_FCL_ID"},
+	{.Name = "COJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton", .Hint = "Jeton", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "COJ_ID"},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Pour les contacts (Si = 0 alors collaborateurs internes)", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
+	{.Name = "CIVILITE", .FieldType = ftEnum, .ControlLabel = "Civilité", .Hint = "Civilité", .DataSize = 15},
+	{.Name = "HOBBY", .FieldType = ftEnum, .ControlLabel = "Hobby", .Hint = "Hobby", .DataSize = 15},
+	{.Name = "ATTACHMENT", .FieldType = ftEnum, .ControlLabel = "Documents", .Hint = "Documents", .DataSize = 15},
+	{.Name = "DECIDEUR", .FieldType = ftBoolean, .ControlLabel = "Décideur", .Hint = "Décideur", .DataSize = 15},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Etablissement", .GridLabel = "Société", .Hint = "Etablissement", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "DICOID", .FieldType = ftChar, .ControlLabel = "Interne", .Hint = "Référence interne pour dictionnaire", .DataSize = 5},
+	{.Name = "LOGNAME", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "LOGPSWD", .FieldType = ftChar, .ControlLabel = "Mot de passe", .Hint = "Mot de passe", .DataSize = 128},
+	{.Name = "DRG_ID", .FieldType = ftInteger, .ControlLabel = "Groupe", .Hint = "Groupe utilisateur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMgrpuser", .DetailField = "DRG_ID", .LeftJoinRef = true},
+	{.Name = "DRG_CODE", .FieldType = ftChar, .ControlLabel = "Groupe", .Hint = "Groupe", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "DRG_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_DRG_ID"},
+	{.Name = "HGR_CODE", .FieldType = ftChar, .ControlLabel = "Type d'horaire", .Hint = "Type d'horaire", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailForm = "FRMhorgroup", .DetailField = "HGR_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_HGR_ID"},
+	{.Name = "SIT_IDL", .FieldType = ftInteger, .ControlLabel = "Site de login", .Hint = "Site de login", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "SIT_CODEL", .FieldType = ftChar, .ControlLabel = "Site de login", .Hint = "Site de login", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_SIT_IDL"},
+	{.Name = "TRL_ID", .FieldType = ftInteger, .ControlLabel = "Langue", .Hint = "Langue", .Picture = "Oblig=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtranslng", .DetailField = "TRL_ID", .LeftJoinRef = true},
+	{.Name = "TRL_CODE", .FieldType = ftChar, .ControlLabel = "Langue", .Hint = "Langue", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "TRL_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_TRL_ID"},
+	{.Name = "TURBO", .FieldType = ftBlob, .ControlLabel = "Turbo Boutons", .Hint = "Turbo Boutons", .DataSize = 15},
+	{.Name = "IMPBLEXVT", .FieldType = ftBoolean, .ControlLabel = "Imp BL auto", .Hint = "Impression auto des BL", .DataSize = 15},
+	{.Name = "NOTFINCBN", .FieldType = ftBoolean, .ControlLabel = "Notification par SMS de la fin du calcul du CBN", .Hint = "Notification par SMS de la fin du calcul du CBN", .DataSize = 15},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Supprimé", .Hint = "Supprimé", .DataSize = 15},
+	{.Name = "INDSEL", .FieldType = ftInteger, .ControlLabel = "Indice selection", .Hint = "Indice selection", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "NBHTHJ", .FieldType = ftDouble, .ControlLabel = "Nb H/J", .Hint = "Nombre d'heures théoriques par jour", .Picture = "FMT=####0.00", .DataSize = 5, .Decimals = 2},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Etablissement", .GridLabel = "Société", .Hint = "Etablissement", .DataSize = 17, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "COL_SOC_ID"},
+	{.Name = "ISTASK", .FieldType = ftBoolean, .ControlLabel = "Activation taches", .Hint = "Cet utilisateur peut être utilisé pour les points d'entrées (activation du timer)", .DataSize = 15},
+	{.Name = "FINAUTO", .FieldType = ftBoolean, .ControlLabel = "Fin auto", .Hint = "Fin opération automatique en pointage atelier : Début arrête celle qui est en cours", .DataSize = 15},
+	{.Name = "ACTIF", .FieldType = ftBoolean, .ControlLabel = "Actif O/N", .Hint = "Actif O/N", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLcollaborat::TKwRtTBLcollaborat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ADR_COL_ID=COL_ID~ADR_COL_IDCT=COL_ID~ADR_COL_DESICT=COL_DESI~OPP_COL_ID=COL_ID~COP_COL_ID=COL_ID";
@@ -34,691 +93,18 @@ TKwRtTBLcollaborat::TKwRtTBLcollaborat(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLcollaborat::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAUX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Taux horaire";
-		Info.GridLabel = "";
-		Info.Hint = "Taux horaire";
-		Info.DataSize = 4;
-		Info.Decimals = 3;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=###0.000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HGR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type d'horaire";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'horaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMhorgroup";
-		Info.DetailField = "HGR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRENOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Prénom";
-		Info.GridLabel = "";
-		Info.Hint = "Prénom";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "A";
-		Info.GridLabel = "";
-		Info.Hint = "A";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FTH_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille TH";
-		Info.GridLabel = "";
-		Info.Hint = "Famille taux horaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamtaux";
-		Info.DetailField = "FTH_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FTH_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille TH";
-		Info.GridLabel = "";
-		Info.Hint = "Famille TH";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FTH_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_FTH_ID";
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste de travail";
-		Info.GridLabel = "";
-		Info.Hint = "Poste de travail";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste de travail";
-		Info.GridLabel = "";
-		Info.Hint = "Poste de travail";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_PST_ID";
-	}
-	else if (FieldName == "TEL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tél";
-		Info.GridLabel = "";
-		Info.Hint = "Numéro de téléphone";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "EMAIL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Email";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse Email";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FAX") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fax";
-		Info.GridLabel = "";
-		Info.Hint = "N° fax";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MOBILE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Portable";
-		Info.GridLabel = "";
-		Info.Hint = "N° téléphone portable";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATNE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Né le";
-		Info.GridLabel = "";
-		Info.Hint = "Date de naissance";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FCL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fonction";
-		Info.GridLabel = "";
-		Info.Hint = "Fonction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfoncol";
-		Info.DetailField = "FCL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FCL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fonction";
-		Info.GridLabel = "";
-		Info.Hint = "Fonction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FCL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_FCL_ID";
-	}
-	else if (FieldName == "COJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Pour les contacts (Si = 0 alors collaborateurs internes)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CIVILITE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Civilité";
-		Info.GridLabel = "";
-		Info.Hint = "Civilité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HOBBY") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Hobby";
-		Info.GridLabel = "";
-		Info.Hint = "Hobby";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ATTACHMENT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Documents";
-		Info.GridLabel = "";
-		Info.Hint = "Documents";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECIDEUR") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Décideur";
-		Info.GridLabel = "";
-		Info.Hint = "Décideur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "Société";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DICOID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Interne";
-		Info.GridLabel = "";
-		Info.Hint = "Référence interne pour dictionnaire";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOGNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOGPSWD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mot de passe";
-		Info.GridLabel = "";
-		Info.Hint = "Mot de passe";
-		Info.DataSize = 128;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DRG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Groupe";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe utilisateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMgrpuser";
-		Info.DetailField = "DRG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DRG_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Groupe";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "DRG_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_DRG_ID";
-	}
-	else if (FieldName == "HGR_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type d'horaire";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'horaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMhorgroup";
-		Info.DetailField = "HGR_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_HGR_ID";
-	}
-	else if (FieldName == "SIT_IDL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site de login";
-		Info.GridLabel = "";
-		Info.Hint = "Site de login";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_CODEL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site de login";
-		Info.GridLabel = "";
-		Info.Hint = "Site de login";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_SIT_IDL";
-	}
-	else if (FieldName == "TRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtranslng";
-		Info.DetailField = "TRL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TRL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TRL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_TRL_ID";
-	}
-	else if (FieldName == "TURBO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Turbo Boutons";
-		Info.GridLabel = "";
-		Info.Hint = "Turbo Boutons";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMPBLEXVT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Imp BL auto";
-		Info.GridLabel = "";
-		Info.Hint = "Impression auto des BL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOTFINCBN") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Notification par SMS de la fin du calcul du CBN";
-		Info.GridLabel = "";
-		Info.Hint = "Notification par SMS de la fin du calcul du CBN";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Supprimé";
-		Info.GridLabel = "";
-		Info.Hint = "Supprimé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "INDSEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice selection";
-		Info.GridLabel = "";
-		Info.Hint = "Indice selection";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBHTHJ") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nb H/J";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'heures théoriques par jour";
-		Info.DataSize = 5;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=####0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "Société";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "COL_SOC_ID";
-	}
-	else if (FieldName == "ISTASK") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Activation taches";
-		Info.GridLabel = "";
-		Info.Hint = "Cet utilisateur peut être utilisé pour les points d'entrées (activation du timer)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FINAUTO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Fin auto";
-		Info.GridLabel = "";
-		Info.Hint = "Fin opération automatique en pointage atelier : Début arrête celle qui est en cours";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ACTIF") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Actif O/N";
-		Info.GridLabel = "";
-		Info.Hint = "Actif O/N";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcollaboratColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcollaboratInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl5ABF4", "TBLcollaborat", "COL_", new TKwRtTBLcollaborat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcollaboratRegistrar {
+	TUTBLcollaboratRegistrar() { UTBLcollaboratInitialize(); }
+} UTBLcollaboratRegistrar;
 
 }  // namespace

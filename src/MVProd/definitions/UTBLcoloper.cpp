@@ -7,12 +7,32 @@
 
 #include "UTBLcoloper.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcoloper - (Tbl3B7FC)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcoloperColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "COL_ID"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMopligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "OFL_CODE", .FieldType = ftChar, .ControlLabel = "OF", .Hint = "OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "OFL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OPP_OFL_ID"},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "Num op.", .Hint = "Num op.", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "OPP_OFL_ID"},
+	{.Name = "OFL_DESI", .FieldType = ftChar, .ControlLabel = "Opération", .Hint = "Opération", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "OFL_DESI", .LeftJoinChk = true, .LeftJoinStr = "OPP_OFL_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLcoloper::TKwRtTBLcoloper(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,160 +43,18 @@ TKwRtTBLcoloper::TKwRtTBLcoloper(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcoloper::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMopligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "OFL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OPP_OFL_ID";
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Num op.";
-		Info.GridLabel = "";
-		Info.Hint = "Num op.";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OPP_OFL_ID";
-	}
-	else if (FieldName == "OFL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OPP_OFL_ID";
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcoloperColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcoloperInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl3B7FC", "TBLcoloper", "OPP_", new TKwRtTBLcoloper(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcoloperRegistrar {
+	TUTBLcoloperRegistrar() { UTBLcoloperInitialize(); }
+} UTBLcoloperRegistrar;
 
 }  // namespace

@@ -7,12 +7,35 @@
 
 #include "UTBLcolparam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcolparam - (Tbl7A9F1)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcolparamColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "KEY", .FieldType = ftChar, .ControlLabel = "Clé", .Hint = "Clé", .DataSize = 30},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "Utilisateur", .DataSize = 10},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 4},
+	{.Name = "VAL1", .FieldType = ftChar, .ControlLabel = "Val1", .Hint = "Val1", .DataSize = 255},
+	{.Name = "VAL2", .FieldType = ftChar, .ControlLabel = "Val2", .Hint = "Val2", .DataSize = 255},
+	{.Name = "VAL3", .FieldType = ftChar, .ControlLabel = "Val3", .Hint = "Val3", .DataSize = 255},
+	{.Name = "VAL4", .FieldType = ftChar, .ControlLabel = "Val4", .Hint = "Val4", .DataSize = 255},
+	{.Name = "VAL5", .FieldType = ftChar, .ControlLabel = "Val5", .Hint = "Val5", .DataSize = 255},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Lien Collaborat", .Hint = "Lien Collaborat", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "COL_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLcolparam::TKwRtTBLcolparam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,178 +46,18 @@ TKwRtTBLcolparam::TKwRtTBLcolparam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcolparam::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "KEY") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Clé";
-		Info.GridLabel = "";
-		Info.Hint = "Clé";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "Utilisateur";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Val1";
-		Info.GridLabel = "";
-		Info.Hint = "Val1";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Val2";
-		Info.GridLabel = "";
-		Info.Hint = "Val2";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Val3";
-		Info.GridLabel = "";
-		Info.Hint = "Val3";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Val4";
-		Info.GridLabel = "";
-		Info.Hint = "Val4";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL5") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Val5";
-		Info.GridLabel = "";
-		Info.Hint = "Val5";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien Collaborat";
-		Info.GridLabel = "";
-		Info.Hint = "Lien Collaborat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcolparamColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcolparamInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl7A9F1", "TBLcolparam", "COP_", new TKwRtTBLcolparam(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcolparamRegistrar {
+	TUTBLcolparamRegistrar() { UTBLcolparamInitialize(); }
+} UTBLcolparamRegistrar;
 
 }  // namespace

@@ -7,12 +7,33 @@
 
 #include "UTBLcolpst.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcolpst - (TblFB91F)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcolpstColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Lien Poste", .Hint = "Lien Poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMoperateurs", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "CPS_COL_ID"},
+	{.Name = "COL_NOM", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_NOM", .LeftJoinChk = true, .LeftJoinStr = "CPS_COL_ID"},
+	{.Name = "COL_PRENOM", .FieldType = ftChar, .ControlLabel = "Prénom", .Hint = "Prénom", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_PRENOM", .LeftJoinChk = true, .LeftJoinStr = "CPS_COL_ID"},
+	{.Name = "ORDRE", .FieldType = ftInteger, .ControlLabel = "Ordre", .Hint = "Ordre de compétence du matricule sur le poste", .Picture = "FMT=#########0", .DataSize = 11},
+};
+
+}  // namespace
 
 TKwRtTBLcolpst::TKwRtTBLcolpst(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,172 +44,18 @@ TKwRtTBLcolpst::TKwRtTBLcolpst(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcolpst::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Lien Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoperateurs";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CPS_COL_ID";
-	}
-	else if (FieldName == "COL_NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_NOM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CPS_COL_ID";
-	}
-	else if (FieldName == "COL_PRENOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Prénom";
-		Info.GridLabel = "";
-		Info.Hint = "Prénom";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_PRENOM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CPS_COL_ID";
-	}
-	else if (FieldName == "ORDRE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre de compétence du matricule sur le poste";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcolpstColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcolpstInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblFB91F", "TBLcolpst", "CPS_", new TKwRtTBLcolpst(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcolpstRegistrar {
+	TUTBLcolpstRegistrar() { UTBLcolpstInitialize(); }
+} UTBLcolpstRegistrar;
 
 }  // namespace

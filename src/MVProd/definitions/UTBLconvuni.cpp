@@ -7,12 +7,34 @@
 
 #include "UTBLconvuni.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLconvuni - (Tbl83820)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLconvuniColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ARRONDI", .FieldType = ftInteger, .ControlLabel = "Arrondi", .Hint = "Arrondi", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "CRES", .FieldType = ftDouble, .ControlLabel = "Coeff", .Hint = "Coefficient multiplicateur", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_IDSRC", .FieldType = ftInteger, .ControlLabel = "U source", .Hint = "Unité source", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_IDDES", .FieldType = ftInteger, .ControlLabel = "U destination", .Hint = "Unité destination", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_CODEDES", .FieldType = ftChar, .ControlLabel = "U destination", .Hint = "U destination", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "CVU_UNI_IDDES"},
+	{.Name = "UNI_CODESRC", .FieldType = ftChar, .ControlLabel = "U source", .Hint = "U source", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "CVU_UNI_IDSRC"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "QTSRC", .FieldType = ftDouble, .ControlLabel = "Qt", .Hint = "Qt", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTDES", .FieldType = ftDouble, .ControlLabel = "Qt", .Hint = "Qt", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLconvuni::TKwRtTBLconvuni(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,186 +45,18 @@ TKwRtTBLconvuni::TKwRtTBLconvuni(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLconvuni::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ARRONDI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Arrondi";
-		Info.GridLabel = "";
-		Info.Hint = "Arrondi";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CRES") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coeff";
-		Info.GridLabel = "";
-		Info.Hint = "Coefficient multiplicateur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDSRC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "U source";
-		Info.GridLabel = "";
-		Info.Hint = "Unité source";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_IDDES") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "U destination";
-		Info.GridLabel = "";
-		Info.Hint = "Unité destination";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_CODEDES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "U destination";
-		Info.GridLabel = "";
-		Info.Hint = "U destination";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CVU_UNI_IDDES";
-	}
-	else if (FieldName == "UNI_CODESRC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "U source";
-		Info.GridLabel = "";
-		Info.Hint = "U source";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CVU_UNI_IDSRC";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTSRC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt";
-		Info.GridLabel = "";
-		Info.Hint = "Qt";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTDES") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt";
-		Info.GridLabel = "";
-		Info.Hint = "Qt";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLconvuniColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLconvuniInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl83820", "TBLconvuni", "CVU_", new TKwRtTBLconvuni(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLconvuniRegistrar {
+	TUTBLconvuniRegistrar() { UTBLconvuniInitialize(); }
+} UTBLconvuniRegistrar;
 
 }  // namespace

@@ -7,12 +7,25 @@
 
 #include "UTBLcouleur.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcouleur - (Tbl15022)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcouleurColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Couleur", .Hint = "Couleur", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "VALUE", .FieldType = ftInteger, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=#########0", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLcouleur::TKwRtTBLcouleur(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_CLR_ID=CLR_ID~SIT_CLR_CODE=CLR_CODE~SOC_CLR_ID=CLR_ID~SOC_CLR_CODE=CLR_CODE";
@@ -24,54 +37,18 @@ TKwRtTBLcouleur::TKwRtTBLcouleur(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcouleur::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALUE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcouleurColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcouleurInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl15022", "TBLcouleur", "CLR_", new TKwRtTBLcouleur(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcouleurRegistrar {
+	TUTBLcouleurRegistrar() { UTBLcouleurInitialize(); }
+} UTBLcouleurRegistrar;
 
 }  // namespace

@@ -7,12 +7,41 @@
 
 #include "UTBLctgamlig.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLctgamlig - (Tbl7EA74)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLctgamligColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CGT_ID", .FieldType = ftInteger, .ControlLabel = "Lien entete", .Hint = "Lien entete", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CGT_ID"},
+	{.Name = "NUMOP", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0"},
+	{.Name = "REPPLAN", .FieldType = ftChar, .ControlLabel = "Repère", .Hint = "Repère plan", .DataSize = 50},
+	{.Name = "RAPCLI", .FieldType = ftBoolean, .ControlLabel = "Rapport client", .Hint = "Figure sur le rapport client"},
+	{.Name = "RAPINT", .FieldType = ftBoolean, .ControlLabel = "Rapport interne", .Hint = "Figure sur le rapport interne"},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "CTO_ID", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "Type", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMctoselect", .DetailField = "CTO_ID", .LeftJoinRef = true},
+	{.Name = "CTO_DESI1", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 100, .Calculated = true, .HasRelation = true, .DetailField = "CTO_DESI1", .LeftJoinChk = true, .LeftJoinStr = "CGL_CTO_ID"},
+	{.Name = "COTENOM", .FieldType = ftDouble, .ControlLabel = "Cote nomi", .Hint = "Cote nominale", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "COTEMIN", .FieldType = ftDouble, .ControlLabel = "Cote mini", .Hint = "Cote mini", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "COTEMAX", .FieldType = ftDouble, .ControlLabel = "Cote maxi", .Hint = "Cote maxi", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "CGL_UNI_ID"},
+	{.Name = "ART_IDC", .FieldType = ftInteger, .ControlLabel = "Moyen de contrôle", .Hint = "Moyen de contrôle", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMappmes", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEC", .FieldType = ftChar, .ControlLabel = "Moyen de contrôle", .Hint = "Moyen de contrôle", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "CGL_ART_IDC"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+};
+
+}  // namespace
 
 TKwRtTBLctgamlig::TKwRtTBLctgamlig(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CRL_CGL_ID=CGL_ID";
@@ -24,278 +53,18 @@ TKwRtTBLctgamlig::TKwRtTBLctgamlig(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLctgamlig::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CGT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien entete";
-		Info.GridLabel = "";
-		Info.Hint = "Lien entete";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NUMOP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REPPLAN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Repère";
-		Info.GridLabel = "";
-		Info.Hint = "Repère plan";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RAPCLI") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Rapport client";
-		Info.GridLabel = "";
-		Info.Hint = "Figure sur le rapport client";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RAPINT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Rapport interne";
-		Info.GridLabel = "";
-		Info.Hint = "Figure sur le rapport interne";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CTO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMctoselect";
-		Info.DetailField = "CTO_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CTO_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CTO_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CGL_CTO_ID";
-	}
-	else if (FieldName == "COTENOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Cote nomi";
-		Info.GridLabel = "";
-		Info.Hint = "Cote nominale";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COTEMIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Cote mini";
-		Info.GridLabel = "";
-		Info.Hint = "Cote mini";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COTEMAX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Cote maxi";
-		Info.GridLabel = "";
-		Info.Hint = "Cote maxi";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CGL_UNI_ID";
-	}
-	else if (FieldName == "ART_IDC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Moyen de contrôle";
-		Info.GridLabel = "";
-		Info.Hint = "Moyen de contrôle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMappmes";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Moyen de contrôle";
-		Info.GridLabel = "";
-		Info.Hint = "Moyen de contrôle";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CGL_ART_IDC";
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLctgamligColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLctgamligInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl7EA74", "TBLctgamlig", "CGL_", new TKwRtTBLctgamlig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLctgamligRegistrar {
+	TUTBLctgamligRegistrar() { UTBLctgamligInitialize(); }
+} UTBLctgamligRegistrar;
 
 }  // namespace

@@ -7,12 +7,36 @@
 
 #include "UTBLctgamtet.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLctgamtet - (TblFE234)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLctgamtetColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code de la gamme de controle", .DataSize = 20},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "REVIS", .FieldType = ftChar, .ControlLabel = "Révision", .Hint = "Révision", .DataSize = 4},
+	{.Name = "STATUT", .FieldType = ftEnum, .ControlLabel = "Statut", .Hint = "Statut de la gamme"},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Création", .Hint = "Date de création"},
+	{.Name = "DATMOD", .FieldType = ftDate, .ControlLabel = "Modification", .Hint = "Date de modification"},
+	{.Name = "ECHANT", .FieldType = ftEnum, .ControlLabel = "Echantillonnage", .Hint = "Méthode d'échantillonnage"},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Nb de pièces à contrôler", .Picture = "FMT=#########0", .DataSize = 10},
+	{.Name = "FREQ", .FieldType = ftDouble, .ControlLabel = "Fréquence", .Hint = "Fréquence de contrôle", .Picture = "FMT=#########0", .DataSize = 10},
+	{.Name = "DOCCRT", .FieldType = ftChar, .ControlLabel = "Doc. relevé", .Hint = "Document de relevé de contrôle pour impression", .DataSize = 50},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+};
+
+}  // namespace
 
 TKwRtTBLctgamtet::TKwRtTBLctgamtet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_CGT_ID=CGT_ID~ART_CGT_CODE=CGT_CODE~CGL_CGT_ID=CGT_ID~CRT_CGT_ID=CGT_ID~CRT_CGT_CODE=CGT_CODE";
@@ -27,187 +51,18 @@ TKwRtTBLctgamtet::TKwRtTBLctgamtet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLctgamtet::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code de la gamme de controle";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REVIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Révision";
-		Info.GridLabel = "";
-		Info.Hint = "Révision";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STATUT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Statut";
-		Info.GridLabel = "";
-		Info.Hint = "Statut de la gamme";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Création";
-		Info.GridLabel = "";
-		Info.Hint = "Date de création";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATMOD") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modification";
-		Info.GridLabel = "";
-		Info.Hint = "Date de modification";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ECHANT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Echantillonnage";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode d'échantillonnage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Nb de pièces à contrôler";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FREQ") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Fréquence";
-		Info.GridLabel = "";
-		Info.Hint = "Fréquence de contrôle";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOCCRT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Doc. relevé";
-		Info.GridLabel = "";
-		Info.Hint = "Document de relevé de contrôle pour impression";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLctgamtetColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLctgamtetInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblFE234", "TBLctgamtet", "CGT_", new TKwRtTBLctgamtet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLctgamtetRegistrar {
+	TUTBLctgamtetRegistrar() { UTBLctgamtetInitialize(); }
+} UTBLctgamtetRegistrar;
 
 }  // namespace

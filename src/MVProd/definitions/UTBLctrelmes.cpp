@@ -7,12 +7,35 @@
 
 #include "UTBLctrelmes.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLctrelmes - (Tbl35B9B)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLctrelmesColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CRL_ID", .FieldType = ftInteger, .ControlLabel = "Lien lignes", .Hint = "Lien lignes", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CRL_ID"},
+	{.Name = "DATMES", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date"},
+	{.Name = "HEUMES", .FieldType = ftChar, .ControlLabel = "Heure", .Hint = "Heure", .DataSize = 8},
+	{.Name = "NUMPCE", .FieldType = ftInteger, .ControlLabel = "N° Piece", .Hint = "N° Piece", .Picture = "FMT=#########0"},
+	{.Name = "MESURE", .FieldType = ftChar, .ControlLabel = "Mesure", .Hint = "Mesure", .DataSize = 20},
+	{.Name = "NOTES", .FieldType = ftChar, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 250},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Compléments", .Hint = "Compléments"},
+	{.Name = "RESULT", .FieldType = ftEnum, .ControlLabel = "Résultat", .Hint = "Résultat"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+};
+
+}  // namespace
 
 TKwRtTBLctrelmes::TKwRtTBLctrelmes(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,179 +46,18 @@ TKwRtTBLctrelmes::TKwRtTBLctrelmes(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLctrelmes::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien lignes";
-		Info.GridLabel = "";
-		Info.Hint = "Lien lignes";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CRL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATMES") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HEUMES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Heure";
-		Info.GridLabel = "";
-		Info.Hint = "Heure";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMPCE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Piece";
-		Info.GridLabel = "";
-		Info.Hint = "N° Piece";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MESURE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mesure";
-		Info.GridLabel = "";
-		Info.Hint = "Mesure";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOTES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Compléments";
-		Info.GridLabel = "";
-		Info.Hint = "Compléments";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RESULT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Résultat";
-		Info.GridLabel = "";
-		Info.Hint = "Résultat";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLctrelmesColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLctrelmesInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl35B9B", "TBLctrelmes", "CRM_", new TKwRtTBLctrelmes(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLctrelmesRegistrar {
+	TUTBLctrelmesRegistrar() { UTBLctrelmesInitialize(); }
+} UTBLctrelmesRegistrar;
 
 }  // namespace

@@ -7,12 +7,50 @@
 
 #include "UTBLctreltet.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLctreltet - (Tbl03139)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLctreltetColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "NUMRC", .FieldType = ftChar, .ControlLabel = "N° RC", .Hint = "N° RC", .DataSize = 10},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "N° de Lot", .Hint = "N° de Lot", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMlot", .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUM", .FieldType = ftChar, .ControlLabel = "N° de Lot", .Hint = "N° de Lot", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "CRT_LOT_ID"},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "CRT_CDL_IDOF"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "N° Oper", .Hint = "N° Oper", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMchoixligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "N° Oper", .Hint = "N° Oper", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "CRT_OFL_ID"},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "du", .Hint = "Date du RC"},
+	{.Name = "COL_IDR", .FieldType = ftInteger, .ControlLabel = "Contrôleur", .Hint = "Opérateur ayant effectué le contrôle", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMoperateurs", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_DESI", .FieldType = ftChar, .ControlLabel = "Contrôleur", .Hint = "Contrôleur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_DESI", .LeftJoinChk = true, .LeftJoinStr = "CRT_COL_IDR"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "CRT_ART_ID"},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMtieselect", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Tiers", .DataSize = 17, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "CRT_TIE_ID"},
+	{.Name = "CGT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme", .Hint = "Gamme de contrôle", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMctgamtetlist", .DetailField = "CGT_ID", .LeftJoinRef = true},
+	{.Name = "CGT_CODE", .FieldType = ftChar, .ControlLabel = "Gamme", .Hint = "Gamme", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "CGT_CODE", .LeftJoinChk = true, .LeftJoinStr = "CRT_CGT_ID"},
+	{.Name = "CGT_REVIS", .FieldType = ftChar, .ControlLabel = "Révision", .Hint = "Révision", .DataSize = 4, .Calculated = true, .HasRelation = true, .DetailField = "CGT_REVIS", .LeftJoinChk = true, .LeftJoinStr = "CRT_CGT_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes"},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Qté lot", .Hint = "Qté lot", .Picture = "FMT=$INT$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTREL", .FieldType = ftDouble, .ControlLabel = "Qté du relevé", .Hint = "Qté du relevé", .Picture = "FMT=$INT$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTCTR", .FieldType = ftDouble, .ControlLabel = "Qté controlée", .Hint = "Qté controlée", .Picture = "FMT=$INT$", .DataSize = 14, .Decimals = 8},
+	{.Name = "STAT", .FieldType = ftEnum, .ControlLabel = "Statut", .Hint = "Statut"},
+	{.Name = "RESULTAT", .FieldType = ftEnum, .ControlLabel = "Resultat", .Hint = "Resultat"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+};
+
+}  // namespace
 
 TKwRtTBLctreltet::TKwRtTBLctreltet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CRL_CRT_ID=CRT_ID~PAR_CRT_ID1=CRT_ID~PAR_CRT_NUMRC1=CRT_NUMRC~PAR_CRT_ID2=CRT_ID";
@@ -25,423 +63,18 @@ TKwRtTBLctreltet::TKwRtTBLctreltet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLctreltet::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMRC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° RC";
-		Info.GridLabel = "";
-		Info.Hint = "N° RC";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de Lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° de Lot";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlot";
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° de Lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° de Lot";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_LOT_ID";
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_CDL_IDOF";
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Oper";
-		Info.GridLabel = "";
-		Info.Hint = "N° Oper";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMchoixligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Oper";
-		Info.GridLabel = "";
-		Info.Hint = "N° Oper";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_OFL_ID";
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "du";
-		Info.GridLabel = "";
-		Info.Hint = "Date du RC";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_IDR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Contrôleur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur ayant effectué le contrôle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoperateurs";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Contrôleur";
-		Info.GridLabel = "";
-		Info.Hint = "Contrôleur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_COL_IDR";
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_ART_ID";
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtieselect";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_TIE_ID";
-	}
-	else if (FieldName == "CGT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme de contrôle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMctgamtetlist";
-		Info.DetailField = "CGT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CGT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_CGT_ID";
-	}
-	else if (FieldName == "CGT_REVIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Révision";
-		Info.GridLabel = "";
-		Info.Hint = "Révision";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_REVIS";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CRT_CGT_ID";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté lot";
-		Info.GridLabel = "";
-		Info.Hint = "Qté lot";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$INT$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTREL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté du relevé";
-		Info.GridLabel = "";
-		Info.Hint = "Qté du relevé";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$INT$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTCTR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté controlée";
-		Info.GridLabel = "";
-		Info.Hint = "Qté controlée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$INT$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Statut";
-		Info.GridLabel = "";
-		Info.Hint = "Statut";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RESULTAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Resultat";
-		Info.GridLabel = "";
-		Info.Hint = "Resultat";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLctreltetColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLctreltetInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl03139", "TBLctreltet", "CRT_", new TKwRtTBLctreltet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLctreltetRegistrar {
+	TUTBLctreltetRegistrar() { UTBLctreltetInitialize(); }
+} UTBLctreltetRegistrar;
 
 }  // namespace

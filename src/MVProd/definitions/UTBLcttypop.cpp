@@ -7,12 +7,30 @@
 
 #include "UTBLcttypop.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLcttypop - (TblC0782)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLcttypopColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de contrôle"},
+	{.Name = "ENT_ID", .FieldType = ftInteger, .ControlLabel = "Liste de choix", .Hint = "Liste de choix", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMentlist", .DetailField = "ENT_ID", .LeftJoinRef = true},
+	{.Name = "ENT_DESI1", .FieldType = ftChar, .ControlLabel = "Liste de choix", .Hint = "Liste de choix", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "ENT_DESI1", .LeftJoinChk = true, .LeftJoinStr = "CTO_ENT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+};
+
+}  // namespace
 
 TKwRtTBLcttypop::TKwRtTBLcttypop(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CGL_CTO_ID=CTO_ID~CGL_CTO_DESI1=CTO_DESI1~CRL_CTO_ID=CTO_ID~CRL_CTO_DESI1=CTO_DESI1";
@@ -24,124 +42,18 @@ TKwRtTBLcttypop::TKwRtTBLcttypop(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLcttypop::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de contrôle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ENT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Liste de choix";
-		Info.GridLabel = "";
-		Info.Hint = "Liste de choix";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMentlist";
-		Info.DetailField = "ENT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ENT_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Liste de choix";
-		Info.GridLabel = "";
-		Info.Hint = "Liste de choix";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ENT_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "CTO_ENT_ID";
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLcttypopColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLcttypopInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC0782", "TBLcttypop", "CTO_", new TKwRtTBLcttypop(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLcttypopRegistrar {
+	TUTBLcttypopRegistrar() { UTBLcttypopInitialize(); }
+} UTBLcttypopRegistrar;
 
 }  // namespace

@@ -7,12 +7,32 @@
 
 #include "UTBLdoclien.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLdoclien - (Tbl6E4E9)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLdoclienColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DOC_ID", .FieldType = ftInteger, .ControlLabel = "Document", .Hint = "Document", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "DOC_ID", .LeftJoinRef = true},
+	{.Name = "LIENID", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "ID du lien (ART_ID, TIE_ID, ...)", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "PREFID", .FieldType = ftChar, .ControlLabel = "Préfix", .Hint = "Préfixe de la table du lien (ART, TIE, ...)", .DataSize = 3},
+	{.Name = "DOC_NOM", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .DataSize = 80, .Calculated = true, .HasRelation = true, .DetailField = "DOC_NOM", .LeftJoinChk = true, .LeftJoinStr = "DCL_DOC_ID"},
+	{.Name = "DCY_CODE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "DCY_CODE", .LeftJoinChk = true, .LeftJoinStr = "DCL_DOC_ID;DOC_DCY_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Societe", .Hint = "Societe", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "Userstamp", .Hint = "Userstamp", .DataSize = 34},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites", .DataSize = 40},
+};
+
+}  // namespace
 
 TKwRtTBLdoclien::TKwRtTBLdoclien(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_DCL_ID=DCL_ID";
@@ -24,156 +44,18 @@ TKwRtTBLdoclien::TKwRtTBLdoclien(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLdoclien::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Document";
-		Info.GridLabel = "";
-		Info.Hint = "Document";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "DOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LIENID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "ID du lien (ART_ID, TIE_ID, ...)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PREFID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Préfix";
-		Info.GridLabel = "";
-		Info.Hint = "Préfixe de la table du lien (ART, TIE, ...)";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOC_NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "DOC_NOM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DCL_DOC_ID";
-	}
-	else if (FieldName == "DCY_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "DCY_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DCL_DOC_ID;DOC_DCY_ID";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Societe";
-		Info.GridLabel = "";
-		Info.Hint = "Societe";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Userstamp";
-		Info.GridLabel = "";
-		Info.Hint = "Userstamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLdoclienColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLdoclienInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6E4E9", "TBLdoclien", "DCL_", new TKwRtTBLdoclien(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLdoclienRegistrar {
+	TUTBLdoclienRegistrar() { UTBLdoclienInitialize(); }
+} UTBLdoclienRegistrar;
 
 }  // namespace

@@ -7,12 +7,41 @@
 
 #include "UTBLdocument.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLdocument - (TblC0D6F)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLdocumentColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DCY_ID", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "Type", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMdoctype", .DetailField = "DCY_ID", .LeftJoinRef = true},
+	{.Name = "DCY_CODE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "DCY_CODE", .LeftJoinChk = true, .LeftJoinStr = "DOC_DCY_ID"},
+	{.Name = "NOM", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .DataSize = 80},
+	{.Name = "NUMREV", .FieldType = ftChar, .ControlLabel = "Révision", .Hint = "Révision", .DataSize = 8},
+	{.Name = "DATREV", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date de révision", .DataSize = 8},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtieselect", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "STATUS", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat", .DataSize = 15},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Responsable", .Hint = "Responsable", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcollaborat", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Responsable", .Hint = "Responsable", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "DOC_COL_ID"},
+	{.Name = "LOCAL", .FieldType = ftChar, .ControlLabel = "Localisation", .Hint = "Localisation", .DataSize = 15},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "DOC_TIE_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Memo", .Hint = "Memo", .DataSize = 15},
+	{.Name = "SOC_ID", .FieldType = ftAutoInc, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftAutoInc, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date création", .Hint = "Date création", .DataSize = 8},
+};
+
+}  // namespace
 
 TKwRtTBLdocument::TKwRtTBLdocument(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "DCL_DOC_ID=DOC_ID~DCL_DOC_NOM=DOC_NOM";
@@ -24,273 +53,18 @@ TKwRtTBLdocument::TKwRtTBLdocument(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLdocument::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DCY_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMdoctype";
-		Info.DetailField = "DCY_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DCY_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "DCY_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DOC_DCY_ID";
-	}
-	else if (FieldName == "NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMREV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Révision";
-		Info.GridLabel = "";
-		Info.Hint = "Révision";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATREV") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date de révision";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtieselect";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "STATUS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Responsable";
-		Info.GridLabel = "";
-		Info.Hint = "Responsable";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcollaborat";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Responsable";
-		Info.GridLabel = "";
-		Info.Hint = "Responsable";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DOC_COL_ID";
-	}
-	else if (FieldName == "LOCAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DOC_TIE_ID";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Memo";
-		Info.GridLabel = "";
-		Info.Hint = "Memo";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date création";
-		Info.GridLabel = "";
-		Info.Hint = "Date création";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLdocumentColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLdocumentInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC0D6F", "TBLdocument", "DOC_", new TKwRtTBLdocument(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLdocumentRegistrar {
+	TUTBLdocumentRegistrar() { UTBLdocumentInitialize(); }
+} UTBLdocumentRegistrar;
 
 }  // namespace

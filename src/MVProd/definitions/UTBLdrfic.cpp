@@ -7,12 +7,31 @@
 
 #include "UTBLdrfic.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLdrfic - (Tbl2C816)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLdrficColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "DRG_ID", .FieldType = ftInteger, .ControlLabel = "Groupe droits", .Hint = "Groupe droits", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "DRG_ID"},
+	{.Name = "FICHE", .FieldType = ftChar, .ControlLabel = "Fiche", .Hint = "Fiche", .DataSize = 20},
+	{.Name = "ONGLET", .FieldType = ftChar, .ControlLabel = "Onglet", .Hint = "Onglet", .DataSize = 20},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de restriction", .DataSize = 15},
+	{.Name = "OBJET", .FieldType = ftChar, .ControlLabel = "Objet", .Hint = "Objet", .DataSize = 20},
+};
+
+}  // namespace
 
 TKwRtTBLdrfic::TKwRtTBLdrfic(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,130 +42,18 @@ TKwRtTBLdrfic::TKwRtTBLdrfic(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLdrfic::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DRG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Groupe droits";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe droits";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "DRG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FICHE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fiche";
-		Info.GridLabel = "";
-		Info.Hint = "Fiche";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ONGLET") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Onglet";
-		Info.GridLabel = "";
-		Info.Hint = "Onglet";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de restriction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OBJET") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Objet";
-		Info.GridLabel = "";
-		Info.Hint = "Objet";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLdrficColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLdrficInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl2C816", "TBLdrfic", "DRF_", new TKwRtTBLdrfic(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLdrficRegistrar {
+	TUTBLdrficRegistrar() { UTBLdrficInitialize(); }
+} UTBLdrficRegistrar;
 
 }  // namespace

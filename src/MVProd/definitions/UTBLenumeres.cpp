@@ -7,12 +7,30 @@
 
 #include "UTBLenumeres.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLenumeres - (Tbl4FC82)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLenumeresColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "ENT_ID", .FieldType = ftInteger, .ControlLabel = "Lien Type", .Hint = "Lien Type", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ENT_ID"},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Intitulé", .Hint = "Intitulé", .DataSize = 40},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Ordre", .Hint = "Ordre", .DataSize = 15},
+	{.Name = "INT1", .FieldType = ftInteger, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=#########0", .DataSize = 14},
+};
+
+}  // namespace
 
 TKwRtTBLenumeres::TKwRtTBLenumeres(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RSG_ENU_IDACT=ENU_ID~RSG_ENU_DESI1ACT=ENU_DESI1~RTL_ENU_ID1=ENU_ID~RTL_ENU_ID2=ENU_ID";
@@ -24,119 +42,18 @@ TKwRtTBLenumeres::TKwRtTBLenumeres(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLenumeres::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ENT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien Type";
-		Info.GridLabel = "";
-		Info.Hint = "Lien Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ENT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Intitulé";
-		Info.GridLabel = "";
-		Info.Hint = "Intitulé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "INT1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLenumeresColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLenumeresInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl4FC82", "TBLenumeres", "ENU_", new TKwRtTBLenumeres(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLenumeresRegistrar {
+	TUTBLenumeresRegistrar() { UTBLenumeresInitialize(); }
+} UTBLenumeresRegistrar;
 
 }  // namespace

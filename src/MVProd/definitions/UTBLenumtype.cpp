@@ -7,12 +7,29 @@
 
 #include "UTBLenumtype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLenumtype - (Tbl2EA5D)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLenumtypeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "IDMV", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Nom", .Hint = "Nom", .DataSize = 20},
+	{.Name = "CLASSE", .FieldType = ftChar, .ControlLabel = "Classe", .Hint = "Classe", .DataSize = 1},
+};
+
+}  // namespace
 
 TKwRtTBLenumtype::TKwRtTBLenumtype(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CTO_ENT_ID=ENT_ID~CTO_ENT_DESI1=ENT_DESI1~ENU_ENT_ID=ENT_ID~RSG_ENT_IDACT=ENT_ID";
@@ -25,104 +42,18 @@ TKwRtTBLenumtype::TKwRtTBLenumtype(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLenumtype::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDMV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "ID MV";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom";
-		Info.GridLabel = "";
-		Info.Hint = "Nom";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CLASSE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Classe";
-		Info.GridLabel = "";
-		Info.Hint = "Classe";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLenumtypeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLenumtypeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl2EA5D", "TBLenumtype", "ENT_", new TKwRtTBLenumtype(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLenumtypeRegistrar {
+	TUTBLenumtypeRegistrar() { UTBLenumtypeInitialize(); }
+} UTBLenumtypeRegistrar;
 
 }  // namespace

@@ -7,12 +7,43 @@
 
 #include "UTBLfamcompta.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLfamcompta - (Tbl9CF1A)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLfamcomptaColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code de la famille", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé de la famille comptable", .DataSize = 80},
+	{.Name = "CANAL", .FieldType = ftChar, .ControlLabel = "Canal", .Hint = "Origine du mouvement", .DataSize = 5},
+	{.Name = "CPTE", .FieldType = ftChar, .ControlLabel = "Compte achat", .Hint = "Compte achat", .DataSize = 15},
+	{.Name = "CPTS", .FieldType = ftChar, .ControlLabel = "Compte vente", .Hint = "Compte vente", .DataSize = 15},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartrub", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODERUB", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "FIC_ART_IDRUB"},
+	{.Name = "ANAC", .FieldType = ftChar, .ControlLabel = "Analytique achat", .Hint = "Ventillation analytique en achat", .DataSize = 15},
+	{.Name = "ANVT", .FieldType = ftChar, .ControlLabel = "Analytique vente", .Hint = "Ventillation analytique en vente", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "MAFMID", .FieldType = ftInteger, .ControlLabel = "ID Mervalto", .Hint = "ID Mervalto", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "RGE_ID", .FieldType = ftInteger, .ControlLabel = "Règle de gestion", .Hint = "Règle de gestion lié à la famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMreggest", .DetailField = "RGE_ID", .LeftJoinRef = true},
+	{.Name = "RGE_CODE", .FieldType = ftChar, .ControlLabel = "Règle de gestion", .Hint = "Règle de gestion lié à la famille", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "RGE_CODE", .LeftJoinChk = true, .LeftJoinStr = "FIC_RGE_ID"},
+	{.Name = "OPC", .FieldType = ftBoolean, .ControlLabel = "Obligatoire PC", .Hint = "Obligatoire pour débuter le plan de charge", .DataSize = 15},
+	{.Name = "DECALPC", .FieldType = ftInteger, .ControlLabel = "Déc. date dispo", .Hint = "Décalage date dispo lors du calcul de plan de charge", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "RFA_ID", .FieldType = ftInteger, .ControlLabel = "Règle de fabrication", .Hint = "Règle de fabrication de la famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMregfab", .DetailField = "RFA_ID", .LeftJoinRef = true},
+	{.Name = "RFA_CODE", .FieldType = ftChar, .ControlLabel = "Règle de fabrication", .Hint = "Règle de fabrication", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "RFA_CODE", .LeftJoinChk = true, .LeftJoinStr = "FIC_RFA_ID"},
+	{.Name = "EXCLUAJU", .FieldType = ftBoolean, .ControlLabel = "Exclu. Ajustement Bes/OF", .Hint = "Exclusion ajustement besoin/OF", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLfamcompta::TKwRtTBLfamcompta(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_FIC_ID=FIC_ID~ART_FIC_CODE=FIC_CODE~CDL_FIC_ID=FIC_ID~CDL_FIC_CODE=FIC_CODE~CDL_FIC_CODEART=FIC_CODE";
@@ -28,304 +59,18 @@ TKwRtTBLfamcompta::TKwRtTBLfamcompta(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLfamcompta::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code de la famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé de la famille comptable";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CANAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Canal";
-		Info.GridLabel = "";
-		Info.Hint = "Origine du mouvement";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Compte achat";
-		Info.GridLabel = "";
-		Info.Hint = "Compte achat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Compte vente";
-		Info.GridLabel = "";
-		Info.Hint = "Compte vente";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartrub";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODERUB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "FIC_ART_IDRUB";
-	}
-	else if (FieldName == "ANAC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Analytique achat";
-		Info.GridLabel = "";
-		Info.Hint = "Ventillation analytique en achat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ANVT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Analytique vente";
-		Info.GridLabel = "";
-		Info.Hint = "Ventillation analytique en vente";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MAFMID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID Mervalto";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RGE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Règle de gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de gestion lié à la famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMreggest";
-		Info.DetailField = "RGE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RGE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Règle de gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de gestion lié à la famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RGE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "FIC_RGE_ID";
-	}
-	else if (FieldName == "OPC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Obligatoire PC";
-		Info.GridLabel = "";
-		Info.Hint = "Obligatoire pour débuter le plan de charge";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECALPC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Déc. date dispo";
-		Info.GridLabel = "";
-		Info.Hint = "Décalage date dispo lors du calcul de plan de charge";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RFA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Règle de fabrication";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de fabrication de la famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMregfab";
-		Info.DetailField = "RFA_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RFA_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Règle de fabrication";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de fabrication";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RFA_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "FIC_RFA_ID";
-	}
-	else if (FieldName == "EXCLUAJU") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Exclu. Ajustement Bes/OF";
-		Info.GridLabel = "";
-		Info.Hint = "Exclusion ajustement besoin/OF";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLfamcomptaColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLfamcomptaInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl9CF1A", "TBLfamcompta", "FIC_", new TKwRtTBLfamcompta(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLfamcomptaRegistrar {
+	TUTBLfamcomptaRegistrar() { UTBLfamcomptaInitialize(); }
+} UTBLfamcomptaRegistrar;
 
 }  // namespace

@@ -7,12 +7,36 @@
 
 #include "UTBLfampr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLfampr - (TblF8A7C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLfamprColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé du prix de revient", .DataSize = 40},
+	{.Name = "SEGPRX", .FieldType = ftEnum, .ControlLabel = "Famille PR", .Hint = "Famille prix de revient", .DataSize = 40},
+	{.Name = "PCMRG", .FieldType = ftDouble, .ControlLabel = "% de marge", .Hint = "% de marge", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PCFGX", .FieldType = ftDouble, .ControlLabel = "% frais généraux", .Hint = "% frais généraux", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "FT1_ID", .FieldType = ftInteger, .ControlLabel = "Famille article", .Hint = "Famille article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamtarf1", .DetailField = "FT1_ID", .LeftJoinRef = true},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMarticle", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "FT1_CODE", .FieldType = ftChar, .ControlLabel = "Famille article", .Hint = "Famille article", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FT1_CODE", .LeftJoinChk = true, .LeftJoinStr = "FPR_FT1_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "FPR_ART_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "ART_IDCALC", .FieldType = ftInteger, .ControlLabel = "Article simulé", .Hint = "Article simulé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "PCMRGMIN", .FieldType = ftDouble, .ControlLabel = "% de marge mini", .Hint = "Seuil mini", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+};
+
+}  // namespace
 
 TKwRtTBLfampr::TKwRtTBLfampr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PRL_FPR_ID=FPR_ID";
@@ -24,212 +48,18 @@ TKwRtTBLfampr::TKwRtTBLfampr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLfampr::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé du prix de revient";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEGPRX") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Famille PR";
-		Info.GridLabel = "";
-		Info.Hint = "Famille prix de revient";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCMRG") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% de marge";
-		Info.GridLabel = "";
-		Info.Hint = "% de marge";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCFGX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% frais généraux";
-		Info.GridLabel = "";
-		Info.Hint = "% frais généraux";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FT1_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille article";
-		Info.GridLabel = "";
-		Info.Hint = "Famille article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamtarf1";
-		Info.DetailField = "FT1_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMarticle";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FT1_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille article";
-		Info.GridLabel = "";
-		Info.Hint = "Famille article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FT1_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "FPR_FT1_ID";
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "FPR_ART_ID";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_IDCALC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article simulé";
-		Info.GridLabel = "";
-		Info.Hint = "Article simulé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PCMRGMIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% de marge mini";
-		Info.GridLabel = "";
-		Info.Hint = "Seuil mini";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLfamprColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLfamprInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblF8A7C", "TBLfampr", "FPR_", new TKwRtTBLfampr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLfamprRegistrar {
+	TUTBLfamprRegistrar() { UTBLfamprInitialize(); }
+} UTBLfamprRegistrar;
 
 }  // namespace

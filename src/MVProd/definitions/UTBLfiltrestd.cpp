@@ -7,12 +7,32 @@
 
 #include "UTBLfiltrestd.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLfiltrestd - (Tbl1A2F7)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLfiltrestdColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libelle", .Hint = "Libelle", .DataSize = 50},
+	{.Name = "FORMNAME", .FieldType = ftChar, .ControlLabel = "Fiche", .Hint = "Fiche", .DataSize = 15},
+	{.Name = "SYSTEM", .FieldType = ftBoolean, .ControlLabel = "Système", .Hint = "Filtre Système sinon filtre Client", .DataSize = 15},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "ID de l'utilisateur si filtre utilisateur", .DataSize = 8},
+	{.Name = "DEF", .FieldType = ftBlob, .ControlLabel = "Definition", .Hint = "Definition", .DataSize = 11},
+};
+
+}  // namespace
 
 TKwRtTBLfiltrestd::TKwRtTBLfiltrestd(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "FTU_FTS_ID=FTS_ID";
@@ -24,139 +44,18 @@ TKwRtTBLfiltrestd::TKwRtTBLfiltrestd(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLfiltrestd::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libelle";
-		Info.GridLabel = "";
-		Info.Hint = "Libelle";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FORMNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fiche";
-		Info.GridLabel = "";
-		Info.Hint = "Fiche";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSTEM") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Système";
-		Info.GridLabel = "";
-		Info.Hint = "Filtre Système sinon filtre Client";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "ID de l'utilisateur si filtre utilisateur";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DEF") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Definition";
-		Info.GridLabel = "";
-		Info.Hint = "Definition";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLfiltrestdColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLfiltrestdInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1A2F7", "TBLfiltrestd", "FTS_", new TKwRtTBLfiltrestd(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLfiltrestdRegistrar {
+	TUTBLfiltrestdRegistrar() { UTBLfiltrestdInitialize(); }
+} UTBLfiltrestdRegistrar;
 
 }  // namespace

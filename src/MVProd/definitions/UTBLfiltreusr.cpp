@@ -7,12 +7,33 @@
 
 #include "UTBLfiltreusr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLfiltreusr - (TblC0569)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLfiltreusrColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "ID de l'utilisateur si filtre utilisateur", .DataSize = 8},
+	{.Name = "FTS_ID", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "Lien filtre d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "FTS_ID"},
+	{.Name = "DEFAULT", .FieldType = ftBoolean, .ControlLabel = "Défaut", .Hint = "Défaut", .DataSize = 15},
+	{.Name = "FORMNAME", .FieldType = ftChar, .ControlLabel = "Fiche", .Hint = "Fiche", .DataSize = 15},
+	{.Name = "VALID", .FieldType = ftBoolean, .ControlLabel = "Valide", .Hint = "Si valide la définition du filtre est dans FTU_DEF sinon elle est dans FTS_DEF", .DataSize = 15},
+	{.Name = "DEF", .FieldType = ftBlob, .ControlLabel = "Definition", .Hint = "Definition", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLfiltreusr::TKwRtTBLfiltreusr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,154 +44,18 @@ TKwRtTBLfiltreusr::TKwRtTBLfiltreusr(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLfiltreusr::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "ID de l'utilisateur si filtre utilisateur";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FTS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "Lien filtre d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "FTS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DEFAULT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FORMNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fiche";
-		Info.GridLabel = "";
-		Info.Hint = "Fiche";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALID") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Valide";
-		Info.GridLabel = "";
-		Info.Hint = "Si valide la définition du filtre est dans FTU_DEF sinon elle est dans FTS_DEF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DEF") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Definition";
-		Info.GridLabel = "";
-		Info.Hint = "Definition";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLfiltreusrColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLfiltreusrInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC0569", "TBLfiltreusr", "FTU_", new TKwRtTBLfiltreusr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLfiltreusrRegistrar {
+	TUTBLfiltreusrRegistrar() { UTBLfiltreusrInitialize(); }
+} UTBLfiltreusrRegistrar;
 
 }  // namespace

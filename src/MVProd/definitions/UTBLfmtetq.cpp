@@ -7,12 +7,32 @@
 
 #include "UTBLfmtetq.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLfmtetq - (Tbl3B4A3)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLfmtetqColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Format", .Hint = "Format", .Picture = "CHARCASE=U", .DataSize = 25},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "FIELDS", .FieldType = ftChar, .ControlLabel = "Champs", .Hint = "1;5;7", .DataSize = 40},
+	{.Name = "REPORT", .FieldType = ftChar, .ControlLabel = "Rapport", .Hint = "Rapport associé (RPTxxx.tav)", .Picture = "OBLIG=X", .DataSize = 25},
+	{.Name = "FORMULE", .FieldType = ftChar, .ControlLabel = "Formule", .Hint = "Formule de numérotation, exemple : «N° #N (#I sur #T)» avec #N=Numéro #I=Index #T=Total", .Picture = "OBLIG=X", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLfmtetq::TKwRtTBLfmtetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_ETF_IDOF=ETF_ID~SIT_ETF_CODEOF=ETF_CODE~ETT_ETF_ID=ETF_ID~ETT_ETF_CODE=ETF_CODE";
@@ -24,141 +44,18 @@ TKwRtTBLfmtetq::TKwRtTBLfmtetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLfmtetq::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Format";
-		Info.GridLabel = "";
-		Info.Hint = "Format";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIELDS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champs";
-		Info.GridLabel = "";
-		Info.Hint = "1;5;7";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REPORT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rapport";
-		Info.GridLabel = "";
-		Info.Hint = "Rapport associé (RPTxxx.tav)";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FORMULE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Formule";
-		Info.GridLabel = "";
-		Info.Hint = "Formule de numérotation, exemple : «N° #N (#I sur #T)» avec #N=Numéro #I=Index #T=Total";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLfmtetqColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLfmtetqInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl3B4A3", "TBLfmtetq", "ETF_", new TKwRtTBLfmtetq(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLfmtetqRegistrar {
+	TUTBLfmtetqRegistrar() { UTBLfmtetqInitialize(); }
+} UTBLfmtetqRegistrar;
 
 }  // namespace

@@ -7,12 +7,34 @@
 
 #include "UTBLformlot.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLformlot - (TblB5412)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLformlotColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80},
+	{.Name = "EXPR", .FieldType = ftChar, .ControlLabel = "Expression", .Hint = "Expression", .DataSize = 80},
+	{.Name = "INCR", .FieldType = ftInteger, .ControlLabel = "Incrément", .Hint = "Incrément", .Picture = "FMT=#########0", .DataSize = 80},
+	{.Name = "DERNIER", .FieldType = ftChar, .ControlLabel = "Dernier", .Hint = "Dernier", .DataSize = 20},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "EQUIV", .FieldType = ftBlob, .ControlLabel = "Equivalences", .Hint = "Equivalences des valeurs dans les expressions : COD(MM); COD(YYYY)", .DataSize = 20},
+	{.Name = "ELRAZ", .FieldType = ftInteger, .ControlLabel = "Raz sur", .Hint = "N° d'élément de la formule pour Raz compteur", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "PAR_ID", .FieldType = ftInteger, .ControlLabel = "Pour lien", .Hint = "Pour lien", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PAR_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLformlot::TKwRtTBLformlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RGE_FML_ID=FML_ID~RGE_FML_CODE=FML_CODE~RGE_FML_IDSER=FML_ID~RGE_FML_CODES=FML_CODE";
@@ -24,172 +46,18 @@ TKwRtTBLformlot::TKwRtTBLformlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLformlot::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "EXPR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Expression";
-		Info.GridLabel = "";
-		Info.Hint = "Expression";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "INCR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Incrément";
-		Info.GridLabel = "";
-		Info.Hint = "Incrément";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DERNIER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Dernier";
-		Info.GridLabel = "";
-		Info.Hint = "Dernier";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "EQUIV") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Equivalences";
-		Info.GridLabel = "";
-		Info.Hint = "Equivalences des valeurs dans les expressions : COD(MM); COD(YYYY)";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ELRAZ") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Raz sur";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'élément de la formule pour Raz compteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PAR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Pour lien";
-		Info.GridLabel = "";
-		Info.Hint = "Pour lien";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PAR_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLformlotColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLformlotInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB5412", "TBLformlot", "FML_", new TKwRtTBLformlot(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLformlotRegistrar {
+	TUTBLformlotRegistrar() { UTBLformlotInitialize(); }
+} UTBLformlotRegistrar;
 
 }  // namespace

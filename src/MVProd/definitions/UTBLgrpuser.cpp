@@ -7,12 +7,31 @@
 
 #include "UTBLgrpuser.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLgrpuser - (TblBDD92)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLgrpuserColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 15},
+	{.Name = "ALLSIT", .FieldType = ftBoolean, .ControlLabel = "Multi-sites", .Hint = "Multi-sites", .Picture = "IV=X", .DataSize = 11},
+	{.Name = "AUT", .FieldType = ftBlob, .ControlLabel = "Autorisations", .Hint = "Autorisations", .Picture = "IV=X", .DataSize = 11},
+	{.Name = "DRMENU", .FieldType = ftBlob, .ControlLabel = "Droit menu", .Hint = "Droit menu", .Picture = "IV=X", .DataSize = 11},
+};
+
+}  // namespace
 
 TKwRtTBLgrpuser::TKwRtTBLgrpuser(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "COL_DRG_ID=DRG_ID~COL_DRG_CODE=DRG_CODE~DRF_DRG_ID=DRG_ID";
@@ -24,130 +43,18 @@ TKwRtTBLgrpuser::TKwRtTBLgrpuser(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLgrpuser::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ALLSIT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Multi-sites";
-		Info.GridLabel = "";
-		Info.Hint = "Multi-sites";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AUT") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Autorisations";
-		Info.GridLabel = "";
-		Info.Hint = "Autorisations";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DRMENU") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Droit menu";
-		Info.GridLabel = "";
-		Info.Hint = "Droit menu";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLgrpuserColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLgrpuserInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblBDD92", "TBLgrpuser", "DRG_", new TKwRtTBLgrpuser(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLgrpuserRegistrar {
+	TUTBLgrpuserRegistrar() { UTBLgrpuserInitialize(); }
+} UTBLgrpuserRegistrar;
 
 }  // namespace

@@ -7,12 +7,81 @@
 
 #include "UTBLhoran.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLhoran - (Tbl6D4A1)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLhoranColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "SEM1", .FieldType = ftChar, .ControlLabel = "S 01", .Hint = "S 01", .DataSize = 7},
+	{.Name = "SEM2", .FieldType = ftChar, .ControlLabel = "S 02", .Hint = "S 02", .DataSize = 7},
+	{.Name = "SEM3", .FieldType = ftChar, .ControlLabel = "S 03", .Hint = "S 03", .DataSize = 7},
+	{.Name = "SEM4", .FieldType = ftChar, .ControlLabel = "S 04", .Hint = "S 04", .DataSize = 7},
+	{.Name = "SEM5", .FieldType = ftChar, .ControlLabel = "S 05", .Hint = "S 05", .DataSize = 7},
+	{.Name = "SEM6", .FieldType = ftChar, .ControlLabel = "S 06", .Hint = "S 06", .DataSize = 7},
+	{.Name = "SEM7", .FieldType = ftChar, .ControlLabel = "S 07", .Hint = "S 07", .DataSize = 7},
+	{.Name = "SEM8", .FieldType = ftChar, .ControlLabel = "S 08", .Hint = "S 08", .DataSize = 7},
+	{.Name = "SEM9", .FieldType = ftChar, .ControlLabel = "S 09", .Hint = "S 09", .DataSize = 7},
+	{.Name = "SEM10", .FieldType = ftChar, .ControlLabel = "S 10", .Hint = "S 10", .DataSize = 7},
+	{.Name = "SEM11", .FieldType = ftChar, .ControlLabel = "S 11", .Hint = "S 11", .DataSize = 7},
+	{.Name = "SEM12", .FieldType = ftChar, .ControlLabel = "S 12", .Hint = "S 12", .DataSize = 7},
+	{.Name = "SEM13", .FieldType = ftChar, .ControlLabel = "S 13", .Hint = "S 13", .DataSize = 7},
+	{.Name = "SEM14", .FieldType = ftChar, .ControlLabel = "S 14", .Hint = "S 14", .DataSize = 7},
+	{.Name = "SEM15", .FieldType = ftChar, .ControlLabel = "S 15", .Hint = "S 15", .DataSize = 7},
+	{.Name = "SEM16", .FieldType = ftChar, .ControlLabel = "S 16", .Hint = "S 16", .DataSize = 7},
+	{.Name = "SEM17", .FieldType = ftChar, .ControlLabel = "S 17", .Hint = "S 17", .DataSize = 7},
+	{.Name = "SEM18", .FieldType = ftChar, .ControlLabel = "S 18", .Hint = "S 18", .DataSize = 7},
+	{.Name = "SEM19", .FieldType = ftChar, .ControlLabel = "S 19", .Hint = "S 19", .DataSize = 7},
+	{.Name = "SEM20", .FieldType = ftChar, .ControlLabel = "S 20", .Hint = "S 20", .DataSize = 7},
+	{.Name = "SEM21", .FieldType = ftChar, .ControlLabel = "S 21", .Hint = "S 21", .DataSize = 7},
+	{.Name = "SEM22", .FieldType = ftChar, .ControlLabel = "S 22", .Hint = "S 22", .DataSize = 7},
+	{.Name = "SEM23", .FieldType = ftChar, .ControlLabel = "S 23", .Hint = "S 23", .DataSize = 7},
+	{.Name = "SEM24", .FieldType = ftChar, .ControlLabel = "S 24", .Hint = "S 24", .DataSize = 7},
+	{.Name = "SEM25", .FieldType = ftChar, .ControlLabel = "S 25", .Hint = "S 25", .DataSize = 7},
+	{.Name = "SEM26", .FieldType = ftChar, .ControlLabel = "S 26", .Hint = "S 26", .DataSize = 7},
+	{.Name = "SEM27", .FieldType = ftChar, .ControlLabel = "S 27", .Hint = "S 27", .DataSize = 7},
+	{.Name = "SEM28", .FieldType = ftChar, .ControlLabel = "S 28", .Hint = "S 28", .DataSize = 7},
+	{.Name = "SEM29", .FieldType = ftChar, .ControlLabel = "S 29", .Hint = "S 29", .DataSize = 7},
+	{.Name = "SEM30", .FieldType = ftChar, .ControlLabel = "S 30", .Hint = "S 30", .DataSize = 7},
+	{.Name = "SEM31", .FieldType = ftChar, .ControlLabel = "S 31", .Hint = "S 31", .DataSize = 7},
+	{.Name = "SEM32", .FieldType = ftChar, .ControlLabel = "S 32", .Hint = "S 32", .DataSize = 7},
+	{.Name = "SEM33", .FieldType = ftChar, .ControlLabel = "S 33", .Hint = "S 33", .DataSize = 7},
+	{.Name = "SEM34", .FieldType = ftChar, .ControlLabel = "S 34", .Hint = "S 34", .DataSize = 7},
+	{.Name = "SEM35", .FieldType = ftChar, .ControlLabel = "S 35", .Hint = "S 35", .DataSize = 7},
+	{.Name = "SEM36", .FieldType = ftChar, .ControlLabel = "S 36", .Hint = "S 36", .DataSize = 7},
+	{.Name = "SEM37", .FieldType = ftChar, .ControlLabel = "S 37", .Hint = "S 37", .DataSize = 7},
+	{.Name = "SEM38", .FieldType = ftChar, .ControlLabel = "S 38", .Hint = "S 38", .DataSize = 7},
+	{.Name = "SEM39", .FieldType = ftChar, .ControlLabel = "S 39", .Hint = "S 39", .DataSize = 7},
+	{.Name = "SEM40", .FieldType = ftChar, .ControlLabel = "S 40", .Hint = "S 40", .DataSize = 7},
+	{.Name = "SEM41", .FieldType = ftChar, .ControlLabel = "S 41", .Hint = "S 41", .DataSize = 7},
+	{.Name = "SEM42", .FieldType = ftChar, .ControlLabel = "S 42", .Hint = "S 42", .DataSize = 7},
+	{.Name = "SEM43", .FieldType = ftChar, .ControlLabel = "S 43", .Hint = "S 43", .DataSize = 7},
+	{.Name = "SEM44", .FieldType = ftChar, .ControlLabel = "S 44", .Hint = "S 44", .DataSize = 7},
+	{.Name = "SEM45", .FieldType = ftChar, .ControlLabel = "S 45", .Hint = "S 45", .DataSize = 7},
+	{.Name = "SEM46", .FieldType = ftChar, .ControlLabel = "S 46", .Hint = "S 46", .DataSize = 7},
+	{.Name = "SEM47", .FieldType = ftChar, .ControlLabel = "S 47", .Hint = "S 47", .DataSize = 7},
+	{.Name = "SEM48", .FieldType = ftChar, .ControlLabel = "S 48", .Hint = "S 48", .DataSize = 7},
+	{.Name = "SEM49", .FieldType = ftChar, .ControlLabel = "S 49", .Hint = "S 49", .DataSize = 7},
+	{.Name = "SEM50", .FieldType = ftChar, .ControlLabel = "S 50", .Hint = "S 50", .DataSize = 7},
+	{.Name = "SEM51", .FieldType = ftChar, .ControlLabel = "S 51", .Hint = "S 51", .DataSize = 7},
+	{.Name = "SEM52", .FieldType = ftChar, .ControlLabel = "S 52", .Hint = "S 52", .DataSize = 7},
+	{.Name = "SEM53", .FieldType = ftChar, .ControlLabel = "S 53", .Hint = "S 53", .DataSize = 7},
+	{.Name = "ANNEE", .FieldType = ftInteger, .ControlLabel = "Année", .Hint = "Année", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "HGR_ID", .FieldType = ftInteger, .ControlLabel = "Groupe", .Hint = "Groupe", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "HGR_ID"},
+	{.Name = "SOC_ID", .FieldType = ftAutoInc, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftAutoInc, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLhoran::TKwRtTBLhoran(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "HJO_HAN_ID=HAN_ID";
@@ -24,729 +93,18 @@ TKwRtTBLhoran::TKwRtTBLhoran(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLhoran::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 01";
-		Info.GridLabel = "";
-		Info.Hint = "S 01";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 02";
-		Info.GridLabel = "";
-		Info.Hint = "S 02";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 03";
-		Info.GridLabel = "";
-		Info.Hint = "S 03";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 04";
-		Info.GridLabel = "";
-		Info.Hint = "S 04";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM5") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 05";
-		Info.GridLabel = "";
-		Info.Hint = "S 05";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM6") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 06";
-		Info.GridLabel = "";
-		Info.Hint = "S 06";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM7") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 07";
-		Info.GridLabel = "";
-		Info.Hint = "S 07";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM8") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 08";
-		Info.GridLabel = "";
-		Info.Hint = "S 08";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM9") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 09";
-		Info.GridLabel = "";
-		Info.Hint = "S 09";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM10") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 10";
-		Info.GridLabel = "";
-		Info.Hint = "S 10";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM11") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 11";
-		Info.GridLabel = "";
-		Info.Hint = "S 11";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM12") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 12";
-		Info.GridLabel = "";
-		Info.Hint = "S 12";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM13") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 13";
-		Info.GridLabel = "";
-		Info.Hint = "S 13";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM14") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 14";
-		Info.GridLabel = "";
-		Info.Hint = "S 14";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM15") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 15";
-		Info.GridLabel = "";
-		Info.Hint = "S 15";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM16") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 16";
-		Info.GridLabel = "";
-		Info.Hint = "S 16";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM17") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 17";
-		Info.GridLabel = "";
-		Info.Hint = "S 17";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM18") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 18";
-		Info.GridLabel = "";
-		Info.Hint = "S 18";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM19") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 19";
-		Info.GridLabel = "";
-		Info.Hint = "S 19";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM20") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 20";
-		Info.GridLabel = "";
-		Info.Hint = "S 20";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM21") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 21";
-		Info.GridLabel = "";
-		Info.Hint = "S 21";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM22") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 22";
-		Info.GridLabel = "";
-		Info.Hint = "S 22";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM23") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 23";
-		Info.GridLabel = "";
-		Info.Hint = "S 23";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM24") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 24";
-		Info.GridLabel = "";
-		Info.Hint = "S 24";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM25") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 25";
-		Info.GridLabel = "";
-		Info.Hint = "S 25";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM26") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 26";
-		Info.GridLabel = "";
-		Info.Hint = "S 26";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM27") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 27";
-		Info.GridLabel = "";
-		Info.Hint = "S 27";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM28") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 28";
-		Info.GridLabel = "";
-		Info.Hint = "S 28";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM29") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 29";
-		Info.GridLabel = "";
-		Info.Hint = "S 29";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM30") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 30";
-		Info.GridLabel = "";
-		Info.Hint = "S 30";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM31") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 31";
-		Info.GridLabel = "";
-		Info.Hint = "S 31";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM32") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 32";
-		Info.GridLabel = "";
-		Info.Hint = "S 32";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM33") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 33";
-		Info.GridLabel = "";
-		Info.Hint = "S 33";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM34") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 34";
-		Info.GridLabel = "";
-		Info.Hint = "S 34";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM35") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 35";
-		Info.GridLabel = "";
-		Info.Hint = "S 35";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM36") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 36";
-		Info.GridLabel = "";
-		Info.Hint = "S 36";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM37") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 37";
-		Info.GridLabel = "";
-		Info.Hint = "S 37";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM38") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 38";
-		Info.GridLabel = "";
-		Info.Hint = "S 38";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM39") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 39";
-		Info.GridLabel = "";
-		Info.Hint = "S 39";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM40") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 40";
-		Info.GridLabel = "";
-		Info.Hint = "S 40";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM41") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 41";
-		Info.GridLabel = "";
-		Info.Hint = "S 41";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM42") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 42";
-		Info.GridLabel = "";
-		Info.Hint = "S 42";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM43") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 43";
-		Info.GridLabel = "";
-		Info.Hint = "S 43";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM44") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 44";
-		Info.GridLabel = "";
-		Info.Hint = "S 44";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM45") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 45";
-		Info.GridLabel = "";
-		Info.Hint = "S 45";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM46") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 46";
-		Info.GridLabel = "";
-		Info.Hint = "S 46";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM47") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 47";
-		Info.GridLabel = "";
-		Info.Hint = "S 47";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM48") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 48";
-		Info.GridLabel = "";
-		Info.Hint = "S 48";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM49") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 49";
-		Info.GridLabel = "";
-		Info.Hint = "S 49";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM50") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 50";
-		Info.GridLabel = "";
-		Info.Hint = "S 50";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM51") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 51";
-		Info.GridLabel = "";
-		Info.Hint = "S 51";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM52") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 52";
-		Info.GridLabel = "";
-		Info.Hint = "S 52";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEM53") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "S 53";
-		Info.GridLabel = "";
-		Info.Hint = "S 53";
-		Info.DataSize = 7;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ANNEE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Année";
-		Info.GridLabel = "";
-		Info.Hint = "Année";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HGR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Groupe";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "HGR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLhoranColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLhoranInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6D4A1", "TBLhoran", "HAN_", new TKwRtTBLhoran(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLhoranRegistrar {
+	TUTBLhoranRegistrar() { UTBLhoranInitialize(); }
+} UTBLhoranRegistrar;
 
 }  // namespace

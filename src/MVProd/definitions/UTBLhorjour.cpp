@@ -7,12 +7,41 @@
 
 #include "UTBLhorjour.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLhorjour - (Tbl9D0EB)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLhorjourColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CharCase=U", .DataSize = 1},
+	{.Name = "THD1", .FieldType = ftChar, .Hint = "Tranche horaire DEBUT", .DataSize = 4},
+	{.Name = "THD2", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THD3", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THD4", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THD5", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THF1", .FieldType = ftChar, .Hint = "Tranche horaire FIN", .DataSize = 4},
+	{.Name = "THF2", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THF3", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THF4", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THF5", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THF6", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "THD6", .FieldType = ftChar, .DataSize = 4},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "HAN_ID", .FieldType = ftInteger, .ControlLabel = "Code", .Hint = "Code", .Picture = "CharCase=U~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "HAN_ID"},
+	{.Name = "SOC_ID", .FieldType = ftAutoInc, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftAutoInc, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLhorjour::TKwRtTBLhorjour(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CMJ_HJO_ID=HJO_ID~CMJ_HJO_CODE=HJO_CODE~PAR_HJO_ID=HJO_ID~PAR_HJO_CODE=HJO_CODE";
@@ -24,248 +53,18 @@ TKwRtTBLhorjour::TKwRtTBLhorjour(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLhorjour::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CharCase=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "Tranche horaire DEBUT";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD5") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "Tranche horaire FIN";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF5") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THF6") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "THD6") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HAN_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "CharCase=U~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "HAN_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLhorjourColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLhorjourInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl9D0EB", "TBLhorjour", "HJO_", new TKwRtTBLhorjour(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLhorjourRegistrar {
+	TUTBLhorjourRegistrar() { UTBLhorjourInitialize(); }
+} UTBLhorjourRegistrar;
 
 }  // namespace

@@ -7,12 +7,30 @@
 
 #include "UTBLimpcli.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLimpcli - (Tbl59C92)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLimpcliColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80},
+	{.Name = "FRM", .FieldType = ftChar, .ControlLabel = "Fiche", .Hint = "Fiche associée", .DataSize = 25},
+	{.Name = "MODULE", .FieldType = ftChar, .ControlLabel = "Module", .Hint = "Module associé (AFFA ou NQAL ... cf Menu)", .DataSize = 5},
+	{.Name = "PARAMS", .FieldType = ftBlob, .ControlLabel = "Paramètres", .Hint = "Paramètres", .DataSize = 5},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 5},
+	{.Name = "RPT", .FieldType = ftChar, .ControlLabel = "Rapport", .Hint = "Nom du rapport (RPTxxxxxx)", .DataSize = 25},
+	{.Name = "CHPREF", .FieldType = ftChar, .ControlLabel = "Champ ref.", .Hint = "Champ référence pour docs jointes", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLimpcli::TKwRtTBLimpcli(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "DOJ_IMC_ID=IMC_ID";
@@ -24,113 +42,18 @@ TKwRtTBLimpcli::TKwRtTBLimpcli(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLimpcli::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FRM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fiche";
-		Info.GridLabel = "";
-		Info.Hint = "Fiche associée";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MODULE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Module";
-		Info.GridLabel = "";
-		Info.Hint = "Module associé (AFFA ou NQAL ... cf Menu)";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PARAMS") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Paramètres";
-		Info.GridLabel = "";
-		Info.Hint = "Paramètres";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RPT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rapport";
-		Info.GridLabel = "";
-		Info.Hint = "Nom du rapport (RPTxxxxxx)";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHPREF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ ref.";
-		Info.GridLabel = "";
-		Info.Hint = "Champ référence pour docs jointes";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLimpcliColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLimpcliInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl59C92", "TBLimpcli", "IMC_", new TKwRtTBLimpcli(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLimpcliRegistrar {
+	TUTBLimpcliRegistrar() { UTBLimpcliInitialize(); }
+} UTBLimpcliRegistrar;
 
 }  // namespace

@@ -7,12 +7,38 @@
 
 #include "UTBLimpdevis.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLimpdevis - (Tbl03098)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLimpdevisColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "USR", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "Code de l'utilisateur qui imprime", .DataSize = 20},
+	{.Name = "TDE_ID", .FieldType = ftInteger, .ControlLabel = "Devis", .Hint = "Devis", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "RANG", .FieldType = ftInteger, .ControlLabel = "Rang", .Hint = "Rang", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "LEVEL", .FieldType = ftInteger, .ControlLabel = "Niveau", .Hint = "Niveau de la ligne (998, 999 : totaux de titre)", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TYPE", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "0 = ligne, 1 = titre", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "ART_ARTI", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Désignation", .Hint = "Désignation", .DataSize = 255},
+	{.Name = "NIVE", .FieldType = ftChar, .ControlLabel = "Numérotation", .Hint = "Numérotation", .DataSize = 40},
+	{.Name = "QUAN", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNIT", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10},
+	{.Name = "PUHT", .FieldType = ftDouble, .ControlLabel = "Prix unitaire HT", .Hint = "Prix unitaire HT", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PXHT", .FieldType = ftDouble, .ControlLabel = "Total HT", .Hint = "Total HT", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+};
+
+}  // namespace
 
 TKwRtTBLimpdevis::TKwRtTBLimpdevis(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,215 +49,18 @@ TKwRtTBLimpdevis::TKwRtTBLimpdevis(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLimpdevis::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "Code de l'utilisateur qui imprime";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TDE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Devis";
-		Info.GridLabel = "";
-		Info.Hint = "Devis";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LEVEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Niveau";
-		Info.GridLabel = "";
-		Info.Hint = "Niveau de la ligne (998, 999 : totaux de titre)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "0 = ligne, 1 = titre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ARTI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Désignation";
-		Info.GridLabel = "";
-		Info.Hint = "Désignation";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NIVE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Numérotation";
-		Info.GridLabel = "";
-		Info.Hint = "Numérotation";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QUAN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNIT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PUHT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix unitaire HT";
-		Info.GridLabel = "";
-		Info.Hint = "Prix unitaire HT";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXHT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Total HT";
-		Info.GridLabel = "";
-		Info.Hint = "Total HT";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLimpdevisColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLimpdevisInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl03098", "TBLimpdevis", "IDV_", new TKwRtTBLimpdevis(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLimpdevisRegistrar {
+	TUTBLimpdevisRegistrar() { UTBLimpdevisInitialize(); }
+} UTBLimpdevisRegistrar;
 
 }  // namespace

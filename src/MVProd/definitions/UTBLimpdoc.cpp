@@ -7,12 +7,34 @@
 
 #include "UTBLimpdoc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLimpdoc - (Tbl29FE9)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLimpdocColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "RPF", .FieldType = ftChar, .ControlLabel = "Rapport", .Hint = "Rapport", .DataSize = 25},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "DCY_ID", .FieldType = ftInteger, .ControlLabel = "Type de document", .Hint = "Type de document", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMdoctype", .DetailField = "DCY_ID", .LeftJoinRef = true},
+	{.Name = "DCY_CODE", .FieldType = ftChar, .ControlLabel = "Type de document", .Hint = "Type de document", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "DCY_CODE", .LeftJoinChk = true, .LeftJoinStr = "DOJ_DCY_ID"},
+	{.Name = "ORDRE", .FieldType = ftInteger, .ControlLabel = "Ordre", .Hint = "Ordre", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "RECH", .FieldType = ftEnum, .ControlLabel = "Champs recherche", .Hint = "Champs recherche", .DataSize = 25},
+	{.Name = "IMP_ID", .FieldType = ftInteger, .ControlLabel = "Impression standard", .Hint = "Impression standard", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "IMP_ID"},
+	{.Name = "IMC_ID", .FieldType = ftInteger, .ControlLabel = "Impression standard", .Hint = "Impression standard", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "IMC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLimpdoc::TKwRtTBLimpdoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,179 +45,18 @@ TKwRtTBLimpdoc::TKwRtTBLimpdoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLimpdoc::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RPF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rapport";
-		Info.GridLabel = "";
-		Info.Hint = "Rapport";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DCY_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type de document";
-		Info.GridLabel = "";
-		Info.Hint = "Type de document";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMdoctype";
-		Info.DetailField = "DCY_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DCY_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type de document";
-		Info.GridLabel = "";
-		Info.Hint = "Type de document";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "DCY_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "DOJ_DCY_ID";
-	}
-	else if (FieldName == "ORDRE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RECH") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Champs recherche";
-		Info.GridLabel = "";
-		Info.Hint = "Champs recherche";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Impression standard";
-		Info.GridLabel = "";
-		Info.Hint = "Impression standard";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "IMP_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "IMC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Impression standard";
-		Info.GridLabel = "";
-		Info.Hint = "Impression standard";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "IMC_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLimpdocColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLimpdocInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl29FE9", "TBLimpdoc", "DOJ_", new TKwRtTBLimpdoc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLimpdocRegistrar {
+	TUTBLimpdocRegistrar() { UTBLimpdocInitialize(); }
+} UTBLimpdocRegistrar;
 
 }  // namespace

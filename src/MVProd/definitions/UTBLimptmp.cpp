@@ -7,12 +7,56 @@
 
 #include "UTBLimptmp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLimptmp - (TblEDD66)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLimptmpColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "Utilisateur", .DataSize = 8},
+	{.Name = "IMPRESS", .FieldType = ftChar, .ControlLabel = "Type de d'impression", .Hint = "GAM, NOM ...", .DataSize = 3},
+	{.Name = "TYPLIG", .FieldType = ftChar, .ControlLabel = "Type de ligne", .Hint = "TPS, CTR...", .DataSize = 3},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Entete gamme", .Hint = "Entete gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAT_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Code gamme", .Hint = "Code article de la gamme", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "YIM_ART_ID"},
+	{.Name = "GAT_INDICE", .FieldType = ftInteger, .ControlLabel = "Indice gamme", .Hint = "Indice gamme", .Picture = "FMT=#########0", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "GAT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "YIM_GAT_ID"},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de gamme", .Hint = "Ligne de gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "GAO_ID", .FieldType = ftInteger, .ControlLabel = "Moyens de contrôle", .Hint = "Moyens de contrôle", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAO_ID"},
+	{.Name = "GAS_ID", .FieldType = ftInteger, .ControlLabel = "Temps", .Hint = "Temps", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAS_ID"},
+	{.Name = "DCL_ID", .FieldType = ftInteger, .ControlLabel = "Documents", .Hint = "Documents", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "DCL_ID"},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Entete nomenclature", .Hint = "Entete nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "NOL_ID", .FieldType = ftInteger, .ControlLabel = "lignes nomenclature", .Hint = "lignes nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOL_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Code article", .Hint = "Père ou fils pour NOL, NOT", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Qté", .Hint = "Qté", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "PXRUN", .FieldType = ftDouble, .ControlLabel = "Prix de revient unitaire", .Hint = "Prix de revient unitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DELAI", .FieldType = ftInteger, .ControlLabel = "Délai en jours", .Hint = "Délai en jours", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "TYPDC", .FieldType = ftChar, .ControlLabel = "Type composant", .Hint = "'G'éré 'N'on géré", .DataSize = 1, .Decimals = 4},
+	{.Name = "FAMPR", .FieldType = ftEnum, .ControlLabel = "Segment prix de revient", .Hint = "Segment prix de revient", .DataSize = 1, .Decimals = 4},
+	{.Name = "DESIFAMPR", .FieldType = ftChar, .ControlLabel = "Libellé segment prix de revient", .Hint = "Libellé segment prix de revient", .DataSize = 30, .Decimals = 4},
+	{.Name = "LEVEL", .FieldType = ftInteger, .ControlLabel = "Niveau", .Hint = "Niveau", .Picture = "FMT=#########0", .DataSize = 3},
+	{.Name = "NOT_IDINDI", .FieldType = ftInteger, .ControlLabel = "Entete nomenclature", .Hint = "Code entete nomenclature du lien", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "PRT_ID", .FieldType = ftInteger, .ControlLabel = "Prix de revient", .Hint = "Prix de revient", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PRT_ID"},
+	{.Name = "PRTJETON", .FieldType = ftEnum, .ControlLabel = "Jeton PRT", .Hint = "Jeton PRT", .DataSize = 15},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "Code Commande", .Hint = "Code Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID"},
+	{.Name = "CDT_CODE", .FieldType = ftChar, .ControlLabel = "Code gamme", .Hint = "Code gamme", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_CODE"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Code Commande", .Hint = "Code Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "PREPA", .FieldType = ftBoolean, .ControlLabel = "Liste Prepa", .Hint = "Liste Prepa", .DataSize = 25},
+	{.Name = "POIDS", .FieldType = ftDouble, .ControlLabel = "Poids", .Hint = "Poids", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "YIM_PST_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLimptmp::TKwRtTBLimptmp(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,486 +67,18 @@ TKwRtTBLimptmp::TKwRtTBLimptmp(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLimptmp::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "Utilisateur";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMPRESS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type de d'impression";
-		Info.GridLabel = "";
-		Info.Hint = "GAM, NOM ...";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPLIG") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type de ligne";
-		Info.GridLabel = "";
-		Info.Hint = "TPS, CTR...";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entete gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Entete gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Code article de la gamme";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "YIM_ART_ID";
-	}
-	else if (FieldName == "GAT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Indice gamme";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "YIM_GAT_ID";
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Moyens de contrôle";
-		Info.GridLabel = "";
-		Info.Hint = "Moyens de contrôle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAO_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Temps";
-		Info.GridLabel = "";
-		Info.Hint = "Temps";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DCL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Documents";
-		Info.GridLabel = "";
-		Info.Hint = "Documents";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "DCL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entete nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Entete nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lignes nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "lignes nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code article";
-		Info.GridLabel = "";
-		Info.Hint = "Père ou fils pour NOL, NOT";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté";
-		Info.GridLabel = "";
-		Info.Hint = "Qté";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXRUN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix de revient unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELAI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai en jours";
-		Info.GridLabel = "";
-		Info.Hint = "Délai en jours";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPDC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type composant";
-		Info.GridLabel = "";
-		Info.Hint = "'G'éré 'N'on géré";
-		Info.DataSize = 1;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FAMPR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Segment prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Segment prix de revient";
-		Info.DataSize = 1;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESIFAMPR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé segment prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé segment prix de revient";
-		Info.DataSize = 30;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LEVEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Niveau";
-		Info.GridLabel = "";
-		Info.Hint = "Niveau";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOT_IDINDI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entete nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Code entete nomenclature du lien";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PRT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PRT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PRTJETON") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Jeton PRT";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton PRT";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Code Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Code gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Code Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PREPA") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Liste Prepa";
-		Info.GridLabel = "";
-		Info.Hint = "Liste Prepa";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids";
-		Info.GridLabel = "";
-		Info.Hint = "Poids";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "YIM_PST_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLimptmpColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLimptmpInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblEDD66", "TBLimptmp", "YIM_", new TKwRtTBLimptmp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLimptmpRegistrar {
+	TUTBLimptmpRegistrar() { UTBLimptmpInitialize(); }
+} UTBLimptmpRegistrar;
 
 }  // namespace

@@ -7,12 +7,28 @@
 
 #include "UTBLjeton.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLjeton - (TblB75DA)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLjetonColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "JETON", .FieldType = ftInteger, .ControlLabel = "N°", .Hint = "N°", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 3},
+	{.Name = "SOCID", .FieldType = ftEnum, .ControlLabel = "Société", .Hint = "Société", .DataSize = 15},
+	{.Name = "SOC_LINK", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "Lien avec table TBLsociete", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_LINK"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+};
+
+}  // namespace
 
 TKwRtTBLjeton::TKwRtTBLjeton(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,93 +39,18 @@ TKwRtTBLjeton::TKwRtTBLjeton(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLjeton::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "JETON") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N°";
-		Info.GridLabel = "";
-		Info.Hint = "N°";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOCID") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_LINK") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "Lien avec table TBLsociete";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_LINK";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLjetonColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLjetonInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB75DA", "TBLjeton", "JET_", new TKwRtTBLjeton(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLjetonRegistrar {
+	TUTBLjetonRegistrar() { UTBLjetonInitialize(); }
+} UTBLjetonRegistrar;
 
 }  // namespace

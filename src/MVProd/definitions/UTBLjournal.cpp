@@ -7,12 +7,36 @@
 
 #include "UTBLjournal.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLjournal - (Tbl46A02)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLjournalColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "PDF", .FieldType = ftBlob, .ControlLabel = "Pdf", .Hint = "Pdf", .DataSize = 15, .BlobType = 'P'},
+	{.Name = "RPT", .FieldType = ftChar, .ControlLabel = "Rapport", .Hint = "Rapport", .DataSize = 15},
+	{.Name = "HINT", .FieldType = ftChar, .ControlLabel = "Hint", .Hint = "Hint", .DataSize = 50},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 50},
+	{.Name = "HEUCRE", .FieldType = ftTime, .ControlLabel = "Heure", .Hint = "Heure", .DataSize = 6},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "Utilisateur", .Hint = "Utilisateur", .DataSize = 8},
+	{.Name = "TRANSID", .FieldType = ftInteger, .ControlLabel = "ID transaction", .Hint = "ID transaction", .Picture = "FMT=#########0", .DataSize = 6},
+	{.Name = "DEST", .FieldType = ftChar, .ControlLabel = "Destination", .Hint = "Destination", .DataSize = 6},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "COL_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLjournal::TKwRtTBLjournal(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,198 +47,18 @@ TKwRtTBLjournal::TKwRtTBLjournal(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLjournal::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PDF") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Pdf";
-		Info.GridLabel = "";
-		Info.Hint = "Pdf";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'P';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RPT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rapport";
-		Info.GridLabel = "";
-		Info.Hint = "Rapport";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HINT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Hint";
-		Info.GridLabel = "";
-		Info.Hint = "Hint";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HEUCRE") {
-		Info.FieldType = ftTime;
-		Info.ControlLabel = "Heure";
-		Info.GridLabel = "";
-		Info.Hint = "Heure";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "Utilisateur";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRANSID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID transaction";
-		Info.GridLabel = "";
-		Info.Hint = "ID transaction";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DEST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Destination";
-		Info.GridLabel = "";
-		Info.Hint = "Destination";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLjournalColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLjournalInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl46A02", "TBLjournal", "JNL_", new TKwRtTBLjournal(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLjournalRegistrar {
+	TUTBLjournalRegistrar() { UTBLjournalInitialize(); }
+} UTBLjournalRegistrar;
 
 }  // namespace

@@ -7,12 +7,27 @@
 
 #include "UTBLlangues.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLlangues - (Tbl41D7E)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLlanguesColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "ATTENTION si changement de taille (120) ajuster dans fonction TD de CODmain", .DataSize = 120},
+	{.Name = "US", .FieldType = ftChar, .ControlLabel = "Traduction", .Hint = "Traduction", .DataSize = 200},
+	{.Name = "FILTER", .FieldType = ftChar, .ControlLabel = "Filtre", .Hint = "Filtre", .DataSize = 15},
+	{.Name = "FR", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 120},
+};
+
+}  // namespace
 
 TKwRtTBLlangues::TKwRtTBLlangues(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,77 +38,18 @@ TKwRtTBLlangues::TKwRtTBLlangues(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLlangues::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "ATTENTION si changement de taille (120) ajuster dans fonction TD de CODmain";
-		Info.DataSize = 120;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "US") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Traduction";
-		Info.GridLabel = "";
-		Info.Hint = "Traduction";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FILTER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Filtre";
-		Info.GridLabel = "";
-		Info.Hint = "Filtre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 120;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLlanguesColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLlanguesInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl41D7E", "TBLlangues", "LNG_", new TKwRtTBLlangues(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLlanguesRegistrar {
+	TUTBLlanguesRegistrar() { UTBLlanguesInitialize(); }
+} UTBLlanguesRegistrar;
 
 }  // namespace

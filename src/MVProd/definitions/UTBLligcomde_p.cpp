@@ -7,12 +7,40 @@
 
 #include "UTBLligcomde_p.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLligcomde_p - (TblB9E85)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLligcomde_pColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "lien CDL", .Hint = "lien CDL", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "CAR01", .FieldType = ftChar, .ControlLabel = "Champ Car 1", .Hint = "Champ Car 1", .DataSize = 30},
+	{.Name = "CAR02", .FieldType = ftChar, .ControlLabel = "Champ Car 2", .Hint = "Champ Car 2", .DataSize = 30},
+	{.Name = "CAR03", .FieldType = ftChar, .ControlLabel = "Champ Car 3", .Hint = "Champ Car 3", .DataSize = 30},
+	{.Name = "CAR04", .FieldType = ftChar, .ControlLabel = "Champ Car 4", .Hint = "Champ Car 4", .DataSize = 30},
+	{.Name = "DAT01", .FieldType = ftDate, .ControlLabel = "Champ Date 1", .Hint = "Champ Date 1", .DataSize = 30},
+	{.Name = "DAT02", .FieldType = ftDate, .ControlLabel = "Champ Date 2", .Hint = "Champ Date 2", .DataSize = 30},
+	{.Name = "DAT03", .FieldType = ftDate, .ControlLabel = "Champ Date 3", .Hint = "Champ Date 3", .DataSize = 30},
+	{.Name = "DAT04", .FieldType = ftDate, .ControlLabel = "Champ Date 4", .Hint = "Champ Date 4", .DataSize = 30},
+	{.Name = "NUM01", .FieldType = ftDouble, .ControlLabel = "Champ Num 1", .Hint = "Champ Num 1", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM02", .FieldType = ftDouble, .ControlLabel = "Champ Num 2", .Hint = "Champ Num 2", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM03", .FieldType = ftDouble, .ControlLabel = "Champ Num 3", .Hint = "Champ Num 3", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NUM04", .FieldType = ftDouble, .ControlLabel = "Champ Num 4", .Hint = "Champ Num 4", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLligcomde_p::TKwRtTBLligcomde_p(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CDL_CLZ_ID=CLZ_ID~CDL_CLZ_CAR01=CLZ_CAR01~CDL_CLZ_CAR02=CLZ_CAR02~CDL_CLZ_CAR03=CLZ_CAR03";
@@ -27,238 +55,18 @@ TKwRtTBLligcomde_p::TKwRtTBLligcomde_p(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLligcomde_p::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien CDL";
-		Info.GridLabel = "";
-		Info.Hint = "lien CDL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CAR01") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Car 1";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Car 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR02") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Car 2";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Car 2";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR03") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Car 3";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Car 3";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAR04") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Car 4";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Car 4";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT01") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Champ Date 1";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Date 1";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT02") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Champ Date 2";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Date 2";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT03") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Champ Date 3";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Date 3";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DAT04") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Champ Date 4";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Date 4";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM01") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Champ Num 1";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Num 1";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM02") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Champ Num 2";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Num 2";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM03") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Champ Num 3";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Num 3";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM04") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Champ Num 4";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Num 4";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLligcomde_pColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLligcomde_pInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB9E85", "TBLligcomde_p", "CLZ_", new TKwRtTBLligcomde_p(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLligcomde_pRegistrar {
+	TUTBLligcomde_pRegistrar() { UTBLligcomde_pInitialize(); }
+} UTBLligcomde_pRegistrar;
 
 }  // namespace

@@ -7,12 +7,25 @@
 
 #include "UTBLligetq.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLligetq - (TblC0645)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLligetqColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ETT_ID", .FieldType = ftInteger, .ControlLabel = "Entete", .Hint = "Entete", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ETT_ID"},
+	{.Name = "COLIS", .FieldType = ftChar, .ControlLabel = "N° Colis", .Hint = "N° Colis", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLligetq::TKwRtTBLligetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,56 +36,18 @@ TKwRtTBLligetq::TKwRtTBLligetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLligetq::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entete";
-		Info.GridLabel = "";
-		Info.Hint = "Entete";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ETT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COLIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Colis";
-		Info.GridLabel = "";
-		Info.Hint = "N° Colis";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLligetqColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLligetqInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC0645", "TBLligetq", "ETL_", new TKwRtTBLligetq(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLligetqRegistrar {
+	TUTBLligetqRegistrar() { UTBLligetqInitialize(); }
+} UTBLligetqRegistrar;
 
 }  // namespace

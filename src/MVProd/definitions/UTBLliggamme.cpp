@@ -7,12 +7,75 @@
 
 #include "UTBLliggamme.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLliggamme - (TblD95FB)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLliggammeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Entête", .Hint = "Entête", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAT_ID", .LeftJoinRef = true},
+	{.Name = "ART_IDTR", .FieldType = ftInteger, .ControlLabel = "Article travaillé", .Hint = "Article travaillé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartlist", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 14},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de ligne de gamme (I=Interne, E=Externe ..)", .DataSize = 14},
+	{.Name = "UNITE", .FieldType = ftEnum, .ControlLabel = "Unité", .Hint = "Unité de la ligne de gamme (HC=Heures Centièmes ..)", .DataSize = 14},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste de travail", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PCFREINTE", .FieldType = ftDouble, .ControlLabel = "% Freinte", .Hint = "Pourcentage de freinte", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix unitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "CONTRAINTE", .FieldType = ftEnum, .ControlLabel = "Contrainte", .Hint = "Contrainte (A=Au plus tôt, ..)", .DataSize = 14, .Decimals = 4},
+	{.Name = "TOTTPS", .FieldType = ftDouble, .ControlLabel = "Total temps", .Hint = "Total temps HH.CC", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "TTRANS", .FieldType = ftDouble, .ControlLabel = "Temps de transit", .Hint = "Temps de transit", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_IDTR", .FieldType = ftInteger, .ControlLabel = "U Article", .Hint = "Unité de travail", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "VALCUM", .FieldType = ftDouble, .ControlLabel = "Cum Pt Compt", .Hint = "Valeur cumulée point de comptage", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 14, .Decimals = 4},
+	{.Name = "COEF", .FieldType = ftDouble, .ControlLabel = "Coefficient", .Hint = "Coefficient de transfert entre l'unité article et l'unité de travail", .Picture = "IV=1~FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DECALAGE", .FieldType = ftDouble, .ControlLabel = "Décalage", .Hint = "Décalage HH.CC", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "OPEPC", .FieldType = ftBoolean, .ControlLabel = "Pt Compt.", .Hint = "Opération point de comptage", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPA_ID", .FieldType = ftInteger, .ControlLabel = "Avancement", .Hint = "Type d'avancement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtypavance", .DetailField = "TPA_ID", .LeftJoinRef = true},
+	{.Name = "PCMARGE", .FieldType = ftDouble, .ControlLabel = "% Marge", .Hint = "Pourcentage de marge", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Op liée", .Hint = "Opération liée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselliggam", .DetailField = "GAL_ID"},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_PST_ID"},
+	{.Name = "ART_CODETR", .FieldType = ftChar, .ControlLabel = "Article travaillé", .Hint = "Article travaillé", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_ART_IDTR"},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "U Article", .Hint = "U Article", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_UNI_IDTR"},
+	{.Name = "TPA_CODE", .FieldType = ftChar, .ControlLabel = "Avancement", .Hint = "Avancement", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TPA_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_TPA_ID"},
+	{.Name = "ART_IDST", .FieldType = ftInteger, .ControlLabel = "Op Sous-traité", .Hint = "Op Sous-traité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMart_opst", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEST", .FieldType = ftChar, .ControlLabel = "Op Sous-traité", .Hint = "Op Sous-traité", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_ART_IDST"},
+	{.Name = "ART_DESI1ST", .FieldType = ftChar, .ControlLabel = "Op Sous-traité", .Hint = "Op Sous-traité", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "GAL_ART_IDST"},
+	{.Name = "MODELE", .FieldType = ftBoolean, .ControlLabel = "Modele", .Hint = "La ligne est une opération préparée", .DataSize = 25},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "VALUNI", .FieldType = ftDouble, .ControlLabel = "Prix de revient unitaire", .Hint = "Prix de revient unitaire lors de la réalisation d'une quantité économique", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinChk = true, .LeftJoinStr = "GAL_GAT_ID;GAT_ART_ID"},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Qt mini", .Hint = "Quantité minimum de lancement", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "PST_DESI", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "OBLIG=X", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "PST_DESI", .LeftJoinChk = true, .LeftJoinStr = "GAL_PST_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article gamme", .Hint = "Article gamme", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_GAT_ID;GAT_ART_ID"},
+	{.Name = "GAT_INDICE", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "GAT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "GAL_GAT_ID"},
+	{.Name = "NUMOP", .FieldType = ftInteger, .ControlLabel = "N° Op", .Hint = "Numéro d'opération", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "DECLIN", .FieldType = ftEnum, .ControlLabel = "Mode déclin.", .Hint = "Mode de déclinaison de cette opération", .DataSize = 25},
+	{.Name = "CGT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme Crtl", .Hint = "Gamme de contrôle", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMctgamtetlist", .DetailField = "CGT_ID", .LeftJoinRef = true},
+	{.Name = "CGT_CODE", .FieldType = ftChar, .ControlLabel = "Gamme Crtl", .Hint = "Gamme Crtl", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "CGT_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_CGT_ID"},
+	{.Name = "CGT_REVIS", .FieldType = ftChar, .ControlLabel = "Révision", .Hint = "Révision", .DataSize = 4, .Calculated = true, .HasRelation = true, .DetailField = "CGT_REVIS", .LeftJoinChk = true, .LeftJoinStr = "GAL_CGT_ID"},
+	{.Name = "CGT_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé Gamme Crtl", .Hint = "Libellé Gamme Crtl", .DataSize = 100, .Calculated = true, .HasRelation = true, .DetailField = "CGT_DESI1", .LeftJoinChk = true, .LeftJoinStr = "GAL_CGT_ID"},
+	{.Name = "GRPDEC", .FieldType = ftEnum, .ControlLabel = "Regroupement", .Hint = "Mode de regroupement de cette opération", .DataSize = 25},
+	{.Name = "GRPARGID", .FieldType = ftInteger, .ControlLabel = "ID article déclinaison", .Hint = "ID article déclinaison", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "GAL_IDORI", .FieldType = ftInteger, .ControlLabel = "Op liée", .Hint = "Op liée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "GAL_IDMOD", .FieldType = ftInteger, .ControlLabel = "Modele origine", .Hint = "Lien vers le modèle de l'opération d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID", .LeftJoinRef = true},
+	{.Name = "GAL_CODEMOD", .FieldType = ftChar, .ControlLabel = "Modele origine", .Hint = "Modele origine", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "GAL_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAL_GAL_IDMOD"},
+	{.Name = "REPORT", .FieldType = ftBoolean, .ControlLabel = "Report automatique", .Hint = "Report automatique", .DataSize = 25},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLliggamme::TKwRtTBLliggamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_GAL_ID=GAL_ID~CDL_GAL_ID=GAL_ID~CDL_GAL_RANG=GAL_RANG~CDL_GAL_DESI=GAL_DESI~NOL_GAL_ID=GAL_ID";
@@ -26,767 +89,18 @@ TKwRtTBLliggamme::TKwRtTBLliggamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLliggamme::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entête";
-		Info.GridLabel = "";
-		Info.Hint = "Entête";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_IDTR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article travaillé";
-		Info.GridLabel = "";
-		Info.Hint = "Article travaillé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartlist";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de ligne de gamme (I=Interne, E=Externe ..)";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNITE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de la ligne de gamme (HC=Heures Centièmes ..)";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste de travail";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PCFREINTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Freinte";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage de freinte";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CONTRAINTE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Contrainte";
-		Info.GridLabel = "";
-		Info.Hint = "Contrainte (A=Au plus tôt, ..)";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TOTTPS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Total temps";
-		Info.GridLabel = "";
-		Info.Hint = "Total temps HH.CC";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TTRANS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps de transit";
-		Info.GridLabel = "";
-		Info.Hint = "Temps de transit";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDTR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "U Article";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de travail";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "VALCUM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Cum Pt Compt";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur cumulée point de comptage";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COEF") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coefficient";
-		Info.GridLabel = "";
-		Info.Hint = "Coefficient de transfert entre l'unité article et l'unité de travail";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "1";
-		Info.Picture = "IV=1~FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECALAGE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Décalage";
-		Info.GridLabel = "";
-		Info.Hint = "Décalage HH.CC";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPEPC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Pt Compt.";
-		Info.GridLabel = "";
-		Info.Hint = "Opération point de comptage";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Avancement";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'avancement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtypavance";
-		Info.DetailField = "TPA_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PCMARGE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Marge";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage de marge";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op liée";
-		Info.GridLabel = "";
-		Info.Hint = "Opération liée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselliggam";
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_PST_ID";
-	}
-	else if (FieldName == "ART_CODETR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article travaillé";
-		Info.GridLabel = "";
-		Info.Hint = "Article travaillé";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_ART_IDTR";
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "U Article";
-		Info.GridLabel = "";
-		Info.Hint = "U Article";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_UNI_IDTR";
-	}
-	else if (FieldName == "TPA_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Avancement";
-		Info.GridLabel = "";
-		Info.Hint = "Avancement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TPA_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_TPA_ID";
-	}
-	else if (FieldName == "ART_IDST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op Sous-traité";
-		Info.GridLabel = "";
-		Info.Hint = "Op Sous-traité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMart_opst";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Op Sous-traité";
-		Info.GridLabel = "";
-		Info.Hint = "Op Sous-traité";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_ART_IDST";
-	}
-	else if (FieldName == "ART_DESI1ST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Op Sous-traité";
-		Info.GridLabel = "";
-		Info.Hint = "Op Sous-traité";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_ART_IDST";
-	}
-	else if (FieldName == "MODELE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Modele";
-		Info.GridLabel = "";
-		Info.Hint = "La ligne est une opération préparée";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix de revient unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient unitaire lors de la réalisation d'une quantité économique";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_GAT_ID;GAT_ART_ID";
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt mini";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité minimum de lancement";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_PST_ID";
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Article gamme";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_GAT_ID;GAT_ART_ID";
-	}
-	else if (FieldName == "GAT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_GAT_ID";
-	}
-	else if (FieldName == "NUMOP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Op";
-		Info.GridLabel = "";
-		Info.Hint = "Numéro d'opération";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECLIN") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Mode déclin.";
-		Info.GridLabel = "";
-		Info.Hint = "Mode de déclinaison de cette opération";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CGT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme Crtl";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme de contrôle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMctgamtetlist";
-		Info.DetailField = "CGT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CGT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Gamme Crtl";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme Crtl";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_CGT_ID";
-	}
-	else if (FieldName == "CGT_REVIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Révision";
-		Info.GridLabel = "";
-		Info.Hint = "Révision";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_REVIS";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_CGT_ID";
-	}
-	else if (FieldName == "CGT_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé Gamme Crtl";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé Gamme Crtl";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_CGT_ID";
-	}
-	else if (FieldName == "GRPDEC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Regroupement";
-		Info.GridLabel = "";
-		Info.Hint = "Mode de regroupement de cette opération";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GRPARGID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID article déclinaison";
-		Info.GridLabel = "";
-		Info.Hint = "ID article déclinaison";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_IDORI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op liée";
-		Info.GridLabel = "";
-		Info.Hint = "Op liée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAL_IDMOD") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Modele origine";
-		Info.GridLabel = "";
-		Info.Hint = "Lien vers le modèle de l'opération d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAL_CODEMOD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modele origine";
-		Info.GridLabel = "";
-		Info.Hint = "Modele origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAL_GAL_IDMOD";
-	}
-	else if (FieldName == "REPORT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Report automatique";
-		Info.GridLabel = "";
-		Info.Hint = "Report automatique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLliggammeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLliggammeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblD95FB", "TBLliggamme", "GAL_", new TKwRtTBLliggamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLliggammeRegistrar {
+	TUTBLliggammeRegistrar() { UTBLliggammeInitialize(); }
+} UTBLliggammeRegistrar;
 
 }  // namespace

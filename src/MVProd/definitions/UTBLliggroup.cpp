@@ -7,12 +7,38 @@
 
 #include "UTBLliggroup.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLliggroup - (TblBC042)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLliggroupColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "LIENID", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "ID du lien (ART_ID, TIE_ID, ...)", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "PREFID", .FieldType = ftChar, .ControlLabel = "Préfixe", .Hint = "Préfixe de la table du lien (ART, TIE, ...) + Type  (GMP, GPT, MQA, ...)", .DataSize = 6},
+	{.Name = "GPT_ID", .FieldType = ftInteger, .ControlLabel = "Entête", .Hint = "Lien entête groupe", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GPT_ID"},
+	{.Name = "ARM_ID", .FieldType = ftInteger, .ControlLabel = "Marque", .Hint = "Marque", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartmarque", .DetailField = "ARM_ID", .LeftJoinRef = true},
+	{.Name = "ARM_CODE", .FieldType = ftChar, .ControlLabel = "Marque", .Hint = "Marque", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailForm = "FRMartmarque", .DetailField = "ARM_CODE", .LeftJoinChk = true, .LeftJoinStr = "GPL_ARM_ID"},
+	{.Name = "ARM_DESI", .FieldType = ftChar, .ControlLabel = "Marque", .Hint = "Marque", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ARM_DESI", .LeftJoinChk = true, .LeftJoinStr = "GPL_ARM_ID"},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Pour les options des nomenclatures (-1 ou +1)", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "NOL_ID", .FieldType = ftInteger, .ControlLabel = "Lien nomenclature", .Hint = "Renseigné si SENS = -1", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOL_ID"},
+	{.Name = "QTFIXE", .FieldType = ftDouble, .ControlLabel = "Qt fixe", .Hint = "Qt fixe", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Qt lot", .Hint = "Qt lot", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "NOT_IDINDI", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMnotselect", .DetailField = "NOT_ID", .LeftJoinRef = true},
+	{.Name = "NOT_INDICE", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "NOT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "GPL_NOT_IDINDI"},
+	{.Name = "CHGCOM", .FieldType = ftEnum, .ControlLabel = "Type chg.", .Hint = "Type de la modification technique sur la quantité commandée", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "CHGFIXE", .FieldType = ftEnum, .ControlLabel = "Type chg.", .Hint = "Type de la modification technique sur la quantité fixe", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+};
+
+}  // namespace
 
 TKwRtTBLliggroup::TKwRtTBLliggroup(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,241 +49,18 @@ TKwRtTBLliggroup::TKwRtTBLliggroup(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLliggroup::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIENID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "ID du lien (ART_ID, TIE_ID, ...)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PREFID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Préfixe";
-		Info.GridLabel = "";
-		Info.Hint = "Préfixe de la table du lien (ART, TIE, ...) + Type  (GMP, GPT, MQA, ...)";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GPT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entête";
-		Info.GridLabel = "";
-		Info.Hint = "Lien entête groupe";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GPT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ARM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartmarque";
-		Info.DetailField = "ARM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ARM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartmarque";
-		Info.DetailField = "ARM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GPL_ARM_ID";
-	}
-	else if (FieldName == "ARM_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ARM_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GPL_ARM_ID";
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SENS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sens";
-		Info.GridLabel = "";
-		Info.Hint = "Pour les options des nomenclatures (-1 ou +1)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Renseigné si SENS = -1";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTFIXE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Qt fixe";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt lot";
-		Info.GridLabel = "";
-		Info.Hint = "Qt lot";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOT_IDINDI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMnotselect";
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GPL_NOT_IDINDI";
-	}
-	else if (FieldName == "CHGCOM") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type chg.";
-		Info.GridLabel = "";
-		Info.Hint = "Type de la modification technique sur la quantité commandée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHGFIXE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type chg.";
-		Info.GridLabel = "";
-		Info.Hint = "Type de la modification technique sur la quantité fixe";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLliggroupColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLliggroupInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblBC042", "TBLliggroup", "GPL_", new TKwRtTBLliggroup(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLliggroupRegistrar {
+	TUTBLliggroupRegistrar() { UTBLliggroupInitialize(); }
+} UTBLliggroupRegistrar;
 
 }  // namespace

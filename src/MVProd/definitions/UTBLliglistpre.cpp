@@ -7,12 +7,59 @@
 
 #include "UTBLliglistpre.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLliglistpre - (TblC0B34)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLliglistpreColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "LIT_ID", .FieldType = ftInteger, .ControlLabel = "Entête", .Hint = "Entête", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LIT_ID"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de commande", .Hint = "Ligne de commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTLIV", .FieldType = ftDouble, .ControlLabel = "Livrée", .Hint = "Livrée (saisie)", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "ETAT", .FieldType = ftChar, .ControlLabel = "Etat", .Hint = "Etat Encours Valide Servi", .DataSize = 1},
+	{.Name = "DATECH", .FieldType = ftDate, .ControlLabel = "Echéance", .Hint = "Echéance", .DataSize = 1},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 1},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIL_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "LIL_ART_ID"},
+	{.Name = "CDT_CODE", .FieldType = ftChar, .ControlLabel = "N° Cde", .Hint = "N° Cde", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDT_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIL_CDL_ID;CDL_CDT_ID"},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIL_CDL_ID;CDL_UNI_IDCO"},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "N° Cde", .Hint = "N° Cde", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "User", .Hint = "USER ID", .DataSize = 8},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "Mouvement", .Hint = "Mouvement d'origine en modification de brouillard", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "TRACAB", .FieldType = ftEnum, .ControlLabel = "Methode suivie", .Hint = "Methode suivie", .DataSize = 25},
+	{.Name = "QTOLD", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité QTLIV avant modif", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "TYPEART", .FieldType = ftEnum, .ControlLabel = "Type article", .Hint = "Type article", .DataSize = 15},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix des prestations", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTREB", .FieldType = ftDouble, .ControlLabel = "Qté NQ", .Hint = "Qté non conforme", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° d'OF", .Hint = "N° d'OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "CDL_IDLCT", .FieldType = ftInteger, .ControlLabel = "N° lancement", .Hint = "N° lancement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multidim", .Hint = "Multidim", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "Lot", .Hint = "Lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "CDL_DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "CDL_DESI", .LeftJoinChk = true, .LeftJoinStr = "LIL_CDL_ID"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Référence", .Hint = "Référence", .DataSize = 15},
+	{.Name = "LOTIMP", .FieldType = ftBoolean, .ControlLabel = "Lot imposé", .Hint = "Pour la reception des cde de s/traitance", .DataSize = 15},
+	{.Name = "COND", .FieldType = ftEnum, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 40},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Destination", .Hint = "Localisation de destination pour les transferts de stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlocalisat", .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Destination", .Hint = "Destination", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIL_LOC_ID"},
+	{.Name = "UNI_CODEV", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité de l'article", .DataSize = 6, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIL_ART_ID;ART_UNI_IDV"},
+	{.Name = "CDL_IDFROM", .FieldType = ftInteger, .ControlLabel = "Ligne d'envoi origine", .Hint = "Ligne d'envoi origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLliglistpre::TKwRtTBLliglistpre(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "QUA_LIL_ID=LIL_ID~STT_LIL_ID=LIL_ID";
@@ -24,536 +71,18 @@ TKwRtTBLliglistpre::TKwRtTBLliglistpre(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLliglistpre::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entête";
-		Info.GridLabel = "";
-		Info.Hint = "Entête";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de commande";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLIV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Livrée";
-		Info.GridLabel = "";
-		Info.Hint = "Livrée (saisie)";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat Encours Valide Servi";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATECH") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Echéance";
-		Info.GridLabel = "";
-		Info.Hint = "Echéance";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_ART_ID";
-	}
-	else if (FieldName == "CDT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Cde";
-		Info.GridLabel = "";
-		Info.Hint = "N° Cde";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_CDL_ID;CDL_CDT_ID";
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_CDL_ID;CDL_UNI_IDCO";
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Cde";
-		Info.GridLabel = "";
-		Info.Hint = "N° Cde";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "User";
-		Info.GridLabel = "";
-		Info.Hint = "USER ID";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement d'origine en modification de brouillard";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TRACAB") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Methode suivie";
-		Info.GridLabel = "";
-		Info.Hint = "Methode suivie";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTOLD") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité QTLIV avant modif";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPEART") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type article";
-		Info.GridLabel = "";
-		Info.Hint = "Type article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix des prestations";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTREB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté NQ";
-		Info.GridLabel = "";
-		Info.Hint = "Qté non conforme";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° d'OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_IDLCT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° lancement";
-		Info.GridLabel = "";
-		Info.Hint = "N° lancement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multidim";
-		Info.GridLabel = "";
-		Info.Hint = "Multidim";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_CDL_ID";
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Référence";
-		Info.GridLabel = "";
-		Info.Hint = "Référence";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOTIMP") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Lot imposé";
-		Info.GridLabel = "";
-		Info.Hint = "Pour la reception des cde de s/traitance";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COND") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Destination";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation de destination pour les transferts de stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlocalisat";
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Destination";
-		Info.GridLabel = "";
-		Info.Hint = "Destination";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_LOC_ID";
-	}
-	else if (FieldName == "UNI_CODEV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de l'article";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIL_ART_ID;ART_UNI_IDV";
-	}
-	else if (FieldName == "CDL_IDFROM") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne d'envoi origine";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne d'envoi origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLliglistpreColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLliglistpreInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC0B34", "TBLliglistpre", "LIL_", new TKwRtTBLliglistpre(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLliglistpreRegistrar {
+	TUTBLliglistpreRegistrar() { UTBLliglistpreInitialize(); }
+} UTBLliglistpreRegistrar;
 
 }  // namespace

@@ -7,12 +7,69 @@
 
 #include "UTBLlignomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLlignomenc - (Tbl452F4)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLlignomencColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Entête", .Hint = "Entête", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Produit", .Hint = "Produit", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ARM_ID", .FieldType = ftInteger, .ControlLabel = "Marque", .Hint = "Marque", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartmarque", .DetailField = "ARM_ID", .LeftJoinRef = true},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de lien", .DataSize = 15},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Lig gamme", .Hint = "Ligne de gamme associée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselliggam", .DetailField = "GAL_ID", .LeftJoinRef = true},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multidimensions", .Hint = "Multidimensions", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID", .LeftJoinRef = true},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Qt Lot", .Hint = "Nombre de pièces obtenues par unité de QTCOM", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité de quantité", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Qt Unit", .Hint = "Quantité de lien", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTFIXE", .FieldType = ftDouble, .ControlLabel = "Qt Fixe", .Hint = "Quantité perte fixe", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 4},
+	{.Name = "PCCHUTE", .FieldType = ftDouble, .ControlLabel = "% Chute", .Hint = "Pourcentage de chute", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PCFREINTE", .FieldType = ftDouble, .ControlLabel = "% Freinte", .Hint = "Pourcentage de freinte", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "METDESTK", .FieldType = ftEnum, .ControlLabel = "Déstockage", .Hint = "Méthode de déstockage", .DataSize = 15},
+	{.Name = "REFDAO", .FieldType = ftChar, .ControlLabel = "Ref DAO", .Hint = "Ref DAO", .DataSize = 250},
+	{.Name = "DELAI", .FieldType = ftInteger, .ControlLabel = "Délai", .Hint = "Délai", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "BESOIN", .FieldType = ftEnum, .ControlLabel = "Besoin", .Hint = "Type de besoin", .DataSize = 15},
+	{.Name = "DATDEB", .FieldType = ftDate, .ControlLabel = "Validité", .Hint = "Date de début de validité (Versions)", .DataSize = 15},
+	{.Name = "NOT_IDINDI", .FieldType = ftInteger, .ControlLabel = "Indice sélectionné", .Hint = "Indice sélectionné", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Produit", .Hint = "Produit", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOL_ART_ID"},
+	{.Name = "ARM_CODE", .FieldType = ftChar, .ControlLabel = "Marque", .Hint = "Marque", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "ARM_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOL_ARM_ID"},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOL_UNI_ID"},
+	{.Name = "INDEX", .FieldType = ftInteger, .ControlLabel = "Index", .Hint = "Index dans la liste", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "GAL_RANG", .FieldType = ftRange, .ControlLabel = "Lig gamme", .Hint = "Lig gamme", .DataSize = 14, .HasRelation = true, .DetailField = "GAL_RANG", .LeftJoinChk = true, .LeftJoinStr = "NOL_GAL_ID"},
+	{.Name = "VAL", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Forfait prestation", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartrub", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODERUB", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOL_ART_IDRUB"},
+	{.Name = "NOTBVAL", .FieldType = ftBoolean, .ControlLabel = "Neutralisé", .Hint = "Non pris en compte lors des situations d'affaire (Sous-ensemble intermédiaire)", .DataSize = 15},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "FORFAIT", .FieldType = ftBoolean, .ControlLabel = "Forfait", .Hint = "Vrai si saisie valeur en budget affaire", .DataSize = 15},
+	{.Name = "MODTECH", .FieldType = ftBoolean, .ControlLabel = "Forfait", .Hint = "Vrai si l'article a une ou plusieurs modif techniques", .DataSize = 15},
+	{.Name = "PCQT", .FieldType = ftDouble, .ControlLabel = "%", .Hint = "% du père", .Picture = "FMT=##0.0000", .DataSize = 3, .Decimals = 4},
+	{.Name = "AUTO", .FieldType = ftBoolean, .ControlLabel = "Automatique", .Hint = "Créé en automatique par les regles de gestion RGE_COND", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "GROUPE", .FieldType = ftChar, .ControlLabel = "Groupe DA", .Hint = "Code de regroupement pour la génération des D.A.", .DataSize = 5},
+	{.Name = "ART_IDCHUT", .FieldType = ftInteger, .ControlLabel = "Réinteg.", .Hint = "Code article sur lequel la chute est réintégrée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODECHUT", .FieldType = ftChar, .ControlLabel = "Réinteg.", .Hint = "Réinteg.", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOL_ART_IDCHUT"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Produit", .Hint = "Produit", .DataSize = 200, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "NOL_ART_ID"},
+	{.Name = "PREPA", .FieldType = ftBoolean, .ControlLabel = "Liste Prepa", .Hint = "Présent dans liste préparation", .DataSize = 15},
+	{.Name = "GAL_NUMOP", .FieldType = ftInteger, .ControlLabel = "Lig gamme", .Hint = "Lig gamme", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "GAL_NUMOP", .LeftJoinChk = true, .LeftJoinStr = "NOL_GAL_ID"},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 15},
+	{.Name = "PPX", .FieldType = ftDouble, .ControlLabel = "% Prix de revient", .Hint = "Pourcentage du prix de revient", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "HPRIXREV", .FieldType = ftBoolean, .ControlLabel = "Hors prix de revient", .Hint = "Hors prix de revient", .DataSize = 15},
+	{.Name = "MDM_IMPDESI", .FieldType = ftChar, .ControlLabel = "Libellé multidim", .Hint = "Libellé multidim", .DataSize = 50, .Calculated = true, .HasRelation = true, .DetailField = "MDM_IMPDESI", .LeftJoinChk = true, .LeftJoinStr = "NOL_MDM_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_NOL_ID=NOL_ID~CDL_NOL_IDAFF=NOL_ID~CDL_NOL_ID=NOL_ID~GPL_NOL_ID=NOL_ID~MVL_NOL_IDAFF=NOL_ID";
@@ -25,666 +82,18 @@ TKwRtTBLlignomenc::TKwRtTBLlignomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLlignomenc::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entête";
-		Info.GridLabel = "";
-		Info.Hint = "Entête";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ARM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartmarque";
-		Info.DetailField = "ARM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de lien";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lig gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de gamme associée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselliggam";
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multidimensions";
-		Info.GridLabel = "";
-		Info.Hint = "Multidimensions";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de pièces obtenues par unité de QTCOM";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de quantité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt Unit";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité de lien";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTFIXE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt Fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité perte fixe";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCCHUTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Chute";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage de chute";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCFREINTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Freinte";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage de freinte";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "METDESTK") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Déstockage";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de déstockage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REFDAO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ref DAO";
-		Info.GridLabel = "";
-		Info.Hint = "Ref DAO";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELAI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Délai";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "BESOIN") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Besoin";
-		Info.GridLabel = "";
-		Info.Hint = "Type de besoin";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Validité";
-		Info.GridLabel = "";
-		Info.Hint = "Date de début de validité (Versions)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOT_IDINDI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice sélectionné";
-		Info.GridLabel = "";
-		Info.Hint = "Indice sélectionné";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_ART_ID";
-	}
-	else if (FieldName == "ARM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ARM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_ARM_ID";
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_UNI_ID";
-	}
-	else if (FieldName == "INDEX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Index";
-		Info.GridLabel = "";
-		Info.Hint = "Index dans la liste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Lig gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Lig gamme";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_RANG";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_GAL_ID";
-	}
-	else if (FieldName == "VAL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Forfait prestation";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartrub";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODERUB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_ART_IDRUB";
-	}
-	else if (FieldName == "NOTBVAL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Neutralisé";
-		Info.GridLabel = "";
-		Info.Hint = "Non pris en compte lors des situations d'affaire (Sous-ensemble intermédiaire)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FORFAIT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Forfait";
-		Info.GridLabel = "";
-		Info.Hint = "Vrai si saisie valeur en budget affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MODTECH") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Forfait";
-		Info.GridLabel = "";
-		Info.Hint = "Vrai si l'article a une ou plusieurs modif techniques";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCQT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "%";
-		Info.GridLabel = "";
-		Info.Hint = "% du père";
-		Info.DataSize = 3;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AUTO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Automatique";
-		Info.GridLabel = "";
-		Info.Hint = "Créé en automatique par les regles de gestion RGE_COND";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GROUPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Groupe DA";
-		Info.GridLabel = "";
-		Info.Hint = "Code de regroupement pour la génération des D.A.";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDCHUT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Réinteg.";
-		Info.GridLabel = "";
-		Info.Hint = "Code article sur lequel la chute est réintégrée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODECHUT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Réinteg.";
-		Info.GridLabel = "";
-		Info.Hint = "Réinteg.";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_ART_IDCHUT";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_ART_ID";
-	}
-	else if (FieldName == "PREPA") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Liste Prepa";
-		Info.GridLabel = "";
-		Info.Hint = "Présent dans liste préparation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_NUMOP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lig gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Lig gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_NUMOP";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_GAL_ID";
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PPX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage du prix de revient";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HPRIXREV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Hors prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Hors prix de revient";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDM_IMPDESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé multidim";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé multidim";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_IMPDESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOL_MDM_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLlignomencColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLlignomencInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl452F4", "TBLlignomenc", "NOL_", new TKwRtTBLlignomenc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLlignomencRegistrar {
+	TUTBLlignomencRegistrar() { UTBLlignomencInitialize(); }
+} UTBLlignomencRegistrar;
 
 }  // namespace

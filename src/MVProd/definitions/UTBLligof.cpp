@@ -7,12 +7,96 @@
 
 #include "UTBLligof.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLligof - (Tbl7F344)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLligofColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "N° d'op", .Hint = "N° d'opération"},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Lien GAL", .Hint = "Lien GAL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "GAL_ID", .LeftJoinRef = true},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "OBLIG=X~FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "ART_IDST", .FieldType = ftInteger, .ControlLabel = "Traitement de sous-traitance", .Hint = "Traitement de sous-traitance", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMart_opst", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Qt de l'OF", .Hint = "Qt de l'OF", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTREC", .FieldType = ftDouble, .ControlLabel = "Qt reçue", .Hint = "Qt reçue", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTREB", .FieldType = ftDouble, .ControlLabel = "Qt rebut", .Hint = "Qt rebut", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTPOSTE", .FieldType = ftDouble, .ControlLabel = "Qt au poste", .Hint = "Qt au poste", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de ligne de gamme (I=Interne, E=Externe ..)"},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_PST_ID"},
+	{.Name = "TPPREV", .FieldType = ftDouble, .ControlLabel = "Temps prevu", .Hint = "Temps prevu", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPPASS", .FieldType = ftDouble, .ControlLabel = "Temps passé", .Hint = "Temps passé", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "ART_IDAFF", .FieldType = ftInteger, .ControlLabel = "Affaire", .Hint = "Affaire", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartaffa", .DetailField = "ART_ID"},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartrub", .DetailField = "ART_ID"},
+	{.Name = "CALC", .FieldType = ftBoolean, .ControlLabel = "Calculé", .Hint = "Calcul valorisation effectué O/N"},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix unitaire S/traitance", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "HTEUR", .FieldType = ftDouble, .ControlLabel = "Montant", .Hint = "Montant de l'opération", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PFORF", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix forfaitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "Lien OF", .Hint = "Lien OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15},
+	{.Name = "ART_CODEST", .FieldType = ftChar, .ControlLabel = "Traitement de sous-traitance", .Hint = "Traitement de sous-traitance", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_ART_IDST"},
+	{.Name = "DATTOT", .FieldType = ftDate, .ControlLabel = "Date au plus tôt", .Hint = "Date au plus tôt"},
+	{.Name = "NBPST", .FieldType = ftInteger, .ControlLabel = "Nombre de resources", .Hint = "Nombre de resources utilisées simultanément pour la production", .Picture = "FMT=#########0"},
+	{.Name = "TPTRAN", .FieldType = ftDouble, .ControlLabel = "Tps Transit", .Hint = "Temps d'indisponibilité des pièces pour les OP de sous-traitance", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "CDL_IDPAR", .FieldType = ftInteger, .ControlLabel = "Lien CDL Père", .Hint = "Lien CDL Père", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMoperateurs", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_DESI", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_DESI", .LeftJoinChk = true, .LeftJoinStr = "OFL_COL_ID"},
+	{.Name = "DEBPL", .FieldType = ftChar, .ControlLabel = "Début planif", .Hint = "Date heure de début de planification", .DataSize = 19},
+	{.Name = "FINPL", .FieldType = ftChar, .ControlLabel = "Fin planif", .Hint = "Date heure de fin de planif", .DataSize = 19},
+	{.Name = "OPER", .FieldType = ftInteger, .ControlLabel = "Operation", .Hint = "N° d'opération du chiffrage", .Picture = "FMT=#########0"},
+	{.Name = "SELOP", .FieldType = ftChar, .ControlLabel = "Op select.", .Hint = "Opération sélectionnée", .DataSize = 1},
+	{.Name = "CDL_ETATOF", .FieldType = ftChar, .ControlLabel = "Etat OF", .Hint = "Etat OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_ETATOF", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF"},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Lien OF", .Hint = "Lien OF", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "SCM_ID", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF;CDL_SCM_ID"},
+	{.Name = "PST_DESI", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Libellé du poste", .Picture = "OBLIG=X", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "PST_DESI", .LeftJoinChk = true, .LeftJoinStr = "OFL_PST_ID"},
+	{.Name = "ART_CODEOF", .FieldType = ftChar, .ControlLabel = "Article OF", .Hint = "Article OF", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_ID"},
+	{.Name = "CDL_DESIOF", .FieldType = ftChar, .ControlLabel = "Libellé OF", .Hint = "Libellé OF", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "CDL_DESI", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF"},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_COL_ID"},
+	{.Name = "COEF", .FieldType = ftDouble, .ControlLabel = "Coef.", .Hint = "Coef.", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_IDTR", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité de travail", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_UNI_IDTR"},
+	{.Name = "CGT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme Ctrl", .Hint = "Gamme de controle", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMctgamtetlist", .DetailField = "CGT_ID", .LeftJoinRef = true},
+	{.Name = "CGT_CODE", .FieldType = ftChar, .ControlLabel = "Gamme Ctrl", .Hint = "Gamme Ctrl", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "CGT_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_CGT_ID"},
+	{.Name = "CGT_REVIS", .FieldType = ftChar, .ControlLabel = "Revision", .Hint = "Revision", .DataSize = 4, .Calculated = true, .HasRelation = true, .DetailField = "CGT_REVIS", .LeftJoinChk = true, .LeftJoinStr = "OFL_CGT_ID"},
+	{.Name = "CGT_DESI1", .FieldType = ftChar, .ControlLabel = "Desig Gamme Ctrl", .Hint = "Desig Gamme Ctrl", .DataSize = 100, .Calculated = true, .HasRelation = true, .DetailField = "CGT_DESI1", .LeftJoinChk = true, .LeftJoinStr = "OFL_CGT_ID"},
+	{.Name = "REGROUP", .FieldType = ftChar, .ControlLabel = "Regroupement dec.", .Hint = "Critère de regroupement des déclinaisons", .DataSize = 255},
+	{.Name = "OPERORI", .FieldType = ftInteger, .ControlLabel = "Oper. Ori.", .Hint = "Opération origine", .Picture = "FMT=#########0"},
+	{.Name = "HTREL", .FieldType = ftDouble, .ControlLabel = "Montant", .Hint = "Montant réel opération", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "COM1", .FieldType = ftChar, .ControlLabel = "Commentaire 1", .Hint = "Commentaire 1", .DataSize = 25},
+	{.Name = "COM2", .FieldType = ftChar, .ControlLabel = "Commentaire 2", .Hint = "Commentaire 2", .DataSize = 25},
+	{.Name = "GAL_CODE", .FieldType = ftChar, .ControlLabel = "Modèle", .Hint = "Modèle", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "GAL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_GAL_ID"},
+	{.Name = "TPECART", .FieldType = ftDouble, .ControlLabel = "Ecart tps prévu-passé", .Hint = "Ecart entre le temps prévu et le temps passé", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4, .Calculated = true, .CalcExpr = "OFL_TPPREV - OFL_TPPASS"},
+	{.Name = "FINI", .FieldType = ftBoolean, .ControlLabel = "OP Finie", .Hint = "OP Finie"},
+	{.Name = "SELUSR", .FieldType = ftEnum, .ControlLabel = "Sel Multiple", .Hint = "Sel Multiple"},
+	{.Name = "MODIFPL", .FieldType = ftBoolean, .ControlLabel = "Planning Modifié", .Hint = "Planning Modifié"},
+	{.Name = "SELECT", .FieldType = ftBoolean, .ControlLabel = "Selectionné", .Hint = "Ligne traitée"},
+	{.Name = "ART_IDOT", .FieldType = ftInteger, .ControlLabel = "Outillage", .Hint = "Outillage", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartoutil", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEOT", .FieldType = ftChar, .ControlLabel = "Outillage", .Hint = "Outillage", .DataSize = 25, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_ART_IDOT"},
+	{.Name = "NBOUT", .FieldType = ftInteger, .ControlLabel = "Nb Out.", .Hint = "Nombre d'outillages utilisés", .Picture = "FMT=#########0"},
+	{.Name = "GUIDEXT", .FieldType = ftChar, .ControlLabel = "GUID externe", .Hint = "GUID externe", .DataSize = 36},
+	{.Name = "CONTRAINTE", .FieldType = ftEnum, .ControlLabel = "Contrainte", .Hint = "Contrainte"},
+	{.Name = "DECALAGE", .FieldType = ftDouble, .ControlLabel = "Décalage HH.CC", .Hint = "Décalage HH.CC", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Op Liée", .Hint = "Op Liée", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMchoixligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "Op Liée", .Hint = "Op Liée", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "OFL_OFL_ID"},
+	{.Name = "TPPTREVINI", .FieldType = ftDouble, .ControlLabel = "Temps prévu planifié", .Hint = "Temps prévu planifié", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NBEMP", .FieldType = ftInteger, .ControlLabel = "Nb empreinte", .Hint = "Nombre d'empreinte", .Picture = "FMT=#########0"},
+	{.Name = "ART_CODEAFF", .FieldType = ftChar, .ControlLabel = "Affaire", .Hint = "Affaire", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_IDAFF"},
+	{.Name = "ART_DESI1AFF", .FieldType = ftChar, .ControlLabel = "Libellé affaire", .Hint = "Libellé affaire", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_IDAFF"},
+	{.Name = "POP_CODE", .FieldType = ftChar, .ControlLabel = "Pôle", .Hint = "Pôle", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "POP_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_PST_ID;PST_POP_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLligof::TKwRtTBLligof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CAD_OFL_ID=OFL_ID~CAD_OFL_OPER=OFL_OPER~CHO_OFL_ID=OFL_ID~OPP_OFL_ID=OFL_ID~OPP_OFL_CODE=OFL_CODE";
@@ -30,1050 +114,18 @@ TKwRtTBLligof::TKwRtTBLligof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLligof::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "N° d'op";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien GAL";
-		Info.GridLabel = "";
-		Info.Hint = "Lien GAL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_IDST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Traitement de sous-traitance";
-		Info.GridLabel = "";
-		Info.Hint = "Traitement de sous-traitance";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMart_opst";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt de l'OF";
-		Info.GridLabel = "";
-		Info.Hint = "Qt de l'OF";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTREC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt reçue";
-		Info.GridLabel = "";
-		Info.Hint = "Qt reçue";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTREB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt rebut";
-		Info.GridLabel = "";
-		Info.Hint = "Qt rebut";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTPOSTE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt au poste";
-		Info.GridLabel = "";
-		Info.Hint = "Qt au poste";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de ligne de gamme (I=Interne, E=Externe ..)";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_PST_ID";
-	}
-	else if (FieldName == "TPPREV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps prevu";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prevu";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPPASS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps passé";
-		Info.GridLabel = "";
-		Info.Hint = "Temps passé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDAFF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartaffa";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartrub";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CALC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Calculé";
-		Info.GridLabel = "";
-		Info.Hint = "Calcul valorisation effectué O/N";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix unitaire S/traitance";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HTEUR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Montant";
-		Info.GridLabel = "";
-		Info.Hint = "Montant de l'opération";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PFORF") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix forfaitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien OF";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODEST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Traitement de sous-traitance";
-		Info.GridLabel = "";
-		Info.Hint = "Traitement de sous-traitance";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_ART_IDST";
-	}
-	else if (FieldName == "DATTOT") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date au plus tôt";
-		Info.GridLabel = "";
-		Info.Hint = "Date au plus tôt";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBPST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nombre de resources";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de resources utilisées simultanément pour la production";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPTRAN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Tps Transit";
-		Info.GridLabel = "";
-		Info.Hint = "Temps d'indisponibilité des pièces pour les OP de sous-traitance";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDPAR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien CDL Père";
-		Info.GridLabel = "";
-		Info.Hint = "Lien CDL Père";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoperateurs";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_COL_ID";
-	}
-	else if (FieldName == "DEBPL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Début planif";
-		Info.GridLabel = "";
-		Info.Hint = "Date heure de début de planification";
-		Info.DataSize = 19;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FINPL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fin planif";
-		Info.GridLabel = "";
-		Info.Hint = "Date heure de fin de planif";
-		Info.DataSize = 19;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Operation";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'opération du chiffrage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SELOP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Op select.";
-		Info.GridLabel = "";
-		Info.Hint = "Opération sélectionnée";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ETATOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etat OF";
-		Info.GridLabel = "";
-		Info.Hint = "Etat OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ETATOF";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF";
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien OF";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF;CDL_SCM_ID";
-	}
-	else if (FieldName == "PST_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé du poste";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_PST_ID";
-	}
-	else if (FieldName == "ART_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article OF";
-		Info.GridLabel = "";
-		Info.Hint = "Article OF";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_ID";
-	}
-	else if (FieldName == "CDL_DESIOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé OF";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé OF";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF";
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_COL_ID";
-	}
-	else if (FieldName == "COEF") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coef.";
-		Info.GridLabel = "";
-		Info.Hint = "Coef.";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDTR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de travail";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_UNI_IDTR";
-	}
-	else if (FieldName == "CGT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme Ctrl";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme de controle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMctgamtetlist";
-		Info.DetailField = "CGT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CGT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Gamme Ctrl";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme Ctrl";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CGT_ID";
-	}
-	else if (FieldName == "CGT_REVIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Revision";
-		Info.GridLabel = "";
-		Info.Hint = "Revision";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_REVIS";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CGT_ID";
-	}
-	else if (FieldName == "CGT_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Desig Gamme Ctrl";
-		Info.GridLabel = "";
-		Info.Hint = "Desig Gamme Ctrl";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CGT_ID";
-	}
-	else if (FieldName == "REGROUP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Regroupement dec.";
-		Info.GridLabel = "";
-		Info.Hint = "Critère de regroupement des déclinaisons";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPERORI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Oper. Ori.";
-		Info.GridLabel = "";
-		Info.Hint = "Opération origine";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HTREL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Montant";
-		Info.GridLabel = "";
-		Info.Hint = "Montant réel opération";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COM1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commentaire 1";
-		Info.GridLabel = "";
-		Info.Hint = "Commentaire 1";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COM2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commentaire 2";
-		Info.GridLabel = "";
-		Info.Hint = "Commentaire 2";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modèle";
-		Info.GridLabel = "";
-		Info.Hint = "Modèle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_GAL_ID";
-	}
-	else if (FieldName == "TPECART") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Ecart tps prévu-passé";
-		Info.GridLabel = "";
-		Info.Hint = "Ecart entre le temps prévu et le temps passé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "OFL_TPPREV - OFL_TPPASS";
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FINI") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "OP Finie";
-		Info.GridLabel = "";
-		Info.Hint = "OP Finie";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SELUSR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sel Multiple";
-		Info.GridLabel = "";
-		Info.Hint = "Sel Multiple";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MODIFPL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Planning Modifié";
-		Info.GridLabel = "";
-		Info.Hint = "Planning Modifié";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SELECT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Selectionné";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne traitée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDOT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartoutil";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEOT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_ART_IDOT";
-	}
-	else if (FieldName == "NBOUT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb Out.";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'outillages utilisés";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GUIDEXT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "GUID externe";
-		Info.GridLabel = "";
-		Info.Hint = "GUID externe";
-		Info.DataSize = 36;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CONTRAINTE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Contrainte";
-		Info.GridLabel = "";
-		Info.Hint = "Contrainte";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECALAGE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Décalage HH.CC";
-		Info.GridLabel = "";
-		Info.Hint = "Décalage HH.CC";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op Liée";
-		Info.GridLabel = "";
-		Info.Hint = "Op Liée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMchoixligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op Liée";
-		Info.GridLabel = "";
-		Info.Hint = "Op Liée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_OFL_ID";
-	}
-	else if (FieldName == "TPPTREVINI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps prévu planifié";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévu planifié";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBEMP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb empreinte";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'empreinte";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODEAFF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_IDAFF";
-	}
-	else if (FieldName == "ART_DESI1AFF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé affaire";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_CDL_IDOF;CDL_ART_IDAFF";
-	}
-	else if (FieldName == "POP_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "POP_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFL_PST_ID;PST_POP_ID";
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLligofColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLligofInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl7F344", "TBLligof", "OFL_", new TKwRtTBLligof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLligofRegistrar {
+	TUTBLligofRegistrar() { UTBLligofInitialize(); }
+} UTBLligofRegistrar;
 
 }  // namespace

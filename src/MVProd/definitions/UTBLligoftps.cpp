@@ -7,12 +7,47 @@
 
 #include "UTBLligoftps.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLligoftps - (Tbl98C35)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLligoftpsColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Lien OFL", .Hint = "Lien OFL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Resource", .Hint = "Resource", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "GAS_ID", .FieldType = ftInteger, .ControlLabel = "lien GAS", .Hint = "lien GAS", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "GAS_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang"},
+	{.Name = "NOMBRE", .FieldType = ftDouble, .ControlLabel = "Nbre", .Hint = "Nbre", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPPREV", .FieldType = ftDouble, .ControlLabel = "Temps prévu", .Hint = "Temps prévu", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "TPINI", .FieldType = ftDouble, .ControlLabel = "Temps de base unitaire", .Hint = "Temps de base unitaire (Pour recalcul en cas de modif)", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Resource", .Hint = "Resource", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFS_PST_ID"},
+	{.Name = "QTCYCLE", .FieldType = ftDouble, .ControlLabel = "Quantité par cycle", .Hint = "Quantité par cycle", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Fréquence", .Hint = "Nombre de pièces entre chaque cycle", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "CDL_IDPAR", .FieldType = ftInteger, .ControlLabel = "Lien CDL père", .Hint = "Lien CDL père", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "DATDEB", .FieldType = ftDate, .ControlLabel = "Début le", .Hint = "Début le"},
+	{.Name = "DATFIN", .FieldType = ftDate, .ControlLabel = "Début le", .Hint = "Début le"},
+	{.Name = "HDEB", .FieldType = ftChar, .ControlLabel = "Début à (HH:MM)", .Hint = "Début à (HH:MM)", .DataSize = 5},
+	{.Name = "HFIN", .FieldType = ftChar, .ControlLabel = "Fin à (HH:MM)", .Hint = "Fin à (HH:MM)", .DataSize = 5},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "GRPCHX", .FieldType = ftChar, .ControlLabel = "Groupe de choix", .Hint = "Groupe de choix", .DataSize = 20},
+	{.Name = "TYPOP", .FieldType = ftEnum, .ControlLabel = "Opération", .Hint = "Type d'opération pour valorisation"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLligoftps::TKwRtTBLligoftps(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PCG_OFS_ID=OFS_ID~ZOF_OFS_ID=OFS_ID~ZOF_OFS_ID2=OFS_ID";
@@ -24,344 +59,18 @@ TKwRtTBLligoftps::TKwRtTBLligoftps(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLligoftps::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien OFL";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OFL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Resource";
-		Info.GridLabel = "";
-		Info.Hint = "Resource";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien GAS";
-		Info.GridLabel = "";
-		Info.Hint = "lien GAS";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOMBRE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nbre";
-		Info.GridLabel = "";
-		Info.Hint = "Nbre";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPPREV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps prévu";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévu";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPINI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps de base unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Temps de base unitaire (Pour recalcul en cas de modif)";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Resource";
-		Info.GridLabel = "";
-		Info.Hint = "Resource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFS_PST_ID";
-	}
-	else if (FieldName == "QTCYCLE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité par cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité par cycle";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Fréquence";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de pièces entre chaque cycle";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_IDPAR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien CDL père";
-		Info.GridLabel = "";
-		Info.Hint = "Lien CDL père";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Début le";
-		Info.GridLabel = "";
-		Info.Hint = "Début le";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFIN") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Début le";
-		Info.GridLabel = "";
-		Info.Hint = "Début le";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HDEB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Début à (HH:MM)";
-		Info.GridLabel = "";
-		Info.Hint = "Début à (HH:MM)";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HFIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fin à (HH:MM)";
-		Info.GridLabel = "";
-		Info.Hint = "Fin à (HH:MM)";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GRPCHX") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Groupe de choix";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe de choix";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPOP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'opération pour valorisation";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLligoftpsColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLligoftpsInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl98C35", "TBLligoftps", "OFS_", new TKwRtTBLligoftps(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLligoftpsRegistrar {
+	TUTBLligoftpsRegistrar() { UTBLligoftpsInitialize(); }
+} UTBLligoftpsRegistrar;
 
 }  // namespace

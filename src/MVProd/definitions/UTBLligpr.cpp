@@ -7,12 +7,41 @@
 
 #include "UTBLligpr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLligpr - (Tbl1DFC7)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLligprColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "PRT_ID", .FieldType = ftInteger, .ControlLabel = "Entete", .Hint = "Entete", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PRT_ID"},
+	{.Name = "FAMPR", .FieldType = ftEnum, .ControlLabel = "Colonne prix de revient", .Hint = "Colonne prix de revient", .DataSize = 15},
+	{.Name = "VALNIV", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur dans le niveau", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QUANT", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VALCUM", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur cumulée", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PCMRG", .FieldType = ftDouble, .ControlLabel = "% de marge", .Hint = "% de marge", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PCFGX", .FieldType = ftDouble, .ControlLabel = "% frais généraux", .Hint = "% frais généraux", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "VALRUB", .FieldType = ftDouble, .ControlLabel = "Prix calculé rubrique", .Hint = "Prix calculé rubrique", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_CODERUB", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRL_ART_IDRUB"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "FT1_ID", .FieldType = ftInteger, .ControlLabel = "Fam. Tech 1", .Hint = "Famille technique 1", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "FT1_ID", .LeftJoinRef = true},
+	{.Name = "FT1_CODE", .FieldType = ftChar, .ControlLabel = "Fam. Tech 1", .Hint = "Fam. Tech 1", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FT1_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRL_FT1_ID"},
+	{.Name = "FPR_ID", .FieldType = ftInteger, .ControlLabel = "Lien FPR", .GridLabel = "Sites", .Hint = "Lien FPR", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "FPR_ID"},
+	{.Name = "POIDS", .FieldType = ftDouble, .ControlLabel = "Poids", .Hint = "Poids", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLligpr::TKwRtTBLligpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,273 +52,18 @@ TKwRtTBLligpr::TKwRtTBLligpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLligpr::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entete";
-		Info.GridLabel = "";
-		Info.Hint = "Entete";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PRT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FAMPR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Colonne prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne prix de revient";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALNIV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur dans le niveau";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QUANT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALCUM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur cumulée";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCMRG") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% de marge";
-		Info.GridLabel = "";
-		Info.Hint = "% de marge";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCFGX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% frais généraux";
-		Info.GridLabel = "";
-		Info.Hint = "% frais généraux";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "VALRUB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix calculé rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Prix calculé rubrique";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODERUB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRL_ART_IDRUB";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FT1_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fam. Tech 1";
-		Info.GridLabel = "";
-		Info.Hint = "Famille technique 1";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "FT1_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FT1_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fam. Tech 1";
-		Info.GridLabel = "";
-		Info.Hint = "Fam. Tech 1";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FT1_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRL_FT1_ID";
-	}
-	else if (FieldName == "FPR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien FPR";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Lien FPR";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "FPR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "POIDS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids";
-		Info.GridLabel = "";
-		Info.Hint = "Poids";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLligprColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLligprInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1DFC7", "TBLligpr", "PRL_", new TKwRtTBLligpr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLligprRegistrar {
+	TUTBLligprRegistrar() { UTBLligprInitialize(); }
+} UTBLligprRegistrar;
 
 }  // namespace

@@ -7,12 +7,47 @@
 
 #include "UTBLlot.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLlot - (TblB9F04)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLlotColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .Picture = "IV=_Date", .DataSize = 15},
+	{.Name = "NUM", .FieldType = ftChar, .ControlLabel = "Numéro interne", .Hint = "Numéro interne", .DataSize = 50},
+	{.Name = "REFTIE", .FieldType = ftChar, .ControlLabel = "Reference fournisseur", .Hint = "Reference fournisseur", .DataSize = 15},
+	{.Name = "DOCU", .FieldType = ftChar, .ControlLabel = "Document d'origine", .Hint = "Document d'origine", .DataSize = 15},
+	{.Name = "DATPER", .FieldType = ftDate, .ControlLabel = "Date limite", .Hint = "Date de péremption", .DataSize = 15},
+	{.Name = "PCUTIL", .FieldType = ftDouble, .ControlLabel = "% d'utilisation", .Hint = "% d'utilisation", .Picture = "IV=100~FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "LOT_ART_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "JETON", .FieldType = ftInteger, .ControlLabel = "Jeton de réservation", .Hint = "Jeton de réservation", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Lot ou N° de série", .DataSize = 25},
+	{.Name = "DIVFEF0", .FieldType = ftChar, .ControlLabel = "Divers FEFO", .Hint = "Divers FEFO", .DataSize = 20},
+	{.Name = "DIVFEF1", .FieldType = ftChar, .ControlLabel = "Divers FEFO 1", .Hint = "Divers FEFO 1", .DataSize = 20},
+	{.Name = "DIVFEF2", .FieldType = ftChar, .ControlLabel = "Divers FEFO 2", .Hint = "Divers FEFO 2", .DataSize = 20},
+	{.Name = "DIVFEF3", .FieldType = ftChar, .ControlLabel = "Divers FEFO 3", .Hint = "Divers FEFO 3", .DataSize = 20},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Statut", .Hint = "Statut", .DataSize = 15},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "OF origine", .Hint = "OF origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "OF origine", .Hint = "OF origine", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "LOT_CDL_ID"},
+	{.Name = "REFTIEM", .FieldType = ftBlob, .ControlLabel = "Reference fournisseur", .Hint = "Reference fournisseur", .DataSize = 15},
+	{.Name = "LOT_IDKIT", .FieldType = ftInteger, .ControlLabel = "Lot kit", .Hint = "Lot du kit auquel appartient le lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID"},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLlot::TKwRtTBLlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CRT_LOT_ID=LOT_ID~CRT_LOT_NUM=LOT_NUM~CDL_LOT_ID=LOT_ID~CDL_LOT_NUM=LOT_NUM~LIL_LOT_ID=LOT_ID";
@@ -30,348 +65,18 @@ TKwRtTBLlot::TKwRtTBLlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLlot::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Picture = "IV=_Date";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Numéro interne";
-		Info.GridLabel = "";
-		Info.Hint = "Numéro interne";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REFTIE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Reference fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Reference fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOCU") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Document d'origine";
-		Info.GridLabel = "";
-		Info.Hint = "Document d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATPER") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date limite";
-		Info.GridLabel = "";
-		Info.Hint = "Date de péremption";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCUTIL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% d'utilisation";
-		Info.GridLabel = "";
-		Info.Hint = "% d'utilisation";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "100";
-		Info.Picture = "IV=100~FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LOT_ART_ID";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "JETON") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton de réservation";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton de réservation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Lot ou N° de série";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DIVFEF0") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers FEFO";
-		Info.GridLabel = "";
-		Info.Hint = "Divers FEFO";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DIVFEF1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers FEFO 1";
-		Info.GridLabel = "";
-		Info.Hint = "Divers FEFO 1";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DIVFEF2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers FEFO 2";
-		Info.GridLabel = "";
-		Info.Hint = "Divers FEFO 2";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DIVFEF3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers FEFO 3";
-		Info.GridLabel = "";
-		Info.Hint = "Divers FEFO 3";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Statut";
-		Info.GridLabel = "";
-		Info.Hint = "Statut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "OF origine";
-		Info.GridLabel = "";
-		Info.Hint = "OF origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "OF origine";
-		Info.GridLabel = "";
-		Info.Hint = "OF origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LOT_CDL_ID";
-	}
-	else if (FieldName == "REFTIEM") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Reference fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Reference fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOT_IDKIT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot kit";
-		Info.GridLabel = "";
-		Info.Hint = "Lot du kit auquel appartient le lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLlotColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLlotInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB9F04", "TBLlot", "LOT_", new TKwRtTBLlot(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLlotRegistrar {
+	TUTBLlotRegistrar() { UTBLlotInitialize(); }
+} UTBLlotRegistrar;
 
 }  // namespace

@@ -7,12 +7,44 @@
 
 #include "UTBLmdcart.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmdcart - (TblA7602)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmdcartColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "lien mdc", .Hint = "lien mdc", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "FRMQTE", .FieldType = ftBlob, .ControlLabel = "Formule chiffrage", .Hint = "Formule calcul quantité", .DataSize = 15},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDA_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé 1", .Hint = "Libellé 1", .DataSize = 200, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDA_ART_ID"},
+	{.Name = "TYPLIG", .FieldType = ftEnum, .ControlLabel = "Calcul", .Hint = "Type de calcul appliqué à cette ligne", .DataSize = 25},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Renseignement", .Hint = "Renseignement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrsglist", .DetailField = "RSG_ID", .LeftJoinRef = true},
+	{.Name = "RSG_DESI1", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RSG_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDA_RSG_ID"},
+	{.Name = "NOTLIV", .FieldType = ftBoolean, .ControlLabel = "OF", .Hint = "Prise en compte de l'article en composant sur OF", .DataSize = 25},
+	{.Name = "FACTURABLE", .FieldType = ftBoolean, .ControlLabel = "Pièce de vente", .Hint = "Prise en compte de l'article dans la pièce de vente au tarif du tiers", .DataSize = 25},
+	{.Name = "IMPRIM", .FieldType = ftBoolean, .ControlLabel = "Imprimable", .Hint = "Imprimable", .DataSize = 25},
+	{.Name = "MDC_IDCHF", .FieldType = ftInteger, .ControlLabel = "Sous Chiffrage", .Hint = "Sous Chiffrage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmdclist", .DetailField = "MDC_ID", .LeftJoinRef = true},
+	{.Name = "MDC_CODECHF", .FieldType = ftChar, .ControlLabel = "Sous Chiffrage", .Hint = "Sous Chiffrage", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "MDC_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDA_MDC_IDCHF"},
+	{.Name = "FRMCART", .FieldType = ftBlob, .ControlLabel = "Formule code article", .Hint = "Formule code article", .DataSize = 15},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "METVAL", .FieldType = ftEnum, .ControlLabel = "Méthode valorisation", .Hint = "Méthode de valorisation à appliquer à ce composant", .DataSize = 25},
+	{.Name = "CHPMV", .FieldType = ftChar, .ControlLabel = "Champ Gestion", .Hint = "Champ Gestion", .DataSize = 20},
+	{.Name = "FRMMEMO", .FieldType = ftBlob, .ControlLabel = "Formule Memo", .Hint = "Formule Memo", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLmdcart::TKwRtTBLmdcart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CDL_MDA_ID=MDA_ID";
@@ -24,317 +56,18 @@ TKwRtTBLmdcart::TKwRtTBLmdcart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmdcart::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien mdc";
-		Info.GridLabel = "";
-		Info.Hint = "lien mdc";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FRMQTE") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Formule calcul quantité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDA_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé 1";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé 1";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDA_ART_ID";
-	}
-	else if (FieldName == "TYPLIG") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Type de calcul appliqué à cette ligne";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrsglist";
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RSG_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDA_RSG_ID";
-	}
-	else if (FieldName == "NOTLIV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "Prise en compte de l'article en composant sur OF";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FACTURABLE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Pièce de vente";
-		Info.GridLabel = "";
-		Info.Hint = "Prise en compte de l'article dans la pièce de vente au tarif du tiers";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMPRIM") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Imprimable";
-		Info.GridLabel = "";
-		Info.Hint = "Imprimable";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_IDCHF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sous Chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Sous Chiffrage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmdclist";
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MDC_CODECHF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Sous Chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Sous Chiffrage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDA_MDC_IDCHF";
-	}
-	else if (FieldName == "FRMCART") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule code article";
-		Info.GridLabel = "";
-		Info.Hint = "Formule code article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "METVAL") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Méthode valorisation";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de valorisation à appliquer à ce composant";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHPMV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Gestion";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FRMMEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule Memo";
-		Info.GridLabel = "";
-		Info.Hint = "Formule Memo";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmdcartColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmdcartInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblA7602", "TBLmdcart", "MDA_", new TKwRtTBLmdcart(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmdcartRegistrar {
+	TUTBLmdcartRegistrar() { UTBLmdcartInitialize(); }
+} UTBLmdcartRegistrar;
 
 }  // namespace

@@ -7,12 +7,41 @@
 
 #include "UTBLmdcoper.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmdcoper - (Tbl26C80)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmdcoperColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "Lien MDC", .Hint = "Lien MDC", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDO_PST_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Ordre", .Hint = "Ordre", .DataSize = 15},
+	{.Name = "FRMCHIF", .FieldType = ftBlob, .ControlLabel = "Formule chiffrage", .Hint = "Formule chiffrage", .DataSize = 20},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "OPER", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "N° d'opération pour la gamme à générer", .Picture = "FMT=#########0", .DataSize = 250},
+	{.Name = "TYPLIG", .FieldType = ftEnum, .ControlLabel = "Calcul", .Hint = "Type de calcul appliqué à cette ligne", .DataSize = 250},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Renseignement", .Hint = "Renseignement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrsglist", .DetailField = "RSG_ID", .LeftJoinRef = true},
+	{.Name = "RSG_CODE", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "RSG_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDO_RSG_ID"},
+	{.Name = "TYPOP", .FieldType = ftEnum, .ControlLabel = "Type opération", .Hint = "Opération interne ou externe", .DataSize = 250},
+	{.Name = "ART_IDST", .FieldType = ftInteger, .ControlLabel = "Op sous-traitée", .Hint = "Code prestation de l'opération sous-traitée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMart_opst", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEST", .FieldType = ftChar, .ControlLabel = "Op sous-traitée", .Hint = "Code prestation de l'opération sous-traitée", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDO_ART_IDST"},
+	{.Name = "ART_DESI1ST", .FieldType = ftChar, .ControlLabel = "Op sous-traitée", .Hint = "Op sous-traitée", .DataSize = 200, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDO_ART_IDST"},
+	{.Name = "RSG_DESI1", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RSG_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDO_RSG_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLmdcoper::TKwRtTBLmdcoper(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MTP_MDO_ID=MDO_ID~SCH_MDO_ID=MDO_ID";
@@ -24,286 +53,18 @@ TKwRtTBLmdcoper::TKwRtTBLmdcoper(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmdcoper::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien MDC";
-		Info.GridLabel = "";
-		Info.Hint = "Lien MDC";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDO_PST_ID";
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FRMCHIF") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Formule chiffrage";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'opération pour la gamme à générer";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPLIG") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Type de calcul appliqué à cette ligne";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrsglist";
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RSG_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDO_RSG_ID";
-	}
-	else if (FieldName == "TYPOP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération interne ou externe";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Op sous-traitée";
-		Info.GridLabel = "";
-		Info.Hint = "Code prestation de l'opération sous-traitée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMart_opst";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Op sous-traitée";
-		Info.GridLabel = "";
-		Info.Hint = "Code prestation de l'opération sous-traitée";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDO_ART_IDST";
-	}
-	else if (FieldName == "ART_DESI1ST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Op sous-traitée";
-		Info.GridLabel = "";
-		Info.Hint = "Op sous-traitée";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDO_ART_IDST";
-	}
-	else if (FieldName == "RSG_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDO_RSG_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLmdcoperColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmdcoperInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl26C80", "TBLmdcoper", "MDO_", new TKwRtTBLmdcoper(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmdcoperRegistrar {
+	TUTBLmdcoperRegistrar() { UTBLmdcoperInitialize(); }
+} UTBLmdcoperRegistrar;
 
 }  // namespace

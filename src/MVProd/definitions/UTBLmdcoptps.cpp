@@ -7,12 +7,33 @@
 
 #include "UTBLmdcoptps.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmdcoptps - (TblFA5C7)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmdcoptpsColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "MDO_ID", .FieldType = ftInteger, .ControlLabel = "Lien MDO", .Hint = "Lien MDO", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDO_ID"},
+	{.Name = "TYPOP", .FieldType = ftEnum, .ControlLabel = "Type temps", .Hint = "Détermine l'affectation du bon taux horaire", .DataSize = 15},
+	{.Name = "FRMTPS", .FieldType = ftBlob, .ControlLabel = "Formule temps", .Hint = "Formule pour le calcul du temps de cette ligne", .DataSize = 15},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Description de la ligne de temps", .DataSize = 255},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 100},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Ressource", .Hint = "Ressource", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Ressource", .Hint = "Ressource", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "MTP_PST_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLmdcoptps::TKwRtTBLmdcoptps(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,163 +44,18 @@ TKwRtTBLmdcoptps::TKwRtTBLmdcoptps(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmdcoptps::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien MDO";
-		Info.GridLabel = "";
-		Info.Hint = "Lien MDO";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDO_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TYPOP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type temps";
-		Info.GridLabel = "";
-		Info.Hint = "Détermine l'affectation du bon taux horaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FRMTPS") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule temps";
-		Info.GridLabel = "";
-		Info.Hint = "Formule pour le calcul du temps de cette ligne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Description de la ligne de temps";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ressource";
-		Info.GridLabel = "";
-		Info.Hint = "Ressource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ressource";
-		Info.GridLabel = "";
-		Info.Hint = "Ressource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MTP_PST_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLmdcoptpsColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmdcoptpsInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblFA5C7", "TBLmdcoptps", "MTP_", new TKwRtTBLmdcoptps(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmdcoptpsRegistrar {
+	TUTBLmdcoptpsRegistrar() { UTBLmdcoptpsInitialize(); }
+} UTBLmdcoptpsRegistrar;
 
 }  // namespace

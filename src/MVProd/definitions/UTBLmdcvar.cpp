@@ -7,12 +7,46 @@
 
 #include "UTBLmdcvar.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmdcvar - (Tbl16EEF)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmdcvarColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "Lien MDC", .Hint = "Lien MDC", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Variable", .Hint = "Variable", .DataSize = 50},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Renseignement", .Hint = "Renseignement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrsglist", .DetailField = "RSG_ID", .LeftJoinRef = true},
+	{.Name = "RSG_DESI1", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RSG_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDV_RSG_ID"},
+	{.Name = "FRMVAR", .FieldType = ftBlob, .ControlLabel = "Formule", .Hint = "Formule", .DataSize = 255},
+	{.Name = "TCAL", .FieldType = ftEnum, .ControlLabel = "Type calcul", .Hint = "Type de calcul sur les renseignements multiples", .DataSize = 50},
+	{.Name = "POP_ID", .FieldType = ftInteger, .ControlLabel = "Pôle", .Hint = "Pôle de production utilisé pour les constantes de poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMpoleprod", .DetailField = "POP_ID", .LeftJoinRef = true},
+	{.Name = "POP_CODE", .FieldType = ftChar, .ControlLabel = "Pole", .Hint = "Pole", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "POP_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDV_POP_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 255},
+	{.Name = "VISIBLE", .FieldType = ftBoolean, .ControlLabel = "Visible", .Hint = "Variable visible sur chiffrage", .DataSize = 50},
+	{.Name = "TABMV", .FieldType = ftEnum, .ControlLabel = "Table gestion", .Hint = "Table gestion", .DataSize = 50},
+	{.Name = "CHPMV", .FieldType = ftChar, .ControlLabel = "Champ Gestion", .Hint = "Champ Gestion", .DataSize = 20},
+	{.Name = "LARGEUR", .FieldType = ftInteger, .ControlLabel = "Largeur", .Hint = "Largeur en mm de l'affichage", .Picture = "FMT=#########0", .DataSize = 20},
+	{.Name = "RECALPROP", .FieldType = ftBoolean, .ControlLabel = "Recalc. Prop.", .Hint = "Variable à recalculer lors de la proposition", .DataSize = 20},
+	{.Name = "COLPOS", .FieldType = ftInteger, .ControlLabel = "Colonne", .Hint = "Colonne", .Picture = "FMT=#########0", .DataSize = 20},
+	{.Name = "LIGPOS", .FieldType = ftInteger, .ControlLabel = "Ligne", .Hint = "Ligne", .Picture = "FMT=#########0", .DataSize = 20},
+	{.Name = "TYP2", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type", .DataSize = 20},
+	{.Name = "FMT", .FieldType = ftChar, .ControlLabel = "Format", .Hint = "Format d'affichage", .DataSize = 20},
+	{.Name = "DISTLABEL", .FieldType = ftInteger, .ControlLabel = "Distance lib.", .Hint = "Distance libellé", .Picture = "FMT=#########0", .DataSize = 20},
+	{.Name = "DESI2", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+};
+
+}  // namespace
 
 TKwRtTBLmdcvar::TKwRtTBLmdcvar(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RSD_MDV_ID=MDV_ID~RSD_MDV_DESI1=MDV_DESI1";
@@ -24,332 +58,18 @@ TKwRtTBLmdcvar::TKwRtTBLmdcvar(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmdcvar::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien MDC";
-		Info.GridLabel = "";
-		Info.Hint = "Lien MDC";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Variable";
-		Info.GridLabel = "";
-		Info.Hint = "Variable";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrsglist";
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RSG_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDV_RSG_ID";
-	}
-	else if (FieldName == "FRMVAR") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule";
-		Info.GridLabel = "";
-		Info.Hint = "Formule";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TCAL") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Type de calcul sur les renseignements multiples";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle de production utilisé pour les constantes de poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMpoleprod";
-		Info.DetailField = "POP_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "POP_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pole";
-		Info.GridLabel = "";
-		Info.Hint = "Pole";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "POP_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDV_POP_ID";
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VISIBLE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Visible";
-		Info.GridLabel = "";
-		Info.Hint = "Variable visible sur chiffrage";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TABMV") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Table gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Table gestion";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHPMV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Gestion";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LARGEUR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Largeur";
-		Info.GridLabel = "";
-		Info.Hint = "Largeur en mm de l'affichage";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RECALPROP") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Recalc. Prop.";
-		Info.GridLabel = "";
-		Info.Hint = "Variable à recalculer lors de la proposition";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYP2") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FMT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Format";
-		Info.GridLabel = "";
-		Info.Hint = "Format d'affichage";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DISTLABEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Distance lib.";
-		Info.GridLabel = "";
-		Info.Hint = "Distance libellé";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmdcvarColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmdcvarInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl16EEF", "TBLmdcvar", "MDV_", new TKwRtTBLmdcvar(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmdcvarRegistrar {
+	TUTBLmdcvarRegistrar() { UTBLmdcvarInitialize(); }
+} UTBLmdcvarRegistrar;
 
 }  // namespace

@@ -7,12 +7,35 @@
 
 #include "UTBLmdimmod.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmdimmod - (Tbl217CB)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmdimmodColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Modèle", .Hint = "Modèle", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "FORMULES", .FieldType = ftBlob, .ControlLabel = "Variables", .Hint = "Variables", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité renvoyée", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "OBLIG=X", .DataSize = 6, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDM_UNI_ID"},
+	{.Name = "IMPDESI", .FieldType = ftChar, .ControlLabel = "Libellé imprimé", .Hint = "(40 paquets de 10.2m par 5.6m)", .DataSize = 255},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "ID", .Hint = "ID du modèle d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "VAL1", .FieldType = ftChar, .ControlLabel = "VAL1", .Hint = "VAL1", .DataSize = 250},
+	{.Name = "VAL2", .FieldType = ftChar, .ControlLabel = "VAL2", .Hint = "VAL2", .DataSize = 250},
+};
+
+}  // namespace
 
 TKwRtTBLmdimmod::TKwRtTBLmdimmod(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_MDM_ID=MDM_ID~ART_MDM_CODE=MDM_CODE~ART_MDM_IDDT=MDM_ID~ART_MDM_CODEDT=MDM_CODE";
@@ -27,193 +50,18 @@ TKwRtTBLmdimmod::TKwRtTBLmdimmod(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmdimmod::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modèle";
-		Info.GridLabel = "";
-		Info.Hint = "Modèle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FORMULES") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Variables";
-		Info.GridLabel = "";
-		Info.Hint = "Variables";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité renvoyée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDM_UNI_ID";
-	}
-	else if (FieldName == "IMPDESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé imprimé";
-		Info.GridLabel = "";
-		Info.Hint = "(40 paquets de 10.2m par 5.6m)";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID du modèle d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "VAL1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "VAL1";
-		Info.GridLabel = "";
-		Info.Hint = "VAL1";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "VAL2";
-		Info.GridLabel = "";
-		Info.Hint = "VAL2";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmdimmodColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmdimmodInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl217CB", "TBLmdimmod", "MDM_", new TKwRtTBLmdimmod(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmdimmodRegistrar {
+	TUTBLmdimmodRegistrar() { UTBLmdimmodInitialize(); }
+} UTBLmdimmodRegistrar;
 
 }  // namespace

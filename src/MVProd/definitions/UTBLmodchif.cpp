@@ -7,12 +7,40 @@
 
 #include "UTBLmodchif.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmodchif - (TblA81B7)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmodchifColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .GridLabel = "Creation", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 250},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 25},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article support pour la production", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDC_ART_ID"},
+	{.Name = "NOTES", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat du modèle pour utilisation", .DataSize = 15},
+	{.Name = "FRMART", .FieldType = ftBlob, .ControlLabel = "Formule modele article", .Hint = "Formule modele article", .DataSize = 25},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 250, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDC_ART_ID"},
+	{.Name = "FRMARTLIB", .FieldType = ftBlob, .ControlLabel = "Formule libelle article", .Hint = "Formule modele libelle article", .DataSize = 25},
+	{.Name = "FMLAPCALC", .FieldType = ftBlob, .ControlLabel = "MAJ après calcul", .Hint = "Formule pour mise à jour des critères après calcul du chiffrage", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLmodchif::TKwRtTBLmodchif(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MDA_MDC_ID=MDC_ID~MDA_MDC_IDCHF=MDC_ID~MDA_MDC_CODECHF=MDC_CODE~MDO_MDC_ID=MDC_ID";
@@ -26,248 +54,18 @@ TKwRtTBLmodchif::TKwRtTBLmodchif(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmodchif::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "Creation";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article support pour la production";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDC_ART_ID";
-	}
-	else if (FieldName == "NOTES") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat du modèle pour utilisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FRMART") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule modele article";
-		Info.GridLabel = "";
-		Info.Hint = "Formule modele article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDC_ART_ID";
-	}
-	else if (FieldName == "FRMARTLIB") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Formule libelle article";
-		Info.GridLabel = "";
-		Info.Hint = "Formule modele libelle article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FMLAPCALC") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "MAJ après calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Formule pour mise à jour des critères après calcul du chiffrage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmodchifColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmodchifInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblA81B7", "TBLmodchif", "MDC_", new TKwRtTBLmodchif(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmodchifRegistrar {
+	TUTBLmodchifRegistrar() { UTBLmodchifInitialize(); }
+} UTBLmodchifRegistrar;
 
 }  // namespace

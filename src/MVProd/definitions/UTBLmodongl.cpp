@@ -7,12 +7,37 @@
 
 #include "UTBLmodongl.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmodongl - (Tbl6E4E3)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmodonglColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .GridLabel = "Rang", .Hint = "Rang", .DataSize = 15},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .GridLabel = "Code", .Hint = "Code", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libelle", .GridLabel = "Libelle", .Hint = "Libelle", .DataSize = 40},
+	{.Name = "NBCOL", .FieldType = ftInteger, .ControlLabel = "Nb Colonnes", .GridLabel = "Nb Colonnes", .Hint = "Nombre de colonnes", .Picture = "FMT=#########0", .DataSize = 14},
+	{.Name = "NBLIG", .FieldType = ftInteger, .ControlLabel = "Nb Lignes", .GridLabel = "Nb Lignes", .Hint = "Nombre de lignes", .Picture = "FMT=#########0", .DataSize = 14},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "MDC Id", .GridLabel = "MDC Id", .Hint = "ID Modèle de chiffrage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "ISMULT", .FieldType = ftBoolean, .ControlLabel = "Multiple", .Hint = "Onglet multiple", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLmodongl::TKwRtTBLmodongl(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MDR_MDG_ID=MDG_ID~RSG_MDG_ID=MDG_ID~RSD_MDG_ID=MDG_ID~RSD_MDG_DESI=MDG_DESI";
@@ -24,204 +49,18 @@ TKwRtTBLmodongl::TKwRtTBLmodongl(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmodongl::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "Rang";
-		Info.Hint = "Rang";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "Code";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libelle";
-		Info.GridLabel = "Libelle";
-		Info.Hint = "Libelle";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBCOL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb Colonnes";
-		Info.GridLabel = "Nb Colonnes";
-		Info.Hint = "Nombre de colonnes";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBLIG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb Lignes";
-		Info.GridLabel = "Nb Lignes";
-		Info.Hint = "Nombre de lignes";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "MDC Id";
-		Info.GridLabel = "MDC Id";
-		Info.Hint = "ID Modèle de chiffrage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ISMULT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Multiple";
-		Info.GridLabel = "";
-		Info.Hint = "Onglet multiple";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmodonglColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmodonglInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6E4E3", "TBLmodongl", "MDG_", new TKwRtTBLmodongl(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmodonglRegistrar {
+	TUTBLmodonglRegistrar() { UTBLmodonglInitialize(); }
+} UTBLmodonglRegistrar;
 
 }  // namespace

@@ -7,12 +7,42 @@
 
 #include "UTBLmodrens.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmodrens - (Tbl682A9)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmodrensColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "Lien modèle de chiffrage", .Hint = "Lien modèle de chiffrage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Renseignement", .Hint = "Renseignement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrsglist", .DetailField = "RSG_ID", .LeftJoinRef = true},
+	{.Name = "RSG_DESI1", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RSG_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MDR_RSG_ID"},
+	{.Name = "ISMULT", .FieldType = ftBoolean, .ControlLabel = "Multiple", .Hint = "Multiple", .DataSize = 255},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 15},
+	{.Name = "RSG_CODE", .FieldType = ftChar, .ControlLabel = "Code", .GridLabel = "Code", .Hint = "Code chapitre", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "RSG_CODE", .LeftJoinChk = true, .LeftJoinStr = "MDR_RSG_ID"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Titre", .Hint = "Titre du cadre", .DataSize = 40},
+	{.Name = "NBCOL", .FieldType = ftInteger, .ControlLabel = "Nb colonnes", .GridLabel = "Nb colonnes", .Hint = "Nombre de colonnes", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "NBLIG", .FieldType = ftInteger, .ControlLabel = "Nb lignes", .GridLabel = "Nb lignes", .Hint = "Nombre de lignes", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "COLPOS", .FieldType = ftInteger, .ControlLabel = "Colonne", .GridLabel = "Colonne", .Hint = "Position de la colonne", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "LIGPOS", .FieldType = ftInteger, .ControlLabel = "Ligne", .GridLabel = "Ligne", .Hint = "Position de la ligne", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MDG_ID", .FieldType = ftInteger, .ControlLabel = "Onglet", .GridLabel = "Onglet", .Hint = "Onglet", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDG_ID"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .GridLabel = "Code", .Hint = "Code", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLmodrens::TKwRtTBLmodrens(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RRB_MDR_ID=MDR_ID~RUB_MDR_ID=MDR_ID";
@@ -24,282 +54,18 @@ TKwRtTBLmodrens::TKwRtTBLmodrens(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmodrens::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien modèle de chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Lien modèle de chiffrage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrsglist";
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RSG_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDR_RSG_ID";
-	}
-	else if (FieldName == "ISMULT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Multiple";
-		Info.GridLabel = "";
-		Info.Hint = "Multiple";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "Code";
-		Info.Hint = "Code chapitre";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MDR_RSG_ID";
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Titre";
-		Info.GridLabel = "";
-		Info.Hint = "Titre du cadre";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBCOL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb colonnes";
-		Info.GridLabel = "Nb colonnes";
-		Info.Hint = "Nombre de colonnes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBLIG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb lignes";
-		Info.GridLabel = "Nb lignes";
-		Info.Hint = "Nombre de lignes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "Colonne";
-		Info.Hint = "Position de la colonne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "Ligne";
-		Info.Hint = "Position de la ligne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Onglet";
-		Info.GridLabel = "Onglet";
-		Info.Hint = "Onglet";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "Code";
-		Info.Hint = "Code";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmodrensColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmodrensInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl682A9", "TBLmodrens", "MDR_", new TKwRtTBLmodrens(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmodrensRegistrar {
+	TUTBLmodrensRegistrar() { UTBLmodrensInitialize(); }
+} UTBLmodrensRegistrar;
 
 }  // namespace

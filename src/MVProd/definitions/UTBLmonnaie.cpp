@@ -7,12 +7,30 @@
 
 #include "UTBLmonnaie.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLmonnaie - (Tbl277DB)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLmonnaieColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 3},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux", .Hint = "Taux", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DATEMAJ", .FieldType = ftDate, .ControlLabel = "Date de mise à jour", .Hint = "Date de mise à jour", .DataSize = 14, .Decimals = 4},
+	{.Name = "ARRONPX", .FieldType = ftInteger, .ControlLabel = "Arrondi du prix", .Hint = "Arrondi du prix", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "ARRONMT", .FieldType = ftInteger, .ControlLabel = "Arrondi du montant", .Hint = "Arrondi du montant", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "IN", .FieldType = ftBoolean, .ControlLabel = "Monnaie IN", .Hint = "Monnaie IN", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLmonnaie::TKwRtTBLmonnaie(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CDL_MON_ID=MON_ID~MVL_MON_ID=MON_ID~MVL_MON_CODE=MON_CODE~SIT_MON_ID=MON_ID~SIT_MON_CODE=MON_CODE";
@@ -26,115 +44,18 @@ TKwRtTBLmonnaie::TKwRtTBLmonnaie(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLmonnaie::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAUX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Taux";
-		Info.GridLabel = "";
-		Info.Hint = "Taux";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATEMAJ") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date de mise à jour";
-		Info.GridLabel = "";
-		Info.Hint = "Date de mise à jour";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ARRONPX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Arrondi du prix";
-		Info.GridLabel = "";
-		Info.Hint = "Arrondi du prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ARRONMT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Arrondi du montant";
-		Info.GridLabel = "";
-		Info.Hint = "Arrondi du montant";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IN") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Monnaie IN";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie IN";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLmonnaieColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLmonnaieInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl277DB", "TBLmonnaie", "MON_", new TKwRtTBLmonnaie(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLmonnaieRegistrar {
+	TUTBLmonnaieRegistrar() { UTBLmonnaieInitialize(); }
+} UTBLmonnaieRegistrar;
 
 }  // namespace

@@ -7,12 +7,30 @@
 
 #include "UTBLnomlot.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLnomlot - (Tbl8AE2F)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLnomlotColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "LOT_IDP", .FieldType = ftInteger, .ControlLabel = "Lot parent", .Hint = "Lot parent", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID"},
+	{.Name = "LOT_IDF", .FieldType = ftInteger, .ControlLabel = "Lot fils", .Hint = "Lot fils", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID"},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date de création", .Hint = "Date de création", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLnomlot::TKwRtTBLnomlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,125 +41,18 @@ TKwRtTBLnomlot::TKwRtTBLnomlot(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLnomlot::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOT_IDP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot parent";
-		Info.GridLabel = "";
-		Info.Hint = "Lot parent";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOT_IDF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot fils";
-		Info.GridLabel = "";
-		Info.Hint = "Lot fils";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date de création";
-		Info.GridLabel = "";
-		Info.Hint = "Date de création";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLnomlotColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLnomlotInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl8AE2F", "TBLnomlot", "NLT_", new TKwRtTBLnomlot(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLnomlotRegistrar {
+	TUTBLnomlotRegistrar() { UTBLnomlotInitialize(); }
+} UTBLnomlotRegistrar;
 
 }  // namespace

@@ -7,12 +7,28 @@
 
 #include "UTBLparcli.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLparcli - (Tbl08041)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLparcliColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "PSO_ID", .FieldType = ftInteger, .ControlLabel = "lien pso", .Hint = "lien pso", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PSO_ID"},
+	{.Name = "VALACT", .FieldType = ftChar, .ControlLabel = "Valeur", .Hint = "Valeur", .DataSize = 200},
+};
+
+}  // namespace
 
 TKwRtTBLparcli::TKwRtTBLparcli(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,94 +39,18 @@ TKwRtTBLparcli::TKwRtTBLparcli(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLparcli::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PSO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien pso";
-		Info.GridLabel = "";
-		Info.Hint = "lien pso";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PSO_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "VALACT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLparcliColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLparcliInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl08041", "TBLparcli", "PCL_", new TKwRtTBLparcli(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLparcliRegistrar {
+	TUTBLparcliRegistrar() { UTBLparcliInitialize(); }
+} UTBLparcliRegistrar;
 
 }  // namespace

@@ -7,12 +7,36 @@
 
 #include "UTBLparechmv.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLparechmv - (TblA4430)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLparechmvColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "ECHMV", .FieldType = ftEnum, .ControlLabel = "Donnée", .Hint = "Donnée", .DataSize = 15},
+	{.Name = "TABMV", .FieldType = ftEnum, .ControlLabel = "Table gestion", .Hint = "Table gestion", .DataSize = 15},
+	{.Name = "CHPMV", .FieldType = ftChar, .ControlLabel = "Champ Gestion", .Hint = "Champ Gestion commun", .DataSize = 20},
+	{.Name = "TABOP", .FieldType = ftEnum, .ControlLabel = "Table Prod", .Hint = "Table Prod", .DataSize = 15},
+	{.Name = "CHPOP", .FieldType = ftChar, .ControlLabel = "Champ Prod", .Hint = "Champ production ou texte fixe", .DataSize = 255},
+	{.Name = "TYPCHP", .FieldType = ftEnum, .ControlLabel = "Type champ", .Hint = "Type champ", .DataSize = 20},
+	{.Name = "CPP_ID", .FieldType = ftInteger, .ControlLabel = "Champ Prod", .Hint = "Champ Prod", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcpplist", .DetailField = "CPP_ID", .LeftJoinRef = true},
+	{.Name = "CPP_DESI1", .FieldType = ftChar, .ControlLabel = "Champ Prod", .Hint = "Champ Prod", .DataSize = 50, .Calculated = true, .HasRelation = true, .DetailField = "CPP_DESI1", .LeftJoinChk = true, .LeftJoinStr = "PMV_CPP_ID"},
+	{.Name = "ACTION", .FieldType = ftEnum, .ControlLabel = "Action", .Hint = "Action", .DataSize = 20},
+};
+
+}  // namespace
 
 TKwRtTBLparechmv::TKwRtTBLparechmv(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,196 +47,18 @@ TKwRtTBLparechmv::TKwRtTBLparechmv(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLparechmv::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ECHMV") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Donnée";
-		Info.GridLabel = "";
-		Info.Hint = "Donnée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TABMV") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Table gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Table gestion";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHPMV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Gestion commun";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TABOP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Table Prod";
-		Info.GridLabel = "";
-		Info.Hint = "Table Prod";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHPOP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Prod";
-		Info.GridLabel = "";
-		Info.Hint = "Champ production ou texte fixe";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPCHP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type champ";
-		Info.GridLabel = "";
-		Info.Hint = "Type champ";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Champ Prod";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Prod";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcpplist";
-		Info.DetailField = "CPP_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CPP_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ Prod";
-		Info.GridLabel = "";
-		Info.Hint = "Champ Prod";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CPP_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PMV_CPP_ID";
-	}
-	else if (FieldName == "ACTION") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Action";
-		Info.GridLabel = "";
-		Info.Hint = "Action";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLparechmvColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLparechmvInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblA4430", "TBLparechmv", "PMV_", new TKwRtTBLparechmv(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLparechmvRegistrar {
+	TUTBLparechmvRegistrar() { UTBLparechmvInitialize(); }
+} UTBLparechmvRegistrar;
 
 }  // namespace

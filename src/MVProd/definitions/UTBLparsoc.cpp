@@ -7,12 +7,32 @@
 
 #include "UTBLparsoc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLparsoc - (Tbl023B4)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLparsocColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Paramètre", .Hint = "Paramètre", .DataSize = 20},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "NOTES", .FieldType = ftBlob, .ControlLabel = "Descriptif", .Hint = "Descriptif", .DataSize = 50},
+	{.Name = "VALACT", .FieldType = ftChar, .ControlLabel = "Valeur", .Hint = "Valeur active", .DataSize = 200},
+	{.Name = "VALDEF", .FieldType = ftChar, .ControlLabel = "Valeur par défaut", .Hint = "Valeur par défaut", .DataSize = 200},
+	{.Name = "SOC_LINK", .FieldType = ftInteger, .ControlLabel = "Paramètre", .Hint = "Paramètre", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_LINK"},
+};
+
+}  // namespace
 
 TKwRtTBLparsoc::TKwRtTBLparsoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PCL_PSO_ID=PSO_ID";
@@ -24,142 +44,18 @@ TKwRtTBLparsoc::TKwRtTBLparsoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLparsoc::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Paramètre";
-		Info.GridLabel = "";
-		Info.Hint = "Paramètre";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOTES") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Descriptif";
-		Info.GridLabel = "";
-		Info.Hint = "Descriptif";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALACT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur active";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALDEF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur par défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur par défaut";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_LINK") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Paramètre";
-		Info.GridLabel = "";
-		Info.Hint = "Paramètre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_LINK";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLparsocColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLparsocInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl023B4", "TBLparsoc", "PSO_", new TKwRtTBLparsoc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLparsocRegistrar {
+	TUTBLparsocRegistrar() { UTBLparsocInitialize(); }
+} UTBLparsocRegistrar;
 
 }  // namespace

@@ -7,12 +7,28 @@
 
 #include "UTBLpays.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLpays - (TblCCFE3)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLpaysColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 3},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 30},
+	{.Name = "CCEE", .FieldType = ftChar, .ControlLabel = "Code CEE", .Hint = "Code CEE", .DataSize = 3},
+	{.Name = "TRL_ID", .FieldType = ftInteger, .ControlLabel = "Langue", .Hint = "Langue", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtranslng", .DetailField = "TRL_ID", .LeftJoinRef = true},
+	{.Name = "TRL_CODE", .FieldType = ftChar, .ControlLabel = "Langue", .Hint = "Langue", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "TRL_CODE", .LeftJoinChk = true, .LeftJoinStr = "PAY_TRL_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLpays::TKwRtTBLpays(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ADR_PAY_ID=PAY_ID~ADR_PAY_CODE=PAY_CODE~ADR_PAY_DESI=PAY_DESI";
@@ -24,99 +40,18 @@ TKwRtTBLpays::TKwRtTBLpays(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLpays::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CCEE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code CEE";
-		Info.GridLabel = "";
-		Info.Hint = "Code CEE";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtranslng";
-		Info.DetailField = "TRL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TRL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TRL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PAY_TRL_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLpaysColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLpaysInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblCCFE3", "TBLpays", "PAY_", new TKwRtTBLpays(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLpaysRegistrar {
+	TUTBLpaysRegistrar() { UTBLpaysInitialize(); }
+} UTBLpaysRegistrar;
 
 }  // namespace

@@ -7,12 +7,65 @@
 
 #include "UTBLplancharge.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLplancharge - (Tbl2B881)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLplanchargeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "N° Opération", .Hint = "N° Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "PST_IDMAC", .FieldType = ftInteger, .ControlLabel = "Machine", .Hint = "Machine", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "PST_IDRES", .FieldType = ftInteger, .ControlLabel = "Resource", .Hint = "(Personnel)", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Outillage", .Hint = "Outillage", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "APC_ID", .FieldType = ftInteger, .ControlLabel = "Appareil", .Hint = "Appareil", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "APC_ID"},
+	{.Name = "DATDEB", .FieldType = ftDouble, .ControlLabel = "Date/heure de début", .Hint = "Date/heure de début", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "HUNI", .FieldType = ftDouble, .ControlLabel = "Durée", .Hint = "Unitaire en en heure/centiemes", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+	{.Name = "NOMBRE", .FieldType = ftInteger, .ControlLabel = "Nombre", .Hint = "Nombre de resources en parallèle", .Picture = "FMT=#########0"},
+	{.Name = "HTOT", .FieldType = ftDouble, .ControlLabel = "Durée totale", .Hint = "HUNI * NOMBRE", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "PRO, REG, CTL, TRA, EXT", .DataSize = 3},
+	{.Name = "DATFIN", .FieldType = ftDouble, .ControlLabel = "Date/heure de fin", .Hint = "Date/heure de fin", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "N° Opération", .Hint = "N° Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "PCT_ID", .FieldType = ftInteger, .ControlLabel = "N° simulation", .Hint = "Entête du pan de charge", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PCT_ID"},
+	{.Name = "RANG", .FieldType = ftInteger, .ControlLabel = "Rang", .Hint = "Rang", .Picture = "FMT=#########0"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "PCG_PST_ID"},
+	{.Name = "ART_IDCMP", .FieldType = ftInteger, .ControlLabel = "Composant Regroup", .Hint = "Composant Regroup", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODECMP", .FieldType = ftChar, .ControlLabel = "Composant Regroup", .Hint = "Composant Regroup", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "PCG_ART_IDCMP"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMcollaborat", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_DESI", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_DESI", .LeftJoinChk = true, .LeftJoinStr = "PCG_COL_ID"},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "PCG_CDL_IDOF"},
+	{.Name = "OFL_RANG", .FieldType = ftRange, .ControlLabel = "N° Opération", .Hint = "N° Opération", .HasRelation = true, .DetailField = "OFL_RANG", .LeftJoinChk = true, .LeftJoinStr = "PCG_OFL_ID"},
+	{.Name = "ART_IDCMPZ", .FieldType = ftInteger, .ControlLabel = "Composant Regroup", .Hint = "Composant Regroup", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "CDL_CODEORI", .FieldType = ftChar, .ControlLabel = "Origine", .Hint = "Origine", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODEORI", .LeftJoinChk = true, .LeftJoinStr = "PCG_CDL_IDOF"},
+	{.Name = "CDL_DATNEG", .FieldType = ftDate, .ControlLabel = "Délai", .Hint = "Délai", .HasRelation = true, .DetailField = "CDL_DATNEG", .LeftJoinChk = true, .LeftJoinStr = "PCG_CDL_IDOF"},
+	{.Name = "PST_TYPRES", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_TYPRES", .LeftJoinChk = true, .LeftJoinStr = "PCG_PST_ID"},
+	{.Name = "ORDRE", .FieldType = ftInteger, .ControlLabel = "Ordre ligne", .Hint = "N° d'ordre par opération", .Picture = "FMT=#########0"},
+	{.Name = "RANGS", .FieldType = ftInteger, .ControlLabel = "Rang détail Op", .Hint = "Rang du détail temps opération regroupé par ressource", .Picture = "FMT=#########0"},
+	{.Name = "TYPRES", .FieldType = ftChar, .ControlLabel = "Type ressource", .Hint = "MOD/MAC", .DataSize = 3},
+	{.Name = "CDL_BSFAIS", .FieldType = ftChar, .ControlLabel = "Faisab", .Hint = "Faisab", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_BSFAIS", .LeftJoinChk = true, .LeftJoinStr = "PCG_CDL_IDOF"},
+	{.Name = "CDL_ETATOF", .FieldType = ftChar, .ControlLabel = "Etat OF", .Hint = "Etat OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_ETATOF", .LeftJoinChk = true, .LeftJoinStr = "PCG_CDL_IDOF"},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "PCG_COL_ID"},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "N° Opération", .Hint = "N° Opération", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "PCG_OFL_ID"},
+	{.Name = "MODIF", .FieldType = ftBoolean, .ControlLabel = "Modifié", .Hint = "Modifié"},
+	{.Name = "CODEPHASE", .FieldType = ftInteger, .ControlLabel = "Code phase", .Hint = "Code phase", .Picture = "FMT=#########0"},
+	{.Name = "CAUSE", .FieldType = ftChar, .ControlLabel = "Cause décalage", .Hint = "Cause décalage", .DataSize = 255},
+	{.Name = "OFS_ID", .FieldType = ftInteger, .ControlLabel = "Détail d'opération", .Hint = "Détail d'opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFS_ID"},
+	{.Name = "QTPROD", .FieldType = ftDouble, .ControlLabel = "Quantité prod.", .Hint = "Quantité produite", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLplancharge::TKwRtTBLplancharge(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,636 +76,18 @@ TKwRtTBLplancharge::TKwRtTBLplancharge(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLplancharge::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_IDMAC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Machine";
-		Info.GridLabel = "";
-		Info.Hint = "Machine";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_IDRES") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Resource";
-		Info.GridLabel = "";
-		Info.Hint = "(Personnel)";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "APC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Appareil";
-		Info.GridLabel = "";
-		Info.Hint = "Appareil";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "APC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date/heure de début";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de début";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Durée";
-		Info.GridLabel = "";
-		Info.Hint = "Unitaire en en heure/centiemes";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOMBRE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nombre";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de resources en parallèle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HTOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Durée totale";
-		Info.GridLabel = "";
-		Info.Hint = "HUNI * NOMBRE";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "PRO, REG, CTL, TRA, EXT";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Date/heure de fin";
-		Info.GridLabel = "";
-		Info.Hint = "Date/heure de fin";
-		Info.DataSize = 10;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PCT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° simulation";
-		Info.GridLabel = "";
-		Info.Hint = "Entête du pan de charge";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PCT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_PST_ID";
-	}
-	else if (FieldName == "ART_IDCMP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Composant Regroup";
-		Info.GridLabel = "";
-		Info.Hint = "Composant Regroup";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODECMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Composant Regroup";
-		Info.GridLabel = "";
-		Info.Hint = "Composant Regroup";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_ART_IDCMP";
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcollaborat";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_COL_ID";
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_CDL_IDOF";
-	}
-	else if (FieldName == "OFL_RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "N° Opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_RANG";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_OFL_ID";
-	}
-	else if (FieldName == "ART_IDCMPZ") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Composant Regroup";
-		Info.GridLabel = "";
-		Info.Hint = "Composant Regroup";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_CODEORI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Origine";
-		Info.GridLabel = "";
-		Info.Hint = "Origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODEORI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_CDL_IDOF";
-	}
-	else if (FieldName == "CDL_DATNEG") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Délai";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_DATNEG";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_CDL_IDOF";
-	}
-	else if (FieldName == "PST_TYPRES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_TYPRES";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_PST_ID";
-	}
-	else if (FieldName == "ORDRE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ordre ligne";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'ordre par opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANGS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rang détail Op";
-		Info.GridLabel = "";
-		Info.Hint = "Rang du détail temps opération regroupé par ressource";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPRES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type ressource";
-		Info.GridLabel = "";
-		Info.Hint = "MOD/MAC";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_BSFAIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Faisab";
-		Info.GridLabel = "";
-		Info.Hint = "Faisab";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_BSFAIS";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_CDL_IDOF";
-	}
-	else if (FieldName == "CDL_ETATOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etat OF";
-		Info.GridLabel = "";
-		Info.Hint = "Etat OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ETATOF";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_CDL_IDOF";
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_COL_ID";
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PCG_OFL_ID";
-	}
-	else if (FieldName == "MODIF") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Modifié";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODEPHASE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code phase";
-		Info.GridLabel = "";
-		Info.Hint = "Code phase";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAUSE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Cause décalage";
-		Info.GridLabel = "";
-		Info.Hint = "Cause décalage";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Détail d'opération";
-		Info.GridLabel = "";
-		Info.Hint = "Détail d'opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTPROD") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité prod.";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité produite";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLplanchargeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLplanchargeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl2B881", "TBLplancharge", "PCG_", new TKwRtTBLplancharge(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLplanchargeRegistrar {
+	TUTBLplanchargeRegistrar() { UTBLplanchargeInitialize(); }
+} UTBLplanchargeRegistrar;
 
 }  // namespace

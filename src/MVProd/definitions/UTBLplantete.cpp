@@ -7,12 +7,36 @@
 
 #include "UTBLplantete.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLplantete - (TblBEB62)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLplanteteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DATFIN", .FieldType = ftDate, .ControlLabel = "Jusqu'au", .Hint = "Jusqu'au"},
+	{.Name = "CAPPRO", .FieldType = ftBoolean, .ControlLabel = "Contrainte d'appro.", .Hint = "Contrainte d'appro."},
+	{.Name = "OUTILLAGE", .FieldType = ftBoolean, .ControlLabel = "Outillage", .Hint = "Outillage"},
+	{.Name = "PLUSTOT", .FieldType = ftBoolean, .ControlLabel = "Au plus tôt", .Hint = "Au plus tôt"},
+	{.Name = "PLUSTARD", .FieldType = ftBoolean, .ControlLabel = "Au plus tard", .Hint = "Au plus tard"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "Userstamp", .Hint = "Userstamp", .DataSize = 34},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date"},
+	{.Name = "DECALAGE", .FieldType = ftInteger, .ControlLabel = "Décalage", .Hint = "Décalage par rapport à la date souhaitée (0 = jour même, -1 = la veille)", .Picture = "FMT=#########0"},
+	{.Name = "ORIGIN", .FieldType = ftChar, .ControlLabel = "Origine", .Hint = "' ' = OF, 'G' = Gamme", .DataSize = 1},
+	{.Name = "DATDEB", .FieldType = ftDate, .ControlLabel = "A partir", .Hint = "A partir"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+};
+
+}  // namespace
 
 TKwRtTBLplantete::TKwRtTBLplantete(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PAR_PCT_ID1=PCT_ID~PCG_PCT_ID=PCT_ID";
@@ -24,192 +48,18 @@ TKwRtTBLplantete::TKwRtTBLplantete(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLplantete::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATFIN") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Jusqu'au";
-		Info.GridLabel = "";
-		Info.Hint = "Jusqu'au";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAPPRO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Contrainte d'appro.";
-		Info.GridLabel = "";
-		Info.Hint = "Contrainte d'appro.";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OUTILLAGE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Outillage";
-		Info.GridLabel = "";
-		Info.Hint = "Outillage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PLUSTOT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Au plus tôt";
-		Info.GridLabel = "";
-		Info.Hint = "Au plus tôt";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PLUSTARD") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Au plus tard";
-		Info.GridLabel = "";
-		Info.Hint = "Au plus tard";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Userstamp";
-		Info.GridLabel = "";
-		Info.Hint = "Userstamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DECALAGE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Décalage";
-		Info.GridLabel = "";
-		Info.Hint = "Décalage par rapport à la date souhaitée (0 = jour même, -1 = la veille)";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ORIGIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Origine";
-		Info.GridLabel = "";
-		Info.Hint = "' ' = OF, 'G' = Gamme";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "A partir";
-		Info.GridLabel = "";
-		Info.Hint = "A partir";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLplanteteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLplanteteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblBEB62", "TBLplantete", "PCT_", new TKwRtTBLplantete(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLplanteteRegistrar {
+	TUTBLplanteteRegistrar() { UTBLplanteteInitialize(); }
+} UTBLplanteteRegistrar;
 
 }  // namespace

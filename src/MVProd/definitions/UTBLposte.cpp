@@ -7,12 +7,52 @@
 
 #include "UTBLposte.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLposte - (TblDB58C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLposteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "FTH_ID", .FieldType = ftInteger, .ControlLabel = "Famille TH", .Hint = "Famille taux horaire", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamtaux", .DetailField = "FTH_ID", .LeftJoinRef = true},
+	{.Name = "TYPRES", .FieldType = ftEnum, .ControlLabel = "Ressource", .Hint = "Ressource", .DataSize = 15},
+	{.Name = "FTH_CODE", .FieldType = ftChar, .ControlLabel = "Famille TH", .Hint = "Famille TH", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FTH_CODE", .LeftJoinChk = true, .LeftJoinStr = "PST_FTH_ID"},
+	{.Name = "NOMBRE", .FieldType = ftDouble, .ControlLabel = "Nombre", .Hint = "Nombre de resources identiques", .Picture = "FMT=###0.00", .DataSize = 4, .Decimals = 2},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartrub", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODERUB", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "PST_ART_IDRUB"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "HGR_ID", .FieldType = ftInteger, .ControlLabel = "Horaires", .Hint = "Horaires", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMhorgroup", .DetailField = "HGR_ID", .LeftJoinRef = true},
+	{.Name = "HGR_CODE", .FieldType = ftChar, .ControlLabel = "Horaires", .Hint = "Horaires", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "HGR_CODE", .LeftJoinChk = true, .LeftJoinStr = "PST_HGR_ID"},
+	{.Name = "THO_ID", .FieldType = ftInteger, .Hint = "ID du taux horaire actif", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "THO_ID"},
+	{.Name = "PSTREGR", .FieldType = ftEnum, .ControlLabel = "Regroupement OF", .Hint = "Regroupement OF", .DataSize = 25},
+	{.Name = "FIC_ID", .FieldType = ftInteger, .ControlLabel = "Famille", .Hint = "Famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamcompta", .DetailField = "FIC_ID", .LeftJoinRef = true},
+	{.Name = "FIC_CODE", .FieldType = ftChar, .ControlLabel = "Famille", .Hint = "Famille", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FIC_CODE", .LeftJoinChk = true, .LeftJoinStr = "PST_FIC_ID"},
+	{.Name = "COULEUR", .FieldType = ftInteger, .ControlLabel = "Couleur", .Hint = "Couleur", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "POP_ID", .FieldType = ftInteger, .ControlLabel = "Pôle", .Hint = "Pôle de production du poste", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMpoleprod", .DetailField = "POP_ID", .LeftJoinRef = true},
+	{.Name = "POP_CODE", .FieldType = ftChar, .ControlLabel = "Pôle", .Hint = "Pôle", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "POP_CODE", .LeftJoinChk = true, .LeftJoinStr = "PST_POP_ID"},
+	{.Name = "ACTIF", .FieldType = ftBoolean, .ControlLabel = "Actif O/N", .Hint = "Actif O/N", .DataSize = 25},
+	{.Name = "TYPCHG", .FieldType = ftEnum, .ControlLabel = "Type charge", .Hint = "Type charge", .DataSize = 15},
+	{.Name = "CAPACYCLE", .FieldType = ftDouble, .ControlLabel = "Capa / cycle", .Hint = "Capacité par cycle (nb de pièces)", .Picture = "FMT=##0", .DataSize = 3},
+	{.Name = "TPSCYCLE", .FieldType = ftDouble, .ControlLabel = "Temps / Cycle", .Hint = "Temps par cycle par défaut", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "UNITPSCYC", .FieldType = ftEnum, .ControlLabel = "Unité", .Hint = "Unité du temps de cycle (HC=Heures Centièmes ..)", .DataSize = 14, .Decimals = 6},
+	{.Name = "TPSCYCLEHC", .FieldType = ftDouble, .ControlLabel = "Temps / Cycle HH.CC", .Hint = "Temps / Cycle converti en HHCC", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "GRPOPC", .FieldType = ftBoolean, .ControlLabel = "Regroup. planning", .Hint = "Regroupement sur le planning", .DataSize = 25},
+	{.Name = "EXCEL", .FieldType = ftBoolean, .ControlLabel = "Export EXCEL", .Hint = "Export EXCEL", .DataSize = 25},
+	{.Name = "CPTAUTO", .FieldType = ftBoolean, .ControlLabel = "Comptage auto.", .Hint = "Comptage automatique", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLposte::TKwRtTBLposte(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CAD_PST_ID=PST_ID~CAD_PST_CODE=PST_CODE~CMJ_PST_ID=PST_ID~CHP_PST_ID=PST_ID~CHP_PST_CODE=PST_CODE";
@@ -32,434 +72,18 @@ TKwRtTBLposte::TKwRtTBLposte(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLposte::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FTH_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille TH";
-		Info.GridLabel = "";
-		Info.Hint = "Famille taux horaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamtaux";
-		Info.DetailField = "FTH_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TYPRES") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Ressource";
-		Info.GridLabel = "";
-		Info.Hint = "Ressource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FTH_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille TH";
-		Info.GridLabel = "";
-		Info.Hint = "Famille TH";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FTH_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PST_FTH_ID";
-	}
-	else if (FieldName == "NOMBRE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nombre";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de resources identiques";
-		Info.DataSize = 4;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=###0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartrub";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODERUB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PST_ART_IDRUB";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "HGR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Horaires";
-		Info.GridLabel = "";
-		Info.Hint = "Horaires";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMhorgroup";
-		Info.DetailField = "HGR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "HGR_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Horaires";
-		Info.GridLabel = "";
-		Info.Hint = "Horaires";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "HGR_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PST_HGR_ID";
-	}
-	else if (FieldName == "THO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "ID du taux horaire actif";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "THO_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PSTREGR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Regroupement OF";
-		Info.GridLabel = "";
-		Info.Hint = "Regroupement OF";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamcompta";
-		Info.DetailField = "FIC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FIC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FIC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PST_FIC_ID";
-	}
-	else if (FieldName == "COULEUR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle de production du poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMpoleprod";
-		Info.DetailField = "POP_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "POP_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "POP_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PST_POP_ID";
-	}
-	else if (FieldName == "ACTIF") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Actif O/N";
-		Info.GridLabel = "";
-		Info.Hint = "Actif O/N";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPCHG") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type charge";
-		Info.GridLabel = "";
-		Info.Hint = "Type charge";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAPACYCLE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Capa / cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Capacité par cycle (nb de pièces)";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSCYCLE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps / Cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Temps par cycle par défaut";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNITPSCYC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité du temps de cycle (HC=Heures Centièmes ..)";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSCYCLEHC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps / Cycle HH.CC";
-		Info.GridLabel = "";
-		Info.Hint = "Temps / Cycle converti en HHCC";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GRPOPC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Regroup. planning";
-		Info.GridLabel = "";
-		Info.Hint = "Regroupement sur le planning";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "EXCEL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Export EXCEL";
-		Info.GridLabel = "";
-		Info.Hint = "Export EXCEL";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTAUTO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Comptage auto.";
-		Info.GridLabel = "";
-		Info.Hint = "Comptage automatique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLposteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLposteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblDB58C", "TBLposte", "PST_", new TKwRtTBLposte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLposteRegistrar {
+	TUTBLposteRegistrar() { UTBLposteInitialize(); }
+} UTBLposteRegistrar;
 
 }  // namespace

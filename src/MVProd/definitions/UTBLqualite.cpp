@@ -7,12 +7,53 @@
 
 #include "UTBLqualite.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLqualite - (Tbl6A0ED)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLqualiteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Code mouvemement", .Hint = "Code mouvemement d'origine", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SCM_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "Mouvement", .Hint = "Origine saisie MVL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "OFA_ID", .FieldType = ftInteger, .ControlLabel = "Saisie atelier", .Hint = "Origine saisie OFA", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFA_ID"},
+	{.Name = "CDL_IDCO", .FieldType = ftInteger, .ControlLabel = "N° de commande", .Hint = "N° de commande", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "N° opération", .Hint = "N° opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "N° lot", .Hint = "N° lot", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "LOT_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Article", .Hint = "Article"},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "COL_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "QDF_ID", .FieldType = ftInteger, .ControlLabel = "Défaut", .Hint = "Code défaut", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMqualdef", .DetailField = "QDF_ID", .LeftJoinRef = true},
+	{.Name = "QCA_ID", .FieldType = ftInteger, .ControlLabel = "Cause", .Hint = "Cause", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMqualcause", .DetailField = "QCA_ID", .LeftJoinRef = true},
+	{.Name = "QDC_ID", .FieldType = ftInteger, .ControlLabel = "Décision", .Hint = "Décision", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMqualdecis", .DetailField = "QDC_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_ART_ID"},
+	{.Name = "QDF_CODE", .FieldType = ftChar, .ControlLabel = "Défaut", .Hint = "Défaut", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "QDF_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_QDF_ID"},
+	{.Name = "QCA_CODE", .FieldType = ftChar, .ControlLabel = "Cause", .Hint = "Cause", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "QCA_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_QCA_ID"},
+	{.Name = "QDC_CODE", .FieldType = ftChar, .ControlLabel = "Décision", .Hint = "Décision", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "QDC_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_QDC_ID"},
+	{.Name = "LIL_ID", .FieldType = ftInteger, .ControlLabel = "Brouillard", .Hint = "Brouillard", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "LIL_ID"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° d'OF", .Hint = "N° d'OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Fournisseur", .Hint = "Fournisseur", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Fournisseur", .Hint = "Fournisseur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_TIE_ID"},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "N° d'OF", .Hint = "N° d'OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "QUA_CDL_IDOF"},
+	{.Name = "QDC_REBUT", .FieldType = ftBoolean, .ControlLabel = "Rebut", .Hint = "Rebut", .Calculated = true, .HasRelation = true, .DetailField = "QDC_REBUT", .LeftJoinChk = true, .LeftJoinStr = "QUA_QDC_ID"},
+	{.Name = "HTEUR", .FieldType = ftDouble, .ControlLabel = "Coût", .Hint = "Coût de la non qualité", .Picture = "FMT=#############0", .DataSize = 14},
+	{.Name = "COMPO", .FieldType = ftBoolean, .ControlLabel = "Composant", .Hint = "Composant"},
+	{.Name = "ZAT_ID", .FieldType = ftInteger, .ControlLabel = "ID pointage", .Hint = "ID pointage", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ZAT_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "Userstamp", .GridLabel = "UserStamp", .Hint = "Userstamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLqualite::TKwRtTBLqualite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PAR_QUA_ID1=QUA_ID";
@@ -24,480 +65,18 @@ TKwRtTBLqualite::TKwRtTBLqualite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLqualite::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code mouvemement";
-		Info.GridLabel = "";
-		Info.Hint = "Code mouvemement d'origine";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement";
-		Info.GridLabel = "";
-		Info.Hint = "Origine saisie MVL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Saisie atelier";
-		Info.GridLabel = "";
-		Info.Hint = "Origine saisie OFA";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFA_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_IDCO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de commande";
-		Info.GridLabel = "";
-		Info.Hint = "N° de commande";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° lot";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QDF_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Code défaut";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMqualdef";
-		Info.DetailField = "QDF_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QCA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Cause";
-		Info.GridLabel = "";
-		Info.Hint = "Cause";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMqualcause";
-		Info.DetailField = "QCA_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Décision";
-		Info.GridLabel = "";
-		Info.Hint = "Décision";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMqualdecis";
-		Info.DetailField = "QDC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_ART_ID";
-	}
-	else if (FieldName == "QDF_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "QDF_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_QDF_ID";
-	}
-	else if (FieldName == "QCA_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Cause";
-		Info.GridLabel = "";
-		Info.Hint = "Cause";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "QCA_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_QCA_ID";
-	}
-	else if (FieldName == "QDC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Décision";
-		Info.GridLabel = "";
-		Info.Hint = "Décision";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "QDC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_QDC_ID";
-	}
-	else if (FieldName == "LIL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Brouillard";
-		Info.GridLabel = "";
-		Info.Hint = "Brouillard";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LIL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° d'OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_TIE_ID";
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° d'OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° d'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_CDL_IDOF";
-	}
-	else if (FieldName == "QDC_REBUT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Rebut";
-		Info.GridLabel = "";
-		Info.Hint = "Rebut";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "QDC_REBUT";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "QUA_QDC_ID";
-	}
-	else if (FieldName == "HTEUR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coût";
-		Info.GridLabel = "";
-		Info.Hint = "Coût de la non qualité";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COMPO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Composant";
-		Info.GridLabel = "";
-		Info.Hint = "Composant";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ZAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID pointage";
-		Info.GridLabel = "";
-		Info.Hint = "ID pointage";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ZAT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Userstamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "Userstamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLqualiteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLqualiteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6A0ED", "TBLqualite", "QUA_", new TKwRtTBLqualite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLqualiteRegistrar {
+	TUTBLqualiteRegistrar() { UTBLqualiteInitialize(); }
+} UTBLqualiteRegistrar;
 
 }  // namespace

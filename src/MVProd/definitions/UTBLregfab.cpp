@@ -7,12 +7,46 @@
 
 #include "UTBLregfab.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLregfab - (Tbl2D0B0)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLregfabColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "MSOLD", .FieldType = ftEnum, .ControlLabel = "Clôture", .Hint = "Méthode de clôture d'OF"},
+	{.Name = "MSUIV", .FieldType = ftEnum, .ControlLabel = "OF", .Hint = "Méthode de gestion de l'OF"},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Localisation", .Hint = "Localisation de fabrication", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMlocalisat", .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "PERIOD", .FieldType = ftInteger, .ControlLabel = "Périodicité", .Hint = "Périodicité", .Picture = "FMT=#########0"},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Quantité Eco", .Hint = "Quantité économique de lancement", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité de fabrication", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site de fabrication", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Localisation", .Hint = "Localisation", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "RFA_LOC_ID"},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Site", .Hint = "Site", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "RFA_SIT_ID"},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "RFA_UNI_ID"},
+	{.Name = "MLCT", .FieldType = ftEnum, .ControlLabel = "Lancement", .Hint = "Méthode de lancement"},
+	{.Name = "DELFAB", .FieldType = ftInteger, .ControlLabel = "Délai fabrication", .Hint = "Délai fabrication", .Picture = "FMT=#########0"},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Code gamme", .Hint = "Gamme associée", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMtetgamme", .DetailField = "GAT_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Code nomenclature", .Hint = "Indice de nomenclature", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMtetnomenc", .DetailField = "NOT_ID", .LeftJoinRef = true},
+	{.Name = "GAT_DESI", .FieldType = ftChar, .ControlLabel = "Code gamme", .Hint = "Code gamme", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "GAT_DESI", .LeftJoinChk = true, .LeftJoinStr = "RFA_GAT_ID"},
+	{.Name = "NOT_DESI", .FieldType = ftChar, .ControlLabel = "Code nomenclature", .Hint = "Code nomenclature", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "NOT_DESI", .LeftJoinChk = true, .LeftJoinStr = "RFA_NOT_ID"},
+	{.Name = "REGDELA", .FieldType = ftEnum, .ControlLabel = "Règle délai", .GridLabel = "Reg Del", .Hint = "Règle pour application du délai d'approvisionnement"},
+	{.Name = "QTEDELA", .FieldType = ftInteger, .ControlLabel = "Qté Délai", .Hint = "Qté pour laquelle le délai est exprimé", .Picture = "FMT=#########0"},
+	{.Name = "DOCFAB", .FieldType = ftChar, .ControlLabel = "Doc. Fab.", .Hint = "Document de fabrication utilisé pour l'impression", .DataSize = 20},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLregfab::TKwRtTBLregfab(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_RFA_ID=RFA_ID~ART_RFA_CODE=RFA_CODE~FIC_RFA_ID=RFA_ID~FIC_RFA_CODE=RFA_CODE~CDL_RFA_CODE=RFA_CODE";
@@ -25,356 +59,18 @@ TKwRtTBLregfab::TKwRtTBLregfab(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLregfab::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MSOLD") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Clôture";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de clôture d'OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MSUIV") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de gestion de l'OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation de fabrication";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlocalisat";
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PERIOD") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Périodicité";
-		Info.GridLabel = "";
-		Info.Hint = "Périodicité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité Eco";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité économique de lancement";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de fabrication";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site de fabrication";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RFA_LOC_ID";
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RFA_SIT_ID";
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RFA_UNI_ID";
-	}
-	else if (FieldName == "MLCT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Lancement";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de lancement";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELFAB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai fabrication";
-		Info.GridLabel = "";
-		Info.Hint = "Délai fabrication";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme associée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetgamme";
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Indice de nomenclature";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetnomenc";
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAT_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Code gamme";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RFA_GAT_ID";
-	}
-	else if (FieldName == "NOT_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Code nomenclature";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RFA_NOT_ID";
-	}
-	else if (FieldName == "REGDELA") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Règle délai";
-		Info.GridLabel = "Reg Del";
-		Info.Hint = "Règle pour application du délai d'approvisionnement";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTEDELA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Qté Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Qté pour laquelle le délai est exprimé";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOCFAB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Doc. Fab.";
-		Info.GridLabel = "";
-		Info.Hint = "Document de fabrication utilisé pour l'impression";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLregfabColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLregfabInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl2D0B0", "TBLregfab", "RFA_", new TKwRtTBLregfab(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLregfabRegistrar {
+	TUTBLregfabRegistrar() { UTBLregfabInitialize(); }
+} UTBLregfabRegistrar;
 
 }  // namespace

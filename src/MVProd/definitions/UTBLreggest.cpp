@@ -7,12 +7,63 @@
 
 #include "UTBLreggest.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLreggest - (TblF1EED)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLreggestColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "DELAPP", .FieldType = ftInteger, .ControlLabel = "Délai appro", .Hint = "Délai appro", .Picture = "FMT=#########0", .DataSize = 14},
+	{.Name = "FML_ID", .FieldType = ftInteger, .ControlLabel = "Formule lot", .Hint = "Formule lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMformlot", .DetailField = "FML_ID", .LeftJoinRef = true},
+	{.Name = "LOC_IDEN", .FieldType = ftInteger, .ControlLabel = "Réception", .Hint = "Localisation de réception", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlocalisat", .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "LOC_IDSO", .FieldType = ftInteger, .ControlLabel = "Sortie", .Hint = "Localisation de sortie", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlocalisat", .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Quantité économique", .Hint = "Quantité économique", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTMAX", .FieldType = ftDouble, .ControlLabel = "Quantité maxi", .Hint = "Quantité maxi", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTMIN", .FieldType = ftDouble, .ControlLabel = "Quantité mini", .Hint = "Quantité mini", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PREBU", .FieldType = ftDouble, .ControlLabel = "Pourcentage rebut", .Hint = "Pourcentage rebut", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Dépôt", .Hint = "Dépôt", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "FML_CODE", .FieldType = ftChar, .ControlLabel = "Formule lot", .Hint = "Formule lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FML_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_FML_ID"},
+	{.Name = "LOC_CODEEN", .FieldType = ftChar, .ControlLabel = "Réception", .Hint = "Dépôt de réception par défaut", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_LOC_IDEN"},
+	{.Name = "LOC_CODESO", .FieldType = ftChar, .ControlLabel = "Consommation", .Hint = "Dépôt de consommation par défaut", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_LOC_IDSO"},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Dépôt", .Hint = "Dépôt", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_SIT_ID"},
+	{.Name = "DESTOCK", .FieldType = ftEnum, .ControlLabel = "Déstockage", .Hint = "Méthode de déstockage", .DataSize = 15},
+	{.Name = "CONSO", .FieldType = ftEnum, .ControlLabel = "Consommation", .Hint = "Méthode de consommation", .DataSize = 15},
+	{.Name = "APPRO", .FieldType = ftEnum, .ControlLabel = "Approvisionnement", .Hint = "Méthode d'approvisionnement", .DataSize = 15},
+	{.Name = "TRACAB", .FieldType = ftEnum, .ControlLabel = "Traçabilité", .Hint = "Méthode de traçabilité", .DataSize = 15},
+	{.Name = "PERIOD", .FieldType = ftInteger, .ControlLabel = "Périodicité", .Hint = "Périodicité", .Picture = "FMT=#########0", .DataSize = 14},
+	{.Name = "TIECDE", .FieldType = ftChar, .ControlLabel = "Fournisseur préférentiel", .Hint = "Fournisseur de rang 1 à N ou \"D\" pour le dernier", .Picture = "CHARCASE=U", .DataSize = 2},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Fournisseur", .Hint = "Fournisseur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtieselect", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Fournisseur", .Hint = "Fournisseur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_TIE_ID"},
+	{.Name = "COND", .FieldType = ftEnum, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 15},
+	{.Name = "ART_IDCOLI", .FieldType = ftInteger, .ControlLabel = "Colisage", .Hint = "Colisage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMarticle", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODECOLI", .FieldType = ftChar, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_ART_IDCOLI"},
+	{.Name = "QTCOLI", .FieldType = ftDouble, .ControlLabel = "Qt par colis", .Hint = "Qt par colis", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "CONSOCOLI", .FieldType = ftBoolean, .ControlLabel = "Consommation", .Hint = "Consommation du colisage O/N", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTSEC", .FieldType = ftDouble, .ControlLabel = "Stock sécurité", .Hint = "Stock sécurité", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PCMANU", .FieldType = ftBoolean, .ControlLabel = "Post conso en réception d'OF modifiable", .Hint = "Post consommation en réception d'OF modifiable (O/N)", .DataSize = 15},
+	{.Name = "ISDEFAUT", .FieldType = ftBoolean, .ControlLabel = "Règle par défaut", .Hint = "Règle par défaut", .DataSize = 15},
+	{.Name = "REGDELA", .FieldType = ftEnum, .ControlLabel = "Règle délai", .GridLabel = "Reg Del", .Hint = "Règle pour application du délai d'approvisionnement", .DataSize = 15},
+	{.Name = "QTEDELA", .FieldType = ftInteger, .ControlLabel = "Qté délai", .Hint = "Qté pour laquelle le délai est exprimé", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TYPARR", .FieldType = ftEnum, .ControlLabel = "Type d'arrondi", .Hint = "Type d'arrondi", .DataSize = 15},
+	{.Name = "FML_IDSER", .FieldType = ftInteger, .ControlLabel = "Souche N° série", .Hint = "Souche N° série", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMformlot", .DetailField = "FML_ID", .LeftJoinRef = true},
+	{.Name = "FML_CODES", .FieldType = ftChar, .ControlLabel = "Souche N° série", .Hint = "Souche N° série", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FML_CODE", .LeftJoinChk = true, .LeftJoinStr = "RGE_FML_IDSER"},
+	{.Name = "KIT", .FieldType = ftBoolean, .ControlLabel = "constitution Kit", .Hint = "constitution Kit", .DataSize = 15},
+	{.Name = "DELDLU", .FieldType = ftInteger, .ControlLabel = "Délai DLU (J)", .Hint = "Délai DLU en nombre de jour", .Picture = "FMT=#########0", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLreggest::TKwRtTBLreggest(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_RGE_ID=RGE_ID~ART_RGE_CODE=RGE_CODE~FIC_RGE_ID=RGE_ID~FIC_RGE_CODE=RGE_CODE~CDL_RGE_CODE=RGE_CODE";
@@ -25,579 +76,18 @@ TKwRtTBLreggest::TKwRtTBLreggest(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLreggest::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELAPP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai appro";
-		Info.GridLabel = "";
-		Info.Hint = "Délai appro";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FML_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Formule lot";
-		Info.GridLabel = "";
-		Info.Hint = "Formule lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMformlot";
-		Info.DetailField = "FML_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_IDEN") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Réception";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation de réception";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlocalisat";
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_IDSO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sortie";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation de sortie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlocalisat";
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité économique";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité économique";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTMAX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité maxi";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité maxi";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTMIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité mini";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité mini";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PREBU") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pourcentage rebut";
-		Info.GridLabel = "";
-		Info.Hint = "Pourcentage rebut";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Dépôt";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FML_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Formule lot";
-		Info.GridLabel = "";
-		Info.Hint = "Formule lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FML_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_FML_ID";
-	}
-	else if (FieldName == "LOC_CODEEN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Réception";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt de réception par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_LOC_IDEN";
-	}
-	else if (FieldName == "LOC_CODESO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Consommation";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt de consommation par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_LOC_IDSO";
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Dépôt";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_SIT_ID";
-	}
-	else if (FieldName == "DESTOCK") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Déstockage";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de déstockage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CONSO") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Consommation";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de consommation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "APPRO") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Approvisionnement";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode d'approvisionnement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRACAB") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Traçabilité";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de traçabilité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PERIOD") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Périodicité";
-		Info.GridLabel = "";
-		Info.Hint = "Périodicité";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIECDE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fournisseur préférentiel";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur de rang 1 à N ou \"D\" pour le dernier";
-		Info.DataSize = 2;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtieselect";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_TIE_ID";
-	}
-	else if (FieldName == "COND") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMarticle";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODECOLI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_ART_IDCOLI";
-	}
-	else if (FieldName == "QTCOLI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt par colis";
-		Info.GridLabel = "";
-		Info.Hint = "Qt par colis";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CONSOCOLI") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Consommation";
-		Info.GridLabel = "";
-		Info.Hint = "Consommation du colisage O/N";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTSEC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Stock sécurité";
-		Info.GridLabel = "";
-		Info.Hint = "Stock sécurité";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PCMANU") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Post conso en réception d'OF modifiable";
-		Info.GridLabel = "";
-		Info.Hint = "Post consommation en réception d'OF modifiable (O/N)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ISDEFAUT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Règle par défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Règle par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REGDELA") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Règle délai";
-		Info.GridLabel = "Reg Del";
-		Info.Hint = "Règle pour application du délai d'approvisionnement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTEDELA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Qté délai";
-		Info.GridLabel = "";
-		Info.Hint = "Qté pour laquelle le délai est exprimé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPARR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type d'arrondi";
-		Info.GridLabel = "";
-		Info.Hint = "Type d'arrondi";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FML_IDSER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Souche N° série";
-		Info.GridLabel = "";
-		Info.Hint = "Souche N° série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMformlot";
-		Info.DetailField = "FML_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FML_CODES") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Souche N° série";
-		Info.GridLabel = "";
-		Info.Hint = "Souche N° série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FML_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RGE_FML_IDSER";
-	}
-	else if (FieldName == "KIT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "constitution Kit";
-		Info.GridLabel = "";
-		Info.Hint = "constitution Kit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELDLU") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai DLU (J)";
-		Info.GridLabel = "";
-		Info.Hint = "Délai DLU en nombre de jour";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLreggestColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLreggestInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblF1EED", "TBLreggest", "RGE_", new TKwRtTBLreggest(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLreggestRegistrar {
+	TUTBLreggestRegistrar() { UTBLreggestInitialize(); }
+} UTBLreggestRegistrar;
 
 }  // namespace

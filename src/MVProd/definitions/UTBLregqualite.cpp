@@ -7,12 +7,35 @@
 
 #include "UTBLregqualite.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLregqualite - (TblFDC13)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLregqualiteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80},
+	{.Name = "AQP", .FieldType = ftBoolean, .ControlLabel = "AQP", .Hint = "AQP"},
+	{.Name = "REGLE", .FieldType = ftBoolean, .ControlLabel = "Pièce règlementée", .Hint = "Pièce règlementée"},
+	{.Name = "SECURIT", .FieldType = ftBoolean, .ControlLabel = "Pièce sécurité", .Hint = "Pièce sécurité"},
+	{.Name = "ETATSTK", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Statut stock en entrée"},
+	{.Name = "CGT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme de contrôle", .Hint = "Gamme de contrôle", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMctgamtetlist", .DetailField = "CGT_ID", .LeftJoinRef = true},
+	{.Name = "CGT_CODE", .FieldType = ftChar, .ControlLabel = "Gamme de contrôle", .Hint = "Gamme de contrôle", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "CGT_CODE", .LeftJoinChk = true, .LeftJoinStr = "RQU_CGT_ID"},
+	{.Name = "CGT_REVIS", .FieldType = ftChar, .ControlLabel = "Révision", .Hint = "Révision de la gamme de contrôle", .DataSize = 4, .Calculated = true, .HasRelation = true, .DetailField = "CGT_REVIS", .LeftJoinChk = true, .LeftJoinStr = "RQU_CGT_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLregqualite::TKwRtTBLregqualite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_RQU_ID=RQU_ID~ART_RQU_CODE=RQU_CODE";
@@ -24,192 +47,18 @@ TKwRtTBLregqualite::TKwRtTBLregqualite(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLregqualite::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AQP") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "AQP";
-		Info.GridLabel = "";
-		Info.Hint = "AQP";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REGLE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Pièce règlementée";
-		Info.GridLabel = "";
-		Info.Hint = "Pièce règlementée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SECURIT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Pièce sécurité";
-		Info.GridLabel = "";
-		Info.Hint = "Pièce sécurité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETATSTK") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Statut stock en entrée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CGT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme de contrôle";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme de contrôle";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMctgamtetlist";
-		Info.DetailField = "CGT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CGT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Gamme de contrôle";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme de contrôle";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RQU_CGT_ID";
-	}
-	else if (FieldName == "CGT_REVIS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Révision";
-		Info.GridLabel = "";
-		Info.Hint = "Révision de la gamme de contrôle";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CGT_REVIS";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RQU_CGT_ID";
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLregqualiteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLregqualiteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblFDC13", "TBLregqualite", "RQU_", new TKwRtTBLregqualite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLregqualiteRegistrar {
+	TUTBLregqualiteRegistrar() { UTBLregqualiteInitialize(); }
+} UTBLregqualiteRegistrar;
 
 }  // namespace

@@ -7,12 +7,25 @@
 
 #include "UTBLregtva.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLregtva - (Tbl1E2B8)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLregtvaColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 5},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+};
+
+}  // namespace
 
 TKwRtTBLregtva::TKwRtTBLregtva(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_RTV_ID=RTV_ID~SIT_RTV_CODE=RTV_CODE~TIE_RTV_ID=RTV_ID~TIE_RTV_CODE=RTV_CODE";
@@ -24,53 +37,18 @@ TKwRtTBLregtva::TKwRtTBLregtva(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLregtva::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLregtvaColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLregtvaInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1E2B8", "TBLregtva", "RTV_", new TKwRtTBLregtva(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLregtvaRegistrar {
+	TUTBLregtvaRegistrar() { UTBLregtvaInitialize(); }
+} UTBLregtvaRegistrar;
 
 }  // namespace

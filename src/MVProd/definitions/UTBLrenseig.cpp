@@ -7,12 +7,51 @@
 
 #include "UTBLrenseig.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrenseig - (Tbl1DF9B)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrenseigColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .GridLabel = "Creation", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "IDMV", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 25},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "ISART", .FieldType = ftBoolean, .ControlLabel = "Article", .Hint = "Article", .DataSize = 15},
+	{.Name = "ISACT", .FieldType = ftBoolean, .ControlLabel = "Action", .Hint = "Action", .DataSize = 15},
+	{.Name = "ENU_IDACT", .FieldType = ftInteger, .ControlLabel = "Enumeré", .Hint = "Enuméré action", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMenulist", .DetailField = "ENU_ID", .LeftJoinRef = true},
+	{.Name = "ENU_DESI1ACT", .FieldType = ftChar, .ControlLabel = "Action", .Hint = "Action", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "ENU_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RSG_ENU_IDACT"},
+	{.Name = "ENT_IDACT", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "Type", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMentlist", .DetailField = "ENT_ID", .LeftJoinRef = true},
+	{.Name = "ENT_DESI1ACT", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "type", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "ENT_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RSG_ENT_IDACT"},
+	{.Name = "ISMDC", .FieldType = ftBoolean, .ControlLabel = "Chiffrage", .Hint = "Chiffrage", .DataSize = 15},
+	{.Name = "ISPST", .FieldType = ftBoolean, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15},
+	{.Name = "POP_ID", .FieldType = ftInteger, .ControlLabel = "Pôle", .Hint = "Pôle", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMpoleprod", .DetailField = "POP_ID", .LeftJoinRef = true},
+	{.Name = "POP_CODE", .FieldType = ftChar, .ControlLabel = "Pôle", .Hint = "Pôle", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "POP_CODE", .LeftJoinChk = true, .LeftJoinStr = "RSG_POP_ID"},
+	{.Name = "MDG_ID", .FieldType = ftInteger, .ControlLabel = "Lien onglet", .Hint = "Lien onglet", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDG_ID"},
+	{.Name = "COLPOS", .FieldType = ftInteger, .ControlLabel = "Colonne", .Hint = "N° de colonne pour position", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "LIGPOS", .FieldType = ftInteger, .ControlLabel = "Ligne", .Hint = "N° de ligne pour position", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "NBCOL", .FieldType = ftInteger, .ControlLabel = "Nb col", .Hint = "Nombre de colonnes dans l'onglet", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "NBLIG", .FieldType = ftInteger, .ControlLabel = "Nb lig", .Hint = "Nombre de lignes dans l'onglet", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 25},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Origine", .Hint = "Origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RSG_ID"},
+	{.Name = "ISMULT", .FieldType = ftBoolean, .ControlLabel = "Multiple", .Hint = "Renseignement multiple", .DataSize = 25},
+};
+
+}  // namespace
 
 TKwRtTBLrenseig::TKwRtTBLrenseig(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MDA_RSG_ID=RSG_ID~MDA_RSG_DESI1=RSG_DESI1~MDO_RSG_ID=RSG_ID~MDO_RSG_CODE=RSG_CODE";
@@ -27,405 +66,18 @@ TKwRtTBLrenseig::TKwRtTBLrenseig(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLrenseig::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "Creation";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDMV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "ID MV";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ISART") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ISACT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Action";
-		Info.GridLabel = "";
-		Info.Hint = "Action";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ENU_IDACT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Enumeré";
-		Info.GridLabel = "";
-		Info.Hint = "Enuméré action";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMenulist";
-		Info.DetailField = "ENU_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ENU_DESI1ACT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Action";
-		Info.GridLabel = "";
-		Info.Hint = "Action";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ENU_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSG_ENU_IDACT";
-	}
-	else if (FieldName == "ENT_IDACT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMentlist";
-		Info.DetailField = "ENT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ENT_DESI1ACT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "type";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ENT_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSG_ENT_IDACT";
-	}
-	else if (FieldName == "ISMDC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Chiffrage";
-		Info.GridLabel = "";
-		Info.Hint = "Chiffrage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ISPST") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMpoleprod";
-		Info.DetailField = "POP_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "POP_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Pôle";
-		Info.GridLabel = "";
-		Info.Hint = "Pôle";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "POP_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSG_POP_ID";
-	}
-	else if (FieldName == "MDG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien onglet";
-		Info.GridLabel = "";
-		Info.Hint = "Lien onglet";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COLPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "";
-		Info.Hint = "N° de colonne pour position";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "N° de ligne pour position";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBCOL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb col";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de colonnes dans l'onglet";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBLIG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb lig";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de lignes dans l'onglet";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Origine";
-		Info.GridLabel = "";
-		Info.Hint = "Origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ISMULT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Multiple";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement multiple";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrenseigColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrenseigInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1DF9B", "TBLrenseig", "RSG_", new TKwRtTBLrenseig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrenseigRegistrar {
+	TUTBLrenseigRegistrar() { UTBLrenseigInitialize(); }
+} UTBLrenseigRegistrar;
 
 }  // namespace

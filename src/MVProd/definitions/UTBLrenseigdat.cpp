@@ -7,12 +7,47 @@
 
 #include "UTBLrenseigdat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrenseigdat - (Tbl4AC59)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrenseigdatColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .GridLabel = "Creation", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Lien CDL", .Hint = "Lien CDL", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "RRB_ID", .FieldType = ftInteger, .ControlLabel = "Lien RRB", .Hint = "Lien RRB", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RRB_ID"},
+	{.Name = "ORDRE", .FieldType = ftInteger, .ControlLabel = "Ordre", .Hint = "Ordre", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "Lien CDT", .Hint = "Lien CDT", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID"},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Renseignement", .Hint = "Renseignement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RSG_ID", .LeftJoinRef = true},
+	{.Name = "RUB_ID", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RUB_ID", .LeftJoinRef = true},
+	{.Name = "VALEUR", .FieldType = ftChar, .ControlLabel = "Valeur", .Hint = "Valeur", .DataSize = 50},
+	{.Name = "NUMRSG", .FieldType = ftInteger, .ControlLabel = "N° Renseignement", .Hint = "N° Renseignement", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "RSG_DESI1", .FieldType = ftChar, .ControlLabel = "Renseignement", .Hint = "Renseignement", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RSG_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RSD_RSG_ID"},
+	{.Name = "RUB_DESI1", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RUB_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RSD_RUB_ID"},
+	{.Name = "TOTRSG", .FieldType = ftInteger, .ControlLabel = "Nb de rens.", .Hint = "Nombre d'occurence du renseignement", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Lien PST", .Hint = "Lien PST", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "MDV_ID", .FieldType = ftInteger, .ControlLabel = "Variable", .Hint = "Variable", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDV_ID", .LeftJoinRef = true},
+	{.Name = "MDV_DESI1", .FieldType = ftChar, .ControlLabel = "Variable", .Hint = "Variable", .DataSize = 50, .Calculated = true, .HasRelation = true, .DetailField = "MDV_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RSD_MDV_ID"},
+	{.Name = "MDG_ID", .FieldType = ftInteger, .ControlLabel = "Onglet", .Hint = "Onglet", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDG_ID", .LeftJoinRef = true},
+	{.Name = "MDG_DESI", .FieldType = ftChar, .ControlLabel = "Onglet", .Hint = "Onglet", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "MDG_DESI", .LeftJoinChk = true, .LeftJoinStr = "RSD_MDG_ID"},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "Lien modèle", .Hint = "Lien modèle", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLrenseigdat::TKwRtTBLrenseigdat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,369 +58,18 @@ TKwRtTBLrenseigdat::TKwRtTBLrenseigdat(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLrenseigdat::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "Creation";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien CDL";
-		Info.GridLabel = "";
-		Info.Hint = "Lien CDL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RRB_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien RRB";
-		Info.GridLabel = "";
-		Info.Hint = "Lien RRB";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RRB_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ORDRE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien CDT";
-		Info.GridLabel = "";
-		Info.Hint = "Lien CDT";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RUB_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "VALEUR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMRSG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "N° Renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Renseignement";
-		Info.GridLabel = "";
-		Info.Hint = "Renseignement";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSD_RSG_ID";
-	}
-	else if (FieldName == "RUB_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSD_RUB_ID";
-	}
-	else if (FieldName == "TOTRSG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb de rens.";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'occurence du renseignement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien PST";
-		Info.GridLabel = "";
-		Info.Hint = "Lien PST";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MDV_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Variable";
-		Info.GridLabel = "";
-		Info.Hint = "Variable";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDV_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MDV_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Variable";
-		Info.GridLabel = "";
-		Info.Hint = "Variable";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MDV_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSD_MDV_ID";
-	}
-	else if (FieldName == "MDG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Onglet";
-		Info.GridLabel = "";
-		Info.Hint = "Onglet";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MDG_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Onglet";
-		Info.GridLabel = "";
-		Info.Hint = "Onglet";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MDG_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RSD_MDG_ID";
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien modèle";
-		Info.GridLabel = "";
-		Info.Hint = "Lien modèle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrenseigdatColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrenseigdatInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl4AC59", "TBLrenseigdat", "RSD_", new TKwRtTBLrenseigdat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrenseigdatRegistrar {
+	TUTBLrenseigdatRegistrar() { UTBLrenseigdatInitialize(); }
+} UTBLrenseigdatRegistrar;
 
 }  // namespace

@@ -7,12 +7,38 @@
 
 #include "UTBLrenseigrub.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrenseigrub - (TblB8625)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrenseigrubColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "lien RSG", .Hint = "lien RSG", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RSG_ID"},
+	{.Name = "RUB_ID", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrublist", .DetailField = "RUB_ID", .LeftJoinRef = true},
+	{.Name = "RUB_CODE", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "RUB_CODE", .LeftJoinChk = true, .LeftJoinStr = "RRB_RUB_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Ordre", .Hint = "Ordre", .DataSize = 25},
+	{.Name = "IDMV", .FieldType = ftChar, .ControlLabel = "ID MV", .Hint = "RSGID+RUBID", .DataSize = 20},
+	{.Name = "RUB_DESI1", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RUB_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RRB_RUB_ID"},
+	{.Name = "MDR_ID", .FieldType = ftInteger, .ControlLabel = "Modele Chapitre", .GridLabel = "Modele Chapitre", .Hint = "Modele Chapitre", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDR_ID"},
+	{.Name = "COLPOS", .FieldType = ftInteger, .ControlLabel = "Colonne", .GridLabel = "Colonne", .Hint = "Colonne", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "LIGPOS", .FieldType = ftInteger, .ControlLabel = "Ligne", .GridLabel = "Ligne", .Hint = "Ligne", .Picture = "FMT=#########0", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLrenseigrub::TKwRtTBLrenseigrub(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RSD_RRB_ID=RRB_ID~RUB_RRB_ID=RRB_ID";
@@ -24,232 +50,18 @@ TKwRtTBLrenseigrub::TKwRtTBLrenseigrub(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLrenseigrub::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien RSG";
-		Info.GridLabel = "";
-		Info.Hint = "lien RSG";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RUB_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrublist";
-		Info.DetailField = "RUB_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RUB_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RRB_RUB_ID";
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Ordre";
-		Info.GridLabel = "";
-		Info.Hint = "Ordre";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDMV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "RSGID+RUBID";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RUB_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RRB_RUB_ID";
-	}
-	else if (FieldName == "MDR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Modele Chapitre";
-		Info.GridLabel = "Modele Chapitre";
-		Info.Hint = "Modele Chapitre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COLPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "Colonne";
-		Info.Hint = "Colonne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "Ligne";
-		Info.Hint = "Ligne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrenseigrubColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrenseigrubInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB8625", "TBLrenseigrub", "RRB_", new TKwRtTBLrenseigrub(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrenseigrubRegistrar {
+	TUTBLrenseigrubRegistrar() { UTBLrenseigrubInitialize(); }
+} UTBLrenseigrubRegistrar;
 
 }  // namespace

@@ -7,12 +7,65 @@
 
 #include "UTBLresat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLresat - (Tbl91AB5)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLresatColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMoperateurs", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_COL_ID"},
+	{.Name = "COL_NOM", .FieldType = ftChar, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_NOM", .LeftJoinChk = true, .LeftJoinStr = "ZAT_COL_ID"},
+	{.Name = "COL_PRENOM", .FieldType = ftChar, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_PRENOM", .LeftJoinChk = true, .LeftJoinStr = "ZAT_COL_ID"},
+	{.Name = "DATHDEB", .FieldType = ftChar, .ControlLabel = "Début", .Hint = "Début", .DataSize = 20},
+	{.Name = "DATHFIN", .FieldType = ftChar, .ControlLabel = "Fin", .Hint = "Fin", .DataSize = 20},
+	{.Name = "TPPASS", .FieldType = ftDouble, .ControlLabel = "Temps passé", .Hint = "Temps passé", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ETAT", .FieldType = ftChar, .ControlLabel = "Etat", .Hint = "Etat", .DataSize = 1},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_PST_ID"},
+	{.Name = "MERR", .FieldType = ftChar, .ControlLabel = "Erreur", .Hint = "Erreur", .DataSize = 200},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Type temps", .Hint = "Type temps", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsyscodmvat", .DetailField = "SCM_ID", .LeftJoinRef = true},
+	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Type temps", .Hint = "Type temps", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_SCM_ID"},
+	{.Name = "SCM_DESI", .FieldType = ftChar, .ControlLabel = "Type temps", .Hint = "Type temps", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "SCM_DESI", .LeftJoinChk = true, .LeftJoinStr = "ZAT_SCM_ID"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "Lien OF", .Hint = "Lien OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_CDL_IDOF"},
+	{.Name = "SEQU", .FieldType = ftInteger, .ControlLabel = "N° Séquence", .GridLabel = "Séquence", .Hint = "N° Séquence", .Picture = "FMT=#########0"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMopligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "OFL_RANG", .FieldType = ftRange, .ControlLabel = "Opération", .Hint = "Opération", .HasRelation = true, .DetailField = "OFL_RANG", .LeftJoinChk = true, .LeftJoinStr = "ZAT_OFL_ID"},
+	{.Name = "QPRO", .FieldType = ftDouble, .ControlLabel = "Q.Prod", .Hint = "Qté produite", .Picture = "FMT=$QTE$", .DataSize = 12, .Decimals = 2},
+	{.Name = "QREB", .FieldType = ftDouble, .ControlLabel = "Q.Reb.", .Hint = "Qté rebutée", .Picture = "FMT=$QTE$", .DataSize = 12, .Decimals = 2},
+	{.Name = "TPAJUS", .FieldType = ftDouble, .ControlLabel = "Temps ajusté", .Hint = "Temps ajusté", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartlist", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_ART_ID"},
+	{.Name = "ART_CODEAFF", .FieldType = ftChar, .ControlLabel = "Affaire", .Hint = "Affaire", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_ART_IDAFF"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "ZAT_ART_ID"},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "ZAT_OFL_ID"},
+	{.Name = "FINI", .FieldType = ftBoolean, .ControlLabel = "Op terminée", .Hint = "Op terminée"},
+	{.Name = "SAISITPS", .FieldType = ftChar, .ControlLabel = "Temps saisi", .Hint = "Liste des temps avec +", .DataSize = 250},
+	{.Name = "CDL_DESIOF", .FieldType = ftChar, .ControlLabel = "Lien OF", .Hint = "Lien OF", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "CDL_DESI", .LeftJoinChk = true, .LeftJoinStr = "ZAT_CDL_IDOF"},
+	{.Name = "ORIG", .FieldType = ftChar, .ControlLabel = "Origine", .Hint = "Origine", .DataSize = 3},
+	{.Name = "MEMO", .FieldType = ftChar, .ControlLabel = "Commentaire", .Hint = "Commentaire", .DataSize = 200},
+	{.Name = "ART_IDAFF", .FieldType = ftInteger, .ControlLabel = "Affaire", .Hint = "Affaire", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUM", .FieldType = ftChar, .ControlLabel = "N° Lot", .Hint = "N° Lot", .DataSize = 50, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "ZAT_CDL_IDOF;CDL_LOT_ID"},
+	{.Name = "SELUSR", .FieldType = ftEnum, .ControlLabel = "Sélection user", .Hint = "Sélection user"},
+	{.Name = "NQ", .FieldType = ftBoolean, .ControlLabel = "Non qualité", .Hint = "Non qualité"},
+	{.Name = "POIDSUNI", .FieldType = ftDouble, .ControlLabel = "Pds unit.", .Hint = "Poids unitaire", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "POIDSTOT", .FieldType = ftDouble, .ControlLabel = "Pds total", .Hint = "Poids total", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLresat::TKwRtTBLresat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "QUA_ZAT_ID=ZAT_ID";
@@ -24,627 +77,18 @@ TKwRtTBLresat::TKwRtTBLresat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLresat::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoperateurs";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_COL_ID";
-	}
-	else if (FieldName == "COL_NOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_NOM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_COL_ID";
-	}
-	else if (FieldName == "COL_PRENOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_PRENOM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_COL_ID";
-	}
-	else if (FieldName == "DATHDEB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Début";
-		Info.GridLabel = "";
-		Info.Hint = "Début";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATHFIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fin";
-		Info.GridLabel = "";
-		Info.Hint = "Fin";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPPASS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps passé";
-		Info.GridLabel = "";
-		Info.Hint = "Temps passé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_PST_ID";
-	}
-	else if (FieldName == "MERR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Erreur";
-		Info.GridLabel = "";
-		Info.Hint = "Erreur";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type temps";
-		Info.GridLabel = "";
-		Info.Hint = "Type temps";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsyscodmvat";
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SCM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type temps";
-		Info.GridLabel = "";
-		Info.Hint = "Type temps";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_SCM_ID";
-	}
-	else if (FieldName == "SCM_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type temps";
-		Info.GridLabel = "";
-		Info.Hint = "Type temps";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_SCM_ID";
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien OF";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_CDL_IDOF";
-	}
-	else if (FieldName == "SEQU") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Séquence";
-		Info.GridLabel = "Séquence";
-		Info.Hint = "N° Séquence";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMopligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "OFL_RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_RANG";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_OFL_ID";
-	}
-	else if (FieldName == "QPRO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Q.Prod";
-		Info.GridLabel = "";
-		Info.Hint = "Qté produite";
-		Info.DataSize = 12;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QREB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Q.Reb.";
-		Info.GridLabel = "";
-		Info.Hint = "Qté rebutée";
-		Info.DataSize = 12;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPAJUS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps ajusté";
-		Info.GridLabel = "";
-		Info.Hint = "Temps ajusté";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartlist";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_ART_ID";
-	}
-	else if (FieldName == "ART_CODEAFF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_ART_IDAFF";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_ART_ID";
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_OFL_ID";
-	}
-	else if (FieldName == "FINI") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Op terminée";
-		Info.GridLabel = "";
-		Info.Hint = "Op terminée";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SAISITPS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Temps saisi";
-		Info.GridLabel = "";
-		Info.Hint = "Liste des temps avec +";
-		Info.DataSize = 250;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_DESIOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Lien OF";
-		Info.GridLabel = "";
-		Info.Hint = "Lien OF";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_CDL_IDOF";
-	}
-	else if (FieldName == "ORIG") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Origine";
-		Info.GridLabel = "";
-		Info.Hint = "Origine";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commentaire";
-		Info.GridLabel = "";
-		Info.Hint = "Commentaire";
-		Info.DataSize = 200;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDAFF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° Lot";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ZAT_CDL_IDOF;CDL_LOT_ID";
-	}
-	else if (FieldName == "SELUSR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sélection user";
-		Info.GridLabel = "";
-		Info.Hint = "Sélection user";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NQ") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Non qualité";
-		Info.GridLabel = "";
-		Info.Hint = "Non qualité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDSUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pds unit.";
-		Info.GridLabel = "";
-		Info.Hint = "Poids unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDSTOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pds total";
-		Info.GridLabel = "";
-		Info.Hint = "Poids total";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLresatColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLresatInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl91AB5", "TBLresat", "ZAT_", new TKwRtTBLresat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLresatRegistrar {
+	TUTBLresatRegistrar() { UTBLresatInitialize(); }
+} UTBLresatRegistrar;
 
 }  // namespace

@@ -7,12 +7,39 @@
 
 #include "UTBLrestrict.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrestrict - (Tbl34356)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrestrictColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "MESSAGE", .FieldType = ftChar, .ControlLabel = "Message", .Hint = "Message", .Picture = "Oblig=X", .DataSize = 60},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Transaction", .Hint = "Code transaction", .Picture = "Oblig=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsel_scm", .DetailField = "SCM_ID", .LeftJoinRef = true},
+	{.Name = "CANCEL", .FieldType = ftBoolean, .ControlLabel = "Abandon", .Hint = "Abandon", .DataSize = 15},
+	{.Name = "RTJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton", .Hint = "Jeton restriction multiple", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RTJ_ID"},
+	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Transaction", .Hint = "Transaction", .Picture = "Oblig=X", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "RTC_SCM_ID"},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Créé le", .Hint = "Créé le", .Picture = "IV=_DATE", .DataSize = 15},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID", .LeftJoinRef = true},
+	{.Name = "CDT_CODE", .FieldType = ftChar, .ControlLabel = "Commande", .Hint = "Commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDT_CODE", .LeftJoinChk = true, .LeftJoinStr = "RTC_CDT_ID"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne", .Hint = "Ligne de commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselligne", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_DESI", .FieldType = ftChar, .ControlLabel = "Ligne", .Hint = "Ligne", .DataSize = 60, .Calculated = true, .HasRelation = true, .DetailField = "CDL_DESI", .LeftJoinChk = true, .LeftJoinStr = "RTC_CDL_ID"},
+	{.Name = "ACV_ID", .FieldType = ftInteger, .ControlLabel = "Active", .Hint = "Active=0 sinon désactivé par ACV_ID", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ACV_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLrestrict::TKwRtTBLrestrict(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,263 +50,18 @@ TKwRtTBLrestrict::TKwRtTBLrestrict(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLrestrict::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MESSAGE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Message";
-		Info.GridLabel = "";
-		Info.Hint = "Message";
-		Info.DataSize = 60;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transaction";
-		Info.GridLabel = "";
-		Info.Hint = "Code transaction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_scm";
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CANCEL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Abandon";
-		Info.GridLabel = "";
-		Info.Hint = "Abandon";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RTJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton restriction multiple";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RTJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SCM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transaction";
-		Info.GridLabel = "";
-		Info.Hint = "Transaction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "Oblig=X";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RTC_SCM_ID";
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "";
-		Info.Hint = "Créé le";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Picture = "IV=_DATE";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RTC_CDT_ID";
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselligne";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne";
-		Info.DataSize = 60;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RTC_CDL_ID";
-	}
-	else if (FieldName == "ACV_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Active";
-		Info.GridLabel = "";
-		Info.Hint = "Active=0 sinon désactivé par ACV_ID";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ACV_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrestrictColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrestrictInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl34356", "TBLrestrict", "RTC_", new TKwRtTBLrestrict(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrestrictRegistrar {
+	TUTBLrestrictRegistrar() { UTBLrestrictInitialize(); }
+} UTBLrestrictRegistrar;
 
 }  // namespace

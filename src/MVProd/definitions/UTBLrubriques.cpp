@@ -7,12 +7,56 @@
 
 #include "UTBLrubriques.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrubriques - (Tbl13D34)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrubriquesColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .GridLabel = "Creation", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "IDMV", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 25},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Intitulé", .Hint = "Intitulé", .DataSize = 255},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Texte, Boolean, Date, Entier, F décimal", .DataSize = 1},
+	{.Name = "VALIDREG", .FieldType = ftChar, .ControlLabel = "Règle", .Hint = "Règle de validation de la saisie", .DataSize = 255},
+	{.Name = "VALIDMSG", .FieldType = ftChar, .ControlLabel = "Message", .Hint = "Message en cas de règle non respectée", .DataSize = 255},
+	{.Name = "CAPTION", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 50},
+	{.Name = "ENT_ID", .FieldType = ftInteger, .ControlLabel = "Enuméré", .Hint = "Enuméré", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMentlist", .DetailField = "ENT_ID", .LeftJoinRef = true},
+	{.Name = "ENT_DESI1", .FieldType = ftChar, .ControlLabel = "Enuméré", .Hint = "Enuméré", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "ENT_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RUB_ENT_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Requête SQL", .Hint = "Requête SQL", .DataSize = 50},
+	{.Name = "LISTESQL", .FieldType = ftBoolean, .ControlLabel = "Liste SQL", .Hint = "Liste SQL", .DataSize = 255},
+	{.Name = "LARGEUR", .FieldType = ftInteger, .ControlLabel = "Largeur", .Hint = "Largeur de la zone de saisie en mm", .Picture = "FMT=#########0", .DataSize = 50},
+	{.Name = "TYP2", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type", .DataSize = 1},
+	{.Name = "MDR_ID", .FieldType = ftInteger, .ControlLabel = "Chapitre", .GridLabel = "Chapitre", .Hint = "Chapitre", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDR_ID"},
+	{.Name = "MDC_ID", .FieldType = ftInteger, .ControlLabel = "Modele chiffrage", .GridLabel = "Modele chiffrage", .Hint = "Modele chiffrage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDC_ID"},
+	{.Name = "RRB_ID", .FieldType = ftInteger, .ControlLabel = "Lien chapitre", .GridLabel = "Lien chapitre", .Hint = "Lien chapitre", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RRB_ID"},
+	{.Name = "RSG_ID", .FieldType = ftInteger, .ControlLabel = "Lien cadres", .Hint = "Lien cadres", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RSG_ID"},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 15},
+	{.Name = "COLPOS", .FieldType = ftInteger, .ControlLabel = "Colonne", .Hint = "Colonne", .Picture = "FMT=#########0"},
+	{.Name = "LIGPOS", .FieldType = ftInteger, .ControlLabel = "Ligne", .Hint = "Ligne", .Picture = "FMT=#########0"},
+	{.Name = "RUB_ID", .FieldType = ftInteger, .ControlLabel = "Origine", .Hint = "Origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RUB_ID"},
+	{.Name = "FMLMAJV", .FieldType = ftBlob, .ControlLabel = "Maj Variables", .Hint = "Formule pour mise à jour des variables après saisie", .DataSize = 50},
+	{.Name = "DISABLE", .FieldType = ftBoolean, .ControlLabel = "Saisie bloquée", .Hint = "Saisie bloquée", .DataSize = 20},
+	{.Name = "VALDEF", .FieldType = ftChar, .ControlLabel = "Valeur par déf.", .Hint = "Valeur par défaut", .DataSize = 255},
+	{.Name = "FMT", .FieldType = ftChar, .ControlLabel = "Format", .Hint = "Format d'affichage", .DataSize = 20},
+	{.Name = "DISTLABEL", .FieldType = ftInteger, .ControlLabel = "Distance lib.", .Hint = "Distance libellé", .Picture = "FMT=#########0"},
+};
+
+}  // namespace
 
 TKwRtTBLrubriques::TKwRtTBLrubriques(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RSD_RUB_ID=RUB_ID~RSD_RUB_DESI1=RUB_DESI1~RRB_RUB_ID=RUB_ID~RRB_RUB_CODE=RUB_CODE";
@@ -26,456 +70,18 @@ TKwRtTBLrubriques::TKwRtTBLrubriques(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLrubriques::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "Creation";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDMV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "ID MV";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Intitulé";
-		Info.GridLabel = "";
-		Info.Hint = "Intitulé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Texte, Boolean, Date, Entier, F décimal";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALIDREG") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Règle";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de validation de la saisie";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALIDMSG") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Message";
-		Info.GridLabel = "";
-		Info.Hint = "Message en cas de règle non respectée";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAPTION") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ENT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Enuméré";
-		Info.GridLabel = "";
-		Info.Hint = "Enuméré";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMentlist";
-		Info.DetailField = "ENT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ENT_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Enuméré";
-		Info.GridLabel = "";
-		Info.Hint = "Enuméré";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ENT_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RUB_ENT_ID";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Requête SQL";
-		Info.GridLabel = "";
-		Info.Hint = "Requête SQL";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LISTESQL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Liste SQL";
-		Info.GridLabel = "";
-		Info.Hint = "Liste SQL";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LARGEUR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Largeur";
-		Info.GridLabel = "";
-		Info.Hint = "Largeur de la zone de saisie en mm";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYP2") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Chapitre";
-		Info.GridLabel = "Chapitre";
-		Info.Hint = "Chapitre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MDC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Modele chiffrage";
-		Info.GridLabel = "Modele chiffrage";
-		Info.Hint = "Modele chiffrage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RRB_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien chapitre";
-		Info.GridLabel = "Lien chapitre";
-		Info.Hint = "Lien chapitre";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RRB_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RSG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien cadres";
-		Info.GridLabel = "";
-		Info.Hint = "Lien cadres";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RSG_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIGPOS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RUB_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Origine";
-		Info.GridLabel = "";
-		Info.Hint = "Origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FMLMAJV") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Maj Variables";
-		Info.GridLabel = "";
-		Info.Hint = "Formule pour mise à jour des variables après saisie";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DISABLE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Saisie bloquée";
-		Info.GridLabel = "";
-		Info.Hint = "Saisie bloquée";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALDEF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur par déf.";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur par défaut";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FMT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Format";
-		Info.GridLabel = "";
-		Info.Hint = "Format d'affichage";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DISTLABEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Distance lib.";
-		Info.GridLabel = "";
-		Info.Hint = "Distance libellé";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrubriquesColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrubriquesInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl13D34", "TBLrubriques", "RUB_", new TKwRtTBLrubriques(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrubriquesRegistrar {
+	TUTBLrubriquesRegistrar() { UTBLrubriquesInitialize(); }
+} UTBLrubriquesRegistrar;
 
 }  // namespace

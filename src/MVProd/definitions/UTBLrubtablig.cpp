@@ -7,12 +7,30 @@
 
 #include "UTBLrubtablig.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrubtablig - (TblD5A2C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrubtabligColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "RTT_ID", .FieldType = ftInteger, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RTT_ID"},
+	{.Name = "ENU_ID1", .FieldType = ftInteger, .ControlLabel = "Colonne 1", .Hint = "Colonne 1", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMenulist", .DetailField = "ENU_ID"},
+	{.Name = "ENU_ID2", .FieldType = ftInteger, .ControlLabel = "Colonne 2", .Hint = "Colonne 2", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ENU_ID"},
+	{.Name = "VALEUR", .FieldType = ftChar, .ControlLabel = "Valeur", .Hint = "Valeur", .DataSize = 50},
+};
+
+}  // namespace
 
 TKwRtTBLrubtablig::TKwRtTBLrubtablig(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,125 +41,18 @@ TKwRtTBLrubtablig::TKwRtTBLrubtablig(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLrubtablig::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RTT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RTT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ENU_ID1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne 1";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne 1";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMenulist";
-		Info.DetailField = "ENU_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ENU_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne 2";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne 2";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ENU_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "VALEUR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrubtabligColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrubtabligInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblD5A2C", "TBLrubtablig", "RTL_", new TKwRtTBLrubtablig(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrubtabligRegistrar {
+	TUTBLrubtabligRegistrar() { UTBLrubtabligInitialize(); }
+} UTBLrubtabligRegistrar;
 
 }  // namespace

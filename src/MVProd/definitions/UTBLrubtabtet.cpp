@@ -7,12 +7,34 @@
 
 #include "UTBLrubtabtet.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLrubtabtet - (TblEFC85)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLrubtabtetColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Titre", .Hint = "Titre", .DataSize = 100},
+	{.Name = "RUB_ID1", .FieldType = ftInteger, .ControlLabel = "Ligne", .Hint = "Lignes du tableau", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrublist", .DetailField = "RUB_ID", .LeftJoinRef = true},
+	{.Name = "RUB_DESI11", .FieldType = ftChar, .ControlLabel = "Entrée 1", .Hint = "Entrée 1", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RUB_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RTT_RUB_ID1"},
+	{.Name = "RUB_ID2", .FieldType = ftInteger, .ControlLabel = "Colonne", .Hint = "Colonnes du tableau", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMrublist", .DetailField = "RUB_ID", .LeftJoinRef = true},
+	{.Name = "RUB_DESI12", .FieldType = ftChar, .ControlLabel = "Entrée 2", .Hint = "Entrée 2", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "RUB_DESI1", .LeftJoinChk = true, .LeftJoinStr = "RTT_RUB_ID2"},
+	{.Name = "RESNOM", .FieldType = ftChar, .ControlLabel = "Resultat", .Hint = "Nom de la valeur résultat", .DataSize = 20},
+	{.Name = "RESTYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de résultat", .DataSize = 20},
+	{.Name = "RECHTYP2", .FieldType = ftEnum, .ControlLabel = "Recherche", .Hint = "Type de recherche pour entrée 2", .DataSize = 20},
+};
+
+}  // namespace
 
 TKwRtTBLrubtabtet::TKwRtTBLrubtabtet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "RTL_RTT_ID=RTT_ID";
@@ -24,181 +46,18 @@ TKwRtTBLrubtabtet::TKwRtTBLrubtabtet(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLrubtabtet::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Titre";
-		Info.GridLabel = "";
-		Info.Hint = "Titre";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RUB_ID1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Lignes du tableau";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrublist";
-		Info.DetailField = "RUB_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RUB_DESI11") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Entrée 1";
-		Info.GridLabel = "";
-		Info.Hint = "Entrée 1";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RTT_RUB_ID1";
-	}
-	else if (FieldName == "RUB_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colonne";
-		Info.GridLabel = "";
-		Info.Hint = "Colonnes du tableau";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMrublist";
-		Info.DetailField = "RUB_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RUB_DESI12") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Entrée 2";
-		Info.GridLabel = "";
-		Info.Hint = "Entrée 2";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RUB_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "RTT_RUB_ID2";
-	}
-	else if (FieldName == "RESNOM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Resultat";
-		Info.GridLabel = "";
-		Info.Hint = "Nom de la valeur résultat";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RESTYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de résultat";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RECHTYP2") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Recherche";
-		Info.GridLabel = "";
-		Info.Hint = "Type de recherche pour entrée 2";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLrubtabtetColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLrubtabtetInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblEFC85", "TBLrubtabtet", "RTT_", new TKwRtTBLrubtabtet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLrubtabtetRegistrar {
+	TUTBLrubtabtetRegistrar() { UTBLrubtabtetInitialize(); }
+} UTBLrubtabtetRegistrar;
 
 }  // namespace

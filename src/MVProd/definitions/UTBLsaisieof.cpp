@@ -7,12 +7,65 @@
 
 #include "UTBLsaisieof.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsaisieof - (TblC011C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsaisieofColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .Picture = "IV=_DATE"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Opérateur", .Hint = "Opérateur", .Picture = "OBLIG=X~FMT=#########0", .HasRelation = true, .DetailForm = "FRMoperateurs", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Opérateur", .Hint = "Opérateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_COL_ID"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMoflist", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_CDL_IDOF"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMchoixligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
+	{.Name = "TPPASS", .FieldType = ftDouble, .ControlLabel = "Temps passé", .Hint = "Temps passé", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPEDIT", .FieldType = ftChar, .ControlLabel = "Temps", .Hint = "Temps passé saisi", .DataSize = 15},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Qté", .Hint = "Quantité produite", .Picture = "IV=0~FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "NQ", .FieldType = ftBoolean, .ControlLabel = "Non qualité", .Hint = "Non qualité"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "N° Saisie", .Hint = "N° Saisie", .DataSize = 15},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Transaction", .Hint = "Transaction", .Picture = "OBLIG=X~FMT=#########0", .HasRelation = true, .DetailForm = "FRMsel_scm", .DetailField = "SCM_ID", .LeftJoinRef = true},
+	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Transaction", .Hint = "Transaction", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_SCM_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_PST_ID"},
+	{.Name = "OFL_RANG", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_RANG", .LeftJoinChk = true, .LeftJoinStr = "OFA_OFL_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "N° Mouvement", .Hint = "N° Mouvement généré dans MVL", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "REGLAGE", .FieldType = ftBoolean, .ControlLabel = "Réglage", .Hint = "Heures de montage/réglage machine (Sinon production)"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article de l'OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_IDAFF", .FieldType = ftInteger, .ControlLabel = "Affaire", .Hint = "Affaire", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartaffa", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartrub", .DetailField = "ART_ID"},
+	{.Name = "CDL_IDLCT", .FieldType = ftInteger, .ControlLabel = "N° Lancement", .Hint = "N° Lancement", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEAFF", .FieldType = ftChar, .ControlLabel = "Affaire", .Hint = "Affaire", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_ART_IDAFF"},
+	{.Name = "CDL_CODELCT", .FieldType = ftChar, .ControlLabel = "N° Lancement", .Hint = "N° Lancement", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_CDL_IDLCT"},
+	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux horaire", .Hint = "Taux horaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTREB", .FieldType = ftDouble, .ControlLabel = "Qté", .Hint = "Qté Rebutée", .Picture = "IV=0~FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SEQU", .FieldType = ftInteger, .ControlLabel = "Séquence", .Hint = "N° séquence de pointage (OF groupés)", .Picture = "FMT=#########0"},
+	{.Name = "OFL_OPER", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .Calculated = true, .HasRelation = true, .DetailField = "OFL_OPER", .LeftJoinChk = true, .LeftJoinStr = "OFA_OFL_ID"},
+	{.Name = "COL_DESI", .FieldType = ftChar, .ControlLabel = "Nom opérateur", .Hint = "Nom opérateur", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "COL_DESI", .LeftJoinChk = true, .LeftJoinStr = "OFA_COL_ID"},
+	{.Name = "PST_DESI", .FieldType = ftChar, .ControlLabel = "Poste", .Hint = "Poste", .Picture = "OBLIG=X", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "PST_DESI", .LeftJoinChk = true, .LeftJoinStr = "OFA_PST_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFA_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé 1/2", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "OFA_ART_ID"},
+	{.Name = "ART_DESI2", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé 2/2", .DataSize = 255, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI2", .LeftJoinChk = true, .LeftJoinStr = "OFA_ART_ID"},
+	{.Name = "DATHDEB", .FieldType = ftChar, .ControlLabel = "Début", .Hint = "Début", .DataSize = 20},
+	{.Name = "DATHFIN", .FieldType = ftChar, .ControlLabel = "Fin", .Hint = "Fin", .DataSize = 20},
+	{.Name = "POIDSTOT", .FieldType = ftDouble, .ControlLabel = "Pds total", .Hint = "Poids total", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "POIDSUNI", .FieldType = ftDouble, .ControlLabel = "Pds uni.", .Hint = "Poids unitaire", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLsaisieof::TKwRtTBLsaisieof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "QUA_OFA_ID=OFA_ID~OAZ_OFA_ID=OFA_ID";
@@ -24,646 +77,18 @@ TKwRtTBLsaisieof::TKwRtTBLsaisieof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsaisieof::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Picture = "IV=_DATE";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoperateurs";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Opérateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_COL_ID";
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMoflist";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_CDL_IDOF";
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMchoixligof";
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TPPASS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps passé";
-		Info.GridLabel = "";
-		Info.Hint = "Temps passé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPEDIT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Temps";
-		Info.GridLabel = "";
-		Info.Hint = "Temps passé saisi";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité produite";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "0";
-		Info.Picture = "IV=0~FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NQ") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Non qualité";
-		Info.GridLabel = "";
-		Info.Hint = "Non qualité";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Saisie";
-		Info.GridLabel = "";
-		Info.Hint = "N° Saisie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transaction";
-		Info.GridLabel = "";
-		Info.Hint = "Transaction";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_scm";
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SCM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transaction";
-		Info.GridLabel = "";
-		Info.Hint = "Transaction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_SCM_ID";
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_PST_ID";
-	}
-	else if (FieldName == "OFL_RANG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_RANG";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_OFL_ID";
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Mouvement";
-		Info.GridLabel = "";
-		Info.Hint = "N° Mouvement généré dans MVL";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "REGLAGE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Réglage";
-		Info.GridLabel = "";
-		Info.Hint = "Heures de montage/réglage machine (Sinon production)";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article de l'OF";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_IDAFF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartaffa";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartrub";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_IDLCT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Lancement";
-		Info.GridLabel = "";
-		Info.Hint = "N° Lancement";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEAFF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Affaire";
-		Info.GridLabel = "";
-		Info.Hint = "Affaire";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_ART_IDAFF";
-	}
-	else if (FieldName == "CDL_CODELCT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Lancement";
-		Info.GridLabel = "";
-		Info.Hint = "N° Lancement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_CDL_IDLCT";
-	}
-	else if (FieldName == "TAUX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Taux horaire";
-		Info.GridLabel = "";
-		Info.Hint = "Taux horaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTREB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté";
-		Info.GridLabel = "";
-		Info.Hint = "Qté Rebutée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "0";
-		Info.Picture = "IV=0~FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SEQU") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Séquence";
-		Info.GridLabel = "";
-		Info.Hint = "N° séquence de pointage (OF groupés)";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_OPER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_OPER";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_OFL_ID";
-	}
-	else if (FieldName == "COL_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom opérateur";
-		Info.GridLabel = "";
-		Info.Hint = "Nom opérateur";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_COL_ID";
-	}
-	else if (FieldName == "PST_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Poste";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_PST_ID";
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé 1/2";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_ART_ID";
-	}
-	else if (FieldName == "ART_DESI2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé 2/2";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI2";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "OFA_ART_ID";
-	}
-	else if (FieldName == "DATHDEB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Début";
-		Info.GridLabel = "";
-		Info.Hint = "Début";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATHFIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fin";
-		Info.GridLabel = "";
-		Info.Hint = "Fin";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDSTOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pds total";
-		Info.GridLabel = "";
-		Info.Hint = "Poids total";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDSUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pds uni.";
-		Info.GridLabel = "";
-		Info.Hint = "Poids unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsaisieofColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsaisieofInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblC011C", "TBLsaisieof", "OFA_", new TKwRtTBLsaisieof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsaisieofRegistrar {
+	TUTBLsaisieofRegistrar() { UTBLsaisieofInitialize(); }
+} UTBLsaisieofRegistrar;
 
 }  // namespace

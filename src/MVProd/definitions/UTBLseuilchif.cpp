@@ -7,12 +7,30 @@
 
 #include "UTBLseuilchif.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLseuilchif - (Tbl65264)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLseuilchifColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "MDO_ID", .FieldType = ftInteger, .ControlLabel = "lien MDO", .Hint = "lien MDO", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDO_ID"},
+	{.Name = "SMINI", .FieldType = ftInteger, .ControlLabel = "Seuil", .Hint = "Seuil à partir du quel les temps sont appliqués", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "VALFIXE", .FieldType = ftDouble, .ControlLabel = "Valeur fixe", .Hint = "Valeur fixe", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VALUNIT", .FieldType = ftDouble, .ControlLabel = "Valeur unitaire", .Hint = "Valeur unitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLseuilchif::TKwRtTBLseuilchif(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,119 +41,18 @@ TKwRtTBLseuilchif::TKwRtTBLseuilchif(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLseuilchif::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDO_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "lien MDO";
-		Info.GridLabel = "";
-		Info.Hint = "lien MDO";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDO_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SMINI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Seuil";
-		Info.GridLabel = "";
-		Info.Hint = "Seuil à partir du quel les temps sont appliqués";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALFIXE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur fixe";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALUNIT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLseuilchifColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLseuilchifInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl65264", "TBLseuilchif", "SCH_", new TKwRtTBLseuilchif(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLseuilchifRegistrar {
+	TUTBLseuilchifRegistrar() { UTBLseuilchifInitialize(); }
+} UTBLseuilchifRegistrar;
 
 }  // namespace

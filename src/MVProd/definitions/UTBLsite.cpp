@@ -7,12 +7,66 @@
 
 #include "UTBLsite.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsite - (Tbl6EA0F)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsiteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "OBLIG=X~CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Etablissement", .Hint = "Etablissement", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsociete", .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Etablissement", .Hint = "Etablissement", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_SOC_ID"},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité par défaut", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "MOT_CODE", .FieldType = ftChar, .ControlLabel = "Tarif société", .Hint = "Tarif société", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "MOT_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_MOT_ID"},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_UNI_ID"},
+	{.Name = "TAX_IDTVA", .FieldType = ftInteger, .ControlLabel = "Tva", .Hint = "Tva", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtaxe", .DetailField = "TAX_ID", .LeftJoinRef = true},
+	{.Name = "TAX_CODETVA", .FieldType = ftChar, .ControlLabel = "Tva", .Hint = "Tva", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "TAX_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_TAX_IDTVA"},
+	{.Name = "TAX_IDTPF", .FieldType = ftInteger, .ControlLabel = "Tpf", .Hint = "Tpf", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtaxe", .DetailField = "TAX_ID", .LeftJoinRef = true},
+	{.Name = "TAX_CODETPF", .FieldType = ftChar, .ControlLabel = "Tpf", .Hint = "Tpf", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "TAX_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_TAX_IDTPF"},
+	{.Name = "MOT_ID", .FieldType = ftInteger, .ControlLabel = "Tarif société", .Hint = "Tarif société", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MOT_ID", .LeftJoinRef = true},
+	{.Name = "MON_ID", .FieldType = ftInteger, .ControlLabel = "Monnaie", .Hint = "Monnaie", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmonnaie", .DetailField = "MON_ID", .LeftJoinRef = true},
+	{.Name = "MON_CODE", .FieldType = ftChar, .ControlLabel = "Monnaie", .Hint = "Monnaie", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "MON_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_MON_ID"},
+	{.Name = "CRG_ID", .FieldType = ftInteger, .ControlLabel = "Code règlement", .Hint = "Code règlement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcoderegle", .DetailField = "CRG_ID", .LeftJoinRef = true},
+	{.Name = "CRG_CODE", .FieldType = ftChar, .ControlLabel = "Code règlement", .Hint = "Code règlement", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "CRG_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_CRG_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "RTV_ID", .FieldType = ftInteger, .ControlLabel = "Régime fiscal", .Hint = "Régime fiscal \"soumis\"", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMregtva", .DetailField = "RTV_ID", .LeftJoinRef = true},
+	{.Name = "RTV_CODE", .FieldType = ftChar, .ControlLabel = "Régime fiscal", .Hint = "Régime fiscal", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "RTV_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_RTV_ID"},
+	{.Name = "TIESURLIV", .FieldType = ftBoolean, .ControlLabel = "Sur-livraison tiers", .Hint = "Sur-livraison tiers", .DataSize = 15},
+	{.Name = "SOFSURLIV", .FieldType = ftBoolean, .ControlLabel = "Sur-livraison", .Hint = "Sur-livraison interne", .DataSize = 15},
+	{.Name = "FIC_IDA", .FieldType = ftInteger, .ControlLabel = "Fam. comptable achat", .Hint = "Fam. comptable achat", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamcompta", .DetailField = "FIC_ID", .LeftJoinRef = true},
+	{.Name = "FIC_IDV", .FieldType = ftInteger, .ControlLabel = "Fam. comptable vente", .Hint = "Fam. comptable vente", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamcompta", .DetailField = "FIC_ID", .LeftJoinRef = true},
+	{.Name = "FIC_CODEA", .FieldType = ftChar, .ControlLabel = "Fam. comptable achat", .Hint = "Fam. comptable achat", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FIC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_FIC_IDA"},
+	{.Name = "FIC_CODEV", .FieldType = ftChar, .ControlLabel = "Fam. comptable vente", .Hint = "Fam. comptable vente", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FIC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_FIC_IDV"},
+	{.Name = "RPTHEADER", .FieldType = ftChar, .ControlLabel = "Papier entête", .Hint = "Papier entête", .DataSize = 15},
+	{.Name = "CNUF", .FieldType = ftChar, .ControlLabel = "Code CNUF", .Hint = "Code CNUF", .DataSize = 10},
+	{.Name = "TRL_ID", .FieldType = ftInteger, .ControlLabel = "Langue", .Hint = "Langue", .Picture = "Oblig=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtranslng", .DetailField = "TRL_ID", .LeftJoinRef = true},
+	{.Name = "TRL_CODE", .FieldType = ftChar, .ControlLabel = "Langue", .Hint = "Langue", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "TRL_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_TRL_ID"},
+	{.Name = "CLR_ID", .FieldType = ftInteger, .ControlLabel = "Couleur", .Hint = "Couleur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcouleur", .DetailField = "CLR_ID", .LeftJoinRef = true},
+	{.Name = "CLR_CODE", .FieldType = ftChar, .ControlLabel = "Couleur", .Hint = "Couleur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CLR_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_CLR_ID"},
+	{.Name = "ADR_ID", .FieldType = ftInteger, .ControlLabel = "Adresse", .Hint = "Adresse", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADR_ID"},
+	{.Name = "NOMOF", .FieldType = ftBoolean, .ControlLabel = "Nomenclature d'OF", .Hint = "Nomenclature d'OF automatique", .DataSize = 15},
+	{.Name = "ETF_IDOF", .FieldType = ftInteger, .ControlLabel = "Format étiquettes pour OF", .Hint = "Format pour l'impression des étiquettes des OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfmtetq", .DetailField = "ETF_ID", .LeftJoinRef = true},
+	{.Name = "ETF_CODEOF", .FieldType = ftChar, .ControlLabel = "Format étiquettes pour OF", .Hint = "Format étiquettes pour OF", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ETF_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_ETF_IDOF"},
+	{.Name = "SMSLOGIN", .FieldType = ftChar, .ControlLabel = "Login", .Hint = "Login pour connexion au serveur de SMS", .DataSize = 50},
+	{.Name = "SMSPSWD", .FieldType = ftChar, .ControlLabel = "Mot de passe", .Hint = "Mot de passe pour connexion au serveur de SMS", .DataSize = 255},
+	{.Name = "TAX_IDEXO", .FieldType = ftInteger, .ControlLabel = "Exonération", .Hint = "Exonération", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtaxe", .DetailField = "TAX_ID", .LeftJoinRef = true},
+	{.Name = "TAX_CODEEXO", .FieldType = ftChar, .ControlLabel = "Tpf", .Hint = "Tpf", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "TAX_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_TAX_IDEXO"},
+	{.Name = "SMSCREDITS", .FieldType = ftChar, .ControlLabel = "Credits", .Hint = "Credits", .DataSize = 9},
+	{.Name = "SMSSTATUS", .FieldType = ftChar, .ControlLabel = "Status", .Hint = "Status", .DataSize = 40},
+	{.Name = "ACTIF", .FieldType = ftChar, .ControlLabel = "Actif O/N", .Hint = "Actif O/N", .DataSize = 15},
+	{.Name = "MS", .FieldType = ftEnum, .ControlLabel = "Multi site", .Hint = "Multi site", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLsite::TKwRtTBLsite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ADR_SIT_ID=SIT_ID~ADR_SIT_CODE=SIT_CODE~ADJ_SIT_ID=SIT_ID~ART_SIT_ID=SIT_ID~ARM_SIT_ID=SIT_ID";
@@ -41,679 +95,18 @@ TKwRtTBLsite::TKwRtTBLsite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsite::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsociete";
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_SOC_ID";
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MOT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tarif société";
-		Info.GridLabel = "";
-		Info.Hint = "Tarif société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MOT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_MOT_ID";
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_UNI_ID";
-	}
-	else if (FieldName == "TAX_IDTVA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tva";
-		Info.GridLabel = "";
-		Info.Hint = "Tva";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtaxe";
-		Info.DetailField = "TAX_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TAX_CODETVA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tva";
-		Info.GridLabel = "";
-		Info.Hint = "Tva";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TAX_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_TAX_IDTVA";
-	}
-	else if (FieldName == "TAX_IDTPF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tpf";
-		Info.GridLabel = "";
-		Info.Hint = "Tpf";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtaxe";
-		Info.DetailField = "TAX_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TAX_CODETPF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tpf";
-		Info.GridLabel = "";
-		Info.Hint = "Tpf";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TAX_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_TAX_IDTPF";
-	}
-	else if (FieldName == "MOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tarif société";
-		Info.GridLabel = "";
-		Info.Hint = "Tarif société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MON_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmonnaie";
-		Info.DetailField = "MON_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MON_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MON_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_MON_ID";
-	}
-	else if (FieldName == "CRG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code règlement";
-		Info.GridLabel = "";
-		Info.Hint = "Code règlement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcoderegle";
-		Info.DetailField = "CRG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CRG_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code règlement";
-		Info.GridLabel = "";
-		Info.Hint = "Code règlement";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CRG_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_CRG_ID";
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RTV_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Régime fiscal";
-		Info.GridLabel = "";
-		Info.Hint = "Régime fiscal \"soumis\"";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMregtva";
-		Info.DetailField = "RTV_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RTV_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Régime fiscal";
-		Info.GridLabel = "";
-		Info.Hint = "Régime fiscal";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RTV_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_RTV_ID";
-	}
-	else if (FieldName == "TIESURLIV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Sur-livraison tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Sur-livraison tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOFSURLIV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Sur-livraison";
-		Info.GridLabel = "";
-		Info.Hint = "Sur-livraison interne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIC_IDA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fam. comptable achat";
-		Info.GridLabel = "";
-		Info.Hint = "Fam. comptable achat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamcompta";
-		Info.DetailField = "FIC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FIC_IDV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Fam. comptable vente";
-		Info.GridLabel = "";
-		Info.Hint = "Fam. comptable vente";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamcompta";
-		Info.DetailField = "FIC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FIC_CODEA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fam. comptable achat";
-		Info.GridLabel = "";
-		Info.Hint = "Fam. comptable achat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FIC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_FIC_IDA";
-	}
-	else if (FieldName == "FIC_CODEV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fam. comptable vente";
-		Info.GridLabel = "";
-		Info.Hint = "Fam. comptable vente";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FIC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_FIC_IDV";
-	}
-	else if (FieldName == "RPTHEADER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Papier entête";
-		Info.GridLabel = "";
-		Info.Hint = "Papier entête";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CNUF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code CNUF";
-		Info.GridLabel = "";
-		Info.Hint = "Code CNUF";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtranslng";
-		Info.DetailField = "TRL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TRL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TRL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_TRL_ID";
-	}
-	else if (FieldName == "CLR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcouleur";
-		Info.DetailField = "CLR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CLR_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CLR_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_CLR_ID";
-	}
-	else if (FieldName == "ADR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOMOF") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Nomenclature d'OF";
-		Info.GridLabel = "";
-		Info.Hint = "Nomenclature d'OF automatique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETF_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Format étiquettes pour OF";
-		Info.GridLabel = "";
-		Info.Hint = "Format pour l'impression des étiquettes des OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfmtetq";
-		Info.DetailField = "ETF_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ETF_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Format étiquettes pour OF";
-		Info.GridLabel = "";
-		Info.Hint = "Format étiquettes pour OF";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ETF_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_ETF_IDOF";
-	}
-	else if (FieldName == "SMSLOGIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Login";
-		Info.GridLabel = "";
-		Info.Hint = "Login pour connexion au serveur de SMS";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SMSPSWD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mot de passe";
-		Info.GridLabel = "";
-		Info.Hint = "Mot de passe pour connexion au serveur de SMS";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAX_IDEXO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Exonération";
-		Info.GridLabel = "";
-		Info.Hint = "Exonération";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtaxe";
-		Info.DetailField = "TAX_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TAX_CODEEXO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tpf";
-		Info.GridLabel = "";
-		Info.Hint = "Tpf";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TAX_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_TAX_IDEXO";
-	}
-	else if (FieldName == "SMSCREDITS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Credits";
-		Info.GridLabel = "";
-		Info.Hint = "Credits";
-		Info.DataSize = 9;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SMSSTATUS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Status";
-		Info.GridLabel = "";
-		Info.Hint = "Status";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ACTIF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Actif O/N";
-		Info.GridLabel = "";
-		Info.Hint = "Actif O/N";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Multi site";
-		Info.GridLabel = "";
-		Info.Hint = "Multi site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsiteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsiteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6EA0F", "TBLsite", "SIT_", new TKwRtTBLsite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsiteRegistrar {
+	TUTBLsiteRegistrar() { UTBLsiteInitialize(); }
+} UTBLsiteRegistrar;
 
 }  // namespace

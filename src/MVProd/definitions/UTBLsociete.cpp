@@ -7,12 +7,47 @@
 
 #include "UTBLsociete.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsociete - (Tbl0B055)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsocieteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 17},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "JOUVTE", .FieldType = ftChar, .ControlLabel = "Vente", .Hint = "Journal vente", .Picture = "CHARCASE=U", .DataSize = 6},
+	{.Name = "JOUACH", .FieldType = ftChar, .ControlLabel = "Achat", .Hint = "Journal achat", .Picture = "CHARCASE=U", .DataSize = 6},
+	{.Name = "CPTAJV", .FieldType = ftChar, .ControlLabel = "Vente", .Hint = "Compte d'ajustement vente", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "CPTAJA", .FieldType = ftChar, .ControlLabel = "Achat", .Hint = "Compte d'ajustement achat", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "CPTECA", .FieldType = ftChar, .ControlLabel = "Cpte Ecart Achat", .Hint = "Compte d'écart de règlement (Achat)", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "CPTECV", .FieldType = ftChar, .ControlLabel = "Cpte Ecart Vente", .Hint = "Compte d'écart de règlement (Vente)", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "LINK", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "Lien=ID (relation avec TBLjeton pour avoir JET_SOC_LINK au lieu de JET_SOC_ID)", .Picture = "CHARCASE=U~FMT=#########0", .DataSize = 15},
+	{.Name = "CLR_ID", .FieldType = ftInteger, .ControlLabel = "Couleur", .Hint = "Couleur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcouleur", .DetailField = "CLR_ID", .LeftJoinRef = true},
+	{.Name = "CLR_CODE", .FieldType = ftChar, .ControlLabel = "Couleur", .Hint = "Couleur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CLR_CODE", .LeftJoinChk = true, .LeftJoinStr = "SOC_CLR_ID"},
+	{.Name = "SETALLSIT", .FieldType = ftBoolean, .ControlLabel = "Enregistrements multi site", .Hint = "Affecter automatiquement à l'ensemble des sites tout nouvel enregistrement", .Picture = "IV=X", .DataSize = 15},
+	{.Name = "ADJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton adresse", .Hint = "Jeton adresse", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADJ_ID"},
+	{.Name = "CEE", .FieldType = ftChar, .ControlLabel = "TVA Intracom", .Hint = "TVA Intracom", .DataSize = 13},
+	{.Name = "SIRET", .FieldType = ftChar, .ControlLabel = "Siret", .Hint = "Siret (Siren 9 + NIC 5)", .DataSize = 14},
+	{.Name = "APE", .FieldType = ftChar, .ControlLabel = "Code NAF", .Hint = "Code NAF", .DataSize = 4},
+	{.Name = "HTTP", .FieldType = ftChar, .ControlLabel = "Site internet", .Hint = "Site internet", .DataSize = 80},
+	{.Name = "CPTEXT", .FieldType = ftBlob, .ControlLabel = "Extraction compta", .Hint = "Données de l'extraction comptable", .DataSize = 15},
+	{.Name = "RIBDEF", .FieldType = ftInteger, .ControlLabel = "RIB préférentiel", .Hint = "RIB préférentiel", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "METVAL", .FieldType = ftEnum, .ControlLabel = "Méthode valorisation", .Hint = "Méthode de valorisation par défaut pour le calcul de prix de revient", .DataSize = 15},
+	{.Name = "MSOCID", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 17},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Localisation par défaut", .Hint = "Localisation par défaut", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Localisation par défaut", .Hint = "Localisation par défaut", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SOC_LOC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLsociete::TKwRtTBLsociete(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ADR_SOC_ID=SOC_ID~ADJ_SOC_ID=SOC_ID~ART_SOC_ID=SOC_ID~ART_SOC_CODE=SOC_CODE~ARM_SOC_ID=SOC_ID";
@@ -41,341 +76,18 @@ TKwRtTBLsociete::TKwRtTBLsociete(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsociete::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "JOUVTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Vente";
-		Info.GridLabel = "";
-		Info.Hint = "Journal vente";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "JOUACH") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Achat";
-		Info.GridLabel = "";
-		Info.Hint = "Journal achat";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTAJV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Vente";
-		Info.GridLabel = "";
-		Info.Hint = "Compte d'ajustement vente";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTAJA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Achat";
-		Info.GridLabel = "";
-		Info.Hint = "Compte d'ajustement achat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTECA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Cpte Ecart Achat";
-		Info.GridLabel = "";
-		Info.Hint = "Compte d'écart de règlement (Achat)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTECV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Cpte Ecart Vente";
-		Info.GridLabel = "";
-		Info.Hint = "Compte d'écart de règlement (Vente)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LINK") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "Lien=ID (relation avec TBLjeton pour avoir JET_SOC_LINK au lieu de JET_SOC_ID)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "CHARCASE=U~FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CLR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcouleur";
-		Info.DetailField = "CLR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CLR_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Couleur";
-		Info.GridLabel = "";
-		Info.Hint = "Couleur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CLR_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SOC_CLR_ID";
-	}
-	else if (FieldName == "SETALLSIT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Enregistrements multi site";
-		Info.GridLabel = "";
-		Info.Hint = "Affecter automatiquement à l'ensemble des sites tout nouvel enregistrement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ADJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CEE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "TVA Intracom";
-		Info.GridLabel = "";
-		Info.Hint = "TVA Intracom";
-		Info.DataSize = 13;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIRET") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Siret";
-		Info.GridLabel = "";
-		Info.Hint = "Siret (Siren 9 + NIC 5)";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "APE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code NAF";
-		Info.GridLabel = "";
-		Info.Hint = "Code NAF";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HTTP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site internet";
-		Info.GridLabel = "";
-		Info.Hint = "Site internet";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTEXT") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Extraction compta";
-		Info.GridLabel = "";
-		Info.Hint = "Données de l'extraction comptable";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RIBDEF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "RIB préférentiel";
-		Info.GridLabel = "";
-		Info.Hint = "RIB préférentiel";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "METVAL") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Méthode valorisation";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de valorisation par défaut pour le calcul de prix de revient";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MSOCID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID MV";
-		Info.GridLabel = "";
-		Info.Hint = "ID MV";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Localisation par défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Localisation par défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation par défaut";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SOC_LOC_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLsocieteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsocieteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl0B055", "TBLsociete", "SOC_", new TKwRtTBLsociete(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsocieteRegistrar {
+	TUTBLsocieteRegistrar() { UTBLsocieteInitialize(); }
+} UTBLsocieteRegistrar;
 
 }  // namespace

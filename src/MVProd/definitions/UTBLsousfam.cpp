@@ -7,12 +7,38 @@
 
 #include "UTBLsousfam.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsousfam - (Tbl89409)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsousfamColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code de la sous-famille", .DataSize = 50},
+	{.Name = "FIC_ID", .FieldType = ftInteger, .ControlLabel = "Famille", .Hint = "Famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamcompta", .DetailField = "FIC_ID", .LeftJoinRef = true},
+	{.Name = "FIC_CODE", .FieldType = ftChar, .ControlLabel = "Famille", .Hint = "Famille", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "FIC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SFM_FIC_ID"},
+	{.Name = "RFA_ID", .FieldType = ftInteger, .ControlLabel = "Règle de fabrication", .Hint = "Règle de fabrication de la sous-famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMregfab", .DetailField = "RFA_ID", .LeftJoinRef = true},
+	{.Name = "RFA_CODE", .FieldType = ftChar, .ControlLabel = "Règle de fabrication", .Hint = "Règle de fabrication de la sous-famille", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "RFA_CODE", .LeftJoinChk = true, .LeftJoinStr = "SFM_RFA_ID"},
+	{.Name = "RGE_ID", .FieldType = ftInteger, .ControlLabel = "Règle de gestion", .Hint = "Règle de gestion lié à la sous-famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMreggest", .DetailField = "RGE_ID", .LeftJoinRef = true},
+	{.Name = "RGE_CODE", .FieldType = ftChar, .ControlLabel = "Règle de gestion", .Hint = "Règle de gestion lié à la sous-famille", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "RGE_CODE", .LeftJoinChk = true, .LeftJoinStr = "SFM_RGE_ID"},
+	{.Name = "EXCLUAJU", .FieldType = ftBoolean, .ControlLabel = "Exclu. Ajustement Bes/OF", .Hint = "Exclusion ajustement besoin/OF", .DataSize = 50},
+};
+
+}  // namespace
 
 TKwRtTBLsousfam::TKwRtTBLsousfam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_SFM_ID=SFM_ID~ART_SFM_CODE=SFM_CODE~CDL_SFM_CODE=SFM_CODE";
@@ -24,238 +50,18 @@ TKwRtTBLsousfam::TKwRtTBLsousfam(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsousfam::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code de la sous-famille";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamcompta";
-		Info.DetailField = "FIC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FIC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FIC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SFM_FIC_ID";
-	}
-	else if (FieldName == "RFA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Règle de fabrication";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de fabrication de la sous-famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMregfab";
-		Info.DetailField = "RFA_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RFA_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Règle de fabrication";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de fabrication de la sous-famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RFA_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SFM_RFA_ID";
-	}
-	else if (FieldName == "RGE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Règle de gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de gestion lié à la sous-famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMreggest";
-		Info.DetailField = "RGE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RGE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Règle de gestion";
-		Info.GridLabel = "";
-		Info.Hint = "Règle de gestion lié à la sous-famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RGE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SFM_RGE_ID";
-	}
-	else if (FieldName == "EXCLUAJU") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Exclu. Ajustement Bes/OF";
-		Info.GridLabel = "";
-		Info.Hint = "Exclusion ajustement besoin/OF";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsousfamColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsousfamInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl89409", "TBLsousfam", "SFM_", new TKwRtTBLsousfam(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsousfamRegistrar {
+	TUTBLsousfamRegistrar() { UTBLsousfamInitialize(); }
+} UTBLsousfamRegistrar;
 
 }  // namespace

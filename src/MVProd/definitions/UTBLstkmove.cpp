@@ -7,12 +7,48 @@
 
 #include "UTBLstkmove.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLstkmove - (Tbl82972)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLstkmoveColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Localisation", .Hint = "Localisation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "Lot", .Hint = "Lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "POIDS", .FieldType = ftDouble, .ControlLabel = "Poids", .Hint = "Poids", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "UNI_IDCO", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "Mouvement de stock", .Hint = "Mouvement de stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "UNI_IDPX", .FieldType = ftInteger, .ControlLabel = "Unité prix", .Hint = "Unité prix", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "UNI_ID"},
+	{.Name = "DOCU", .FieldType = ftChar, .ControlLabel = "Document", .Hint = "Document", .DataSize = 15},
+	{.Name = "STK_ID", .FieldType = ftInteger, .ControlLabel = "Stock", .Hint = "Stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "STK_ID"},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers d'origine", .Hint = "Tiers d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multi dim", .Hint = "Multi dim", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVS_ART_ID"},
+	{.Name = "LOT_DOCU", .FieldType = ftChar, .ControlLabel = "Lot", .Hint = "Lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_DOCU", .LeftJoinChk = true, .LeftJoinStr = "MVS_LOT_ID"},
+	{.Name = "UNI_CODECO", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 6, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVS_UNI_IDCO"},
+	{.Name = "ART_IDCOLI", .FieldType = ftInteger, .ControlLabel = "Colisage", .Hint = "Colisage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Dépôt", .Hint = "Dépôt", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVS_LOC_ID"},
+	{.Name = "LOT_NUM", .FieldType = ftChar, .ControlLabel = "Lot", .Hint = "Lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "MVS_LOT_ID"},
+	{.Name = "LOT_IDSER", .FieldType = ftInteger, .ControlLabel = "N° Série", .Hint = "N° Série", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUMSER", .FieldType = ftChar, .ControlLabel = "N° Série", .Hint = "N° Série", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "MVS_LOT_IDSER"},
+};
+
+}  // namespace
 
 TKwRtTBLstkmove::TKwRtTBLstkmove(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "STK_MVS_ID=MVS_ID~STT_MVS_ID=MVS_ID";
@@ -24,397 +60,18 @@ TKwRtTBLstkmove::TKwRtTBLstkmove(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLstkmove::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "POIDS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids";
-		Info.GridLabel = "";
-		Info.Hint = "Poids";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDCO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement de stock";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement de stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNI_IDPX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité prix";
-		Info.GridLabel = "";
-		Info.Hint = "Unité prix";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DOCU") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Document";
-		Info.GridLabel = "";
-		Info.Hint = "Document";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STK_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Stock";
-		Info.GridLabel = "";
-		Info.Hint = "Stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STK_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers d'origine";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multi dim";
-		Info.GridLabel = "";
-		Info.Hint = "Multi dim";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_ART_ID";
-	}
-	else if (FieldName == "LOT_DOCU") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_DOCU";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_LOT_ID";
-	}
-	else if (FieldName == "UNI_CODECO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_UNI_IDCO";
-	}
-	else if (FieldName == "ART_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Dépôt";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_LOC_ID";
-	}
-	else if (FieldName == "LOT_NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_LOT_ID";
-	}
-	else if (FieldName == "LOT_IDSER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Série";
-		Info.GridLabel = "";
-		Info.Hint = "N° Série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUMSER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° Série";
-		Info.GridLabel = "";
-		Info.Hint = "N° Série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVS_LOT_IDSER";
-	}
+	KwRtColumnsFieldInfo(kTBLstkmoveColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLstkmoveInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl82972", "TBLstkmove", "MVS_", new TKwRtTBLstkmove(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLstkmoveRegistrar {
+	TUTBLstkmoveRegistrar() { UTBLstkmoveInitialize(); }
+} UTBLstkmoveRegistrar;
 
 }  // namespace

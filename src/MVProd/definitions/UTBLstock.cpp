@@ -7,12 +7,68 @@
 
 #include "UTBLstock.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLstock - (Tbl1D7E5)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLstockColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "DATARR", .FieldType = ftDate, .ControlLabel = "Arrivée", .Hint = "Arrivée", .DataSize = 15},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat", .DataSize = 15},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Localisation", .Hint = "Localisation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "UNI_IDCO", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "COEFSTOCK", .FieldType = ftDouble, .ControlLabel = "Coefficient", .Hint = "Coefficient unité vers unité de stock", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PDBRUT", .FieldType = ftDouble, .ControlLabel = "Poid brut", .Hint = "Poid brut", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PDNET", .FieldType = ftDouble, .ControlLabel = "Poid net", .Hint = "Poid net", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VOLUME", .FieldType = ftDouble, .ControlLabel = "Volume", .Hint = "Volume", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "N° commande", .Hint = "N° de ligne de commande d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "N° mouvement", .Hint = "N° de la ligne de mouvement d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_ART_ID"},
+	{.Name = "TIE_IDOR", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_TIE_IDOR"},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Site", .Hint = "Site", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_SIT_ID"},
+	{.Name = "UNI_CODECO", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_UNI_IDCO"},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Localisation", .Hint = "Localisation", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_LOC_ID"},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "Lot", .Hint = "Lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUM", .FieldType = ftChar, .ControlLabel = "Lot", .Hint = "Lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "STK_LOT_ID"},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DOCU", .FieldType = ftChar, .ControlLabel = "Document d'origine", .Hint = "Document d'origine", .DataSize = 15},
+	{.Name = "MVS_ID", .FieldType = ftInteger, .ControlLabel = "ID historique stock", .Hint = "ID historique stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVS_ID"},
+	{.Name = "LIT_ID", .FieldType = ftInteger, .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LIT_ID"},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multi-dimension", .Hint = "Multi-dimension", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "QTTEMP", .FieldType = ftDouble, .ControlLabel = "Disponible", .Hint = "Disponible simulé", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "QTRES", .FieldType = ftDouble, .ControlLabel = "Réservé", .Hint = "Réservé (par STT)", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "LOCK", .FieldType = ftBoolean, .ControlLabel = "Vérouillé", .Hint = "Ligne vérouillé pour Blocage/Déblocage qualité", .DataSize = 15},
+	{.Name = "JETON", .FieldType = ftInteger, .ControlLabel = "Jeton", .Hint = "Jeton", .Picture = "FMT=#########0"},
+	{.Name = "ART_IDCOLI", .FieldType = ftInteger, .ControlLabel = "Colisage", .Hint = "Colisage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "STK_IDPAR", .FieldType = ftInteger, .ControlLabel = "Suremballage", .Hint = "Suremballage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "STK_ID"},
+	{.Name = "NIVCOLI", .FieldType = ftInteger, .ControlLabel = "Niveau", .Hint = "Niveau hiérarchique pour le colisag", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "ETIQUETTE", .FieldType = ftChar, .ControlLabel = "Etiquette", .Hint = "Etiquette", .DataSize = 15},
+	{.Name = "NBCOLI", .FieldType = ftInteger, .ControlLabel = "Nbr colis", .Hint = "Nbr colis", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "STK_SOC_ID"},
+	{.Name = "LOT_IDSER", .FieldType = ftInteger, .ControlLabel = "N° de série", .Hint = "N° de série", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlot", .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUMSER", .FieldType = ftChar, .ControlLabel = "N° de série", .Hint = "N° de série", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "STK_LOT_IDSER"},
+	{.Name = "DATPER", .FieldType = ftDate, .ControlLabel = "Péremption", .Hint = "Péremption", .DataSize = 15},
+	{.Name = "LOT_DIVFEF0", .FieldType = ftChar, .ControlLabel = "Divers FEFO", .Hint = "Divers FEFO", .DataSize = 20, .Calculated = true, .HasRelation = true, .DetailField = "LOT_DIVFEF0", .LeftJoinChk = true, .LeftJoinStr = "STK_LOT_ID"},
+	{.Name = "DIVERS", .FieldType = ftChar, .ControlLabel = "Divers", .Hint = "Divers", .DataSize = 20},
+};
+
+}  // namespace
 
 TKwRtTBLstock::TKwRtTBLstock(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MVS_STK_ID=STK_ID~STT_STK_ID=STK_ID~STT_STK_JETON=STK_JETON";
@@ -24,669 +80,18 @@ TKwRtTBLstock::TKwRtTBLstock(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLstock::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATARR") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Arrivée";
-		Info.GridLabel = "";
-		Info.Hint = "Arrivée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDCO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COEFSTOCK") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coefficient";
-		Info.GridLabel = "";
-		Info.Hint = "Coefficient unité vers unité de stock";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PDBRUT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poid brut";
-		Info.GridLabel = "";
-		Info.Hint = "Poid brut";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PDNET") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poid net";
-		Info.GridLabel = "";
-		Info.Hint = "Poid net";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VOLUME") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Volume";
-		Info.GridLabel = "";
-		Info.Hint = "Volume";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° commande";
-		Info.GridLabel = "";
-		Info.Hint = "N° de ligne de commande d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° mouvement";
-		Info.GridLabel = "";
-		Info.Hint = "N° de la ligne de mouvement d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_ART_ID";
-	}
-	else if (FieldName == "TIE_IDOR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_TIE_IDOR";
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_SIT_ID";
-	}
-	else if (FieldName == "UNI_CODECO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_UNI_IDCO";
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_LOC_ID";
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_LOT_ID";
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DOCU") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Document d'origine";
-		Info.GridLabel = "";
-		Info.Hint = "Document d'origine";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MVS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID historique stock";
-		Info.GridLabel = "";
-		Info.Hint = "ID historique stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multi-dimension";
-		Info.GridLabel = "";
-		Info.Hint = "Multi-dimension";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTTEMP") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Disponible";
-		Info.GridLabel = "";
-		Info.Hint = "Disponible simulé";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTRES") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Réservé";
-		Info.GridLabel = "";
-		Info.Hint = "Réservé (par STT)";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOCK") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Vérouillé";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne vérouillé pour Blocage/Déblocage qualité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "JETON") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "STK_IDPAR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Suremballage";
-		Info.GridLabel = "";
-		Info.Hint = "Suremballage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STK_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NIVCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Niveau";
-		Info.GridLabel = "";
-		Info.Hint = "Niveau hiérarchique pour le colisag";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETIQUETTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etiquette";
-		Info.GridLabel = "";
-		Info.Hint = "Etiquette";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nbr colis";
-		Info.GridLabel = "";
-		Info.Hint = "Nbr colis";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_SOC_ID";
-	}
-	else if (FieldName == "LOT_IDSER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de série";
-		Info.GridLabel = "";
-		Info.Hint = "N° de série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlot";
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUMSER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° de série";
-		Info.GridLabel = "";
-		Info.Hint = "N° de série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_LOT_IDSER";
-	}
-	else if (FieldName == "DATPER") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Péremption";
-		Info.GridLabel = "";
-		Info.Hint = "Péremption";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOT_DIVFEF0") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers FEFO";
-		Info.GridLabel = "";
-		Info.Hint = "Divers FEFO";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_DIVFEF0";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STK_LOT_ID";
-	}
-	else if (FieldName == "DIVERS") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Divers";
-		Info.GridLabel = "";
-		Info.Hint = "Divers";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLstockColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLstockInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl1D7E5", "TBLstock", "STK_", new TKwRtTBLstock(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLstockRegistrar {
+	TUTBLstockRegistrar() { UTBLstockInitialize(); }
+} UTBLstockRegistrar;
 
 }  // namespace

@@ -7,12 +7,80 @@
 
 #include "UTBLstotemp.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLstotemp - (Tbl6C1C4)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLstotempColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "STK_ID", .FieldType = ftInteger, .ControlLabel = "Stock", .Hint = "Stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "STK_ID"},
+	{.Name = "LIL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne affectée", .Hint = "Ligne affectée", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LIL_ID"},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "UNI_ID", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat", .DataSize = 3},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Localisation", .Hint = "Localisation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlocalisat", .DetailField = "LOC_ID", .LeftJoinRef = true},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "Lot", .Hint = "Lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlot", .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "POIDS", .FieldType = ftDouble, .ControlLabel = "Poids", .Hint = "Poids", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VOLUME", .FieldType = ftDouble, .ControlLabel = "Volume", .Hint = "Volume", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "LIT_ID", .FieldType = ftInteger, .ControlLabel = "Entête associé", .Hint = "Entête associé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LIT_ID"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "LOC_CODE", .FieldType = ftChar, .ControlLabel = "Localisation", .Hint = "Localisation", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_LOC_ID"},
+	{.Name = "LOT_NUM", .FieldType = ftChar, .ControlLabel = "Lot", .Hint = "Lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "STT_LOT_ID"},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Fournisseur", .Hint = "Fournisseur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_TIE_ID"},
+	{.Name = "DOCU", .FieldType = ftChar, .ControlLabel = "Document d'origine", .Hint = "Document d'origine", .DataSize = 25},
+	{.Name = "UNI_CODE", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_UNI_ID"},
+	{.Name = "LOTREF", .FieldType = ftChar, .ControlLabel = "Ref lot", .Hint = "Ref lot", .Picture = "CHARCASE=U", .DataSize = 25},
+	{.Name = "FLAG", .FieldType = ftInteger, .ControlLabel = "Flag", .Hint = "0=Création 1=Modif 2=Cachée 3=Colisage 4=En transit 8=Inventaire 9=Prepa Suppression", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTOLD", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité avant modif", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "MVS_ID", .FieldType = ftInteger, .ControlLabel = "Historique stock", .Hint = "Historique stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVS_ID"},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "DELTA", .FieldType = ftDouble, .ControlLabel = "Delta", .Hint = "Delta", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2, .Calculated = true, .CalcExpr = "STT_QTOLD-STT_QTCOM"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Mvt", .Hint = "Code mouvement", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_CDL_ID;CDL_SCM_ID"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "N° de commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "Commande", .Hint = "Commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_CDL_ID"},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multidim", .Hint = "Multidim", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "FOLIO", .FieldType = ftInteger, .ControlLabel = "N° de folio", .Hint = "N° de folio", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_ART_ID"},
+	{.Name = "FLINV", .FieldType = ftBoolean, .ControlLabel = "Validation inventaire", .Hint = "Validation inventaire", .Picture = "IV=X", .DataSize = 14, .Decimals = 4},
+	{.Name = "STT_ID", .FieldType = ftInteger, .ControlLabel = "Ligne stock affecté", .Hint = "Ligne stock affecté", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "STT_ID"},
+	{.Name = "MVT_ID", .FieldType = ftInteger, .ControlLabel = "No BL", .Hint = "No BL en vente comptoir", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVT_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de BL", .Hint = "Ligne de BL en vente comptoir", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "UNI_IDPX", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "UNI_ID"},
+	{.Name = "STK_JETON", .FieldType = ftInteger, .ControlLabel = "Jeton stock", .Hint = "Jeton stock", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "STK_JETON"},
+	{.Name = "ART_IDCOLI", .FieldType = ftInteger, .ControlLabel = "Colisage", .Hint = "Colisage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMarticle", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "STT_ART_ID"},
+	{.Name = "STT_IDPAR", .FieldType = ftInteger, .ControlLabel = "Suremballage", .Hint = "Suremballage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "STT_ID"},
+	{.Name = "NBCOLI", .FieldType = ftDouble, .ControlLabel = "Nbre colis", .Hint = "Nbre colis", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "AEDITER", .FieldType = ftBoolean, .ControlLabel = "A éditer", .Hint = "A éditer", .DataSize = 14, .Decimals = 4},
+	{.Name = "ETIQUETTE", .FieldType = ftChar, .ControlLabel = "N° étiquette", .Hint = "N° étiquette", .DataSize = 15},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "DATCOL", .FieldType = ftDate, .ControlLabel = "Date colisage", .Hint = "Date colisage", .DataSize = 15},
+	{.Name = "ART_CODECOLI", .FieldType = ftChar, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_ART_IDCOLI"},
+	{.Name = "NIVCOLI", .FieldType = ftInteger, .ControlLabel = "Niveau", .Hint = "Niveau hiérarchique pour le colisage", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_DESI1COLI", .FieldType = ftChar, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "STT_ART_IDCOLI"},
+	{.Name = "DATARR", .FieldType = ftDate, .ControlLabel = "Date arrivée", .Hint = "Date arrivée", .DataSize = 15},
+	{.Name = "CDL_IDFROM", .FieldType = ftInteger, .ControlLabel = "Ligne d'envoi", .Hint = "Ligne d'envoi", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "TYPLIG", .FieldType = ftChar, .ControlLabel = "Type ligne", .Hint = "Type ligne", .DataSize = 1},
+	{.Name = "LOT_IDSER", .FieldType = ftInteger, .ControlLabel = "N° série", .Hint = "N° série", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlot", .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "LOT_NUMSER", .FieldType = ftChar, .ControlLabel = "N° série", .Hint = "N° série", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_NUM", .LeftJoinChk = true, .LeftJoinStr = "STT_LOT_IDSER"},
+};
+
+}  // namespace
 
 TKwRtTBLstotemp::TKwRtTBLstotemp(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,849 +91,18 @@ TKwRtTBLstotemp::TKwRtTBLstotemp(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLstotemp::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STK_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Stock";
-		Info.GridLabel = "";
-		Info.Hint = "Stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STK_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LIL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne affectée";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne affectée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LIL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlocalisat";
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlot";
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "POIDS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids";
-		Info.GridLabel = "";
-		Info.Hint = "Poids";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VOLUME") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Volume";
-		Info.GridLabel = "";
-		Info.Hint = "Volume";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Entête associé";
-		Info.GridLabel = "";
-		Info.Hint = "Entête associé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Localisation";
-		Info.GridLabel = "";
-		Info.Hint = "Localisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_LOC_ID";
-	}
-	else if (FieldName == "LOT_NUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Lot";
-		Info.GridLabel = "";
-		Info.Hint = "Lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_LOT_ID";
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "Fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_TIE_ID";
-	}
-	else if (FieldName == "DOCU") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Document d'origine";
-		Info.GridLabel = "";
-		Info.Hint = "Document d'origine";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_UNI_ID";
-	}
-	else if (FieldName == "LOTREF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ref lot";
-		Info.GridLabel = "";
-		Info.Hint = "Ref lot";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FLAG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Flag";
-		Info.GridLabel = "";
-		Info.Hint = "0=Création 1=Modif 2=Cachée 3=Colisage 4=En transit 8=Inventaire 9=Prepa Suppression";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTOLD") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité avant modif";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MVS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Historique stock";
-		Info.GridLabel = "";
-		Info.Hint = "Historique stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DELTA") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Delta";
-		Info.GridLabel = "";
-		Info.Hint = "Delta";
-		Info.DataSize = 14;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "STT_QTOLD-STT_QTCOM";
-		Info.Picture = "FMT=#############0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SENS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sens";
-		Info.GridLabel = "";
-		Info.Hint = "Sens";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mvt";
-		Info.GridLabel = "";
-		Info.Hint = "Code mouvement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_CDL_ID;CDL_SCM_ID";
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "N° de commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_CDL_ID";
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multidim";
-		Info.GridLabel = "";
-		Info.Hint = "Multidim";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FOLIO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de folio";
-		Info.GridLabel = "";
-		Info.Hint = "N° de folio";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_ART_ID";
-	}
-	else if (FieldName == "FLINV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Validation inventaire";
-		Info.GridLabel = "";
-		Info.Hint = "Validation inventaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne stock affecté";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne stock affecté";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "No BL";
-		Info.GridLabel = "";
-		Info.Hint = "No BL en vente comptoir";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de BL";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de BL en vente comptoir";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNI_IDPX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "STK_JETON") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton stock";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton stock";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STK_JETON";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMarticle";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_ART_ID";
-	}
-	else if (FieldName == "STT_IDPAR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Suremballage";
-		Info.GridLabel = "";
-		Info.Hint = "Suremballage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "STT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NBCOLI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nbre colis";
-		Info.GridLabel = "";
-		Info.Hint = "Nbre colis";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AEDITER") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "A éditer";
-		Info.GridLabel = "";
-		Info.Hint = "A éditer";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETIQUETTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° étiquette";
-		Info.GridLabel = "";
-		Info.Hint = "N° étiquette";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATCOL") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Date colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODECOLI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_ART_IDCOLI";
-	}
-	else if (FieldName == "NIVCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Niveau";
-		Info.GridLabel = "";
-		Info.Hint = "Niveau hiérarchique pour le colisage";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_DESI1COLI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_ART_IDCOLI";
-	}
-	else if (FieldName == "DATARR") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date arrivée";
-		Info.GridLabel = "";
-		Info.Hint = "Date arrivée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDFROM") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne d'envoi";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne d'envoi";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TYPLIG") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Type ligne";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LOT_IDSER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° série";
-		Info.GridLabel = "";
-		Info.Hint = "N° série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlot";
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "LOT_NUMSER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° série";
-		Info.GridLabel = "";
-		Info.Hint = "N° série";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_NUM";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "STT_LOT_IDSER";
-	}
+	KwRtColumnsFieldInfo(kTBLstotempColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLstotempInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl6C1C4", "TBLstotemp", "STT_", new TKwRtTBLstotemp(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLstotempRegistrar {
+	TUTBLstotempRegistrar() { UTBLstotempInitialize(); }
+} UTBLstotempRegistrar;
 
 }  // namespace

@@ -7,12 +7,47 @@
 
 #include "UTBLsyscodmov.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsyscodmov - (TblACBD4)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsyscodmovColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "MAJSTOCK", .FieldType = ftBoolean, .ControlLabel = "Maj Stock", .Hint = "Maj Stock", .DataSize = 1},
+	{.Name = "FAMDOC", .FieldType = ftEnum, .ControlLabel = "Famille", .Hint = "Famille", .DataSize = 3},
+	{.Name = "PXREVIENT", .FieldType = ftBoolean, .ControlLabel = "Prix de revient", .Hint = "Prix de revient", .DataSize = 3},
+	{.Name = "DFMMOV", .FieldType = ftBoolean, .ControlLabel = "Création manuelle O/N", .Hint = "Création manuelle O/N", .DataSize = 15},
+	{.Name = "MVTPFX", .FieldType = ftChar, .ControlLabel = "Préfixe MVL", .Hint = "Préfixe des lignes de mouvement", .DataSize = 3},
+	{.Name = "RETOUR", .FieldType = ftBoolean, .ControlLabel = "Retour", .Hint = "Est-ce un retour ?", .DataSize = 3},
+	{.Name = "PRESENCE", .FieldType = ftBoolean, .ControlLabel = "Présence", .Hint = "Présence", .DataSize = 15},
+	{.Name = "SAISAT", .FieldType = ftBoolean, .ControlLabel = "Transaction d'atelier", .Hint = "Code SCM à utiliser dans les transactions d'atelier", .DataSize = 15},
+	{.Name = "TROF", .FieldType = ftBoolean, .ControlLabel = "Reception d'OF liée", .Hint = "Reception d'OF liée", .DataSize = 15},
+	{.Name = "VUECBN", .FieldType = ftBoolean, .ControlLabel = "Vue CBN", .Hint = "Vue dans le browse du CBN", .DataSize = 1},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 1},
+	{.Name = "FILTRE", .FieldType = ftChar, .ControlLabel = "Filtre Brouillard", .Hint = "Filtre brouillard pour CDL (Code s SCM séparés par ; ex VTE_CDE;VTE_OF)", .DataSize = 40},
+	{.Name = "ENGAGE", .FieldType = ftBoolean, .ControlLabel = "Engage", .Hint = "Situation d'affaire -> engagé", .DataSize = 15},
+	{.Name = "MVTMAN", .FieldType = ftBoolean, .ControlLabel = "Mvt manuels", .Hint = "Mvt manuels", .DataSize = 1},
+	{.Name = "STAT", .FieldType = ftBoolean, .ControlLabel = "Stats", .Hint = "Stats", .DataSize = 1},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "FACTVTE", .FieldType = ftBoolean, .ControlLabel = "Facture VTE", .Hint = "Mouvement facturable O:N", .DataSize = 1},
+	{.Name = "COMPO", .FieldType = ftBoolean, .ControlLabel = "F4 Composant", .Hint = "Entre dans la liste des composants d'un OF (F4 compo OF)", .DataSize = 15},
+	{.Name = "AVOIRVTE", .FieldType = ftBoolean, .ControlLabel = "Avoir VTE", .Hint = "Avoir VTE", .DataSize = 1},
+	{.Name = "FACTACH", .FieldType = ftBoolean, .ControlLabel = "Facture ACH", .Hint = "Mouvement facturable O:N", .DataSize = 1},
+	{.Name = "AVOIRACH", .FieldType = ftBoolean, .ControlLabel = "Avoir ACH", .Hint = "Avoir ACH", .DataSize = 1},
+	{.Name = "QTEOBLIG", .FieldType = ftBoolean, .ControlLabel = "Saisie qte obligatoire", .Hint = "Saisie quantité obligatoire", .DataSize = 1},
+};
+
+}  // namespace
 
 TKwRtTBLsyscodmov::TKwRtTBLsyscodmov(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CDL_SCM_ID=SCM_ID~CDL_SCM_CODE=SCM_CODE~CDL_SCM_DESI=SCM_DESI~MVL_SCM_ID=SCM_ID~MVL_SCM_CODE=SCM_CODE";
@@ -28,318 +63,18 @@ TKwRtTBLsyscodmov::TKwRtTBLsyscodmov(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLsyscodmov::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MAJSTOCK") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Maj Stock";
-		Info.GridLabel = "";
-		Info.Hint = "Maj Stock";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FAMDOC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXREVIENT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DFMMOV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Création manuelle O/N";
-		Info.GridLabel = "";
-		Info.Hint = "Création manuelle O/N";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MVTPFX") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Préfixe MVL";
-		Info.GridLabel = "";
-		Info.Hint = "Préfixe des lignes de mouvement";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RETOUR") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Retour";
-		Info.GridLabel = "";
-		Info.Hint = "Est-ce un retour ?";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRESENCE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Présence";
-		Info.GridLabel = "";
-		Info.Hint = "Présence";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SAISAT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Transaction d'atelier";
-		Info.GridLabel = "";
-		Info.Hint = "Code SCM à utiliser dans les transactions d'atelier";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TROF") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Reception d'OF liée";
-		Info.GridLabel = "";
-		Info.Hint = "Reception d'OF liée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VUECBN") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Vue CBN";
-		Info.GridLabel = "";
-		Info.Hint = "Vue dans le browse du CBN";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SENS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sens";
-		Info.GridLabel = "";
-		Info.Hint = "Sens";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FILTRE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Filtre Brouillard";
-		Info.GridLabel = "";
-		Info.Hint = "Filtre brouillard pour CDL (Code s SCM séparés par ; ex VTE_CDE;VTE_OF)";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ENGAGE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Engage";
-		Info.GridLabel = "";
-		Info.Hint = "Situation d'affaire -> engagé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MVTMAN") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Mvt manuels";
-		Info.GridLabel = "";
-		Info.Hint = "Mvt manuels";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STAT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Stats";
-		Info.GridLabel = "";
-		Info.Hint = "Stats";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FACTVTE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Facture VTE";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement facturable O:N";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COMPO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "F4 Composant";
-		Info.GridLabel = "";
-		Info.Hint = "Entre dans la liste des composants d'un OF (F4 compo OF)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AVOIRVTE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Avoir VTE";
-		Info.GridLabel = "";
-		Info.Hint = "Avoir VTE";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FACTACH") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Facture ACH";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement facturable O:N";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AVOIRACH") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Avoir ACH";
-		Info.GridLabel = "";
-		Info.Hint = "Avoir ACH";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTEOBLIG") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Saisie qte obligatoire";
-		Info.GridLabel = "";
-		Info.Hint = "Saisie quantité obligatoire";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsyscodmovColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsyscodmovInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblACBD4", "TBLsyscodmov", "SCM_", new TKwRtTBLsyscodmov(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsyscodmovRegistrar {
+	TUTBLsyscodmovRegistrar() { UTBLsyscodmovInitialize(); }
+} UTBLsyscodmovRegistrar;
 
 }  // namespace

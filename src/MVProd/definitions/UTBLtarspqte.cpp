@@ -7,12 +7,42 @@
 
 #include "UTBLtarspqte.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtarspqte - (TblDF2D1)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtarspqteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "QTMIN", .FieldType = ftDouble, .ControlLabel = "Minimum", .Hint = "Quantité minimum", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MON_ID", .FieldType = ftInteger, .ControlLabel = "Monnaie", .Hint = "Monnaie", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmonnaie", .DetailField = "MON_ID", .LeftJoinRef = true},
+	{.Name = "REM1", .FieldType = ftDouble, .ControlLabel = "Remise 1", .Hint = "Remise 1", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "REM2", .FieldType = ftDouble, .ControlLabel = "Remise 2", .Hint = "Remise 2", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "REM3", .FieldType = ftDouble, .ControlLabel = "Remise 3", .Hint = "Remise 3", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "TYPTARLIG", .FieldType = ftEnum, .ControlLabel = "Type de ligne", .Hint = "Type de ligne", .DataSize = 15},
+	{.Name = "ART_IDP", .FieldType = ftInteger, .ControlLabel = "Code Prestation", .Hint = "Code Prestation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartprest", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "MON_CODE", .FieldType = ftChar, .ControlLabel = "Monnaie", .Hint = "Monnaie", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "MON_CODE", .LeftJoinChk = true, .LeftJoinStr = "TSQ_MON_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Code Prestation", .Hint = "Code Prestation", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "TSQ_ART_IDP"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "CUMUL", .FieldType = ftBoolean, .ControlLabel = "Cumulatif", .Hint = "Remises cumulatives O/N", .DataSize = 15},
+	{.Name = "FORFAIT", .FieldType = ftDouble, .ControlLabel = "Forfait", .Hint = "Montant forfaitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "REM4", .FieldType = ftDouble, .ControlLabel = "Remise 4", .Hint = "Remise 4", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "PXNEXT", .FieldType = ftDouble, .ControlLabel = "Prochain prix", .Hint = "Prochain prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DTNEXT", .FieldType = ftDate, .ControlLabel = "A compter du", .Hint = "Date de validité du prochain prix", .DataSize = 15},
+	{.Name = "TIA_ID", .FieldType = ftInteger, .ControlLabel = "Tiers/Produit", .Hint = "Tiers/Produit", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIA_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLtarspqte::TKwRtTBLtarspqte(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,284 +53,18 @@ TKwRtTBLtarspqte::TKwRtTBLtarspqte(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtarspqte::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTMIN") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Minimum";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité minimum";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MON_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmonnaie";
-		Info.DetailField = "MON_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "REM1") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Remise 1";
-		Info.GridLabel = "";
-		Info.Hint = "Remise 1";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REM2") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Remise 2";
-		Info.GridLabel = "";
-		Info.Hint = "Remise 2";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REM3") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Remise 3";
-		Info.GridLabel = "";
-		Info.Hint = "Remise 3";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPTARLIG") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type de ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Type de ligne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDP") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code Prestation";
-		Info.GridLabel = "";
-		Info.Hint = "Code Prestation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartprest";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MON_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MON_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TSQ_MON_ID";
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code Prestation";
-		Info.GridLabel = "";
-		Info.Hint = "Code Prestation";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TSQ_ART_IDP";
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CUMUL") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Cumulatif";
-		Info.GridLabel = "";
-		Info.Hint = "Remises cumulatives O/N";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FORFAIT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Forfait";
-		Info.GridLabel = "";
-		Info.Hint = "Montant forfaitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REM4") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Remise 4";
-		Info.GridLabel = "";
-		Info.Hint = "Remise 4";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXNEXT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prochain prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prochain prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DTNEXT") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "A compter du";
-		Info.GridLabel = "";
-		Info.Hint = "Date de validité du prochain prix";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers/Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers/Produit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIA_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtarspqteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtarspqteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblDF2D1", "TBLtarspqte", "TSQ_", new TKwRtTBLtarspqte(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtarspqteRegistrar {
+	TUTBLtarspqteRegistrar() { UTBLtarspqteInitialize(); }
+} UTBLtarspqteRegistrar;
 
 }  // namespace

@@ -7,12 +7,38 @@
 
 #include "UTBLtask.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtask - (Tbl5AFE6)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtaskColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERID", .FieldType = ftChar, .ControlLabel = "Où ?", .Hint = "Id du user (USR12345) ou 'S' pour le rereviru", .DataSize = 8},
+	{.Name = "ACTION", .FieldType = ftChar, .ControlLabel = "Action", .Hint = "Action", .DataSize = 15},
+	{.Name = "DATDEB", .FieldType = ftChar, .ControlLabel = "Date début", .Hint = "Format YYYYMMDDHHMMSS", .DataSize = 14},
+	{.Name = "PERIOD", .FieldType = ftChar, .ControlLabel = "Périodicité", .Hint = "Périodicité", .DataSize = 15},
+	{.Name = "SUSPENDED", .FieldType = ftBoolean, .ControlLabel = "En attente", .Hint = "Tâche en attente O/N", .DataSize = 15},
+	{.Name = "PARAM", .FieldType = ftChar, .ControlLabel = "Parametres", .Hint = "Parametres", .DataSize = 255},
+	{.Name = "AUTODELETE", .FieldType = ftBoolean, .ControlLabel = "Suppression auto", .Hint = "Suppression auto", .DataSize = 15},
+	{.Name = "VALIDITY", .FieldType = ftInteger, .ControlLabel = "Validité", .Hint = "Validité", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "RESULT1", .FieldType = ftChar, .ControlLabel = "Résultat", .Hint = "Résultat", .DataSize = 255},
+	{.Name = "MESSERR", .FieldType = ftChar, .ControlLabel = "Erreur", .Hint = "Erreur", .DataSize = 255},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .GridLabel = "Creation", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .GridLabel = "Modif", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .GridLabel = "Modif par", .Hint = "Modifié par", .DataSize = 20},
+};
+
+}  // namespace
 
 TKwRtTBLtask::TKwRtTBLtask(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,210 +49,18 @@ TKwRtTBLtask::TKwRtTBLtask(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtask::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Où ?";
-		Info.GridLabel = "";
-		Info.Hint = "Id du user (USR12345) ou 'S' pour le rereviru";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ACTION") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Action";
-		Info.GridLabel = "";
-		Info.Hint = "Action";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Date début";
-		Info.GridLabel = "";
-		Info.Hint = "Format YYYYMMDDHHMMSS";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PERIOD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Périodicité";
-		Info.GridLabel = "";
-		Info.Hint = "Périodicité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SUSPENDED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "En attente";
-		Info.GridLabel = "";
-		Info.Hint = "Tâche en attente O/N";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PARAM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Parametres";
-		Info.GridLabel = "";
-		Info.Hint = "Parametres";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "AUTODELETE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Suppression auto";
-		Info.GridLabel = "";
-		Info.Hint = "Suppression auto";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALIDITY") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Validité";
-		Info.GridLabel = "";
-		Info.Hint = "Validité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RESULT1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Résultat";
-		Info.GridLabel = "";
-		Info.Hint = "Résultat";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MESSERR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Erreur";
-		Info.GridLabel = "";
-		Info.Hint = "Erreur";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "Creation";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "Modif";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "Modif par";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtaskColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtaskInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl5AFE6", "TBLtask", "TSK_", new TKwRtTBLtask(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtaskRegistrar {
+	TUTBLtaskRegistrar() { UTBLtaskInitialize(); }
+} UTBLtaskRegistrar;
 
 }  // namespace

@@ -7,12 +7,30 @@
 
 #include "UTBLtauxhor.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtauxhor - (Tbl96946)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtauxhorColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "FTH_ID", .FieldType = ftInteger, .ControlLabel = "Famille TH", .Hint = "Famille TH", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamtaux", .DetailField = "FTH_ID"},
+	{.Name = "DATDEB", .FieldType = ftDate, .ControlLabel = "Date début", .Hint = "Date début", .Picture = "IV=_DATE~OBLIG=X", .DataSize = 15},
+	{.Name = "TXREGL", .FieldType = ftDouble, .ControlLabel = "TH réglage", .Hint = "Taux horaire de réglage", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TXPROD", .FieldType = ftDouble, .ControlLabel = "TH production", .Hint = "Taux horaire de production", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLtauxhor::TKwRtTBLtauxhor(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PST_THO_ID=THO_ID";
@@ -24,126 +42,18 @@ TKwRtTBLtauxhor::TKwRtTBLtauxhor(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtauxhor::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FTH_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille TH";
-		Info.GridLabel = "";
-		Info.Hint = "Famille TH";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamtaux";
-		Info.DetailField = "FTH_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date début";
-		Info.GridLabel = "";
-		Info.Hint = "Date début";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Required = true;
-		Info.Picture = "IV=_DATE~OBLIG=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TXREGL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "TH réglage";
-		Info.GridLabel = "";
-		Info.Hint = "Taux horaire de réglage";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TXPROD") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "TH production";
-		Info.GridLabel = "";
-		Info.Hint = "Taux horaire de production";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtauxhorColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtauxhorInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl96946", "TBLtauxhor", "THO_", new TKwRtTBLtauxhor(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtauxhorRegistrar {
+	TUTBLtauxhorRegistrar() { UTBLtauxhorInitialize(); }
+} UTBLtauxhorRegistrar;
 
 }  // namespace

@@ -7,12 +7,26 @@
 
 #include "UTBLtavrix.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtavrix - (Tbl56A10)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtavrixColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "TBLVER", .FieldType = ftInteger, .ControlLabel = "Version Table", .Hint = "N° de version des tables", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "DICOGUID", .FieldType = ftChar, .ControlLabel = "Dico GUID", .Hint = "Dico GUID", .DataSize = 38},
+	{.Name = "DRMENUS", .FieldType = ftBlob, .ControlLabel = "Droits menus", .Hint = "Droits menus", .DataSize = 38},
+};
+
+}  // namespace
 
 TKwRtTBLtavrix::TKwRtTBLtavrix(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,66 +37,18 @@ TKwRtTBLtavrix::TKwRtTBLtavrix(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtavrix::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TBLVER") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Version Table";
-		Info.GridLabel = "";
-		Info.Hint = "N° de version des tables";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DICOGUID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Dico GUID";
-		Info.GridLabel = "";
-		Info.Hint = "Dico GUID";
-		Info.DataSize = 38;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DRMENUS") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Droits menus";
-		Info.GridLabel = "";
-		Info.Hint = "Droits menus";
-		Info.DataSize = 38;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtavrixColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtavrixInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl56A10", "TBLtavrix", "TAV_", new TKwRtTBLtavrix(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtavrixRegistrar {
+	TUTBLtavrixRegistrar() { UTBLtavrixInitialize(); }
+} UTBLtavrixRegistrar;
 
 }  // namespace

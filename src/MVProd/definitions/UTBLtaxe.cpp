@@ -7,12 +7,38 @@
 
 #include "UTBLtaxe.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtaxe - (Tbl52C11)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtaxeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .Picture = "CHARCASE=U", .DataSize = 10},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80},
+	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux", .Hint = "Taux", .Picture = "FMT=##0.00", .DataSize = 3, .Decimals = 2},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 3},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Code prestation", .Hint = "Code prestation", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartprest", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Code prestation", .Hint = "Code prestation", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "TAX_ART_ID"},
+	{.Name = "POSITION", .FieldType = ftInteger, .ControlLabel = "Position", .Hint = "Position pour pied de document", .Picture = "CHARCASE=U~FMT=#########0", .DataSize = 10},
+	{.Name = "IMPLIB", .FieldType = ftChar, .ControlLabel = "Impression", .Hint = "Libellé d'impression", .Picture = "CHARCASE=U", .DataSize = 4},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Code prestation", .Hint = "Code prestation", .Picture = "OBLIG=X", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "TAX_ART_ID"},
+	{.Name = "TCALC", .FieldType = ftEnum, .ControlLabel = "Type calcul", .Hint = "Type de calcul de la taxe", .DataSize = 10},
+	{.Name = "BCALC", .FieldType = ftEnum, .ControlLabel = "Base", .Hint = "Base de calcul", .DataSize = 10},
+};
+
+}  // namespace
 
 TKwRtTBLtaxe::TKwRtTBLtaxe(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_TAX_IDTVA=TAX_ID~ART_TAX_IDTPF=TAX_ID~ART_TAX_CODETVA=TAX_CODE~ART_TAX_CODETPF=TAX_CODE";
@@ -29,231 +55,18 @@ TKwRtTBLtaxe::TKwRtTBLtaxe(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtaxe::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAUX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Taux";
-		Info.GridLabel = "";
-		Info.Hint = "Taux";
-		Info.DataSize = 3;
-		Info.Decimals = 2;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=##0.00";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code prestation";
-		Info.GridLabel = "";
-		Info.Hint = "Code prestation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartprest";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code prestation";
-		Info.GridLabel = "";
-		Info.Hint = "Code prestation";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TAX_ART_ID";
-	}
-	else if (FieldName == "POSITION") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Position";
-		Info.GridLabel = "";
-		Info.Hint = "Position pour pied de document";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "CHARCASE=U~FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMPLIB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Impression";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé d'impression";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code prestation";
-		Info.GridLabel = "";
-		Info.Hint = "Code prestation";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TAX_ART_ID";
-	}
-	else if (FieldName == "TCALC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type calcul";
-		Info.GridLabel = "";
-		Info.Hint = "Type de calcul de la taxe";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "BCALC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Base";
-		Info.GridLabel = "";
-		Info.Hint = "Base de calcul";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtaxeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtaxeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl52C11", "TBLtaxe", "TAX_", new TKwRtTBLtaxe(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtaxeRegistrar {
+	TUTBLtaxeRegistrar() { UTBLtaxeInitialize(); }
+} UTBLtaxeRegistrar;
 
 }  // namespace

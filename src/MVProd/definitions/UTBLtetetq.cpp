@@ -7,12 +7,51 @@
 
 #include "UTBLtetetq.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetetq - (Tbl149C9)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetetqColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "COLIS1", .FieldType = ftChar, .ControlLabel = "Du colis", .Hint = "Du colis", .DataSize = 25},
+	{.Name = "COLIS2", .FieldType = ftChar, .ControlLabel = "Au colis", .Hint = "Au colis", .DataSize = 25},
+	{.Name = "NBCOLIS", .FieldType = ftInteger, .ControlLabel = "Nb colis", .Hint = "Nb colis", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
+	{.Name = "LOT_ID", .FieldType = ftInteger, .ControlLabel = "N° de lot", .Hint = "N° de lot", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMlot", .DetailField = "LOT_ID", .LeftJoinRef = true},
+	{.Name = "QTCOL", .FieldType = ftDouble, .ControlLabel = "Qté colisée", .Hint = "Qté colisée", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MVT_ID", .FieldType = ftInteger, .ControlLabel = "N° de BL", .Hint = "N° de BL", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVT_ID", .LeftJoinRef = true},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "N° de commande", .Hint = "N° de commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselligne", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "OF", .Hint = "OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtieselect", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "PDNET", .FieldType = ftDouble, .ControlLabel = "Poids net", .Hint = "Poids net", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ETF_ID", .FieldType = ftInteger, .ControlLabel = "Format", .Hint = "Format", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfmtetq", .DetailField = "ETF_ID", .LeftJoinRef = true},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .Picture = "IV=_DATE", .DataSize = 15},
+	{.Name = "COUNT", .FieldType = ftInteger, .ControlLabel = "Compteur", .Hint = "Compteur d'édition", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_ART_ID"},
+	{.Name = "LOT_CODE", .FieldType = ftChar, .ControlLabel = "N° de lot", .Hint = "N° de lot", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "LOT_DOCU", .LeftJoinChk = true, .LeftJoinStr = "ETT_LOT_ID"},
+	{.Name = "MVT_CODE", .FieldType = ftChar, .ControlLabel = "N° de BL", .Hint = "N° de BL", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "MVT_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_MVT_ID"},
+	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "Ligne", .Hint = "Ligne", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_CDL_ID"},
+	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "OF", .Hint = "OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_CDL_IDOF"},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_TIE_ID"},
+	{.Name = "ETF_CODE", .FieldType = ftChar, .ControlLabel = "Format", .Hint = "Format", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ETF_CODE", .LeftJoinChk = true, .LeftJoinStr = "ETT_ETF_ID"},
+	{.Name = "COLISF", .FieldType = ftChar, .ControlLabel = "Formule", .Hint = "Formule de numérotation, exemple : «N° #N (#I sur #T)» avec #N=Numéro #I=Index #T=Total", .Picture = "OBLIG=X", .DataSize = 25},
+	{.Name = "FIRSTNO", .FieldType = ftInteger, .ControlLabel = "Premier n°", .Hint = "Valeur du premier n°", .Picture = "IV=1~FMT=#########0", .DataSize = 15},
+};
+
+}  // namespace
 
 TKwRtTBLtetetq::TKwRtTBLtetetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ETL_ETT_ID=ETT_ID";
@@ -24,440 +63,18 @@ TKwRtTBLtetetq::TKwRtTBLtetetq(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtetetq::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLIS1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Du colis";
-		Info.GridLabel = "";
-		Info.Hint = "Du colis";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COLIS2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Au colis";
-		Info.GridLabel = "";
-		Info.Hint = "Au colis";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBCOLIS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb colis";
-		Info.GridLabel = "";
-		Info.Hint = "Nb colis";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° de lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMlot";
-		Info.DetailField = "LOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté colisée";
-		Info.GridLabel = "";
-		Info.Hint = "Qté colisée";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MVT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de BL";
-		Info.GridLabel = "";
-		Info.Hint = "N° de BL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° de commande";
-		Info.GridLabel = "";
-		Info.Hint = "N° de commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselligne";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtieselect";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PDNET") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids net";
-		Info.GridLabel = "";
-		Info.Hint = "Poids net";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETF_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Format";
-		Info.GridLabel = "";
-		Info.Hint = "Format";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfmtetq";
-		Info.DetailField = "ETF_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Picture = "IV=_DATE";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COUNT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Compteur";
-		Info.GridLabel = "";
-		Info.Hint = "Compteur d'édition";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_ART_ID";
-	}
-	else if (FieldName == "LOT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° de lot";
-		Info.GridLabel = "";
-		Info.Hint = "N° de lot";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "LOT_DOCU";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_LOT_ID";
-	}
-	else if (FieldName == "MVT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° de BL";
-		Info.GridLabel = "";
-		Info.Hint = "N° de BL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MVT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_MVT_ID";
-	}
-	else if (FieldName == "CDL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_CDL_ID";
-	}
-	else if (FieldName == "CDL_CODEOF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_CDL_IDOF";
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_TIE_ID";
-	}
-	else if (FieldName == "ETF_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Format";
-		Info.GridLabel = "";
-		Info.Hint = "Format";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ETF_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "ETT_ETF_ID";
-	}
-	else if (FieldName == "COLISF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Formule";
-		Info.GridLabel = "";
-		Info.Hint = "Formule de numérotation, exemple : «N° #N (#I sur #T)» avec #N=Numéro #I=Index #T=Total";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIRSTNO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Premier n°";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur du premier n°";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.InitValue = "1";
-		Info.Picture = "IV=1~FMT=#########0";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtetetqColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetetqInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl149C9", "TBLtetetq", "ETT_", new TKwRtTBLtetetq(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetetqRegistrar {
+	TUTBLtetetqRegistrar() { UTBLtetetqInitialize(); }
+} UTBLtetetqRegistrar;
 
 }  // namespace

@@ -7,12 +7,43 @@
 
 #include "UTBLtetgamme.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetgamme - (TblE60ED)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetgammeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Produit", .Hint = "Produit", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "OPC", .FieldType = ftBoolean, .ControlLabel = "Opération point de comptage", .Hint = "Opération point de comptage", .DataSize = 40},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Qté éco", .Hint = "Quantité économique de lancement", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat de l'enête de gamme", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAT_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "GAT_ART_ID"},
+	{.Name = "INDICE", .FieldType = ftInteger, .ControlLabel = "Ind.", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "TOTTPS", .FieldType = ftDouble, .ControlLabel = "Temps total", .Hint = "Temps de fabrication d'une quantité économique", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "VALUNI", .FieldType = ftDouble, .ControlLabel = "Pr unitaire", .Hint = "Prix de revient unitaire lors de la fabrication d'un lot", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "RESERVE", .FieldType = ftChar, .ControlLabel = "Réservé", .Hint = "Code pour réservé un GAT spécial (Cf FRMliggamme \"OP\" par ex)", .DataSize = 2},
+	{.Name = "GENE", .FieldType = ftChar, .ControlLabel = "Code GENE MAJ", .Hint = "Code GENE MAJ", .DataSize = 25},
+	{.Name = "ART_TYPE", .FieldType = ftChar, .ControlLabel = "Type article", .Hint = "Type article", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "ART_TYPE", .LeftJoinChk = true, .LeftJoinStr = "GAT_ART_ID"},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Lien gamme mère", .Hint = "Lien gamme mère", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAT_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 25},
+	{.Name = "DELETE", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 255},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 255},
+};
+
+}  // namespace
 
 TKwRtTBLtetgamme::TKwRtTBLtetgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_GAT_ID=GAT_ID~YIM_GAT_INDICE=GAT_INDICE~CDL_GAT_ID=GAT_ID~GAL_GAT_ID=GAT_ID~GAL_GAT_INDICE=GAT_INDICE";
@@ -26,296 +57,18 @@ TKwRtTBLtetgamme::TKwRtTBLtetgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtetgamme::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Opération point de comptage";
-		Info.GridLabel = "";
-		Info.Hint = "Opération point de comptage";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté éco";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité économique de lancement";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat de l'enête de gamme";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAT_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAT_ART_ID";
-	}
-	else if (FieldName == "INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ind.";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TOTTPS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps total";
-		Info.GridLabel = "";
-		Info.Hint = "Temps de fabrication d'une quantité économique";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Pr unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient unitaire lors de la fabrication d'un lot";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RESERVE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Réservé";
-		Info.GridLabel = "";
-		Info.Hint = "Code pour réservé un GAT spécial (Cf FRMliggamme \"OP\" par ex)";
-		Info.DataSize = 2;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GENE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code GENE MAJ";
-		Info.GridLabel = "";
-		Info.Hint = "Code GENE MAJ";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_TYPE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type article";
-		Info.GridLabel = "";
-		Info.Hint = "Type article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_TYPE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAT_ART_ID";
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien gamme mère";
-		Info.GridLabel = "";
-		Info.Hint = "Lien gamme mère";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELETE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtetgammeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetgammeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblE60ED", "TBLtetgamme", "GAT_", new TKwRtTBLtetgamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetgammeRegistrar {
+	TUTBLtetgammeRegistrar() { UTBLtetgammeInitialize(); }
+} UTBLtetgammeRegistrar;
 
 }  // namespace

@@ -7,12 +7,37 @@
 
 #include "UTBLtetgroup.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetgroup - (TblB03C9)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetgroupColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+	{.Name = "LIENID", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "ID du lien (ART_ID, TIE_ID, ...)", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "PREFID", .FieldType = ftChar, .ControlLabel = "Préfixe", .Hint = "Préfixe de la table du lien (ART, TIE, ...) + Type  (GMP, GPT, MQA, ...)", .DataSize = 6},
+	{.Name = "DATE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 40},
+	{.Name = "STOCK0", .FieldType = ftBoolean, .ControlLabel = "Stock à zéro", .Hint = "Stock à zéro", .DataSize = 40},
+	{.Name = "OPTION", .FieldType = ftInteger, .ControlLabel = "Option", .Hint = "Option", .Picture = "FMT=#########0", .DataSize = 40},
+	{.Name = "OBLIG", .FieldType = ftBoolean, .ControlLabel = "Obligatoire", .Hint = "Option obligatoire", .DataSize = 40},
+	{.Name = "GPT_ID", .FieldType = ftInteger, .ControlLabel = "Parent", .Hint = "Utilisé dans le choix des options d'OF pour retrouver l'option original et ses GPL", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GPT_ID"},
+	{.Name = "NEWIND", .FieldType = ftBoolean, .ControlLabel = "Nouvel indice", .Hint = "Nouvel indice", .DataSize = 40},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Utilise dans les mod techniques des nomenclatures", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "ART_IDDEB", .FieldType = ftInteger, .ControlLabel = "De l'article", .Hint = "De l'article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_IDFIN", .FieldType = ftInteger, .ControlLabel = "A l'article", .Hint = "A l'article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODEDEB", .FieldType = ftChar, .ControlLabel = "De l'article", .Hint = "De l'article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GPT_ART_IDDEB"},
+	{.Name = "ART_CODEFIN", .FieldType = ftChar, .ControlLabel = "A l'article", .Hint = "A l'article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "GPT_ART_IDFIN"},
+};
+
+}  // namespace
 
 TKwRtTBLtetgroup::TKwRtTBLtetgroup(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "GPL_GPT_ID=GPT_ID";
@@ -24,223 +49,18 @@ TKwRtTBLtetgroup::TKwRtTBLtetgroup(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtetgroup::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LIENID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "ID du lien (ART_ID, TIE_ID, ...)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PREFID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Préfixe";
-		Info.GridLabel = "";
-		Info.Hint = "Préfixe de la table du lien (ART, TIE, ...) + Type  (GMP, GPT, MQA, ...)";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "STOCK0") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Stock à zéro";
-		Info.GridLabel = "";
-		Info.Hint = "Stock à zéro";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OPTION") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Option";
-		Info.GridLabel = "";
-		Info.Hint = "Option";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OBLIG") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Obligatoire";
-		Info.GridLabel = "";
-		Info.Hint = "Option obligatoire";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GPT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Parent";
-		Info.GridLabel = "";
-		Info.Hint = "Utilisé dans le choix des options d'OF pour retrouver l'option original et ses GPL";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GPT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NEWIND") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Nouvel indice";
-		Info.GridLabel = "";
-		Info.Hint = "Nouvel indice";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Utilise dans les mod techniques des nomenclatures";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_IDDEB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "De l'article";
-		Info.GridLabel = "";
-		Info.Hint = "De l'article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_IDFIN") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "A l'article";
-		Info.GridLabel = "";
-		Info.Hint = "A l'article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODEDEB") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "De l'article";
-		Info.GridLabel = "";
-		Info.Hint = "De l'article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GPT_ART_IDDEB";
-	}
-	else if (FieldName == "ART_CODEFIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "A l'article";
-		Info.GridLabel = "";
-		Info.Hint = "A l'article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GPT_ART_IDFIN";
-	}
+	KwRtColumnsFieldInfo(kTBLtetgroupColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetgroupInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblB03C9", "TBLtetgroup", "GPT_", new TKwRtTBLtetgroup(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetgroupRegistrar {
+	TUTBLtetgroupRegistrar() { UTBLtetgroupInitialize(); }
+} UTBLtetgroupRegistrar;
 
 }  // namespace

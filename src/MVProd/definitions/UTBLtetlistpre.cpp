@@ -7,12 +7,75 @@
 
 #include "UTBLtetlistpre.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetlistpre - (TblA9EF3)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetlistpreColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "User", .Hint = "USER ID", .DataSize = 8},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .Picture = "IV=_Date~Oblig=X", .DataSize = 15},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de commande", .Hint = "Ligne de commande / Ligne de l'OF lancé (SOF_LCT)", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID"},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID"},
+	{.Name = "BLFOUR", .FieldType = ftChar, .ControlLabel = "BL fournisseur", .Hint = "BL fournisseur", .DataSize = 15},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "Type", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SCM_ID"},
+	{.Name = "TIE_IDTRA", .FieldType = ftInteger, .ControlLabel = "Transporteur", .Hint = "Transporteur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODETRA", .FieldType = ftChar, .ControlLabel = "Transporteur", .Hint = "Transporteur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_TIE_IDTRA"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "CDM_ID", .FieldType = ftInteger, .ControlLabel = "Caratéristiques", .Hint = "Caratéristiques dimentionelles", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDM_ID"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .Picture = "Oblig=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcollaborat", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_COL_ID"},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste emballage", .Hint = "Poste emballage", .Picture = "Oblig=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Poste emballage", .Hint = "Poste emballage", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_PST_ID"},
+	{.Name = "TIE_IDLIV", .FieldType = ftInteger, .ControlLabel = "Client", .Hint = "Client livré", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_CODELIV", .FieldType = ftChar, .ControlLabel = "Client", .Hint = "Client", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_TIE_IDLIV"},
+	{.Name = "ADR_ID", .FieldType = ftInteger, .ControlLabel = "Adresse", .Hint = "Adresse", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADR_ID"},
+	{.Name = "MVT_ID", .FieldType = ftInteger, .ControlLabel = "Mouvement associé", .Hint = "Mouvement associé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVT_ID"},
+	{.Name = "SIT_IDDST", .FieldType = ftInteger, .ControlLabel = "Site de destination", .Hint = "Site de destination pour les transferts de stock", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMselsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "SIT_CODEDST", .FieldType = ftChar, .ControlLabel = "Site destination", .Hint = "Site destination", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_SIT_IDDST"},
+	{.Name = "ETATSTK", .FieldType = ftEnum, .ControlLabel = "Etat du stock", .Hint = "Etat du stock"},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "DELAITRS", .FieldType = ftInteger, .ControlLabel = "Délai", .Hint = "Délai de transfert en jours", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type", .DataSize = 15},
+	{.Name = "CDT_ID1", .FieldType = ftInteger, .ControlLabel = "De la commande", .Hint = "De la commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtetcmdvte", .DetailField = "CDT_ID", .LeftJoinRef = true},
+	{.Name = "CDT_CODE1", .FieldType = ftChar, .ControlLabel = "De la commande", .Hint = "De la commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDT_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_CDT_ID1"},
+	{.Name = "CDT_ID2", .FieldType = ftInteger, .ControlLabel = "A la commande", .Hint = "A la commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtetcmdvte", .DetailField = "CDT_ID", .LeftJoinRef = true},
+	{.Name = "CDT_CODE2", .FieldType = ftChar, .ControlLabel = "A la commande", .Hint = "A la commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDT_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_CDT_ID2"},
+	{.Name = "ART_ID1", .FieldType = ftInteger, .ControlLabel = "De l'article", .Hint = "De l'article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_ID2", .FieldType = ftInteger, .ControlLabel = "A l'article", .Hint = "A l'article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODE1", .FieldType = ftChar, .ControlLabel = "De l'article", .Hint = "De l'article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_ART_ID1"},
+	{.Name = "ART_CODE2", .FieldType = ftChar, .ControlLabel = "A l'article", .Hint = "A l'article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_ART_ID2"},
+	{.Name = "DATNEG", .FieldType = ftDate, .ControlLabel = "Jusqu'au", .Hint = "Jusqu'au", .Picture = "IV=_Date~Oblig=X", .DataSize = 15},
+	{.Name = "CDL_ID1", .FieldType = ftInteger, .ControlLabel = "De l'OF", .Hint = "De l'OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODE1", .FieldType = ftChar, .ControlLabel = "De l'OF", .Hint = "De l'OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_CDL_ID1"},
+	{.Name = "CDL_ID2", .FieldType = ftInteger, .ControlLabel = "A l'OF", .Hint = "A l'OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsel_of", .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "CDL_CODE2", .FieldType = ftChar, .ControlLabel = "A l'OF", .Hint = "A l'OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "LIT_CDL_ID2"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Info", .Hint = "Utilisé dans le lancement multi of", .DataSize = 15},
+	{.Name = "SCM_IDFROM", .FieldType = ftInteger, .ControlLabel = "Appel depuis", .Hint = "SCM_ID de la ligne d'appel", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SCM_ID"},
+	{.Name = "MVL_IDPAR", .FieldType = ftInteger, .ControlLabel = "Mouvement origine", .Hint = "mouvement de lancement pour les conso... sert à retrouver toutes les consos d'un mouvement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "MVL_ID", .FieldType = ftInteger, .ControlLabel = "Mouvement modifié", .Hint = "Mouvement modifié", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVL_ID"},
+	{.Name = "ASUPPR", .FieldType = ftBoolean, .ControlLabel = "Brouillard à supprimer", .Hint = "Permet la suppression automatique du brouillard après traitement", .DataSize = 15},
+	{.Name = "QTAPP", .FieldType = ftDouble, .ControlLabel = "Qté appelée", .Hint = "Qté appelée", .Picture = "FMT=#############0.00000000", .DataSize = 14, .Decimals = 8},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "N° opération", .Hint = "N° opération", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "LIENNEG", .FieldType = ftBoolean, .ControlLabel = "Lien négatifs", .Hint = "Prise en compte des liens négatifs ou pas", .DataSize = 25},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opé consommation", .Hint = "OPération OF à consommer", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "LOC_ID", .FieldType = ftInteger, .ControlLabel = "Loca", .Hint = "Dépôt de destination pour SOF_ACS", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "LOC_ID"},
+	{.Name = "QTREB", .FieldType = ftDouble, .ControlLabel = "Qté rebutée", .Hint = "Qté rebutée", .Picture = "FMT=#############0.00000000", .DataSize = 14, .Decimals = 8},
+};
+
+}  // namespace
 
 TKwRtTBLtetlistpre::TKwRtTBLtetlistpre(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "LIL_LIT_ID=LIT_ID~STK_LIT_ID=LIT_ID~STT_LIT_ID=LIT_ID";
@@ -24,803 +87,18 @@ TKwRtTBLtetlistpre::TKwRtTBLtetlistpre(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLtetlistpre::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "User";
-		Info.GridLabel = "";
-		Info.Hint = "USER ID";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Required = true;
-		Info.Picture = "IV=_Date~Oblig=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de commande";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de commande / Ligne de l'OF lancé (SOF_LCT)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "BLFOUR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "BL fournisseur";
-		Info.GridLabel = "";
-		Info.Hint = "BL fournisseur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIE_IDTRA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODETRA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_TIE_IDTRA";
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Caratéristiques";
-		Info.GridLabel = "";
-		Info.Hint = "Caratéristiques dimentionelles";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcollaborat";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_COL_ID";
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste emballage";
-		Info.GridLabel = "";
-		Info.Hint = "Poste emballage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Poste emballage";
-		Info.GridLabel = "";
-		Info.Hint = "Poste emballage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_PST_ID";
-	}
-	else if (FieldName == "TIE_IDLIV") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Client";
-		Info.GridLabel = "";
-		Info.Hint = "Client livré";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_CODELIV") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Client";
-		Info.GridLabel = "";
-		Info.Hint = "Client";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_TIE_IDLIV";
-	}
-	else if (FieldName == "ADR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement associé";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement associé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_IDDST") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site de destination";
-		Info.GridLabel = "";
-		Info.Hint = "Site de destination pour les transferts de stock";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMselsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_CODEDST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site destination";
-		Info.GridLabel = "";
-		Info.Hint = "Site destination";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_SIT_IDDST";
-	}
-	else if (FieldName == "ETATSTK") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat du stock";
-		Info.GridLabel = "";
-		Info.Hint = "Etat du stock";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELAITRS") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Délai de transfert en jours";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDT_ID1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "De la commande";
-		Info.GridLabel = "";
-		Info.Hint = "De la commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetcmdvte";
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDT_CODE1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "De la commande";
-		Info.GridLabel = "";
-		Info.Hint = "De la commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_CDT_ID1";
-	}
-	else if (FieldName == "CDT_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "A la commande";
-		Info.GridLabel = "";
-		Info.Hint = "A la commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetcmdvte";
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDT_CODE2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "A la commande";
-		Info.GridLabel = "";
-		Info.Hint = "A la commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_CDT_ID2";
-	}
-	else if (FieldName == "ART_ID1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "De l'article";
-		Info.GridLabel = "";
-		Info.Hint = "De l'article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "A l'article";
-		Info.GridLabel = "";
-		Info.Hint = "A l'article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODE1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "De l'article";
-		Info.GridLabel = "";
-		Info.Hint = "De l'article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_ART_ID1";
-	}
-	else if (FieldName == "ART_CODE2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "A l'article";
-		Info.GridLabel = "";
-		Info.Hint = "A l'article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_ART_ID2";
-	}
-	else if (FieldName == "DATNEG") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Jusqu'au";
-		Info.GridLabel = "";
-		Info.Hint = "Jusqu'au";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Required = true;
-		Info.Picture = "IV=_Date~Oblig=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_ID1") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "De l'OF";
-		Info.GridLabel = "";
-		Info.Hint = "De l'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODE1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "De l'OF";
-		Info.GridLabel = "";
-		Info.Hint = "De l'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_CDL_ID1";
-	}
-	else if (FieldName == "CDL_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "A l'OF";
-		Info.GridLabel = "";
-		Info.Hint = "A l'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_of";
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDL_CODE2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "A l'OF";
-		Info.GridLabel = "";
-		Info.Hint = "A l'OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "LIT_CDL_ID2";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Info";
-		Info.GridLabel = "";
-		Info.Hint = "Utilisé dans le lancement multi of";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_IDFROM") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Appel depuis";
-		Info.GridLabel = "";
-		Info.Hint = "SCM_ID de la ligne d'appel";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_IDPAR") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement origine";
-		Info.GridLabel = "";
-		Info.Hint = "mouvement de lancement pour les conso... sert à retrouver toutes les consos d'un mouvement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mouvement modifié";
-		Info.GridLabel = "";
-		Info.Hint = "Mouvement modifié";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ASUPPR") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Brouillard à supprimer";
-		Info.GridLabel = "";
-		Info.Hint = "Permet la suppression automatique du brouillard après traitement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTAPP") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté appelée";
-		Info.GridLabel = "";
-		Info.Hint = "Qté appelée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° opération";
-		Info.GridLabel = "";
-		Info.Hint = "N° opération";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LIENNEG") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Lien négatifs";
-		Info.GridLabel = "";
-		Info.Hint = "Prise en compte des liens négatifs ou pas";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Opé consommation";
-		Info.GridLabel = "";
-		Info.Hint = "OPération OF à consommer";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "LOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Loca";
-		Info.GridLabel = "";
-		Info.Hint = "Dépôt de destination pour SOF_ACS";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "LOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTREB") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté rebutée";
-		Info.GridLabel = "";
-		Info.Hint = "Qté rebutée";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.00000000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtetlistpreColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetlistpreInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblA9EF3", "TBLtetlistpre", "LIT_", new TKwRtTBLtetlistpre(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetlistpreRegistrar {
+	TUTBLtetlistpreRegistrar() { UTBLtetlistpreInitialize(); }
+} UTBLtetlistpreRegistrar;
 
 }  // namespace

@@ -7,12 +7,29 @@
 
 #include "UTBLtetmodchif.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetmodchif - (Tbl61D87)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetmodchifColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 100},
+	{.Name = "FIC_ID", .FieldType = ftInteger, .ControlLabel = "Famille", .Hint = "Famille", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMfamcompta", .DetailField = "FIC_ID", .LeftJoinRef = true},
+	{.Name = "FIC_DESI", .FieldType = ftChar, .ControlLabel = "Famille", .Hint = "Famille", .DataSize = 80, .Calculated = true, .HasRelation = true, .DetailField = "FIC_DESI", .LeftJoinChk = true, .LeftJoinStr = "TMC_FIC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLtetmodchif::TKwRtTBLtetmodchif(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,112 +40,18 @@ TKwRtTBLtetmodchif::TKwRtTBLtetmodchif(TComponent* AOwner) : TKwRtTblItem(AOwner
 
 void TKwRtTBLtetmodchif::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMfamcompta";
-		Info.DetailField = "FIC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FIC_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Famille";
-		Info.GridLabel = "";
-		Info.Hint = "Famille";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "FIC_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TMC_FIC_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLtetmodchifColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetmodchifInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl61D87", "TBLtetmodchif", "TMC_", new TKwRtTBLtetmodchif(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetmodchifRegistrar {
+	TUTBLtetmodchifRegistrar() { UTBLtetmodchifInitialize(); }
+} UTBLtetmodchifRegistrar;
 
 }  // namespace

@@ -7,12 +7,55 @@
 
 #include "UTBLtetmove.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetmove - (Tbl752A6)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetmoveColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 15},
+	{.Name = "CDT_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDT_ID", .LeftJoinRef = true},
+	{.Name = "TIE_IDTRA", .FieldType = ftInteger, .ControlLabel = "Transporteur", .Hint = "Transporteur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_IDTRI", .FieldType = ftInteger, .ControlLabel = "Transitaire", .Hint = "Transitaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
+	{.Name = "TYPCDE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type", .DataSize = 15},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "Userstamp", .Hint = "Userstamp", .DataSize = 34},
+	{.Name = "BLFOUR", .FieldType = ftChar, .ControlLabel = "BL tiers", .Hint = "BL tiers", .DataSize = 15},
+	{.Name = "DATCRE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 15},
+	{.Name = "NUMFAC", .FieldType = ftInteger, .ControlLabel = "N° Facture", .Hint = "N° Facture", .Picture = "FMT=#########0", .DataSize = 14},
+	{.Name = "SCM_ID", .FieldType = ftInteger, .ControlLabel = "Type", .Hint = "Type", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsel_scm", .DetailField = "SCM_ID", .LeftJoinRef = true},
+	{.Name = "CDT_CODE", .FieldType = ftChar, .ControlLabel = "Commande", .Hint = "Commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDT_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_CDT_ID"},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Client", .Hint = "Client", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_TIE_IDFAC"},
+	{.Name = "TIE_IDFAC", .FieldType = ftInteger, .ControlLabel = "Tiers facturé", .Hint = "Tiers facturé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "TIE_IDCDE", .FieldType = ftInteger, .ControlLabel = "Tiers commande", .Hint = "Tiers commande", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "TIE_CODETRA", .FieldType = ftChar, .ControlLabel = "Transporteur", .Hint = "Transporteur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_TIE_IDTRA"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "DESITIE", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé tiers", .DataSize = 40},
+	{.Name = "REMTET", .FieldType = ftDouble, .ControlLabel = "Remise", .Hint = "Remise tête de document", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "SCPTE", .FieldType = ftBoolean, .ControlLabel = "Sur-compte", .Hint = "Sur-compte", .DataSize = 14, .Decimals = 4},
+	{.Name = "MOJ_ID", .FieldType = ftInteger, .ControlLabel = "Mode  opératoire", .Hint = "Mode  opératoire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MOJ_ID"},
+	{.Name = "MON_ID", .FieldType = ftInteger, .ControlLabel = "Monnaie", .Hint = "Monnaie", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmonnaie", .DetailField = "MON_ID", .LeftJoinRef = true},
+	{.Name = "CLIENT", .FieldType = ftBoolean, .ControlLabel = "Client", .Hint = "Possède un comte client", .DataSize = 14, .Decimals = 4},
+	{.Name = "CDM_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "Commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDM_ID"},
+	{.Name = "MVT_ID", .FieldType = ftInteger, .ControlLabel = "Parent", .Hint = "Parent en mode multi-commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MVT_ID"},
+	{.Name = "DATNEG", .FieldType = ftDate, .ControlLabel = "Livraison le", .Hint = "Livraison le", .DataSize = 15},
+	{.Name = "TIE_CODECDE", .FieldType = ftChar, .ControlLabel = "Tiers commande", .Hint = "Tiers commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_TIE_IDCDE"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "TIE_CODEFAC", .FieldType = ftChar, .ControlLabel = "Tiers facturé", .Hint = "Tiers facturé", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_TIE_IDFAC"},
+	{.Name = "MON_CODE", .FieldType = ftChar, .ControlLabel = "Monnaie", .Hint = "Monnaie", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "MON_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_MON_ID"},
+	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Type", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "MVT_SCM_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLtetmove::TKwRtTBLtetmove(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "MVL_MVT_ID=MVT_ID~MVL_MVT_NUMFAC=MVT_NUMFAC~MVL_MVT_CODE=MVT_CODE~MVL_MVT_BLFOUR=MVT_BLFOUR";
@@ -26,489 +69,18 @@ TKwRtTBLtetmove::TKwRtTBLtetmove(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtetmove::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_IDTRA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_IDTRI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Transitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Transitaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TYPCDE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Userstamp";
-		Info.GridLabel = "";
-		Info.Hint = "Userstamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "BLFOUR") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "BL tiers";
-		Info.GridLabel = "";
-		Info.Hint = "BL tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATCRE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NUMFAC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° Facture";
-		Info.GridLabel = "";
-		Info.Hint = "N° Facture";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsel_scm";
-		Info.DetailField = "SCM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CDT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_CDT_ID";
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Client";
-		Info.GridLabel = "";
-		Info.Hint = "Client";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_TIE_IDFAC";
-	}
-	else if (FieldName == "TIE_IDFAC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers facturé";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers facturé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_IDCDE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers commande";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIE_CODETRA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Transporteur";
-		Info.GridLabel = "";
-		Info.Hint = "Transporteur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_TIE_IDTRA";
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESITIE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé tiers";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REMTET") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Remise";
-		Info.GridLabel = "";
-		Info.Hint = "Remise tête de document";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SCPTE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Sur-compte";
-		Info.GridLabel = "";
-		Info.Hint = "Sur-compte";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MOJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mode  opératoire";
-		Info.GridLabel = "";
-		Info.Hint = "Mode  opératoire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MOJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MON_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmonnaie";
-		Info.DetailField = "MON_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "CLIENT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Client";
-		Info.GridLabel = "";
-		Info.Hint = "Possède un comte client";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Commande";
-		Info.GridLabel = "";
-		Info.Hint = "Commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MVT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Parent";
-		Info.GridLabel = "";
-		Info.Hint = "Parent en mode multi-commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MVT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATNEG") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Livraison le";
-		Info.GridLabel = "";
-		Info.Hint = "Livraison le";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_CODECDE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers commande";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers commande";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_TIE_IDCDE";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_CODEFAC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers facturé";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers facturé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_TIE_IDFAC";
-	}
-	else if (FieldName == "MON_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MON_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_MON_ID";
-	}
-	else if (FieldName == "SCM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SCM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "MVT_SCM_ID";
-	}
+	KwRtColumnsFieldInfo(kTBLtetmoveColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetmoveInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl752A6", "TBLtetmove", "MVT_", new TKwRtTBLtetmove(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetmoveRegistrar {
+	TUTBLtetmoveRegistrar() { UTBLtetmoveInitialize(); }
+} UTBLtetmoveRegistrar;
 
 }  // namespace

@@ -7,12 +7,47 @@
 
 #include "UTBLtetnomenc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetnomenc - (Tbl3D6F7)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetnomencColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Produit", .Hint = "Produit", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme", .Hint = "Gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtetgamme", .DetailField = "GAT_ID", .LeftJoinRef = true},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type de nomenclature ( Produit, Affaire, ..)", .DataSize = 15},
+	{.Name = "QBASE", .FieldType = ftEnum, .ControlLabel = "Base", .Hint = "Base (Q=Quantité, P=Pourcentage)", .DataSize = 15},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Qt par lot", .Hint = "Quantité par lot", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Produit", .Hint = "Produit", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailForm = "FRMarticle", .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOT_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 80, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "NOT_ART_ID"},
+	{.Name = "SENS", .FieldType = ftEnum, .ControlLabel = "Sens", .Hint = "Sens", .DataSize = 15},
+	{.Name = "DATDEB", .FieldType = ftDate, .ControlLabel = "Deb validité", .Hint = "Début de validité", .DataSize = 15},
+	{.Name = "INDICE", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "GERE", .FieldType = ftBoolean, .ControlLabel = "Géré", .Hint = "Géré", .Picture = "IV=X", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Sit de livraison", .Hint = "Sit de livraison", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsite", .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Sit de livraison", .Hint = "Sit de livraison", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "NOT_SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "GAT_DESI", .FieldType = ftChar, .ControlLabel = "Gamme", .Hint = "Gamme", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "GAT_DESI", .LeftJoinChk = true, .LeftJoinStr = "NOT_GAT_ID"},
+	{.Name = "OPTION", .FieldType = ftBoolean, .ControlLabel = "Options", .Hint = "Vrai si il existe une ou plusieurs options", .DataSize = 15},
+	{.Name = "NOL_IDCOLI", .FieldType = ftInteger, .ControlLabel = "NOL", .Hint = "ID du NOL créer pour l'emballage, dans la nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOL_ID"},
+	{.Name = "GAT_INDICE", .FieldType = ftInteger, .ControlLabel = "Ind Gamme", .Hint = "Ind Gamme", .Picture = "FMT=#########0", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "GAT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "NOT_GAT_ID"},
+	{.Name = "ETAT", .FieldType = ftEnum, .ControlLabel = "Etat", .Hint = "Etat de l'entête de nomenclature", .DataSize = 15},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 255},
+	{.Name = "RPXP", .FieldType = ftBoolean, .ControlLabel = "Répartition PR en %", .Hint = "Répartition prix de revient des co-prodruits en fonction d'un pourcentage", .DataSize = 255},
+};
+
+}  // namespace
 
 TKwRtTBLtetnomenc::TKwRtTBLtetnomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_NOT_ID=NOT_ID~ART_NOT_INDICE=NOT_INDICE~ART_NOT_DESI=NOT_DESI~YIM_NOT_ID=NOT_ID";
@@ -30,362 +65,18 @@ TKwRtTBLtetnomenc::TKwRtTBLtetnomenc(TComponent* AOwner) : TKwRtTblItem(AOwner) 
 
 void TKwRtTBLtetnomenc::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetgamme";
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type de nomenclature ( Produit, Affaire, ..)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QBASE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Base";
-		Info.GridLabel = "";
-		Info.Hint = "Base (Q=Quantité, P=Pourcentage)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qt par lot";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité par lot";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Produit";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMarticle";
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOT_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOT_ART_ID";
-	}
-	else if (FieldName == "SENS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sens";
-		Info.GridLabel = "";
-		Info.Hint = "Sens";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATDEB") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Deb validité";
-		Info.GridLabel = "";
-		Info.Hint = "Début de validité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GERE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Géré";
-		Info.GridLabel = "";
-		Info.Hint = "Géré";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Sit de livraison";
-		Info.GridLabel = "";
-		Info.Hint = "Sit de livraison";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsite";
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Sit de livraison";
-		Info.GridLabel = "";
-		Info.Hint = "Sit de livraison";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOT_SIT_ID";
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAT_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOT_GAT_ID";
-	}
-	else if (FieldName == "OPTION") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Options";
-		Info.GridLabel = "";
-		Info.Hint = "Vrai si il existe une ou plusieurs options";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOL_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "NOL";
-		Info.GridLabel = "";
-		Info.Hint = "ID du NOL créer pour l'emballage, dans la nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ind Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Ind Gamme";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "NOT_GAT_ID";
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Etat";
-		Info.GridLabel = "";
-		Info.Hint = "Etat de l'entête de nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RPXP") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Répartition PR en %";
-		Info.GridLabel = "";
-		Info.Hint = "Répartition prix de revient des co-prodruits en fonction d'un pourcentage";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtetnomencColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetnomencInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl3D6F7", "TBLtetnomenc", "NOT_", new TKwRtTBLtetnomenc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetnomencRegistrar {
+	TUTBLtetnomencRegistrar() { UTBLtetnomencInitialize(); }
+} UTBLtetnomencRegistrar;
 
 }  // namespace

@@ -7,12 +7,63 @@
 
 #include "UTBLtetpr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtetpr - (TblF017D)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtetprColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_IDIND", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtetnomenc", .DetailField = "NOT_ID", .LeftJoinRef = true},
+	{.Name = "GAT_ID", .FieldType = ftInteger, .ControlLabel = "Gamme", .Hint = "Gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtetgamme", .DetailField = "GAT_ID", .LeftJoinRef = true},
+	{.Name = "DATCAL", .FieldType = ftChar, .ControlLabel = "Date", .Hint = "Date de calcul (YYYYMMDDHHNNSS)", .DataSize = 14},
+	{.Name = "VALEUR", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=$PRIX$", .DataSize = 14, .Decimals = 4},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "VERSION", .FieldType = ftChar, .ControlLabel = "Version", .Hint = "Version", .DataSize = 50},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRT_ART_ID"},
+	{.Name = "SIT_CODE", .FieldType = ftChar, .ControlLabel = "Site", .Hint = "Site", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRT_SIT_ID"},
+	{.Name = "JETON", .FieldType = ftEnum, .ControlLabel = "Jeton", .Hint = "Lien inter-niveau du calcul PR des articles", .DataSize = 25},
+	{.Name = "PRT_ID", .FieldType = ftInteger, .ControlLabel = "Parent", .Hint = "Parent", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PRT_ID"},
+	{.Name = "QTECO", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité economique à simuler", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "GAT_INDICE", .FieldType = ftInteger, .ControlLabel = "Gamme", .Hint = "Gamme", .Picture = "FMT=#########0", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "GAT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "PRT_GAT_ID"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Société", .Hint = "Société", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRT_SOC_ID"},
+	{.Name = "METVAL", .FieldType = ftEnum, .ControlLabel = "Méthode de valorisation", .Hint = "Méthode de valorisation", .DataSize = 25},
+	{.Name = "PVCALC", .FieldType = ftDouble, .ControlLabel = "Prix calculé", .Hint = "Prix de vente calculé", .Picture = "FMT=$PRIX$", .DataSize = 14, .Decimals = 4},
+	{.Name = "PVACC", .FieldType = ftDouble, .ControlLabel = "Prix accepté", .Hint = "Prix de vente accepté", .Picture = "FMT=$PRIX$", .DataSize = 14, .Decimals = 4},
+	{.Name = "PRJ_ID", .FieldType = ftInteger, .ControlLabel = "Version", .Hint = "Version", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMjetpr", .DetailField = "PRJ_ID"},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type prix de revient", .DataSize = 25},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "LQTFIXE", .FieldType = ftBoolean, .ControlLabel = "Qt Fixe", .Hint = "Prise en compte des quantités fixe dans le calcul O/N", .DataSize = 25},
+	{.Name = "NOT_INDICE", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "NOT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "PRT_NOT_IDIND"},
+	{.Name = "NOT_DESI", .FieldType = ftChar, .ControlLabel = "Nomenc.", .Hint = "Libellé nomenclature", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "NOT_DESI", .LeftJoinChk = true, .LeftJoinStr = "PRT_NOT_IDIND"},
+	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "PRT_CDL_IDOF"},
+	{.Name = "CACALC", .FieldType = ftDouble, .ControlLabel = "C.A. Calc", .Hint = "Chiffre d'affaire calculé", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_QTECO*PRT_PVCALC"},
+	{.Name = "MGECALC", .FieldType = ftDouble, .ControlLabel = "Marge Calc", .Hint = "Marge Calc", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_QTECO*(PRT_PVCALC-PRT_VALEUR)"},
+	{.Name = "CAACC", .FieldType = ftDouble, .ControlLabel = "C.A. Retenu", .Hint = "C.A. Retenu", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_QTECO*PRT_PVACC"},
+	{.Name = "MGEACC", .FieldType = ftDouble, .ControlLabel = "Marge Retenue", .Hint = "Marge Retenue", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_QTECO*(PRT_PVACC-PRT_VALEUR)"},
+	{.Name = "TPSFIXE", .FieldType = ftDouble, .ControlLabel = "Tps fixe", .Hint = "Temps fixe", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPSVAR", .FieldType = ftDouble, .ControlLabel = "Tps var.", .Hint = "Temps variable", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "NBHMAX", .FieldType = ftInteger, .ControlLabel = "Nb heures maxi", .Hint = "Nombre d'heures de production maximum pour calcul quantité maxi", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "QMAX", .FieldType = ftInteger, .ControlLabel = "Qté Maxi pour", .Hint = "Qté maximum produisible pour le nombre d'heures maxi possible", .Picture = "FMT=#########0", .DataSize = 25},
+	{.Name = "MGEACCU", .FieldType = ftDouble, .ControlLabel = "Marge U", .Hint = "Marge Unitaire", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_PVACC-PRT_VALEUR"},
+	{.Name = "MGEPC", .FieldType = ftDouble, .ControlLabel = "% Marge", .Hint = "% Marge", .Picture = "FMT=$QTE$", .DataSize = 14, .Calculated = true, .CalcExpr = "((PRT_PVACC-PRT_VALEUR)/NULLIF(PRT_VALEUR,0))*100"},
+	{.Name = "VALEURT", .FieldType = ftDouble, .ControlLabel = "Valeur Tot", .Hint = "Valeur Tot", .Picture = "FMT=$PRIX$", .DataSize = 14, .Calculated = true, .CalcExpr = "PRT_QTECO*PRT_VALEUR"},
+	{.Name = "TPSTOT", .FieldType = ftDouble, .ControlLabel = "Nb d'heures", .Hint = "Nb d'heures totales du chiffrage", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "POIDS", .FieldType = ftDouble, .ControlLabel = "Poids total", .Hint = "Poids total unitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLtetpr::TKwRtTBLtetpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_PRT_ID=PRT_ID~PRL_PRT_ID=PRT_ID";
@@ -24,582 +75,18 @@ TKwRtTBLtetpr::TKwRtTBLtetpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtetpr::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_IDIND") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetnomenc";
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GAT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtetgamme";
-		Info.DetailField = "GAT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DATCAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date de calcul (YYYYMMDDHHNNSS)";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALEUR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "VERSION") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Version";
-		Info.GridLabel = "";
-		Info.Hint = "Version";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_ART_ID";
-	}
-	else if (FieldName == "SIT_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_SIT_ID";
-	}
-	else if (FieldName == "JETON") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Jeton";
-		Info.GridLabel = "";
-		Info.Hint = "Lien inter-niveau du calcul PR des articles";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Parent";
-		Info.GridLabel = "";
-		Info.Hint = "Parent";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PRT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTECO") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité economique à simuler";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Gamme";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_GAT_ID";
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_SOC_ID";
-	}
-	else if (FieldName == "METVAL") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Méthode de valorisation";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de valorisation";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PVCALC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix calculé";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de vente calculé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PVACC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix accepté";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de vente accepté";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PRJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Version";
-		Info.GridLabel = "";
-		Info.Hint = "Version";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMjetpr";
-		Info.DetailField = "PRJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type prix de revient";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LQTFIXE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Qt Fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Prise en compte des quantités fixe dans le calcul O/N";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_NOT_IDIND";
-	}
-	else if (FieldName == "NOT_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nomenc.";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé nomenclature";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_NOT_IDIND";
-	}
-	else if (FieldName == "CDL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° OF";
-		Info.GridLabel = "";
-		Info.Hint = "N° OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "PRT_CDL_IDOF";
-	}
-	else if (FieldName == "CACALC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "C.A. Calc";
-		Info.GridLabel = "";
-		Info.Hint = "Chiffre d'affaire calculé";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_QTECO*PRT_PVCALC";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MGECALC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Marge Calc";
-		Info.GridLabel = "";
-		Info.Hint = "Marge Calc";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_QTECO*(PRT_PVCALC-PRT_VALEUR)";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CAACC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "C.A. Retenu";
-		Info.GridLabel = "";
-		Info.Hint = "C.A. Retenu";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_QTECO*PRT_PVACC";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MGEACC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Marge Retenue";
-		Info.GridLabel = "";
-		Info.Hint = "Marge Retenue";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_QTECO*(PRT_PVACC-PRT_VALEUR)";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSFIXE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Tps fixe";
-		Info.GridLabel = "";
-		Info.Hint = "Temps fixe";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSVAR") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Tps var.";
-		Info.GridLabel = "";
-		Info.Hint = "Temps variable";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBHMAX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nb heures maxi";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre d'heures de production maximum pour calcul quantité maxi";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QMAX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Qté Maxi pour";
-		Info.GridLabel = "";
-		Info.Hint = "Qté maximum produisible pour le nombre d'heures maxi possible";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MGEACCU") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Marge U";
-		Info.GridLabel = "";
-		Info.Hint = "Marge Unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_PVACC-PRT_VALEUR";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MGEPC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "% Marge";
-		Info.GridLabel = "";
-		Info.Hint = "% Marge";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "((PRT_PVACC-PRT_VALEUR)/NULLIF(PRT_VALEUR,0))*100";
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALEURT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur Tot";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur Tot";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "PRT_QTECO*PRT_VALEUR";
-		Info.Picture = "FMT=$PRIX$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPSTOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nb d'heures";
-		Info.GridLabel = "";
-		Info.Hint = "Nb d'heures totales du chiffrage";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "POIDS") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Poids total";
-		Info.GridLabel = "";
-		Info.Hint = "Poids total unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtetprColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtetprInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblF017D", "TBLtetpr", "PRT_", new TKwRtTBLtetpr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtetprRegistrar {
+	TUTBLtetprRegistrar() { UTBLtetprInitialize(); }
+} UTBLtetprRegistrar;
 
 }  // namespace

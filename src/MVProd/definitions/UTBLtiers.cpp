@@ -7,12 +7,91 @@
 
 #include "UTBLtiers.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtiers - (Tbl5B558)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtiersColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Code du tiers", .Picture = "CHARCASE=U", .DataSize = 17},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libelllé", .Hint = "Libellé", .DataSize = 50},
+	{.Name = "APE", .FieldType = ftChar, .ControlLabel = "Code NAF", .Hint = "Code NAF", .DataSize = 4},
+	{.Name = "CBAN", .FieldType = ftChar, .ControlLabel = "Code Banque de France", .Hint = "Code Banque de France", .DataSize = 10},
+	{.Name = "CEE", .FieldType = ftChar, .ControlLabel = "TVA Intracom", .Hint = "TVA Intracom", .DataSize = 13},
+	{.Name = "CDIST", .FieldType = ftChar, .ControlLabel = "Canal distribution", .Hint = "Canal distribution", .DataSize = 1},
+	{.Name = "ATTEXO", .FieldType = ftChar, .ControlLabel = "Attestation", .Hint = "Numéro d'attestation d'exonération de taxe", .DataSize = 20},
+	{.Name = "CRG_ID", .FieldType = ftInteger, .ControlLabel = "Code de règlement", .Hint = "Code de règlement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcoderegle", .DetailField = "CRG_ID", .LeftJoinRef = true},
+	{.Name = "MTR_ID", .FieldType = ftInteger, .ControlLabel = "Mode de transport", .Hint = "Mode de transport", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MTR_ID", .LeftJoinRef = true},
+	{.Name = "RTV_ID", .FieldType = ftInteger, .ControlLabel = "Régime fiscal", .Hint = "Régime fiscal", .Picture = "IV=PAR_I['TVA_RTV_ID']~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMregtva", .DetailField = "RTV_ID", .LeftJoinRef = true},
+	{.Name = "ST1_ID", .FieldType = ftInteger, .ControlLabel = "Code statistique", .Hint = "Code statistique", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiestat1", .DetailField = "ST1_ID", .LeftJoinRef = true},
+	{.Name = "ST2_ID", .FieldType = ftInteger, .ControlLabel = "Code statistique", .Hint = "Code statistique", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiestat2", .DetailField = "ST2_ID", .LeftJoinRef = true},
+	{.Name = "ST3_ID", .FieldType = ftInteger, .ControlLabel = "Code statistique", .Hint = "Code statistique", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiestat3", .DetailField = "ST3_ID", .LeftJoinRef = true},
+	{.Name = "FJURI", .FieldType = ftChar, .ControlLabel = "Forme juridique", .Hint = "Forme juridique", .DataSize = 15},
+	{.Name = "MAXDEC", .FieldType = ftInteger, .ControlLabel = "Maximum découvert autorisé", .Hint = "Maximum découvert autorisé", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "MEXO", .FieldType = ftInteger, .ControlLabel = "Montant éxonération", .Hint = "Montant éxonération", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "FACEXO", .FieldType = ftInteger, .ControlLabel = "Facturé en exo", .Hint = "Facturé en exo", .Picture = "FMT=#########0", .DataSize = 14, .Decimals = 4},
+	{.Name = "MODELFAC", .FieldType = ftChar, .ControlLabel = "Modele", .Hint = "Modele de facture", .DataSize = 15},
+	{.Name = "NBFAC", .FieldType = ftInteger, .ControlLabel = "Nombre", .Hint = "Nombre de facture", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MON_ID", .FieldType = ftInteger, .ControlLabel = "Monnaie", .Hint = "Monnaie", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmonnaie", .DetailField = "MON_ID", .LeftJoinRef = true},
+	{.Name = "SIRET", .FieldType = ftChar, .ControlLabel = "Siret", .Hint = "Siret (Siren 9 + NIC 5)", .DataSize = 14},
+	{.Name = "HTTP", .FieldType = ftChar, .ControlLabel = "Site internet", .Hint = "Site internet", .DataSize = 80},
+	{.Name = "MINICOM", .FieldType = ftInteger, .ControlLabel = "Minimum commande", .Hint = "Minimum commande", .Picture = "FMT=#########0", .DataSize = 80},
+	{.Name = "MINIFAC", .FieldType = ftInteger, .ControlLabel = "Minimum", .Hint = "Minimum facture", .Picture = "FMT=#########0", .DataSize = 80},
+	{.Name = "TYPE", .FieldType = ftEnum, .ControlLabel = "Type", .Hint = "Type CLI, FOU, PRO, TRA, TRI, ...", .DataSize = 2},
+	{.Name = "GROUPFAC", .FieldType = ftEnum, .ControlLabel = "Regroupement", .Hint = "Regroupement de facture", .DataSize = 15},
+	{.Name = "MODTIE", .FieldType = ftBoolean, .ControlLabel = "Tarif personnalisé", .Hint = "Tarif personnalisé", .DataSize = 15},
+	{.Name = "MOJ_ID", .FieldType = ftInteger, .ControlLabel = "Mode opératoire", .Hint = "Mode opératoire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MOJ_ID"},
+	{.Name = "ADJ_ID", .FieldType = ftInteger, .ControlLabel = "Adresse", .Hint = "Adresse", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ADJ_ID"},
+	{.Name = "MON_CODE", .FieldType = ftChar, .ControlLabel = "Monnaie", .Hint = "Monnaie", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "MON_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_MON_ID"},
+	{.Name = "ST1_CODE", .FieldType = ftChar, .ControlLabel = "Code statistique", .Hint = "Code statistique", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "ST1_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_ST1_ID"},
+	{.Name = "ST2_CODE", .FieldType = ftChar, .ControlLabel = "Code statistique", .Hint = "Code statistique", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "ST2_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_ST2_ID"},
+	{.Name = "ST3_CODE", .FieldType = ftChar, .ControlLabel = "Code statistique", .Hint = "Code statistique", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "ST3_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_ST3_ID"},
+	{.Name = "CRG_CODE", .FieldType = ftChar, .ControlLabel = "Code de règlement", .Hint = "Code de règlement", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "CRG_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_CRG_ID"},
+	{.Name = "RTV_CODE", .FieldType = ftChar, .ControlLabel = "Régime fiscal", .Hint = "Régime fiscal", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "RTV_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_RTV_ID"},
+	{.Name = "MTR_CODE", .FieldType = ftChar, .ControlLabel = "Mode de transport", .Hint = "Mode de transport", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "MTR_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_MTR_ID"},
+	{.Name = "COL_ID", .FieldType = ftInteger, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMcollaborat", .DetailField = "COL_ID", .LeftJoinRef = true},
+	{.Name = "COL_CODE", .FieldType = ftChar, .ControlLabel = "Collaborateur", .Hint = "Collaborateur", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "COL_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_COL_ID"},
+	{.Name = "ACJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton lignes d'actions", .Hint = "Jeton lignes d'actions", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ACJ_ID"},
+	{.Name = "RTJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton restrictions", .Hint = "Jeton restrictions", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "RTJ_ID"},
+	{.Name = "GRP_ID", .FieldType = ftInteger, .ControlLabel = "Groupe", .Hint = "Groupe de tiers", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMgrptiers", .DetailField = "GRP_ID", .LeftJoinRef = true},
+	{.Name = "GRP_CODE", .FieldType = ftChar, .ControlLabel = "Groupe", .Hint = "Groupe de tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "GRP_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_GRP_ID"},
+	{.Name = "CANAL", .FieldType = ftChar, .ControlLabel = "Canal", .Hint = "Zône comptable", .DataSize = 5},
+	{.Name = "CPTE", .FieldType = ftChar, .ControlLabel = "Compte", .Hint = "Compte du TIERS en comptabilité", .DataSize = 15},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Etablissement", .Hint = "Etablissement", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 5},
+	{.Name = "PEFACT", .FieldType = ftInteger, .ControlLabel = "Période", .Hint = "Période de facturation exemple : ( 10 20 30 )", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "LTTC", .FieldType = ftBoolean, .ControlLabel = "Prix en TTC", .Hint = "Prix en TTC", .DataSize = 14},
+	{.Name = "SURLIV", .FieldType = ftBoolean, .ControlLabel = "Sur-livraison", .Hint = "Sur-livraison", .DataSize = 14},
+	{.Name = "TAX_IDTVA", .FieldType = ftInteger, .ControlLabel = "Tva particulière", .Hint = "Régime spécial", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtaxe", .DetailField = "TAX_ID", .LeftJoinRef = true},
+	{.Name = "TAX_CODETVA", .FieldType = ftChar, .ControlLabel = "Tva", .Hint = "Tva", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "TAX_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_TAX_IDTVA"},
+	{.Name = "TRL_ID", .FieldType = ftInteger, .ControlLabel = "Langue", .Hint = "Langue", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtranslng", .DetailField = "TRL_ID", .LeftJoinRef = true},
+	{.Name = "TRL_CODE", .FieldType = ftChar, .ControlLabel = "Langue", .Hint = "Langue", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "TRL_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_TRL_ID"},
+	{.Name = "TIE_IDG", .FieldType = ftInteger, .ControlLabel = "Regroupement", .Hint = "Regroupement", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtieselect", .DetailField = "TIE_ID"},
+	{.Name = "FILTER0", .FieldType = ftEnum, .ControlLabel = "Filtre", .Hint = "Cf CODmain _Doc", .DataSize = 15},
+	{.Name = "SIT_IDEQ", .FieldType = ftInteger, .ControlLabel = "Société du tiers", .Hint = "Lien avec un site interne", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID", .LeftJoinRef = true},
+	{.Name = "SIT_CODEEQ", .FieldType = ftChar, .ControlLabel = "Site du tiers", .Hint = "Site du tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SIT_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_SIT_IDEQ"},
+	{.Name = "ADR_ID", .FieldType = ftInteger, .ControlLabel = "Adresse P.", .Hint = "Adresse principale du tiers", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMseladrsoc", .DetailField = "ADR_ID", .LeftJoinRef = true},
+	{.Name = "ADR_VILLE", .FieldType = ftChar, .ControlLabel = "Ville", .Hint = "Ville de l'adresse principale", .DataSize = 30, .Calculated = true, .HasRelation = true, .DetailField = "ADR_VILLE", .LeftJoinChk = true, .LeftJoinStr = "TIE_ADR_ID"},
+	{.Name = "BECH", .FieldType = ftEnum, .ControlLabel = "Base échéance", .Hint = "Base de calcul de la date d'échéance", .DataSize = 15},
+	{.Name = "RIBDEF", .FieldType = ftInteger, .ControlLabel = "RIB préférentiel", .Hint = "RIB préférentiel", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "JOURNAL", .FieldType = ftChar, .ControlLabel = "Journal", .Hint = "Journal", .Picture = "Charcase=U", .DataSize = 3},
+	{.Name = "PROMO", .FieldType = ftBoolean, .ControlLabel = "Promo", .Hint = "Promo", .Picture = "IV=X", .DataSize = 15},
+	{.Name = "MTIRID", .FieldType = ftInteger, .ControlLabel = "ID Mervalto", .Hint = "ID Mervalto", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Etablissement", .GridLabel = "Société", .Hint = "Etablissement", .DataSize = 17, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_SOC_ID"},
+	{.Name = "ACTIF", .FieldType = ftChar, .ControlLabel = "Tiers actif (O/N)", .Hint = "Tiers actif", .DataSize = 1},
+};
+
+}  // namespace
 
 TKwRtTBLtiers::TKwRtTBLtiers(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ADR_TIE_ID=TIE_ID~ADR_TIE_IDTRI=TIE_ID~ADR_TIE_IDTRA=TIE_ID~ADR_TIE_CODETRA=TIE_CODE";
@@ -40,1000 +119,18 @@ TKwRtTBLtiers::TKwRtTBLtiers(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtiers::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Code du tiers";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libelllé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "APE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code NAF";
-		Info.GridLabel = "";
-		Info.Hint = "Code NAF";
-		Info.DataSize = 4;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CBAN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code Banque de France";
-		Info.GridLabel = "";
-		Info.Hint = "Code Banque de France";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CEE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "TVA Intracom";
-		Info.GridLabel = "";
-		Info.Hint = "TVA Intracom";
-		Info.DataSize = 13;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDIST") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Canal distribution";
-		Info.GridLabel = "";
-		Info.Hint = "Canal distribution";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ATTEXO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Attestation";
-		Info.GridLabel = "";
-		Info.Hint = "Numéro d'attestation d'exonération de taxe";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CRG_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code de règlement";
-		Info.GridLabel = "";
-		Info.Hint = "Code de règlement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcoderegle";
-		Info.DetailField = "CRG_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "MTR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mode de transport";
-		Info.GridLabel = "";
-		Info.Hint = "Mode de transport";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MTR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "RTV_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Régime fiscal";
-		Info.GridLabel = "";
-		Info.Hint = "Régime fiscal";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.InitValue = "PAR_I['TVA_RTV_ID']";
-		Info.Picture = "IV=PAR_I['TVA_RTV_ID']~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMregtva";
-		Info.DetailField = "RTV_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ST1_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiestat1";
-		Info.DetailField = "ST1_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ST2_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiestat2";
-		Info.DetailField = "ST2_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ST3_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiestat3";
-		Info.DetailField = "ST3_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "FJURI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Forme juridique";
-		Info.GridLabel = "";
-		Info.Hint = "Forme juridique";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MAXDEC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Maximum découvert autorisé";
-		Info.GridLabel = "";
-		Info.Hint = "Maximum découvert autorisé";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEXO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Montant éxonération";
-		Info.GridLabel = "";
-		Info.Hint = "Montant éxonération";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FACEXO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Facturé en exo";
-		Info.GridLabel = "";
-		Info.Hint = "Facturé en exo";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MODELFAC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modele";
-		Info.GridLabel = "";
-		Info.Hint = "Modele de facture";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NBFAC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nombre";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de facture";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MON_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmonnaie";
-		Info.DetailField = "MON_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIRET") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Siret";
-		Info.GridLabel = "";
-		Info.Hint = "Siret (Siren 9 + NIC 5)";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "HTTP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site internet";
-		Info.GridLabel = "";
-		Info.Hint = "Site internet";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MINICOM") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Minimum commande";
-		Info.GridLabel = "";
-		Info.Hint = "Minimum commande";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MINIFAC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Minimum";
-		Info.GridLabel = "";
-		Info.Hint = "Minimum facture";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Type";
-		Info.GridLabel = "";
-		Info.Hint = "Type CLI, FOU, PRO, TRA, TRI, ...";
-		Info.DataSize = 2;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GROUPFAC") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Regroupement";
-		Info.GridLabel = "";
-		Info.Hint = "Regroupement de facture";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MODTIE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Tarif personnalisé";
-		Info.GridLabel = "";
-		Info.Hint = "Tarif personnalisé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MOJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Mode opératoire";
-		Info.GridLabel = "";
-		Info.Hint = "Mode opératoire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MOJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ADJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Adresse";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ADJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MON_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MON_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_MON_ID";
-	}
-	else if (FieldName == "ST1_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ST1_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_ST1_ID";
-	}
-	else if (FieldName == "ST2_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ST2_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_ST2_ID";
-	}
-	else if (FieldName == "ST3_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code statistique";
-		Info.GridLabel = "";
-		Info.Hint = "Code statistique";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ST3_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_ST3_ID";
-	}
-	else if (FieldName == "CRG_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code de règlement";
-		Info.GridLabel = "";
-		Info.Hint = "Code de règlement";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "CRG_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_CRG_ID";
-	}
-	else if (FieldName == "RTV_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Régime fiscal";
-		Info.GridLabel = "";
-		Info.Hint = "Régime fiscal";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "RTV_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_RTV_ID";
-	}
-	else if (FieldName == "MTR_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Mode de transport";
-		Info.GridLabel = "";
-		Info.Hint = "Mode de transport";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MTR_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_MTR_ID";
-	}
-	else if (FieldName == "COL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMcollaborat";
-		Info.DetailField = "COL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "COL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Collaborateur";
-		Info.GridLabel = "";
-		Info.Hint = "Collaborateur";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "COL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_COL_ID";
-	}
-	else if (FieldName == "ACJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton lignes d'actions";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton lignes d'actions";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ACJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RTJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton restrictions";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton restrictions";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "RTJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GRP_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Groupe";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe de tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMgrptiers";
-		Info.DetailField = "GRP_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "GRP_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Groupe";
-		Info.GridLabel = "";
-		Info.Hint = "Groupe de tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "GRP_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_GRP_ID";
-	}
-	else if (FieldName == "CANAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Canal";
-		Info.GridLabel = "";
-		Info.Hint = "Zône comptable";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CPTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Compte";
-		Info.GridLabel = "";
-		Info.Hint = "Compte du TIERS en comptabilité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PEFACT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Période";
-		Info.GridLabel = "";
-		Info.Hint = "Période de facturation exemple : ( 10 20 30 )";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LTTC") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Prix en TTC";
-		Info.GridLabel = "";
-		Info.Hint = "Prix en TTC";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SURLIV") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Sur-livraison";
-		Info.GridLabel = "";
-		Info.Hint = "Sur-livraison";
-		Info.DataSize = 14;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAX_IDTVA") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tva particulière";
-		Info.GridLabel = "";
-		Info.Hint = "Régime spécial";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtaxe";
-		Info.DetailField = "TAX_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TAX_CODETVA") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tva";
-		Info.GridLabel = "";
-		Info.Hint = "Tva";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TAX_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_TAX_IDTVA";
-	}
-	else if (FieldName == "TRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtranslng";
-		Info.DetailField = "TRL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TRL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TRL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_TRL_ID";
-	}
-	else if (FieldName == "TIE_IDG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Regroupement";
-		Info.GridLabel = "";
-		Info.Hint = "Regroupement";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtieselect";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "FILTER0") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Filtre";
-		Info.GridLabel = "";
-		Info.Hint = "Cf CODmain _Doc";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_IDEQ") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société du tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Lien avec un site interne";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SIT_CODEEQ") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Site du tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Site du tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_SIT_IDEQ";
-	}
-	else if (FieldName == "ADR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Adresse P.";
-		Info.GridLabel = "";
-		Info.Hint = "Adresse principale du tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMseladrsoc";
-		Info.DetailField = "ADR_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ADR_VILLE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Ville";
-		Info.GridLabel = "";
-		Info.Hint = "Ville de l'adresse principale";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ADR_VILLE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_ADR_ID";
-	}
-	else if (FieldName == "BECH") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Base échéance";
-		Info.GridLabel = "";
-		Info.Hint = "Base de calcul de la date d'échéance";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RIBDEF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "RIB préférentiel";
-		Info.GridLabel = "";
-		Info.Hint = "RIB préférentiel";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "JOURNAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Journal";
-		Info.GridLabel = "";
-		Info.Hint = "Journal";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "Charcase=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PROMO") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Promo";
-		Info.GridLabel = "";
-		Info.Hint = "Promo";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "X";
-		Info.Picture = "IV=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MTIRID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID Mervalto";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Etablissement";
-		Info.GridLabel = "Société";
-		Info.Hint = "Etablissement";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIE_SOC_ID";
-	}
-	else if (FieldName == "ACTIF") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers actif (O/N)";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers actif";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtiersColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtiersInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl5B558", "TBLtiers", "TIE_", new TKwRtTBLtiers(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtiersRegistrar {
+	TUTBLtiersRegistrar() { UTBLtiersInitialize(); }
+} UTBLtiersRegistrar;
 
 }  // namespace

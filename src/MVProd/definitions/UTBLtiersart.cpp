@@ -7,12 +7,62 @@
 
 #include "UTBLtiersart.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtiersart - (Tbl23274)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtiersartColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Nomenclature", .Hint = "Nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID", .LeftJoinRef = true},
+	{.Name = "TIE_ID", .FieldType = ftInteger, .ControlLabel = "Tiers", .Hint = "Tiers", .Picture = "OBLIG=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtiers", .DetailField = "TIE_ID", .LeftJoinRef = true},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "REFTIE", .FieldType = ftChar, .ControlLabel = "Référence tiers", .Hint = "Référence tiers", .DataSize = 25},
+	{.Name = "UNI_IDCO", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité de quantité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "UNI_IDPX", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité de prix", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
+	{.Name = "PRIX", .FieldType = ftDouble, .ControlLabel = "Prix", .Hint = "Prix", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MON_ID", .FieldType = ftInteger, .ControlLabel = "Monnaie", .Hint = "Monnaie", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMmonnaie", .DetailField = "MON_ID", .LeftJoinRef = true},
+	{.Name = "TOLDELAI", .FieldType = ftInteger, .ControlLabel = "Tolérance", .Hint = "Tolérance délai en jour", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "DELAI", .FieldType = ftInteger, .ControlLabel = "Délai", .Hint = "Délai en jours", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 15},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_ART_ID"},
+	{.Name = "TIE_CODE", .FieldType = ftChar, .ControlLabel = "Tiers", .Hint = "Tiers", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "TIE_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_TIE_ID"},
+	{.Name = "UNI_CODECO", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_UNI_IDCO"},
+	{.Name = "UNI_CODEPX", .FieldType = ftChar, .ControlLabel = "Unité", .Hint = "Unité", .DataSize = 10, .Calculated = true, .HasRelation = true, .DetailField = "UNI_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_UNI_IDPX"},
+	{.Name = "MON_CODE", .FieldType = ftChar, .ControlLabel = "Monnaie", .Hint = "Monnaie", .DataSize = 3, .Calculated = true, .HasRelation = true, .DetailField = "MON_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_MON_ID"},
+	{.Name = "RANG", .FieldType = ftInteger, .ControlLabel = "Rang", .Hint = "Rang", .Picture = "IV=1~FMT=#########0", .DataSize = 15},
+	{.Name = "MOJ_ID", .FieldType = ftInteger, .ControlLabel = "Jeton Mode opératoire", .Hint = "Jeton Mode opératoire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MOJ_ID"},
+	{.Name = "MODTIA", .FieldType = ftBoolean, .ControlLabel = "Frais personnalisé", .Hint = "Frais personnalisé", .DataSize = 15},
+	{.Name = "REMQTE", .FieldType = ftBoolean, .ControlLabel = "Remise par quantité", .Hint = "Vrai si il existe des TSF_TIA_ID", .DataSize = 15},
+	{.Name = "MDM_ID", .FieldType = ftInteger, .ControlLabel = "Multidim", .Hint = "Multidim", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "ARM_ID", .FieldType = ftInteger, .ControlLabel = "Marque", .Hint = "Marque", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartmarque", .DetailField = "ARM_ID", .LeftJoinRef = true},
+	{.Name = "ARM_CODE", .FieldType = ftChar, .ControlLabel = "Marque", .Hint = "Marque", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "ARM_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_ARM_ID"},
+	{.Name = "QTCOLI", .FieldType = ftDouble, .ControlLabel = "Qté par colis", .Hint = "Quantité par colis", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_IDCOLI", .FieldType = ftInteger, .ControlLabel = "Colisage", .Hint = "Colisage", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMartselect", .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "ART_CODECOLI", .FieldType = ftChar, .ControlLabel = "Colisage", .Hint = "Colisage", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIA_ART_IDCOLI"},
+	{.Name = "CDM_ID", .FieldType = ftInteger, .ControlLabel = "Données techniques", .Hint = "Données techniques", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDM_ID"},
+	{.Name = "CMARQ", .FieldType = ftBoolean, .ControlLabel = "Contremarque", .Hint = "Contremarque inter société", .DataSize = 15},
+	{.Name = "MARCH", .FieldType = ftChar, .ControlLabel = "N° marché", .Hint = "N° marché", .DataSize = 15},
+	{.Name = "MDM_IDDT", .FieldType = ftInteger, .ControlLabel = "Données techniques", .Hint = "Données techniques", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "MDM_ID"},
+	{.Name = "NOT_INDICE", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "NOT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "TIA_NOT_ID"},
+	{.Name = "MPROID", .FieldType = ftInteger, .ControlLabel = "ID Mervalto", .Hint = "ID Mervalto", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "TIE_DESI", .FieldType = ftChar, .ControlLabel = "Nom tiers", .Hint = "Nom tiers", .Picture = "OBLIG=X", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "TIE_DESI", .LeftJoinChk = true, .LeftJoinStr = "TIA_TIE_ID"},
+	{.Name = "QTDEFAUT", .FieldType = ftDouble, .ControlLabel = "Qté par défaut", .Hint = "Qté par défaut", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTDEFMULT", .FieldType = ftBoolean, .ControlLabel = "Qté par défaut Multiple", .Hint = "Qté par défaut Multiple", .DataSize = 14, .Decimals = 4},
+};
+
+}  // namespace
 
 TKwRtTBLtiersart::TKwRtTBLtiersart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "CDL_TIA_ID=TIA_ID~TSQ_TIA_ID=TIA_ID~ZOF_TIA_ID=TIA_ID";
@@ -24,599 +74,18 @@ TKwRtTBLtiersart::TKwRtTBLtiersart(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtiersart::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "NOT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TIE_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtiers";
-		Info.DetailField = "TIE_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REFTIE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Référence tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Référence tiers";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDCO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de quantité";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "UNI_IDPX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de prix";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMunite";
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix";
-		Info.GridLabel = "";
-		Info.Hint = "Prix";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MON_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMmonnaie";
-		Info.DetailField = "MON_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TOLDELAI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tolérance";
-		Info.GridLabel = "";
-		Info.Hint = "Tolérance délai en jour";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DELAI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Délai";
-		Info.GridLabel = "";
-		Info.Hint = "Délai en jours";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_ART_ID";
-	}
-	else if (FieldName == "TIE_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_TIE_ID";
-	}
-	else if (FieldName == "UNI_CODECO") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_UNI_IDCO";
-	}
-	else if (FieldName == "UNI_CODEPX") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_UNI_IDPX";
-	}
-	else if (FieldName == "MON_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Monnaie";
-		Info.GridLabel = "";
-		Info.Hint = "Monnaie";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "MON_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_MON_ID";
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.InitValue = "1";
-		Info.Picture = "IV=1~FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MOJ_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Jeton Mode opératoire";
-		Info.GridLabel = "";
-		Info.Hint = "Jeton Mode opératoire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MOJ_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "MODTIA") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Frais personnalisé";
-		Info.GridLabel = "";
-		Info.Hint = "Frais personnalisé";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "REMQTE") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Remise par quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Vrai si il existe des TSF_TIA_ID";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Multidim";
-		Info.GridLabel = "";
-		Info.Hint = "Multidim";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ARM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartmarque";
-		Info.DetailField = "ARM_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ARM_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Marque";
-		Info.GridLabel = "";
-		Info.Hint = "Marque";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ARM_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_ARM_ID";
-	}
-	else if (FieldName == "QTCOLI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté par colis";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité par colis";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDCOLI") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMartselect";
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "ART_CODECOLI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Colisage";
-		Info.GridLabel = "";
-		Info.Hint = "Colisage";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_ART_IDCOLI";
-	}
-	else if (FieldName == "CDM_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Données techniques";
-		Info.GridLabel = "";
-		Info.Hint = "Données techniques";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CMARQ") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Contremarque";
-		Info.GridLabel = "";
-		Info.Hint = "Contremarque inter société";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MARCH") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "N° marché";
-		Info.GridLabel = "";
-		Info.Hint = "N° marché";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MDM_IDDT") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Données techniques";
-		Info.GridLabel = "";
-		Info.Hint = "Données techniques";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "MDM_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOT_INDICE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Indice";
-		Info.GridLabel = "";
-		Info.Hint = "Indice";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOT_INDICE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_NOT_ID";
-	}
-	else if (FieldName == "MPROID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID Mervalto";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TIE_DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Nom tiers";
-		Info.GridLabel = "";
-		Info.Hint = "Nom tiers";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Required = true;
-		Info.Picture = "OBLIG=X";
-		Info.HasRelation = true;
-		Info.DetailField = "TIE_DESI";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TIA_TIE_ID";
-	}
-	else if (FieldName == "QTDEFAUT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté par défaut";
-		Info.GridLabel = "";
-		Info.Hint = "Qté par défaut";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTDEFMULT") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Qté par défaut Multiple";
-		Info.GridLabel = "";
-		Info.Hint = "Qté par défaut Multiple";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtiersartColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtiersartInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl23274", "TBLtiersart", "TIA_", new TKwRtTBLtiersart(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtiersartRegistrar {
+	TUTBLtiersartRegistrar() { UTBLtiersartInitialize(); }
+} UTBLtiersartRegistrar;
 
 }  // namespace

@@ -7,12 +7,27 @@
 
 #include "UTBLtmpjet.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtmpjet - (Tbl8E942)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtmpjetColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "SOC_ID", .FieldType = ftAutoInc, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0"},
+	{.Name = "SIT_ID", .FieldType = ftAutoInc, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+};
+
+}  // namespace
 
 TKwRtTBLtmpjet::TKwRtTBLtmpjet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,77 +38,18 @@ TKwRtTBLtmpjet::TKwRtTBLtmpjet(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtmpjet::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtmpjetColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtmpjetInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl8E942", "TBLtmpjet", "TMP_", new TKwRtTBLtmpjet(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtmpjetRegistrar {
+	TUTBLtmpjetRegistrar() { UTBLtmpjetInitialize(); }
+} UTBLtmpjetRegistrar;
 
 }  // namespace

@@ -7,12 +7,49 @@
 
 #include "UTBLtmpnol.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtmpnol - (Tbl3077C)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtmpnolColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "LEVEL", .FieldType = ftInteger, .ControlLabel = "Level", .Hint = "Level", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Article", .Hint = "Article", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID", .LeftJoinRef = true},
+	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "PXUNI", .FieldType = ftDouble, .ControlLabel = "Prix unitaire", .Hint = "Prix unitaire", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "METVAL", .FieldType = ftChar, .ControlLabel = "Méthode de valorisation", .Hint = "Méthode de valorisation", .DataSize = 1},
+	{.Name = "IDPARENT", .FieldType = ftEnum, .ControlLabel = "Parent", .Hint = "Parent", .DataSize = 15},
+	{.Name = "VAL", .FieldType = ftDouble, .ControlLabel = "Total ligne", .Hint = "Total ligne", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "UNI_IDCO", .FieldType = ftInteger, .ControlLabel = "Unité de manipulation", .Hint = "Unité de manipulation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "UNI_ID"},
+	{.Name = "UNI_IDPX", .FieldType = ftInteger, .ControlLabel = "Unité de valorisation", .Hint = "Unité de valorisation", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "UNI_ID"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "USER", .Hint = "USER ID", .DataSize = 8},
+	{.Name = "TYPDEC", .FieldType = ftChar, .ControlLabel = "Type décomposition", .Hint = "Type décomposition (G=Géré, N=Non géré, A Gamme Atelier..)", .DataSize = 1},
+	{.Name = "QTPRIX", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité de prix", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Poste", .Hint = "Renseigné si enregistrement de gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "NOL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne nomenclature", .Hint = "Ligne nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOL_ID"},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de gamme", .Hint = "Ligne de gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "QTSIM", .FieldType = ftDouble, .ControlLabel = "Qté simulée", .Hint = "Qté simulée", .Picture = "FTM=$QTE$~FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "DATE", .FieldType = ftDate, .ControlLabel = "Date", .Hint = "Date", .DataSize = 15},
+	{.Name = "PAR_ID", .FieldType = ftInteger, .ControlLabel = "Param", .Hint = "Pour construction visuelle", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "PAR_ID"},
+	{.Name = "ART_CODE", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 25, .Calculated = true, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "TP0_ART_ID"},
+	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Article", .Hint = "Article", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "TP0_ART_ID"},
+	{.Name = "QTMANQ", .FieldType = ftDouble, .ControlLabel = "Manquants", .Hint = "Manquants", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8, .Calculated = true, .CalcExpr = "CASE WHEN TP0_QTCOM-TP0_QTSIM>0 THEN TP0_QTCOM-TP0_QTSIM ELSE 0.0 END"},
+	{.Name = "SELUSR", .FieldType = ftEnum, .ControlLabel = "Sélection user", .Hint = "Sélection user", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTSTOCK", .FieldType = ftDouble, .ControlLabel = "Qté stock", .Hint = "Qté stock", .Picture = "FTM=$QTE$~FMT=#############0.00000000", .DataSize = 14, .Decimals = 8},
+};
+
+}  // namespace
 
 TKwRtTBLtmpnol::TKwRtTBLtmpnol(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,379 +60,18 @@ TKwRtTBLtmpnol::TKwRtTBLtmpnol(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtmpnol::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LEVEL") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Level";
-		Info.GridLabel = "";
-		Info.Hint = "Level";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "QTCOM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXUNI") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Prix unitaire";
-		Info.GridLabel = "";
-		Info.Hint = "Prix unitaire";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "METVAL") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Méthode de valorisation";
-		Info.GridLabel = "";
-		Info.Hint = "Méthode de valorisation";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDPARENT") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Parent";
-		Info.GridLabel = "";
-		Info.Hint = "Parent";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Total ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Total ligne";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNI_IDCO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité de manipulation";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de manipulation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNI_IDPX") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Unité de valorisation";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de valorisation";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "UNI_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "USER";
-		Info.GridLabel = "";
-		Info.Hint = "USER ID";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPDEC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Type décomposition";
-		Info.GridLabel = "";
-		Info.Hint = "Type décomposition (G=Géré, N=Non géré, A Gamme Atelier..)";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTPRIX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité de prix";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Poste";
-		Info.GridLabel = "";
-		Info.Hint = "Renseigné si enregistrement de gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "NOL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne nomenclature";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne nomenclature";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "NOL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "QTSIM") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté simulée";
-		Info.GridLabel = "";
-		Info.Hint = "Qté simulée";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FTM=$QTE$~FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DATE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "Date";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PAR_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Param";
-		Info.GridLabel = "";
-		Info.Hint = "Pour construction visuelle";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "PAR_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "ART_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TP0_ART_ID";
-	}
-	else if (FieldName == "ART_DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Article";
-		Info.GridLabel = "";
-		Info.Hint = "Article";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_DESI1";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TP0_ART_ID";
-	}
-	else if (FieldName == "QTMANQ") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Manquants";
-		Info.GridLabel = "";
-		Info.Hint = "Manquants";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "CASE WHEN TP0_QTCOM-TP0_QTSIM>0 THEN TP0_QTCOM-TP0_QTSIM ELSE 0.0 END";
-		Info.Picture = "FMT=$QTE$";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SELUSR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sélection user";
-		Info.GridLabel = "";
-		Info.Hint = "Sélection user";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTSTOCK") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Qté stock";
-		Info.GridLabel = "";
-		Info.Hint = "Qté stock";
-		Info.DataSize = 14;
-		Info.Decimals = 8;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FTM=$QTE$~FMT=#############0.00000000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtmpnolColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtmpnolInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl3077C", "TBLtmpnol", "TP0_", new TKwRtTBLtmpnol(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtmpnolRegistrar {
+	TUTBLtmpnolRegistrar() { UTBLtmpnolInitialize(); }
+} UTBLtmpnolRegistrar;
 
 }  // namespace

@@ -7,12 +7,41 @@
 
 #include "UTBLtpsgamme.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtpsgamme - (TblE9AFA)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtpsgammeColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "Ligne de gamme", .Hint = "Ligne de gamme", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "GAL_ID"},
+	{.Name = "UNITE", .FieldType = ftEnum, .ControlLabel = "Unité", .Hint = "Unité de la ligne de gamme (HC=Heures Centièmes ..)", .DataSize = 15},
+	{.Name = "NOMBRE", .FieldType = ftDouble, .ControlLabel = "Nombre", .Hint = "Nombre", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "RANG", .FieldType = ftRange, .ControlLabel = "Rang", .Hint = "Rang", .DataSize = 14, .Decimals = 4},
+	{.Name = "PXROP", .FieldType = ftDouble, .ControlLabel = "Px Revient", .Hint = "Prix de revient de l'opération", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTCYCLE", .FieldType = ftDouble, .ControlLabel = "Quantité par cycle", .Hint = "Quantité par cycle", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "QTLOT", .FieldType = ftDouble, .ControlLabel = "Fréquence", .Hint = "Nombre de pièces entre chaque cycle", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TPPREV", .FieldType = ftDouble, .ControlLabel = "Temps prévu", .Hint = "Temps prévu", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Notes", .Hint = "Notes", .DataSize = 14, .Decimals = 4},
+	{.Name = "TYPOP", .FieldType = ftEnum, .ControlLabel = "Opération", .Hint = "Opération", .DataSize = 15},
+	{.Name = "PST_ID", .FieldType = ftInteger, .ControlLabel = "Resource", .Hint = "Resource", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMposte", .DetailField = "PST_ID", .LeftJoinRef = true},
+	{.Name = "PST_CODE", .FieldType = ftChar, .ControlLabel = "Resource", .Hint = "Resource", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "PST_CODE", .LeftJoinChk = true, .LeftJoinStr = "GAS_PST_ID"},
+	{.Name = "TPPREVHC", .FieldType = ftDouble, .ControlLabel = "Temps prévu", .Hint = "Temps prévu converti en HHCC", .Picture = "FMT=#############0.000000", .DataSize = 14, .Decimals = 6},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 255},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "DELETED", .FieldType = ftBoolean, .ControlLabel = "Flag Deleted", .Hint = "Flag Deleted", .DataSize = 255},
+};
+
+}  // namespace
 
 TKwRtTBLtpsgamme::TKwRtTBLtpsgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "YIM_GAS_ID=GAS_ID~OFS_GAS_ID=GAS_ID";
@@ -24,263 +53,18 @@ TKwRtTBLtpsgamme::TKwRtTBLtpsgamme(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtpsgamme::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GAL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Ligne de gamme";
-		Info.GridLabel = "";
-		Info.Hint = "Ligne de gamme";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "GAL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "UNITE") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Unité";
-		Info.GridLabel = "";
-		Info.Hint = "Unité de la ligne de gamme (HC=Heures Centièmes ..)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "NOMBRE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Nombre";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RANG") {
-		Info.FieldType = ftRange;
-		Info.ControlLabel = "Rang";
-		Info.GridLabel = "";
-		Info.Hint = "Rang";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PXROP") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Px Revient";
-		Info.GridLabel = "";
-		Info.Hint = "Prix de revient de l'opération";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTCYCLE") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Quantité par cycle";
-		Info.GridLabel = "";
-		Info.Hint = "Quantité par cycle";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "QTLOT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Fréquence";
-		Info.GridLabel = "";
-		Info.Hint = "Nombre de pièces entre chaque cycle";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TPPREV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps prévu";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévu";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Notes";
-		Info.GridLabel = "";
-		Info.Hint = "Notes";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TYPOP") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Opération";
-		Info.GridLabel = "";
-		Info.Hint = "Opération";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "PST_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Resource";
-		Info.GridLabel = "";
-		Info.Hint = "Resource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMposte";
-		Info.DetailField = "PST_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "PST_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Resource";
-		Info.GridLabel = "";
-		Info.Hint = "Resource";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "PST_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "GAS_PST_ID";
-	}
-	else if (FieldName == "TPPREVHC") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Temps prévu";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévu converti en HHCC";
-		Info.DataSize = 14;
-		Info.Decimals = 6;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.000000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DELETED") {
-		Info.FieldType = ftBoolean;
-		Info.ControlLabel = "Flag Deleted";
-		Info.GridLabel = "";
-		Info.Hint = "Flag Deleted";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtpsgammeColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtpsgammeInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblE9AFA", "TBLtpsgamme", "GAS_", new TKwRtTBLtpsgamme(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtpsgammeRegistrar {
+	TUTBLtpsgammeRegistrar() { UTBLtpsgammeInitialize(); }
+} UTBLtpsgammeRegistrar;
 
 }  // namespace

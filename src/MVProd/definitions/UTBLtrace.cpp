@@ -7,12 +7,32 @@
 
 #include "UTBLtrace.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtrace - (Tbl88C78)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtraceColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "FICORI", .FieldType = ftChar, .ControlLabel = "Alias origine", .Hint = "Alias origine", .DataSize = 3},
+	{.Name = "IDORI", .FieldType = ftEnum, .ControlLabel = "ID origine", .Hint = "ID origine", .DataSize = 3},
+	{.Name = "CHAMP", .FieldType = ftChar, .ControlLabel = "Champ", .Hint = "Champ", .DataSize = 20},
+	{.Name = "VALORI", .FieldType = ftChar, .ControlLabel = "Valeur origine", .Hint = "Valeur origine", .DataSize = 100},
+	{.Name = "VALMOD", .FieldType = ftChar, .ControlLabel = "Valeur modifiée", .Hint = "Valeur modifiée", .DataSize = 100},
+	{.Name = "ETAT", .FieldType = ftChar, .ControlLabel = "Code Etat ligne", .Hint = "Géré par traitement externe", .DataSize = 10},
+};
+
+}  // namespace
 
 TKwRtTBLtrace::TKwRtTBLtrace(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,139 +43,18 @@ TKwRtTBLtrace::TKwRtTBLtrace(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtrace::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FICORI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Alias origine";
-		Info.GridLabel = "";
-		Info.Hint = "Alias origine";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IDORI") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "ID origine";
-		Info.GridLabel = "";
-		Info.Hint = "ID origine";
-		Info.DataSize = 3;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CHAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ";
-		Info.GridLabel = "";
-		Info.Hint = "Champ";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALORI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur origine";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur origine";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VALMOD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Valeur modifiée";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur modifiée";
-		Info.DataSize = 100;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ETAT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code Etat ligne";
-		Info.GridLabel = "";
-		Info.Hint = "Géré par traitement externe";
-		Info.DataSize = 10;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtraceColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtraceInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl88C78", "TBLtrace", "TRC_", new TKwRtTBLtrace(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtraceRegistrar {
+	TUTBLtraceRegistrar() { UTBLtraceInitialize(); }
+} UTBLtraceRegistrar;
 
 }  // namespace

@@ -7,12 +7,38 @@
 
 #include "UTBLtracedll.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtracedll - (Tbl73BAF)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtracedllColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SYSUC", .FieldType = ftChar, .ControlLabel = "Créé par", .Hint = "Créé par", .DataSize = 20},
+	{.Name = "SYSUM", .FieldType = ftChar, .ControlLabel = "Modifié par", .Hint = "Modifié par", .DataSize = 20},
+	{.Name = "SYSDC", .FieldType = ftDate, .ControlLabel = "Créé le", .Hint = "Créé le", .DataSize = 8},
+	{.Name = "SYSDM", .FieldType = ftDate, .ControlLabel = "Modifié le", .Hint = "Modifié le", .DataSize = 8},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .Hint = "Sites"},
+	{.Name = "FUNCID", .FieldType = ftInteger, .ControlLabel = "Code fonction", .Hint = "Code fonction", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "INPUTDATA", .FieldType = ftBlob, .ControlLabel = "Données en entrée", .Hint = "Données en entrée", .DataSize = 15},
+	{.Name = "OUTPUTDATA", .FieldType = ftBlob, .ControlLabel = "Données en sortie", .Hint = "Données en sortie", .DataSize = 15},
+	{.Name = "DEBUT", .FieldType = ftChar, .ControlLabel = "Heure début", .Hint = "Heure début", .DataSize = 17},
+	{.Name = "FIN", .FieldType = ftChar, .ControlLabel = "Heure fin", .Hint = "Heure fin", .DataSize = 17},
+	{.Name = "GUID", .FieldType = ftChar, .ControlLabel = "GUID", .Hint = "Identifiant unique de l'appel", .DataSize = 36},
+	{.Name = "FUNCNAME", .FieldType = ftChar, .ControlLabel = "Fonction", .Hint = "Fonction", .DataSize = 35},
+};
+
+}  // namespace
 
 TKwRtTBLtracedll::TKwRtTBLtracedll(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,212 +49,18 @@ TKwRtTBLtracedll::TKwRtTBLtracedll(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtracedll::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUC") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Créé par";
-		Info.GridLabel = "";
-		Info.Hint = "Créé par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSUM") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Modifié par";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié par";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDC") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Créé le";
-		Info.GridLabel = "";
-		Info.Hint = "Créé le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SYSDM") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Modifié le";
-		Info.GridLabel = "";
-		Info.Hint = "Modifié le";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FUNCID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Code fonction";
-		Info.GridLabel = "";
-		Info.Hint = "Code fonction";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "INPUTDATA") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Données en entrée";
-		Info.GridLabel = "";
-		Info.Hint = "Données en entrée";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "OUTPUTDATA") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Données en sortie";
-		Info.GridLabel = "";
-		Info.Hint = "Données en sortie";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DEBUT") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Heure début";
-		Info.GridLabel = "";
-		Info.Hint = "Heure début";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIN") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Heure fin";
-		Info.GridLabel = "";
-		Info.Hint = "Heure fin";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "GUID") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "GUID";
-		Info.GridLabel = "";
-		Info.Hint = "Identifiant unique de l'appel";
-		Info.DataSize = 36;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FUNCNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Fonction";
-		Info.GridLabel = "";
-		Info.Hint = "Fonction";
-		Info.DataSize = 35;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtracedllColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtracedllInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl73BAF", "TBLtracedll", "TDL_", new TKwRtTBLtracedll(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtracedllRegistrar {
+	TUTBLtracedllRegistrar() { UTBLtracedllInitialize(); }
+} UTBLtracedllRegistrar;
 
 }  // namespace

@@ -7,12 +7,32 @@
 
 #include "UTBLtransdat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtransdat - (Tbl14C3E)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtransdatColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 11},
+	{.Name = "FIELD", .FieldType = ftChar, .ControlLabel = "Champ", .Hint = "Champ", .DataSize = 20},
+	{.Name = "RECID", .FieldType = ftEnum, .ControlLabel = "ID", .Hint = "ID", .DataSize = 20},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Traduction", .Hint = "Traduction", .DataSize = 255},
+	{.Name = "TRL_ID", .FieldType = ftInteger, .ControlLabel = "Langue", .Hint = "Langue", .Picture = "OBLIG=X;~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMtranslng", .DetailField = "TRL_ID", .LeftJoinRef = true},
+	{.Name = "TRL_CODE", .FieldType = ftChar, .ControlLabel = "Langue", .Hint = "Langue", .DataSize = 5, .Calculated = true, .HasRelation = true, .DetailField = "TRL_CODE", .LeftJoinChk = true, .LeftJoinStr = "TRD_TRL_ID"},
+	{.Name = "MEMO", .FieldType = ftBlob, .ControlLabel = "Traduction", .Hint = "Traduction", .DataSize = 80},
+};
+
+}  // namespace
 
 TKwRtTBLtransdat::TKwRtTBLtransdat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,149 +43,18 @@ TKwRtTBLtransdat::TKwRtTBLtransdat(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtransdat::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "";
-		Info.Hint = "Société";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "";
-		Info.Hint = "Site";
-		Info.DataSize = 11;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FIELD") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Champ";
-		Info.GridLabel = "";
-		Info.Hint = "Champ";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "RECID") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 20;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Traduction";
-		Info.GridLabel = "";
-		Info.Hint = "Traduction";
-		Info.DataSize = 255;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Required = true;
-		Info.Picture = "OBLIG=X;~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMtranslng";
-		Info.DetailField = "TRL_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "TRL_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Langue";
-		Info.GridLabel = "";
-		Info.Hint = "Langue";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "TRL_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "TRD_TRL_ID";
-	}
-	else if (FieldName == "MEMO") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Traduction";
-		Info.GridLabel = "";
-		Info.Hint = "Traduction";
-		Info.DataSize = 80;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtransdatColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtransdatInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl14C3E", "TBLtransdat", "TRD_", new TKwRtTBLtransdat(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtransdatRegistrar {
+	TUTBLtransdatRegistrar() { UTBLtransdatInitialize(); }
+} UTBLtransdatRegistrar;
 
 }  // namespace

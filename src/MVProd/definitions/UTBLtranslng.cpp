@@ -7,12 +7,25 @@
 
 #include "UTBLtranslng.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLtranslng - (Tbl8B596)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLtranslngColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 5},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40},
+};
+
+}  // namespace
 
 TKwRtTBLtranslng::TKwRtTBLtranslng(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "COL_TRL_ID=TRL_ID~COL_TRL_CODE=TRL_CODE~PAR_TRL_ID=TRL_ID~PAR_TRL_CODE=TRL_CODE~PAY_TRL_ID=TRL_ID";
@@ -26,53 +39,18 @@ TKwRtTBLtranslng::TKwRtTBLtranslng(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLtranslng::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code";
-		Info.DataSize = 5;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLtranslngColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLtranslngInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl8B596", "TBLtranslng", "TRL_", new TKwRtTBLtranslng(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLtranslngRegistrar {
+	TUTBLtranslngRegistrar() { UTBLtranslngInitialize(); }
+} UTBLtranslngRegistrar;
 
 }  // namespace

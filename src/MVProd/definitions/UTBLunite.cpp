@@ -7,12 +7,29 @@
 
 #include "UTBLunite.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLunite - (Tbl48DF1)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLuniteColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code unité (M2 PALETTE ...)", .Picture = "CHARCASE=U", .DataSize = 15},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé de l'unité", .DataSize = 50},
+	{.Name = "ARRO", .FieldType = ftInteger, .ControlLabel = "Arrondi", .Hint = "Arrondi de l'unité", .Picture = "FMT=#########0", .DataSize = 50},
+	{.Name = "MARUID", .FieldType = ftInteger, .ControlLabel = "ID unité Mervalto", .Hint = "ID unité Mervalto", .Picture = "FMT=#########0", .DataSize = 50},
+	{.Name = "MACHVTE", .FieldType = ftChar, .ControlLabel = "A ou V", .Hint = "A ou V", .DataSize = 1},
+	{.Name = "COEFMV", .FieldType = ftDouble, .ControlLabel = "Coef", .Hint = "Coef", .Picture = "FMT=#########0.00000", .DataSize = 10, .Decimals = 5},
+};
+
+}  // namespace
 
 TKwRtTBLunite::TKwRtTBLunite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "ART_UNI_IDM=UNI_ID~ART_UNI_IDV=UNI_ID~ART_UNI_CODEV=UNI_CODE~ART_UNI_CODEM=UNI_CODE";
@@ -35,103 +52,18 @@ TKwRtTBLunite::TKwRtTBLunite(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLunite::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "Code unité (M2 PALETTE ...)";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé de l'unité";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ARRO") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Arrondi";
-		Info.GridLabel = "";
-		Info.Hint = "Arrondi de l'unité";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MARUID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "ID unité Mervalto";
-		Info.GridLabel = "";
-		Info.Hint = "ID unité Mervalto";
-		Info.DataSize = 50;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MACHVTE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "A ou V";
-		Info.GridLabel = "";
-		Info.Hint = "A ou V";
-		Info.DataSize = 1;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "COEFMV") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Coef";
-		Info.GridLabel = "";
-		Info.Hint = "Coef";
-		Info.DataSize = 10;
-		Info.Decimals = 5;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0.00000";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLuniteColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLuniteInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl48DF1", "TBLunite", "UNI_", new TKwRtTBLunite(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLuniteRegistrar {
+	TUTBLuniteRegistrar() { UTBLuniteInitialize(); }
+} UTBLuniteRegistrar;
 
 }  // namespace

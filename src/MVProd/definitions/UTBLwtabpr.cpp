@@ -7,12 +7,51 @@
 
 #include "UTBLwtabpr.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLwtabpr - (Tbl33716)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLwtabprColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "UNAME", .FieldType = ftChar, .ControlLabel = "User", .Hint = "User", .DataSize = 15},
+	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé des colonnes (1 à 10) sous la forme XYYYYMMDD (X=Eng,Réel,Budget)", .DataSize = 12},
+	{.Name = "DESI2", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI3", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI4", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI5", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI6", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI7", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI8", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI9", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "DESI10", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 12},
+	{.Name = "VAL1", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL2", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL3", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL4", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL5", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL6", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL7", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL8", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL9", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "VAL10", .FieldType = ftDouble, .ControlLabel = "Valeur", .Hint = "Valeur", .Picture = "FMT=### ### ##0.00;### ### ##0.00;  ", .DataSize = 14, .Decimals = 4},
+	{.Name = "ART_IDRUB", .FieldType = ftInteger, .ControlLabel = "Rubrique", .Hint = "Rubrique d'affaire", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "ART_ID"},
+	{.Name = "RUBRIQUE", .FieldType = ftChar, .ControlLabel = "Rubrique", .Hint = "Rubrique", .DataSize = 25},
+	{.Name = "FAMPR", .FieldType = ftEnum, .ControlLabel = "Colonne prix de revient", .Hint = "Colonne prix de revient", .DataSize = 15},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLwtabpr::TKwRtTBLwtabpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,374 +62,18 @@ TKwRtTBLwtabpr::TKwRtTBLwtabpr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLwtabpr::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "UNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "User";
-		Info.GridLabel = "";
-		Info.Hint = "User";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI1") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé des colonnes (1 à 10) sous la forme XYYYYMMDD (X=Eng,Réel,Budget)";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI2") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI3") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI4") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI5") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI6") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI7") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI8") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI9") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI10") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé";
-		Info.GridLabel = "";
-		Info.Hint = "Libellé";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL1") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL2") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL3") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL4") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL5") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL6") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL7") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL8") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL9") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "VAL10") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Valeur";
-		Info.GridLabel = "";
-		Info.Hint = "Valeur";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=### ### ##0.00;### ### ##0.00;  ";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "ART_IDRUB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique d'affaire";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "ART_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "RUBRIQUE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Rubrique";
-		Info.GridLabel = "";
-		Info.Hint = "Rubrique";
-		Info.DataSize = 25;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "FAMPR") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Colonne prix de revient";
-		Info.GridLabel = "";
-		Info.Hint = "Colonne prix de revient";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLwtabprColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLwtabprInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl33716", "TBLwtabpr", "WPR_", new TKwRtTBLwtabpr(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLwtabprRegistrar {
+	TUTBLwtabprRegistrar() { UTBLwtabprInitialize(); }
+} UTBLwtabprRegistrar;
 
 }  // namespace

@@ -7,12 +7,36 @@
 
 #include "UTBLzimpof.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLzimpof - (TblDE235)
 //  
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLzimpofColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Hint = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "OF", .Hint = "OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Lignes OF", .Hint = "Lignes OF", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},
+	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Temps prévus", .Hint = "Temps prévus", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "USER", .FieldType = ftChar, .ControlLabel = "User", .Hint = "User", .DataSize = 8},
+	{.Name = "TRI", .FieldType = ftChar, .ControlLabel = "Tri", .Hint = "Tri", .DataSize = 6},
+	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .GridLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SIT_ID"},
+	{.Name = "SITMS", .FieldType = ftEnum, .ControlLabel = "Sites", .GridLabel = "Sites", .Hint = "Sites"},
+	{.Name = "USERSTAMP", .FieldType = ftChar, .ControlLabel = "UserStamp", .GridLabel = "UserStamp", .Hint = "UserStamp", .DataSize = 34},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "Société", .GridLabel = "Société", .Hint = "Société", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "TIA_ID", .FieldType = ftInteger, .ControlLabel = "Tiers/Produit", .Hint = "Tiers/Produit", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIA_ID"},
+	{.Name = "OFL_ID2", .FieldType = ftInteger, .ControlLabel = "Temps prévus 2ème", .Hint = "Temps prévus 2ème", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "OFL_ID"},
+	{.Name = "OFS_ID", .FieldType = ftInteger, .ControlLabel = "Lignes OF tps", .Hint = "Lignes OF tps", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "OFS_ID"},
+	{.Name = "OFS_ID2", .FieldType = ftInteger, .ControlLabel = "Lignes OF tps", .Hint = "Lignes OF tps", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "OFS_ID"},
+};
+
+}  // namespace
 
 TKwRtTBLzimpof::TKwRtTBLzimpof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -23,212 +47,18 @@ TKwRtTBLzimpof::TKwRtTBLzimpof(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLzimpof::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "ID";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CDL_IDOF") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "OF";
-		Info.GridLabel = "";
-		Info.Hint = "OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "CDL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lignes OF";
-		Info.GridLabel = "";
-		Info.Hint = "Lignes OF";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "CDL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFL_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Temps prévus";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévus";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "USER") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "User";
-		Info.GridLabel = "";
-		Info.Hint = "User";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TRI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Tri";
-		Info.GridLabel = "";
-		Info.Hint = "Tri";
-		Info.DataSize = 6;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SIT_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Site";
-		Info.GridLabel = "Site";
-		Info.Hint = "Site";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SIT_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SITMS") {
-		Info.FieldType = ftEnum;
-		Info.ControlLabel = "Sites";
-		Info.GridLabel = "Sites";
-		Info.Hint = "Sites";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERSTAMP") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "UserStamp";
-		Info.GridLabel = "UserStamp";
-		Info.Hint = "UserStamp";
-		Info.DataSize = 34;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Société";
-		Info.GridLabel = "Société";
-		Info.Hint = "Société";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "TIA_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Tiers/Produit";
-		Info.GridLabel = "";
-		Info.Hint = "Tiers/Produit";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "TIA_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFL_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Temps prévus 2ème";
-		Info.GridLabel = "";
-		Info.Hint = "Temps prévus 2ème";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFL_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFS_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lignes OF tps";
-		Info.GridLabel = "";
-		Info.Hint = "Lignes OF tps";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFS_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "OFS_ID2") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lignes OF tps";
-		Info.GridLabel = "";
-		Info.Hint = "Lignes OF tps";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "OFS_ID";
-		Info.LeftJoinChk = false;
-	}
+	KwRtColumnsFieldInfo(kTBLzimpofColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLzimpofInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("TblDE235", "TBLzimpof", "ZOF_", new TKwRtTBLzimpof(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLzimpofRegistrar {
+	TUTBLzimpofRegistrar() { UTBLzimpofInitialize(); }
+} UTBLzimpofRegistrar;
 
 }  // namespace

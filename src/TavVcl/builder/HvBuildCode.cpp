@@ -245,9 +245,11 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class) {
 }
 
 void WriteRegistration(TKwBuildCode& Code, const std::vector<std::string>& Lines, int Order) {
+  // Named after the unit, so that units compiled together keep theirs apart.
+  const std::string& unit = Code.UnitName();
   Code.WriteLine("namespace {");
   Code.WriteEmptyLine();
-  Code.WriteLine("void Initialize() {");
+  Code.WriteFmt("void %sInitialize() {", {unit});
   Code.IncIndent();
   // The run time's registries exist before any unit registers an item.
   Code.WriteLine("DoInitialization();");
@@ -255,12 +257,12 @@ void WriteRegistration(TKwBuildCode& Code, const std::vector<std::string>& Lines
   Code.DecIndent();
   Code.WriteLine("}");
   Code.WriteEmptyLine();
-  Code.WriteLine("struct TRegistrar {");
+  Code.WriteFmt("struct T%sRegistrar {", {unit});
   Code.IncIndent();
-  Code.WriteLine("TRegistrar() { Initialize(); }");
+  Code.WriteFmt("T%0:sRegistrar() { %0:sInitialize(); }", {unit});
   Code.DecIndent();
-  Code.WriteLine(Order > 0 ? Format("} Registrar __attribute__((init_priority(%d)));", {100 + Order})
-                           : std::string("} Registrar;"));
+  Code.WriteLine(Order > 0 ? Format("} %sRegistrar __attribute__((init_priority(%d)));", {unit, 100 + Order})
+                           : Format("} %sRegistrar;", {unit}));
   Code.WriteEmptyLine();
   Code.WriteLine("}  // namespace");
 }

@@ -77,7 +77,7 @@ void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDi
   const std::vector<TEnumRow> rows = EnumRows(Obj.GetString(1));
 
   TKwBuildCode h(Context, Dico, unit, "h");
-  hvbuilder::OpenHeader(h, Context->UsesExe() + ", KwRtItems");
+  hvbuilder::OpenHeader(h, "KwRtItems");
   h.WriteObjectComment(Obj);
   h.WriteFmt("class %s : public TKwRtEnuItem {", {cls});
   h.WriteLine("public:");
@@ -98,6 +98,8 @@ void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDi
 
   TKwBuildCode c(Context, Dico, unit, "cpp");
   hvbuilder::OpenSource(c);
+  c.WriteUses("KwTranslate, SysUtils");
+  c.WriteEmptyLine();
   c.WriteObjectBanner(Obj);
   const std::string quotedName = hvbuilder::CppEscape(name);
 
@@ -175,7 +177,7 @@ bool TBuilder::BuildEnu() {
     std::string units;
     for (const std::string& n : names) units += ", U" + n;
     TKwBuildCode h(FContext, FDictionary, "UMain_ENU", "h");
-    hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtItems" + units);
+    hvbuilder::OpenHeader(h, "KwRtItems" + units);
     for (const std::string& n : names) h.WriteFmt("TKwRtEnuItem* %s();", {n});
     h.WriteEmptyLine();
     for (const std::string& n : names)

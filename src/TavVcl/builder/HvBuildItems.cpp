@@ -117,7 +117,7 @@ bool TBuilder::BuildMnu() {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    WriteItemHeader(h, o, FContext->UsesExe() + ", KwRtItems, KwRtMenus", "TKwRtMnuItem");
+    WriteItemHeader(h, o, "KwRtItems", "TKwRtMnuItem");
     h.WriteLine("public:");
     h.IncIndent();
     h.WriteLine("using TKwRtMnuItem::TKwRtMnuItem;");
@@ -131,6 +131,8 @@ bool TBuilder::BuildMnu() {
 
     TKwBuildCode c(FContext, FDictionary, unit, "cpp");
     hvbuilder::OpenSource(c);
+    c.WriteUses("KwRtMenus, KwRtProcs");
+    c.WriteEmptyLine();
     c.WriteObjectBanner(o);
     c.WriteFmt("void %s::GetMenuInfo(std::string& Info) {", {cls});
     c.IncIndent();
@@ -156,19 +158,21 @@ bool TBuilder::BuildImg() {
     const std::string cls = "TKwRt" + o.Name();
     const bool grid = o.GetBoolean(8);
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain_ENU, KwRtRegistries, KwGraphics" + UsersUnits,
-                    "TKwRtBmpItem");
+    WriteItemHeader(h, o, "KwRtRegistries", "TKwRtBmpItem");
     hvbuilder::WriteConstructorOnly(h, cls);
     h.SaveToFile();
 
     TKwBuildCode c(FContext, FDictionary, unit, "cpp");
     hvbuilder::OpenSource(c);
+    c.WriteUses(grid ? "Graphics, KwGraphics, KwRtProcs, SysUtils" : "Graphics, KwGraphics, KwRtProcs");
+    c.WriteEmptyLine();
     // The picture text, in pieces of 100 bytes.
     const std::string picture = o.GetString(1);
+    const std::string pictureName = "k" + o.Name() + "Picture";
     c.WriteLine("namespace {");
     c.WriteEmptyLine();
     c.WriteFmt("// The picture of %s as text.", {o.Name()});
-    c.WriteLine("const char Picture[] =");
+    c.WriteFmt("const char %s[] =", {pictureName});
     c.IncIndent();
     for (size_t i = 0; i < picture.size(); i += 100) c.WriteLine(CppQuote(picture.substr(i, 100)));
     if (picture.empty()) c.WriteLine("\"\"");
@@ -183,7 +187,7 @@ bool TBuilder::BuildImg() {
     c.WriteFmt("Bitmap()->SetSize(%d, %d);", {o.GetInteger(4), o.GetInteger(3)});
     c.WriteFmt("Bitmap()->SetTransparent(%s);", {CppBool(o.GetBoolean(6))});
     c.WriteLine("FTransColor = clNone;");
-    c.WriteLine("TextToImg(std::string_view(Picture, sizeof(Picture) - 1), *Bitmap());");
+    c.WriteFmt("TextToImg(std::string_view(%0:s, sizeof(%0:s) - 1), *Bitmap());", {pictureName});
     if (grid) {
       c.WriteEmptyLine();
       c.WriteLine("const int W = ((Bitmap()->Width() - 1) / 10) - 1;");

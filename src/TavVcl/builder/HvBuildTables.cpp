@@ -1,11 +1,12 @@
 // HvBuilder: the table units. BuildTbl writes, per table object, the
 // descriptor class TKwRt<table> (U<table>.h) and its constants
-// (U<table>.cpp): the constructor sets the table's members, GetFieldInfo is
-// one exact comparison per column in the dictionary's order that fills the
-// record with that column's constants, and a registrar registers one
-// descriptor with KwTblManager when the unit loads. The constants are those
+// (U<table>.cpp): the constructor sets the table's members, the columns
+// are one constant table in the dictionary's order (the constants
 // KwRtTableFromDico derives from the table object, so a generated unit and
-// the descriptor built from the dictionary at run time answer alike.
+// the descriptor built from the dictionary at run time answer alike),
+// GetFieldInfo fills the record from the first column of that exact name,
+// and a registrar registers one descriptor with KwTblManager when the unit
+// loads. A unit includes only the run-time headers its code uses.
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 
 using hvbuilder::CppBool;
+using hvbuilder::CppChar;
 using hvbuilder::CppQuote;
 
 namespace {
@@ -43,44 +45,37 @@ void WriteChildPrefix(TKwBuildCode& Code, const std::string& ChildPrefix) {
   if (!gathered.empty()) flush();
 }
 
-void WriteColumnBlock(TKwBuildCode& Code, const TKwRtColumn& C, bool First) {
-  Code.WriteFmt("%sif (FieldName == %s) {", {First ? "" : "else ", CppQuote(C.Name)});
-  Code.IncIndent();
-  Code.WriteFmt("Info.FieldType = %s;", {FieldTypeStr[C.FieldType]});
-  Code.WriteFmt("Info.ControlLabel = %s;", {CppQuote(C.ControlLabel)});
-  Code.WriteFmt("Info.GridLabel = %s;", {CppQuote(C.GridLabel)});
-  Code.WriteFmt("Info.Hint = %s;", {CppQuote(C.Hint)});
-  Code.WriteFmt("Info.DataSize = %d;", {C.DataSize});
-  Code.WriteFmt("Info.Decimals = %d;", {C.Decimals});
-  Code.WriteFmt("Info.BlobType = '%s';", {std::string(1, C.BlobType)});
-  if (C.Calculated) {
-    Code.WriteLine("Info.Calculated = true;");
-    Code.WriteFmt("Info.CalcExpr = %s;", {CppQuote(C.CalcExpr)});
-  } else {
-    Code.WriteLine("Info.Calculated = false;");
-  }
-  const std::string& p = C.Picture;
-  if (C.FieldType == ftInteger) Code.WriteFmt("Info.AutoMax = %s;", {CppBool(KwRtOptionSet(p, "AUTOMAX"))});
-  if (KwRtOptionSet(p, "IV"))
-    Code.WriteFmt("Info.InitValue = %s;", {CppQuote(KwRtInitValue(PictureOption(p, "IV")))});
-  if (KwRtOptionSet(p, "IVD")) Code.WriteLine("Info.InitOnDuplicMode = true;");
-  if (KwRtOptionSet(p, "PIV"))
-    Code.WriteFmt("Info.ParentInitValue = %s;", {CppQuote(KwRtInitValue(PictureOption(p, "PIV")))});
-  if (KwRtOptionSet(p, "OBLIG")) Code.WriteLine("Info.Required = true;");
-  if (KwRtOptionSet(p, "MULTI")) Code.WriteLine("Info.MultiSelect = true;");
-  Code.WriteFmt("Info.Picture = %s;", {CppQuote(p)});
-  Code.WriteFmt("Info.HasRelation = %s;", {CppBool(C.HasRelation)});
+// One row of the unit's column table: the members that differ from the
+// defaults of TKwRtColumnDef, in its order, as designated initializers.
+std::string ColumnRow(const TKwRtColumn& C) {
+  const TKwRtColumnDef d;
+  std::string row = "{.Name = " + CppQuote(C.Name);
+  auto text = [&](const char* Member, const std::string& Value) {
+    if (!Value.empty()) row += std::string(", .") + Member + " = " + CppQuote(Value);
+  };
+  auto flag = [&](const char* Member, bool Value) {
+    if (Value) row += std::string(", .") + Member + " = true";
+  };
+  if (C.FieldType != d.FieldType) row += std::string(", .FieldType = ") + FieldTypeStr[C.FieldType];
+  text("ControlLabel", C.ControlLabel);
+  text("GridLabel", C.GridLabel);
+  text("Hint", C.Hint);
+  text("Picture", C.Picture);
+  if (C.DataSize != d.DataSize) row += ", .DataSize = " + std::to_string(C.DataSize);
+  if (C.Decimals != d.Decimals) row += ", .Decimals = " + std::to_string(C.Decimals);
+  flag("Calculated", C.Calculated);
+  if (C.Calculated) text("CalcExpr", C.CalcExpr);
+  if (C.BlobType != d.BlobType) row += ", .BlobType = " + CppChar(C.BlobType);
+  flag("HasRelation", C.HasRelation);
   if (C.HasRelation) {
-    if (!C.DetailForm.empty()) Code.WriteFmt("Info.DetailForm = %s;", {CppQuote(C.DetailForm)});
-    if (!C.DetailBrowse.empty()) Code.WriteFmt("Info.DetailBrowse = %s;", {CppQuote(C.DetailBrowse)});
-    Code.WriteFmt("Info.DetailField = %s;", {CppQuote(C.DetailField)});
-    Code.WriteFmt("Info.LeftJoinChk = %s;", {CppBool(C.LeftJoinChk)});
-    if (C.LeftJoinChk && !C.LeftJoinStr.empty())
-      Code.WriteFmt("Info.LeftJoinStr = %s;", {CppQuote(C.LeftJoinStr)});
-    if (C.LeftJoinRef) Code.WriteLine("Info.LeftJoinRef = true;");
+    text("DetailForm", C.DetailForm);
+    text("DetailBrowse", C.DetailBrowse);
+    text("DetailField", C.DetailField);
+    flag("LeftJoinChk", C.LeftJoinChk);
+    if (C.LeftJoinChk) text("LeftJoinStr", C.LeftJoinStr);
+    flag("LeftJoinRef", C.LeftJoinRef);
   }
-  Code.DecIndent();
-  Code.WriteLine("}");
+  return row + "},";
 }
 
 }  // namespace
@@ -96,7 +91,7 @@ bool TBuilder::BuildTbl() {
     const std::string cls = "TKwRt" + o->Name();
 
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    hvbuilder::OpenHeader(h, FContext->UsesExe() + ", KwRtTables, KwFieldInfo");
+    hvbuilder::OpenHeader(h, "KwRtItems");
     h.WriteObjectComment(*o);
     h.WriteFmt("class %s : public TKwRtTblItem {", {cls});
     h.WriteLine("public:");
@@ -112,9 +107,22 @@ bool TBuilder::BuildTbl() {
 
     TKwBuildCode c(FContext, FDictionary, unit, "cpp");
     hvbuilder::OpenSource(c);
-    c.WriteObjectBanner(*o);
-    c.WriteLine("#include \"UMain.h\"");
+    c.WriteUses("KwRtDescriptors, KwRtProcs, KwRtTables");
     c.WriteEmptyLine();
+    c.WriteObjectBanner(*o);
+    const std::string columns = "k" + o->Name() + "Columns";
+    if (!d->Columns.empty()) {
+      c.WriteLine("namespace {");
+      c.WriteEmptyLine();
+      c.WriteFmt("constexpr TKwRtColumnDef %s[] = {", {columns});
+      c.IncIndent();
+      for (const TKwRtColumn& col : d->Columns) c.WriteLine(ColumnRow(col));
+      c.DecIndent();
+      c.WriteLine("};");
+      c.WriteEmptyLine();
+      c.WriteLine("}  // namespace");
+      c.WriteEmptyLine();
+    }
     c.WriteFmt("%s::%s(TComponent* AOwner) : TKwRtTblItem(AOwner) {", {cls, cls});
     c.IncIndent();
     WriteChildPrefix(c, d->FChildPrefix);
@@ -128,7 +136,7 @@ bool TBuilder::BuildTbl() {
     c.WriteFmt("void %s::GetFieldInfo(const std::string& FieldName,", {cls});
     c.IncIndent();
     c.WriteLine("TKwRtFieldInfo& Info) {");
-    for (size_t i = 0; i < d->Columns.size(); ++i) WriteColumnBlock(c, d->Columns[i], i == 0);
+    if (!d->Columns.empty()) c.WriteFmt("KwRtColumnsFieldInfo(%s, FieldName, Info);", {columns});
     c.DecIndent();
     c.WriteLine("}");
     c.WriteEmptyLine();

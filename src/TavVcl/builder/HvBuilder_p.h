@@ -26,6 +26,10 @@ std::string CppEscape(std::string_view Text);
 inline std::string CppQuote(std::string_view Text) {
   return "\"" + CppEscape(Text) + "\"";
 }
+// A character as a C++ character literal.
+inline std::string CppChar(char C) {
+  return C == '\'' ? std::string("'\\''") : "'" + CppEscape(std::string_view(&C, 1)) + "'";
+}
 inline const char* CppBool(bool Value) {
   return Value ? "true" : "false";
 }

@@ -40,7 +40,11 @@ std::string KwRtInitValue(const std::string& Iv) {
   return Iv;
 }
 
-void KwRtFillFieldInfo(const TKwRtColumn& C, TKwRtFieldInfo& Info) {
+namespace {
+
+// One filling for both forms of a column (owned texts or literals).
+template <class TColumn>
+void FillFieldInfo(const TColumn& C, TKwRtFieldInfo& Info) {
   Info.FieldType = C.FieldType;
   Info.ControlLabel = C.ControlLabel;
   Info.GridLabel = C.GridLabel;
@@ -50,7 +54,7 @@ void KwRtFillFieldInfo(const TKwRtColumn& C, TKwRtFieldInfo& Info) {
   Info.BlobType = C.BlobType;
   Info.Calculated = C.Calculated;
   if (C.Calculated) Info.CalcExpr = C.CalcExpr;
-  const std::string& p = C.Picture;
+  const std::string p(C.Picture);
   if (C.FieldType == ftInteger) Info.AutoMax = KwRtOptionSet(p, "AUTOMAX");
   if (KwRtOptionSet(p, "IV")) Info.InitValue = KwRtInitValue(PictureOption(p, "IV"));
   if (KwRtOptionSet(p, "IVD")) Info.InitOnDuplicMode = true;
@@ -66,6 +70,17 @@ void KwRtFillFieldInfo(const TKwRtColumn& C, TKwRtFieldInfo& Info) {
   Info.LeftJoinChk = C.LeftJoinChk;
   if (C.LeftJoinChk && !C.LeftJoinStr.empty()) Info.LeftJoinStr = C.LeftJoinStr;
   if (C.LeftJoinRef) Info.LeftJoinRef = true;
+}
+
+}  // namespace
+
+void KwRtFillFieldInfo(const TKwRtColumn& C, TKwRtFieldInfo& Info) { FillFieldInfo(C, Info); }
+void KwRtFillFieldInfo(const TKwRtColumnDef& C, TKwRtFieldInfo& Info) { FillFieldInfo(C, Info); }
+
+void KwRtColumnsFieldInfo(const TKwRtColumnDef* Columns, size_t Count, const std::string& BareName,
+                          TKwRtFieldInfo& Info) {
+  for (size_t i = 0; i < Count; ++i)
+    if (Columns[i].Name == BareName) return FillFieldInfo(Columns[i], Info);
 }
 
 void TKwRtColumnTable::GetFieldInfo(const std::string& BareName, TKwRtFieldInfo& Info) {

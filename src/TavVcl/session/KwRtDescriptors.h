@@ -9,8 +9,10 @@
 // gives the contract a generated table unit keeps.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -53,12 +55,42 @@ struct TKwRtColumn {
   bool LeftJoinRef = false;
 };
 
+// The same constants as literals: a generated table unit holds its columns
+// as one constant table of these, in the dictionary's order (members left
+// out keep the defaults below).
+struct TKwRtColumnDef {
+  std::string_view Name{};
+  TKwFieldType FieldType = ftUnknown;
+  std::string_view ControlLabel{}, GridLabel{}, Hint{}, Picture{};
+  int DataSize = 0;
+  int Decimals = 0;
+  bool Calculated = false;
+  std::string_view CalcExpr{};
+  char BlobType = 'T';
+  bool HasRelation = false;
+  std::string_view DetailForm{}, DetailBrowse{};
+  std::string_view DetailField{};
+  bool LeftJoinChk = false;
+  std::string_view LeftJoinStr{};
+  bool LeftJoinRef = false;
+};
+
 // Fills Info as a generated GetFieldInfo does: always the type, labels,
 // hint, sizes, blob type, Calculated, Picture and HasRelation; CalcExpr when
 // calculated; AutoMax for ftInteger; InitValue, InitOnDuplicMode,
 // ParentInitValue, Required and MultiSelect as the options ask (flags
 // written only when true); the detail and join members of a relation.
 void KwRtFillFieldInfo(const TKwRtColumn& Column, TKwRtFieldInfo& Info);
+void KwRtFillFieldInfo(const TKwRtColumnDef& Column, TKwRtFieldInfo& Info);
+
+// The GetFieldInfo of a generated table unit: the first of the Count
+// columns named BareName exactly (case counts) fills Info; none leaves it.
+void KwRtColumnsFieldInfo(const TKwRtColumnDef* Columns, size_t Count, const std::string& BareName,
+                          TKwRtFieldInfo& Info);
+template <size_t N>
+void KwRtColumnsFieldInfo(const TKwRtColumnDef (&Columns)[N], const std::string& BareName, TKwRtFieldInfo& Info) {
+  KwRtColumnsFieldInfo(Columns, N, BareName, Info);
+}
 
 // A descriptor whose columns are data, searched in their order.
 class TKwRtColumnTable : public TKwRtTblItem {

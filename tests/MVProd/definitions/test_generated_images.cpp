@@ -6,6 +6,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include "MVProdProject.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwGraphics.h"
@@ -89,6 +93,55 @@ TEST(GeneratedImages, TheLoadedLibraryRegistersEveryImageOfTheFolder) {
     if (l == lists.size()) lists.push_back({{b.Width(), b.Height()}, 0});
     EXPECT_EQ(KwBmpManager->GetBitmapID(n), (static_cast<int>(l) << 16) | lists[l].second++) << n;
   }
+}
+
+// Every image of the folder drawn by the registry on one sheet, each named
+// below it, the wide ones beside their disabled look: the sheet is kept
+// where TAV_KEEP_PICTURE_SHEET says.
+TEST(GeneratedImages, TheRegistryDrawsEveryImageOnOneSheet) {
+  const std::string library = tavtest::TestBinDir() + "/../lib/libMVProdCore.so";
+  ASSERT_NE(dlopen(library.c_str(), RTLD_NOW), nullptr) << dlerror();
+  tavtest::TempDir projects;
+  mvtest::CopyProject(projects);
+  auto server = TKwServerDico::Open(projects.Path(), "MVProd");
+  auto dico = mvtest::LoadObjects(*server);
+  TBitmap page(960, 620);
+  TCanvas& c = page.Canvas();
+  c.Brush().Color = RGB(214, 222, 230);
+  c.FillRect(Rect(0, 0, page.Width(), page.Height()));
+  c.Font().SetSize(7);
+  int x = 8, y = 8, rowHeight = 0, drawn = 0;
+  for (int i = 0; i < dico->GetCount(); ++i) {
+    TKwDicoObject* o = dico->Get(i);
+    if (o->Kind() != dcImage) continue;
+    const std::string name = o->Name();
+    TBitmap b;
+    KwBmpManager->GetBitmap(name, b);
+    ASSERT_GT(b.Width(), 0) << name;
+    const int w = std::max(b.Width(), 84);
+    if (x + w > page.Width() - 8) {
+      x = 8;
+      y += rowHeight + 22;
+      rowHeight = 0;
+    }
+    const int id = KwBmpManager->GetBitmapID(name);
+    KwBmpManager->DrawImage(c, id, x, y);
+    if (b.Width() == 2 * b.Height()) KwBmpManager->DrawDisabledImage(c, id, x + b.Height() + 2, y);
+    c.Brush().Color = RGB(214, 222, 230);
+    c.TextOut(x, y + b.Height() + 3, name.substr(3));
+    x += w + 10;
+    rowHeight = std::max(rowHeight, b.Height());
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 51);
+  EXPECT_LT(y + rowHeight, page.Height());
+  const std::string sheet = projects.File("client-images.png");
+  page.SaveToFileAs(sheet);
+  TBitmap read;
+  ASSERT_NO_THROW(read.LoadFromFile(sheet));
+  EXPECT_EQ(read.Width(), 960);
+  if (const char* keep = std::getenv("TAV_KEEP_PICTURE_SHEET"))
+    std::filesystem::copy_file(sheet, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // image units. Their text equals the expected files (tests/data/builder/
 // units); compiled by the builder's own CMake run with g++ against the
 // runtime library, the program's units register their items when it
-// starts, and the descriptors answer as those built from the dictionary,
-// for the fixture and for every table of the client's project folder.
+// starts, and the descriptors answer as those built from the dictionary.
+// (The client's own units, compiled into its library, are checked against
+// its project folder by the client's tests, tests/MVProd/definitions.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,7 +294,7 @@ TEST_F(GeneratedUnits, FilesEqualTheExpectedOnes) {
   EXPECT_FALSE(FileExists(Out("UCODsoc.cpp")));
   const std::string img = ReadFile(Out("UIMGgrid.cpp"));
   std::string literal;
-  for (size_t p = img.find("const char Picture[] =\n");
+  for (size_t p = img.find("const char kIMGgridPicture[] =\n");
        (p = img.find("\t\"", p)) != std::string::npos && p < img.find("\t;\n");) {
     const size_t q = img.find("\"\n", p + 2);
     literal += img.substr(p + 2, q - p - 2);
@@ -335,159 +336,6 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   want += "G 231x231 22x22 22x22 0x0 22 111\n";
   want += "U 6 0\n";
   EXPECT_EQ(BuildAndRun(ReadFile(tavtest::TestDataDir() + "/builder/ItemsProgram.cpp"), args), want);
-}
-
-// The client's own project folder, all its units compiled into one
-// program (ClientProgram.cpp): each table descriptor answers, column by
-// column, as the one the dictionary gives; each enumeration gives 2^row
-// for its codes, its captions through Td keyed by its name and its codes
-// back from their values, from one item per accessor; the cases below;
-// the images register in the dictionary's order whatever the link order,
-// the grid's 100 cells before the grid (what each image holds is checked
-// on the client's library, tests/MVProd/definitions); the program draws
-// the picture sheet.
-struct TClientCase {
-  const char* Expr;
-  const char* Want;
-};
-
-const TClientCase kClientCases[] = {
-    {"S(ENUtyparticle()->GetIntVal(\"FAB\"))", "2"},
-    {"S(ENUtyparticle()->GetIntVal(\"fab\"))", "2"},
-    {"S(ENUtyparticle()->GetIntVal(\"fAb\"))", "2"},
-    {"S((*ENUtyparticle())[\"Fab\"])", "2"},
-    {"S(ENUtyparticle()->GetIntVal(\"FAB \"))", "raise ENUtyparticle: code \"FAB \" non défini"},
-    {"S(ENUtyparticle()->GetIntVal(\"\"))", "raise ENUtyparticle: code \"\" non défini"},
-    {"S(ENUetatcde()->GetIntVal(\"soldée\"))", "4"},
-    {"S(ENUetatcde()->GetIntVal(\"SOLDÉE\"))", "raise ENUetatcde: code \"SOLDÉE\" non défini"},
-    {"S(ENUtypcde()->GetIntVal(\"TST\"))", "32768"},
-    {"ENUtypnomenc()->Value(\"AFF\", 1)", ""},
-    {"ENUtypnomenc()->Value(\"aff\", -1)", ""},
-    {"ENUtypnomenc()->Value(\"XYZ\", 1)", "raise ENUtypnomenc: code \"XYZ\" non défini"},
-    {"S(ENUmvtables()->GetIntVal(\"AUCUNE\"))", "16"},
-    {"ENUmvtables()->Value(\"AUCUNE\")", "raise ENUmvtables: code \"AUCUNE\" non défini"},
-    {"ENUmvtables()->Value(int64_t(16))", "raise ENUmvtables: index \"16\" non défini"},
-    {"ENUmvtables()->Value(int64_t(32))", "TBLligcomde"},
-    {"S(ENUmdvtcal()->GetIntVal(\"MAXI\"))", "16"},
-    {"ENUmdvtcal()->Value(\"MAXI\")", "raise ENUmdvtcal: code \"MAXI\" non défini"},
-    {"ENUmdvtcal()->Value(int64_t(1))", "raise ENUmdvtcal: index \"1\" non défini"},
-    {"ENUofregsui()->Value(int64_t(1)) + \"/\" + ENUofregsui()->Value(int64_t(2))", "01/02"},
-    {"ENUofregsui()->Value(\"01\") + \"/\" + ENUofregsui()->Value(\"02\")",
-     "<@ENUofregsui:Lié à la commande>/<@ENUofregsui:Lié à la commande>"},
-    {"ENUtietype()->Value(int64_t(0))", "raise ENUtietype: index \"0\" non défini"},
-    {"ENUtietype()->Value(int64_t(3))", "raise ENUtietype: index \"3\" non défini"},
-    {"ENUtietype()->Value(int64_t(-1))", "raise ENUtietype: index \"-1\" non défini"},
-    {"ENUgplchg()->Value(int64_t(1)) + ENUgplchg()->Value(\"QTE\")", "Qte<@ENUgplchg:Quantité>"},
-};
-
-std::vector<std::string> SplitString(const std::string& Text, const std::string& Separator) {
-  std::vector<std::string> items;
-  for (size_t b = 0;;) {
-    const size_t e = Text.find(Separator, b);
-    items.push_back(Text.substr(b, e == std::string::npos ? std::string::npos : e - b));
-    if (e == std::string::npos) return items;
-    b = e + Separator.size();
-  }
-}
-
-// The rows of an enumeration's value table: code and caption.
-std::vector<std::pair<std::string, std::string>> EnumRows(const std::string& Table) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (Table.empty()) return rows;
-  for (const std::string& row : SplitString(Table, "\x01")) {
-    const std::vector<std::string> f = SplitString(row, "\x02");
-    rows.emplace_back(f.size() > 1 ? f[1] : "", f.size() > 2 ? f[2] : "");
-  }
-  return rows;
-}
-
-TEST_F(GeneratedUnits, ClientProjectUnitsAnswerAsTheirDictionary) {
-  fs::copy(std::string(TAV_SOURCE_DIR) + "/projects/MVProd", FProjects.File("MVProd"), fs::copy_options::recursive);
-  ASSERT_EQ(FDico->Load(), 0);
-  std::vector<std::string> args;
-  std::string want = ExpectedTables(args);
-  ASSERT_GT(args.size(), 100u);
-
-  // Enumerations: the program's calls and the lines they should print.
-  std::string enums = "void RunEnums() {\n";
-  int linked = 0, bare = 0;
-  for (int i = 0; i < FDico->GetCount(); ++i) {
-    TKwDicoObject* o = FDico->Get(i);
-    if (o->Kind() != dcEnum) continue;
-    ASSERT_TRUE(o->CheckLoaded());
-    const std::string n = o->Name();
-    const auto rows = EnumRows(o->GetString(1));
-    (rows.empty() ? bare : linked)++;
-    enums += "\tEnum(" + hvbuilder::CppQuote(n) + ", " + n + "(), " + n + "(), {";
-    want += "N " + n + " 1";
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const auto& [code, caption] = rows[r];
-      const std::string value = std::to_string(int64_t(1) << r);
-      enums += (r ? ", " : "") + hvbuilder::CppQuote(code);
-      want += "|" + value + " " +
-              (caption.empty() ? "raise " + n + ": code \"" + code + "\" non défini" : "<@" + n + ":" + caption + ">") +
-              " " + (caption.empty() ? "raise " + n + ": index \"" + value + "\" non défini" : code);
-    }
-    enums += "});\n";
-    want += "\n";
-  }
-  enums += "}\n\nvoid RunCases() {\n";
-  EXPECT_EQ(linked, 63);
-  EXPECT_EQ(bare, 43);
-  for (const TClientCase& c : kClientCases) {
-    enums += std::string("\tstd::cout << \"X \" << Try([] { return std::string(") + c.Expr + "); }) << \"\\n\";\n";
-    want += std::string("X ") + c.Want + "\n";
-  }
-  enums += "}\n\n";
-
-  // Images: the registry numbers each size's list at its first image and
-  // the images of a list in registration order.
-  std::vector<std::string> names;
-  std::vector<TPoint> sizes;
-  for (int i = 0; i < FDico->GetCount(); ++i) {
-    TKwDicoObject* o = FDico->Get(i);
-    if (o->Kind() != dcImage) continue;
-    ASSERT_TRUE(o->CheckLoaded());
-    TBitmap b;
-    TextToImg(o->GetString(1), b);
-    if (o->GetBoolean(8))
-      for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) {
-          names.push_back(Format("%s:%d:%d", {o->Name(), c, r}));
-          sizes.push_back({22, 22});
-        }
-    names.push_back(o->Name());
-    sizes.push_back({b.Width(), b.Height()});
-  }
-  // The dictionary lists its images by name, case ignored.
-  ASSERT_EQ(names.size(), 151u);
-  EXPECT_EQ(names[0], "IMGabandon");
-  const size_t cell = std::find(names.begin(), names.end(), "IMGgrille22a:0:0") - names.begin();
-  ASSERT_LT(cell + 100, names.size());
-  EXPECT_EQ(names[cell + 10], "IMGgrille22a:0:1");
-  EXPECT_EQ(names[cell + 100], "IMGgrille22a");
-  EXPECT_EQ(names[150], "IMGwarning");
-  std::vector<std::pair<TPoint, int>> lists;  // size, images so far
-  enums += "const char* const kImageNames[] = {\n";
-  for (size_t i = 0; i < names.size(); ++i) {
-    size_t l = 0;
-    while (l < lists.size() && !(lists[l].first.X == sizes[i].X && lists[l].first.Y == sizes[i].Y)) ++l;
-    if (l == lists.size()) lists.push_back({sizes[i], 0});
-    want += "B " + names[i] + " " + std::to_string((static_cast<int>(l) << 16) | lists[l].second++) + "\n";
-    enums += "\t" + hvbuilder::CppQuote(names[i]) + ",\n";
-  }
-  enums += "};\n";
-
-  const std::string sheet = FDir.File("client-images.png");
-  setenv("TAV_PICTURE_SHEET", sheet.c_str(), 1);
-  const std::string got =
-      BuildAndRun(ReadFile(tavtest::TestDataDir() + "/builder/ClientProgram.cpp"), args, {{"ClientCases.h", enums}});
-  unsetenv("TAV_PICTURE_SHEET");
-  EXPECT_EQ(got, want);
-  TBitmap page;
-  ASSERT_NO_THROW(page.LoadFromFile(sheet));
-  EXPECT_EQ(page.Width(), 960);
-  if (const char* keep = std::getenv("TAV_KEEP_PICTURE_SHEET")) fs::copy_file(sheet, keep, fs::copy_options::overwrite_existing);
 }
 
 // Manual include lists: every unit lists UCODtools alone, and UCODtools

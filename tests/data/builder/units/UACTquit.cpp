@@ -33,13 +33,13 @@ void TKwRtACTquit::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTquitInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTquit(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20101)));
+struct TUACTquitRegistrar {
+	TUACTquitRegistrar() { UACTquitInitialize(); }
+} UACTquitRegistrar __attribute__((init_priority(20101)));
 
 }  // namespace

@@ -30,13 +30,13 @@ void TKwRtACTvide::InternalExecute(TObject* Sender)
 
 namespace {
 
-void Initialize() {
+void UACTvideInitialize() {
 	DoInitialization();
 	KwActManager->RegisterItem(new TKwRtACTvide(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(20102)));
+struct TUACTvideRegistrar {
+	TUACTvideRegistrar() { UACTvideInitialize(); }
+} UACTvideRegistrar __attribute__((init_priority(20102)));
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "UENUlarge.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUlarge - (Enu00002)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUtype.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUtype - (Enu00001)
 //  

@@ -7,6 +7,10 @@
 
 #include "UENUvide.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUvide - (Enu00003)
 //  

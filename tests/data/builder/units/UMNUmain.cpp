@@ -7,6 +7,10 @@
 
 #include "UMNUmain.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtMenus.h"
+#include "KwRtProcs.h"
+
 // ----------------------------------------------------------------------------
 // MNUmain - (Mnu00001)
 //  
@@ -21,13 +25,13 @@ void TKwRtMNUmain::GetMenuInfo(std::string& Info) {
 
 namespace {
 
-void Initialize() {
+void UMNUmainInitialize() {
 	DoInitialization();
 	KwMnuManager->RegisterItem("MNUmain", new TKwRtMNUmain(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(60101)));
+struct TUMNUmainRegistrar {
+	TUMNUmainRegistrar() { UMNUmainInitialize(); }
+} UMNUmainRegistrar __attribute__((init_priority(60101)));
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "UMNUvide.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtMenus.h"
+#include "KwRtProcs.h"
+
 // ----------------------------------------------------------------------------
 // MNUvide - (Mnu00002)
 //  
@@ -18,13 +22,13 @@ void TKwRtMNUvide::GetMenuInfo(std::string& Info) {
 
 namespace {
 
-void Initialize() {
+void UMNUvideInitialize() {
 	DoInitialization();
 	KwMnuManager->RegisterItem("MNUvide", new TKwRtMNUvide(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar __attribute__((init_priority(60102)));
+struct TUMNUvideRegistrar {
+	TUMNUvideRegistrar() { UMNUvideInitialize(); }
+} UMNUvideRegistrar __attribute__((init_priority(60102)));
 
 }  // namespace

@@ -7,12 +7,33 @@
 
 #include "UTBLsit.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsit - (Tbl0000B)
 // Table TBLsit 
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsitColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .Picture = "FMT=#########0"},
+	{.Name = "SOC_ID", .FieldType = ftInteger, .ControlLabel = "SOC_ID", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMsoc", .DetailField = "SOC_ID", .LeftJoinRef = true},
+	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "SOC_CODE", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "SIT_SOC_ID"},
+	{.Name = "SOC_IDB", .FieldType = ftInteger, .ControlLabel = "SOC_IDB", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SOC_IDC", .FieldType = ftInteger, .ControlLabel = "SOC_IDC", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SOC_IDD", .FieldType = ftInteger, .ControlLabel = "SOC_IDD", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SOC_IDE", .FieldType = ftInteger, .ControlLabel = "SOC_IDE", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_ID"},
+	{.Name = "SOC_LINK", .FieldType = ftInteger, .ControlLabel = "Lien", .Picture = "IV=PAR_I['GP_SOCID']~IVD=X~FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SOC_LINK"},
+	{.Name = "DATE", .FieldType = ftDate, .ControlLabel = "Date", .Picture = "IV=_date~Oblig=X", .DataSize = 8},
+	{.Name = "TOTAL", .FieldType = ftDouble, .ControlLabel = "Total", .Picture = "FMT=###########0", .DataSize = 12, .Calculated = true, .CalcExpr = "REPLACE(SIT_CODE, '\\', '\"')"},
+	{.Name = "USERNAME", .FieldType = ftChar, .ControlLabel = "Utilisateur", .DataSize = 30},
+};
+
+}  // namespace
 
 TKwRtTBLsit::TKwRtTBLsit(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "SOC_";
@@ -23,178 +44,18 @@ TKwRtTBLsit::TKwRtTBLsit(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsit::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "SOC_ID") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "SOC_ID";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailForm = "FRMsoc";
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-		Info.LeftJoinRef = true;
-	}
-	else if (FieldName == "SOC_CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "SOC_CODE";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "";
-		Info.Picture = "";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_CODE";
-		Info.LeftJoinChk = true;
-		Info.LeftJoinStr = "SIT_SOC_ID";
-	}
-	else if (FieldName == "SOC_IDB") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "SOC_IDB";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_IDC") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "SOC_IDC";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_IDD") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "SOC_IDD";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_IDE") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "SOC_IDE";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_ID";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "SOC_LINK") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.InitValue = "PAR_I['GP_SOCID']";
-		Info.InitOnDuplicMode = true;
-		Info.Picture = "IV=PAR_I['GP_SOCID']~IVD=X~FMT=#########0";
-		Info.HasRelation = true;
-		Info.DetailField = "SOC_LINK";
-		Info.LeftJoinChk = false;
-	}
-	else if (FieldName == "DATE") {
-		Info.FieldType = ftDate;
-		Info.ControlLabel = "Date";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 8;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.InitValue = "$_DATE_$";
-		Info.Required = true;
-		Info.Picture = "IV=_date~Oblig=X";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TOTAL") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Total";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 12;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = true;
-		Info.CalcExpr = "REPLACE(SIT_CODE, '\\', '\"')";
-		Info.Picture = "FMT=###########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "USERNAME") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Utilisateur";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 30;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsitColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsitInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl0000B", "TBLsit", "SIT_", new TKwRtTBLsit(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsitRegistrar {
+	TUTBLsitRegistrar() { UTBLsitInitialize(); }
+} UTBLsitRegistrar;
 
 }  // namespace

@@ -7,12 +7,29 @@
 
 #include "UTBLsoc.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLsoc - (Tbl0000A)
 // Table TBLsoc 
 // ----------------------------------------------------------------------------
 
-#include "UMain.h"
+namespace {
+
+constexpr TKwRtColumnDef kTBLsocColumns[] = {
+	{.Name = "ID", .FieldType = ftAutoInc, .ControlLabel = "ID", .GridLabel = "ID", .Picture = "FMT=#########0"},
+	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Picture = "CHARCASE=U", .DataSize = 17},
+	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé d'usage", .Hint = "Le \"nom\" \\ court", .DataSize = 40},
+	{.Name = "LINK", .FieldType = ftInteger, .ControlLabel = "Lien", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "MONTANT", .FieldType = ftDouble, .ControlLabel = "Montant", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux", .Picture = "Oblig=X~FMT=#########0.00000", .DataSize = 10, .Decimals = 5},
+	{.Name = "IMAGE", .FieldType = ftBlob, .ControlLabel = "Image", .DataSize = 15, .BlobType = 'I'},
+};
+
+}  // namespace
 
 TKwRtTBLsoc::TKwRtTBLsoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "SIT_SOC_ID=SOC_ID~SIT_SOC_CODE=SOC_CODE~SIT_SOC_IDB=SOC_ID~SIT_SOC_IDC=SOC_ID~SIT_SOC_IDD=SOC_ID";
@@ -25,103 +42,18 @@ TKwRtTBLsoc::TKwRtTBLsoc(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 
 void TKwRtTBLsoc::GetFieldInfo(const std::string& FieldName,
 	TKwRtFieldInfo& Info) {
-	if (FieldName == "ID") {
-		Info.FieldType = ftAutoInc;
-		Info.ControlLabel = "ID";
-		Info.GridLabel = "ID";
-		Info.Hint = "";
-		Info.DataSize = 0;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "CODE") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Code";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 17;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "CHARCASE=U";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "DESI") {
-		Info.FieldType = ftChar;
-		Info.ControlLabel = "Libellé d'usage";
-		Info.GridLabel = "";
-		Info.Hint = "Le \"nom\" \\ court";
-		Info.DataSize = 40;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "LINK") {
-		Info.FieldType = ftInteger;
-		Info.ControlLabel = "Lien";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.AutoMax = false;
-		Info.Picture = "FMT=#########0";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "MONTANT") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Montant";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 14;
-		Info.Decimals = 4;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Picture = "FMT=#############0.0000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "TAUX") {
-		Info.FieldType = ftDouble;
-		Info.ControlLabel = "Taux";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 10;
-		Info.Decimals = 5;
-		Info.BlobType = 'T';
-		Info.Calculated = false;
-		Info.Required = true;
-		Info.Picture = "Oblig=X~FMT=#########0.00000";
-		Info.HasRelation = false;
-	}
-	else if (FieldName == "IMAGE") {
-		Info.FieldType = ftBlob;
-		Info.ControlLabel = "Image";
-		Info.GridLabel = "";
-		Info.Hint = "";
-		Info.DataSize = 15;
-		Info.Decimals = 0;
-		Info.BlobType = 'I';
-		Info.Calculated = false;
-		Info.Picture = "";
-		Info.HasRelation = false;
-	}
+	KwRtColumnsFieldInfo(kTBLsocColumns, FieldName, Info);
 }
 
 namespace {
 
-void Initialize() {
+void UTBLsocInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl0000A", "TBLsoc", "SOC_", new TKwRtTBLsoc(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLsocRegistrar {
+	TUTBLsocRegistrar() { UTBLsocInitialize(); }
+} UTBLsocRegistrar;
 
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include "UTBLvide.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtDescriptors.h"
+#include "KwRtProcs.h"
+#include "KwRtTables.h"
+
 // ----------------------------------------------------------------------------
 // TBLvide - (Tbl0000D)
 // Table TBLvide 
 // ----------------------------------------------------------------------------
-
-#include "UMain.h"
 
 TKwRtTBLvide::TKwRtTBLvide(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FLink = "";
@@ -27,13 +30,13 @@ void TKwRtTBLvide::GetFieldInfo(const std::string& FieldName,
 
 namespace {
 
-void Initialize() {
+void UTBLvideInitialize() {
 	DoInitialization();
 	KwTblManager->RegisterItem("Tbl0000D", "TBLvide", "VID_", new TKwRtTBLvide(nullptr));
 }
 
-struct TRegistrar {
-	TRegistrar() { Initialize(); }
-} Registrar;
+struct TUTBLvideRegistrar {
+	TUTBLvideRegistrar() { UTBLvideInitialize(); }
+} UTBLvideRegistrar;
 
 }  // namespace
