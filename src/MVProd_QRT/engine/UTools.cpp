@@ -155,6 +155,8 @@ std::string DateHeureEnTexte(double Value) {
   return Buffer;
 }
 
+std::string Aujourdhui() { return DateHeureEnTexte(Maintenant()).substr(0, 10); }
+
 double TexteEnDateHeure(const std::string& Text) {
   int D = 0, M = 0, Y = 0, H = 0, N = 0, S = 0, Used = 0;
   int Read = std::sscanf(Text.c_str(), "%2d/%2d/%4d %n", &D, &M, &Y, &Used);

@@ -47,6 +47,8 @@ std::string ReelEnTexte(double Value);
 double Maintenant();
 // "dd/mm/yyyy hh:nn:ss", the form of the booking table.
 std::string DateHeureEnTexte(double Value);
+// Today as "dd/mm/yyyy".
+std::string Aujourdhui();
 // The value of a text of that form ("dd/mm/yyyy" alone is midnight); 0
 // when the text is not a date.
 double TexteEnDateHeure(const std::string& Text);

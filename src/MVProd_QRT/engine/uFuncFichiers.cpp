@@ -19,9 +19,6 @@ namespace qrt {
 
 namespace {
 
-std::string Aujourdhui() {
-  return DateHeureEnTexte(Maintenant()).substr(0, 10);  // dd/mm/yyyy
-}
 
 }  // namespace
 

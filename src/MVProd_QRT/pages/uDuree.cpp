@@ -12,7 +12,6 @@ namespace qrt {
 
 namespace {
 
-std::string Aujourdhui() { return DateHeureEnTexte(Maintenant()).substr(0, 10); }
 
 }  // namespace
 

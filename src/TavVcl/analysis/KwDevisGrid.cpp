@@ -18,11 +18,6 @@ constexpr TColor kHeadingText = static_cast<TColor>(0x808080);
 constexpr TColor kRed = static_cast<TColor>(0x0000FF);
 constexpr int kBulletIndent = 16;
 
-const TCharFormat& DefaultFormat() {
-  static const TCharFormat f{"Times New Roman", 10, 0, clBlack, clNone};
-  return f;
-}
-
 void UseFormat(TCanvas& C, const TCharFormat& f) {
   C.Font().SetName(f.Name);
   C.Font().SetSize(f.Size);
@@ -41,7 +36,7 @@ struct TPara {
 };
 
 std::vector<TPara> Layout(TCanvas& C, const std::string& Rtf) {
-  const TRichText t = ReadRtf(Rtf, DefaultFormat());
+  const TRichText t = ReadRtf(Rtf, QuotationTextFormat());
   std::vector<TPara> paras(1);
   size_t p = 0;
   for (size_t i = 0; i < t.Chars.size(); ++i) {
@@ -52,7 +47,7 @@ std::vector<TPara> Layout(TCanvas& C, const std::string& Rtf) {
       ++p;
       continue;
     }
-    const TCharFormat& f = i < t.Formats.size() ? t.Formats[i] : DefaultFormat();
+    const TCharFormat& f = i < t.Formats.size() ? t.Formats[i] : QuotationTextFormat();
     std::vector<TRun>& runs = paras.back().Runs;
     if (runs.empty() || !(runs.back().Format == f)) runs.push_back(TRun{std::string(), f});
     runs.back().Text += U32ToUtf8(std::u32string(1, ch == U'\t' ? U' ' : ch));
@@ -60,7 +55,7 @@ std::vector<TPara> Layout(TCanvas& C, const std::string& Rtf) {
   for (size_t k = 0; k < paras.size(); ++k) {
     TPara& para = paras[k];
     if (k < t.Paragraphs.size()) para.Format = t.Paragraphs[k];
-    UseFormat(C, para.Runs.empty() ? DefaultFormat() : para.Runs.front().Format);
+    UseFormat(C, para.Runs.empty() ? QuotationTextFormat() : para.Runs.front().Format);
     para.Height = C.TextHeight("Ag");
     for (const TRun& r : para.Runs) {
       UseFormat(C, r.Format);
@@ -90,7 +85,7 @@ void DrawDesignation(TCanvas& Canvas, const TRect& Rect, const std::string& Rtf)
     if (para.Format.Alignment == taCenter && free > 0) x += free / 2;
     if (para.Format.Alignment == taRightJustify && free > 0) x += free;
     if (indent > 0) {
-      UseFormat(Canvas, para.Runs.empty() ? DefaultFormat() : para.Runs.front().Format);
+      UseFormat(Canvas, para.Runs.empty() ? QuotationTextFormat() : para.Runs.front().Format);
       Canvas.TextOut(Rect.Left + 4, y, "\u2022");
     }
     for (const TRun& r : para.Runs) {

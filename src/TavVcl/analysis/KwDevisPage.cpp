@@ -10,12 +10,12 @@
 
 namespace {
 
-struct TColumn {
+struct TPageColumn {
   const char* Head;
   int Mm;
   bool Right;
 };
-constexpr TColumn kColumns[6] = {{"N°", 18, false},       {"Désignation", 92, false}, {"Quantité", 18, true},
+constexpr TPageColumn kColumns[6] = {{"N°", 18, false},       {"Désignation", 92, false}, {"Quantité", 18, true},
                                  {"U", 10, false},         {"P.U. HT", 20, true},      {"Total HT", 22, true}};
 
 std::string Amount(const std::optional<double>& v) {
@@ -39,7 +39,7 @@ void DrawDevisTable(TPrinter& Printer, const std::vector<TKwQuotationPrintRow>& 
     };
     const int left = mm(15), top = mm(15), bottom = Printer.PageHeight() - mm(18);
     std::vector<int> x{left};
-    for (const TColumn& c : kColumns) x.push_back(x.back() + mm(c.Mm));
+    for (const TPageColumn& c : kColumns) x.push_back(x.back() + mm(c.Mm));
     const int pad = mm(1.2);
     auto cell = [&](int Col, int Y, const std::string& Text) {
       if (Text.empty()) return;

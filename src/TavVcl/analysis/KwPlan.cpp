@@ -19,16 +19,12 @@ namespace {
 
 const TDateTime kFarDate = EncodeDate(9999, 12, 31);
 
-TBitmap* ThemePicture(const char* Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
-
 TBitmap* KindPicture(int Kind) {
   switch (Kind) {
-    case 1: return ThemePicture("BarPlan1");
-    case 2: return ThemePicture("BarPlan2");
-    case 3: return ThemePicture("BarPlan3");
-    default: return ThemePicture("BarPlan4");
+    case 1: return KwThemePicture("BarPlan1");
+    case 2: return KwThemePicture("BarPlan2");
+    case 3: return KwThemePicture("BarPlan3");
+    default: return KwThemePicture("BarPlan4");
   }
 }
 
@@ -215,7 +211,7 @@ void TKwPlan::ClientPaint(TObject*) {
     }
   PaintBars(c, g, h);
   // Day header.
-  TBitmap* selDay = ThemePicture("PlanSelDay");
+  TBitmap* selDay = KwThemePicture("PlanSelDay");
   for (int d = 0; d < FDaysShown; ++d) {
     const TRect r{g.LeftEdge + d * g.DayWidth, 0, g.LeftEdge + (d + 1) * g.DayWidth, FHeaderHeight};
     if (SameDay(g.ViewStart + d, today) && selDay)

@@ -39,10 +39,6 @@ int MinuteOfDay(TDateTime T) {
 
 TDateTime Day(TDateTime T) { return DateOf(T + kEps); }
 
-TBitmap* ThemePicture(const char* Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
-
 void Line(TCanvas& C, TColor Color, int X1, int Y1, int X2, int Y2) {
   C.Pen().Color = Color;
   C.MoveTo(X1, Y1);
@@ -213,7 +209,7 @@ TKwPlanning::TKwPlanning(TComponent* AOwner) : TKwCustomPanel(AOwner) {
 
   auto* title = new TKwPanel(this);
   title->SetParent(FSidePanel);
-  TBitmap* sep = ThemePicture("SideBarSep");
+  TBitmap* sep = KwThemePicture("SideBarSep");
   title->SetBkgnd(sep);
   title->SetBevelBorder(bbNone);
   title->SetBounds(0, 45, FSidePanel->Width(), sep ? sep->Height() : 24);
@@ -512,7 +508,7 @@ void TKwWeekPlan::PanTopPaint(TObject*) {
 void TKwWeekPlan::PanDataPaint(TObject*) {
   TCanvas& c = FDataPanel->Canvas();
   const int w = FDataPanel->ClientWidth(), h = FDataPanel->ClientHeight();
-  if (TBitmap* gutter = ThemePicture("MenuGutter"))
+  if (TBitmap* gutter = KwThemePicture("MenuGutter"))
     FillBackground(c, TRect{0, 0, HourGutter, h}, *gutter);
   else
     FillRectEx(c, TRect{0, 0, HourGutter, h}, clBtnFace);

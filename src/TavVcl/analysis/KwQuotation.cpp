@@ -123,11 +123,6 @@ std::string TextToLine(const std::string& rtf) {
   return out;
 }
 
-const TCharFormat& DefaultFormat() {
-  static const TCharFormat f{"Times New Roman", 10, 0, clBlack, clNone};
-  return f;
-}
-
 int ReadInt(const std::string& key, const std::string& v, int line) {
   int n = 0;
   if (!TryStrToInt(Trim(v), n))
@@ -138,19 +133,24 @@ int ReadInt(const std::string& key, const std::string& v, int line) {
 
 }  // namespace
 
+const TCharFormat& QuotationTextFormat() {
+  static const TCharFormat f{"Times New Roman", 10, 0, clBlack, clNone};
+  return f;
+}
+
 std::string TKwQuotation::DefaultRtf(const std::string& Plain) {
   TRichText t;
   t.Chars = Utf8ToU32(Plain);
-  t.Formats.assign(t.Chars.size(), DefaultFormat());
+  t.Formats.assign(t.Chars.size(), QuotationTextFormat());
   t.Paragraphs.assign(1, TParaFormat{});
   for (char32_t c : t.Chars)
     if (c == U'\n') t.Paragraphs.push_back(TParaFormat{});
-  return WriteRtf(t, DefaultFormat());
+  return WriteRtf(t, QuotationTextFormat());
 }
 
 std::string TKwQuotation::PlainText(const std::string& Rtf) {
   if (Rtf.empty()) return std::string();
-  return U32ToUtf8(ReadRtf(Rtf, DefaultFormat()).Chars);
+  return U32ToUtf8(ReadRtf(Rtf, QuotationTextFormat()).Chars);
 }
 
 std::string TKwQuotation::ToString() const {
@@ -263,7 +263,7 @@ void TKwQuotation::Load(const std::string& Text) {
         // Normalised through the suite's RTF reader and writer, as the
         // rich editor would keep it.
         const std::string rtf = ReplaceStr(v, "|", "\r\n");
-        d.Text = WriteRtf(ReadRtf(rtf, DefaultFormat()), DefaultFormat());
+        d.Text = WriteRtf(ReadRtf(rtf, QuotationTextFormat()), QuotationTextFormat());
       }
     } else if (key == "LEVELTXT") d.LevelTxt = v;
     else if (key == "GROUP") d.Group = v;

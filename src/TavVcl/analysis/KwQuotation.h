@@ -21,6 +21,7 @@
 TAV_DECLARE_EXCEPTION(EKwQuotationError, ETavrixException)
 
 class TKwXPress;
+struct TCharFormat;
 struct TNode;
 
 // One line of the quotation. Quantities and amounts are texts ("" when not
@@ -178,6 +179,9 @@ private:
   std::unique_ptr<TKwXPress> FXPress;
   TData* FCurrent = nullptr;  // line whose formula runs
 };
+
+// The character format of a designation's text where its RTF gives none.
+const TCharFormat& QuotationTextFormat();
 
 // The lenient number of a quotation text, and the amount formats.
 double QuotationNum(const std::string& S);

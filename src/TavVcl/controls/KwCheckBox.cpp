@@ -9,9 +9,8 @@
 namespace {
 constexpr int kGlyphSize = 13;
 
-bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
 
-TColor ParentColorOf(const TControl* C) { return C->Parent() ? C->Parent()->Color() : clBtnFace; }
+TColor BackColorOf(const TControl* C) { return C->Parent() ? C->Parent()->Color() : clBtnFace; }
 }  // namespace
 
 // ---- TKwCustomCbRb ------------------------------------------------------------
@@ -169,7 +168,7 @@ TKwCustomCheckBox::TKwCustomCheckBox(TComponent* AOwner) : TKwCustomCbRb(AOwner)
 
 void TKwCustomCheckBox::Paint() {
   TCanvas& c = Canvas();
-  c.SetBrushColor(ParentColorOf(this));
+  c.SetBrushColor(BackColorOf(this));
   c.FillRect(ClientRect());
   if (TBitmap* strip = KwPictures.CheckBox.get())
     c.CopyRect(Rect(0, 0, kGlyphSize, kGlyphSize), strip->Canvas(), Bounds(0, GlyphOffset(), kGlyphSize, kGlyphSize));
@@ -263,7 +262,7 @@ void TKwCustomRadioButton::KeyUp(Word& Key, TShiftState) {
 void TKwCustomRadioButton::Paint() {
   TCanvas& c = Canvas();
   const TRect client = ClientRect();
-  c.SetBrushColor(ParentColorOf(this));
+  c.SetBrushColor(BackColorOf(this));
   c.FillRect(client);
   TBitmap* strip = FRadioBtnStyle ? KwPictures.RadioButton.get() : KwPictures.CheckBox.get();
   if (!strip) return;

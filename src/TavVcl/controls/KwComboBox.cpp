@@ -12,8 +12,6 @@
 #include "platform/rtl/Exceptions.h"
 
 namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-bool IsDestroying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TKwCustomComboBox, TKwCustomEdit, m) {}

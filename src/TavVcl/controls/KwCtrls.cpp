@@ -440,6 +440,15 @@ void TKwThemeManager::AddControl(TControl* Control) {
   if (Control) Control->Perform(TM_THEMECHANGED, FPreviousTheme, FCurrentTheme);
 }
 
+TBitmap* KwThemePicture(const std::string& Name) {
+  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
+}
+
+TColor KwThemeColor(const std::string& Name, TColor Fallback) {
+  const TColor c = KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->PanelColor(Name) : clNone;
+  return c == clNone ? Fallback : c;
+}
+
 void VclVerChanged() {
   if (!KwThemeManager) return;
   TFctrl& f = *KwThemeManager->Form;

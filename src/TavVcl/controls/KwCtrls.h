@@ -169,6 +169,11 @@ private:
   TKwWinTheme FPreviousTheme = wtWin32;
 };
 
+// The theme's named picture: nullptr without a theme form or when it has
+// none of that name. Its reference colour: Fallback likewise.
+TBitmap* KwThemePicture(const std::string& Name);
+TColor KwThemeColor(const std::string& Name, TColor Fallback);
+
 // The run time's start (the image, action and pop-up managers, the
 // session's registries, the format hooks, the classes of form descriptions),
 // set by the session when the library loads; the theme manager runs it

@@ -33,7 +33,7 @@ bool DlgSelectColor(uint32_t& Color) {
 
 namespace {
 // The foundation's SelectColor shows this dialog.
-struct THookRegistrar {
-  THookRegistrar() { SelectColorHook = DlgSelectColor; }
-} HookRegistrar;
+struct TColorHookRegistrar {
+  TColorHookRegistrar() { SelectColorHook = DlgSelectColor; }
+} ColorHookRegistrar;
 }  // namespace

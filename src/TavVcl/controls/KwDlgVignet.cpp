@@ -16,7 +16,7 @@ bool DlgSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
 
 namespace {
 // The foundation's SelectFromMatrice shows this dialog.
-struct THookRegistrar {
-  THookRegistrar() { SelectFromMatriceHook = DlgSelectFromMatrice; }
-} HookRegistrar;
+struct TVignetHookRegistrar {
+  TVignetHookRegistrar() { SelectFromMatriceHook = DlgSelectFromMatrice; }
+} VignetHookRegistrar;
 }  // namespace

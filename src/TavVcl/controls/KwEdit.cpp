@@ -69,8 +69,6 @@ void RemoveSelection(std::string& Text, std::pair<int, int> Sel) {
   if (e > s && s < static_cast<int>(Text.size())) Text.erase(static_cast<size_t>(s), static_cast<size_t>(e - s));
 }
 
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-bool IsDestroying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
 }  // namespace
 
 // ---- TKwEditWrapper ---------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 namespace {
 // Measuring canvas standing for the screen DC.
-TCanvas& MeasureCanvas() {
+TCanvas& LabelMeasureCanvas() {
   static TBitmap* b = new TBitmap();
   return b->Canvas();
 }
@@ -56,7 +56,7 @@ void TKwLabel::DoDrawText(TRect& Rect, bool CalcOnly) {
       MouseIn && FUseFontEnter && !ComponentState().Contains(csDesigning) ? *FFontEnter : Font();
   if (CalcOnly) {
     if (text.empty() || (ShowAccelChar() && text == "&")) text += " ";
-    TCanvas& c = MeasureCanvas();
+    TCanvas& c = LabelMeasureCanvas();
     c.SetFont(font);
     c.DrawText(text, Rect, flags | DT_CALCRECT);
     return;

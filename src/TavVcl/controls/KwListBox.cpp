@@ -134,7 +134,7 @@ void TKwListBoxStrings::ReplaceLine(int Index, const std::string& S) {
 
 namespace {
 // Measuring canvas standing for the control's own before it paints.
-TCanvas& MeasureCanvas() {
+TCanvas& ListMeasureCanvas() {
   static TBitmap* b = new TBitmap(1, 1);
   return b->Canvas();
 }
@@ -202,7 +202,7 @@ void TKwCustomListBox::SetCheckedList(bool Value) {
 }
 
 int TKwCustomListBox::GetItemHeight(int) const {
-  TCanvas& c = MeasureCanvas();
+  TCanvas& c = ListMeasureCanvas();
   c.SetFont(Font());
   int h = c.TextHeight("p") + 1;
   if (FCheckedList) h = std::max(h, CheckGlyphWidth() + 2);

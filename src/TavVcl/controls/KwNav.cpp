@@ -19,8 +19,6 @@ const TEnumInfo KwNavBtnStyleInfo{
 const TEnumInfo KwControlModeInfo{"TKwControlMode", {"cmBrowse", "cmEdit", "cmSeek", "cmPostKey"}};
 
 namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
 
 constexpr int kHeight = 22;
 }  // namespace

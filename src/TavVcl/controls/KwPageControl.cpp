@@ -16,11 +16,6 @@
 const TEnumInfo KwTabPositionInfo{"TKwTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}};
 
 namespace {
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
-
-TBitmap* ThemePicture(const std::string& Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
 
 int ImageWidth(const std::string& Image) {
   if (Image.empty() || !KwBmpManager) return 0;
@@ -730,8 +725,8 @@ void TKwPageControl::PaintTabs(TCanvas& DC) {
   if (modern) {
     DC.SetBrushColor(VclVer >= 4 ? static_cast<TColor>(0x00404040) : static_cast<TColor>(0x00FADAC4));
     DC.FillRect(all);
-    if (TBitmap* l = ThemePicture(VclVer >= 4 ? "BarreLeft4" : "BarreLeft")) DC.StretchDraw(Bounds(0, 0, l->Width(), all.Height()), *l);
-    if (TBitmap* r = ThemePicture(VclVer >= 4 ? "BarreRight4" : "BarreRight"))
+    if (TBitmap* l = KwThemePicture(VclVer >= 4 ? "BarreLeft4" : "BarreLeft")) DC.StretchDraw(Bounds(0, 0, l->Width(), all.Height()), *l);
+    if (TBitmap* r = KwThemePicture(VclVer >= 4 ? "BarreRight4" : "BarreRight"))
       DC.StretchDraw(Bounds(all.Right - r->Width(), 0, r->Width(), all.Height()), *r);
   } else if (KwThemeIsXp()) {
     FillThemeBackground(DC, all);
@@ -758,7 +753,7 @@ void TKwPageControl::PaintTab(TCanvas& DC, TKwTabSheet* Page) {
     const bool four = VclVer >= 4;
     std::string name = active ? (hot ? "BarreIn2" : "BarreIn") : (hot ? "BarreOver" : "BarreOut");
     if (four) name += "4";
-    if (TBitmap* b = ThemePicture(name)) {
+    if (TBitmap* b = KwThemePicture(name)) {
       DC.StretchDraw(r, *b);
       if (active || hot) {
         DC.Pen().Color = b->Canvas().Pixel(0, 0);

@@ -23,19 +23,10 @@ const TEnumInfo BevelShapeInfo{
     "TKwBevelShape", {"ibsBox", "ibsFrame", "ibsTopLine", "ibsBottomLine", "ibsLeftLine", "ibsRightLine", "ibsSpacer"}};
 const TEnumInfo BevelStyleInfo{"TKwBevelStyle", {"ibsSingle", "ibsLowered", "ibsRaised"}};
 
-bool Designing(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 bool Loading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
 
-TBitmap* ThemePicture(const char* Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
-TColor ThemeColor(const char* Name, TColor Default) {
-  TColor c = KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->PanelColor(Name) : clNone;
-  return c == clNone ? Default : c;
-}
-
 void CallVisibleHook(TControl* Control) {
-  if (!Designing(Control) && DbVisibleChanging) DbVisibleChanging(Control, nullptr, nullptr);
+  if (!IsDesigning(Control) && DbVisibleChanging) DbVisibleChanging(Control, nullptr, nullptr);
 }
 }  // namespace
 
@@ -59,7 +50,7 @@ TKwCustomPanel::TKwCustomPanel(TComponent* AOwner) : TPanel(AOwner), FBkgnd(std:
   FControlStyle.Exclude(csSetCaption);
   FEnhText = new TKwEnhText(this);
   if (VclVer >= 4)
-    FSingleColor = ThemeColor("SecColor1", XP_EDIT_ACTIVE_BORDER);
+    FSingleColor = KwThemeColor("SecColor1", XP_EDIT_ACTIVE_BORDER);
   else if (VclVer == 3)
     FSingleColor = 0x0098382E;
   else
@@ -160,7 +151,7 @@ void TKwCustomPanel::AdjustTitlePos() {
   if (VclVer < 4)
     FTitlePanel->SetColor(ShadowColor(Color(), 90));
   else
-    FTitlePanel->SetBkgnd(ThemePicture("BarreOut4"));
+    FTitlePanel->SetBkgnd(KwThemePicture("BarreOut4"));
   if (VclVer < 3)
     FTitlePanel->SetBounds(Left(), Top() - 15, w, 16);
   else
@@ -223,16 +214,16 @@ void TKwCustomPanel::InternalLoad(bool Force) {
     SetBevelBorder(bbSingle);
     TPanel::SetBounds(Left(), Top() - 8, Width(), Height() + 8);
     FTitlePanel->SetBounds(FTitlePanel->Left(), Top() - 8, FTitlePanel->Width(), FTitlePanel->Height());
-    FTitlePanel->SetBkgnd(ThemePicture(VclVer >= 4 ? "BarreOut4" : "PanelTitle"));
+    FTitlePanel->SetBkgnd(KwThemePicture(VclVer >= 4 ? "BarreOut4" : "PanelTitle"));
     FTitlePanel->SetBevelBorder(bbSingle);
     FTitlePanel->SetBorderStyle(bsNone);
     FTitlePanel->Font().SetColor(VclVer >= 4 ? clWhite : clBlack);
     FTitlePanel->SetSingleColor(FSingleColor);
     ScrollBy(0, 8);
-    SetBkgnd(ThemePicture(bkgnd));
+    SetBkgnd(KwThemePicture(bkgnd));
     FAdjusting = false;
   } else if (Force) {
-    SetBkgnd(ThemePicture(bkgnd));
+    SetBkgnd(KwThemePicture(bkgnd));
   }
 }
 
@@ -284,7 +275,7 @@ void TKwCustomPanel::DefaultPaint() {
   if (FBkgnd->Width() > 0) {
     TileBkgnd(c, r);
   } else if (FImage.empty()) {
-    c.SetBrushColor(VclVer >= 4 ? ThemeColor("CoulFond", Color()) : Color());
+    c.SetBrushColor(VclVer >= 4 ? KwThemeColor("CoulFond", Color()) : Color());
     c.FillRect(r);
   } else if (KwBmpManager) {
     KwBmpManager->DrawImage(c, KwBmpManager->GetBitmapID(FImage), r.Left, r.Top);
@@ -327,7 +318,7 @@ void TKwToolPanel::Paint() {
 
 TAV_DEFINE_COMPONENT(TKwDPSpeedButton, TKwCustomSpeedButton, m) {}
 
-bool TKwDPSpeedButton::CMDesignHitTest(TPoint) { return Designing(this); }
+bool TKwDPSpeedButton::CMDesignHitTest(TPoint) { return IsDesigning(this); }
 
 void TKwDPSpeedButton::Paint() {
   if (!KwBmpManager || !KwThemeManager) return;
@@ -411,7 +402,7 @@ void TKwDropPanel::SetOpen(bool Value) {
 
 void TKwDropPanel::MoveSiblings(int Direction) {
   TWinControl* parent = Parent();
-  if ((!FAutoMove && Align() != alNone) || Loading(this) || Designing(this) || !parent) return;
+  if ((!FAutoMove && Align() != alNone) || Loading(this) || IsDesigning(this) || !parent) return;
   const int bottom = Top() + Height(), left = Left(), right = Left() + Width();
   const int delta = (FOpenHeight - ClosedHeight) * Direction;
   for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -454,11 +445,11 @@ void TKwDropPanel::DoExit() {
 }
 
 void TKwDropPanel::GetTabOrderList(std::vector<TWinControl*>& List) {
-  if (FOpened || Designing(this)) TKwPanel::GetTabOrderList(List);
+  if (FOpened || IsDesigning(this)) TKwPanel::GetTabOrderList(List);
 }
 
 void TKwDropPanel::ButtonClick() {
-  if (!Designing(this) && !Focused() && CanFocus()) SetFocus();
+  if (!IsDesigning(this) && !Focused() && CanFocus()) SetFocus();
   SetOpen(FButton->Down());
 }
 
@@ -544,11 +535,11 @@ void TKwElastic::MouseMove(TShiftState Shift, int X, int Y) {
     const TControl* origin = main ? main : parent->Parent();
     if (origin) parent->SetWidth(std::max(origin->ScreenToClient(GetCursorPos()).X, Width()));
   }
-  if (FElastic && !Designing(this)) Open();
+  if (FElastic && !IsDesigning(this)) Open();
 }
 
 void TKwElastic::Paint() {
-  Canvas().SetBrushColor(VclVer < 4 ? 0x00FADAC4 : ThemeColor("SecColor1", 0x00FADAC4));
+  Canvas().SetBrushColor(VclVer < 4 ? 0x00FADAC4 : KwThemeColor("SecColor1", 0x00FADAC4));
   Canvas().FillRect(ClientRect());
 }
 
@@ -594,7 +585,7 @@ TKwStatusBar::TKwStatusBar(TComponent* AOwner) : TCustomPanel(AOwner) {
   FTimer = new TTimer(this);
   FTimer->SetInterval(1000);
   FTimer->OnTimer = [this](TObject*) { DoTimer(); };
-  FTimer->SetEnabled(!Designing(this));
+  FTimer->SetEnabled(!IsDesigning(this));
   ValidateSizeGrip();
 }
 
@@ -611,7 +602,7 @@ TRect TKwStatusBar::SizeGripRect() const {
 
 int TKwStatusBar::WMNCHitTest(TPoint ScreenPos) {
   int hit = TCustomPanel::WMNCHitTest(ScreenPos);
-  if (hit == HTCLIENT && !Designing(this) && SizeGripRect().Contains(ScreenToClient(ScreenPos)))
+  if (hit == HTCLIENT && !IsDesigning(this) && SizeGripRect().Contains(ScreenToClient(ScreenPos)))
     hit = HTBOTTOMRIGHT;
   return hit;
 }
@@ -682,7 +673,7 @@ void TKwBevel::Paint() {
   TCanvas& c = Canvas();
   const int w = Width(), h = Height(), lw = FLineWidth;
   if (FShape == ibsSpacer) {
-    if (Designing(this)) {
+    if (IsDesigning(this)) {
       c.Pen().Color = VclVer < 4 ? 0x00FFD8CE : 0x00DADADA;
       c.DrawFocusRect(Rect(0, 0, w, h));
     }

@@ -4,6 +4,7 @@
 
 #include "TavVcl/expression/KwNumConv.h"
 
+namespace NCLng_Al {
 namespace {
 
 const char* const kUnits[18] = {"",     "ein",  "zwei", "drei",     "vier",     "fünf",     "sechs",
@@ -52,6 +53,5 @@ void IntWords(TNumConvert& c) { c.IntText = TopWords(c.IntPart); }
 
 }  // namespace
 
-namespace NCLng_Al {
 void Initialize(TNumConvert& Conv) { Conv.AddLanguageSupport(lDe, Currency, nullptr, nullptr, nullptr, nullptr, IntWords); }
 }  // namespace NCLng_Al

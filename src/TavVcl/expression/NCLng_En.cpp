@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace NCLng_En {
 namespace {
 
 const char* const kUnits[10] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -56,6 +57,5 @@ void IntWords(TNumConvert& c) { c.IntText = c.IntPart == 0 ? "no" : Words(c.IntP
 
 }  // namespace
 
-namespace NCLng_En {
 void Initialize(TNumConvert& Conv) { Conv.AddLanguageSupport(lUs, Currency, nullptr, nullptr, nullptr, nullptr, IntWords); }
 }  // namespace NCLng_En

@@ -5,6 +5,7 @@
 #include "TavVcl/expression/KwNumConv.h"
 #include "platform/rtl/Exceptions.h"
 
+namespace NCLng_Es {
 namespace {
 
 std::string Word(int n) {
@@ -90,6 +91,5 @@ void IntWords(TNumConvert& c) { c.IntText = Words(c.IntPart); }
 
 }  // namespace
 
-namespace NCLng_Es {
 void Initialize(TNumConvert& Conv) { Conv.AddLanguageSupport(lEs, Currency, nullptr, nullptr, nullptr, nullptr, IntWords); }
 }  // namespace NCLng_Es

@@ -7,6 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace NCLng_Fr {
 namespace {
 
 const char* const kUnits[17] = {"",     "un",  "deux", "trois", "quatre",   "cinq",   "six",   "sept",  "huit",
@@ -176,6 +177,5 @@ void Romain(TNumConvert& c) {
 
 }  // namespace
 
-namespace NCLng_Fr {
 void Initialize(TNumConvert& Conv) { Conv.AddLanguageSupport(lFr, Currency, Cardinal, Ordinal, Adverb, Quantieme, Romain); }
 }  // namespace NCLng_Fr

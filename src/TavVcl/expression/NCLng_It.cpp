@@ -4,6 +4,7 @@
 
 #include "TavVcl/expression/KwNumConv.h"
 
+namespace NCLng_It {
 namespace {
 
 const char* const kSmall[21] = {"Zero",    "Uno",      "Due",         "Tre",      "Quattro",    "Cinque", "Sei",
@@ -71,6 +72,5 @@ void IntWords(TNumConvert& c) { c.IntText = Words(c.IntPart); }
 
 }  // namespace
 
-namespace NCLng_It {
 void Initialize(TNumConvert& Conv) { Conv.AddLanguageSupport(lIt, Currency, nullptr, nullptr, nullptr, nullptr, IntWords); }
 }  // namespace NCLng_It

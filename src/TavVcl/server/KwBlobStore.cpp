@@ -97,7 +97,7 @@ void SyncFolder(const std::string& FileName) {
   }
 }
 
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
@@ -238,7 +238,7 @@ uint32_t TKwBlobStore::Write(const std::string& Content) {
   TLockedFile f(FFileName, true);
   Scan(*FState, f);
   if (FState->LastId == 0xFFFFFFFFu) throw EInOutError("Fichier de blobs " + FFileName + " : plus d'identifiant libre");
-  TRecord r{opContent, FState->LastId + 1, static_cast<uint32_t>(Content.size()), Now()};
+  TRecord r{opContent, FState->LastId + 1, static_cast<uint32_t>(Content.size()), UnixNow()};
   Append(*FState, f, FFileName, r, Content);
   return r.Id;
 }
@@ -263,7 +263,7 @@ bool TKwBlobStore::Free(uint32_t Id) {
   if (!f.Exists()) return false;
   Scan(*FState, f);
   if (!FState->Live.count(Id)) return false;
-  Append(*FState, f, FFileName, TRecord{opFree, Id, 0, Now()}, std::string());
+  Append(*FState, f, FFileName, TRecord{opFree, Id, 0, UnixNow()}, std::string());
   return true;
 }
 
@@ -274,7 +274,7 @@ size_t TKwBlobStore::Pack(const std::function<bool(uint32_t)>& Keep, int64_t Kee
   Scan(*FState, f);
   // The highest id first, so that no id is given again after the pack.
   std::string out(kFileMagic, sizeof kFileMagic);
-  out += EncodeRecord(TRecord{opLastId, FState->LastId, 0, Now()}, std::string());
+  out += EncodeRecord(TRecord{opLastId, FState->LastId, 0, UnixNow()}, std::string());
   size_t dropped = 0;
   for (const auto& [id, e] : FState->Live) {
     if (!Keep(id) && e.Stamp < KeepSince) {

@@ -25,7 +25,7 @@ const char* const KW_SECRET_PREFIX = "$sbx1$";
 
 namespace {
 
-constexpr size_t kPasswordInfo = 3;
+constexpr size_t kDbaPasswordInfo = 3;
 using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 [[noreturn]] void KeyError(const std::string& File, const std::string& What) {
@@ -81,15 +81,6 @@ const TKey& ServerKey() {
   return keys.emplace(file, key).first->second;
 }
 
-std::string Info(const std::vector<std::string>& Infos, size_t Index) {
-  return Index < Infos.size() ? Infos[Index] : std::string();
-}
-
-void SetInfo(std::vector<std::string>& Infos, size_t Index, std::string Value) {
-  if (Infos.size() <= Index) Infos.resize(Index + 1);
-  Infos[Index] = std::move(Value);
-}
-
 }  // namespace
 
 std::string ServerKeyFileName() {
@@ -132,8 +123,8 @@ std::string KwDecryptSecret(std::string_view Stored) {
 }
 
 void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos) {
-  if (Infos.size() <= kPasswordInfo) return;
-  Infos[kPasswordInfo] = Thread.Login().Admin ? KwDecryptSecret(Infos[kPasswordInfo]) : std::string();
+  if (Infos.size() <= kDbaPasswordInfo) return;
+  Infos[kDbaPasswordInfo] = Thread.Login().Admin ? KwDecryptSecret(Infos[kDbaPasswordInfo]) : std::string();
 }
 
 void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,
@@ -143,14 +134,14 @@ void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHe
   if (!Thread.Login().Admin)
     throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des bases de données est réservée aux administrateurs");
   auto g = Dico.Guard();
-  std::string password = Info(Infos, kPasswordInfo);
+  std::string password = DicoInfo(Infos, kDbaPasswordInfo);
   TKwDicoHeader old;
   if (password.empty() &&
       (!Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcDataBase, old))) {
     TKwDicoHeader rh;
     std::vector<std::string> stored;
     Dico.Read(old.Key, rh, stored);
-    password = KwDecryptSecret(Info(stored, kPasswordInfo));
+    password = KwDecryptSecret(DicoInfo(stored, kDbaPasswordInfo));
   }
-  SetInfo(Infos, kPasswordInfo, KwEncryptSecret(password));
+  SetDicoInfo(Infos, kDbaPasswordInfo, KwEncryptSecret(password));
 }

@@ -12,31 +12,31 @@ std::function<bool()> ServerDeleteLogFile = [] { return Logger()->DeleteLogFile(
 
 namespace {
 
-struct TEntry {
+struct TMessageEntry {
   TServerMessageHandler Handler;
   TKwAccess Access;
 };
 
-struct TRegistry {
+struct TMessageRegistry {
   std::mutex Lock;
-  std::map<int32_t, TEntry> Entries;
+  std::map<int32_t, TMessageEntry> Entries;
 };
 
-TRegistry& Registry() {
-  static TRegistry r;
+TMessageRegistry& MessageRegistry() {
+  static TMessageRegistry r;
   return r;
 }
 
 }  // namespace
 
 void RegisterServerMessage(int32_t Code, TServerMessageHandler Handler, TKwAccess Access) {
-  TRegistry& r = Registry();
+  TMessageRegistry& r = MessageRegistry();
   std::lock_guard<std::mutex> g(r.Lock);
-  r.Entries[Code] = TEntry{std::move(Handler), Access};
+  r.Entries[Code] = TMessageEntry{std::move(Handler), Access};
 }
 
 bool ServerMessageRegistered(int32_t Code) {
-  TRegistry& r = Registry();
+  TMessageRegistry& r = MessageRegistry();
   std::lock_guard<std::mutex> g(r.Lock);
   return r.Entries.count(Code) > 0;
 }
@@ -122,9 +122,9 @@ std::vector<std::string> TServerThread::StringLocks() {
 
 void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
   const int32_t code = Request.Code();
-  TEntry entry;
+  TMessageEntry entry;
   {
-    TRegistry& r = Registry();
+    TMessageRegistry& r = MessageRegistry();
     std::lock_guard<std::mutex> g(r.Lock);
     auto it = r.Entries.find(code);
     if (it == r.Entries.end()) {

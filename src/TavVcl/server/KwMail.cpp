@@ -84,13 +84,13 @@ std::string BuildMessage(const std::string& From, const std::vector<std::string>
   return M;
 }
 
-struct TReader {
+struct TMessageReader {
   const std::string* Text;
   size_t Pos = 0;
 };
 
 size_t ReadPart(char* Buf, size_t Size, size_t N, void* User) {
-  auto* R = static_cast<TReader*>(User);
+  auto* R = static_cast<TMessageReader*>(User);
   size_t Len = std::min(Size * N, R->Text->size() - R->Pos);
   std::memcpy(Buf, R->Text->data() + R->Pos, Len);
   R->Pos += Len;
@@ -114,7 +114,7 @@ int SendMail(const std::vector<std::string>& To, const std::string& Subject, con
     return CURLE_FAILED_INIT;
   }
   std::string Message = BuildMessage(From, To, Subject, Body);
-  TReader Reader{&Message};
+  TMessageReader Reader{&Message};
   curl_slist* Rcpt = nullptr;
   for (const auto& A : To) Rcpt = curl_slist_append(Rcpt, ("<" + A + ">").c_str());
   std::string Url = MailUrl();

@@ -50,6 +50,15 @@ std::string DicoEditLockName(const std::string& Project, const std::string& Id) 
 
 // ---- parameter files ----------------------------------------------------------------
 
+std::string DicoInfo(const std::vector<std::string>& Infos, size_t Index) {
+  return Index < Infos.size() ? Infos[Index] : std::string();
+}
+
+void SetDicoInfo(std::vector<std::string>& Infos, size_t Index, std::string Value) {
+  if (Infos.size() <= Index) Infos.resize(Index + 1);
+  Infos[Index] = std::move(Value);
+}
+
 TKwParams ReadParamFile(const std::string& FileName) {
   TKwParams params;
   if (!FileExists(FileName)) return params;
@@ -82,7 +91,7 @@ void WriteParamFile(const std::string& FileName, const TKwParams& Params) {
 
 namespace {
 
-bool PlainName(const std::string& S) {
+bool IsPlainFileName(const std::string& S) {
   if (S.empty() || S == "." || S == "..") return false;
   return std::none_of(S.begin(), S.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32; });
 }
@@ -92,7 +101,7 @@ struct TDicoRegistry {
   std::map<std::string, std::weak_ptr<TKwServerDico>> Items;
 };
 
-TDicoRegistry& Registry() {
+TDicoRegistry& DicoRegistry() {
   static TDicoRegistry r;
   return r;
 }
@@ -121,7 +130,7 @@ int LoadServerObjects(TKwServerDico& Server, TKwDictionary& Dico, int Kind) {
 }
 
 std::shared_ptr<TKwServerDico> TKwServerDico::Open(const std::string& ProjectsPath, const std::string& Project) {
-  if (!PlainName(Project)) throw EKwDicoError("Nom de projet invalide : " + Project);
+  if (!IsPlainFileName(Project)) throw EKwDicoError("Nom de projet invalide : " + Project);
   std::string name = Project;
   for (const TSearchRec& r : FindFiles(ProjectsPath, "*", ffDirectories))
     if (r.IsDirectory && SameText(r.Name, Project)) {
@@ -131,7 +140,7 @@ std::shared_ptr<TKwServerDico> TKwServerDico::Open(const std::string& ProjectsPa
   std::string base = ProjectsPath;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string folder = base + "/" + name;
-  TDicoRegistry& reg = Registry();
+  TDicoRegistry& reg = DicoRegistry();
   std::lock_guard<std::mutex> g(reg.Lock);
   auto& slot = reg.Items[folder];
   std::shared_ptr<TKwServerDico> dico = slot.lock();
@@ -481,7 +490,7 @@ public:
   std::shared_ptr<TKwServerDico> Dico;
 };
 
-const char* const kDataName = "KwServerDico";
+const char* const kDicoDataName = "KwServerDico";
 
 void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<std::string> Infos) {
   if (H.Kind == dcUser) HideUserSecrets(Infos);
@@ -569,7 +578,7 @@ void ClearProject(TServerThread& T, TKwMessage&, TKwMessage& A) {
 
 void GitRepository(TServerThread& T, TKwMessage&, TKwMessage& A) { A.WriteString(ConnectionDico(T)->GitRemote()); }
 
-const bool kRegistered = [] {
+const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_DICOLIST, DicoList);
   RegisterServerMessage(CS_GETOBJECTBYNAME, GetObjectByName);
   RegisterServerMessage(CS_GETOBJECT, GetObject);
@@ -586,7 +595,7 @@ const bool kRegistered = [] {
 std::shared_ptr<TKwServerDico> ConnectionDico(TServerThread& Thread) {
   TServerLogin login = Thread.Login();
   if (login.Project.empty()) throw EKwRefused(KW_ERR_NOTLOGGED, "La connexion n'a pas de projet");
-  auto* data = dynamic_cast<TDicoData*>(Thread.Data(kDataName));
+  auto* data = dynamic_cast<TDicoData*>(Thread.Data(kDicoDataName));
   if (data && data->Dico && SameText(data->Dico->Project(), login.Project)) return data->Dico;
   std::shared_ptr<TKwServerDico> dico;
   try {
@@ -596,6 +605,6 @@ std::shared_ptr<TKwServerDico> ConnectionDico(TServerThread& Thread) {
   }
   auto d = std::make_unique<TDicoData>();
   d->Dico = dico;
-  Thread.SetData(kDataName, std::move(d));
+  Thread.SetData(kDicoDataName, std::move(d));
   return dico;
 }

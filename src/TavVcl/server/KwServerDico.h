@@ -104,5 +104,10 @@ int LoadServerObjects(TKwServerDico& Server, TKwDictionary& Dico, int Kind = -1)
 // no project.
 std::shared_ptr<TKwServerDico> ConnectionDico(TServerThread& Thread);
 
+// Info Index of a dictionary record: empty past the last one; setting one
+// past the last grows the record.
+std::string DicoInfo(const std::vector<std::string>& Infos, size_t Index);
+void SetDicoInfo(std::vector<std::string>& Infos, size_t Index, std::string Value);
+
 TKwParams ReadParamFile(const std::string& FileName);
 void WriteParamFile(const std::string& FileName, const TKwParams& Params);

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool PlainName(const std::string& S) {
+bool IsPlainIdentifier(const std::string& S) {
   if (S.empty() || S.size() > 64) return false;
   for (char c : S)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
@@ -90,7 +90,7 @@ void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     KwServerLog('I', "Blob", Format("%s.%s : %d blobs supprimés", {table, column, static_cast<int>(dropped)}));
 }
 
-const bool kRegistered = [] {
+const bool kBlobsRegistered = [] {
   RegisterServerMessage(CS_QUERYRDBLOB, ReadBlob);
   RegisterServerMessage(CS_QUERYWRBLOB, WriteBlob);
   RegisterServerMessage(CS_PACKBLOB, PackBlob);
@@ -100,7 +100,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 std::string BlobFileName(TServerThread& Thread, const std::string& Table, const std::string& Column) {
-  if (!PlainName(Table) || !PlainName(Column))
+  if (!IsPlainIdentifier(Table) || !IsPlainIdentifier(Column))
     throw EKwRefused(KW_BLOB_BADNAME, "Nom de table ou de colonne invalide : " + Table + "." + Column);
   return ConnectionDico(Thread)->Folder() + "/Blobs/" + UpperCase(Table) + "/" + UpperCase(Column) + ".blc";
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kDataName = "Database";
+const char* const kDatabaseDataName = "Database";
 
 class TDatabaseData : public TServerConnectionData {
 public:
@@ -103,7 +103,7 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   WriteQueryExecAnswer(A, a);
 }
 
-const bool kRegistered = [] {
+const bool kDatabaseRegistered = [] {
   RegisterServerMessage(CS_TESTDBA, TestDba);
   RegisterServerMessage(CS_ENUMTABLES, EnumTables);
   RegisterServerMessage(CS_ENUMFIELDS, EnumFields);
@@ -132,10 +132,10 @@ void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Cod
 }
 
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
-  auto* data = dynamic_cast<TDatabaseData*>(Thread.Data(kDataName));
+  auto* data = dynamic_cast<TDatabaseData*>(Thread.Data(kDatabaseDataName));
   return data && data->Db && data->Db->Connected() ? data->Db.get() : nullptr;
 }
 
 void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database) {
-  Thread.SetData(kDataName, std::make_unique<TDatabaseData>(std::move(Database)));
+  Thread.SetData(kDatabaseDataName, std::make_unique<TDatabaseData>(std::move(Database)));
 }

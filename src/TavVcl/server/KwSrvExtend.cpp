@@ -86,7 +86,7 @@ void Extend(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteString(result);
 }
 
-const bool kRegistered = [] {
+const bool kExtendRegistered = [] {
   RegisterServerMessage(CS_EXTEND, Extend);
   return true;
 }();

@@ -21,10 +21,6 @@ TKwDbSettings ServerDefaultDatabase;
 std::array<std::string, LOGIN_SETTING_COUNT> ServerLoginSettings;
 
 namespace {
-std::string Info(const std::vector<std::string>& Infos, size_t Index) {
-  return Index < Infos.size() ? Infos[Index] : std::string();
-}
-
 std::string ParamLines(const TKwParams& Params) {
   std::string text;
   for (const auto& [name, value] : Params) text += name + "=" + value + "\r\n";
@@ -39,12 +35,12 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
     std::vector<std::string> infos;
     Dico.Read(h.Key, header, infos);
     TKwDbSettings s;
-    s.Engine = DbEngineFromText(Info(infos, 1));
-    s.Host = Info(infos, 2);
-    s.Password = KwDecryptSecret(Info(infos, 3));
-    s.Port = std::atoi(Info(infos, 4).c_str());
-    s.User = Info(infos, 5);
-    s.Provider = Info(infos, 9);
+    s.Engine = DbEngineFromText(DicoInfo(infos, 1));
+    s.Host = DicoInfo(infos, 2);
+    s.Password = KwDecryptSecret(DicoInfo(infos, 3));
+    s.Port = std::atoi(DicoInfo(infos, 4).c_str());
+    s.User = DicoInfo(infos, 5);
+    s.Provider = DicoInfo(infos, 9);
     s.Database = SqlDialect(s.Engine).DatabaseName(header.Name);
     return s;
   }
@@ -202,7 +198,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteDouble(Now());
 }
 
-const bool kRegistered = [] {
+const bool kLoginRegistered = [] {
   RegisterServerMessage(CS_LOGIN, Login, kaAnyone);
   return true;
 }();

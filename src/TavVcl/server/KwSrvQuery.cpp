@@ -31,7 +31,7 @@ size_t QueryRestSlice = 256;
 
 namespace {
 
-const char* const kDataName = "Queries";
+const char* const kQueryDataName = "Queries";
 
 // Where each identifier's rows are among the rows read at open. Rows that
 // come by increasing identifier (or a whole result, sorted) are (identifier,
@@ -257,10 +257,10 @@ public:
 };
 
 TQueryData& QueryData(TServerThread& T) {
-  auto* d = dynamic_cast<TQueryData*>(T.Data(kDataName));
+  auto* d = dynamic_cast<TQueryData*>(T.Data(kQueryDataName));
   if (!d) {
-    T.SetData(kDataName, std::make_unique<TQueryData>());
-    d = dynamic_cast<TQueryData*>(T.Data(kDataName));
+    T.SetData(kQueryDataName, std::make_unique<TQueryData>());
+    d = dynamic_cast<TQueryData*>(T.Data(kQueryDataName));
   }
   return *d;
 }
@@ -1402,7 +1402,7 @@ void UnlockAll(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   if (handle > 0) FreeLocks(&T, handle);
 }
 
-const bool kRegistered = [] {
+const bool kQueryRegistered = [] {
   RegisterServerMessage(CS_QUERYFIRST, QueryFirst);
   RegisterServerMessage(CS_QUERYNEXT, QueryNext);
   RegisterServerMessage(CS_QUERYDATA, QueryRows);

@@ -149,7 +149,7 @@ void DeleteLogFile(TServerThread&, TKwMessage&, TKwMessage&) {
     throw EKwRefused(KW_ERR_SERVER, "Le fichier de log n'a pas pu être supprimé");
 }
 
-const bool kRegistered = [] {
+const bool kSystemRegistered = [] {
   RegisterServerMessage(CS_CONNECT, Connect, kaAnyone);
   RegisterServerMessage(CS_TESTMSG, TestMsg, kaAnyone);
   RegisterServerMessage(CS_CONNECTCOUNT, ConnectCount, kaAnyone);

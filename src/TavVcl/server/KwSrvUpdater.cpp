@@ -154,7 +154,7 @@ void DownloadFile(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteInteger(PackedDateOf(real));
 }
 
-const bool kRegistered = [] {
+const bool kUpdaterRegistered = [] {
   RegisterUpdaterMessages();
   return true;
 }();

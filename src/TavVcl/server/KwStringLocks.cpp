@@ -81,7 +81,7 @@ void UnlockStringEx(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteBoolean(true);
 }
 
-const bool kRegistered = [] {
+const bool kStringLocksRegistered = [] {
   RegisterServerMessage(CS_LOCKSTRING, LockString);
   RegisterServerMessage(CS_UNLOCKSTRING, UnlockString);
   RegisterServerMessage(CS_TESTLOCK, TestLock);

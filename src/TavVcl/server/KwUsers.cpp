@@ -20,15 +20,6 @@ void InitSodium() {
   if (r < 0) throw EKwDicoError("libsodium ne s'initialise pas");
 }
 
-std::string Info(const std::vector<std::string>& Infos, int Index) {
-  return Index < static_cast<int>(Infos.size()) ? Infos[Index] : std::string();
-}
-
-void SetInfo(std::vector<std::string>& Infos, int Index, std::string Value) {
-  if (Index >= static_cast<int>(Infos.size())) Infos.resize(Index + 1);
-  Infos[Index] = std::move(Value);
-}
-
 std::string TavUserOf(const std::string& Name) {
   return UpperCase(Name.size() >= 3 && SameText(Name.substr(0, 3), "USR") ? Name.substr(3) : Name);
 }
@@ -38,9 +29,9 @@ TKwUserRecord Record(const TKwDicoHeader& H, const std::vector<std::string>& Inf
   u.Name = H.Name;
   u.TavUser = TavUserOf(H.Name);
   u.Hint = H.Hint;
-  u.LoginName = Info(Infos, kLoginInfo);
-  u.Admin = Info(Infos, kAdminInfo) == "X";
-  u.Vars = Info(Infos, kVarsInfo);
+  u.LoginName = DicoInfo(Infos, kLoginInfo);
+  u.Admin = DicoInfo(Infos, kAdminInfo) == "X";
+  u.Vars = DicoInfo(Infos, kVarsInfo);
   return u;
 }
 
@@ -55,7 +46,7 @@ bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std
     std::vector<std::string> infos;
     TKwDicoHeader read;
     Dico.Read(h.Key, read, infos);
-    if (SameText(Trim(Info(infos, kLoginInfo)), Login)) {
+    if (SameText(Trim(DicoInfo(infos, kLoginInfo)), Login)) {
       H = read;
       Infos = std::move(infos);
       return true;
@@ -160,7 +151,7 @@ bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::stri
   TKwDicoHeader h;
   std::vector<std::string> infos;
   const bool found = FindUser(Dico, Login, h, infos);
-  const std::string stored = found ? Info(infos, kPasswordInfo) : std::string();
+  const std::string stored = found ? DicoInfo(infos, kPasswordInfo) : std::string();
   if (!found || !UsableHash(stored)) {
     // The same work as a wrong password, then the refusal.
     KwCheckPassword(dummy, Password);
@@ -177,8 +168,8 @@ void HideUserSecrets(std::vector<std::string>& Infos) {
 
 void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos) {
   auto g = Dico.Guard();
-  std::string password = Trim(Info(Infos, kPasswordInfo));
-  std::string login = Trim(Info(Infos, kLoginInfo));
+  std::string password = Trim(DicoInfo(Infos, kPasswordInfo));
+  std::string login = Trim(DicoInfo(Infos, kLoginInfo));
   TKwDicoHeader old;
   bool exists = !Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcUser, old);
   // A login name opens one account only.
@@ -188,16 +179,16 @@ void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vec
       TKwDicoHeader rh;
       std::vector<std::string> other;
       Dico.Read(h.Key, rh, other);
-      if (SameText(Trim(Info(other, kLoginInfo)), login))
+      if (SameText(Trim(DicoInfo(other, kLoginInfo)), login))
         throw EKwRefused(KW_ERR_OBJECTEXISTS, "Le nom de connexion " + login + " est déjà celui de " + h.Name);
     }
   if (password.empty() && exists) {
     TKwDicoHeader rh;
     std::vector<std::string> stored;
     Dico.Read(old.Key, rh, stored);
-    SetInfo(Infos, kPasswordInfo, Info(stored, kPasswordInfo));
+    SetDicoInfo(Infos, kPasswordInfo, DicoInfo(stored, kPasswordInfo));
   } else {
-    SetInfo(Infos, kPasswordInfo, KwHashPassword(password));
+    SetDicoInfo(Infos, kPasswordInfo, KwHashPassword(password));
   }
 }
 
@@ -222,10 +213,10 @@ TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::s
   } else if (Update) {
     throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + h.Name);
   }
-  SetInfo(infos, kLoginInfo, Trim(User.LoginName));
-  SetInfo(infos, kPasswordInfo, std::string(Password));
-  SetInfo(infos, kAdminInfo, User.Admin ? "X" : "");
-  SetInfo(infos, kVarsInfo, User.Vars);
+  SetDicoInfo(infos, kLoginInfo, Trim(User.LoginName));
+  SetDicoInfo(infos, kPasswordInfo, std::string(Password));
+  SetDicoInfo(infos, kAdminInfo, User.Admin ? "X" : "");
+  SetDicoInfo(infos, kVarsInfo, User.Vars);
   PrepareUserInfos(Dico, h, infos);
   return Dico.Write(h, std::move(infos));
 }
@@ -236,7 +227,7 @@ void KwSetUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_
   TKwDicoHeader h;
   std::vector<std::string> infos;
   if (!FindUser(Dico, Login, h, infos)) throw EKwRefused(KW_ERR_OBJECTNOTFOUND, "Utilisateur introuvable : " + std::string(Login));
-  SetInfo(infos, kPasswordInfo, KwHashPassword(Password));
+  SetDicoInfo(infos, kPasswordInfo, KwHashPassword(Password));
   Dico.Write(h, std::move(infos));
 }
 
@@ -330,7 +321,7 @@ void GetUsers(TServerThread& T, TKwMessage&, TKwMessage& A) {
   A.WriteString(list);
 }
 
-const bool kRegistered = [] {
+const bool kUsersRegistered = [] {
   RegisterServerMessage(CS_SETUSERVAR, SetUserVar);
   RegisterServerMessage(CS_GETUSERVAR, GetUserVar);
   RegisterServerMessage(CS_ADDUSER, AddUser);

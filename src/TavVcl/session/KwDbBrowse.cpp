@@ -29,7 +29,6 @@
 
 namespace {
 
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 
 // The opener's answers for a browse: what it is, its table, the form of a
 // double click and the flag that makes a double click close a modal form.

@@ -24,7 +24,6 @@
 
 namespace {
 
-bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 
 // The opener's answer for a navigator: its table. The other questions go
 // on to the parts installed before. Installed as the library loads.

@@ -20,16 +20,6 @@ bool Meets(const TRect& A, const TRect& B) {
 
 TRect Grown(const TRect& R, int D) { return Rect(R.Left - D, R.Top - D, R.Right + D, R.Bottom + D); }
 
-TBitmap* ThemePicture(const char* Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
-
-TColor ThemeColor(const char* Name, TColor Fallback) {
-  if (!KwThemeManager || !KwThemeManager->Form) return Fallback;
-  const TColor c = KwThemeManager->Form->PanelColor(Name);
-  return c == clNone ? Fallback : c;
-}
-
 void HLine(TCanvas& C, int X0, int X1, int Y, TColor Color) {
   C.Pen().Color = Color;
   C.MoveTo(X0, Y);
@@ -50,7 +40,7 @@ TColor TextOn(TColor Back) {
 
 // A picture over R, or a plain fill when the theme has none.
 void FillPicture(TCanvas& C, const TRect& R, const char* Name, TColor Fallback) {
-  if (TBitmap* b = ThemePicture(Name); b && b->Width() > 0) {
+  if (TBitmap* b = KwThemePicture(Name); b && b->Width() > 0) {
     FillBackground(C, R, *b);
   } else {
     C.SetBrushColor(Fallback);
@@ -146,7 +136,7 @@ void TKwGrid::PaintHeaderCell(TCanvas& C, int ACol, const TRect& R, TRect& TextR
   C.Brush().Style = bsSolid;
   if (VclVer >= 4) {
     FillPicture(C, R, hot ? "GridHeaderSel4" : "GridHeader4", hot ? RGB(0, 150, 130) : RGB(0, 112, 96));
-    HLine(C, R.Left, R.Right, bottom, hot ? ThemeColor("GridFocus", RGB(0, 178, 153)) : RGB(0, 135, 112));
+    HLine(C, R.Left, R.Right, bottom, hot ? KwThemeColor("GridFocus", RGB(0, 178, 153)) : RGB(0, 135, 112));
   } else if (VclVer == 3) {
     FillPicture(C, R, hot ? "GridHeaderSel" : "GridHeader", hot ? RGB(255, 231, 162) : RGB(196, 218, 250));
     HLine(C, R.Left, R.Right, bottom, RGB(0, 45, 150));
@@ -208,15 +198,15 @@ void TKwGrid::PaintDataCell(TCanvas& C, int ACol, int ARow, const TRect& R, TRec
   TColor bk;
   if (current) {
     if (VclVer >= 4)
-      bk = FFocused ? ThemeColor("GridFocus", RGB(0, 178, 153)) : ThemeColor("GridSel", RGB(0, 135, 112));
+      bk = FFocused ? KwThemeColor("GridFocus", RGB(0, 178, 153)) : KwThemeColor("GridSel", RGB(0, 135, 112));
     else if (VclVer == 2)
       bk = RGB(192, 192, 192);
     else
       bk = FFocused ? RGB(94, 139, 215) : RGB(172, 196, 234);
   } else if (ARow % 2 == 0) {
-    bk = VclVer >= 4 ? ThemeColor("GridPaire", RGB(209, 233, 230)) : clWhite;
+    bk = VclVer >= 4 ? KwThemeColor("GridPaire", RGB(209, 233, 230)) : clWhite;
   } else if (VclVer >= 4) {
-    bk = ThemeColor("GridImpaire", clWhite);
+    bk = KwThemeColor("GridImpaire", clWhite);
   } else if (VclVer == 3) {
     bk = RGB(216, 233, 253);
   } else if (VclVer == 2) {

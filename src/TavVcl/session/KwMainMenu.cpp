@@ -53,12 +53,8 @@ TColor StyleColor(const char* Name, TColor Fixed) {
   return c == clNone ? Fixed : c;
 }
 
-TBitmap* ThemePicture(const char* Name) {
-  return KwThemeManager && KwThemeManager->Form ? KwThemeManager->Form->Picture(Name) : nullptr;
-}
-
 // The picture of the style: Theme from style 4 on, else Fixed.
-TBitmap* StylePicture(const char* Theme, const char* Fixed) { return ThemePicture(Themed() ? Theme : Fixed); }
+TBitmap* StylePicture(const char* Theme, const char* Fixed) { return KwThemePicture(Themed() ? Theme : Fixed); }
 
 bool InsideStyle() { return VclVer >= 3 && VclVer != 5; }
 
@@ -667,9 +663,9 @@ struct TPageBuilder {
 
 TKwNavigationBar* BuildNavigationBar(TWinControl* Parent, const std::string& MenuText) {
   if (PAR_B["HideStandardMenu"] || !Parent) return nullptr;
-  TKwNavigationBar::FocusedBitmap1 = ThemePicture(Themed() ? "FocusedBar14" : "FocusedBar1");
-  TKwNavigationBar::FocusedBitmap2 = ThemePicture(Themed() ? "FocusedBar14" : "FocusedBar2");
-  TKwNavigationBar::SelectedBitmap = ThemePicture(Themed() ? "SelectedBar4" : "SelectedBar");
+  TKwNavigationBar::FocusedBitmap1 = KwThemePicture(Themed() ? "FocusedBar14" : "FocusedBar1");
+  TKwNavigationBar::FocusedBitmap2 = KwThemePicture(Themed() ? "FocusedBar14" : "FocusedBar2");
+  TKwNavigationBar::SelectedBitmap = KwThemePicture(Themed() ? "SelectedBar4" : "SelectedBar");
   auto* bar = new TKwNavigationBar(Parent->Owner() ? Parent->Owner() : Parent);
   bar->SetDoubleBuffered(true);
   bar->SetParent(Parent);

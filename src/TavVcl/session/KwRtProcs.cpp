@@ -570,12 +570,12 @@ namespace {
 // The lower layers reach the run time through hooks set when the library
 // loads: the control set's theme manager starts it, and an opened table
 // with a user-name column stands on the logged-in user's row.
-struct THookRegistrar {
-  THookRegistrar() {
+struct TRtProcsHookRegistrar {
+  TRtProcsHookRegistrar() {
     DoInitializationHook = DoInitialization;
     TKwCustomQuery::UserNameOpenHook = [](TKwCustomQuery* Query) {
       if (auto* table = dynamic_cast<TKwTable*>(Query)) GotoUserName(table);
     };
   }
-} HookRegistrar;
+} RtProcsHookRegistrar;
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::mutex gLock;
+std::mutex gProvidersLock;
 
 std::map<std::string, std::string>& Providers() {
   static std::map<std::string, std::string> p = {
@@ -97,12 +97,12 @@ std::vector<std::pair<std::string, std::string>> Items(const std::string& Text) 
 }  // namespace
 
 void RegisterADOProvider(const std::string& Provider, const std::string& Driver) {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(gProvidersLock);
   Providers()[UpperCase(Provider)] = Driver;
 }
 
 std::string ADOProviderDriver(const std::string& Provider) {
-  std::lock_guard<std::mutex> g(gLock);
+  std::lock_guard<std::mutex> g(gProvidersLock);
   auto it = Providers().find(UpperCase(Trim(Provider)));
   return it == Providers().end() ? std::string() : it->second;
 }

@@ -164,6 +164,11 @@ private:
   TComponentState FComponentState;
 };
 
+// The component is being designed, loaded or destroyed.
+inline bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
+inline bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
+inline bool IsDestroying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
+
 // Hears of a component's end: Target() turns nullptr once it is freed, for
 // code that runs handlers or messages which may free the component.
 class TComponentWatch : public TComponent {

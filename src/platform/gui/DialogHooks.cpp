@@ -6,19 +6,19 @@
 
 namespace {
 
-TDialogHooks& Table() {
+TDialogHooks& HookTable() {
   static TDialogHooks table;
   return table;
 }
 
 }  // namespace
 
-const TDialogHooks& DialogHooks() { return Table(); }
+const TDialogHooks& DialogHooks() { return HookTable(); }
 
-TDialogHooks SetDialogHooks(TDialogHooks Hooks) { return std::exchange(Table(), std::move(Hooks)); }
+TDialogHooks SetDialogHooks(TDialogHooks Hooks) { return std::exchange(HookTable(), std::move(Hooks)); }
 
 int RequestMessageBox(const TMessageBoxRequest& Request, int Fallback) {
-  if (const auto& show = Table().MessageBox) return show(Request);
+  if (const auto& show = HookTable().MessageBox) return show(Request);
   std::string line = "Message box not shown (no display)";
   if (!Request.Caption.empty()) line += " [" + Request.Caption + "]";
   OutputDebugString(line + ": " + Request.Text);

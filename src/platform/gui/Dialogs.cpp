@@ -29,8 +29,6 @@ namespace {
 const char* kTypeProperty = "tavDialogType";
 const char* kCaptionProperty = "tavCaption";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string Plain(QString s) {
   s.remove(QRegularExpression(QStringLiteral(" \\(\\d+\\)$")));
   QString out;

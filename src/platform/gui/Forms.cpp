@@ -142,14 +142,14 @@ void TApplication::ShowException(const std::exception& E) {
 static TScreen gScreen;
 TScreen* Screen = &gScreen;
 
-static const TEnumInfo BorderStyleInfo{"TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+static const TEnumInfo FormBorderStyleInfo{"TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
 static const TEnumInfo FormStyleInfo{"TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}};
 static const TEnumInfo PositionInfo{"TPosition", {"poDesigned", "poDefault", "poScreenCenter", "poMainFormCenter", "poOwnerFormCenter"}};
 static const TEnumInfo BorderIconInfo{"TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
 
 TAV_DEFINE_COMPONENT(TForm, TCustomControl, m) {
   m.String("Caption", &TControl::Caption, &TControl::SetCaption);
-  m.Enum("BorderStyle", BorderStyleInfo, &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
+  m.Enum("BorderStyle", FormBorderStyleInfo, &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
   m.Set(
        "BorderIcons", BorderIconInfo, [](const TForm* f) { return f->BorderIcons().Bits(); },
        [](TForm* f, uint32_t v) { f->SetBorderIcons(TBorderIcons::FromBits(v)); })

@@ -382,8 +382,6 @@ int TCanvas::SetTextCharacterExtra(int extra) {
   return old;
 }
 
-static QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 int TCanvas::TextWidth(const std::string& text) const { return TextExtent(text).X; }
 int TCanvas::TextHeight(const std::string& text) const { return TextExtent(text).Y; }
 TPoint TCanvas::TextExtent(const std::string& text) const {

@@ -11,6 +11,10 @@
 
 #include "platform/gui/Graphics.h"
 
+// Text across the boundary: UTF-8 and UTF-32 to Qt's strings.
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline QString QS(const std::u32string& s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
+
 struct TCanvasPainter {
   QPainter* Painter = nullptr;
 };

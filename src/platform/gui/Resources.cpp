@@ -12,21 +12,21 @@ struct ResourceTable {
   std::map<std::string, std::pair<std::string, std::string_view>> Items;  // upper-case name -> (name, data)
 };
 
-ResourceTable& Table() {
+ResourceTable& Resources() {
   static ResourceTable t;
   return t;
 }
 }  // namespace
 
 void RegisterResource(std::string_view name, const void* data, size_t size) {
-  ResourceTable& t = Table();
+  ResourceTable& t = Resources();
   std::lock_guard<std::mutex> guard(t.Lock);
   t.Items.emplace(UpperCase(name),
                   std::make_pair(std::string(name), std::string_view(static_cast<const char*>(data), size)));
 }
 
 bool FindResource(std::string_view name, std::string_view& data) {
-  ResourceTable& t = Table();
+  ResourceTable& t = Resources();
   std::lock_guard<std::mutex> guard(t.Lock);
   auto it = t.Items.find(UpperCase(name));
   if (it == t.Items.end()) return false;
@@ -41,7 +41,7 @@ std::string_view LoadResource(std::string_view name) {
 }
 
 std::vector<std::string> ResourceNames() {
-  ResourceTable& t = Table();
+  ResourceTable& t = Resources();
   std::lock_guard<std::mutex> guard(t.Lock);
   std::vector<std::string> names;
   for (const auto& [key, item] : t.Items) names.push_back(item.first);

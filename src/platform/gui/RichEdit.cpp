@@ -14,8 +14,6 @@
 
 namespace {
 
-QString QS(const std::u32string& s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
-
 QFont FontOf(const TCharFormat& f) {
   TFont font;
   font.SetName(f.Name);

@@ -323,11 +323,10 @@ void TRadioButton::Paint() {
 namespace {
 const TEnumInfo CharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 const TEnumInfo BorderStyleInfo{"TBorderStyle", {"bsNone", "bsSingle"}};
-const TEnumInfo ScrollStyleInfo{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
+const TEnumInfo MemoScrollStyleInfo{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
 const TEnumInfo ComboStyleInfo{"TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList"}};
 const TEnumInfo ListStyleInfo{"TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed"}};
 
-QString QS(const std::u32string& s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
 std::u32string U32(const QString& s) {
   QList<uint> v = s.toUcs4();
   return std::u32string(v.begin(), v.end());
@@ -972,7 +971,7 @@ TAV_DEFINE_COMPONENT(TCustomMemo, TCustomEdit, m) {
   m.Boolean("WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
   m.Boolean("WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(0);
   m.Boolean("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(1);
-  m.Enum("ScrollBars", ScrollStyleInfo, &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
+  m.Enum("ScrollBars", MemoScrollStyleInfo, &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
 }
 TAV_DEFINE_COMPONENT(TMemo, TCustomMemo, m) {}
 

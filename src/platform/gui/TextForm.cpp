@@ -7,11 +7,12 @@
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TextUtil.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text_p.h"
 
 namespace {
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+using tavrtl::IsDigitChar;
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigitChar(c); }
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -387,7 +388,7 @@ std::string ShortestText(F v) {
   return s;
 }
 
-std::string CurrencyText(int64_t v) {
+std::string CurrencyValueText(int64_t v) {
   bool negative = v < 0;
   uint64_t u = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   std::string frac = std::to_string(u % 10000);
@@ -472,7 +473,7 @@ private:
       case vaDouble: Out += ShortestText(R.ReadFloat()); return;
       case vaSingle: Out += ShortestText(R.ReadSingle()) + "s"; return;
       case vaDate: Out += ShortestText(R.ReadDate()) + "d"; return;
-      case vaCurrency: Out += CurrencyText(R.ReadCurrency()) + "c"; return;
+      case vaCurrency: Out += CurrencyValueText(R.ReadCurrency()) + "c"; return;
       case vaString: case vaLString: case vaWString: case vaUTF8String:
         Out += QuoteText(R.ReadString());
         return;

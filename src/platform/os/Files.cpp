@@ -14,12 +14,13 @@
 
 #include "platform/os/OsPrivate.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Text_p.h"
 
 namespace {
 
 bool StatOf(const std::string& path, struct stat& st) { return !path.empty() && stat(path.c_str(), &st) == 0; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using tavrtl::AsciiLower;
 
 bool MatchFrom(const char* n, const char* m) {
   // Iterative wildcard match with back-tracking to the last '*'.
@@ -29,7 +30,7 @@ bool MatchFrom(const char* n, const char* m) {
     if (*m == '*') {
       star = m++;
       resume = n;
-    } else if (*m == '?' || (*m && Lower(*m) == Lower(*n))) {
+    } else if (*m == '?' || (*m && AsciiLower(*m) == AsciiLower(*n))) {
       ++m;
       ++n;
     } else if (star) {
@@ -191,7 +192,7 @@ std::vector<TSearchRec> FindFiles(const std::string& folder, const std::string& 
   closedir(dir);
   std::sort(result.begin(), result.end(), [](const TSearchRec& a, const TSearchRec& b) {
     return std::lexicographical_compare(a.Name.begin(), a.Name.end(), b.Name.begin(), b.Name.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
+                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
   });
   return result;
 }

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text_p.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string WithNumber(const std::string& message, int data) {
 }
 
 // A blank in the sense of the delimited-text rules: codes 0 to 32.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using tavrtl::IsBlank;
 
 // BeginUpdate now, EndUpdate at the end of the scope (an error of the
 // closing notification is dropped while another error unwinds).

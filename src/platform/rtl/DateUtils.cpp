@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text_p.h"
 
 namespace {
 
@@ -273,7 +274,8 @@ int DaysBetween(TDateTime a, TDateTime b) {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+using tavrtl::AsciiLower;
+using tavrtl::SkipQuoted;
 
 bool StartsNoCase(std::string_view s, size_t pos, std::string_view word) { return StartsText(word, s.substr(pos)); }
 
@@ -281,13 +283,6 @@ void AppendNumber(std::string& out, int value, int digits) {
   std::string s = std::to_string(value);
   if (static_cast<int>(s.size()) < digits) out.append(digits - s.size(), '0');
   out += s;
-}
-
-// Position just past the quoted literal that starts at pos (an unclosed
-// quote runs to the end).
-size_t SkipQuoted(std::string_view f, size_t pos) {
-  size_t close = f.find(f[pos], pos + 1);
-  return close == std::string_view::npos ? f.size() : close + 1;
 }
 
 // Where the last am/pm, a/p or ampm specifier outside quotes starts, or -1:
@@ -320,7 +315,7 @@ void AppendFormat(std::string& out, std::string_view f, const TDateParts& p, con
   size_t i = 0;
   while (i < f.size()) {
     char c = f[i];
-    char token = Lower(c);
+    char token = AsciiLower(c);
     if (c == '"' || c == '\'') {
       size_t end = SkipQuoted(f, i);
       bool closed = end - 1 > i && f[end - 1] == c;
@@ -333,7 +328,7 @@ void AppendFormat(std::string& out, std::string_view f, const TDateParts& p, con
       // a and c take one letter at a time: counting their run would make a
       // long run quadratic.
       if (token != 'a' && token != 'c')
-        while (i + count < f.size() && Lower(f[i + count]) == token) ++count;
+        while (i + count < f.size() && AsciiLower(f[i + count]) == token) ++count;
       if (token == 'm' && lastToken == 'h' && count <= 2) token = 'n';
       lastToken = token;
     }
@@ -469,7 +464,7 @@ bool TryStrToDate(std::string_view text, TDateTime& value, const TDateFormatSett
   // The order of the parts follows the short date format (day, month, year by default).
   std::string order;
   for (char c : fs.ShortDateFormat) {
-    char l = Lower(c);
+    char l = AsciiLower(c);
     if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
   }
   if (order.size() != 3) order = "dmy";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text_p.h"
 
 TFormatSettings& DefaultFormatSettings() {
   static TFormatSettings settings;
@@ -16,7 +17,7 @@ TFormatSettings& DefaultFormatSettings() {
 
 namespace {
 bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+using tavrtl::IsDigitChar;
 
 // Rough power of ten of a well-formed unsigned number text (digits, '.',
 // exponent): positive for large values, negative for small ones.
@@ -383,11 +384,7 @@ namespace {
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
-// Index just past the quoted literal starting at i (or the end of text).
-size_t SkipQuoted(std::string_view s, size_t i) {
-  size_t close = s.find(s[i], i + 1);
-  return close == std::string_view::npos ? s.size() : close + 1;
-}
+using tavrtl::SkipQuoted;
 
 bool IsExponentAt(std::string_view s, size_t i) {
   return (s[i] == 'E' || s[i] == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-');
@@ -412,7 +409,7 @@ std::vector<std::string_view> SplitSections(std::string_view picture) {
 
 // What a section asks for: digit places before and after the point, the
 // places that always show a digit, thousands, scientific notation.
-struct TPicture {
+struct TNumberPicture {
   int IntPlaces = 0;
   int FirstZero = -1;  // index of the first '0' among the integer places
   int FracPlaces = 0;
@@ -422,8 +419,8 @@ struct TPicture {
   int ExpDigits = 0;
 };
 
-TPicture ScanPicture(std::string_view s) {
-  TPicture p;
+TNumberPicture ScanPicture(std::string_view s) {
+  TNumberPicture p;
   bool frac = false;
   for (size_t i = 0; i < s.size();) {
     char c = s[i];
@@ -457,13 +454,13 @@ TPicture ScanPicture(std::string_view s) {
   return p;
 }
 
-TFloatRec RoundForPicture(long double value, const TPicture& p) {
+TFloatRec RoundForPicture(long double value, const TNumberPicture& p) {
   if (p.Scientific) return FloatToDecimal(value, std::max(1, p.IntPlaces + p.FracPlaces), kNoLimit);
   return FloatToDecimal(value, 15, p.FracPlaces);
 }
 
 // Writes |r| through one section.
-std::string ApplyPicture(std::string_view s, const TPicture& p, const TFloatRec& r, const TFormatSettings& fs) {
+std::string ApplyPicture(std::string_view s, const TNumberPicture& p, const TFloatRec& r, const TFormatSettings& fs) {
   // Integer digits I (padded to the places that always show one) and the
   // decimal digits F, of which `keep` are shown.
   std::string ints, fracs;
@@ -561,7 +558,7 @@ std::string FormatFloat(std::string_view picture, long double value, const TForm
     k = 1;
   else if (value == 0 && usable(2))
     k = 2;
-  TPicture p = ScanPicture(sections[k]);
+  TNumberPicture p = ScanPicture(sections[k]);
   TFloatRec r = RoundForPicture(value, p);
   if (r.IsZero() && k != 2) {
     // A value that rounds to zero is written as zero.

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Text_p.h"
 
 // ---- characters of UTF-8 text ------------------------------------------
 
@@ -283,7 +284,7 @@ std::string RightStr(std::string_view s, int count) {
 std::string MidStr(std::string_view s, int start, int count) { return Utf8Copy(s, start, count); }
 
 namespace {
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+using tavrtl::IsBlank;
 }  // namespace
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
@@ -303,8 +304,8 @@ std::string TrimRight(std::string_view s) {
 // ---- case -----------------------------------------------------------------
 
 namespace {
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+using tavrtl::AsciiLower;
+using tavrtl::AsciiUpper;
 }  // namespace
 
 std::string UpperCase(std::string_view s) {
