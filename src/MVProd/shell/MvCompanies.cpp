@@ -32,9 +32,6 @@ void RebuildSessionContext() {
   if (RebuildSessionContextHook) RebuildSessionContextHook();
 }
 
-int64_t FieldInt(TKwCustomQuery& Q, const char* Name) {
-  return StrToInt64Def(Trim(Q.Field(Name)->GetAsString()), 0);
-}
 
 void AppendId(int64_t Id, std::string& List) {
   if (!List.empty()) List += ",";

@@ -99,7 +99,7 @@ std::string Caption() {
   return caption;
 }
 
-[[maybe_unused]] const bool Installed = [] {
+[[maybe_unused]] const bool kContextHooksInstalled = [] {
   LoadUserContextHook = LoadUserContext;
   return true;
 }();

@@ -55,7 +55,7 @@ namespace {
 // lock folder of the session may be gone by the time statics go).
 TNamedMutex* ClientMutex = nullptr;
 
-[[maybe_unused]] const bool Installed = [] {
+[[maybe_unused]] const bool kMainSetupHooksInstalled = [] {
   SetUpMainWindowHook = SetUpMainWindow;
   return true;
 }();

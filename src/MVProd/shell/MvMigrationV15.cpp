@@ -23,12 +23,12 @@ TKwRtEnuItem* ENUpmvactions();
 
 namespace {
 
-struct TParam {
+struct TV15Param {
   int T;
   const char *Code, *Caption, *Scope, *Default, *Help;
 };
 
-const TParam kParams[] = {
+const TV15Param kV15Params[] = {
     {15000015, "CHG_REPMOD", "CHARGE EXCEL : Dossier modèle export", "S", R"(C:\Mervalto\PGI\Prod\Excel\_Modeles\)",
      "Dossier du modèle planning_mod.xls de l'export Excel de la charge,|accessible depuis tous les postes."},
     {15000015, "CHG_REPRES", "CHARGE EXCEL : Dossier résultat export", "S", R"(C:\Mervalto\PGI\Prod\Excel\)",
@@ -83,7 +83,7 @@ const TParam kParams[] = {
 };
 
 void ParamsOf(int T) {
-  for (const TParam& p : kParams)
+  for (const TV15Param& p : kV15Params)
     if (p.T == T) AddParamSoc(p.Code, p.Caption, p.Help, p.Default, p.Scope);
 }
 

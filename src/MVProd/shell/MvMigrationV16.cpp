@@ -14,7 +14,7 @@ TKwRtEnuItem* ENUmvtables();
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV16Params[] = {
     {16000002, "OF_STKNEG", "OF : Blocage consommation stock négatif", "S", "N",
      "O pas de consommation sous le stock zéro des composants non gérés en lot ou n° de série (le bouton des "
      "manquants consomme plus tard)|N le stock peut devenir négatif"},
@@ -61,13 +61,13 @@ void MigrateV16() {
     RunSql(ShipmentArticle("ENV", " "));
     ResetGridSettings("FRMvalidcbn");
   });
-  MigrationSubStep(16000002, {"Paramètre Transformation chiffrage"}, [] { AddParamsAt(kParams, 16000002); });
+  MigrationSubStep(16000002, {"Paramètre Transformation chiffrage"}, [] { AddParamsAt(kV16Params, 16000002); });
   MigrationSubStep(16000004, {"Ajout code article suiv OF"}, [] {
     ResetGridSettings("FRMof");
     ResetGridSettings("FRMcollaborat");
   });
   MigrationSubStep(16000009, {"Paramètre relevé de contrôle", "Sous chiffrages", "Etat envois sous-traitance"}, [] {
-    AddParamsAt(kParams, 16000009);
+    AddParamsAt(kV16Params, 16000009);
     for (const char* f : {"FRMtetgamme", "FRMopligof", "FRMof", "FRMmodchif"}) ResetGridSettings(f);
     const std::string headers =
         QueryList("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("CSE")});
@@ -83,20 +83,20 @@ void MigrateV16() {
   MigrationSubStep(16000011, {"CHIFFRAGE", "Init lien Gestion variables", "Marges prix de revient",
                               "Maj libellé composants"},
                    [&d] {
-                     AddParamSoc("CHF_TYPPCE", kParams[3].Caption, kParams[3].Help, kParams[3].Default, "S");
+                     AddParamSoc("CHF_TYPPCE", kV16Params[3].Caption, kV16Params[3].Help, kV16Params[3].Default, "S");
                      RunSql("UPDATE TBLmdcvar SET MDV_TABMV=%d WHERE MDV_TABMV=0",
                             {ENUmvtables()->GetIntVal("AUCUNE")});
-                     AddParamSoc("CHF_MGEPR", kParams[4].Caption, kParams[4].Help, kParams[4].Default, "S");
+                     AddParamSoc("CHF_MGEPR", kV16Params[4].Caption, kV16Params[4].Help, kV16Params[4].Default, "S");
                      RunSql(d.UpdateFrom("TBLmdcart", "TBLmdcart LEFT JOIN TBLarticle ON ART_ID=MDA_ART_ID",
                                          "MDA_DESI1=ART_DESI1",
                                          "MDA_ART_ID>0 AND MDA_DESI1=" + d.Literal("") + " AND ART_ID IS NOT NULL"));
                      ResetGridSettings("FRMmodchif");
                    });
   MigrationSubStep(16000012, {"Prise en compte Qté Eco dans prix de revient"},
-                   [] { AddParamsAt(kParams, 16000012); });
-  MigrationSubStep(16000017, {"Mémorisation date dernier CBN"}, [] { AddParamsAt(kParams, 16000017); });
+                   [] { AddParamsAt(kV16Params, 16000012); });
+  MigrationSubStep(16000017, {"Mémorisation date dernier CBN"}, [] { AddParamsAt(kV16Params, 16000017); });
   MigrationSubStep(16000018, {"Méthode de duplication OF"}, [] {
-    AddParamsAt(kParams, 16000018);
+    AddParamsAt(kV16Params, 16000018);
     FlushPendingSql();
   });
 }

@@ -18,7 +18,7 @@ TKwRtEnuItem* ENUgplchg();
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV17Params[] = {
     {17000000, "OF_QTREB", "OF avancement/reception : prise en compte rebuts OF", "S", "N",
      "Composants post-consommés :|O consommés pour les quantités reçues et rebutées|N pour les quantités reçues "
      "seules"},
@@ -53,7 +53,7 @@ void MigrateV17() {
                               "Regroupement opérations déclinaisons", "Gestion des tiers actifs",
                               "Maj Affaire dans avancement"},
                    [&d] {
-                     AddParamsAt(kParams, 17000000);
+                     AddParamsAt(kV17Params, 17000000);
                      RunSql("UPDATE TBLliggamme SET GAL_GRPDEC=%d WHERE GAL_GRPDEC=0",
                             {ENUgalgrp()->GetIntVal("SANS")});
                      FlushPendingSql();
@@ -73,17 +73,17 @@ void MigrateV17() {
   MigrationSubStep(17010000, {"Mise à jour OFA_ART_ID dans avancement"}, [] { RunSql(ProgressArticle()); });
   MigrationSubStep(17010100, {"Méthode de valorisation sous-traitance", "Mise à jour Montant Réel encours OF"},
                    [&d] {
-                     AddParamsAt(kParams, 17010100);
+                     AddParamsAt(kV17Params, 17010100);
                      RunSql("UPDATE TBLligof SET OFL_HTREL=" +
                             d.IfNull("(SELECT SUM(OFA_TPPASS*OFA_TAUX) FROM TBLsaisieof WHERE OFA_OFL_ID=OFL_ID AND "
                                      "OFA_TAUX<>0 GROUP BY OFA_OFL_ID)",
                                      "0"));
                    });
-  MigrationSubStep(17010200, {"Mode de répartition temps groupés"}, [] { AddParamsAt(kParams, 17010200); });
+  MigrationSubStep(17010200, {"Mode de répartition temps groupés"}, [] { AddParamsAt(kV17Params, 17010200); });
   MigrationSubStep(17010601, {}, [] { ResetGridSettings("FRMselliggam"); });
   // 17010801 comes before 17010800, as the thresholds were given.
-  MigrationSubStep(17010801, {}, [] { AddParamsAt(kParams, 17010801); });
-  MigrationSubStep(17010800, {"Mode de saisie des N° de série"}, [] { AddParamsAt(kParams, 17010800); });
+  MigrationSubStep(17010801, {}, [] { AddParamsAt(kV17Params, 17010801); });
+  MigrationSubStep(17010800, {"Mode de saisie des N° de série"}, [] { AddParamsAt(kV17Params, 17010800); });
   MigrationSubStep(17010900, {"Mise à jour OFA_ART_ID dans avancement"}, [] { RunSql(ProgressArticle()); });
   MigrationSubStep(17010901, {}, [] {
     for (const char* f : {"FRMsaisieof", "FRMof", "FRMtetgamme"}) ResetGridSettings(f);
@@ -110,7 +110,7 @@ void MigrateV17() {
                          "DEPOTS.DEPISPRINCIPAL=" + d.Literal("O") + " AND ARTDEPOT.ARTID IS NOT NULL AND ART_TYPE<>" +
                              SqlNumber(ENUtyparticle()->GetIntVal("AFF"))));
                    });
-  MigrationSubStep(17011200, {}, [] { AddParamsAt(kParams, 17011200); });
+  MigrationSubStep(17011200, {}, [] { AddParamsAt(kV17Params, 17011200); });
   MigrationSubStep(17020000, {"Mise à jour famille prix de revient sous-traitance"}, [] {
     RunSql("UPDATE TBLarticle SET ART_FAMPR = %d WHERE ART_TYPE = %d",
            {ENUtypsegprx()->GetIntVal("STE"), ENUtyparticle()->GetIntVal("OPS")});

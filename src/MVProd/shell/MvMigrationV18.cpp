@@ -15,7 +15,7 @@ TKwRtEnuItem* ENUtypcde();
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV18Params[] = {
     {18002200, "TV_QTNOL", "NOMENCLATURE : Visualisation", "S", "R",
      "Quantité affichée d'une ligne de nomenclature :|R le rapport quantité de lien / quantité du lot|F la "
      "fraction quantité de lien / quantité du lot"},
@@ -74,10 +74,10 @@ void MigrateV18() {
   });
   MigrationSubStep(18002200, {"Paramètre de visualisation nomenclature", "Mise à jour temps atelier saisissable"},
                    [] {
-                     AddParamsAt(kParams, 18002200);
+                     AddParamsAt(kV18Params, 18002200);
                      BookableShopFloorTimes();
                    });
-  MigrationSubStep(18002300, {"Méthode de gestion co-produit OF"}, [] { AddParamsAt(kParams, 18002300); });
+  MigrationSubStep(18002300, {"Méthode de gestion co-produit OF"}, [] { AddParamsAt(kV18Params, 18002300); });
   MigrationSubStep(18010000, {"Mise à jour des droits"}, [] { DefaultAdministratorRights(); });
   MigrationSubStep(18020000, {"Ajouts colonne code modèle dans la gamme OF sur fiche OF"},
                    [] { ResetGridSettings("FRMopligof"); });

@@ -5,7 +5,7 @@
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV19Params[] = {
     {19000500, "OFL_FINI", "OF : gestion opération finie", "S", "N",
      "N consommation à l'opération|O consommation à l'opération seulement quand l'opération est finie"},
     {19000600, "PRV_SOUCHIN", "PRIX DE REVIENT : Pièce d'entrée de mise à jour", "S", "STKINREEL",
@@ -24,15 +24,15 @@ void MigrateV19() {
   MigrationSubStep(19000500, {"Prise en compte opération finie pour conso opération",
                               "Mise à jour temps atelier saisissable", "Ajout droit menu \"Saisie Rapide\""},
                    [] {
-                     AddParamsAt(kParams, 19000500);
+                     AddParamsAt(kV19Params, 19000500);
                      BookableShopFloorTimes();
                      AddMenuRight("btnACTtpsrapide");
                    });
   MigrationSubStep(19000600, {"Paramètre pièce d'entrée de mise à jour du prix de revient Gestion Commerciale",
                               "Paramètre pièce de sortie mise à jour"},
-                   [] { AddParamsAt(kParams, 19000600); });
+                   [] { AddParamsAt(kV19Params, 19000600); });
   MigrationSubStep(19000800, {"Paramètre Mise à jour délai du délai OF via plan de charge"},
-                   [] { AddParamsAt(kParams, 19000800); });
+                   [] { AddParamsAt(kV19Params, 19000800); });
   MigrationSubStep(19001000, {"Rajout colonne Pause dans liste des OF"}, [] { ResetGridSettings("FRMoflist"); });
   MigrationSubStep(19001200, {"Rajout colonne fiche chiffrage"}, [] { ResetGridSettings("FRMchiffrage"); });
   MigrationSubStep(19001600, {"Rajout colonne famille TH dans liste des postes"},

@@ -16,7 +16,7 @@ TKwRtEnuItem* ENUuniliggam();
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV20Params[] = {
     {20000100, "OFA_NOLCT", "OF Avancement : Saisie avancement sur OF non lancé", "S", "O",
      "N pas de saisie d'avancement sur un OF non lancé|O saisie possible"},
     {20000700, "NOT_RGEREBUT", "NOMENCLATURE : %rebut règle de gest./nomenclature", "S", "N",
@@ -39,10 +39,10 @@ const TMvParamDef kParams[] = {
 void MigrateV20() {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   MigrationSubStep(20000000, {"--- Conversion V20.00 ---"}, [] {});
-  MigrationSubStep(20000100, {"Paramètre avancement sur OF non lancé"}, [] { AddParamsAt(kParams, 20000100); });
+  MigrationSubStep(20000100, {"Paramètre avancement sur OF non lancé"}, [] { AddParamsAt(kV20Params, 20000100); });
   MigrationSubStep(20000500, {"Ajout colonne article démonté"}, [] { ResetGridSettings("FRMoflist"); });
   MigrationSubStep(20000700, {"Paramètre sur prise en compte % rebut sur la nomenclature d'un article"},
-                   [] { AddParamsAt(kParams, 20000700); });
+                   [] { AddParamsAt(kV20Params, 20000700); });
   MigrationSubStep(20000800, {"Màj Type charge poste", "Màj Type Type unité cycle", "Ajout colonnes temps par cycle"},
                    [] {
                      RunSql("UPDATE TBLposte SET PST_TYPCHG=%d WHERE PST_TYPCHG=0", {ENUpsttypchg()->GetIntVal("TPS")});
@@ -62,7 +62,7 @@ void MigrateV20() {
     q.Field("SCM_DESI")->SetAsString("Fiche de chiffrage somme");
     q.Post();
   });
-  MigrationSubStep(20001100, {"Paramètre OF Consommation: mode déstockage"}, [] { AddParamsAt(kParams, 20001100); });
+  MigrationSubStep(20001100, {"Paramètre OF Consommation: mode déstockage"}, [] { AddParamsAt(kV20Params, 20001100); });
   MigrationSubStep(20001900, {"MAJ Affaire dans pointages existants"}, [&d] {
     RunSql(d.UpdateFrom("TBLresat", "TBLresat LEFT JOIN TBLligcomde on CDL_ID=ZAT_CDL_IDOF",
                         "ZAT_ART_IDAFF=CDL_ART_IDAFF", "ZAT_CDL_IDOF>0 AND CDL_ART_IDAFF>0 "));
@@ -70,12 +70,12 @@ void MigrateV20() {
   MigrationSubStep(20002600, {"Ajout colonne \"Libellé Tiers\" dans \"Besoin commercial\""},
                    [] { ResetGridSettings("FRMtetcmdvte"); });
   MigrationSubStep(20002700, {"Paramètre calcul de plan de charge et poste cycle"},
-                   [] { AddParamsAt(kParams, 20002700); });
+                   [] { AddParamsAt(kV20Params, 20002700); });
   MigrationSubStep(20002800, {"Ajout droit menu \"Suivi prod.\""}, [] { AddMenuRight("btnACTsuiviprod"); });
-  MigrationSubStep(20002900, {"Paramètre de dé-solde d'OF"}, [] { AddParamsAt(kParams, 20002900); });
+  MigrationSubStep(20002900, {"Paramètre de dé-solde d'OF"}, [] { AddParamsAt(kV20Params, 20002900); });
   MigrationSubStep(20003000, {"Rajout colonne Chiffrage"}, [] {
     ResetGridSettings("FRMchiffrage");
     ResetGridSettings("FRMchflist");
   });
-  MigrationSubStep(20003100, {"Paramètre de dé-solde d'OF"}, [] { AddParamsAt(kParams, 20003100); });
+  MigrationSubStep(20003100, {"Paramètre de dé-solde d'OF"}, [] { AddParamsAt(kV20Params, 20003100); });
 }

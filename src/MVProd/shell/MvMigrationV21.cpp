@@ -42,7 +42,7 @@ void MaskFromParent(const char* Table, const TSqlText& Join, const TSqlText& Set
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV21Params[] = {
     {21001100, "PST_REPCAD", "POSTE : Répertoire des imports de cadence", "S",
      R"(C:\Program Files (x86)\Mervalto\PGI\Prod\Echange\Import)", "Dossier des imports de cadence des postes."},
     {21002100, "CBN_DATCALC", "CBN : Date du dernier calcul.", "", " ",
@@ -169,7 +169,7 @@ void MigrateV21() {
     if (InsertMovementCodeIfMissing("VTE_BES", "Besoin sur Commande", true))
       MigrationLog("Rajout code mouvement: Besoin sur Commande");
   });
-  MigrationSubStep(21001100, {"Ajout paramètre répertoire cadence poste"}, [] { AddParamsAt(kParams, 21001100); });
+  MigrationSubStep(21001100, {"Ajout paramètre répertoire cadence poste"}, [] { AddParamsAt(kV21Params, 21001100); });
   MigrationSubStep(21001200, {"Ajout colonne \"Libellé affaire\" dans \"Liste OF\""},
                    [] { ResetGridSettings("FRMoflist"); });
   MigrationSubStep(21001900, {}, [] { Sites(); });
@@ -183,7 +183,7 @@ void MigrateV21() {
                      RunSql(EntryTimesSql(false));
                      ResetGridSettings("FRMof");
                      ResetGridSettings("FRMsaisieof");
-                     AddParamsAt(kParams, 21002100);
+                     AddParamsAt(kV21Params, 21002100);
                    });
   MigrationSubStep(21002200, {"Mise à jour visibilité outils et appareils de mesure"}, [&d] {
     RunSql(" UPDATE TBLarticle SET ART_SITMS=%d WHERE ART_TYPE & %d > 0",
@@ -240,7 +240,7 @@ void MigrateV21() {
         "Ajout paramètre société OF : Blocage lancement si composant manquant",
         "Ajout paramètre société Faisabilité : Exclusion OF/commande de vente lié"};
     int i = 0;
-    for (const TMvParamDef& p : kParams) {
+    for (const TMvParamDef& p : kV21Params) {
       if (p.T != 21004700) continue;
       MigrationLog(kLines[i++]);
       AddParamSoc(p.Code, p.Caption, p.Help, p.Default, p.Scope);
@@ -254,7 +254,7 @@ void MigrateV21() {
   MigrationSubStep(21005500, {"Ajout paramètre société OF : Init quantité OF avec quantité par lot nomenclature",
                               "Rajout colonne Famille article/Sous-famille article dans la liste OF"},
                    [] {
-                     AddParamsAt(kParams, 21005500);
+                     AddParamsAt(kV21Params, 21005500);
                      ResetGridSettings("FRMoflist");
                    });
 }

@@ -24,7 +24,7 @@ TKwRtEnuItem* ENUetatligcd();
 
 namespace {
 
-const TMvParamDef kParams[] = {
+const TMvParamDef kV22Params[] = {
     {22000001, "CBN_QTECOFAB", "CBN : Récupération de la quantité éco pour les articles fabriqués", "S", "TOUT",
      "Quantité économique prise par le CBN :|TOUT par priorité gamme, article, règle de fabrication|RFA celle de "
      "la règle de fabrication seule"},
@@ -141,7 +141,7 @@ void MigrateV22() {
   MigrationSubStep(22000000, {"--- Conversion V22.00 ---"}, [] {});
   MigrationSubStep(22000001,
                    {"Ajout paramètre société CBN : Récupération de la quantité éco pour les articles fabriqués"},
-                   [] { AddParamsAt(kParams, 22000001); });
+                   [] { AddParamsAt(kV22Params, 22000001); });
   MigrationSubStep(22000400, {"Mise à jour visibilité simulation plan de charge par établissement"},
                    [] { MaskBySite("TBLplantete", "PCT_SITMS", "PCT_SOC_ID", "PCT_SITMS=0"); });
   MigrationSubStep(22000600, {"Rajout colonne index dans l'onglet \"Co-produit\" dans la fiche des nomenclatures"},
@@ -152,18 +152,18 @@ void MigrateV22() {
                "ART_SITMS=0 AND ART_TYPE=" + SqlNumber(ENUtyparticle()->GetIntVal("RUB")));
   });
   MigrationSubStep(22001500, {"Ajout paramètre société OF : Méthode de valorisation part sous-traitance"},
-                   [] { AddParamsAt(kParams, 22001500); });
+                   [] { AddParamsAt(kV22Params, 22001500); });
   MigrationSubStep(22001900, {}, [] {
     RunSql("UPDATE TBLmdcvar SET MDV_TYP2=%d WHERE MDV_TYP2=0", {ENUcrittyp()->GetIntVal("T")});
   });
   MigrationSubStep(22002100,
                    {"Ajout paramètre société SST :Transfert avec conso besoins liés à la sous-traitance"}, [] {
-                     AddParamsAt(kParams, 22002100);
+                     AddParamsAt(kV22Params, 22002100);
                      RunSql("UPDATE TBLsyscodmov SET SCM_FILTRE=%s WHERE SCM_CODE=%s", {"SOF_ACS", "STA_TSTK"});
                    });
   MigrationSubStep(22002200, {"Ajout paramètre société CHIFFRAGE : Tranfo. OF et composant non coché OF",
                               "Ajout paramètre société OF : Génération 1 pièce par ligne de mouvement dans l'automate"},
-                   [] { AddParamsAt(kParams, 22002200); });
+                   [] { AddParamsAt(kV22Params, 22002200); });
   MigrationSubStep(22002900, {}, [] {
     MigrationLog("Rajout colonne \"N°lot\"  dans la liste des OF");
     Column(0);
@@ -176,7 +176,7 @@ void MigrateV22() {
     MigrationLog("Rajout colonne \"N°lot\"  dans la liste des pointages");
     Column(1);
     MigrationLog("Ajout paramètre société OF Avancement : surplus de quantité");
-    AddParamsAt(kParams, 22002900);
+    AddParamsAt(kV22Params, 22002900);
     MigrationLog("Ajout coche \"Saisie quantité obligatoire\" pour les temps divers dans Code temps atelier");
     ResetGridSettings("FRMsyscodmvat");
     MigrationLog("Rajout colonne \"Qté stock\" dans Test de faisabilité");
@@ -190,7 +190,7 @@ void MigrateV22() {
                               "Modification paramètre société CBN : Souches validation achats",
                               "Ajout code mouvement prod pour le transfert de stock vers sous-traitant"},
                    [] {
-                     AddParamsAt(kParams, 22003000);
+                     AddParamsAt(kV22Params, 22003000);
                      SetParamClientDefault("CBN_SOUCHPRA", "ACH");
                      TransferMovementCodes();
                    });

@@ -48,8 +48,7 @@ std::string PlainListDescription(const TPlainListForm& F) {
          "  object DBR1: TKwDbBrowse\n    Align = alClient\n    DataSource = " + tbl + "\n  end\nend\n";
 }
 
-bool RegisterShellForm(std::string_view Text, const TMetaClass& Class) {
-  RegisterResource(Class.ClassName(), Text.data(), Text.size());
+bool RegisterShellForm(const TMetaClass& Class) {
   DoInitialization();
   KwFrmManager->RegisterItem(Class);
   return true;
@@ -58,5 +57,7 @@ bool RegisterShellForm(std::string_view Text, const TMetaClass& Class) {
 void RegisterPlainList(const TPlainListForm& Form, const TMetaClass& Class) {
   // The resource's text stays for the program's life.
   static std::list<std::string> texts;
-  RegisterShellForm(texts.emplace_back(PlainListDescription(Form)), Class);
+  const std::string& text = texts.emplace_back(PlainListDescription(Form));
+  RegisterResource(Class.ClassName(), text.data(), text.size());
+  RegisterShellForm(Class);
 }

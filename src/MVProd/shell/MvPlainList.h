@@ -40,6 +40,7 @@ public:
 
 // Registers Form's description and its class.
 void RegisterPlainList(const TPlainListForm& Form, const TMetaClass& Class);
-// Registers a screen of the shell: its description Text (static storage)
-// under the class's name, and the class with the form registry; true.
-bool RegisterShellForm(std::string_view Text, const TMetaClass& Class);
+// Registers a screen of the shell, whose description is the resource of the
+// class's name (the file T<form>.txt beside its unit), with the form
+// registry; true.
+bool RegisterShellForm(const TMetaClass& Class);

@@ -38,7 +38,7 @@ namespace {
 
 bool MenuShowing = false;
 
-std::vector<std::string> Lines(const std::string& Text) {
+std::vector<std::string> MenuLines(const std::string& Text) {
   std::vector<std::string> lines;
   size_t from = 0;
   while (from <= Text.size()) {
@@ -109,7 +109,7 @@ std::string ReplaceInSql(const std::string& Text, TFind Find, TValue Value) {
   return r;
 }
 
-bool IsNameChar(char C) {
+bool IsParamNameChar(char C) {
   return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
 }
 
@@ -166,7 +166,7 @@ struct TReportRun {
   }
 
   void ApplyVarLines(const std::string& Text) {
-    for (const std::string& line : Lines(Text)) {
+    for (const std::string& line : MenuLines(Text)) {
       if (line.empty()) return;
       const std::vector<std::string> f = Fields(line);
       if (!SameText(f[0], "VAR")) continue;
@@ -188,7 +188,7 @@ struct TReportRun {
   }
 
   void ApplyWhereLines(const std::string& Text) {
-    for (const std::string& line : Lines(Text)) {
+    for (const std::string& line : MenuLines(Text)) {
       if (line.empty()) return;
       const std::vector<std::string> f = Fields(line);
       if (!SameText(f[0], "WHERE")) continue;
@@ -242,7 +242,7 @@ std::vector<std::string> ReportParamColumns(const std::string& ParamText) {
     const std::string name = Trim(Field);
     if (name.size() > 4 && name.compare(0, 4, "PAR_") == 0) columns.push_back(name.substr(4));
   };
-  for (const std::string& line : Lines(ParamText)) {
+  for (const std::string& line : MenuLines(ParamText)) {
     const std::vector<std::string> f = Fields(line);
     const std::string kind = Trim(f[0]);
     if (kind == "GET") {
@@ -258,9 +258,9 @@ std::vector<std::string> ReportParamColumns(const std::string& ParamText) {
 TSqlText ReplaceParFields(const TSqlText& Text, TKwCustomQuery& Params) {
   auto find = [](const std::string& S, size_t At, size_t& Length) {
     if (At + 4 > S.size() || !SameText(S.substr(At, 4), "PAR_")) return false;
-    if (At > 0 && IsNameChar(S[At - 1])) return false;
+    if (At > 0 && IsParamNameChar(S[At - 1])) return false;
     Length = 4;
-    while (At + Length < S.size() && IsNameChar(S[At + Length])) ++Length;
+    while (At + Length < S.size() && IsParamNameChar(S[At + Length])) ++Length;
     return true;
   };
   auto value = [&Params](const std::string& Name, char Quote) {

@@ -1,4 +1,4 @@
-// The self-update: the progress window's description and class, the
+// The self-update: the progress window's class, the
 // version check and the downloads, the update script and its start, the
 // RunVersion entry and the desktop entry.
 #include "MVProd/shell/MvSelfUpdate.h"
@@ -40,83 +40,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kForm[] = R"(object FRMlauncher: TFRMlauncher
-  Caption = 'Paramètres'
-  ClientWidth = 304
-  ClientHeight = 181
-  OnCreate = FRMlauncherCreate
-  object PAN2: TKwPanel
-    Align = alClient
-    object PAN1: TKwPanel
-      Left = 0
-      Top = 0
-      Width = 90
-      Height = 181
-      Align = alLeft
-      object IMG1: TImage
-        Align = alClient
-        Stretch = True
-        Proportional = True
-      end
-    end
-    object LAB1: TKwLabel
-      Left = 100
-      Top = 12
-      Width = 196
-      Caption = 'Nouvelle version détectée :'
-    end
-    object LAB2: TKwLabel
-      Left = 100
-      Top = 32
-      Width = 196
-      Caption = 'V 12.5'
-    end
-    object LAB3: TKwLabel
-      Left = 100
-      Top = 60
-      Width = 196
-      Caption = 'Installation en cours,'
-    end
-    object LAB5: TKwLabel
-      Left = 100
-      Top = 78
-      Width = 196
-      Caption = 'veuillez patienter...'
-    end
-    object LAB4: TKwLabel
-      Left = 100
-      Top = 106
-      Width = 196
-      Caption = 'Fichier 1 / 1'
-    end
-    object LAB6: TKwLabel
-      Left = 100
-      Top = 124
-      Width = 196
-      Caption = 'Fichier xxx.ext'
-    end
-    object PANpb: TKwPanel
-      Left = 100
-      Top = 150
-      Width = 194
-      Height = 18
-      object PB1: TProgressBar
-        Align = alClient
-        Step = 1
-      end
-    end
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMlauncher", kForm, sizeof kForm - 1);
+struct TMvSelfUpdateRegistrar {
+  TMvSelfUpdateRegistrar() {
     DoInitialization();
     RegisterClasses({&TImage::StaticClass(), &TProgressBar::StaticClass()});
     KwFrmManager->RegisterItem(TFRMlauncher::StaticClass());
   }
-} Registrar;
+} MvSelfUpdateRegistrar;
 
 // Held until the process ends: an update of the client is being installed.
 std::unique_ptr<TNamedMutex> UpdateMutex;

@@ -80,6 +80,9 @@ TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const 
 void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition);
 
 class TKwCustomQuery;
+// The whole number in field Name of Q's current record; 0 when blank or
+// not a number.
+int64_t FieldInt(TKwCustomQuery& Q, const char* Name);
 // Keeps Column of Table's current record (company, site, rights-group ids)
 // within 1..Limit: a record at 0 or above Limit takes the first number the
 // table's rows leave free, in the database and in the record, and the table

@@ -7,13 +7,13 @@
 
 namespace {
 
-std::string Encode(std::string_view Value) {
+std::string TurboEncode(std::string_view Value) {
   std::string out;
   for (char c : Value) out += c == ';' ? "%3B" : c == '%' ? "%25" : std::string(1, c);
   return out;
 }
 
-std::string Decode(std::string_view Value) {
+std::string TurboDecode(std::string_view Value) {
   std::string out;
   for (size_t i = 0; i < Value.size(); ++i) {
     if (Value[i] == '%' && i + 2 < Value.size()) {
@@ -39,8 +39,8 @@ TTurboSlots ReadTurboDefinition(std::string_view Text, const std::function<bool(
     if (name.empty() || (Known && !Known(name))) continue;
     TTurboSlot& s = slots[i - 1];
     s.Name = name;
-    s.Hint = Decode(ItemValue(Text, "Hint" + n));
-    s.Image = Decode(ItemValue(Text, "Image" + n));
+    s.Hint = TurboDecode(ItemValue(Text, "Hint" + n));
+    s.Image = TurboDecode(ItemValue(Text, "Image" + n));
   }
   return slots;
 }
@@ -51,8 +51,8 @@ std::string WriteTurboDefinition(const TTurboSlots& Slots) {
     const TTurboSlot& s = Slots[i - 1];
     const std::string n = std::to_string(i);
     if (s.Occupied())
-      text += ";Name" + n + "=" + Encode(s.Name) + ";Caption" + n + "=" + Encode(s.Caption) + ";Hint" + n +
-              "=" + Encode(s.Hint) + ";Image" + n + "=" + Encode(s.Image);
+      text += ";Name" + n + "=" + TurboEncode(s.Name) + ";Caption" + n + "=" + TurboEncode(s.Caption) + ";Hint" + n +
+              "=" + TurboEncode(s.Hint) + ";Image" + n + "=" + TurboEncode(s.Image);
     else
       text += ";Name" + n + "=";
   }

@@ -28,7 +28,6 @@ TKwRtEnuItem* ENUtypadr();
 
 namespace {
 
-int64_t FieldInt(TKwCustomQuery& Q, const char* Name) { return StrToInt64Def(Trim(Q.Field(Name)->GetAsString()), 0); }
 
 std::string OldText(TKwField* F) {
   const Variant old = F->GetOldValue();
@@ -46,7 +45,7 @@ bool Touched(TKwCustomQuery& Q, const char* Name) {
   return now != old && !((now.empty() || now == "0") && (old.empty() || old == "0"));
 }
 
-void RequireAdministrator() {
+void RequireProfileAdministrator() {
   if (!SessionIsAdministrator())
     MsgAbort("Seul un administrateur peut changer le profil, les sites, le site de login ou le nom de connexion");
 }
@@ -68,7 +67,7 @@ void AddressAfterInsert(TKwCustomQuery& Addresses) {
 void CollaboratorBeforePost(TKwCustomQuery& Users) {
   if (!SessionIsAdministrator())
     for (const char* f : {"COL_DRG_ID", "COL_SITMS", "COL_SIT_IDL", "COL_LOGNAME"})
-      if (Touched(Users, f)) RequireAdministrator();
+      if (Touched(Users, f)) RequireProfileAdministrator();
   if (FieldInt(Users, "COL_ADJ_ID") == 0) Users.Field("COL_ADJ_ID")->SetAsInt64(JetonSys("ADJ"));
   Users.Field("COL_DESI")->SetAsString(
       CollaboratorDesignation(Users.Field("COL_NOM")->GetAsString(), Users.Field("COL_PRENOM")->GetAsString()));
@@ -100,7 +99,7 @@ int64_t AllSitesMask() {
 }
 
 void SetCollaboratorSites(TKwCustomQuery& Users, int64_t Mask) {
-  RequireAdministrator();
+  RequireProfileAdministrator();
   if (!Users.FieldByName("COL_SITMS")) MsgAbort("Le dictionnaire n'a pas de masque de sites des utilisateurs (COL_SITMS)");
   if (Users.IsEmpty()) return;
   const int64_t mask = CollaboratorSiteMask(Mask, FieldInt(Users, "COL_SIT_ID"));

@@ -1,4 +1,4 @@
-// The users screen: its description and layout, the internal mode, the
+// The users screen: its class and layout, the internal mode, the
 // site grid painted from the user's mask, the password entry, and the
 // user rules wired to the table's events.
 #include "MVProd/shell/UFRMcollaborat.h"
@@ -25,40 +25,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMcollaborat: TFRMcollaborat
-  Caption = 'Utilisateurs'
-  ClientWidth = 760
-  ClientHeight = 420
-  OnCreate = FRMcollaboratCreate
-  OnDataInit = FRMcollaboratDataInit
-  DesignInfo = (106 'Tbl5ABF4' True)
-  object TBLcollaborat: TKwTable
-    SqlText = 'SELECT COL_ID, COL_CODE, COL_DESI, COL_NOM, COL_PRENOM, COL_ADJ_ID, COL_FCL_ID, COL_COJ_ID, COL_TIE_ID, COL_SIT_ID, COL_USERSTAMP, COL_SOC_ID, COL_LOGNAME, COL_DRG_ID, COL_SIT_IDL, COL_TRL_ID, COL_TURBO, COL_IMPBLEXVT, COL_NOTFINCBN, COL_DELETED, COL_INDSEL, COL_ISTASK, LJ1.DRG_CODE AS COL_DRG_CODE, LJ2.SIT_CODE AS COL_SIT_CODEL, LJ3.SOC_CODE AS COL_SOC_CODE, LJ4.TRL_CODE AS COL_TRL_CODE FROM TBLcollaborat LEFT JOIN TBLgrpuser AS LJ1 ON LJ1.DRG_ID=COL_DRG_ID LEFT JOIN TBLsite AS LJ2 ON LJ2.SIT_ID=COL_SIT_IDL LEFT JOIN TBLsociete AS LJ3 ON LJ3.SOC_ID=COL_SOC_ID LEFT JOIN TBLtranslng AS LJ4 ON LJ4.TRL_ID=COL_TRL_ID ORDER BY COL_CODE'
-    DesignInfo = (106 False 'Tbl5ABF4' '' '' '' False 0)
-  end
-  object TBLsite: TKwTable
-    SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_ID'
-    DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
-  end
-  object TBLadrjet: TKwTable
-    MasterSource = TBLcollaborat
-    MasterExpr = 'SELECT ADJ_ID FROM TBLadrjet WHERE ADJ_ID=COL_ADJ_ID'
-    DesignInfo = (106 False 'TblFF32E' '' '' '' False 0)
-  end
-  object TBLadresse: TKwTable
-    MasterSource = TBLadrjet
-    MasterExpr = 'SELECT ADR_ID, ADR_RANG, ADR_TYPADR, ADR_NOM, ADR_ADR1, ADR_ADR2, ADR_CP, ADR_VILLE, ADR_TEL, ADR_MOBILE, ADR_EMAIL, ADR_ADJ_ID FROM TBLadresse WHERE ADR_ADJ_ID=ADJ_ID ORDER BY ADR_RANG'
-    DesignInfo = (106 False 'TblC7C67' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMcollaborat", kForm, sizeof kForm - 1);
+struct TFRMcollaboratRegistrar {
+  TFRMcollaboratRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMcollaborat::StaticClass());
   }
-} Registrar;
+} FRMcollaboratRegistrar;
 
 int64_t Int(TKwCustomQuery& Q, const char* Name) { return StrToInt64Def(Trim(Q.Field(Name)->GetAsString()), 0); }
 

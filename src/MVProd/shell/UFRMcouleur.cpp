@@ -1,4 +1,4 @@
-// The colours screen: its description, the preview painted in the list
+// The colours screen: its class, the preview painted in the list
 // (five squares of the row's colour), the colour panel and the dialog.
 #include "MVProd/shell/UFRMcouleur.h"
 
@@ -15,65 +15,7 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMcouleur: TFRMcouleur
-  Caption = 'Table des couleurs'
-  ClientWidth = 380
-  ClientHeight = 320
-  OnCreate = FRMcouleurCreate
-  DesignInfo = (106 'Tbl15022' True)
-  object TBLcouleur: TKwTable
-    SqlText = 'SELECT CLR_ID, CLR_CODE, CLR_VALUE FROM TBLcouleur'
-    AfterScroll = TBLcouleurAfterScroll
-    BeforeDelete = TBLcouleurBeforeDelete
-    DesignInfo = (106 False 'Tbl15022' '' '' '' False 0)
-  end
-  object PANdetail: TKwPanel
-    Align = alTop
-    Height = 64
-    object NAVcouleur: TKwDbNav
-      Left = 4
-      Top = 3
-      Width = 220
-      Height = 24
-      DataSource = TBLcouleur
-    end
-    object LABcode: TKwLabel
-      Left = 8
-      Top = 39
-      Width = 90
-      Caption = 'Couleur'
-    end
-    object DEDclr_code: TKwDbEdit
-      Left = 64
-      Top = 36
-      Width = 150
-      Height = 21
-      DataSource = TBLcouleur
-      DataField = 'CLR_CODE'
-    end
-    object PANcolor: TKwPanel
-      Left = 224
-      Top = 36
-      Width = 60
-      Height = 21
-    end
-    object BTNcolor: TKwButton
-      Left = 292
-      Top = 36
-      Width = 80
-      Height = 21
-      Caption = 'Choisir...'
-      OnClick = BTNcolorClick
-    end
-  end
-  object DBR1: TKwDbBrowse
-    Align = alClient
-    DataSource = TBLcouleur
-  end
-end
-)";
-
-const bool kRegistered = RegisterShellForm({kForm, sizeof kForm - 1}, TFRMcouleur::StaticClass());
+const bool kFRMcouleurRegistered = RegisterShellForm(TFRMcouleur::StaticClass());
 
 TColor ColourOf(const std::string& Value) { return static_cast<TColor>(StrToInt64Def(Trim(Value), 0)); }
 

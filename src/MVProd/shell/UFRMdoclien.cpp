@@ -1,4 +1,4 @@
-// The links panel: its description, the master link to the host's record,
+// The links panel: its class, the master link to the host's record,
 // the new link picked in the documents screen, and the opening of a linked
 // document from its menu, a double click or Enter.
 #include "MVProd/shell/UFRMdoclien.h"
@@ -26,32 +26,12 @@ const char kSelect[] =
     "FROM TBLdoclien LEFT JOIN TBLdocument AS LJ1 ON LJ1.DOC_ID=DCL_DOC_ID LEFT JOIN TBLdoctype AS LJ2 ON "
     "LJ2.DCY_ID=LJ1.DOC_DCY_ID";
 
-const char kForm[] = R"(object FRMdoclien: TFRMdoclien
-  Caption = 'Lien des documents'
-  ClientWidth = 360
-  ClientHeight = 180
-  DesignInfo = (106 'Tbl6E4E9' True)
-  object TBLdoclien: TKwTable
-    SqlText = 'SELECT DCL_ID, DCL_DOC_ID, DCL_PREFID, DCL_LIENID FROM TBLdoclien WHERE DCL_ID=0'
-    DesignInfo = (106 False 'Tbl6E4E9' '' '' '' False 0)
-  end
-  object PANdocu: TKwPanel
-    Align = alClient
-    Caption = ''
-    object DBR1: TKwDbBrowse
-      Align = alClient
-      DataSource = TBLdoclien
-    end
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMdoclien", kForm, sizeof kForm - 1);
+struct TFRMdoclienRegistrar {
+  TFRMdoclienRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMdoclien::StaticClass());
   }
-} Registrar;
+} FRMdoclienRegistrar;
 
 // The documents screen as a picker: the chosen DOC_ID, 0 when cancelled.
 int64_t PickInDocumentsScreen() {

@@ -1,4 +1,4 @@
-// The document types screen: its description, the list and the delete
+// The document types screen: its class, the list and the delete
 // guard.
 #include "MVProd/shell/UFRMdoctype.h"
 
@@ -15,34 +15,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMdoctype: TFRMdoctype
-  Caption = 'Type de document'
-  ClientWidth = 470
-  ClientHeight = 300
-  OnCreate = FRMdoctypeCreate
-  DesignInfo = (106 'Tbl2AAF3' True)
-  object TBLdoctype: TKwTable
-    SqlText = 'SELECT DCY_ID, DCY_CODE, DCY_DESI, DCY_EXTENSION FROM TBLdoctype ORDER BY DCY_CODE'
-    DesignInfo = (106 False 'Tbl2AAF3' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 24
-    Alignment = taLeftJustify
-    Caption = ' Types de document'
-  end
-  object DBR1: TKwGrid
-    Align = alClient
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMdoctype", kForm, sizeof kForm - 1);
+struct TFRMdoctypeRegistrar {
+  TFRMdoctypeRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMdoctype::StaticClass());
   }
-} Registrar;
+} FRMdoctypeRegistrar;
 
 }  // namespace
 

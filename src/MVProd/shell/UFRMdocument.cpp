@@ -1,4 +1,4 @@
-// The documents screen: its description, the file chosen with the type's
+// The documents screen: its class, the file chosen with the type's
 // filter and the name-length check, the opening of a document, the picker
 // mode and the deletion refused while the document is linked.
 #include "MVProd/shell/UFRMdocument.h"
@@ -23,44 +23,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMdocument: TFRMdocument
-  Caption = 'Documents'
-  ClientWidth = 640
-  ClientHeight = 300
-  OnCreate = FRMdocumentCreate
-  OnDataInit = FRMdocumentDataInit
-  DesignInfo = (106 'TblC0D6F' True)
-  object TBLdocument: TKwTable
-    SqlText = 'SELECT DOC_ID, DOC_DCY_ID, LJ1.DCY_CODE AS DOC_DCY_CODE, LJ1.DCY_EXTENSION AS DOC_DCY_EXTENSION, DOC_NOM, DOC_DESI, DOC_COL_ID, LJ2.COL_CODE AS DOC_COL_CODE, DOC_NUMREV, DOC_DATREV, DOC_STATUS, DOC_LOCAL, DOC_DATCRE, DOC_MEMO FROM TBLdocument LEFT JOIN TBLdoctype AS LJ1 ON LJ1.DCY_ID=DOC_DCY_ID LEFT JOIN TBLcollaborat AS LJ2 ON LJ2.COL_ID=DOC_COL_ID ORDER BY DOC_NOM'
-    DesignInfo = (106 False 'TblC0D6F' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 30
-    Alignment = taLeftJustify
-    Caption = ' Documents'
-    object BTNfile: TKwButton
-      Left = 560
-      Top = 3
-      Width = 75
-      Height = 24
-      Caption = '...'
-      Hint = 'Choisir le fichier du document'
-    end
-  end
-  object DBR1: TKwDbBrowse
-    Align = alClient
-    DataSource = TBLdocument
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMdocument", kForm, sizeof kForm - 1);
+struct TFRMdocumentRegistrar {
+  TFRMdocumentRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMdocument::StaticClass());
   }
-} Registrar;
+} FRMdocumentRegistrar;
 
 std::string ChooseWithDialog(const std::string& Filter) {
   TOpenDialog dialog(nullptr);

@@ -1,4 +1,4 @@
-// The note editor and the work-rows lookup: their descriptions, the
+// The note editor and the work-rows lookup: their classes, the
 // record's memo bound to the editor, and the user's rows listed.
 #include "MVProd/shell/UFRMeditmemo.h"
 
@@ -20,63 +20,14 @@
 
 namespace {
 
-const char kMemo[] = R"(object FRMeditmemo: TFRMeditmemo
-  Caption = 'Saisie des notes'
-  ClientWidth = 500
-  ClientHeight = 350
-  OnCreate = FRMeditmemoCreate
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 36
-    object BTNok: TButton
-      Left = 8
-      Top = 6
-      Width = 80
-      Height = 25
-      Caption = 'Valider'
-      OnClick = BTNokClick
-    end
-    object BTNcancel: TButton
-      Left = 94
-      Top = 6
-      Width = 80
-      Height = 25
-      Caption = 'Annuler'
-      OnClick = BTNcancelClick
-    end
-  end
-  object DBMmemo: TKwDbMemo
-    Align = alClient
-  end
-end
-)";
-
-const char kTmpTab[] = R"(object FRMtmptab: TFRMtmptab
-  Caption = 'Table temporaire pour F4'
-  ClientWidth = 380
-  ClientHeight = 360
-  OnCreate = FRMtmptabCreate
-  DesignInfo = (106 'Tbl87E34' True)
-  object TBLtmptab: TKwTable
-    SqlText = 'SELECT TTT_ID, TTT_CODE, TTT_DESI1, TTT_USERMANU FROM TBLtmptab ORDER BY TTT_CODE'
-    DesignInfo = (106 False 'Tbl87E34' '' '' '' False 0)
-  end
-  object DBR1: TKwGrid
-    Align = alClient
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMeditmemo", kMemo, sizeof kMemo - 1);
-    RegisterResource("TFRMtmptab", kTmpTab, sizeof kTmpTab - 1);
+struct TFRMeditmemoRegistrar {
+  TFRMeditmemoRegistrar() {
     RegisterClasses({&TButton::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMeditmemo::StaticClass());
     KwFrmManager->RegisterItem(TFRMtmptab::StaticClass());
   }
-} Registrar;
+} FRMeditmemoRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The filter definitions screens: their descriptions, the standard filters
+// The filter definitions screens: their classes, the standard filters
 // of a form edited in the designer (users' versions reset by a post), and
 // the offered fields with their form names normalised.
 #include "MVProd/shell/UFRMfiltredef.h"
@@ -27,86 +27,14 @@
 
 namespace {
 
-const char kDef[] = R"(object FRMfiltredef: TFRMfiltredef
-  Caption = 'Filtres'
-  ClientWidth = 560
-  ClientHeight = 360
-  OnCreate = FRMfiltredefCreate
-  OnDataInit = FRMfiltredefDataInit
-  DesignInfo = (106 'Tbl1A2F7' True)
-  object TBLfiltrestd: TKwTable
-    SqlText = 'SELECT FTS_ID, FTS_USERSTAMP, FTS_SOC_ID, FTS_SIT_ID, FTS_SITMS, FTS_DESI, FTS_FORMNAME, FTS_SYSTEM, FTS_USER, FTS_DEF FROM TBLfiltrestd ORDER BY FTS_DESI'
-    DesignInfo = (106 False 'Tbl1A2F7' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 34
-    object BTNfields: TButton
-      Left = 8
-      Top = 5
-      Width = 140
-      Height = 25
-      Caption = 'Champs des filtres'
-      OnClick = BTNfieldsClick
-    end
-  end
-  object PGC: TPageControl
-    Align = alClient
-    object TABlist: TTabSheet
-      Caption = 'Liste'
-      object DBR1: TKwGrid
-        Align = alClient
-      end
-    end
-    object TABdetail: TTabSheet
-      Caption = 'Détail'
-      object PANdesign: TKwPanel
-        Align = alClient
-      end
-    end
-  end
-end
-)";
-
-const char kFld[] = R"(object FRMfiltrefld: TFRMfiltrefld
-  Caption = 'Champs pour filtre'
-  ClientWidth = 470
-  ClientHeight = 320
-  OnCreate = FRMfiltrefldCreate
-  OnDataInit = FRMfiltrefldDataInit
-  DesignInfo = (106 'TblF9873' True)
-  object TBLfiltrefld: TKwTable
-    SqlText = 'SELECT FTX_ID, FTX_FORMNAME, FTX_FIELDNAME, FTX_DESI FROM TBLfiltrefld ORDER BY FTX_FORMNAME, FTX_FIELDNAME'
-    DesignInfo = (106 False 'TblF9873' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 34
-    object BTNcolumns: TButton
-      Left = 8
-      Top = 5
-      Width = 40
-      Height = 25
-      Caption = '...'
-      OnClick = BTNcolumnsClick
-    end
-  end
-  object DBR1: TKwGrid
-    Align = alClient
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMfiltredef", kDef, sizeof kDef - 1);
-    RegisterResource("TFRMfiltrefld", kFld, sizeof kFld - 1);
+struct TFRMfiltredefRegistrar {
+  TFRMfiltredefRegistrar() {
     RegisterClasses({&TButton::StaticClass(), &TPageControl::StaticClass(), &TTabSheet::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMfiltredef::StaticClass());
     KwFrmManager->RegisterItem(TFRMfiltrefld::StaticClass());
   }
-} Registrar;
+} FRMfiltredefRegistrar;
 
 bool FormKnown(const std::string& Name) {
   if (!KwFrmManager) return false;

@@ -1,4 +1,4 @@
-// The filter chooser: its description, the list of the form's filters,
+// The filter chooser: its class, the list of the form's filters,
 // the designer, applying or taking off a filter, and the window's place
 // kept for the next opening in this run.
 #include "MVProd/shell/UFRMfiltres.h"
@@ -20,68 +20,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMfiltres: TFRMfiltres
-  Caption = 'Choix d''un filtre'
-  ClientWidth = 520
-  ClientHeight = 260
-  OnCreate = FRMfiltresCreate
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 32
-    object LABfiltres: TKwLabel
-      Left = 8
-      Top = 9
-      Caption = 'Filtres :'
-    end
-    object CMBfiltres: TComboBox
-      Left = 70
-      Top = 5
-      Width = 300
-      Height = 23
-      OnSelect = CMBfiltresSelect
-    end
-  end
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 36
-    object BTNfilter: TButton
-      Left = 8
-      Top = 6
-      Width = 100
-      Height = 25
-      Caption = 'Filtrer'
-      OnClick = BTNfilterClick
-    end
-    object BTNnofilter: TButton
-      Left = 114
-      Top = 6
-      Width = 110
-      Height = 25
-      Caption = 'Ne plus filtrer'
-      OnClick = BTNnofilterClick
-    end
-    object BTNedit: TButton
-      Left = 230
-      Top = 6
-      Width = 100
-      Height = 25
-      Caption = 'Editer'
-      OnClick = BTNeditClick
-    end
-  end
-  object PANdesign: TKwPanel
-    Align = alClient
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMfiltres", kForm, sizeof kForm - 1);
+struct TFRMfiltresRegistrar {
+  TFRMfiltresRegistrar() {
     RegisterClasses({&TButton::StaticClass(), &TComboBox::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMfiltres::StaticClass());
   }
-} Registrar;
+} FRMfiltresRegistrar;
 
 // The window's place at its last closing, for the rest of the run.
 TRect LastPlace{0, 0, 0, 0};

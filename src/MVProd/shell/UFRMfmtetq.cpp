@@ -1,4 +1,4 @@
-// The label formats screen: its description, the boxes following the
+// The label formats screen: its class, the boxes following the
 // current format and the format's fields rebuilt from them before a post.
 #include "MVProd/shell/UFRMfmtetq.h"
 
@@ -18,110 +18,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMfmtetq: TFRMfmtetq
-  Caption = 'Format des étiquettes'
-  ClientWidth = 480
-  ClientHeight = 320
-  OnCreate = FRMfmtetqCreate
-  DesignInfo = (106 'Tbl3B4A3' True)
-  object TBLfmtetq: TKwTable
-    SqlText = 'SELECT ETF_ID, ETF_USERSTAMP, ETF_SOC_ID, ETF_SIT_ID, ETF_SITMS, ETF_CODE, ETF_DESI, ETF_FIELDS, ETF_REPORT, ETF_FORMULE FROM TBLfmtetq ORDER BY ETF_CODE'
-    DesignInfo = (106 False 'Tbl3B4A3' '' '' '' False 0)
-  end
-  object PGC: TPageControl
-    Align = alClient
-    object TABlist: TTabSheet
-      Caption = 'Liste'
-      object DBR1: TKwGrid
-        Align = alClient
-      end
-    end
-    object TABdef: TTabSheet
-      Caption = 'Définition'
-      object CHK1: TCheckBox
-        Left = 10
-        Top = 10
-        Width = 180
-        Height = 19
-        Caption = 'Article :'
-        OnClick = CHKClick
-      end
-      object CHK2: TCheckBox
-        Left = 10
-        Top = 34
-        Width = 180
-        Height = 19
-        Caption = 'Indice :'
-        OnClick = CHKClick
-      end
-      object CHK3: TCheckBox
-        Left = 10
-        Top = 58
-        Width = 180
-        Height = 19
-        Caption = 'Quantité colisée :'
-        OnClick = CHKClick
-      end
-      object CHK4: TCheckBox
-        Left = 10
-        Top = 82
-        Width = 180
-        Height = 19
-        Caption = 'N° de lot :'
-        OnClick = CHKClick
-      end
-      object CHK5: TCheckBox
-        Left = 10
-        Top = 106
-        Width = 180
-        Height = 19
-        Caption = 'N° de BL :'
-        OnClick = CHKClick
-      end
-      object CHK6: TCheckBox
-        Left = 220
-        Top = 10
-        Width = 180
-        Height = 19
-        Caption = 'Ligne :'
-        OnClick = CHKClick
-      end
-      object CHK7: TCheckBox
-        Left = 220
-        Top = 34
-        Width = 180
-        Height = 19
-        Caption = 'N° OF :'
-        OnClick = CHKClick
-      end
-      object CHK8: TCheckBox
-        Left = 220
-        Top = 58
-        Width = 180
-        Height = 19
-        Caption = 'Tiers :'
-        OnClick = CHKClick
-      end
-      object CHK9: TCheckBox
-        Left = 220
-        Top = 82
-        Width = 180
-        Height = 19
-        Caption = 'Poids net :'
-        OnClick = CHKClick
-      end
-    end
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMfmtetq", kForm, sizeof kForm - 1);
+struct TFRMfmtetqRegistrar {
+  TFRMfmtetqRegistrar() {
     RegisterClasses({&TCheckBox::StaticClass(), &TPageControl::StaticClass(), &TTabSheet::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMfmtetq::StaticClass());
   }
-} Registrar;
+} FRMfmtetqRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The screen's description, its layout and its delete rule.
+// The screen's class, its layout and its delete rule.
 #include "MVProd/shell/UFRMfoncol.h"
 
 #include "MVProd/shell/MvAdminForms.h"
@@ -10,25 +10,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMfoncol: TFRMfoncol
-  Caption = 'Profession'
-  ClientWidth = 520
-  ClientHeight = 300
-  OnCreate = FRMfoncolCreate
-  DesignInfo = (106 'Tbl365A4' True)
-  object TBLfoncol: TKwTable
-    SqlText = 'SELECT FCL_ID, FCL_CODE, FCL_DESI FROM TBLfoncol ORDER BY FCL_CODE'
-    DesignInfo = (106 False 'Tbl365A4' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMfoncol", kForm, sizeof kForm - 1);
+struct TFRMfoncolRegistrar {
+  TFRMfoncolRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMfoncol::StaticClass());
   }
-} Registrar;
+} FRMfoncolRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The profiles screen: its description and layout, the two rights grids
+// The profiles screen: its class and layout, the two rights grids
 // filled from the catalogue and the ribbon's element list, their trees,
 // the changes written into the profile's record, and the profile rules
 // wired to the table's events.
@@ -31,25 +31,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMgrpuser: TFRMgrpuser
-  Caption = 'Profils utilisateurs'
-  ClientWidth = 760
-  ClientHeight = 420
-  OnCreate = FRMgrpuserCreate
-  DesignInfo = (106 'TblBDD92' True)
-  object TBLgrpuser: TKwTable
-    SqlText = 'SELECT DRG_ID, DRG_USERSTAMP, DRG_SOC_ID, DRG_SIT_ID, DRG_DESI, DRG_CODE, DRG_ALLSIT, DRG_DRMENU, DRG_AUT FROM TBLgrpuser ORDER BY DRG_CODE'
-    DesignInfo = (106 False 'TblBDD92' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMgrpuser", kForm, sizeof kForm - 1);
+struct TFRMgrpuserRegistrar {
+  TFRMgrpuserRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMgrpuser::StaticClass());
   }
-} Registrar;
+} FRMgrpuserRegistrar;
 
 constexpr int kShown = 21;
 const char kTicked[] = "\u2611", kUnticked[] = "\u2610";

@@ -1,4 +1,4 @@
-// The print definitions screens: their descriptions, the documents of the
+// The print definitions screens: their classes, the documents of the
 // current definition, the rules of both tables wired to their events, the
 // designer button and the usable parameters' window.
 #include "MVProd/shell/UFRMimp_def.h"
@@ -27,64 +27,7 @@
 
 namespace {
 
-// Both screens' description; the customer's has no parameter list button.
-const char kTemplate[] = R"(object @FORM@: T@FORM@
-  Caption = 'Définition des impressions'
-  ClientWidth = 640
-  ClientHeight = 420
-  OnCreate = FormCreate
-  DesignInfo = (106 '@TBL@' True)
-  object TBLdef: TKwTable
-    SqlText = '@SQL@'
-    DesignInfo = (106 False '@TBL@' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 34
-    object BTNdesign: TButton
-      Left = 8
-      Top = 5
-      Width = 90
-      Height = 25
-      Caption = 'Design'
-      OnClick = BTNdesignClick
-    end@LISTBTN@
-  end
-  object PGC: TPageControl
-    Align = alClient
-    object TABlist: TTabSheet
-      Caption = 'Liste'
-      object DBRdef: TKwGrid
-        Align = alClient
-      end
-    end
-    object TABparams: TTabSheet
-      Caption = '@PARAMS@'
-      object LABget: TKwLabel
-        Left = 8
-        Top = 8
-        Caption = 'GET; Libellé; Champ PAR_XXX[; PAR_YYY [;TBLxxx; FLD_XXX [;OpenParams [;Flags]]]]'
-      end
-      object LABwhere: TKwLabel
-        Left = 8
-        Top = 26
-        Caption = 'WHERE; ClauseWhere'
-      end
-      object LABvar: TKwLabel
-        Left = 8
-        Top = 44
-        Caption = 'VAR; NomVar; TBLxxx; FLD_XXX'
-      end
-    end
-    object TABdocs: TTabSheet
-      Caption = 'Documents joints'
-      object DBRdoc: TKwGrid
-        Align = alClient
-      end
-    end
-  end
-end
-)";
+// The parameter list button of the first screen; the customer's has none.
 const char kListButton[] = R"(
     object BTNlistparam: TButton
       Left = 104
@@ -96,15 +39,16 @@ const char kListButton[] = R"(
     end)";
 
 std::string Description(const char* Form, const char* Table, const char* Params, const char* Sql, const char* Button) {
-  std::string s = kTemplate;
+  // The description of both screens, with @-names for what differs.
+  std::string s(LoadResource("FRMimp_def.template"));
   for (auto [key, value] : {std::pair{"@FORM@", Form}, {"@TBL@", Table}, {"@PARAMS@", Params}, {"@SQL@", Sql},
                             {"@LISTBTN@", Button}})
     s = ReplaceStr(s, key, value);
   return s;
 }
 
-struct TRegistrar {
-  TRegistrar() {
+struct TFRMimp_defRegistrar {
+  TFRMimp_defRegistrar() {
     static const std::string std =
         Description("FRMimp_def", "Tbl8A71B", "Parametres",
                     "SELECT IMP_ID, IMP_DESI, IMP_FRM, IMP_RPT, IMP_HIDE, IMP_RANG, IMP_PARAMS, IMP_MODULE, IMP_CHPREF "
@@ -122,7 +66,7 @@ struct TRegistrar {
     KwFrmManager->RegisterItem(TFRMimp_def::StaticClass());
     KwFrmManager->RegisterItem(TFRMimpcli_def::StaticClass());
   }
-} Registrar;
+} FRMimp_defRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The print chooser: its description, the user's parameter row (made when
+// The print chooser: its class, the user's parameter row (made when
 // missing), the launch button following the current definition.
 #include "MVProd/shell/UFRMimp_f3.h"
 
@@ -19,67 +19,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMimp_f3: TFRMimp_f3
-  Caption = 'Impressions'
-  ClientWidth = 300
-  ClientHeight = 360
-  OnCreate = FRMimp_f3Create
-  DesignInfo = (106 'Tbl8A71B' True)
-  object TBLimpress: TKwTable
-    SqlText = 'SELECT IMP_ID, IMP_DESI, IMP_RPT, IMP_RANG FROM TBLimpress ORDER BY IMP_RANG'
-    DesignInfo = (106 False 'Tbl8A71B' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 24
-    Alignment = taLeftJustify
-    Caption = ' Liste des éditions disponibles :'
-  end
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 66
-    object LABlangue: TKwLabel
-      Left = 8
-      Top = 9
-      Caption = 'Langue'
-    end
-    object CMBlangue: TComboBox
-      Left = 70
-      Top = 5
-      Width = 120
-      Height = 23
-      OnSelect = CMBlangueSelect
-    end
-    object BTNlancer: TButton
-      Left = 8
-      Top = 36
-      Width = 80
-      Height = 25
-      Caption = 'Lancer'
-      OnClick = BTNlancerClick
-    end
-    object BTNquitter: TButton
-      Left = 94
-      Top = 36
-      Width = 80
-      Height = 25
-      Caption = 'Quitter'
-      ModalResult = 2
-    end
-  end
-  object DBR1: TKwGrid
-    Align = alClient
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMimp_f3", kForm, sizeof kForm - 1);
+struct TFRMimp_f3Registrar {
+  TFRMimp_f3Registrar() {
     RegisterClasses({&TButton::StaticClass(), &TComboBox::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMimp_f3::StaticClass());
   }
-} Registrar;
+} FRMimp_f3Registrar;
 
 }  // namespace
 

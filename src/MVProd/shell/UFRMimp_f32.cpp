@@ -1,4 +1,4 @@
-// The print menu: its description, the user's TBLparam row, the report
+// The print menu: its class, the user's TBLparam row, the report
 // list drawn with its headings highlighted, the language lookup, and the
 // launch.
 #include "MVProd/shell/UFRMimp_f32.h"
@@ -27,69 +27,13 @@ TFRMimp_f32* FRMimp_f32 = nullptr;
 
 namespace {
 
-const char kForm[] = R"(object FRMimp_f32: TFRMimp_f32
-  Caption = 'Editions'
-  ClientWidth = 490
-  ClientHeight = 380
-  OnCreate = FRMimp_f32Create
-  OnDataInit = FRMimp_f32DataInit
-  DesignInfo = (106 'Tbl93A1D' True)
-  object TBLparam: TKwTable
-    SqlText = 'SELECT PAR_ID, PAR_USERNAME, PAR_TRL_ID, LJ1.TRL_CODE AS PAR_TRL_CODE FROM TBLparam LEFT JOIN TBLtranslng AS LJ1 ON LJ1.TRL_ID=PAR_TRL_ID'
-    DesignInfo = (106 False 'Tbl93A1D' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 56
-    Caption = ''
-    object LBLliste: TKwLabel
-      Left = 8
-      Top = 6
-      Width = 300
-      Height = 16
-      Caption = 'Liste des éditions disponibles :'
-    end
-    object LBLlangue: TKwLabel
-      Left = 8
-      Top = 31
-      Width = 58
-      Height = 16
-      Caption = 'Langue :'
-    end
-  end
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 34
-    object BTNlancer: TKwButton
-      Left = 300
-      Top = 6
-      Width = 85
-      Height = 22
-      Caption = 'Lancer'
-      OnClick = BTNlancerClick
-    end
-    object BTNquitter: TKwButton
-      Left = 395
-      Top = 6
-      Width = 85
-      Height = 22
-      Caption = 'Quitter'
-      ModalResult = 2
-    end
-  end
-  object PANgrid: TKwPanel
-    Align = alClient
-  end
-end
-)";
-// The description and the class registered when the library loads.
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMimp_f32", kForm, sizeof kForm - 1);
+// The class registered when the library loads.
+struct TFRMimp_f32Registrar {
+  TFRMimp_f32Registrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMimp_f32::StaticClass());
   }
-} Registrar;
+} FRMimp_f32Registrar;
 
 // The menu's list: a double click on a row launches it.
 class TPrintMenuGrid : public TKwGrid {

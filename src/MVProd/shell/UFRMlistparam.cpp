@@ -1,4 +1,4 @@
-// The usable parameters' window: its description and the grid of names
+// The usable parameters' window: its class and the grid of names
 // and labels.
 #include "MVProd/shell/UFRMlistparam.h"
 
@@ -17,28 +17,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMlistparam: TFRMlistparam
-  Caption = 'Liste des paramètres utilisables'
-  ClientWidth = 460
-  ClientHeight = 420
-  OnCreate = FRMlistparamCreate
-  object GRD: TStringGrid
-    Align = alClient
-    ColCount = 3
-    FixedCols = 0
-    FixedRows = 1
-    DefaultRowHeight = 18
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMlistparam", kForm, sizeof kForm - 1);
+struct TFRMlistparamRegistrar {
+  TFRMlistparamRegistrar() {
     RegisterClasses({&TStringGrid::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMlistparam::StaticClass());
   }
-} Registrar;
+} FRMlistparamRegistrar;
 
 }  // namespace
 

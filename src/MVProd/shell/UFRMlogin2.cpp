@@ -1,4 +1,4 @@
-// The site change form: its description, the collaborator's row filtered
+// The site change form: its class, the collaborator's row filtered
 // on the login, the site list limited to his mask, the buttons by table
 // state, the site checked before the post and the context reload after it.
 #include "MVProd/shell/UFRMlogin2.h"
@@ -27,102 +27,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMlogin2: TFRMlogin2
-  Caption = 'Changement de site'
-  ClientWidth = 400
-  ClientHeight = 132
-  OnCreate = FRMlogin2Create
-  OnDataInit = FRMlogin2DataInit
-  DesignInfo = (106 'Tbl5ABF4' True)
-  object TBLcollaborat: TKwTable
-    SqlText = 'SELECT COL_ID, COL_SIT_IDL, LJ1.SIT_CODE AS COL_SIT_CODEL FROM TBLcollaborat LEFT JOIN TBLsite AS LJ1 ON LJ1.SIT_ID=COL_SIT_IDL'
-    BeforePost = TBLcollaboratBeforePost
-    AfterPost = TBLcollaboratAfterPost
-    OnStateChange = TBLcollaboratStateChange
-    DesignInfo = (106 False 'Tbl5ABF4' '' '' '' False 0)
-  end
-  object TBLsite: TKwTable
-    SqlText = 'SELECT SIT_ID, SIT_DESI, SIT_SOC_ID FROM TBLsite WHERE SIT_ID=1'
-    MasterExpr = 'SELECT SIT_ID, SIT_DESI, SIT_SOC_ID FROM TBLsite WHERE SIT_ID=COL_SIT_IDL'
-    MasterSource = TBLcollaborat
-    ReadOnly = True
-  end
-  object TBLsociete: TKwTable
-    SqlText = 'SELECT SOC_ID, SOC_CODE, SOC_DESI FROM TBLsociete WHERE SOC_ID=1'
-    MasterExpr = 'SELECT SOC_ID, SOC_CODE, SOC_DESI FROM TBLsociete WHERE SOC_ID=SIT_SOC_ID'
-    MasterSource = TBLsite
-    ReadOnly = True
-  end
-  object PAN1: TKwPanel
-    Align = alClient
-    object DLKcol_sit_idl: TKwDbLookup
-      Left = 80
-      Top = 16
-      Width = 90
-      Height = 21
-      Caption = 'Site :'
-      Hint = 'Site de login'
-      DataSource = TBLcollaborat
-      DataField = 'COL_SIT_IDL'
-      LookupSource = TBLcollaborat
-      LookupField = 'COL_SIT_CODEL'
-      BeforeF4 = DLKcol_sit_idlBeforeF4
-    end
-    object DEDsit_desi: TKwDbEdit
-      Left = 176
-      Top = 16
-      Width = 210
-      Height = 21
-      Hint = 'Libellé'
-      DataSource = TBLsite
-      DataField = 'SIT_DESI'
-    end
-    object DEDsoc_code: TKwDbEdit
-      Left = 80
-      Top = 48
-      Width = 90
-      Height = 21
-      Caption = 'Société :'
-      Hint = 'Code'
-      DataSource = TBLsociete
-      DataField = 'SOC_CODE'
-    end
-    object DEDsoc_desi: TKwDbEdit
-      Left = 176
-      Top = 48
-      Width = 210
-      Height = 21
-      Hint = 'Libellé'
-      DataSource = TBLsociete
-      DataField = 'SOC_DESI'
-    end
-    object BTN1: TKwButton
-      Left = 216
-      Top = 92
-      Width = 82
-      Height = 25
-      Caption = 'Appliquer'
-      OnClick = BTN1Click
-    end
-    object BTN2: TKwButton
-      Left = 304
-      Top = 92
-      Width = 82
-      Height = 25
-      Caption = 'Fermer'
-      OnClick = BTN2Click
-    end
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMlogin2", kForm, sizeof kForm - 1);
+struct TFRMlogin2Registrar {
+  TFRMlogin2Registrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMlogin2::StaticClass());
   }
-} Registrar;
+} FRMlogin2Registrar;
 
 bool Editing(const TKwTable& Table) { return Table.State == dsEdit || Table.State == dsInsert; }
 

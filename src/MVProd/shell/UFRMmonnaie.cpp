@@ -1,4 +1,4 @@
-// The screen's description, its layout and its delete rule.
+// The screen's class, its layout and its delete rule.
 #include "MVProd/shell/UFRMmonnaie.h"
 
 #include "MVProd/shell/MvAdminForms.h"
@@ -10,25 +10,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMmonnaie: TFRMmonnaie
-  Caption = 'Devises'
-  ClientWidth = 520
-  ClientHeight = 300
-  OnCreate = FRMmonnaieCreate
-  DesignInfo = (106 'Tbl277DB' True)
-  object TBLmonnaie: TKwTable
-    SqlText = 'SELECT MON_ID, MON_CODE, MON_DESI, MON_TAUX, MON_DATEMAJ, MON_ARRONPX, MON_ARRONMT, MON_IN FROM TBLmonnaie ORDER BY MON_CODE'
-    DesignInfo = (106 False 'Tbl277DB' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMmonnaie", kForm, sizeof kForm - 1);
+struct TFRMmonnaieRegistrar {
+  TFRMmonnaieRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMmonnaie::StaticClass());
   }
-} Registrar;
+} FRMmonnaieRegistrar;
 
 }  // namespace
 

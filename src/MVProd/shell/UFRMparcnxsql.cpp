@@ -1,4 +1,4 @@
-// The SQL Server connection profile screen: its description, the two
+// The SQL Server connection profile screen: its class, the two
 // combo boxes made at creation, the server listing and the saving.
 #include "MVProd/shell/UFRMparcnxsql.h"
 
@@ -21,83 +21,7 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMparcnxsql: TFRMparcnxsql
-  Caption = 'Profil de connexion SQL serveur'
-  ClientWidth = 420
-  ClientHeight = 200
-  Position = poScreenCenter
-  OnCreate = FRMparcnxsqlCreate
-  object PANmain: TKwPanel
-    Align = alClient
-    object LABhelp1: TKwLabel
-      Left = 8
-      Top = 8
-      Width = 400
-      Caption = 'Pour le serveur indiquer le nom de la machine serveur'
-    end
-    object LABhelp2: TKwLabel
-      Left = 8
-      Top = 26
-      Width = 400
-      Caption = 'puis \MERVALTO, par exemple : nomserveur\MERVALTO'
-    end
-    object LABsgbd: TKwLabel
-      Left = 8
-      Top = 55
-      Width = 90
-      Caption = 'S.G.B.D'
-    end
-    object LABserveur: TKwLabel
-      Left = 8
-      Top = 79
-      Width = 90
-      Caption = 'Serveur'
-    end
-    object LABbase: TKwLabel
-      Left = 8
-      Top = 103
-      Width = 90
-      Caption = 'Nom BD'
-    end
-    object EDIbase: TKwEdit
-      Left = 96
-      Top = 100
-      Width = 204
-      Height = 21
-      TabOrder = 4
-    end
-    object BTNchksrv: TKwButton
-      Left = 304
-      Top = 76
-      Width = 24
-      Height = 21
-      Caption = 'S'
-      OnClick = BTNchksrvClick
-    end
-    object BTNok: TKwButton
-      Left = 96
-      Top = 150
-      Width = 96
-      Height = 25
-      Caption = 'OK'
-      Default = True
-      ModalResult = 1
-      OnClick = BTNokClick
-    end
-    object BTNannul: TKwButton
-      Left = 204
-      Top = 150
-      Width = 96
-      Height = 25
-      Caption = 'Annuler'
-      Cancel = True
-      ModalResult = 2
-    end
-  end
-end
-)";
-
-const bool kRegistered = RegisterShellForm({kForm, sizeof kForm - 1}, TFRMparcnxsql::StaticClass());
+const bool kFRMparcnxsqlRegistered = RegisterShellForm(TFRMparcnxsql::StaticClass());
 
 TKwComboBox* NewCombo(TFRMparcnxsql* Form, const std::string& Name, int Top, int TabOrder) {
   auto* c = new TKwComboBox(Form);

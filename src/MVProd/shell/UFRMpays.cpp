@@ -1,4 +1,4 @@
-// The screen's description, its layout and its delete rule.
+// The screen's class, its layout and its delete rule.
 #include "MVProd/shell/UFRMpays.h"
 
 #include "MVProd/shell/MvAdminForms.h"
@@ -10,25 +10,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMpays: TFRMpays
-  Caption = 'Pays'
-  ClientWidth = 520
-  ClientHeight = 300
-  OnCreate = FRMpaysCreate
-  DesignInfo = (106 'TblCCFE3' True)
-  object TBLpays: TKwTable
-    SqlText = 'SELECT PAY_ID, PAY_CODE, PAY_DESI, PAY_CCEE, PAY_TRL_ID, LJ1.TRL_CODE AS PAY_TRL_CODE FROM TBLpays LEFT JOIN TBLtranslng AS LJ1 ON LJ1.TRL_ID=PAY_TRL_ID'
-    DesignInfo = (106 False 'TblCCFE3' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMpays", kForm, sizeof kForm - 1);
+struct TFRMpaysRegistrar {
+  TFRMpaysRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMpays::StaticClass());
   }
-} Registrar;
+} FRMpaysRegistrar;
 
 }  // namespace
 

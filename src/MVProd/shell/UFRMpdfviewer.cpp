@@ -1,4 +1,4 @@
-// The PDF viewer: its description and the view bound to the caller's field.
+// The PDF viewer: its class and the view bound to the caller's field.
 #include "MVProd/shell/UFRMpdfviewer.h"
 
 #include "TavVcl/controls/KwPanels.h"
@@ -13,36 +13,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMpdfviewer: TFRMpdfviewer
-  Caption = 'Présentation Pdf'
-  ClientWidth = 600
-  ClientHeight = 500
-  OnCreate = FRMpdfviewerCreate
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 36
-    object BTNclose: TButton
-      Left = 8
-      Top = 6
-      Width = 80
-      Height = 25
-      Caption = 'Fermer'
-      OnClick = BTNcloseClick
-    end
-  end
-  object DBMpdf: TKwDbMemo
-    Align = alClient
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMpdfviewer", kForm, sizeof kForm - 1);
+struct TFRMpdfviewerRegistrar {
+  TFRMpdfviewerRegistrar() {
     RegisterClasses({&TButton::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMpdfviewer::StaticClass());
   }
-} Registrar;
+} FRMpdfviewerRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The configurable-field picker: its description, the check mark painted
+// The configurable-field picker: its class, the check mark painted
 // over the selected rows and the double click.
 #include "MVProd/shell/UFRMselcpp.h"
 
@@ -13,36 +13,7 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMselcpp: TFRMselcpp
-  Caption = 'Sélection champs paramétrable'
-  ClientWidth = 320
-  ClientHeight = 300
-  OnCreate = FRMselcppCreate
-  DesignInfo = (106 'Tbl6BE3E' True)
-  object TBLchamppar: TKwTable
-    SqlText = 'SELECT CPP_ID, CPP_SELUSR, CPP_DESI1, CPP_OPTABLE, CPP_REPORT, CPP_VISIBLE FROM TBLchamppar'
-    DesignInfo = (106 False 'Tbl6BE3E' '' '' '' False 0)
-  end
-  object PANnav: TKwPanel
-    Align = alTop
-    Height = 30
-    object NAVchamppar: TKwDbNav
-      Left = 4
-      Top = 3
-      Width = 160
-      Height = 24
-      DataSource = TBLchamppar
-    end
-  end
-  object DBR1: TKwDbBrowse
-    Align = alClient
-    DataSource = TBLchamppar
-    OnDblClick = DBR1DblClick
-  end
-end
-)";
-
-const bool kRegistered = RegisterShellForm({kForm, sizeof kForm - 1}, TFRMselcpp::StaticClass());
+const bool kFRMselcppRegistered = RegisterShellForm(TFRMselcpp::StaticClass());
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The record selector: its description, the two lists over one select
+// The record selector: its class, the two lists over one select
 // text, and the moves of ids between them.
 #include "MVProd/shell/UFRMselectID.h"
 
@@ -24,92 +24,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMselectID: TFRMselectID
-  Caption = 'Sélection'
-  ClientWidth = 560
-  ClientHeight = 400
-  OnCreate = FRMselectIDCreate
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 28
-    object LABmessage: TKwLabel
-      Left = 8
-      Top = 6
-    end
-  end
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 40
-    object BTNok: TButton
-      Left = 370
-      Top = 8
-      Width = 85
-      Height = 25
-      Caption = 'Valider'
-      ModalResult = 1
-    end
-    object BTNcancel: TButton
-      Left = 462
-      Top = 8
-      Width = 85
-      Height = 25
-      Caption = 'Annuler'
-      ModalResult = 2
-    end
-  end
-  object DBRliste: TKwGrid
-    Align = alLeft
-    Width = 250
-  end
-  object PANmove: TKwPanel
-    Align = alLeft
-    Width = 60
-    object BTNadd: TButton
-      Left = 10
-      Top = 60
-      Width = 40
-      Height = 25
-      Caption = '>'
-      OnClick = BTNaddClick
-    end
-    object BTNaddall: TButton
-      Left = 10
-      Top = 95
-      Width = 40
-      Height = 25
-      Caption = '>>'
-      OnClick = BTNaddallClick
-    end
-    object BTNdel: TButton
-      Left = 10
-      Top = 145
-      Width = 40
-      Height = 25
-      Caption = '<'
-      OnClick = BTNdelClick
-    end
-    object BTNdelall: TButton
-      Left = 10
-      Top = 180
-      Width = 40
-      Height = 25
-      Caption = '<<'
-      OnClick = BTNdelallClick
-    end
-  end
-  object DBRselect: TKwGrid
-    Align = alClient
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMselectID", kForm, sizeof kForm - 1);
+struct TFRMselectIDRegistrar {
+  TFRMselectIDRegistrar() {
     RegisterClasses({&TButton::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMselectID::StaticClass());
   }
-} Registrar;
+} FRMselectIDRegistrar;
 
 int64_t CurrentId(TKwTable& Table, const std::string& IdField) {
   if (Table.GetReccount() == 0) return 0;

@@ -1,4 +1,4 @@
-// The site picker: its description, its parameters read into the filter
+// The site picker: its class, its parameters read into the filter
 // and the selected mask, the check column and the double click.
 #include "MVProd/shell/UFRMselsite.h"
 
@@ -17,37 +17,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMselsite: TFRMselsite
-  Caption = 'Sélection d''un site'
-  ClientWidth = 420
-  ClientHeight = 260
-  OnCreate = FRMselsiteCreate
-  OnDataInit = FRMselsiteDataInit
-  DesignInfo = (106 'Tbl6EA0F' True)
-  object TBLsite: TKwTable
-    SqlText = 'SELECT SIT_ID, SIT_CODE, SIT_DESI, LJ1.SOC_CODE AS SIT_SOC_CODE FROM TBLsite LEFT JOIN TBLsociete AS LJ1 ON LJ1.SOC_ID=SIT_SOC_ID ORDER BY SIT_SOC_CODE, SIT_CODE'
-    DesignInfo = (106 False 'Tbl6EA0F' '' '' '' False 0)
-  end
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 24
-    Alignment = taLeftJustify
-    Caption = ' Sélection d''un site'
-  end
-  object DBR1: TKwDbBrowse
-    Align = alClient
-    DataSource = TBLsite
-  end
-end
-)";
-// The description and the class registered when the library loads.
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMselsite", kForm, sizeof kForm - 1);
+// The class registered when the library loads.
+struct TFRMselsiteRegistrar {
+  TFRMselsiteRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMselsite::StaticClass());
   }
-} Registrar;
+} FRMselsiteRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The import picker: its description, the offer read for the list that
+// The import picker: its class, the offer read for the list that
 // opened it, and the import of the chosen row when it closes with OK.
 #include "MVProd/shell/UFRMselsocitem.h"
 
@@ -18,43 +18,13 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMselsocitem: TFRMselsocitem
-  Caption = 'Importer depuis une société'
-  ClientWidth = 520
-  ClientHeight = 300
-  OnCreate = FRMselsocitemCreate
-  object PANtop: TKwPanel
-    Align = alTop
-    Height = 30
-    Alignment = taLeftJustify
-    Caption = ' Choisissez l''objet à importer dans cette société :'
-    object DBN1: TKwDbNav
-      Left = 380
-      Top = 3
-      Width = 60
-      Height = 24
-      NavOptions = '<>~='
-    end
-    object DBP1: TKwDbPosition
-      Left = 444
-      Top = 6
-      Width = 70
-      Height = 17
-    end
-  end
-  object DBR1: TKwDbBrowse
-    Align = alClient
-  end
-end
-)";
-// The description and the class registered when the library loads.
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMselsocitem", kForm, sizeof kForm - 1);
+// The class registered when the library loads.
+struct TFRMselsocitemRegistrar {
+  TFRMselsocitemRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMselsocitem::StaticClass());
   }
-} Registrar;
+} FRMselsocitemRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The quick-access editor: its description, the 20 slots made at opening,
+// The quick-access editor: its class, the 20 slots made at opening,
 // the load from and save into COL_TURBO, the slot menu, and the drag of
 // navigation-menu entries onto the slots.
 #include "MVProd/shell/UFRMsetturbo.h"
@@ -24,36 +24,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMsetturbo: TFRMsetturbo
-  Caption = 'Turbo boutons'
-  ClientWidth = 648
-  ClientHeight = 128
-  OnCreate = FRMsetturboCreate
-  OnDataInit = FRMsetturboDataInit
-  DesignInfo = (106 'Tbl93A1D' True)
-  object TBLparam: TKwTable
-    SqlText = 'SELECT PAR_ID, PAR_USERNAME FROM TBLparam'
-    DesignInfo = (106 False 'Tbl93A1D' '' '' '' False 0)
-  end
-  object NAV1: TKwDbNav
-    Align = alTop
-    Height = 28
-    DataSource = TBLparam
-  end
-  object PAN1: TKwPanel
-    Align = alClient
-    Alignment = taLeftJustify
-    Caption = ''
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMsetturbo", kForm, sizeof kForm - 1);
+struct TFRMsetturboRegistrar {
+  TFRMsetturboRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMsetturbo::StaticClass());
   }
-} Registrar;
+} FRMsetturboRegistrar;
 
 constexpr TColor kSlotBorder = static_cast<TColor>(0xB99D7F);
 constexpr TColor kSlotCream = static_cast<TColor>(0xF0FBFF);

@@ -8,8 +8,8 @@ TAV_DEFINE_COMPONENT(TFRMtopmsg, TMvPlainListForm, m) {}
 
 namespace {
 
-struct TRegistrar {
-  TRegistrar() {
+struct TFRMsyslistsRegistrar {
+  TFRMsyslistsRegistrar() {
     RegisterPlainList({"FRMenulist", "Liste enumérés", "Tbl4FC82", "TBLenumeres",
                        "SELECT ENU_ID, ENU_DESI1, ENU_RANG FROM TBLenumeres ORDER BY ENU_RANG",
                        "0~Intitulé~128~ENU_DESI1", {}},
@@ -23,6 +23,6 @@ struct TRegistrar {
                        {{"Code", "TMG_CODE"}, {"Libellé", "TMG_DESI"}}},
                       TFRMtopmsg::StaticClass());
   }
-} Registrar;
+} FRMsyslistsRegistrar;
 
 }  // namespace

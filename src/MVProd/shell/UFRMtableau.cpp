@@ -1,4 +1,4 @@
-// The two grid screens: their descriptions, the grid filled from the row
+// The two grid screens: their classes, the grid filled from the row
 // text or the select text, and the chosen row written to RET_TAB.
 #include "MVProd/shell/UFRMtableau.h"
 
@@ -23,108 +23,14 @@
 
 namespace {
 
-const char kTableau[] = R"(object FRMtableau: TFRMtableau
-  Caption = 'Tableau de choix'
-  ClientWidth = 400
-  ClientHeight = 500
-  OnCreate = FRMtableauCreate
-  object PANhead: TKwPanel
-    Align = alTop
-    Height = 26
-    Visible = False
-    object LABtet: TKwLabel
-      Left = 8
-      Top = 5
-    end
-    object LABtetval: TKwLabel
-      Left = 90
-      Top = 5
-    end
-  end
-  object PANbottom: TKwPanel
-    Align = alBottom
-    Height = 36
-    object BTNok: TButton
-      Left = 8
-      Top = 6
-      Width = 80
-      Height = 25
-      Caption = 'OK'
-      OnClick = BTNokClick
-    end
-    object BTNcancel: TButton
-      Left = 94
-      Top = 6
-      Width = 80
-      Height = 25
-      Caption = 'Annuler'
-      OnClick = BTNcancelClick
-    end
-  end
-  object PANsearch: TKwPanel
-    Align = alBottom
-    Height = 30
-    object LABsearch: TKwLabel
-      Left = 8
-      Top = 7
-      Caption = 'Voir trouvé'
-    end
-    object EDTsearch: TEdit
-      Left = 80
-      Top = 3
-      Width = 120
-      Height = 23
-    end
-    object BTNnext: TButton
-      Left = 206
-      Top = 3
-      Width = 80
-      Height = 23
-      Caption = 'Suivant'
-      Hint = 'Cherche le suivant'
-      OnClick = BTNnextClick
-    end
-    object BTNprior: TButton
-      Left = 290
-      Top = 3
-      Width = 80
-      Height = 23
-      Caption = 'Précédent'
-      Hint = 'Cherche le précédent'
-      OnClick = BTNpriorClick
-    end
-  end
-  object GRD: TStringGrid
-    Align = alClient
-    FixedCols = 0
-    FixedRows = 1
-    DefaultRowHeight = 16
-    OnDblClick = GRDDblClick
-  end
-end
-)";
-
-const char kTableauDb[] = R"(object FRMtableaudb: TFRMtableaudb
-  Caption = 'Tableau '
-  ClientWidth = 500
-  ClientHeight = 400
-  OnCreate = FRMtableaudbCreate
-  object DBR1: TKwGrid
-    Align = alClient
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMtableau", kTableau, sizeof kTableau - 1);
-    RegisterResource("TFRMtableaudb", kTableauDb, sizeof kTableauDb - 1);
+struct TFRMtableauRegistrar {
+  TFRMtableauRegistrar() {
     RegisterClasses({&TButton::StaticClass(), &TEdit::StaticClass(), &TStringGrid::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMtableau::StaticClass());
     KwFrmManager->RegisterItem(TFRMtableaudb::StaticClass());
   }
-} Registrar;
+} FRMtableauRegistrar;
 
 std::vector<std::string> Split(const std::string& Text, char Sep) {
   std::vector<std::string> items;

@@ -1,4 +1,4 @@
-// The system screen: its description and the buttons over the
+// The system screen: its class and the buttons over the
 // maintenance routines of MvSysTools.
 #include "MVProd/shell/UFRMtavrix.h"
 
@@ -15,100 +15,7 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMtavrix: TFRMtavrix
-  Caption = 'Tavrix - Systeme'
-  ClientWidth = 800
-  ClientHeight = 600
-  Position = poScreenCenter
-  OnCreate = FRMtavrixCreate
-  object PGC1: TKwPageControl
-    Align = alClient
-    ActivePage = TBS3
-    object TBS3: TKwTabSheet
-      Caption = 'Importations'
-      Hint = 'Importations'
-      object BTNartp: TKwButton
-        Left = 24
-        Top = 24
-        Width = 160
-        Height = 25
-        Caption = 'Articles'
-        OnClick = BTNartpClick
-      end
-      object BTNfam: TKwButton
-        Left = 24
-        Top = 60
-        Width = 160
-        Height = 25
-        Caption = 'Familles'
-        OnClick = BTNfamClick
-      end
-    end
-    object TBS1: TKwTabSheet
-      Caption = 'ATTENTION'
-      object LABwarn: TKwLabel
-        Left = 24
-        Top = 16
-        Width = 400
-        Caption = 'ATTENTION : NE PAS CLIQUER SANS ETRE SUR !!!'
-      end
-      object BTNrazcli: TKwButton
-        Left = 24
-        Top = 48
-        Width = 300
-        Height = 25
-        Caption = 'RAZ des tables pour nouvelle installation'
-        OnClick = BTNrazcliClick
-      end
-      object BTNgarbage: TKwButton
-        Left = 24
-        Top = 84
-        Width = 300
-        Height = 25
-        Caption = 'DELETE des enregistrements orphelins'
-        OnClick = BTNgarbageClick
-      end
-      object BTNpackblob: TKwButton
-        Left = 24
-        Top = 120
-        Width = 300
-        Height = 25
-        Caption = 'PACKdes Blobs'
-        OnClick = BTNpackblobClick
-      end
-      object BTN1024: TKwButton
-        Left = 24
-        Top = 156
-        Width = 300
-        Height = 25
-        Caption = 'Test en format 1024 x 768'
-        OnClick = BTN1024Click
-      end
-    end
-    object TBS2: TKwTabSheet
-      Caption = 'Divers'
-      object BTN1: TKwButton
-        Left = 24
-        Top = 24
-        Width = 100
-        Height = 25
-        Caption = 'BTN1'
-        OnClick = BTN1Click
-      end
-      object BTN2: TKwButton
-        Left = 24
-        Top = 60
-        Width = 100
-        Height = 25
-        Caption = 'BTN2'
-        OnClick = BTN2Click
-      end
-    end
-  end
-end
-)";
-
-const bool kRegistered = RegisterShellForm({kForm, sizeof kForm - 1}, TFRMtavrix::StaticClass());
+const bool kFRMtavrixRegistered = RegisterShellForm(TFRMtavrix::StaticClass());
 
 // Asks whether to replace the rows of What by File's; false on "Non".
 bool ConfirmImport(const std::string& What, const std::string& File) {

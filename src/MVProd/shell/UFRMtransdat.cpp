@@ -13,26 +13,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMtransdat: TFRMtransdat
-  Caption = 'Traduction - données'
-  ClientWidth = 480
-  ClientHeight = 260
-  OnCreate = FRMtransdatCreate
-  OnDataInit = FRMtransdatDataInit
-  DesignInfo = (106 'Tbl14C3E' True)
-  object TBLtransdat: TKwTable
-    SqlText = 'SELECT TRD_ID, TRD_USERSTAMP, TRD_SOC_ID, TRD_SIT_ID, TRD_FIELD, TRD_RECID, TRD_DESI, TRD_TRL_ID, LJ1.TRL_CODE AS TRD_TRL_CODE FROM TBLtransdat LEFT JOIN TBLtranslng AS LJ1 ON LJ1.TRL_ID=TRD_TRL_ID ORDER BY LJ1.TRL_CODE'
-    DesignInfo = (106 False 'Tbl14C3E' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMtransdat", kForm, sizeof kForm - 1);
+struct TFRMtransdatRegistrar {
+  TFRMtransdatRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMtransdat::StaticClass());
   }
-} Registrar;
+} FRMtransdatRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The screen's description, its layout and its delete rule.
+// The screen's class, its layout and its delete rule.
 #include "MVProd/shell/UFRMtranslng.h"
 
 #include "MVProd/shell/MvAdminForms.h"
@@ -10,25 +10,12 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMtranslng: TFRMtranslng
-  Caption = 'Traduction - Langues'
-  ClientWidth = 520
-  ClientHeight = 300
-  OnCreate = FRMtranslngCreate
-  DesignInfo = (106 'Tbl8B596' True)
-  object TBLtranslng: TKwTable
-    SqlText = 'SELECT TRL_ID, TRL_CODE, TRL_DESI FROM TBLtranslng ORDER BY TRL_CODE'
-    DesignInfo = (106 False 'Tbl8B596' '' '' '' False 0)
-  end
-end
-)";
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMtranslng", kForm, sizeof kForm - 1);
+struct TFRMtranslngRegistrar {
+  TFRMtranslngRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMtranslng::StaticClass());
   }
-} Registrar;
+} FRMtranslngRegistrar;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The progress window: its description, the memo made at creation, and
+// The progress window: its class, the memo made at creation, and
 // the one open instance shared by the structure check and the migration.
 #include "MVProd/shell/UFRMupdate.h"
 
@@ -12,40 +12,15 @@
 
 namespace {
 
-const char kForm[] = R"(object FRMupdate: TFRMupdate
-  Caption = 'Conversion dossier'
-  Width = 400
-  Height = 500
-  Position = poScreenCenter
-  OnCreate = FRMupdateCreate
-  object PAN1: TKwPanel
-    Align = alClient
-    BevelOuter = bvNone
-    object PANmess: TKwPanel
-      Left = 12
-      Top = 13
-      Width = 365
-      Height = 417
-      BevelOuter = bvLowered
-      Color = 15793151
-    end
-  end
-  object TBLparam: TKwTable
-    SqlText = 'SELECT PAR_ID FROM TBLparam'
-  end
-end
-)";
-
-struct TRegistrar {
-  TRegistrar() {
-    RegisterResource("TFRMupdate", kForm, sizeof kForm - 1);
+struct TFRMupdateRegistrar {
+  TFRMupdateRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMupdate::StaticClass());
   }
-} Registrar;
+} FRMupdateRegistrar;
 
 // The open window, cleared when it goes.
-TFRMupdate* Open = nullptr;
+TFRMupdate* gUpdateWindow = nullptr;
 
 }  // namespace
 
@@ -65,28 +40,28 @@ void TFRMupdate::FRMupdateCreate(TObject*) {
 }
 
 TFRMupdate* OpenUpdateWindow() {
-  if (Open) return Open;
-  Open = dynamic_cast<TFRMupdate*>(OpenForm("FRMupdate", "Modal=true;Visible=False"));
-  if (!Open) return nullptr;
-  Open->OnDestroy = [](TObject*) { Open = nullptr; };
-  if (Application && Application->MainForm()) Open->SetPosition(poMainFormCenter);
-  return Open;
+  if (gUpdateWindow) return gUpdateWindow;
+  gUpdateWindow = dynamic_cast<TFRMupdate*>(OpenForm("FRMupdate", "Modal=true;Visible=False"));
+  if (!gUpdateWindow) return nullptr;
+  gUpdateWindow->OnDestroy = [](TObject*) { gUpdateWindow = nullptr; };
+  if (Application && Application->MainForm()) gUpdateWindow->SetPosition(poMainFormCenter);
+  return gUpdateWindow;
 }
 
-TFRMupdate* UpdateWindow() { return Open; }
+TFRMupdate* UpdateWindow() { return gUpdateWindow; }
 
 void ShowUpdateWindow() {
-  if (Open) Open->Show();
+  if (gUpdateWindow) gUpdateWindow->Show();
 }
 
 void UpdateProgress(const std::string& Line) {
-  if (!Open || !Open->AList) return;
-  Open->AList->Lines().Add(Line);
-  Open->AList->Repaint();
+  if (!gUpdateWindow || !gUpdateWindow->AList) return;
+  gUpdateWindow->AList->Lines().Add(Line);
+  gUpdateWindow->AList->Repaint();
 }
 
 void CloseUpdateWindow() {
-  TFRMupdate* f = Open;
-  Open = nullptr;
+  TFRMupdate* f = gUpdateWindow;
+  gUpdateWindow = nullptr;
   delete f;
 }
