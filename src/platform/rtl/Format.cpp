@@ -8,8 +8,9 @@
 #include "platform/rtl/SysUtils.h"
 
 TFormatSettings& DefaultFormatSettings() {
-  static TFormatSettings settings;
-  return settings;
+  // Never destroyed: threads still format while the program ends.
+  static auto* settings = new TFormatSettings;
+  return *settings;
 }
 
 // ---- text to number ----------------------------------------------------------
