@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestDb.h"
+#include "platform/os/Process.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -205,6 +207,19 @@ TEST(Threads, FreeOnTerminateSuspendResumeAndTerminate) {
   bool ran = false;
   { TLambdaThread never([&](TLambdaThread&) { ran = true; }); }
   EXPECT_FALSE(ran);
+}
+
+// The main thread will never run the call of a thread that frees itself,
+// so the thread is still waiting in Synchronize when the program ends.
+TEST(Threads, ProgramEndsWhileAThreadWaitsInSynchronize) {
+  TProcess child;
+  child.Program = tavtest::TestBinDir() + "/exit_child";
+  child.Arguments = {"synchronize"};
+  child.Start();
+  const bool ended = child.WaitFor(30000);
+  if (!ended) child.Kill();
+  ASSERT_TRUE(ended) << "the program hangs at its end";
+  EXPECT_EQ(child.ExitCode(), 0);
 }
 
 TEST(Threads, EventsSemaphoresAndCriticalSections) {

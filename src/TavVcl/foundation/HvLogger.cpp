@@ -29,46 +29,28 @@ bool IsLibrary = false;
 
 namespace {
 
-// Set once the unit state below is gone (program end).
-bool gUnitEnded = false;
-
 struct TLoggerUnit {
   std::recursive_mutex Lock;  // LoggerLock
   ILoggerPtr Singleton;
   std::string LogConfigFile;
   bool ReinitRequested = false;
-
-  ~TLoggerUnit() {
-    ILoggerPtr last;
-    {
-      std::lock_guard<std::recursive_mutex> g(Lock);
-      last = std::move(Singleton);
-      LogConfigFile.clear();
-    }
-    last.reset();
-    gUnitEnded = true;
-  }
 };
 
+// Never destroyed, so neither is the singleton at the program's end:
+// threads log until the process is gone, also while the program's static
+// objects are destroyed.
 TLoggerUnit& Unit() {
-  static TLoggerUnit unit;
-  return unit;
+  static auto* unit = new TLoggerUnit;
+  return *unit;
 }
 
-// LoggerLock; nothing to take once the unit has ended (a throw-away logger).
+// LoggerLock.
 class TLock {
 public:
-  explicit TLock() : FLock(gUnitEnded ? nullptr : &Unit().Lock) {
-    if (FLock) FLock->lock();
-  }
-  ~TLock() {
-    if (FLock) FLock->unlock();
-  }
-  TLock(const TLock&) = delete;
-  TLock& operator=(const TLock&) = delete;
+  TLock() : FGuard(Unit().Lock) {}
 
 private:
-  std::recursive_mutex* FLock;
+  std::lock_guard<std::recursive_mutex> FGuard;
 };
 
 const char* const kLevelWords[] = {"ERR", "WAR", "INF", "VER"};
@@ -506,10 +488,6 @@ bool TOutputDebugLogger::Log(std::string_view Category, std::string_view Text, T
 // ---- the singleton -----------------------------------------------------------------
 
 ILoggerPtr Logger() {
-  if (gUnitEnded) {
-    OutputDebugString("Logger: critical section is null: TOutputDebugLogger instance is returned");
-    return TOutputDebugLogger::Create(std::string(), TStringList());
-  }
   TLoggerUnit& unit = Unit();
   std::unique_lock<std::recursive_mutex> l(unit.Lock);
   while (!unit.Singleton || unit.ReinitRequested) {

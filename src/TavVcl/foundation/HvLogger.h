@@ -49,9 +49,10 @@ using ILoggerPtr = std::shared_ptr<ILogger>;
 // The singleton, built on first use from the .ini set by SetLogConfigFile
 // (or, when that path does not exist, the file of that name where GetIniPath
 // finds it: the program's folder, then the configuration folders). Never
-// empty. At program end the singleton is dropped at once, without waiting:
-// it is shared, so a thread still writing a line keeps it alive until its
-// line is written, and a wait would only delay every program's exit.
+// empty. The program's end does not destroy it (nor the state behind
+// Logger()): a thread that logs while the program ends, as a server
+// stopped from a static object's destructor does, still writes to its
+// file, and there is nothing to flush (each block is written at once).
 ILoggerPtr Logger();
 // Sets the .ini; the next Logger() call builds a new logger from it.
 void SetLogConfigFile(const std::string& Path);

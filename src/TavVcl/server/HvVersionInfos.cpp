@@ -176,9 +176,10 @@ TApplicationVersionInfos::TApplicationVersionInfos() {
 }
 
 TApplicationVersionInfos& ApplicationVersionInfos() {
-  // Made once, under the lock of the function-local static.
-  static TApplicationVersionInfos infos;
-  return infos;
+  // Made once, under the lock of the function-local static, and never
+  // destroyed: a connection may still ask for it while the program ends.
+  static auto* infos = new TApplicationVersionInfos;
+  return *infos;
 }
 
 namespace {

@@ -328,10 +328,14 @@ int64_t TKwBlobStore::FileSize() const {
 }
 
 std::shared_ptr<TKwBlobStore> BlobStore(const std::string& FileName) {
-  static std::mutex guard;
-  static std::map<std::string, std::weak_ptr<TKwBlobStore>> stores;
-  std::lock_guard<std::mutex> g(guard);
-  std::weak_ptr<TKwBlobStore>& w = stores[FileName];
+  struct TStores {
+    std::mutex Guard;
+    std::map<std::string, std::weak_ptr<TKwBlobStore>> Items;
+  };
+  // Never destroyed: a connection may still open a store while the program ends.
+  static auto* stores = new TStores;
+  std::lock_guard<std::mutex> g(stores->Guard);
+  std::weak_ptr<TKwBlobStore>& w = stores->Items[FileName];
   std::shared_ptr<TKwBlobStore> s = w.lock();
   if (!s) {
     s = std::make_shared<TKwBlobStore>(FileName);

@@ -69,16 +69,20 @@ void CreateKey(const std::string& File, TKey& Key) {
 }
 
 const TKey& ServerKey() {
-  static std::mutex lock;
-  static std::map<std::string, TKey> keys;
+  struct TKeys {
+    std::mutex Lock;
+    std::map<std::string, TKey> Items;
+  };
+  // Never destroyed: the keys handed out stay valid while the program ends.
+  static auto* keys = new TKeys;
   if (sodium_init() < 0) throw EKwDicoError("libsodium ne s'initialise pas");
   std::string file = ServerKeyFileName();
-  std::lock_guard<std::mutex> g(lock);
-  auto it = keys.find(file);
-  if (it != keys.end()) return it->second;
+  std::lock_guard<std::mutex> g(keys->Lock);
+  auto it = keys->Items.find(file);
+  if (it != keys->Items.end()) return it->second;
   TKey key;
   if (!ReadKey(file, key)) CreateKey(file, key);
-  return keys.emplace(file, key).first->second;
+  return keys->Items.emplace(file, key).first->second;
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ struct TMessageRegistry {
   std::map<int32_t, TMessageEntry> Entries;
 };
 
+// Never destroyed, as the other state that connection threads use: a
+// server stopped while the program's static objects are destroyed still
+// runs its threads then.
 TMessageRegistry& MessageRegistry() {
-  static TMessageRegistry r;
-  return r;
+  static auto* r = new TMessageRegistry;
+  return *r;
 }
 
 }  // namespace
@@ -42,8 +45,9 @@ bool ServerMessageRegistered(int32_t Code) {
 }
 
 TLockList& ServerStringLocks() {
-  static TLockList locks(true);
-  return locks;
+  // Never destroyed: each connection's end releases its locks.
+  static auto* locks = new TLockList(true);
+  return *locks;
 }
 
 TServerThread::TServerThread(TKwServerSocket* Server, int Socket, std::string PeerIp)

@@ -509,26 +509,28 @@ struct TNotifyEntry {
   TKwTblNotifyProc Proc;
 };
 
-std::mutex& NotifyLock() {
-  static std::mutex m;
-  return m;
-}
+struct TNotifyProcs {
+  std::mutex Lock;
+  std::vector<TNotifyEntry> Items;
+};
 
-std::vector<TNotifyEntry>& NotifyProcs() {
-  static std::vector<TNotifyEntry> procs;
-  return procs;
+// Never destroyed: owners withdraw their procedures from their destructors,
+// which may run while the program's static objects are destroyed.
+TNotifyProcs& Notify() {
+  static auto* procs = new TNotifyProcs;
+  return *procs;
 }
 
 }  // namespace
 
 void AddTblNotifyProc(void* Owner, TKwTblNotifyProc Proc) {
-  std::lock_guard<std::mutex> g(NotifyLock());
-  NotifyProcs().push_back({Owner, std::move(Proc)});
+  std::lock_guard<std::mutex> g(Notify().Lock);
+  Notify().Items.push_back({Owner, std::move(Proc)});
 }
 
 void RemoveTblNotifyProc(void* Owner) {
-  std::lock_guard<std::mutex> g(NotifyLock());
-  auto& p = NotifyProcs();
+  std::lock_guard<std::mutex> g(Notify().Lock);
+  auto& p = Notify().Items;
   p.erase(std::remove_if(p.begin(), p.end(), [&](const TNotifyEntry& e) { return e.Owner == Owner; }), p.end());
 }
 
@@ -537,8 +539,8 @@ void NotifyObjectChanged(TKwDicoObject* Obj, TKwNotifyType Type) {
   if (!table) return;
   std::vector<TNotifyEntry> procs;
   {
-    std::lock_guard<std::mutex> g(NotifyLock());
-    procs = NotifyProcs();
+    std::lock_guard<std::mutex> g(Notify().Lock);
+    procs = Notify().Items;
   }
   for (const TNotifyEntry& e : procs) e.Proc(table, Type);
 }

@@ -19,25 +19,32 @@ std::string MySqlDataDir;
 
 namespace {
 
-std::mutex gLibraryLock;
-
 struct TLoaded {
   std::unique_ptr<TMySqlApi> Api;
   bool Started = false;
 };
 
-std::map<std::string, TLoaded>& Libraries() {
-  static std::map<std::string, TLoaded> libs;
-  return libs;
+struct TLibraries {
+  std::mutex Lock;
+  std::map<std::string, TLoaded> Items;
+  // The embedded server's arguments, which must outlive it.
+  std::vector<std::string> Args;
+  std::vector<char*> Argv;
+};
+
+// Never destroyed: the back-ends of connections that end while the
+// program's static objects are destroyed still call their library.
+TLibraries& Libraries() {
+  static auto* libs = new TLibraries;
+  return *libs;
 }
 
 void StartEmbedded(TMySqlApi& Api) {
   if (MySqlDataDir.empty()) throw Exception("Le dossier de données du serveur MySQL embarqué n'est pas défini");
   std::error_code ec;
   std::filesystem::create_directories(MySqlDataDir, ec);
-  // The arguments must outlive the server.
-  static std::vector<std::string> args;
-  static std::vector<char*> argv;
+  std::vector<std::string>& args = Libraries().Args;
+  std::vector<char*>& argv = Libraries().Argv;
   args = {"TavRereviru",
           "--no-defaults",
           "--datadir=" + MySqlDataDir,
@@ -111,8 +118,9 @@ std::string JoinRow(const std::vector<std::string>& Row) {
 
 TMySqlApi& MySqlLibrary() {
   std::string name = MySqlFileName.empty() ? std::string(MYSQL_EMBEDDED_LIBRARY) : MySqlFileName;
-  std::lock_guard<std::mutex> g(gLibraryLock);
-  TLoaded& lib = Libraries()[name];
+  TLibraries& libs = Libraries();
+  std::lock_guard<std::mutex> g(libs.Lock);
+  TLoaded& lib = libs.Items[name];
   if (!lib.Api) lib.Api = TMySqlApi::Load(name);
   if (!lib.Started) {
     if (lib.Api->IsEmbedded()) StartEmbedded(*lib.Api);
@@ -122,8 +130,9 @@ TMySqlApi& MySqlLibrary() {
 }
 
 void EndMySqlLibraries() {
-  std::lock_guard<std::mutex> g(gLibraryLock);
-  for (auto& [name, lib] : Libraries())
+  TLibraries& libs = Libraries();
+  std::lock_guard<std::mutex> g(libs.Lock);
+  for (auto& [name, lib] : libs.Items)
     if (lib.Started && lib.Api && lib.Api->IsEmbedded()) {
       lib.Api->server_end();
       lib.Started = false;

@@ -101,9 +101,11 @@ struct TDicoRegistry {
   std::map<std::string, std::weak_ptr<TKwServerDico>> Items;
 };
 
+// Never destroyed: connections that end while the program's static objects
+// are destroyed still release their dictionaries.
 TDicoRegistry& DicoRegistry() {
-  static TDicoRegistry r;
-  return r;
+  static auto* r = new TDicoRegistry;
+  return *r;
 }
 
 [[noreturn]] void NotFound(std::string_view What) {

@@ -21,11 +21,16 @@ struct TLibrary {
   std::mutex Calls;
 };
 
-// Libraries loaded so far, by file; they stay loaded for the process.
+// Libraries loaded so far, by file; they stay loaded for the process, and
+// the list is never destroyed: a call may still run while the program ends.
 TLibrary* LoadLibrary(const std::string& File) {
-  static std::mutex guard;
-  static std::map<std::string, std::unique_ptr<TLibrary>> loaded;
-  std::lock_guard<std::mutex> g(guard);
+  struct TLoaded {
+    std::mutex Guard;
+    std::map<std::string, std::unique_ptr<TLibrary>> Items;
+  };
+  static auto* libraries = new TLoaded;
+  std::lock_guard<std::mutex> g(libraries->Guard);
+  auto& loaded = libraries->Items;
   auto it = loaded.find(File);
   if (it != loaded.end()) return it->second.get();
   void* h = ::dlopen(File.c_str(), RTLD_NOW | RTLD_LOCAL);

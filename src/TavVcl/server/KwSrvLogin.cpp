@@ -106,9 +106,10 @@ private:
   std::map<std::string, TEntry> FPeers;
 };
 
+// Never destroyed: a login may still run while the program ends.
 TPeerFailures& PeerFailures() {
-  static TPeerFailures p;
-  return p;
+  static auto* p = new TPeerFailures;
+  return *p;
 }
 
 // Failed logins in a row on one connection.

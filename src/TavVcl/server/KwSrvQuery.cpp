@@ -215,9 +215,11 @@ struct TLocks {
   std::map<std::string, TLockOwner> Tables;
 };
 
+// Never destroyed: each connection's end frees its locks, also while the
+// program's static objects are destroyed.
 TLocks& Locks() {
-  static TLocks l;
-  return l;
+  static auto* l = new TLocks;
+  return *l;
 }
 
 bool SameOwner(const TLockOwner& A, const TKwServerThread* Thread, int Handle) { return A.Thread == Thread && A.Handle == Handle; }
@@ -1106,10 +1108,14 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 // ---- post, delete, zap --------------------------------------------------------------
 
 std::mutex& TableMutex(const std::string& Table) {
-  static std::mutex guard;
-  static std::map<std::string, std::unique_ptr<std::mutex>> mutexes;
-  std::lock_guard<std::mutex> g(guard);
-  auto& m = mutexes[UpperCase(Table)];
+  struct TTableMutexes {
+    std::mutex Guard;
+    std::map<std::string, std::unique_ptr<std::mutex>> Items;
+  };
+  // Never destroyed: a post may still run while the program ends.
+  static auto* mutexes = new TTableMutexes;
+  std::lock_guard<std::mutex> g(mutexes->Guard);
+  auto& m = mutexes->Items[UpperCase(Table)];
   if (!m) m = std::make_unique<std::mutex>();
   return *m;
 }

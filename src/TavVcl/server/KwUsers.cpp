@@ -65,34 +65,34 @@ bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std
 // takes the hash's whole memory cost.
 class THashSlot {
 public:
-  THashSlot() {
-    std::unique_lock<std::mutex> l(Lock());
-    Changed().wait(l, [] { return Busy() < std::max(1, KwMaxHashChecks.load()); });
-    ++Busy();
+  THashSlot() : FSlots(Slots()) {
+    std::unique_lock<std::mutex> l(FSlots.Lock);
+    FSlots.Changed.wait(l, [this] { return FSlots.Busy < std::max(1, KwMaxHashChecks.load()); });
+    ++FSlots.Busy;
   }
   ~THashSlot() {
     {
-      std::lock_guard<std::mutex> g(Lock());
-      --Busy();
+      std::lock_guard<std::mutex> g(FSlots.Lock);
+      --FSlots.Busy;
     }
-    Changed().notify_one();
+    FSlots.Changed.notify_one();
   }
   THashSlot(const THashSlot&) = delete;
   THashSlot& operator=(const THashSlot&) = delete;
 
 private:
-  static std::mutex& Lock() {
-    static std::mutex m;
-    return m;
+  struct TSlots {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Busy = 0;
+  };
+  // Never destroyed: logins may wait here while the program ends (and a
+  // condition variable destroyed with a waiter blocks the exit).
+  static TSlots& Slots() {
+    static auto* slots = new TSlots;
+    return *slots;
   }
-  static std::condition_variable& Changed() {
-    static std::condition_variable c;
-    return c;
-  }
-  static int& Busy() {
-    static int n = 0;
-    return n;
-  }
+  TSlots& FSlots;
 };
 
 std::string HashWithSlot(std::string_view Password) {
@@ -109,13 +109,14 @@ std::string HashWithSlot(std::string_view Password) {
 // instead when the login names no user (or a user without a usable hash),
 // so that the answer takes as long as for a known name.
 const std::string& DummyHash() {
-  static const std::string h = [] {
+  // Never destroyed: a login may still check it while the program ends.
+  static const auto* h = new std::string([] {
     InitSodium();
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     return HashWithSlot(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
-  }();
-  return h;
+  }());
+  return *h;
 }
 
 bool UsableHash(std::string_view Hash) {

@@ -13,10 +13,12 @@ namespace {
 
 std::mutex gProvidersLock;
 
+// Never destroyed: server threads may still open connections while the
+// program ends.
 std::map<std::string, std::string>& Providers() {
-  static std::map<std::string, std::string> p = {
+  static auto* p = new std::map<std::string, std::string>{
       {"SQLNCLI10.1", "FreeTDS"}, {"SQLNCLI11.1", "FreeTDS"}, {"SQLOLEDB", "FreeTDS"}, {"SQLOLEDB.1", "FreeTDS"}};
-  return p;
+  return *p;
 }
 
 SQLHENV Environment() {

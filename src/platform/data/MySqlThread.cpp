@@ -6,26 +6,32 @@
 #include <vector>
 
 namespace {
-std::mutex gLock;
+struct TThreadEnds {
+  std::mutex Lock;
+  std::vector<void (*)()> Ends;
+};
 
-std::vector<void (*)()>& ThreadEnds() {
-  static std::vector<void (*)()> ends;
-  return ends;
+// Never destroyed: threads call MySqlThreadEnd on their way out, also
+// while the program's static objects are being destroyed.
+TThreadEnds& ThreadEnds() {
+  static auto* ends = new TThreadEnds;
+  return *ends;
 }
 }  // namespace
 
 void MySqlRegisterThreadEnd(void (*ThreadEnd)()) {
   if (!ThreadEnd) return;
-  std::lock_guard<std::mutex> g(gLock);
-  auto& ends = ThreadEnds();
-  if (std::find(ends.begin(), ends.end(), ThreadEnd) == ends.end()) ends.push_back(ThreadEnd);
+  TThreadEnds& t = ThreadEnds();
+  std::lock_guard<std::mutex> g(t.Lock);
+  if (std::find(t.Ends.begin(), t.Ends.end(), ThreadEnd) == t.Ends.end()) t.Ends.push_back(ThreadEnd);
 }
 
 void MySqlThreadEnd() {
   std::vector<void (*)()> ends;
   {
-    std::lock_guard<std::mutex> g(gLock);
-    ends = ThreadEnds();
+    TThreadEnds& t = ThreadEnds();
+    std::lock_guard<std::mutex> g(t.Lock);
+    ends = t.Ends;
   }
   for (auto end : ends) end();
 }

@@ -90,8 +90,9 @@ TDateTime SystemNow() {
 }  // namespace
 
 TDateFormatSettings& DateFormatSettings() {
-  static TDateFormatSettings settings;
-  return settings;
+  // Never destroyed: threads still format dates while the program ends.
+  static auto* settings = new TDateFormatSettings;
+  return *settings;
 }
 
 // ---- encoding and decoding ----------------------------------------------

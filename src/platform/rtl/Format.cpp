@@ -9,8 +9,9 @@
 #include "platform/rtl/Text_p.h"
 
 TFormatSettings& DefaultFormatSettings() {
-  static TFormatSettings settings;
-  return settings;
+  // Never destroyed: threads still format while the program ends.
+  static auto* settings = new TFormatSettings;
+  return *settings;
 }
 
 // ---- text to number ----------------------------------------------------------

@@ -147,19 +147,31 @@ struct TSyncCall {
   std::exception_ptr Error;
 };
 
-// One lock for the call queue and the finished state of every TThread, so
-// that the main thread can wait for "a call arrived or the thread ended".
-std::mutex gSyncMutex;
-std::condition_variable gMainWake;  // the main thread waits here
-std::condition_variable gCallDone;  // threads in Synchronize wait here
-std::deque<std::shared_ptr<TSyncCall>> gSyncQueue;
+struct TSyncState {
+  // One lock for the call queue and the finished state of every TThread, so
+  // that the main thread can wait for "a call arrived or the thread ended".
+  std::mutex Mutex;
+  std::condition_variable MainWake;  // the main thread waits here
+  std::condition_variable CallDone;  // threads in Synchronize wait here
+  std::deque<std::shared_ptr<TSyncCall>> Queue;
+};
+
+// Never destroyed: threads that outlive main (a thread that frees itself, one
+// waiting in Synchronize for a main thread that returned) use it while the
+// program ends, and destroying a condition variable that a thread waits on
+// would block the exit.
+TSyncState& Sync() {
+  static auto* state = new TSyncState;
+  return *state;
+}
 
 void PostToMain(const std::shared_ptr<TSyncCall>& call) {
+  TSyncState& sync = Sync();
   {
-    std::lock_guard<std::mutex> g(gSyncMutex);
-    gSyncQueue.push_back(call);
+    std::lock_guard<std::mutex> g(sync.Mutex);
+    sync.Queue.push_back(call);
   }
-  gMainWake.notify_all();
+  sync.MainWake.notify_all();
   if (WakeMainThread) WakeMainThread();
 }
 
@@ -169,10 +181,11 @@ bool CheckSynchronize(uint32_t timeoutMs) {
   if (!IsMainThread()) return false;
   std::deque<std::shared_ptr<TSyncCall>> calls;
   {
-    std::unique_lock<std::mutex> l(gSyncMutex);
-    if (gSyncQueue.empty() && timeoutMs > 0)
-      WaitWithTimeout(gMainWake, l, timeoutMs, [] { return !gSyncQueue.empty(); });
-    calls.swap(gSyncQueue);
+    TSyncState& sync = Sync();
+    std::unique_lock<std::mutex> l(sync.Mutex);
+    if (sync.Queue.empty() && timeoutMs > 0)
+      WaitWithTimeout(sync.MainWake, l, timeoutMs, [&sync] { return !sync.Queue.empty(); });
+    calls.swap(sync.Queue);
   }
   if (calls.empty()) return false;
   std::exception_ptr queuedError;
@@ -186,11 +199,11 @@ bool CheckSynchronize(uint32_t timeoutMs) {
         queuedError = std::current_exception();
     }
     if (call->Waiting) {
-      std::lock_guard<std::mutex> g(gSyncMutex);
+      std::lock_guard<std::mutex> g(Sync().Mutex);
       call->Done = true;
     }
   }
-  gCallDone.notify_all();
+  Sync().CallDone.notify_all();
   if (queuedError) std::rethrow_exception(queuedError);
   return true;
 }
@@ -208,7 +221,7 @@ struct TThread::Impl {
   bool Started = false;
   bool StartDone = false;
   int SuspendCount = 0;        // self-suspensions waiting for Resume
-  bool Finished = false;       // guarded by gSyncMutex
+  bool Finished = false;       // guarded by Sync().Mutex
   std::atomic<bool> Terminated{false};
   std::atomic<TThreadID> Id{0};
   std::atomic<int> ReturnValue{0};
@@ -259,10 +272,10 @@ void TThread::Run() {
   }
   bool freeSelf = FImpl->FreeOnTerminate;
   {
-    std::lock_guard<std::mutex> g(gSyncMutex);
+    std::lock_guard<std::mutex> g(Sync().Mutex);
     FImpl->Finished = true;
   }
-  gMainWake.notify_all();
+  Sync().MainWake.notify_all();
   {
     std::lock_guard<std::mutex> g(FImpl->M);
     FImpl->Cv.notify_all();
@@ -312,8 +325,8 @@ int TThread::WaitFor() {
   if (IsMainThread()) {
     for (;;) {
       {
-        std::unique_lock<std::mutex> l(gSyncMutex);
-        gMainWake.wait(l, [this] { return FImpl->Finished || !gSyncQueue.empty(); });
+        std::unique_lock<std::mutex> l(Sync().Mutex);
+        Sync().MainWake.wait(l, [this] { return FImpl->Finished || !Sync().Queue.empty(); });
         if (FImpl->Finished) break;
       }
       CheckSynchronize(0);
@@ -333,7 +346,7 @@ bool TThread::Started() const {
 }
 
 bool TThread::Finished() const {
-  std::lock_guard<std::mutex> g(gSyncMutex);
+  std::lock_guard<std::mutex> g(Sync().Mutex);
   return FImpl->Finished;
 }
 
@@ -384,8 +397,8 @@ void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
   PostToMain(call);
   std::exception_ptr error;
   {
-    std::unique_lock<std::mutex> l(gSyncMutex);
-    gCallDone.wait(l, [&] { return call->Done; });
+    std::unique_lock<std::mutex> l(Sync().Mutex);
+    Sync().CallDone.wait(l, [&] { return call->Done; });
     error = std::move(call->Error);  // the exception lives and dies on this thread
   }
   if (error) std::rethrow_exception(error);
@@ -403,10 +416,11 @@ void TThread::Queue(TThread* thread, const TThreadMethod& method) {
 }
 
 void TThread::RemoveQueuedEvents(TThread* thread) {
-  std::lock_guard<std::mutex> g(gSyncMutex);
-  for (auto it = gSyncQueue.begin(); it != gSyncQueue.end();) {
+  TSyncState& sync = Sync();
+  std::lock_guard<std::mutex> g(sync.Mutex);
+  for (auto it = sync.Queue.begin(); it != sync.Queue.end();) {
     if ((*it)->Owner == thread && !(*it)->Waiting)
-      it = gSyncQueue.erase(it);
+      it = sync.Queue.erase(it);
     else
       ++it;
   }
