@@ -18,7 +18,7 @@ case "$cmd" in
       owner="${old#"$base"/tav-mariadb-}"
       owner="${owner%%-*}"
       case "$owner" in '' | *[!0-9]*) continue ;; esac
-      kill -0 "$owner" 2>/dev/null && continue
+      [ -e "/proc/$owner" ] && continue
       "$0" stop "$old" >/dev/null 2>&1 || true
     done
     mktemp -d "$base/tav-mariadb-$PPID-XXXXXX"
