@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
 bench="${1:?usage: bench-loopback.sh <benchmark> [arguments]}"
 shift
-dbdir="$(mktemp -d /tmp/tav-mariadb-XXXXXX)"
+dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
 cleanup() { "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true; }
 trap cleanup EXIT
 if out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir"); then

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
+# folder: prints a new folder for a server of the calling script, on a
+# memory file system when the machine has one (the server's syncs then cost
+# nothing), else in the temporary folder. It also stops and removes what the
+# scripts that ended without stopping their server left there.
 # start <folder>: starts a private MariaDB server on a free loopback port,
 # with its data in <folder>; prints "PORT=<port>" once it answers.
-# stop <folder>: stops it.
+# stop <folder>: stops it and removes the folder.
 set -euo pipefail
-cmd="$1"; dir="$2"
+cmd="$1"; dir="${2:-}"
 case "$cmd" in
+  folder)
+    base="${TMPDIR:-/tmp}"
+    if [ "$(stat -f -c %T /dev/shm 2>/dev/null || true)" = tmpfs ] && [ -w /dev/shm ]; then base=/dev/shm; fi
+    # Named with the caller's process id: the folder of a caller gone is stale.
+    for old in "$base"/tav-mariadb-*-*; do
+      [ -d "$old" ] || continue
+      owner="${old#"$base"/tav-mariadb-}"
+      owner="${owner%%-*}"
+      case "$owner" in '' | *[!0-9]*) continue ;; esac
+      [ -e "/proc/$owner" ] && continue
+      "$0" stop "$old" >/dev/null 2>&1 || true
+    done
+    mktemp -d "$base/tav-mariadb-$PPID-XXXXXX"
+    ;;
   start)
     mkdir -p "$dir"
     mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
@@ -44,7 +62,8 @@ case "$cmd" in
     pid=""
     [ -f "$dir/server.pid" ] && pid=$(cat "$dir/server.pid" 2>/dev/null || true)
     [ -z "$pid" ] && [ -f "$dir/server.shell-pid" ] && pid=$(cat "$dir/server.shell-pid")
-    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+    # The process must be this folder's server: a stale file may name another.
+    if [ -n "$pid" ] && ! tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "--datadir=$dir/data "; then
       echo "mariadb-loopback: the server had stopped before the end; last lines of its log:" >&2
       tail -n 30 "$dir/error.log" >&2 || true
     elif [ -n "$pid" ]; then

@@ -8,7 +8,7 @@ build="${TAV_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 
 # A MariaDB server on loopback for the tests where several processes meet.
-dbdir="$(mktemp -d /tmp/tav-mariadb-XXXXXX)"
+dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
 cleanup() { "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true; }
 trap cleanup EXIT
 if out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir"); then

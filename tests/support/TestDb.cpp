@@ -1,9 +1,14 @@
 #include "TestDb.h"
 
+#include <linux/magic.h>
+#include <signal.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -24,14 +29,49 @@ std::string LastLines(const std::string& file, int count) {
   return out;
 }
 
+bool OnMemoryFs(const std::string& Dir) {
+  struct statfs st {};
+  return statfs(Dir.c_str(), &st) == 0 && st.f_type == TMPFS_MAGIC && access(Dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Removes the folders "tav-<kind>-<pid>-<suffix>" that the test programs
+// make (MakeTempDir and the main's home) in Root whose process is gone: what
+// a program that died left behind.
+void RemoveFoldersOfDeadProcesses(const std::string& Root) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(Root, ec)) {
+    const std::string name = e.path().filename().string();
+    size_t a = std::string::npos;
+    for (const char* kind : {"tav-embedded-", "tav-test-", "tav-home-"})
+      if (name.rfind(kind, 0) == 0) a = std::strlen(kind) - 1;
+    const size_t b = a == std::string::npos ? a : name.find('-', a + 1);
+    if (b == std::string::npos || b == a + 1) continue;
+    const std::string digits = name.substr(a + 1, b - a - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    if (e.is_directory(ignored)) fs::remove_all(e.path(), ignored);
+  }
+}
+
 std::string MakeTempDir(const std::string& prefix) {
-  std::string tmpl = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
+  std::string tmpl = TestTempRoot() + "/" + prefix + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(tmpl.data())) throw Exception("mkdtemp failed for " + tmpl);
   return tmpl;
 }
 
 std::mutex gEmbeddedMutex;
 }  // namespace
+
+const std::string& TestTempRoot() {
+  static const std::string root = [] {
+    std::string r = OnMemoryFs("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string();
+    RemoveFoldersOfDeadProcesses(r);
+    return r;
+  }();
+  return root;
+}
 
 EmbeddedServer& EmbeddedServer::Instance() {
   static EmbeddedServer server;
@@ -42,12 +82,19 @@ void EmbeddedServer::Start() {
   std::lock_guard<std::mutex> lock(gEmbeddedMutex);
   if (FStarted) return;
   FApi = TMySqlApi::Load("libmariadbd.so.19");
-  FDataDir = MakeTempDir("tav-embedded-");
-  FLogFile = FDataDir + "/error.log";
+  // The data and the server's temporary files in one folder of the test
+  // root, named with the process id so that a later run removes it when this
+  // process dies before its end.
+  FFolder = MakeTempDir("tav-embedded-");
+  FDataDir = FFolder + "/data";
+  fs::create_directories(FDataDir);
+  fs::create_directories(FFolder + "/tmp");
+  FLogFile = FFolder + "/error.log";
   std::vector<std::string> args = {
       "tavtest",
       "--no-defaults",
       "--datadir=" + FDataDir,
+      "--tmpdir=" + FFolder + "/tmp",
       "--skip-grant-tables",
       "--log-error=" + FLogFile,
       "--lower-case-table-names=1",
@@ -74,12 +121,11 @@ void EmbeddedServer::Start() {
   if (FApi->server_init(static_cast<int>(keep.size()), argv.data(), nullptr) != 0)
     throw Exception("Le serveur embarqué n'a pas démarré :\n" + LastLines(FLogFile, 20));
   FStarted = true;
-  std::string dir = FDataDir;
   std::atexit([] {
     EmbeddedServer& s = Instance();
     if (s.FApi) s.FApi->server_end();
     std::error_code ec;
-    fs::remove_all(s.FDataDir, ec);
+    fs::remove_all(s.FFolder, ec);
   });
 }
 

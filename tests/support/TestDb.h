@@ -1,7 +1,8 @@
 // Real-database fixtures for the tests.
 //
 // EmbeddedDbTest: the embedded MariaDB server, started once per test
-// program in a private temporary data folder, and a fresh database per test.
+// program in a private data folder of the test root (below), and a fresh
+// database per test.
 // LoopbackDbTest: the MariaDB server the test command starts on loopback
 // (address in TAV_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD); the test is
 // skipped with a message when it is absent.
@@ -33,6 +34,7 @@ public:
 private:
   EmbeddedServer() = default;
   std::unique_ptr<TMySqlApi> FApi;
+  std::string FFolder;  // data folder, temporary files and error log
   std::string FDataDir;
   std::string FLogFile;
   bool FStarted = false;
@@ -78,7 +80,14 @@ protected:
 // A unique name for a test database: prefix, process id and a counter.
 std::string UniqueDatabaseName(const std::string& prefix = "tavtest");
 
-// A private temporary folder, removed with its content at destruction.
+// The folder that holds the tests' files (the embedded server's data, the
+// temporary folders): a memory file system when the machine has one, where
+// no disk sync happens, else the platform's temporary folder. The first call
+// removes the folders that test programs which died left there.
+const std::string& TestTempRoot();
+
+// A private temporary folder of the test root, removed with its content at
+// destruction.
 class TempDir {
 public:
   TempDir();

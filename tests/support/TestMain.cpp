@@ -1,5 +1,5 @@
 // Entry point of every test program: Qt runs offscreen, and the per-user
-// folders (runtime, configuration) are private to the run.
+// folders (runtime, configuration) are private to the run, in the test root.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "TestDb.h"
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string tmpl = (fs::temp_directory_path() / "tav-home-XXXXXX").string();
+  std::string tmpl = tavtest::TestTempRoot() + "/tav-home-" + std::to_string(getpid()) + "-XXXXXX";
   std::string home;
   if (mkdtemp(tmpl.data())) {
     home = tmpl;

@@ -1,12 +1,16 @@
 // The project's tables through the data session: the table objects served
 // by the application server in the test process, their descriptors
-// registered from the client dictionary, the schema created on the project
-// database, and rows posted through the session.
+// registered from the client dictionary, the schema of the project database
+// made once per test program, and rows posted through the session.
 #pragma once
+
+#include <filesystem>
+#include <set>
 
 #include "../../TavVcl/session/SessionServer.h"
 #include "MVProdProject.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoSchema.h"
 #include "TavVcl/session/KwField.h"
@@ -18,30 +22,150 @@
 
 namespace mvtest {
 
+// The project of the test program, the same for each of its tests: its
+// table objects written once into a folder that each test copies, and its
+// schema made once on the embedded server, each test's rows removed after
+// it (the tables emptied, their identifiers starting at 1 again). A test
+// that changes the structure (a statement that creates, alters, drops or
+// renames anything) has the database dropped, and the next test makes it
+// again.
+class TSharedProject {
+public:
+  static TSharedProject& Instance() {
+    static TSharedProject project;
+    return project;
+  }
+  const std::string& Name() const { return FName; }
+
+  // Copies the project's table objects into Folder, the project folder of
+  // a test.
+  void CopyTablesTo(const std::string& Folder) {
+    if (!FTablesMade) {
+      tavtest::TempDir source;
+      CopyProject(source);
+      auto from = TKwServerDico::Open(source.Path(), "MVProd");
+      auto to = TKwServerDico::Open(FTables.Path(), FName);
+      for (const TKwDicoHeader& h : from->List()) {
+        if (h.Kind != dcTable) continue;
+        TKwDicoHeader header;
+        std::vector<std::string> infos;
+        from->Read(h.Key, header, infos);
+        to->Write(header, infos);
+      }
+      FTablesMade = true;
+    }
+    std::filesystem::copy(FTables.File(FName), Folder, std::filesystem::copy_options::recursive);
+  }
+
+  bool SchemaMade() const { return FSchemaMade; }
+  // The schema was just made: what the tests start from.
+  void SchemaCreated() {
+    MYSQL* conn = tavtest::EmbeddedServer::Instance().Connect();
+    FTableNames.clear();
+    for (const auto& row : Tables(conn)) FTableNames.insert(row[0]);
+    FCounters = StructureCounters(conn);
+    tavtest::EmbeddedServer::Instance().Api().close(conn);
+    FSchemaMade = true;
+  }
+
+  // After a test, once its server has stopped: its rows removed, or the
+  // database dropped when the test changed its structure or the rows could
+  // not be removed.
+  void Reset() {
+    TMySqlApi& api = tavtest::EmbeddedServer::Instance().Api();
+    MYSQL* conn = tavtest::EmbeddedServer::Instance().Connect();
+    struct TClose {
+      TMySqlApi& Api;
+      MYSQL* Conn;
+      ~TClose() { Api.close(Conn); }
+    } close{api, conn};
+    const bool made = FSchemaMade;
+    FSchemaMade = false;
+    try {
+      // A lock that a connection left fails the test instead of the run.
+      MySqlExec(api, conn, "SET SESSION lock_wait_timeout = 30");
+      if (made && StructureCounters(conn) == FCounters && RemoveRows(api, conn)) {
+        FCounters = StructureCounters(conn);
+        FSchemaMade = true;
+        return;
+      }
+    } catch (const std::exception&) {
+      MySqlExec(api, conn, (TSqlText("DROP DATABASE IF EXISTS ") + SqlIdent(FName)).Str());
+      throw;
+    }
+    MySqlExec(api, conn, (TSqlText("DROP DATABASE IF EXISTS ") + SqlIdent(FName)).Str());
+  }
+
+private:
+  TSharedProject() = default;
+  TSqlText Qualified(const std::string& Table) const { return SqlIdent(FName + "." + Table); }
+  // Empties the tables that a test used: those with a row, and those whose
+  // next identifier moved (a row posted then removed, a transaction rolled
+  // back). False when the database's tables are not the schema's.
+  bool RemoveRows(TMySqlApi& Api, MYSQL* Conn) {
+    std::set<std::string> names, used;
+    TSqlText probes;
+    for (const auto& row : Tables(Conn)) {
+      names.insert(row[0]);
+      if (row[1] != "BASE TABLE") continue;
+      if (!row[2].empty() && row[2] != "1") used.insert(row[0]);
+      if (!probes.Empty()) probes += " UNION ALL ";
+      probes += SqlFormat("(SELECT %s FROM %s LIMIT 1)", {row[0], Qualified(row[0])}, deMySql);
+    }
+    if (names != FTableNames) return false;
+    if (!probes.Empty())
+      for (const auto& row : MySqlQueryAll(Api, Conn, probes.Str())) used.insert(row[0]);
+    for (const std::string& t : used) MySqlExec(Api, Conn, (TSqlText("TRUNCATE TABLE ") + Qualified(t)).Str());
+    return true;
+  }
+  // The database's tables and views: name, type, next identifier.
+  tavtest::Rows Tables(MYSQL* Conn) const {
+    return MySqlQueryAll(tavtest::EmbeddedServer::Instance().Api(), Conn,
+                         SqlFormat("SELECT TABLE_NAME, TABLE_TYPE, AUTO_INCREMENT FROM information_schema.TABLES "
+                                   "WHERE TABLE_SCHEMA = %s",
+                                   {FName}, deMySql)
+                             .Str());
+  }
+  // The server's counts of the statements that change a structure. Those
+  // that create or drop a database are left out: other fixtures make theirs,
+  // and the project's tables are compared by name.
+  static std::string StructureCounters(MYSQL* Conn) {
+    std::string text;
+    for (const auto& row : MySqlQueryAll(tavtest::EmbeddedServer::Instance().Api(), Conn,
+                                         "SELECT VARIABLE_NAME, VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                         "WHERE VARIABLE_NAME REGEXP '^COM_(ALTER|CREATE|DROP|RENAME)_' AND "
+                                         "VARIABLE_NAME NOT IN ('COM_CREATE_DB', 'COM_DROP_DB') "
+                                         "ORDER BY VARIABLE_NAME"))
+      text += row[0] + "=" + row[1] + ";";
+    return text;
+  }
+
+  std::string FName = tavtest::UniqueDatabaseName("mvsession");
+  tavtest::TempDir FTables;
+  bool FTablesMade = false;
+  bool FSchemaMade = false;
+  std::set<std::string> FTableNames;
+  std::string FCounters;
+};
+
 class ProjectSessionTest : public sesstest::SessionServerTest {
 protected:
+  ProjectSessionTest() { Project = TSharedProject::Instance().Name(); }
   void SetUp() override {
-    sesstest::SessionServerTest::SetUp();
     // The project's table objects served by the server for this project.
-    tavtest::TempDir source;
-    mvtest::CopyProject(source);
-    auto from = TKwServerDico::Open(source.Path(), "MVProd");
-    auto to = TKwServerDico::Open(Projects.Path(), Project);
-    for (const TKwDicoHeader& h : from->List()) {
-      if (h.Kind != dcTable) continue;
-      TKwDicoHeader header;
-      std::vector<std::string> infos;
-      from->Read(h.Key, header, infos);
-      to->Write(header, infos);
-    }
+    TSharedProject::Instance().CopyTablesTo(Projects.File(Project));
+    sesstest::SessionServerTest::SetUp();
     // The client dictionary on a connection of its own.
     Dico.SetSocket(Connect());
     ASSERT_EQ(TransparentLoginProject(Dico.Socket(), "jdupont", "pw", "Project", Project), 0);
     ASSERT_EQ(Dico.Load(), 0);
     ASSERT_EQ(KwRtRegisterDicoTables(Dico, &App), mvtest::ProjectTableCount());
-    for (int i = 0; i < Dico.GetCount(); ++i)
-      if (auto* t = dynamic_cast<TKwTblObject*>(Dico.Get(i)))
-        for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
+    if (!TSharedProject::Instance().SchemaMade()) {
+      for (int i = 0; i < Dico.GetCount(); ++i)
+        if (auto* t = dynamic_cast<TKwTblObject*>(Dico.Get(i)))
+          for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
+      TSharedProject::Instance().SchemaCreated();
+    }
     PAR_S.PutItem("USER_STAMP", "JDUPO");
     PAR_S.PutItem("USER_CODE", "JD");
     PAR_S.PutItem("GP_SOCID", "1");
@@ -50,6 +174,7 @@ protected:
   void TearDown() override {
     KwRtFreeRegistries();
     sesstest::SessionServerTest::TearDown();
+    TSharedProject::Instance().Reset();
   }
   // A new row of Sql's table posted with the values Name=Value; its key.
   uint64_t Insert(const TSqlText& Sql, const std::vector<std::pair<std::string, std::string>>& Values) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CheapHash.h"
 #include "ServerFixture.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -46,7 +47,7 @@ protected:
     user.Hint = "Jean Dupont";
     std::vector<std::string> infos(8);
     infos[2] = "jdupont";
-    infos[3] = KwHashPassword("s3cret!");
+    infos[3] = srvtest::CheapPasswordHash("s3cret!");
     infos[4] = "X";
     infos[7] = std::string("COLLABORAT_ID=12") + '\x06' + "SITE=2";
     dico->Write(user, infos);

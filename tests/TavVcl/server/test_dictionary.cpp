@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "CheapHash.h"
 #include "ServerFixture.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -255,7 +256,7 @@ TEST_F(DicoTest, LoginStudioKeepsTheLoginAndLoadsTheDictionary) {
   user.Name = "USRJDUPO";
   std::vector<std::string> infos(8);
   infos[2] = "jdupont";
-  infos[3] = KwHashPassword("s3cret!");
+  infos[3] = srvtest::CheapPasswordHash("s3cret!");
   infos[4] = "X";
   dico->Write(user, infos);
   TKwDicoHeader menu;

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include "CheapHash.h"
 #include "ServerFixture.h"
 #include "TestDb.h"
 #include "TavVcl/server/KwDbBackend.h"
@@ -28,15 +29,7 @@
 
 namespace querytest {
 
-// A password hash in the server's format at the lowest cost, so that the
-// tests' many logins stay quick.
-inline std::string CheapPasswordHash(const std::string& Password) {
-  char out[crypto_pwhash_STRBYTES];
-  if (sodium_init() < 0 || crypto_pwhash_str(out, Password.data(), Password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                             crypto_pwhash_MEMLIMIT_MIN) != 0)
-    throw std::runtime_error("no password hash");
-  return out;
-}
+using srvtest::CheapPasswordHash;
 
 // ---- through the server ---------------------------------------------------------------
 

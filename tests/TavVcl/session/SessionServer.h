@@ -25,6 +25,13 @@ namespace sesstest {
 
 class SessionServerTest : public srvtest::ServerTest {
 protected:
+  // "pw" stored as KwHashPassword stores it, at libsodium's lowest costs
+  // (argon2id, 8 KiB, one pass): the server checks it as any stored hash,
+  // in no time, where the full costs take a good part of a second for each
+  // hash and each login.
+  static constexpr const char* kPasswordHash =
+      "$argon2id$v=19$m=8,t=1,p=1$01XOfdQgHtgSy4JoV2dQXA$3orUMn/YCOYrLlYa22wly+Z8qp3r/sdWaKC1zwFWpDs";
+
   void SetUp() override {
     tavtest::EmbeddedServer::Instance().Start();
     MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
@@ -41,7 +48,7 @@ protected:
     user.Hint = "User jdupont";
     std::vector<std::string> infos(8);
     infos[2] = "jdupont";
-    infos[3] = KwHashPassword("pw");
+    infos[3] = kPasswordHash;
     dico->Write(user, infos);
     Client = Connect();
     ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
