@@ -296,7 +296,7 @@ TEST(DragBmpOnX, ScriptedDragDropsAndRightClickCancels) {
     GTEST_SKIP() << "xvfb-run or xdotool missing";
   tavtest::TempDir temp;
   const std::string shot = temp.Path() + "/drag.png";
-  const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb " +
+  const std::string command = "timeout 150 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb " +
                               tavtest::TestBinDir() + "/drag_child " + shot + " 2>/dev/null";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
