@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "BuilderFixture.h"
+#include "FixedClock.h"
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/os/Files.h"
@@ -73,8 +74,14 @@ protected:
 };
 
 TEST_F(BuildDriver, NotificationSequenceAndSteps) {
-  AddApp();
-  AddObject(dcTable, "TBLart");
+  {
+    // The objects are dated a minute before the build: the files it writes
+    // come after them, although the file system stamps a file from a
+    // coarser clock than Now.
+    tavtest::FixedClock clock(Now() - 1.0 / MinsPerDay);
+    AddApp();
+    AddObject(dcTable, "TBLart");
+  }
   auto b = Builder(Context());
   ASSERT_TRUE(b->Build(TVersionInfos{}));
   EXPECT_EQ(b->Steps, (std::vector<std::string>{"Cod", "Unit", "Img", "Tbl", "Main", "Frm", "Bro", "Act", "Enu",
