@@ -211,6 +211,24 @@ TEST_F(DragScene, AnotherButtonCancels) {
   }
 }
 
+// Drawing the first frame runs pending events: a cancel that comes then
+// ends the drag all the same.
+TEST_F(DragScene, AButtonPressedWhileTheFirstFrameIsDrawnCancels) {
+  drag.AddBitmap(&red, S(10, 10));
+  int frames = 0;
+  drag.OnMove = [&](TObject*, TPoint&, TPoint) {
+    if (++frames == 1) SimulateMouseDown(form.get(), mbRight, 20, 20, {ssLeft});
+  };
+  // Were the cancel lost, the release would drop.
+  steps = {[&] { SimulateMouseUp(form.get(), mbLeft, 20, 20); }};
+  EXPECT_FALSE(Run(20, 20));
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(drag.Count(), 0);
+  SimulateMouseUp(form.get(), mbRight, 20, 20, {ssLeft});
+  SimulateMouseUp(form.get(), mbLeft, 20, 20);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST_F(DragScene, HandlersPlaceAndPaintTheItems) {
   drag.AddBitmap(&red, S(10, 10));
   drag.AddBitmap(&blue, S(100, 10));
