@@ -224,7 +224,12 @@ void TKwDragBmp::DragMove(TPoint Point) {
     DrawFrame(Point);
     while (FMovePending) {
       FMovePending = false;
-      DrawFrame(FPendingPos);
+      try {
+        DrawFrame(FPendingPos);
+      } catch (...) {
+        // A later move's frame that fails is skipped, as WndProc skips it.
+        FreeAreaBuffers();
+      }
     }
   } catch (...) {
     FreeAreaBuffers();

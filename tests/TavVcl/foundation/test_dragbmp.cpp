@@ -219,8 +219,13 @@ TEST_F(DragScene, AButtonPressedWhileTheFirstFrameIsDrawnCancels) {
   drag.OnMove = [&](TObject*, TPoint&, TPoint) {
     if (++frames == 1) SimulateMouseDown(form.get(), mbRight, 20, 20, {ssLeft});
   };
-  // Were the cancel lost, the release would drop.
-  steps = {[&] { SimulateMouseUp(form.get(), mbLeft, 20, 20); }};
+  // Were the cancel lost, the drag would go on: then the release drops.
+  steps = {[&] {
+    if (drag.Dragging())
+      SimulateMouseUp(form.get(), mbLeft, 20, 20);
+    else
+      again = true;
+  }};
   EXPECT_FALSE(Run(20, 20));
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(drag.Count(), 0);
