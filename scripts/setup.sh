@@ -3,7 +3,8 @@
 # everything is present it only checks and returns. With --tests it also
 # installs what only the tests use (the browser of the web tests, openssl
 # for their certificates, the office suite and PDF tools that read back the
-# workbooks, documents and printed pages we write).
+# workbooks, documents and printed pages we write, a virtual X server and
+# xdotool for the drags scripted on a real display).
 set -euo pipefail
 
 PACKAGES=(
@@ -19,7 +20,8 @@ PACKAGES=(
   clang
 )
 if [ "${1:-}" = "--tests" ]; then
-  PACKAGES+=(chromium chromium-driver openssl libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils)
+  PACKAGES+=(chromium chromium-driver openssl libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
+            xvfb xdotool)
 fi
 
 missing=()

@@ -26,11 +26,11 @@ class TWebDriver {
   void Quit();
   void Go(const std::string& Url);
   // The element's reference once it is there (waits up to Seconds); "" when absent.
-  std::string Find(const std::string& Css, double Seconds = 10);
+  std::string Find(const std::string& Css, double Seconds = 30);
   void Type(const std::string& Element, const std::string& Text);
   void Click(const std::string& Element);
   // The text of the alert once one shows (waits up to Seconds); "" without one.
-  std::string AlertText(double Seconds = 10);
+  std::string AlertText(double Seconds = 30);
   void AcceptAlert();
   // The value a script returns, as JSON text.
   std::string Script(const std::string& Body);

@@ -1,6 +1,7 @@
-// Helpers of the web application's tests: a clock the test moves, an ini
-// file written from lines, and a browser stand-in over HTTP that keeps its
-// session cookie and posts the page's form as the kit's script does.
+// Helpers of the web application's tests: a clock the test moves, the
+// engine's clock held at one moment, an ini file written from lines, and a
+// browser stand-in over HTTP that keeps its session cookie and posts the
+// page's form as the kit's script does.
 #pragma once
 
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/kit/IWSession.h"
 
 namespace webtest {
@@ -26,6 +28,22 @@ class TFakeClock {
 
  private:
   std::atomic<long long> FMs{0};
+};
+
+// The engine's clock held at At (a date-time of the booking table's form)
+// while the object lives.
+class TFixedNow {
+ public:
+  explicit TFixedNow(const std::string& At) {
+    Value = qrt::TexteEnDateHeure(At);
+    qrt::FixerHorloge([] { return Value.load(); });
+  }
+  ~TFixedNow() { qrt::FixerHorloge(nullptr); }
+  TFixedNow(const TFixedNow&) = delete;
+  TFixedNow& operator=(const TFixedNow&) = delete;
+
+ private:
+  static inline std::atomic<double> Value{0};
 };
 
 // A loopback port that was free a moment ago.

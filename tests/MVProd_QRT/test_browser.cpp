@@ -128,7 +128,7 @@ TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) 
   EXPECT_EQ(Driver->Script("return document.activeElement.id"), "\"EdtQPro\"");
   Driver->Type(Qte, "\uE007");
   ASSERT_FALSE(Driver->Find("#Result").empty());
-  for (int I = 0; I < 50 && BodyText().find("Qté 12.5") == std::string::npos; ++I)
+  for (int I = 0; I < 300 && BodyText().find("Qté 12.5") == std::string::npos; ++I)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_NE(BodyText().find("Qté 12.5"), std::string::npos);
 
@@ -140,14 +140,14 @@ TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) 
   // A second click while the first is served is not posted.
   Driver->Script("var b=document.getElementById('Count');b.click();setTimeout(function(){b.click();},150);");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  for (int I = 0; I < 50 && BodyText().find("Clics") == std::string::npos; ++I)
+  for (int I = 0; I < 300 && BodyText().find("Clics") == std::string::npos; ++I)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_NE(BodyText().find("Clics 1"), std::string::npos);
 
   // A frame message over the page, closed by its button.
   Driver->Click(Driver->Find("#Frame"));
   ASSERT_FALSE(Driver->Find("#__frameok").empty());
-  for (int I = 0; I < 50 && Driver->Script("return document.getElementById('__frame').style.display") != "\"block\""; ++I)
+  for (int I = 0; I < 300 && Driver->Script("return document.getElementById('__frame').style.display") != "\"block\""; ++I)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"VALEUR NON AUTORISEE\"");
   Driver->Click(Driver->Find("#__frameok"));

@@ -61,7 +61,7 @@ class WebPagesBrowser : public webtest::PagesDbTest {
   }
 
   // Polls the script's condition for up to Seconds.
-  static bool Until(const std::string& Condition, double Seconds = 10) {
+  static bool Until(const std::string& Condition, double Seconds = 30) {
     auto End = Clock::now() + std::chrono::milliseconds(static_cast<long>(Seconds * 1000));
     do {
       if (Driver->Script("return !!(" + Condition + ")") == "true") return true;

@@ -25,12 +25,13 @@ class WebDureePage : public webtest::PagesDbTest {};
 }  // namespace
 
 TEST_F(WebDureePage, ADurationIsBookedOnItsDayAndSuivantKeepsTheOperatorAndTheDay) {
+  webtest::TFixedNow Clock("31/12/2026 23:59:30");
   Open("SAISIE PRESENCE=NON\nSAISIE DUREE=OUI\n");
   TIWduree* P = Dash->Duree();
   Click("BtnSuivProd");
   Click("btnDuree");
   ASSERT_EQ(S->TopPage(), P);
-  const std::string Today = DateHeureEnTexte(Maintenant()).substr(0, 10);
+  const std::string Today = "31/12/2026";
   EXPECT_EQ(P->edtDate->Text(), Today);
   EXPECT_EQ(Focus(), "edtDate");
   EXPECT_FALSE(P->edtMatr->Enabled());

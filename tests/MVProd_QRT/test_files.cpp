@@ -343,10 +343,8 @@ TEST(WebFileNames, TheTextBetweenTwoTags) {
 TEST_F(WebFiles, TheProductionLineRecordsGoOntoTheirSerialsOrComeBackOnLine) {
   fs::create_directory(Rep + "/PRODUCTION");
   fs::create_directory(Rep + "/DIMENSIONS_AVANT_ROF_EL");
-  std::time_t Now = std::time(nullptr);
-  std::tm L{};
-  localtime_r(&Now, &L);
-  std::string Year = std::to_string(L.tm_year + 1900);
+  webtest::TFixedNow Clock("31/12/2026 23:59:59");  // the year's last second
+  const std::string Year = "2026";
   Exec("INSERT INTO ARTSERIE VALUES (1, 'S1', NULL), (2, '" + Year + "/OF5-1', NULL), (3, '" + Year +
        "/OF5-2', NULL)");
   Exec("INSERT INTO ARTSERIE_P (ATSID, POIDSREEL) VALUES (1, 7), (2, NULL), (3, NULL)");
@@ -431,10 +429,8 @@ TEST_F(WebFiles, QualityResultsReachTheSerialsOfTheirOfOrOfTheirTestPiece) {
 TEST_F(WebFiles, TheImportValidationRunsTheProductionBeforeTheOnLineDimensions) {
   fs::create_directory(Rep + "/PRODUCTION");
   fs::create_directory(Rep + "/DIMENSIONS_AVANT_ROF_EL");
-  std::time_t Now = std::time(nullptr);
-  std::tm L{};
-  localtime_r(&Now, &L);
-  Exec("INSERT INTO ARTSERIE VALUES (2, '" + std::to_string(L.tm_year + 1900) + "/OF5-1', NULL)");
+  webtest::TFixedNow Clock("29/02/2028 12:00:00");
+  Exec("INSERT INTO ARTSERIE VALUES (2, '2028/OF5-1', NULL)");
   Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (2)");
   WriteFile1252(Rep + "/PRODUCTION/four.xml", "<B><ID>S9</ID><OF>OF5</OF><LONG>5000</LONG></B>\r\n");
   TTransac T;

@@ -68,7 +68,8 @@ class WebPlatePages : public webtest::PagesDbTest {
 TEST_F(WebPlatePages, ThePlateSerialNumberFollowsTheFamilyOfItsOF) {
   OpenQvr();
   TIWSessionScope Scope(S.get());
-  const std::string Annee = DateHeureEnTexte(Maintenant()).substr(6, 4);
+  webtest::TFixedNow Clock("01/01/2027 00:00:01");  // the year's first second
+  const std::string Annee = "2027";
   TTransac T;
   T.NumOF = "OF1";
   T.FamilleOF = "TOLE";

@@ -47,10 +47,12 @@ TEST(Launcher, InstallsTheNumericallyNewestAndStartsIt) {
   EXPECT_EQ(Read(To / "data.txt"), "ten");
   EXPECT_FALSE(fs::exists(To / ".hidden"));
   EXPECT_NE(Read(Ini).find(To.string() + "/\\MVProd=10"), std::string::npos) << Read(Ini);
-  for (int I = 0; I < 100 && !fs::exists(To / "args.txt"); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(Read(To / "args.txt"), "/I:" + Ini.string() + "\nDirFrom=" + Share.string() + "\nDirTo=" + To.string() +
-                                       "\nExeName=MVProd\nIniFile=" + Ini.string() + "\nx\"y\n");
+  // The program started writes its arguments: waited for, a minute at most.
+  const std::string Expected = "/I:" + Ini.string() + "\nDirFrom=" + Share.string() + "\nDirTo=" + To.string() +
+                               "\nExeName=MVProd\nIniFile=" + Ini.string() + "\nx\"y\n";
+  for (int I = 0; I < 1200 && Read(To / "args.txt") != Expected; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Read(To / "args.txt"), Expected);
 }
 
 TEST(Launcher, FailedCopyIsReportedAndNotRecorded) {

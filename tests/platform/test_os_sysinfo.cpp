@@ -64,13 +64,18 @@ TEST(OsSysInfo, UserFoldersFollowTheXdgSettings) {
 }
 
 TEST(OsSysInfo, ClockReadsAndRefusesToBeSetWithoutTheRight) {
-  TDateTime utc = ReadSystemClockUtc();
-  TDateTime expected = 25569.0 + static_cast<double>(std::time(nullptr)) / 86400.0;
-  EXPECT_NEAR(utc, expected, 2.0 / 86400);
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  EXPECT_NEAR(ReadSystemClockLocal() - utc, local.tm_gmtoff / 86400.0, 2.0 / 86400);
+  // Between the seconds read before and after, however long the reads take.
+  const std::time_t before = std::time(nullptr);
+  const TDateTime utc = ReadSystemClockUtc();
+  const TDateTime local = ReadSystemClockLocal();
+  const std::time_t after = std::time(nullptr);
+  const auto since1970 = [](std::time_t T) { return 25569.0 + static_cast<double>(T) / 86400.0; };
+  EXPECT_GE(utc, since1970(before));
+  EXPECT_LT(utc, since1970(after + 1));
+  std::tm tm{};
+  localtime_r(&after, &tm);
+  EXPECT_GE(local - tm.tm_gmtoff / 86400.0, since1970(before));
+  EXPECT_LT(local - tm.tm_gmtoff / 86400.0, since1970(after + 1));
 
   // Capabilities belong to a thread: this one gives up the right to set
   // the time, so the real clock is never touched.

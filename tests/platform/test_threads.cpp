@@ -236,14 +236,19 @@ TEST(Threads, EventsSemaphoresAndCriticalSections) {
   EXPECT_EQ(automatic.WaitFor(0), wrTimeout);  // one waiter passed, reset
 
   // One SetEvent of an auto-reset event wakes exactly one of two waiters.
+  // The waits are long: however late the waiters come, each set lets one
+  // of them through.
   std::atomic<int> woken{0};
-  std::thread a([&] { woken += automatic.WaitFor(300) == wrSignaled; });
-  std::thread b([&] { woken += automatic.WaitFor(300) == wrSignaled; });
+  std::thread a([&] { woken += automatic.WaitFor(30000) == wrSignaled; });
+  std::thread b([&] { woken += automatic.WaitFor(30000) == wrSignaled; });
+  automatic.SetEvent();
+  for (int i = 0; i < 3000 && woken < 1; ++i) Sleep(10);
   Sleep(50);
+  EXPECT_EQ(woken, 1);
   automatic.SetEvent();
   a.join();
   b.join();
-  EXPECT_EQ(woken, 1);
+  EXPECT_EQ(woken, 2);
 
   TSemaphore sem(0, 2);
   EXPECT_EQ(sem.WaitFor(10), wrTimeout);

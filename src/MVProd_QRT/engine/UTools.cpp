@@ -1,5 +1,6 @@
 #include "UTools.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -133,7 +134,14 @@ void CivilFromDays(long long Z, int& Y, int& M, int& D) {
 
 }  // namespace
 
+namespace {
+std::atomic<THorloge> Horloge{nullptr};
+}  // namespace
+
+void FixerHorloge(THorloge H) { Horloge.store(H); }
+
 double Maintenant() {
+  if (THorloge H = Horloge.load()) return H();
   std::time_t T = std::time(nullptr);
   std::tm L{};
   localtime_r(&T, &L);

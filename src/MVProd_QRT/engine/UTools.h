@@ -43,8 +43,11 @@ long long TexteEnEntier(const std::string& Text);
 std::string ReelEnTexte(double Value);
 
 // Date-times as days since 30 December 1899 with the time as the fraction,
-// in the local time of the server.
+// in the local time of the server. Maintenant reads the system's clock
+// unless a test put its own in place (nullptr gives the system's back).
 double Maintenant();
+using THorloge = double (*)();
+void FixerHorloge(THorloge Horloge);
 // "dd/mm/yyyy hh:nn:ss", the form of the booking table.
 std::string DateHeureEnTexte(double Value);
 // Today as "dd/mm/yyyy".

@@ -46,7 +46,7 @@ TKwCubeGrid::TKwCubeGrid(TComponent* AOwner) : TCustomControl(AOwner), FBuffer(s
   Attach();
   FRepeat = new TTimer(this);
   FRepeat->SetEnabled(false);
-  FRepeat->OnTimer = [this](TObject* s) { RepeatTimer(s); };
+  FRepeat->OnTimer = [this](TObject*) { DoRepeat(); };
 }
 
 TKwCubeGrid::~TKwCubeGrid() {
@@ -552,7 +552,7 @@ void TKwCubeGrid::StopRepeat() {
   NavigationRunning = false;
 }
 
-void TKwCubeGrid::RepeatTimer(TObject*) {
+void TKwCubeGrid::DoRepeat() {
   if (!FRepeatKey || GetAsyncKeyState(FRepeatKey) >= 0) return StopRepeat();
   if (FRepeatKey != 0x6B && FRepeatKey != 0x6D) NavigateStep(FRepeatKey, GetKeyState(VK_CONTROL) < 0);
   ++FRepeats;

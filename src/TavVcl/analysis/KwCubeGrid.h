@@ -120,6 +120,10 @@ class TKwCubeGrid : public TCustomControl {
   // One step of the navigation by Key (Ctrl read from the keyboard state
   // unless given); true when something changed.
   bool NavigateStep(Word Key, bool Ctrl);
+  // A held navigation key repeats by this timer (250 ms, then faster);
+  // DoRepeat is one of its ticks, which tests deliver themselves.
+  TTimer* RepeatTimer() const { return FRepeat; }
+  void DoRepeat();
   // Repaints counted, for the tests of what does not repaint.
   int PaintCount = 0;
 
@@ -214,7 +218,6 @@ class TKwCubeGrid : public TCustomControl {
   void SyncBackBitmap();
   void MakeColVisible();
   void MakeRowVisible();
-  void RepeatTimer(TObject*);
   void StopRepeat();
   // Painting (KwCubeGridPaint.cpp).
   void PaintCell(TEnhBitmap* Bitmap, TCanvas& C, TRect R, const TZoneAspect& A, const std::string& Text, int Force,

@@ -214,6 +214,12 @@ TEvent& StopSignal() {
   return signal;
 }
 
+namespace {
+std::atomic<TConsoleGraceWait> GraceWait{nullptr};
+}  // namespace
+
+void SetConsoleGraceWait(TConsoleGraceWait Wait) { GraceWait.store(Wait); }
+
 bool ConsoleHandler(uint32_t CtrlType) {
   const char* name;
   switch (CtrlType) {
@@ -229,7 +235,12 @@ bool ConsoleHandler(uint32_t CtrlType) {
   TConsoleHelper::WriteEmptyLine();
   if (!name) return false;
   StopSignal().SetEvent();
-  if (CtrlType == 2 || CtrlType == 5 || CtrlType == 6) Sleep(1500);
+  if (CtrlType == 2 || CtrlType == 5 || CtrlType == 6) {
+    if (TConsoleGraceWait wait = GraceWait.load())
+      wait(1500);
+    else
+      Sleep(1500);
+  }
   return true;
 }
 

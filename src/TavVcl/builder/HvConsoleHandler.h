@@ -102,6 +102,10 @@ TEvent& StopSignal();
 // for a named event sets the stop signal (and for 2, 5 and 6 gives the main
 // thread 1.5 seconds) and answers true; otherwise answers false.
 bool ConsoleHandler(uint32_t CtrlType);
+// How the handler gives the main thread its time: a sleep, unless a test
+// put its own wait in place (nullptr restores the sleep).
+using TConsoleGraceWait = void (*)(uint32_t Milliseconds);
+void SetConsoleGraceWait(TConsoleGraceWait Wait);
 // From now on SIGINT, SIGHUP and SIGTERM reach ConsoleHandler as the Ctrl+C,
 // close and shut-down events, on a thread of its own. Once per process.
 void InstallConsoleHandler();

@@ -140,6 +140,9 @@ void TKwDragBmp::DragStart() {
   FWnd = new TKwDragCapture(this);
   FOldCapture = std::make_unique<TComponentWatch>(GetCaptureControl());
   SetCaptureControl(FWnd);
+  // Under way from the first frame on: drawing it runs pending events, and
+  // a button that ends the drag meanwhile is kept.
+  FDragging = true;
   try {
     DragMove(FLastPos);
     DragProcess();
@@ -150,7 +153,6 @@ void TKwDragBmp::DragStart() {
 }
 
 void TKwDragBmp::DragProcess() {
-  FDragging = true;
   while (FDragging) {
     Application->HandleMessage();
     if (GetAsyncKeyState(VK_LBUTTON) >= 0 && FDragging) {
@@ -222,7 +224,12 @@ void TKwDragBmp::DragMove(TPoint Point) {
     DrawFrame(Point);
     while (FMovePending) {
       FMovePending = false;
-      DrawFrame(FPendingPos);
+      try {
+        DrawFrame(FPendingPos);
+      } catch (...) {
+        // A later move's frame that fails is skipped, as WndProc skips it.
+        FreeAreaBuffers();
+      }
     }
   } catch (...) {
     FreeAreaBuffers();

@@ -231,9 +231,10 @@ bool Empty(const Variant& Value) { return IsEmpty(Value); }
 
 std::string NotEmpty(const std::string& A, const std::string& B) { return A.empty() ? B : A; }
 
-void StartChrono() { RtChrono = GetTickCount(); }
+// The stopwatch reads the controls' tick count, which tests set.
+void StartChrono() { RtChrono = KwTickCount(); }
 
-uint32_t ChronoElapsed() { return GetTickCount() - RtChrono; }
+uint32_t ChronoElapsed() { return KwTickCount() - RtChrono; }
 
 void ShowChrono() { MsgOk(IntToStr(ChronoElapsed()) + " ms"); }
 

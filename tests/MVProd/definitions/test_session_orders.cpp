@@ -6,6 +6,7 @@
 // session sees.
 #include <gtest/gtest.h>
 
+#include "FixedClock.h"
 #include "ProjectSession.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "platform/rtl/DateUtils.h"
@@ -22,6 +23,8 @@ TEST_F(OrderSession, ALineWithItsLinksPostsAndReadsBackWithItsDisplayCopies) {
   Exec("INSERT INTO TBLtaxe (TAX_CODE, TAX_ART_ID) VALUES ('TVA20', 1)");
   Exec("INSERT INTO TBLtiers (TIE_CODE, TIE_DESI) VALUES ('CLI001', 'Mécanique du Centre')");
   Exec("INSERT INTO TBLligcomde_p (CLZ_CAR01, CLZ_DAT01) VALUES ('Peint', '20270115')");
+  // The header's creation date is today's, the year's last day here.
+  tavtest::FixedClock clock(EncodeDateTime(2026, 12, 31, 23, 59, 59, 500));
   const uint64_t header =
       Insert("SELECT * FROM TBLtetcomde", {{"CDT_CODE", "CV0001"}, {"CDT_TIE_IDCDE", "1"}, {"CDT_TYPCDE", "2"}});
   ASSERT_GT(header, 0u);
@@ -38,7 +41,7 @@ TEST_F(OrderSession, ALineWithItsLinksPostsAndReadsBackWithItsDisplayCopies) {
   ASSERT_EQ(h->RecCount, 1);
   EXPECT_EQ(Text(*h, "CDT_LFAC"), "X");
   EXPECT_EQ(h->Field("CDT_SIT_ID")->GetAsInteger(), 1);
-  EXPECT_EQ(One("SELECT CDT_DATCRE FROM TBLtetcomde"), DateTimeToText("YYYYMMDD", Date()));
+  EXPECT_EQ(One("SELECT CDT_DATCRE FROM TBLtetcomde"), "20261231");
   EXPECT_EQ(Text(*h, "CDT_TIE_CODECDE"), "CLI001");
   EXPECT_EQ(Text(*h, "CDT_TIE_DESICDE"), "Mécanique du Centre");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../definitions/ProjectSession.h"
+#include "FixedClock.h"
 #include "MVProd/shell/MvListFilters.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -86,9 +87,12 @@ TEST_F(ShellListFilters, AppliedConditionFiltersTheListAndBecomesTheDefault) {
   EXPECT_EQ(c[1].Key.front(), 'U');
   EXPECT_EQ(FilterKeyDefinition(c[1].Key), "def-A");
 
-  // "$DATE12" is the day a year ago.
-  ApplyListFilter(t, "FRMarticle", " ART_CODE <> '$DATE12'", "def-D", Mine);
-  EXPECT_EQ(t.FilterManagerWhere, "ART_CODE <> '" + FormatDateTime("yyyymmdd", IncYear(Date(), -1)) + "'");
+  // "$DATE12" is the day a year ago: from a leap day, the 28th of February.
+  {
+    tavtest::FixedClock clock(EncodeDateTime(2028, 2, 29, 9, 0, 0, 0));
+    ApplyListFilter(t, "FRMarticle", " ART_CODE <> '$DATE12'", "def-D", Mine);
+  }
+  EXPECT_EQ(t.FilterManagerWhere, "ART_CODE <> '20270228'");
 
   // No condition: every row, no default.
   ApplyListFilter(t, "FRMarticle", "", "", Mine);

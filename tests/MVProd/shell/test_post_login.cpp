@@ -51,7 +51,9 @@ protected:
 };
 
 TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
+  const int64_t dayBefore = Trunc64(Now());
   InitMainWindow(nullptr);
+  const int64_t dayAfter = Trunc64(Now());
   EXPECT_EQ(PostLoginTrace,
             std::vector<std::string>({"AutoRunFlag", "SitePresence", "SiteChoice", "DbVersion", "SessionContext",
                                       "ExemptTax", "Units", "VatRegime", "DefaultRule", "ActionExecute",
@@ -70,7 +72,8 @@ TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
   EXPECT_EQ(One("SELECT UNI_ARRO FROM TBLunite WHERE UNI_CODE='EUR'"), "4");
   EXPECT_NE(PAR_I["U_UNI_ID"], PAR_I["EUR_UNI_ID"]);
   EXPECT_EQ(PAR_I["RGE_ID_DEF"], 6);
-  EXPECT_EQ(PAR_I["LIT_DATCRE"], Trunc64(Now()));
+  // Today, the day the set-up ran (midnight may pass meanwhile).
+  EXPECT_TRUE(PAR_I["LIT_DATCRE"] == dayBefore || PAR_I["LIT_DATCRE"] == dayAfter) << PAR_I["LIT_DATCRE"];
   // Staff with a login only; a contact or a row without login is no user.
   EXPECT_EQ(PAR_S["COL00007"], "Jean DUPONT");
   EXPECT_EQ(PAR_S["COL00008"], "");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 
 #include "../../support/TestDb.h"
 #include "MVProd/shell/MvMainWindow.h"
@@ -20,8 +22,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 namespace {
 
@@ -117,10 +119,10 @@ TEST_F(ClientStart, WhileTheUpdaterRunsNoLoginIsTried) {
   EXPECT_EQ(MsgLastMessage(), "L'application est en cours de mise à jour !");
 }
 
-// Pumps the event loop for Ms milliseconds.
-void Pump(int Ms) {
-  const TDateTime end = Now() + Ms / 86400000.0;
-  while (Now() < end) Application->ProcessMessages();
+// Pumps the event loop until Done holds, a minute at most.
+void PumpUntil(const std::function<bool()>& Done) {
+  const uint64_t end = GetTickCount64() + 60000;
+  while (!Done() && GetTickCount64() < end) Application->ProcessMessages();
 }
 
 TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
@@ -147,7 +149,7 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
   EXPECT_EQ(form->FormStyle(), MODAL_FORMS ? fsNormal : fsMDIForm);
   EXPECT_EQ(calls, std::vector<std::string>({"1"}));
   form->Show();
-  Pump(1300);
+  PumpUntil([&] { return calls.size() >= 2; });  // the window's timer goes on with the set-up
   EXPECT_EQ(calls, std::vector<std::string>({"1", "2"}));
   TMainMenu* menu = nullptr;
   for (int i = 0; i < form->ComponentCount(); ++i)

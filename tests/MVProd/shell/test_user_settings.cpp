@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "../definitions/ProjectSession.h"
+#include "FixedClock.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUserSettings.h"
@@ -250,8 +251,10 @@ TEST_F(UserSettings, FiltersOfAListAndTheDefaultOneAsItsCondition) {
                                                {"jdupont", "X", def.c_str()}})
     Insert("SELECT * FROM TBLfiltreusr WHERE FTU_ID=0",
            {{"FTU_USER", user}, {"FTU_FORMNAME", "FRMarticle"}, {"FTU_DEFAULT", isDefault}, {"FTU_DEF", text}});
+  // A year before the first of January: the first of January before.
+  tavtest::FixedClock clock(EncodeDateTime(2027, 1, 1, 0, 0, 1, 0));
   EXPECT_TRUE(UserFilter(nullptr, nullptr, "FRMarticle", "AUTO"));
-  const std::string year = FormatDateTime("yyyymmdd", IncYear(Date(), -1));
+  const std::string year = "20260101";
   const std::string where = PAR_S["WhereFilterManager"];
   EXPECT_EQ(where, " ART_DATCRE > '" + year + "'");
 

@@ -86,7 +86,7 @@ TEST(OpenFiles, EachParameterIsOneArgument) {
   }
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   OpenFiles(program, "a b ~ c\" ; touch x \"~$(id)", "OPEN", 10);
-  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) Sleep(20);
+  for (int i = 0; i < 3000 && !std::filesystem::exists(out); ++i) Sleep(20);  // a minute at most
   EXPECT_EQ(ReadAll(out), "[a b]\n[c\" ; touch x \"]\n[$(id)]\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("x")));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DocTables.h"
+#include "FixedClock.h"
 #include "TavVcl/analysis/KwDocExpr.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
@@ -89,7 +90,10 @@ TEST_F(DocExprTest, ErrorsCarryTheirCodesAndTexts) {
 }
 
 TEST_F(DocExprTest, KeywordsAndNumbersFollowTheSystemSettings) {
-  EXPECT_EQ(Eval("DATE"), VarToStr(Variant::FromDate(Date())));
+  {
+    tavtest::FixedClock clock(EncodeDateTime(2028, 2, 29, 23, 59, 59, 0));
+    EXPECT_EQ(Eval("DATE"), VarToStr(Variant::FromDate(EncodeDate(2028, 2, 29))));
+  }
   char saved = DefaultFormatSettings().DecimalSeparator;
   DefaultFormatSettings().DecimalSeparator = ',';
   std::string commaResult = Eval("CLIENT.X * 1,5");

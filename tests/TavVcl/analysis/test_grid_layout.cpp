@@ -2,7 +2,6 @@
 // the keys, on a shown offscreen window.
 #include "GridFixture.h"
 #include "platform/gui/ScreenCopy.h"
-#include "platform/rtl/Threads.h"
 #include <cstdlib>
 
 using namespace cubetest;
@@ -134,17 +133,24 @@ TEST_F(GridLayout, PageDownMovesTwentyThreeLinesWithThreeSlots) {
 TEST_F(GridLayout, AHeldKeyRepeatsByTimerUntilReleased) {
   Standard();
   Show(520, 300);
+  // The test delivers the repeat timer's ticks itself: no event loop runs.
+  TTimer* repeat = Grid->RepeatTimer();
   SimulateKeyDown(VK_DOWN);
   EXPECT_EQ(Cube().CurRow, 1);
-  const uint32_t start = GetTickCount();
-  while (GetTickCount() - start < 450) Application->ProcessMessages();
-  // 250 ms, then every 50 ms.
-  EXPECT_GE(Cube().CurRow, 3);
+  ASSERT_TRUE(repeat->Enabled());
+  EXPECT_EQ(repeat->Interval(), 250);  // 250 ms, then every 50 ms
+  Grid->DoRepeat();
+  EXPECT_EQ(Cube().CurRow, 2);
+  EXPECT_EQ(repeat->Interval(), 50);
+  SimulateKeyDown(VK_DOWN);  // the keyboard's own repeat: the timer serves it
+  EXPECT_EQ(Cube().CurRow, 2);
+  Grid->DoRepeat();
+  EXPECT_EQ(Cube().CurRow, 3);
   SimulateKeyUp(VK_DOWN);
-  const int row = Cube().CurRow;
-  const uint32_t after = GetTickCount();
-  while (GetTickCount() - after < 120) Application->ProcessMessages();
-  EXPECT_EQ(Cube().CurRow, row);
+  EXPECT_FALSE(repeat->Enabled());
+  Grid->DoRepeat();  // a tick already on its way when the key went up
+  EXPECT_EQ(Cube().CurRow, 3);
+  EXPECT_FALSE(repeat->Enabled());
 }
 
 TEST_F(GridLayout, CtrlRightAtTheEndDoesNothing) {

@@ -4,10 +4,11 @@
 // with carry, the program folder pattern, the paths and the cleaning.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 
 #include "BuilderFixture.h"
+#include "FixedClock.h"
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/os/Files.h"
@@ -73,8 +74,14 @@ protected:
 };
 
 TEST_F(BuildDriver, NotificationSequenceAndSteps) {
-  AddApp();
-  AddObject(dcTable, "TBLart");
+  {
+    // The objects are dated a minute before the build: the files it writes
+    // come after them, although the file system stamps a file from a
+    // coarser clock than Now.
+    tavtest::FixedClock clock(Now() - 1.0 / MinsPerDay);
+    AddApp();
+    AddObject(dcTable, "TBLart");
+  }
   auto b = Builder(Context());
   ASSERT_TRUE(b->Build(TVersionInfos{}));
   EXPECT_EQ(b->Steps, (std::vector<std::string>{"Cod", "Unit", "Img", "Tbl", "Main", "Frm", "Bro", "Act", "Enu",
@@ -294,10 +301,17 @@ TEST_F(BuildDriver, ShouldBuildFollowsTheGeneratedFiles) {
   TKwDicoObject* user = AddObject(dcUser, "USRanne");
   auto b = Builder(Context());
   fs::create_directories(Out(""));
-  // A file written an hour before the objects, or now.
+  // A file dated an hour before the first object, or a minute after the
+  // last: dates of their own, as the file system's clock stamps a file
+  // written just after an object with a time that may come before it.
+  TDateTime first = FDico->GetCurrentApp()->Date(), last = first;
+  for (TKwDicoObject* o : {main, unit, form, formCode, lib}) {
+    first = std::min(first, o->Date());
+    last = std::max(last, o->Date());
+  }
   auto put = [&](const std::string& Name, bool Old) {
     WriteFile(Out(Name), "x");
-    if (Old) fs::last_write_time(Out(Name), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_TRUE(FileSetDate(Out(Name), Old ? first - 1.0 / HoursPerDay : last + 1.0 / MinsPerDay)) << Name;
   };
   auto should = [&](TKwDicoObject* O) { return b->ShouldBuild(*O); };
 

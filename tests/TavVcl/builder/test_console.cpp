@@ -11,7 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "BuilderTestUtil.h"
 #include "TestDb.h"
@@ -194,7 +195,12 @@ TEST(ConsoleHelper, IsHelpMode) {
   EXPECT_FALSE(TConsoleHelper::IsHelpMode(true));
 }
 
+// The waits the control handler asked for, in place of its sleep.
+std::vector<uint32_t> GraceWaits;
+
 TEST(ConsoleHelper, ControlEvents) {
+  GraceWaits.clear();
+  SetConsoleGraceWait([](uint32_t Milliseconds) { GraceWaits.push_back(Milliseconds); });
   StopSignal().ResetEvent();
   {
     Capture out(1);
@@ -204,21 +210,21 @@ TEST(ConsoleHelper, ControlEvents) {
   EXPECT_EQ(StopSignal().WaitFor(0), wrTimeout);
   {
     Capture out(1, 80);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(ConsoleHandler(0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(out.Text(), "\n\x1b[0;93mCTRL_C_EVENT detected\n\x1b[0m\n");  // the warning in yellow
   }
+  EXPECT_TRUE(GraceWaits.empty());  // Ctrl+C answers at once
   EXPECT_EQ(StopSignal().WaitFor(0), wrSignaled);
   StopSignal().ResetEvent();
   {
     Capture out(1);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(ConsoleHandler(2));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(out.Text(), "\nCTRL_CLOSE_EVENT detected\n\n");
   }
+  // A close gives the main thread 1.5 seconds.
+  EXPECT_EQ(GraceWaits, std::vector<uint32_t>{1500});
   EXPECT_EQ(StopSignal().WaitFor(0), wrSignaled);
+  SetConsoleGraceWait(nullptr);
 }
 
 TEST(ConsoleHelper, SigintSetsTheStopSignal) {

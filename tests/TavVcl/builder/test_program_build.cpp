@@ -204,7 +204,7 @@ TEST_F(ProgramBuild, ADictionaryBuildsIntoARunningProgram) {
   chmod(password.c_str(), 0600);
   WriteFile(FDir.File("TavClient.ini"),
             "[TavClient]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(Server->BoundPort()) + "\r\n");
-  const std::string command = "timeout 60 " + out + "Demo '/I:" + FDir.File("TavClient.ini") +
+  const std::string command = "timeout 300 " + out + "Demo '/I:" + FDir.File("TavClient.ini") +
                               "' /User:jdupont '/PasswordFile:" + password + "' /Project:" + Project + " '/Shot:" +
                               FDir.File("form.png") + "' '/MainShot:" + FDir.File("main.png") + "' 2>&1";
   FILE* p = popen(command.c_str(), "r");

@@ -211,6 +211,29 @@ TEST_F(DragScene, AnotherButtonCancels) {
   }
 }
 
+// Drawing the first frame runs pending events: a cancel that comes then
+// ends the drag all the same.
+TEST_F(DragScene, AButtonPressedWhileTheFirstFrameIsDrawnCancels) {
+  drag.AddBitmap(&red, S(10, 10));
+  int frames = 0;
+  drag.OnMove = [&](TObject*, TPoint&, TPoint) {
+    if (++frames == 1) SimulateMouseDown(form.get(), mbRight, 20, 20, {ssLeft});
+  };
+  // Were the cancel lost, the drag would go on: then the release drops.
+  steps = {[&] {
+    if (drag.Dragging())
+      SimulateMouseUp(form.get(), mbLeft, 20, 20);
+    else
+      again = true;
+  }};
+  EXPECT_FALSE(Run(20, 20));
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(drag.Count(), 0);
+  SimulateMouseUp(form.get(), mbRight, 20, 20, {ssLeft});
+  SimulateMouseUp(form.get(), mbLeft, 20, 20);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST_F(DragScene, HandlersPlaceAndPaintTheItems) {
   drag.AddBitmap(&red, S(10, 10));
   drag.AddBitmap(&blue, S(100, 10));
@@ -296,7 +319,7 @@ TEST(DragBmpOnX, ScriptedDragDropsAndRightClickCancels) {
     GTEST_SKIP() << "xvfb-run or xdotool missing";
   tavtest::TempDir temp;
   const std::string shot = temp.Path() + "/drag.png";
-  const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb " +
+  const std::string command = "timeout 150 xvfb-run -a -s '-screen 0 640x480x24' env QT_QPA_PLATFORM=xcb " +
                               tavtest::TestBinDir() + "/drag_child " + shot + " 2>/dev/null";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {

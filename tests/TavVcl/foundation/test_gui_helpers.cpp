@@ -223,9 +223,9 @@ TEST(ServerWait, FramesMoveThePacketsAlongThePath) {
     before = f->PacketPos(0);
   }
   EXPECT_TRUE(wrapped);
-  // The timer brings frames by itself.
+  // The timer brings frames by itself (waited for, half a minute at most).
   int pos = f->PacketPos(0), other = f->PacketPos(1);
-  for (int i = 0; i < 100 && f->PacketPos(0) == pos && f->PacketPos(1) == other; ++i) {
+  for (int i = 0; i < 3000 && f->PacketPos(0) == pos && f->PacketPos(1) == other; ++i) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "FixedClock.h"
 #include "ServerFixture.h"
 #include "TavVcl/server/KwClientTasks.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -204,9 +205,10 @@ TEST_F(Housekeeping, AShowMessageToAllReachesTheOthersPollAndExpires) {
   EXPECT_EQ(tasks[1].Command, "QUIT");
   EXPECT_EQ(tasks[1].Sender, "");
 
-  // Past its delay a task is dropped.
+  // Past its delay a task is dropped: one second, then two on the clock.
+  tavtest::FixedClock clock(EncodeDateTime(2027, 3, 31, 23, 59, 59, 0));
   SetTask(*sender, "SHOWMESSAGE", "*", 1, "Trop tard");
-  Sleep(1300);
+  clock.Set(EncodeDateTime(2027, 4, 1, 0, 0, 1, 0));
   ASSERT_EQ(dupontPoll.PollNow(tasks), 0);
   EXPECT_TRUE(tasks.empty());
 }
@@ -268,11 +270,14 @@ TEST_F(Housekeeping, UpdatePrjLstRereadsTheProjectsFolder) {
 }
 
 TEST_F(Housekeeping, TimeSyncAndTheHandshakeGiveTheServersClock) {
+  // Client and server read the one clock of the process.
+  const TDateTime at = EncodeDateTime(2027, 7, 15, 12, 30, 0, 0);
+  tavtest::FixedClock clock(at);
   auto c = Connect();
-  EXPECT_LT(std::abs(c->ServerTimeOffset), 1.0 / 86400);  // same machine
+  EXPECT_EQ(c->ServerTimeOffset, 0.0);
   c->PrepareMessage(CS_TIMESYNC);
   ASSERT_EQ(c->SendMessage(), 0);
-  EXPECT_NEAR(c->ReadDouble(), Now(), 1.0 / 86400);
+  EXPECT_EQ(c->ReadDouble(), at);
 }
 
 }  // namespace

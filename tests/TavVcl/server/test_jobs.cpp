@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FixedClock.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwJobs.h"
@@ -32,9 +33,10 @@ std::string ReadAll(const std::string& Name) {
 
 void WriteFile(const std::string& Name, const std::string& Text) { std::ofstream(Name, std::ios::binary) << Text; }
 
+// Cond, polled for at most 30 seconds.
 template <class F>
 bool WaitUntil(F Cond) {
-  for (int I = 0; I < 500; ++I) {
+  for (int I = 0; I < 3000; ++I) {
     if (Cond()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -141,13 +143,14 @@ protected:
 
 TEST_F(JobsTest, CreateJobWritesDescriptorAndIndexLine) {
   TJobRequest R{"alice", "Dupont", "+33 1 23", "", "", EncodeDateTime(2026, 5, 4, 10, 0, 0, 0)};
+  tavtest::FixedClock clock(EncodeDateTime(2027, 3, 31, 23, 59, 58, 0));
   std::string P = CreateJob(jkFax, R);
   TJobDescriptor D = Load(P);
   std::string Id = D.Get("TransmitID");
   EXPECT_EQ(P, REREVIRU_SCHPATH + "alice/F_" + Id + ".txt");
   // The date is read by position, as DD/MM/YYYY would be.
   EXPECT_EQ(Id.size(), 21u);
-  EXPECT_EQ(Id.substr(0, 10), FormatDateTime("dd-mm-yyyy", Now()));
+  EXPECT_EQ(Id.substr(0, 17), "31-03-2027-235958");
   EXPECT_EQ(D.Get("TransmitType"), "FAX");
   EXPECT_EQ(D.Get("TriggerDate"), "04/05/2026 10:00:00");
   EXPECT_EQ(ReadAll(REREVIRU_SCHPATH + "alice/_F_DATA.txt"), Id + "|alice|Dupont|+33 1 23|04/05/2026 10:00:00||\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "SessionServer.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -567,6 +568,8 @@ TEST_F(DbControlsOnServer, RadioStyleCheckBoxesActAsOneChoiceAndADoubleClickTogg
 // A day picked in the drop-down calendar of a date edit puts the record in
 // edit mode and is stored as the field's date when the edit is left.
 TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
+  // The calendar of an empty field opens on today.
+  tavtest::FixedClock clock(EncodeDate(2026, 12, 17) + EncodeTime(16, 30, 0, 0));
   TKwTable R{nullptr};
   ASSERT_EQ(R.OpenQuery("SELECT CDE_ID, CDE_DLIV FROM TBLcommande"), 0);
   R.VisualMode = true;

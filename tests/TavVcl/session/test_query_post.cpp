@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "FakeServer.h"
+#include "FixedClock.h"
 #include "RecordingQuery.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
@@ -709,7 +710,8 @@ TEST_F(QueryPost, UserStampAndSystemColumns) {
   };
   const Case cases[] = {{"JEANDUPONT", "", "JEAND"}, {"AB", "", "?????"}, {"", "USRJDUPO", "JDUPO"}, {"", "", "?????"}};
   PAR_S.PutItem("USER_CODE", "JD");
-  const std::string today = DateTimeToText("YYYYMMDD", Date());
+  tavtest::FixedClock clock(EncodeDateTime(2026, 12, 31, 23, 59, 59, 0));
+  const std::string today = "20261231";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Stamp + "/" + c.Id);
     PAR_S.PutItem("USER_STAMP", c.Stamp);
@@ -727,6 +729,7 @@ TEST_F(QueryPost, UserStampAndSystemColumns) {
     const std::string stamp = f.Statement.substr(prefix.size(), 34);
     EXPECT_EQ(stamp.substr(0, 17), stamp.substr(17)) << f.Statement;
     EXPECT_EQ(stamp.substr(0, 5), c.Code);
+    EXPECT_EQ(stamp.substr(5, 12), "261231235959");
     EXPECT_EQ(f.Statement.substr(prefix.size() + 34 + 14, 8), today) << f.Statement;
   }
   for (TKwDbEngine e : {deMySql, deSqlServer}) {
@@ -789,6 +792,9 @@ TEST_F(QueryPost, InitialValuesOfANewRow) {
                                   {ftChar, "ART_LIB"},   {ftEnum, "ART_ETAT"},  {ftInteger, "ART_QTE"},
                                   {ftChar, "ART_CALC", true}};
   PAR_S.PutItem("GP_SITID", "12");
+  const TDateTime leapDay = EncodeDateTime(2028, 2, 29, 8, 0, 0, 0);
+  tavtest::FixedClock clock(leapDay);
+  const std::string today = DateTimeToText(LOC_DATE_FORMAT, leapDay);
   TEditPeer peer(Fake, cols);
   peer.EnumDefault = 2;
   auto q = Open(peer);
@@ -798,7 +804,7 @@ TEST_F(QueryPost, InitialValuesOfANewRow) {
   q->Field("ART_QTE")->Info->InitValue = "4";
   q->Field("ART_CALC")->Info->InitValue = "non";
   ASSERT_TRUE(q->Insert());
-  EXPECT_EQ(q->Field("ART_DATE")->GetAsString(), DateTimeToText(LOC_DATE_FORMAT, Date()));
+  EXPECT_EQ(q->Field("ART_DATE")->GetAsString(), today);
   EXPECT_EQ(q->Field("ART_SITE")->GetAsString(), "12");
   EXPECT_EQ(q->Field("ART_LIB")->GetAsString(), "l'eau");
   EXPECT_EQ(q->Field("ART_ETAT")->GetAsInt64(), 2);  // the second value
@@ -806,14 +812,16 @@ TEST_F(QueryPost, InitialValuesOfANewRow) {
   EXPECT_EQ(q->Field("ART_CALC")->GetAsString(), "");  // not stored: no initial value
   EXPECT_TRUE(q->Field("ART_QTE")->Modified);
   EXPECT_EQ(PostOne(peer, *q).Statement,
-            "INSERT INTO TBLarticle SET ART_DATE='" + DateTimeToText(LOC_DATE_FORMAT, Date()) +
-                "', ART_SITE='12', ART_LIB='l''eau', ART_ETAT=2, ART_QTE=4");
+            "INSERT INTO TBLarticle SET ART_DATE='" + today + "', ART_SITE='12', ART_LIB='l''eau', ART_ETAT=2, ART_QTE=4");
 }
 
 TEST(InitValueText, ExpansionAndQuotes) {
   PAR_S.PutItem("GP_SITID", "12");
+  const TDateTime monthEnd = EncodeDateTime(2027, 3, 31, 23, 59, 0, 0);
+  tavtest::FixedClock clock(monthEnd);
   const std::pair<const char*, std::string> cases[] = {
-      {"$_date_$", DateTimeToText(LOC_DATE_FORMAT, Date())},
+      {"$_date_$", DateTimeToText(LOC_DATE_FORMAT, EncodeDate(2027, 3, 31))},
+      {"$_TIME_$", DateTimeToText(LOC_TIME_FORMAT, monthEnd)},
       {"$AUTRE$", "$AUTRE$"},
       {"PAR_S['GP_SITID']", "12"},
       {"par_i['GP_SITID']", "12"},

@@ -4,6 +4,7 @@
 // stored and its numbering column given by the server.
 #include <gtest/gtest.h>
 
+#include "FixedClock.h"
 #include "SessionServer.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
@@ -34,6 +35,8 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
   TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&dc, &dm, &note})});
   PAR_S.PutItem("USER_STAMP", "JDUPO");
   PAR_S.PutItem("USER_CODE", "JD");
+  // Created on a month's last day, changed on the next month's first.
+  tavtest::FixedClock clock(EncodeDateTime(2027, 3, 31, 23, 59, 59, 0));
   const TSqlText sql = "SELECT * FROM TBLarticle";
   const std::string code = "O'Brien \"x\" \\";
   TKwCustomQuery q(nullptr);
@@ -65,7 +68,7 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
     ASSERT_EQ(stamp.size(), 34u);
     EXPECT_EQ(stamp.substr(0, 5), "JDUPO");
     EXPECT_EQ(stamp.substr(0, 17), stamp.substr(17));
-    EXPECT_EQ(r.Field("ART_SYSDC")->GetAsDate(), Date());
+    EXPECT_EQ(r.Field("ART_SYSDC")->GetAsDate(), EncodeDate(2027, 3, 31));
     EXPECT_EQ(r.Field("ART_SYSUC")->GetAsString(), "JD");
     EXPECT_TRUE(r.Field("ART_SYSUM")->GetAsString().empty());
     EXPECT_EQ(r.Field("ART_NOTE")->GetAsString(), "première note");
@@ -74,6 +77,7 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
 
   PAR_S.PutItem("USER_STAMP", "MARIE");
   PAR_S.PutItem("USER_CODE", "MA");
+  clock.Set(EncodeDateTime(2027, 4, 1, 0, 0, 1, 0));
   ASSERT_TRUE(q.Edit());
   q.Field("ART_NUM")->SetAsInteger(6);
   q.Field("ART_NOTE")->SetAsString("seconde");
@@ -87,7 +91,7 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
     ASSERT_EQ(now.size(), 34u);
     EXPECT_EQ(now.substr(0, 17), stamp.substr(0, 17));  // the creation half is kept
     EXPECT_EQ(now.substr(17, 5), "MARIE");
-    EXPECT_EQ(r.Field("ART_SYSDM")->GetAsDate(), Date());
+    EXPECT_EQ(r.Field("ART_SYSDM")->GetAsDate(), EncodeDate(2027, 4, 1));
     EXPECT_EQ(r.Field("ART_SYSUM")->GetAsString(), "MA");
     EXPECT_EQ(r.Field("ART_SYSUC")->GetAsString(), "JD");
     EXPECT_EQ(r.Field("ART_NOTE")->GetAsString(), "seconde");

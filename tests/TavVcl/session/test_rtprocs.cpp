@@ -12,6 +12,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -84,15 +85,20 @@ TEST(RtProcs, EvalExprRunsOnTheRunTimesExpressionObject) {
   EXPECT_EQ(EvalExpr("1.5 * 2"), Variant(3.0));
 }
 
+// The tick count the stopwatch reads, moved by the test.
+uint32_t StopwatchTicks = 0;
+
 TEST(RtProcs, StopwatchSurvivesATickWrap) {
+  KwTickCount = [] { return StopwatchTicks; };
+  StopwatchTicks = 1000;
   StartChrono();
-  RtChrono -= 5;  // five milliseconds ago
-  EXPECT_GE(ChronoElapsed(), 5u);
-  EXPECT_LT(ChronoElapsed(), 1000u);
-  uint32_t now = GetTickCount();
-  RtChrono = 0xFFFFFFF0u;  // started 16 ms before the counter wrapped
-  EXPECT_GE(ChronoElapsed(), now + 16u);
-  EXPECT_LT(ChronoElapsed(), now + 1016u);
+  StopwatchTicks += 5;
+  EXPECT_EQ(ChronoElapsed(), 5u);
+  StopwatchTicks = 0xFFFFFFF0u;  // started 16 ms before the counter wraps
+  StartChrono();
+  StopwatchTicks = 25;
+  EXPECT_EQ(ChronoElapsed(), 41u);
+  KwTickCount = GetTickCount;
 }
 
 class RtQueries : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FixedClock.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -288,7 +289,8 @@ TEST_F(SchedulerDb, RowsArePostedWithTheSystemColumns) {
   struct Restore {
     ~Restore() { SocSitRulesActive = false; }
   } restore;
-  const std::string today = DateTimeToText("YYYYMMDD", Date());
+  tavtest::FixedClock clock(EncodeDateTime(2026, 12, 31, 23, 59, 59, 0));
+  const std::string today = "20261231";
   const char* stamp = "ABCDE############ABCDE############";
   auto s = Make();
   const char* columns = "SELECT TSK_USERSTAMP, COALESCE(TSK_SYSDC, ''), COALESCE(TSK_SYSUC, ''), "

@@ -2,6 +2,7 @@
 // process and the embedded MariaDB server.
 #include <gtest/gtest.h>
 
+#include "FixedClock.h"
 #include "SessionServer.h"
 #include "TextShape.h"
 #include "TavVcl/foundation/KwDates.h"
@@ -126,6 +127,7 @@ TEST_F(SchedulerOnServer, RowsGetTheUserStamp) {
   PAR_S.PutItem("USER_STAMP", "ABCDE");
   PAR_S.PutItem("USER_CODE", "JDUPONT");
   SetSchedulerProc([](const std::string&, const std::string&) {}, {"MAJ"});
+  tavtest::FixedClock clock(EncodeDateTime(2028, 2, 29, 23, 59, 59, 0));
   Scheduler->AddTask("MAJ", "a", At("20261218070000"), "", 0, "", true);
   TKwSessionTaskStore store;
   auto rows = store.Select(TSqlText("SELECT TSK_USERSTAMP, TSK_SYSUC, TSK_SYSDC FROM TBLtask"));
@@ -133,7 +135,7 @@ TEST_F(SchedulerOnServer, RowsGetTheUserStamp) {
   EXPECT_TRUE(tavtest::MatchesShape(rows[0].Get("TSK_USERSTAMP"), "ABCDE############ABCDE############"))
       << rows[0].Get("TSK_USERSTAMP");
   EXPECT_EQ(rows[0].Get("TSK_SYSUC"), "JDUPONT");
-  EXPECT_EQ(rows[0].Get("TSK_SYSDC"), DateTimeToText("YYYYMMDD", Date()));
+  EXPECT_EQ(rows[0].Get("TSK_SYSDC"), "20280229");
 }
 
 TEST_F(SchedulerOnServer, NoSessionIsAnError) {
