@@ -467,12 +467,17 @@ TEST_F(WebPagesBrowser, TheSynthesisIsDownloadedByTheBrowser) {
   Press("BtnSuivProd");
   Press("btnSynthese");
   Enter("edtMatr", "B100");
-  // The browser saves the file under its name, as the server wrote it.
+  // The browser saves the file under its name, as the server wrote it; the
+  // name may appear before the bytes do.
   std::string Saved;
-  for (int I = 0; I < 100 && Saved.empty(); ++I) {
+  for (int I = 0; I < 300 && Saved.empty(); ++I) {
     std::error_code Ec;
-    for (const auto& E : std::filesystem::directory_iterator(Driver->DownloadDir(), Ec))
-      if (E.path().extension() == ".CSV") Saved = E.path().string();
+    for (const auto& E : std::filesystem::directory_iterator(Driver->DownloadDir(), Ec)) {
+      std::filesystem::path Written = Exchange.Path() + "/SYNTHESE/" + E.path().filename().string();
+      if (E.path().extension() == ".CSV" && std::filesystem::exists(Written, Ec) &&
+          std::filesystem::file_size(E.path(), Ec) == std::filesystem::file_size(Written, Ec))
+        Saved = E.path().string();
+    }
     if (Saved.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(Saved.empty());
