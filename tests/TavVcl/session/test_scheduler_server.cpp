@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
+#include "TaskStamps.h"
 #include "TextShape.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-TDateTime At(const char* Stamp) { return TextToDateTime("YYYYMMDDHHNNSS", Stamp); }
+using schedtest::At;
 
 class SchedulerOnServer : public sesstest::SessionServerTest {
 protected:
