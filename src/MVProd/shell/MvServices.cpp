@@ -9,12 +9,14 @@
 #include "TavVcl/foundation/KwList.h"
 
 namespace {
+namespace mv_services {
 
 std::vector<const TMvServiceTable*>& Tables() {
   static std::vector<const TMvServiceTable*> tables;
   return tables;
 }
 
+}  // namespace mv_services
 }  // namespace
 
 const char* AreaFolder(TMvArea Area) {
@@ -33,14 +35,14 @@ void TMvServiceSlot::Missing() const {
 }
 
 TMvServiceTable::TMvServiceTable(TMvArea Area) : FArea(Area) {
-  Tables().push_back(this);
+  mv_services::Tables().push_back(this);
 }
 
 TMvServiceTable::~TMvServiceTable() {
-  std::vector<const TMvServiceTable*>& tables = Tables();
+  std::vector<const TMvServiceTable*>& tables = mv_services::Tables();
   tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
 }
 
 const std::vector<const TMvServiceTable*>& ServiceTables() {
-  return Tables();
+  return mv_services::Tables();
 }
