@@ -130,6 +130,11 @@ function(tav_add_test_program label)
   # A fixture in a source's unnamed namespace used by TEST_F's classes is
   # what the batches make look like a header's: not a fault here.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # The programs' own code is assertions and fixtures: compiled lightly, it
+  # builds twice as fast; the libraries they test keep the build's level.
+  if(TAV_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TAV_TEST_OPTIMIZATION}>)
+  endif()
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTAV_PROGRAM=$<TARGET_FILE:${target}>" "-DTAV_LABEL=${label}"
