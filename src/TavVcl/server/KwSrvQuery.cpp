@@ -1303,7 +1303,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
-  FreeBlobs(T, q.Main.Table, blobKeys);
+  FreeBlobs(T, rq.Handle, blobKeys);
   if (row != 0) {
     FreeRecordLock(q.Main.Table, row);
     std::vector<uint64_t> kept;
@@ -1443,7 +1443,11 @@ std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread) {
   return texts;
 }
 
-std::string QueryMainTable(TServerThread& Thread, int Handle) { return RequireQuery(Thread, Handle).Main.Table; }
+std::string QueryMainTable(TServerThread& Thread, int Handle, std::vector<std::string>* Columns) {
+  const TQuery& q = RequireQuery(Thread, Handle);
+  if (Columns) *Columns = q.Stored;
+  return q.Main.Table;
+}
 
 size_t QueryLockCount() {
   TLocks& l = Locks();
