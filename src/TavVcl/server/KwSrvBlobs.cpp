@@ -71,12 +71,18 @@ std::shared_ptr<TKwBlobStore> StoreOf(TServerThread& T, int Handle, const std::s
   return BlobStore(BlobFileName(T, BlobTable(T, Handle, Column), Column));
 }
 
+// The store's errors name its file in the project's folder; the log keeps
+// the full name.
 template <class F>
-auto Guarded(F Fn) -> decltype(Fn()) {
+auto Guarded(TServerThread& T, F Fn) -> decltype(Fn()) {
   try {
     return Fn();
   } catch (const EInOutError& e) {
-    throw EKwRefused(KW_BLOB_STOREERROR, e.Message());
+    KwServerLog('E', "Blob", e.Message());
+    std::string text = e.Message();
+    const std::string folder = ConnectionDico(T)->Folder() + "/";
+    for (size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
+    throw EKwRefused(KW_BLOB_STOREERROR, text);
   }
 }
 
@@ -86,7 +92,7 @@ void ReadBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   auto store = StoreOf(T, rq.Handle, rq.Column);
   uint32_t id = RequireId(reference);
   std::string bytes;
-  if (!Guarded([&] { return store->Read(id, bytes); }))
+  if (!Guarded(T, [&] { return store->Read(id, bytes); }))
     throw EKwRefused(KW_BLOB_NOTFOUND, "Blob " + reference + " introuvable");
   WriteBlobContent(A, std::move(bytes));
 }
@@ -96,7 +102,7 @@ void WriteBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TBlobRequest rq = ReadBlobRequest(Rq, true);
   auto store = StoreOf(T, rq.Handle, rq.Column);
   const std::string bytes = rq.Content.value_or(std::string());
-  A.WriteInt64(Guarded([&] { return store->Write(bytes); }));
+  A.WriteInt64(Guarded(T, [&] { return store->Write(bytes); }));
 }
 
 void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
@@ -118,7 +124,7 @@ void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     uint32_t id = 0;
     if (!row.empty() && BlobIdOfReference(Trim(row[0]), id)) referenced.insert(id);
   }
-  size_t dropped = Guarded([&] {
+  size_t dropped = Guarded(T, [&] {
     return store->Pack([&](uint32_t Id) { return referenced.count(Id) > 0; },
                        static_cast<int64_t>(std::time(nullptr)) - kBlobPackGraceSeconds);
   });

@@ -120,22 +120,23 @@ TEST(BlobStore, TornRecordLosesNothingBefore) {
 
 class BlobServerTest : public QueryServerTest {
 protected:
-  // TBLdoc as the dictionary describes it: DOC_NOTE a blob column, and
-  // DOC_GONE one that the engine's table lacks.
+  // TBLdoc as the dictionary describes it: DOC_NOTE and DOC_SCAN blob
+  // columns, and DOC_GONE one that the engine's table lacks.
   void StartWithDocuments() {
     StartEmbedded();
-    TKwDbColumn note, gone;
+    TKwDbColumn note, scan, gone;
     note.Name = "NOTE";
-    note.FieldType = ftBlob;
+    scan.Name = "SCAN";
     gone.Name = "GONE";
-    gone.FieldType = ftBlob;
+    for (TKwDbColumn* c : {&note, &scan, &gone}) c->FieldType = ftBlob;
     TKwDicoHeader t;
     t.Kind = dcTable;
     t.Name = "TBLdoc";
     t.Prefix = "DOC";
-    TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&note, &gone})});
+    TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&note, &scan, &gone})});
     auto admin = LoggedIn();
-    Exec(*admin, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(15))");
+    Exec(*admin, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(15),"
+                 " DOC_SCAN CHAR(15))");
   }
   int WriteBlob(TKwClientSocket& C, int Handle, const std::string& Column, const std::string& Ref,
                 const std::string& Content, int64_t* Id) {
@@ -286,6 +287,14 @@ TEST_F(BlobServerTest, ABlobIsStoredOnlyForABlobColumnOfTheHandlesTable) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(blobs))
     if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), blobs).string());
   EXPECT_EQ(files, (std::vector<std::string>{"TBLDOC/DOC_NOTE.blc"}));
+
+  // A store that cannot be read is named in the project's folder, not by
+  // where the server keeps it.
+  std::ofstream(blobs + "/TBLDOC/DOC_SCAN.blc") << "not a blob file";
+  EXPECT_EQ(WriteBlob(*c, doc.Handle, "DOC_SCAN", "", "x", &id), KW_BLOB_STOREERROR);
+  const std::string text = c->ReadString();
+  EXPECT_NE(text.find("Blobs/TBLDOC/DOC_SCAN.blc"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Projects.Path()), std::string::npos) << text;
 }
 
 }  // namespace
