@@ -184,8 +184,7 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
 
   TBLsociete->BeforeDelete = [](TKwCustomQuery* Q) { CheckRecordDelete(*Q); };
   TBLsociete->BeforeInsert = [](TKwCustomQuery*) { CheckCompanyInsert(); };
-  TBLsociete->BeforePost = [](TKwCustomQuery* Q) { CompanyBeforePost(*Q); };
-  TBLsociete->AfterPost = [](TKwCustomQuery* Q) { CompanyAfterPost(*Q); };
+  BindCompanyPost(*TBLsociete);
   TBLjeton->BeforePost = [](TKwCustomQuery* Q) {
     if (!CounterPostAllowed(*Q)) Abort();
   };

@@ -147,15 +147,31 @@ std::string BlobFileName(TServerThread& Thread, const std::string& Table, const 
   return ConnectionDico(Thread)->Folder() + "/Blobs/" + UpperCase(Table) + "/" + UpperCase(Column) + ".blc";
 }
 
-void FreeBlobs(TServerThread& Thread, int Handle, const std::vector<std::pair<std::string, std::string>>& Blobs) {
+std::function<void()> BlobsFreer(TServerThread& Thread, int Handle,
+                                 const std::vector<std::pair<std::string, std::string>>& Blobs) {
+  struct TContent {
+    std::shared_ptr<TKwBlobStore> Store;
+    uint32_t Id;
+    std::string Name;
+  };
+  std::vector<TContent> contents;
   for (const auto& [column, reference] : Blobs) {
     uint32_t id = 0;
     if (!BlobIdOfReference(Trim(reference), id)) continue;
     try {
-      StoreOf(Thread, Handle, column)->Free(id);
+      contents.push_back({StoreOf(Thread, Handle, column), id, column + " " + reference});
     } catch (const std::exception& e) {
-      // The row is gone already: its content only waits for the next pack.
       KwServerLog('W', "Blob", column + " " + reference + " : " + e.what());
     }
   }
+  return [contents = std::move(contents)] {
+    for (const TContent& c : contents) {
+      try {
+        c.Store->Free(c.Id);
+      } catch (const std::exception& e) {
+        // The row is gone already: its content only waits for the next pack.
+        KwServerLog('W', "Blob", c.Name + " : " + e.what());
+      }
+    }
+  };
 }

@@ -13,6 +13,7 @@
 // same way.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,10 @@ inline constexpr int kBlobPackGraceSeconds = 600;
 
 // The store file of Table's Column in the connection's project.
 std::string BlobFileName(TServerThread& Thread, const std::string& Table, const std::string& Column);
-// Frees the contents named by (column, reference) pairs of the main table
-// of the connection's query Handle; bad or unknown references, and columns
-// that are no blob columns of the table, are skipped (logged).
-void FreeBlobs(TServerThread& Thread, int Handle, const std::vector<std::pair<std::string, std::string>>& Blobs);
+// The contents named by (column, reference) pairs of the main table of the
+// connection's query Handle, resolved now (the handle may be closed by the
+// time the row is gone for good); the action frees them. Bad or unknown
+// references, and columns that are no blob columns of the table, are
+// skipped (logged).
+std::function<void()> BlobsFreer(TServerThread& Thread, int Handle,
+                                 const std::vector<std::pair<std::string, std::string>>& Blobs);

@@ -481,23 +481,26 @@ enum TFirstRead { frWhole, frPending, frNone };
 // others follow, in a snapshot of the database: frPending when they do
 // (the snapshot stays open for CompleteRead), frWhole when Q's rows are
 // its whole result, frNone when the rows must be read whole (no ID column,
-// or the statement does not take a LIMIT).
+// or the statement does not take a LIMIT). Inside the transaction the
+// client holds, the rows are read in it (its own writes included) and no
+// snapshot is begun or ended.
 TFirstRead ReadFirst(TServerThread& T, TKwDbBackend& Db, TQuery& Q, size_t N) {
   TKwSelectParts p = Q.Parts;
   p.Limit = std::to_string(N + 1);
+  const bool own = !Db.Held();
   try {
-    Db.BeginSnapshot();
+    if (own) Db.BeginSnapshot();
   } catch (const EDatabaseError&) {
     return frNone;
   }
   try {
     Read(T, Db, Q, p);
   } catch (const EKwRefused&) {
-    Db.Rollback();
+    if (own) Db.Rollback();
     return frNone;
   }
   if (Q.Rows.Count() <= N || Q.NoIdColumn) {
-    Db.Commit();
+    if (own) Db.Commit();
     return Q.Rows.Count() <= N ? frWhole : frNone;
   }
   Q.Rows.Truncate(N);
@@ -546,12 +549,14 @@ void AbsorbRows(TQuery& Q) {
 }
 
 // Ends Q's rest read: committed when every row came, else rolled back and
-// its error kept for the handle's next request.
+// its error kept for the handle's next request. A read inside the
+// transaction the client holds leaves it open.
 void EndRest(TServerThread& T, TQuery& Q, std::string Error) {
   std::unique_ptr<TQuery::TRestRead> rest = std::move(Q.Rest);
   Q.Pending = false;
   rest->Cursor.reset();
   TKwDbBackend* db = ConnectionDatabase(T);
+  if (db && db->Held()) db = nullptr;
   if (Error.empty() && db) {
     try {
       db->Commit();
@@ -1213,6 +1218,13 @@ TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
   return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open))));
 }
 
+// The greatest number of Column in Table (where Where holds; it may be
+// empty), 0 for none, read locked: a post of another connection, in a
+// transaction not yet committed, is waited for and counted.
+int64_t LockedMax(TKwDbBackend& Db, const TSqlText& Table, const TSqlText& Column, const TSqlText& Where) {
+  return FirstNumber(Db, Db.Dialect().SelectForUpdate("COALESCE(MAX(" + Column + "),0)", Table, Where));
+}
+
 // Moves row Id of Table to number New of Column within Scope, shifting the
 // others; New 0 is after the last. The number given.
 int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint64_t Id,
@@ -1220,7 +1232,7 @@ int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& 
   TSqlText t = SqlIdent(Table), c = SqlIdent(Column), idc = SqlIdent(IdColumn);
   TSqlText scope = Trim(Scope.Str()).empty() ? TSqlText("1=1") : "(" + Scope + ")";
   TSqlText notRow = " AND " + idc + " <> " + SqlNumber(static_cast<int64_t>(Id));
-  if (New <= 0) New = FirstNumber(Db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t + " WHERE " + scope + notRow) + 1;
+  if (New <= 0) New = LockedMax(Db, t, c, scope + notRow) + 1;
   if (Old <= 0)
     Run(Db, "UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
                 SqlNumber(New));
@@ -1251,7 +1263,10 @@ void RequireColumn(const std::vector<std::string>& Fields, const std::string& Ta
 }
 
 // The table mutexes of Tables, taken in one order so that two posts never
-// wait for each other; held until the post's transaction ends.
+// wait for each other; held until the post's transaction ends. A post
+// inside the transaction the client holds takes none (that transaction
+// ends later): its locked reads wait for the others' rows, and the
+// engine tells a deadlock.
 std::vector<std::unique_lock<std::mutex>> LockTables(std::vector<std::string> Tables) {
   for (std::string& t : Tables) t = UpperCase(t);
   std::sort(Tables.begin(), Tables.end());
@@ -1274,7 +1289,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   const std::string &rangeColumn = rq.RangeColumn, &rangeTable = rq.RangeTable, &rangeScope = rq.RangeScope;
   int64_t oldNumber = rq.OldNumber, newNumber = rq.NewNumber;
   const std::vector<std::string>& extra = rq.Extra;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
   std::string idColumn = q.Prefix + "ID";
@@ -1285,6 +1300,8 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::vector<TSqlText> extras;
   for (const std::string& s : extra)
     if (!Trim(s).empty()) extras.push_back(OneStatement(TSqlText::Received(s), engine));
+  for (const TSqlText* s : {&written, &blobWritten}) RequireTransactional(db, *s);
+  for (const TSqlText& s : extras) RequireTransactional(db, s);
   if (range) RequireCondition(TSqlText::Received(rangeScope), engine);
   std::vector<std::string> serialized;
   if (inserting && autoMax) {
@@ -1297,8 +1314,9 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     serialized.push_back(rangeTable);
   }
   int64_t given = 0;
+  if (db.Held()) serialized.clear();
   try {
-    auto held = LockTables(serialized);
+    auto locked = LockTables(serialized);
     TKwDbTransaction transaction(db);
     if (!written.Str().empty()) {
       TKwDbResult r = db.Execute(EmptyInsert(written, engine));
@@ -1306,7 +1324,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     }
     if (inserting && autoMax) {
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
-      given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
+      given = LockedMax(db, t, c, TSqlText()) + 1;
       Run(db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
                   SqlNumber(static_cast<int64_t>(row)));
     }
@@ -1340,13 +1358,14 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   uint64_t row = rq.Row;
   const std::vector<std::pair<std::string, int32_t>>& numbers = rq.Ranges;
   const std::vector<std::pair<std::string, std::string>>& blobKeys = rq.Blobs;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   if (row == 0) {
     // The row named by "... WHERE PFX_ID=n".
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
   const TSqlText deleting = OneStatement(TSqlText::Received(statement), db.Engine());
+  RequireTransactional(db, deleting);
   // Close the gaps among the other rows of the query.
   std::vector<TSqlText> closeGaps;
   if (!numbers.empty() && !q.NoIdColumn) {
@@ -1374,7 +1393,8 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
-  FreeBlobs(T, rq.Handle, blobKeys);
+  // The contents go once the row is gone for good.
+  AfterCommit(T, BlobsFreer(T, rq.Handle, blobKeys));
   if (row != 0) {
     FreeRecordLock(q.Main.Table, row);
     std::vector<uint64_t> kept;
@@ -1390,12 +1410,18 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
   const std::string& statement = rq.Sql;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   // Only the handle's own table is emptied.
   TSqlText sql = "DELETE FROM " + SqlIdent(q.Main.Table);
   if (!SameText(Trim(statement), sql.Str()))
     throw EKwRefused(KW_DB_ERROR, "Suppression refusée : " + statement);
-  Run(db, sql);
+  try {
+    TKwDbTransaction transaction(db);
+    db.Execute(sql);
+    transaction.Commit();
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
   {
     TLocks& l = Locks();
     std::lock_guard<std::mutex> g(l.Lock);
