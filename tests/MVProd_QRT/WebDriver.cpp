@@ -51,24 +51,56 @@ using Clock = std::chrono::steady_clock;
 bool TWebDriver::Available() { return OnPath("chromium") && OnPath("chromedriver"); }
 
 TWebDriver::TWebDriver() {
-  FPort = FreeLoopbackPort();
+  // chromedriver takes a free port itself and prints it on its output (a
+  // file, which never blocks it): no other process can take the port
+  // between its choice and chromedriver's listen.
+  char Name[] = "/tmp/tav-chromedriver-XXXXXX";
+  int Out = mkstemp(Name);
+  if (Out < 0) throw std::runtime_error("mkstemp");
+  int In = open(Name, O_RDONLY);
+  unlink(Name);
   FPid = fork();
   if (FPid == 0) {
-    std::string Port = "--port=" + std::to_string(FPort);
     int Null = open("/dev/null", O_WRONLY);
-    dup2(Null, 1);
+    dup2(Out, 1);
     dup2(Null, 2);
-    execlp("chromedriver", "chromedriver", Port.c_str(), "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
+    execlp("chromedriver", "chromedriver", "--port=0", "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
     _exit(127);
   }
-  FCli = std::make_unique<httplib::Client>("127.0.0.1", FPort);
-  FCli->set_read_timeout(std::chrono::seconds(60));
-  for (auto Until = Clock::now() + std::chrono::seconds(20); Clock::now() < Until;) {
-    auto R = FCli->Get("/status");
-    if (R && R->status == 200 && R->body.find("\"ready\":true") != std::string::npos) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  close(Out);
+  const std::string Started = "started successfully on port ";
+  std::string Text;
+  auto Until = Clock::now() + std::chrono::seconds(60);
+  while (FPort == 0 && Clock::now() < Until) {
+    char Buf[512];
+    ssize_t N = In < 0 ? -1 : read(In, Buf, sizeof Buf);
+    if (N > 0) {
+      Text.append(Buf, static_cast<size_t>(N));
+      size_t P = Text.find(Started);
+      if (P != std::string::npos && Text.find('\n', P) != std::string::npos)
+        FPort = std::atoi(Text.c_str() + P + Started.size());
+    } else if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+      FPid = -1;
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
-  throw std::runtime_error("chromedriver ne répond pas");
+  if (In >= 0) close(In);
+  if (FPort > 0) {
+    FCli = std::make_unique<httplib::Client>("127.0.0.1", FPort);
+    FCli->set_read_timeout(std::chrono::seconds(60));
+    while (Clock::now() < Until) {
+      auto R = FCli->Get("/status");
+      if (R && R->status == 200 && R->body.find("\"ready\":true") != std::string::npos) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  if (FPid > 0) {
+    kill(FPid, SIGTERM);
+    waitpid(FPid, nullptr, 0);
+  }
+  throw std::runtime_error("chromedriver ne répond pas : " + Text.substr(0, 400));
 }
 
 TWebDriver::~TWebDriver() {

@@ -18,7 +18,8 @@ namespace webtest {
 class TWebDriver {
  public:
   static bool Available();
-  // Starts chromedriver on a free loopback port.
+  // Starts chromedriver on a loopback port it chooses; throws when it does
+  // not answer within a minute.
   TWebDriver();
   ~TWebDriver();
   TWebDriver(const TWebDriver&) = delete;
