@@ -175,7 +175,9 @@ void TKwClientThread::Execute() {
       };
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
       if (!k.FWaiting) deadline = std::min(deadline, k.FLastExchange + kListenerQuiet);
-      k.FStateChanged.wait_until(l, deadline, [&] { return !k.FPushes.empty() || quiet(); });
+      k.FStateChanged.wait_until(l, deadline, [&] { return k.FClosing || !k.FPushes.empty() || quiet(); });
+      // Closed by its owner, who waits for this thread: nothing more comes.
+      if (k.FClosing) return;
       pushes.swap(k.FPushes);
       waiting = !quiet();
       if (!waiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
