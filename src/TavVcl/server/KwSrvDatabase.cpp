@@ -6,6 +6,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -85,8 +86,10 @@ void EnumIndexes(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = Rq.ReadString();
   TKwDbBackend& db = RequireDatabase(T);
-  // Each piece of the batch is one statement; none runs unless all are.
-  for (const std::string& piece : SplitStatementBatch(sql)) OneStatement(TSqlText::Received(piece), db.Engine());
+  // Each piece of the batch is one statement that the user may run; none
+  // runs unless all are.
+  for (const std::string& piece : SplitStatementBatch(sql))
+    RequireClientSql(T, db, OneStatement(TSqlText::Received(piece), db.Engine()), CS_QUERYEXEC);
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
   Guarded(T, CS_QUERYEXEC, [&] {
@@ -104,7 +107,9 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 }
 
 const bool kDatabaseRegistered = [] {
-  RegisterServerMessage(CS_TESTDBA, TestDba);
+  // A connection test reaches any server with any account: the database
+  // object's editor, an administrator's.
+  RegisterServerMessage(CS_TESTDBA, TestDba, kaAdmin);
   RegisterServerMessage(CS_ENUMTABLES, EnumTables);
   RegisterServerMessage(CS_ENUMFIELDS, EnumFields);
   RegisterServerMessage(CS_ENUMINDEXES, EnumIndexes);
