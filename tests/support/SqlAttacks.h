@@ -226,7 +226,9 @@ inline void Replay(TKwClientSocket& C, const TRunner& Run, const TPlaces& P, con
   for (const TAttack& a : Attacks(P)) {
     const int r = Send(C, a, handle);
     EXPECT_EQ(r, a.Expected) << a.Code << " " << a.Sql;
-    if (r != 0) EXPECT_EQ(C.ReadString().find(SecretText), std::string::npos) << a.Sql;
+    if (r != 0) {
+      EXPECT_EQ(C.ReadString().find(SecretText), std::string::npos) << a.Sql;
+    }
   }
   EXPECT_EQ(State(Run, P), before);
   for (const TAttack& a : Allowed(P)) EXPECT_EQ(Send(C, a, handle), 0) << a.Code << " " << a.Sql << ": " << C.ReadString();

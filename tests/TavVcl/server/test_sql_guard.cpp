@@ -15,6 +15,7 @@
 #include "test_query_fixture.h"
 
 namespace {
+namespace sql_guard_test {
 
 struct TVerdictCase {
   const char* Sql;
@@ -269,4 +270,5 @@ TEST_F(LoopbackSqlAttackTest, APlainUsersAttacksFailWithTheProjectsAccountWhichR
   EXPECT_NE(text.find("Instruction refusée à mmartin"), std::string::npos) << text;
 }
 
+}  // namespace sql_guard_test
 }  // namespace
