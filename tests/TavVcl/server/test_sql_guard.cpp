@@ -180,6 +180,16 @@ TEST_F(SqlAttackTest, APlainUsersAttacksFailOnTheEmbeddedServerAndAdministrators
   EXPECT_NE(text.find("message 200) : SELECT, accès à un fichier du serveur"), std::string::npos) << text;
   EXPECT_EQ(text.find(Places.Secret), std::string::npos);
   EXPECT_EQ(text.find("evil-pw"), std::string::npos);
+  // A server whose mode reads "..." as names has it read as texts on the
+  // host's connections, as the check reads it.
+  const std::string mode = Run(*server, "SELECT @@GLOBAL.sql_mode")[0][0];
+  server->Execute("SET GLOBAL sql_mode = " + SqlLiteral((mode.empty() ? "" : mode + ",") + "ANSI_QUOTES", deMySql));
+  auto quoted = LoggedIn("mmartin");
+  server->Execute("SET GLOBAL sql_mode = " + SqlLiteral(mode, deMySql));
+  quoted->PrepareMessage(CS_QUERYEXEC);
+  quoted->WriteString("UPDATE \"" + Places.Other + "\".\"x\" SET v = 99");
+  EXPECT_EQ(quoted->SendMessage(), KW_DB_ERROR);
+  EXPECT_EQ(Run(*server, "SELECT v FROM " + Places.Other + ".x")[0][0], "1");
   // The administrator's structure messages go through.
   Exec(*admin, "ALTER TABLE TBLguard ADD COLUMN GRD_MORE INT");
   Exec(*admin, std::string("CREATE TABLE TBLadmin (a INT)") + '\x01' + "DROP TABLE TBLadmin");
