@@ -260,7 +260,7 @@ std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, cons
   return {"CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password,
           "ALTER USER " + account + " IDENTIFIED BY " + password,
           "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
-          "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, DROP, INDEX, CREATE TEMPORARY TABLES, LOCK TABLES ON " +
+          "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, DROP, INDEX ON " +
               on + " TO " + account};
 }
 
