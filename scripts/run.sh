@@ -7,6 +7,8 @@
 #   TAV_PORT       listening port (default 3132)
 #   TAV_ADDRESS    listening address (default 127.0.0.1; 0.0.0.0: every interface)
 #   TAV_BUILD_DIR  build folder (default: build/)
+#   TAV_PREBUILT   1: the machine is set up and the tree built already (as
+#                  scripts/test.sh leaves them): no set-up, no build
 # "run.sh web" also starts a MariaDB server on loopback and the shop-floor
 # web application MVProd_QRT on it, beside the host, whose project database
 # then lives on that server too, reached with an account that has rights on
@@ -26,8 +28,10 @@ case "$mode" in
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+if [ "${TAV_PREBUILT:-}" != 1 ]; then
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh"
+fi
 demo="${TAV_DEMO_DIR:-$build/demo}"
 port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
@@ -44,7 +48,7 @@ stop() {
   [ -n "$dbdir" ] && "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
 }
 if [ "$mode" = "web" ]; then
-  dbdir="$(mktemp -d /tmp/tav-web-mariadb-XXXXXX)"
+  dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
   trap 'stop; exit 0' INT TERM
   trap stop EXIT
   out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
