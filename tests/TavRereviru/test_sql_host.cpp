@@ -41,6 +41,9 @@ const char* const kOperatorPassword = "Opera-pw-1";
 class SqlHostTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The host's key (the users' seals, the database password) in the
+    // test's folder: the host is started with it.
+    ServerKeyFolder = Tmp.File("config/tavrix");
     Project = tavtest::UniqueDatabaseName("guard");
     fs::create_directories(Tmp.File("projects/" + Project));
     AddProjectUser(Tmp.File("projects"), Project, "chef", kChefPassword, true, "Chef");
@@ -57,10 +60,10 @@ protected:
       Host->Terminate();
       Host->WaitFor(10000);
     }
+    ServerKeyFolder.clear();
   }
-  // Starts the host with the keys Extra of [TavRereviru]; the environment
-  // Environment added to its own.
-  void StartHost(const std::string& Extra, const std::vector<std::string>& Environment = {}) {
+  // Starts the host with the keys Extra of [TavRereviru] and the test's key.
+  void StartHost(const std::string& Extra) {
     const int Sock = Sockets::Listen(0, 1, "127.0.0.1");
     Port = Sockets::LocalPort(Sock);
     Sockets::Close(Sock);
@@ -71,8 +74,7 @@ protected:
     Host = std::make_unique<TProcess>();
     Host->Program = tavtest::TestBinDir() + "/TavRereviru";
     Host->Arguments = {"/I:" + Ini};
-    Host->Environment = Environment;
-    Host->Environment.insert(Host->Environment.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
+    Host->Environment = {"XDG_CONFIG_HOME=" + Tmp.File("config"), "DISPLAY", "WAYLAND_DISPLAY"};
     Host->CaptureOutput = Host->CaptureError = true;
     Host->NullInput = true;
     Host->Start();
@@ -161,7 +163,6 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
   if (!Env.Present()) GTEST_SKIP() << "no loopback MariaDB server (TAV_TEST_MYSQL_PORT)";
   // The database is named after the project's database object.
   Places.Project = "dba" + LowerCase(Project);
-  ServerKeyFolder = Tmp.File("config/tavrix");
   MySqlFileName = MYSQL_CLIENT_LIBRARY;
   TDemoDatabase Server;
   Server.Host = Env.Host;
@@ -187,7 +188,6 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
       if (At != std::string::npos)
         Root.Execute("DROP USER IF EXISTS " + SqlLiteral(Account.substr(0, At), deMySql) + "@" +
                      SqlLiteral(Account.substr(At + 1), deMySql));
-      ServerKeyFolder.clear();
       MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
     }
   } CleanUp{*Root, Places, Account};
@@ -212,7 +212,7 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
     Grants.push_back(Row[0]);
   EXPECT_TRUE(ExcessGrants(Grants, Places.Project).empty()) << Grants.back();
 
-  StartHost("LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n", {"XDG_CONFIG_HOME=" + Tmp.File("config")});
+  StartHost("LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n");
   auto Chef = LoggedIn("chef", kChefPassword), Opera = LoggedIn("opera", kOperatorPassword);
   MakeGuardTable(*Chef);
   for (const std::string& Sql : {"CREATE DATABASE " + Places.Other, "CREATE TABLE " + Places.Other + ".x (v INT)",
