@@ -169,6 +169,12 @@ TEST_F(SqlAttackTest, APlainUsersAttacksFailOnTheEmbeddedServerAndAdministrators
   std::ofstream(logDir.File("server.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Warning\r\nFileName=" << log << "\r\n";
   SetLogConfigFile(logDir.File("server.ini"));
   sqlattack::Replay(*plain, [&](const std::string& Sql) { return Run(*server, Sql); }, Places, SecretText);
+  // The connection test reaches any server with any account given.
+  plain->PrepareMessage(CS_TESTDBA);
+  for (const char* field : {"MySql", "mysql", "127.0.0.1", "root", ""}) plain->WriteString(field);
+  plain->WriteInteger(3306);
+  plain->WriteString("");
+  EXPECT_EQ(plain->SendMessage(), sqlattack::kRefused);
   SetLogConfigFile("");
   Logger();
   // The log names the user, the message and the statement's kind, never
