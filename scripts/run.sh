@@ -10,8 +10,11 @@
 #   TAV_PREBUILT   1: the machine is set up and the tree built already (as
 #                  scripts/test.sh leaves them): no set-up, no build
 # "run.sh web" also starts a MariaDB server on loopback and the shop-floor
-# web application MVProd_QRT on it, beside the host. Its settings are
-# <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
+# web application MVProd_QRT on it, beside the host, whose project database
+# then lives on that server too, reached with an account that has rights on
+# that database alone (its password generated, kept encrypted in the
+# project). The web application's settings are <demo>/web/MVProd_QRT.INI;
+# the first run prints the terminals' password.
 #   TAV_WEB_PORT     its HTTP port (default 8888)
 #   TAV_WEB_ADDRESS  its listening address (default 127.0.0.1; 0.0.0.0: every interface)
 # "run.sh client" also starts the desktop client MVProd, logged in as the
@@ -33,7 +36,27 @@ demo="${TAV_DEMO_DIR:-$build/demo}"
 port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
 if [ "$address" = "0.0.0.0" ]; then address=""; fi
-"$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address"
+
+# The web application's MariaDB server on loopback, started first: the
+# project's database goes there.
+dbdir="" host="" qrt="" dbargs=()
+stop() {
+  trap - INT TERM EXIT
+  [ -n "$qrt" ] && kill -TERM "$qrt" 2>/dev/null || true
+  [ -n "$host" ] && kill -INT "$host" 2>/dev/null || true
+  wait 2>/dev/null || true
+  [ -n "$dbdir" ] && "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
+}
+if [ "$mode" = "web" ]; then
+  dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
+  trap 'stop; exit 0' INT TERM
+  trap stop EXIT
+  out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
+  dbport="${out#PORT=}"
+  dbargs=(--database-server "127.0.0.1:$dbport")
+fi
+"$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address" \
+  "${dbargs[@]}"
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
 echo "Ajouter un utilisateur : $build/bin/TavRereviruAdmin adduser /I:$demo/TavRereviru.ini MVProd <login> [--admin]"
@@ -68,23 +91,11 @@ if [ "$mode" = "client" ]; then
   exit "$rc"
 fi
 
-# The web application, on a MariaDB server of its own on loopback.
+# The web application, on the loopback MariaDB server.
 web="$demo/web"
 webport="${TAV_WEB_PORT:-8888}"
 webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
 mkdir -p "$web/echange"
-dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
-host="" qrt=""
-stop() {
-  trap - INT TERM
-  [ -n "$qrt" ] && kill -TERM "$qrt" 2>/dev/null || true
-  [ -n "$host" ] && kill -INT "$host" 2>/dev/null || true
-  wait 2>/dev/null || true
-  "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
-}
-trap 'stop; exit 0' INT TERM
-out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
-dbport="${out#PORT=}"
 mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$dbport" -uroot -e 'CREATE DATABASE IF NOT EXISTS mvprod_qrt'
 ini="$web/MVProd_QRT.INI"
 cnx="Server=127.0.0.1;Port=$dbport;Database=mvprod_qrt;Uid=root"
@@ -111,4 +122,3 @@ host=$!
 qrt=$!
 # Either one ending stops the other and the database server.
 wait -n "$host" "$qrt" || true
-stop

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "RereviruSettings.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwDicoSchema.h"
+#include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
 #include "platform/os/SysInfo.h"
@@ -74,6 +78,10 @@ std::string WriteDemoSettings(const TDemoSettings& S) {
   Ini.WriteString("TavRereviru", "ProjectPath", (F / "projects").string());
   Ini.WriteString("TavRereviru", "SchedulerPath", (F / "scheduler").string());
   Ini.WriteString("TavRereviru", "MySqlDataDir", (F / "data").string());
+  if (S.DatabaseServer)
+    Ini.WriteString("TavRereviru", "LibMySql", MYSQL_CLIENT_LIBRARY);
+  else
+    Ini.DeleteKey("TavRereviru", "LibMySql");
   if (Ini.ReadString("TavRereviru", "DataEngine", "").empty()) Ini.WriteString("TavRereviru", "DataEngine", "MYSQL");
   // The log: rolling files in logs/, five of 5 MB at most.
   if (!Ini.SectionExists("Logger")) {
@@ -197,19 +205,82 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
   return Copied;
 }
 
+namespace {
+
+// The project's database object, made when it has none.
+TKwDicoHeader DemoDatabaseObject(TKwServerDico& Server, const std::string& Project, std::vector<std::string>& Infos) {
+  for (const TKwDicoHeader& H : Server.List()) {
+    if (H.Kind != dcDataBase) continue;
+    TKwDicoHeader Header;
+    Server.Read(H.Key, Header, Infos);
+    return Header;
+  }
+  TKwDicoHeader H;
+  H.Kind = dcDataBase;
+  H.Name = "DBA" + LowerCase(Project);
+  H.Hint = "Base de données de " + Project;
+  Infos.assign(10, std::string());
+  Infos[1] = RereviruSettings.SqlServer ? "SqlServer" : "MySql";
+  return Server.Write(H, Infos);
+}
+
+bool IsLoopbackHost(const std::string& Host) {
+  return Host == "localhost" || Host == "::1" || Host.rfind("127.", 0) == 0;
+}
+
+}  // namespace
+
+std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server) {
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  std::vector<std::string> Infos;
+  const TKwDicoHeader Header = DemoDatabaseObject(*Dico, Project, Infos);
+  if (DbEngineFromText(DicoInfo(Infos, 1)) != deMySql)
+    throw ERereviruSettings("La base de démonstration est sur MySQL ou MariaDB seulement");
+  // Infos: 2 host, 3 password (encrypted), 4 port, 5 account.
+  if (Server.Host.empty()) {
+    for (size_t I : {2, 3, 4, 5}) SetDicoInfo(Infos, I, "");
+    Dico->Write(Header, Infos);
+    return std::string();
+  }
+  // The server keeps database names in lower case (lower_case_table_names).
+  const std::string Database = LowerCase(SqlDialect(deMySql).DatabaseName(Header.Name));
+  const std::string Account = Database;
+  // The host reaches a loopback server from that address.
+  const std::string AccountHost = IsLoopbackHost(Server.Host) ? Server.Host : "%";
+  std::string Password;
+  if (DicoInfo(Infos, 2) == Server.Host && DicoInfo(Infos, 4) == std::to_string(Server.Port) &&
+      DicoInfo(Infos, 5) == Account && !DicoInfo(Infos, 3).empty()) {
+    try {
+      Password = KwDecryptSecret(DicoInfo(Infos, 3));
+    } catch (const EKwDicoError&) {
+      // Another key's: the account gets a new password.
+    }
+  }
+  if (Password.empty()) Password = GeneratePassword();
+
+  TKwDbSettings Admin;
+  Admin.Host = Server.Host;
+  Admin.Port = Server.Port;
+  Admin.User = Server.AdminUser;
+  Admin.Password = Server.AdminPassword;
+  std::unique_ptr<TKwDbBackend> Conn = CreateDbBackend(deMySql);
+  Conn->Connect(Admin);
+  if (!Conn->DatabaseExists(Database)) Conn->CreateDatabase(Database);
+  for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password)) Conn->Execute(Sql);
+  Conn->Disconnect();
+
+  SetDicoInfo(Infos, 2, Server.Host);
+  SetDicoInfo(Infos, 3, KwEncryptSecret(Password));
+  SetDicoInfo(Infos, 4, std::to_string(Server.Port));
+  SetDicoInfo(Infos, 5, Account);
+  Dico->Write(Header, Infos);
+  return Account + "@" + AccountHost;
+}
+
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project) {
   auto Server = TKwServerDico::Open(ProjectsPath, Project);
-  bool HasBase = false;
-  for (const TKwDicoHeader& H : Server->List()) HasBase = HasBase || H.Kind == dcDataBase;
-  if (!HasBase) {
-    TKwDicoHeader H;
-    H.Kind = dcDataBase;
-    H.Name = "DBA" + LowerCase(Project);
-    H.Hint = "Base de données de " + Project;
-    std::vector<std::string> Infos(10);
-    Infos[1] = RereviruSettings.SqlServer ? "SqlServer" : "MySql";
-    Server->Write(H, Infos);
-  }
+  std::vector<std::string> Infos;
+  DemoDatabaseObject(*Server, Project, Infos);
 
   TKwDbSettings Db = ProjectDatabaseSettings(*Server);
   if (Db.Engine != deMySql) throw ERereviruSettings("Le schéma de démonstration se crée sur MySQL seulement");

@@ -33,6 +33,9 @@ struct TDemoSettings {
   std::string Folder;                   // the demo folder
   int Port = 3132;
   std::string ListenAddress = "127.0.0.1";
+  // The project's database on a MariaDB or MySQL server (LibMySql the
+  // client library) rather than on the embedded one (no LibMySql).
+  bool DatabaseServer = false;
 };
 
 // Writes the demo's settings file Folder/TavRereviru.ini: creates it on
@@ -40,6 +43,27 @@ struct TDemoSettings {
 // (other keys stay as they are). Creates the folders projects/MVProd,
 // scheduler, logs and data. Answers the settings file name.
 std::string WriteDemoSettings(const TDemoSettings& Settings);
+
+// Where the demo project's database lives: the embedded server (Host
+// empty), or a MariaDB or MySQL server reached for the set-up with an
+// account that may create databases and accounts (AdminUser).
+struct TDemoDatabase {
+  std::string Host;
+  int Port = 3306;
+  std::string AdminUser = "root";
+  std::string AdminPassword;
+};
+
+// Points the project's database object (made when the project has none)
+// at Server. On a server the database is made when missing, and the
+// account named after it (its host part the server's address when that is
+// a loopback one, else any host) gets rights on that database alone
+// (ProjectAccountStatements: no FILE, SUPER or grant option), with the
+// password the object keeps for that account on that server, else a
+// generated one; the object keeps it encrypted. For the embedded server
+// the object names no host, account or password. Answers the account's
+// name ("" for the embedded server).
+std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server);
 
 // Copies the object files of the project folder Source (the folder that
 // holds Dico/) into Project under ProjectsPath when that project has no
@@ -50,7 +74,7 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
 
 // The project's database and tables, loaded settings given (see
 // LoadRereviruSettings): a database object when the project has none, the
-// database, and every table of the dictionary missing from it, created by
+// database when the object's account may make it, and every table of the dictionary missing from it, created by
 // its schema statements (TableSchemaStatements), with demo rows (a
 // company, a site, its administrators' group and the collaborators of the
 // demo logins, units and articles, and the program's version as the

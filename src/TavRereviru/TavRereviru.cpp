@@ -26,6 +26,8 @@
 #include "platform/gui/Desktop.h"
 #include "platform/os/NamedLocks.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 std::atomic<bool> StopRequested{false};
 void OnSignal(int) { StopRequested = true; }
@@ -81,6 +83,12 @@ int main(int argc, char** argv) {
   // stops the host at once instead of failing every login.
   if (!RereviruSettings.SqlServer && !MySqlDataDir.empty()) {
     Step("Démarrage de la base de données ...");
+    // The files the server's SQL may touch stay out of every project.
+    const fs::path Files = fs::weakly_canonical(EmbeddedFilesDir());
+    const fs::path Inside = Files.lexically_relative(fs::weakly_canonical(REREVIRU_PRJPATH));
+    if (!Inside.empty() && *Inside.begin() != "..")
+      return Fail("Base de données indisponible : le dossier de données " + MySqlDataDir +
+                  " est dans le dossier des projets " + REREVIRU_PRJPATH);
     try {
       MySqlLibrary();
     } catch (const std::exception& E) {

@@ -1,9 +1,13 @@
 // TavRereviruAdmin: the server host's administration commands.
 //   demo <folder> --project <project folder> [--port N] [--address A]
+//        [--database-server HOST:PORT [--database-admin USER] [--database-admin-password-stdin]]
 //       settings file of the demo folder (written on every run), and on the
 //       first run its project MVProd: the project folder's dictionary copied
-//       in, the database and its tables, demo rows and the administrator
-//       "admin", whose generated password is printed once.
+//       in, demo rows and the administrator "admin", whose generated
+//       password is printed once. On every run the project's database and
+//       its missing tables, on the embedded server or on the MariaDB server
+//       given, which the project reaches with an account of its own that
+//       has rights on its database alone (made by USER, root by default).
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -29,6 +33,7 @@ namespace {
 int Usage() {
   std::cerr << "Usage :\n"
                "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
+               "      [--database-server HOTE:PORT [--database-admin COMPTE] [--database-admin-password-stdin]]\n"
                "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n"
                "  TavRereviruAdmin sealusers /I:<fichier.ini> <projet>\n";
   return 2;
@@ -69,35 +74,64 @@ void PrintCredentials(const std::string& Login, const std::string& Password) {
             << "\n  (affiché une seule fois, conservé haché : notez-le)" << std::endl;
 }
 
+int PortNumber(const std::string& Text) {
+  try {
+    size_t End = 0;
+    const int Port = std::stoi(Text, &End);
+    if (End != Text.size()) throw std::invalid_argument(Text);
+    return Port;
+  } catch (const std::exception&) {
+    throw ERereviruSettings("Port \"" + Text + "\" : nombre entier attendu");
+  }
+}
+
 int Demo(std::vector<std::string> Args) {
   TDemoSettings S;
   std::string Port = TakeOption(Args, "--port", "3132");
   S.ListenAddress = TakeOption(Args, "--address", S.ListenAddress);
   const std::string Source = TakeOption(Args, "--project", "");
+  const std::string Server = TakeOption(Args, "--database-server", "");
+  TDemoDatabase Db;
+  Db.AdminUser = TakeOption(Args, "--database-admin", Db.AdminUser);
+  const bool AdminPasswordFromStdin = TakeFlag(Args, "--database-admin-password-stdin");
   if (Args.size() != 1) return Usage();
   S.Folder = Args[0];
-  try {
-    size_t End = 0;
-    S.Port = std::stoi(Port, &End);
-    if (End != Port.size()) throw std::invalid_argument(Port);
-  } catch (const std::exception&) {
-    throw ERereviruSettings("Port \"" + Port + "\" : nombre entier attendu");
+  S.Port = PortNumber(Port);
+  if (!Server.empty()) {
+    const size_t Colon = Server.rfind(':');
+    if (Colon == std::string::npos || Colon == 0)
+      throw ERereviruSettings("Serveur de base de données \"" + Server + "\" : HOTE:PORT attendu");
+    Db.Host = Server.substr(0, Colon);
+    Db.Port = PortNumber(Server.substr(Colon + 1));
+    if (AdminPasswordFromStdin) {
+      std::getline(std::cin, Db.AdminPassword);
+      if (!Db.AdminPassword.empty() && Db.AdminPassword.back() == '\r') Db.AdminPassword.pop_back();
+    }
   }
+  S.DatabaseServer = !Db.Host.empty();
   std::string Ini = WriteDemoSettings(S);
   SetLogConfigFile(Ini);
   LoadRereviruSettings(Ini);
   auto Lock = HoldPort(REREVIRU_CNXPORT);
   const std::string Project = "MVProd";
-  if (ProjectHasUsers(REREVIRU_PRJPATH, Project)) return 0;
-  // Users of an older host: theirs to check and seal, not to replace.
-  if (!UnsealedProjectUsers(REREVIRU_PRJPATH, Project).empty())
-    throw ERereviruSettings("Les utilisateurs du projet " + Project +
-                            " ne sont pas scellés par ce serveur : vérifiez leurs fichiers, puis lancez "
-                            "TavRereviruAdmin sealusers /I:" + Ini + " " + Project);
-  if (Source.empty()) throw ERereviruSettings("Le projet de démonstration se crée depuis un dossier : --project <dossier>");
-  CopyProjectFolder(Source, REREVIRU_PRJPATH, Project);
+  const bool First = !ProjectHasUsers(REREVIRU_PRJPATH, Project);
+  if (First) {
+    // Users of an older host: theirs to check and seal, not to replace.
+    if (!UnsealedProjectUsers(REREVIRU_PRJPATH, Project).empty())
+      throw ERereviruSettings("Les utilisateurs du projet " + Project +
+                              " ne sont pas scellés par ce serveur : vérifiez leurs fichiers, puis lancez "
+                              "TavRereviruAdmin sealusers /I:" + Ini + " " + Project);
+    if (Source.empty())
+      throw ERereviruSettings("Le projet de démonstration se crée depuis un dossier : --project <dossier>");
+    CopyProjectFolder(Source, REREVIRU_PRJPATH, Project);
+  }
+  const std::string Account = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   EndMySqlLibraries();
+  if (!Account.empty())
+    std::cout << "Base de données du projet sur " << Server << ", compte " << Account
+              << " (droits sur cette base seulement, mot de passe chiffré dans le projet)." << std::endl;
+  if (!First) return 0;
   std::string Password = GeneratePassword();
   AddProjectUser(REREVIRU_PRJPATH, Project, "admin", Password, true, "Administrateur");
   std::cout << "Projet de démonstration " << Project << " créé (" << Tables << " tables avec des lignes d'exemple)."

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "RereviruAdmin.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -204,6 +205,9 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   ASSERT_EQ(Admin.ExitCode(), 0) << Admin.StdErr();
   const std::string Password = tavtest::WordAfter(Admin.StdOut(), "mot de passe : ");
   ASSERT_EQ(Password.size(), 16u) << Admin.StdOut();
+  // The plain user that run.sh client adds.
+  const std::string DemoPassword = GeneratePassword();
+  AddProjectUser(Demo + "/projects", "MVProd", "demo", DemoPassword, false, "Utilisateur de démonstration");
   auto Run = std::make_unique<TProcess>();
   Run->Program = Bin + "/TavRereviru";
   Run->Arguments = {"/I:" + Demo + "/TavRereviru.ini"};
@@ -240,9 +244,16 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   }
   EXPECT_EQ(ClientText.find("Action ACTsociete"), std::string::npos) << ClientText;
   EXPECT_EQ(ClientText.find(Password), std::string::npos);
+  // The plain user's start sends only what the host lets a plain user run.
+  const std::string DemoFile = Tmp.File("demo-pw");
+  std::ofstream(DemoFile) << DemoPassword << "\n";
+  chmod(DemoFile.c_str(), 0600);
+  EXPECT_EQ(RunClient(Ini, "demo", DemoFile, Err, {"/ActionExecute:ACTsociete"}, true), 0) << Err;
   Interrupt(*Run);
   std::ifstream Log(Demo + "/logs/TavRereviru.log");
   const std::string LogText((std::istreambuf_iterator<char>(Log)), {});
   EXPECT_NE(LogText.find("Login de admin sur MVProd"), std::string::npos) << LogText;
+  EXPECT_NE(LogText.find("Login de demo sur MVProd"), std::string::npos) << LogText;
+  EXPECT_EQ(LogText.find("Instruction refusée"), std::string::npos) << LogText;
   EXPECT_EQ(LogText.find(Password), std::string::npos);
 }

@@ -12,7 +12,7 @@ namespace {
 class TMySqlDialect final : public TKwSqlDialect {
 public:
   TMySqlDialect()
-      : TKwSqlDialect({deMySql, {"'\"`", true, true, true, false}, "'", true, true, MySqlStrFieldTypes,
+      : TKwSqlDialect({deMySql, {"'\"`", true, true, true, false, "`", true}, "'", true, true, MySqlStrFieldTypes,
                        MySqlStrFieldDefs, "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY",
                        " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4", false}) {}
 
@@ -128,7 +128,7 @@ class TSqlServerDialect final : public TKwSqlDialect {
 public:
   // N'...' literals: its text columns are NVARCHAR.
   TSqlServerDialect()
-      : TKwSqlDialect({deSqlServer, {"'\"[", false, false, false, true}, "N'", false, false, SqlServerStrFieldTypes,
+      : TKwSqlDialect({deSqlServer, {"'\"[", false, false, false, true, "\"[", false}, "N'", false, false, SqlServerStrFieldTypes,
                        MsSqlStrFieldDefs, "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY", "", true}) {}
 
   // The apostrophe doubled; a NUL cannot enter a literal.

@@ -35,6 +35,12 @@ struct TKwSqlLexis {
   bool DashCommentNeedsBlank = false;
   // "/* ... */" comments nest (SQL Server).
   bool NestedComments = false;
+  // Of Quotes, those that quote a name rather than a text ("`" on MySQL,
+  // "[" and '"' on SQL Server).
+  std::string_view NameQuotes;
+  // "/*!", "/*M!" and "/*+" open a comment whose text the engine reads as
+  // SQL (MySQL's executable comments and optimizer hints).
+  bool ExecutableComments = false;
 };
 
 class TKwSqlDialect {

@@ -128,6 +128,23 @@ std::string_view Trimmed(std::string_view S) {
   return S;
 }
 
+// A character of a token's word: a word character other than ".".
+bool IsTokenWordChar(char C, const TKwSqlLexis& L) { return C != '.' && IsWordChar(C, L); }
+
+// The name quoted between I and End (both quotes included), unquoted.
+std::string UnquotedName(std::string_view S, size_t I, size_t End) {
+  const char close = S[I] == '[' ? ']' : S[I];
+  std::string name;
+  for (size_t j = I + 1; j < End; ++j) {
+    if (S[j] == close) {
+      if (j + 1 >= End) break;  // the closing quote
+      ++j;                      // a doubled one stands for itself
+    }
+    name += S[j];
+  }
+  return name;
+}
+
 bool IsJoinModifier(const std::string& W) {
   return W == "LEFT" || W == "RIGHT" || W == "INNER" || W == "OUTER" || W == "CROSS" || W == "FULL" ||
          W == "NATURAL";
@@ -142,6 +159,59 @@ std::vector<TSqlWord> SqlTopWords(std::string_view Sql, TKwDbEngine Engine) {
   while (scanner.Next(p))
     if (p.Word && p.Depth == 0) words.push_back({p.Pos, p.Len, Upper(Sql.substr(p.Pos, p.Len))});
   return words;
+}
+
+std::vector<TSqlToken> SqlTokens(std::string_view S, TKwDbEngine Engine) {
+  const TKwSqlLexis& L = SqlDialect(Engine).Lexis();
+  std::vector<TSqlToken> tokens;
+  int depth = 0;
+  size_t i = 0;
+  const size_t n = S.size();
+  while (i < n) {
+    const char c = S[i];
+    if (IsBlankChar(c)) {
+      ++i;
+      continue;
+    }
+    TSqlToken t;
+    t.Pos = i;
+    t.Depth = depth;
+    const size_t skipped = SkipQuotedOrComment(S, i, L);
+    if (skipped != i) {
+      t.Len = skipped - i;
+      if (L.Quotes.find(c) != npos) {
+        t.Kind = L.NameQuotes.find(c) != npos ? stName : stText;
+        if (t.Kind == stName) t.Value = UnquotedName(S, i, skipped);
+      } else if (L.ExecutableComments && c == '/' && i + 2 < n &&
+                 (S[i + 2] == '!' || S[i + 2] == '+' || (S[i + 2] == 'M' && i + 3 < n && S[i + 3] == '!'))) {
+        t.Kind = stExecComment;
+      } else {
+        i = skipped;  // a comment
+        continue;
+      }
+      tokens.push_back(std::move(t));
+      i = skipped;
+      continue;
+    }
+    if (IsTokenWordChar(c, L)) {
+      size_t j = i;
+      while (j < n && IsTokenWordChar(S[j], L)) ++j;
+      t.Kind = stWord;
+      t.Len = j - i;
+      t.Value = Upper(S.substr(i, t.Len));
+      tokens.push_back(std::move(t));
+      i = j;
+      continue;
+    }
+    t.Kind = stSymbol;
+    t.Len = 1;
+    t.Value = std::string(1, c);
+    if (c == ')' && depth > 0) t.Depth = --depth;
+    if (c == '(') ++depth;
+    tokens.push_back(std::move(t));
+    ++i;
+  }
+  return tokens;
 }
 
 size_t SqlStatementEnd(std::string_view Sql, size_t From, TKwDbEngine Engine) {

@@ -1,8 +1,8 @@
 // The one reader of the structure of an SQL text, for the client and the
 // server: what lies inside quoted texts and names, comments and
 // parentheses under the lexical rules of the engine (its dialect), the
-// top-level words and items, where the statements of a text end, and the
-// top-level clauses of a SELECT.
+// tokens the engine reads, the top-level words and items, where the
+// statements of a text end, and the top-level clauses of a SELECT.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,26 @@ struct TSqlWord {
   std::string Upper;  // ASCII upper case
 };
 std::vector<TSqlWord> SqlTopWords(std::string_view Sql, TKwDbEngine Engine);
+
+// A token of the text as the engine reads it, at every depth; blanks and
+// comments are dropped. A word here stops at "." (a qualified name is its
+// parts with "." symbols between), a number is a word of digits.
+enum TSqlTokenKind : uint8_t {
+  stWord,        // letters, digits, "_", "$", non-ASCII bytes ("#" where it starts no comment)
+  stName,        // a quoted name: `name`, [name], "name" (SQL Server)
+  stText,        // a quoted text: 'text', "text" (MySQL)
+  stSymbol,      // any other character, one at a time
+  stExecComment  // a comment whose text the engine runs (/*! */, /*M! */, /*+ */)
+};
+struct TSqlToken {
+  TSqlTokenKind Kind = stSymbol;
+  size_t Pos = 0;
+  size_t Len = 0;
+  int Depth = 0;      // parentheses around it ("(" at the depth it opens from)
+  std::string Value;  // a word in ASCII upper case; a name as it names (quotes
+                      // removed, doubled closing quotes single); a symbol's character
+};
+std::vector<TSqlToken> SqlTokens(std::string_view Sql, TKwDbEngine Engine);
 
 // Position of the first ";" at or after From that ends a statement (outside
 // quotes, comments and parentheses); Sql.size() when there is none.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "platform/data/MySqlApi.h"
@@ -39,10 +43,26 @@ TLibraries& Libraries() {
   return *libs;
 }
 
+// Makes Folder for the host's user alone, or checks the one there is.
+void PrepareFilesDir(const std::string& Folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(Folder).parent_path(), ec);
+  if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw Exception("Dossier de fichiers du serveur MySQL embarqué impossible à créer : " + Folder);
+  struct stat st {};
+  if (lstat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    throw Exception("Dossier de fichiers du serveur MySQL embarqué inutilisable (lien, fichier ou autre propriétaire) : " +
+                    Folder);
+  if ((st.st_mode & 0777) != 0700 && chmod(Folder.c_str(), 0700) != 0)
+    throw Exception("Droits du dossier de fichiers du serveur MySQL embarqué impossibles à restreindre : " + Folder);
+}
+
 void StartEmbedded(TMySqlApi& Api) {
   if (MySqlDataDir.empty()) throw Exception("Le dossier de données du serveur MySQL embarqué n'est pas défini");
   std::error_code ec;
   std::filesystem::create_directories(MySqlDataDir, ec);
+  const std::string files = EmbeddedFilesDir();
+  PrepareFilesDir(files);
   std::vector<std::string>& args = Libraries().Args;
   std::vector<char*>& argv = Libraries().Argv;
   args = {"TavRereviru",
@@ -52,7 +72,10 @@ void StartEmbedded(TMySqlApi& Api) {
           "--lower-case-table-names=1",
           "--character-set-server=utf8mb4",
           "--collation-server=utf8mb4_general_ci",
-          "--skip-log-bin"};
+          "--skip-log-bin",
+          // Files only in the host's own empty folder, none of the client's.
+          "--secure-file-priv=" + files,
+          "--local-infile=0"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -116,6 +139,12 @@ std::string JoinRow(const std::vector<std::string>& Row) {
 
 }  // namespace
 
+std::string EmbeddedFilesDir() {
+  std::string data = MySqlDataDir;
+  while (data.size() > 1 && data.back() == '/') data.pop_back();
+  return data + ".files";
+}
+
 TMySqlApi& MySqlLibrary() {
   std::string name = MySqlFileName.empty() ? std::string(MYSQL_EMBEDDED_LIBRARY) : MySqlFileName;
   TLibraries& libs = Libraries();
@@ -165,6 +194,9 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
   }
   unsigned timeout = 10;
   FApi->options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // LOAD DATA LOCAL would read the host's own files.
+  unsigned localFiles = 0;
+  FApi->options(conn, MYSQL_OPT_LOCAL_INFILE, &localFiles);
   const char* host = nullptr;
   const char* user = nullptr;
   const char* password = nullptr;
@@ -187,6 +219,45 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
   FConn = conn;
   FApi->set_character_set(FConn, "utf8mb4");
   FDatabase = Settings.Database;
+  KeepLexicalRules();
+}
+
+namespace {
+
+// The session's modes, kept but for those that change how the text is
+// read: "..." as a name (ANSI_QUOTES and the modes that include it) and
+// "\" as a plain character.
+std::string ModesOfTheDialect(const std::string& Mode) {
+  std::string kept;
+  for (size_t start = 0; start <= Mode.size();) {
+    size_t end = Mode.find(',', start);
+    if (end == std::string::npos) end = Mode.size();
+    const std::string item = Mode.substr(start, end - start);
+    const bool lexical = item == "ANSI_QUOTES" || item == "NO_BACKSLASH_ESCAPES" || item == "ANSI" ||
+                         item == "ORACLE" || item == "MSSQL" || item == "DB2" || item == "POSTGRESQL" ||
+                         item == "MAXDB";
+    if (!lexical && !item.empty()) kept += (kept.empty() ? "" : ",") + item;
+    start = end + 1;
+  }
+  return kept;
+}
+
+}  // namespace
+
+void TKwMySqlBackend::KeepLexicalRules() {
+  // The statements are read with backslash escapes and "..." as texts (the
+  // dialect's rules, and the host's check of the clients' statements): a
+  // server whose mode says otherwise has it changed for this connection.
+  auto mode = [this] {
+    const TKwDbResult r = Execute("SELECT @@SESSION.sql_mode");
+    return r.Rows.empty() || r.Rows[0].empty() ? std::string() : r.Rows[0][0];
+  };
+  const std::string before = mode();
+  const std::string kept = ModesOfTheDialect(before);
+  if (kept == before) return;
+  Execute("SET SESSION sql_mode = " + SqlLiteral(kept, deMySql));
+  if (ModesOfTheDialect(mode()) != mode())
+    throw EDatabaseError("Le mode SQL du serveur (" + before + ") ne se ramène pas aux règles de lecture de la connexion");
 }
 
 void TKwMySqlBackend::Disconnect() {

@@ -20,6 +20,12 @@ inline constexpr const char* MYSQL_CLIENT_LIBRARY = "libmariadb.so.3";
 extern std::string MySqlFileName;
 // The embedded server's data folder (created when missing).
 extern std::string MySqlDataDir;
+// The folder the embedded server's file functions are confined to
+// (secure_file_priv: INTO OUTFILE, LOAD DATA, LOAD_FILE): "<data
+// folder>.files", beside the data folder. The server's start makes it for
+// the host's user alone (mode 0700) and fails on one that is a link, not a
+// folder or another user's.
+std::string EmbeddedFilesDir();
 
 // The library of MySqlFileName, loaded once per name; the embedded server
 // is started on first use. Raises Exception when it cannot be had.
@@ -67,6 +73,8 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& Sql);
+  // Takes ANSI_QUOTES and NO_BACKSLASH_ESCAPES out of the session's mode.
+  void KeepLexicalRules();
   std::vector<std::string> Lines(const TSqlText& Sql);
   friend class TKwMySqlTextCursor;
   friend class TKwMySqlPreparedCursor;

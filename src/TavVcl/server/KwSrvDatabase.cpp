@@ -6,6 +6,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -173,9 +174,13 @@ void EnumIndexes(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = Rq.ReadString();
   TKwDbBackend& db = WritableDatabase(T);
-  // Each piece of the batch is one statement; none runs unless all are.
-  for (const std::string& piece : SplitStatementBatch(sql))
-    RequireTransactional(db, OneStatement(TSqlText::Received(piece), db.Engine()));
+  // Each piece of the batch is one statement that the user may run, and
+  // one that keeps a held transaction; none runs unless all are.
+  for (const std::string& piece : SplitStatementBatch(sql)) {
+    const TSqlText statement = OneStatement(TSqlText::Received(piece), db.Engine());
+    RequireClientSql(T, db, statement, CS_QUERYEXEC);
+    RequireTransactional(db, statement);
+  }
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
   Guarded(T, CS_QUERYEXEC, [&] {
@@ -247,7 +252,9 @@ void RollbackTransaction(TServerThread& T, TKwMessage&, TKwMessage& A) {
 }
 
 const bool kDatabaseRegistered = [] {
-  RegisterServerMessage(CS_TESTDBA, TestDba);
+  // A connection test reaches any server with any account: the database
+  // object's editor, an administrator's.
+  RegisterServerMessage(CS_TESTDBA, TestDba, kaAdmin);
   RegisterServerMessage(CS_ENUMTABLES, EnumTables);
   RegisterServerMessage(CS_ENUMFIELDS, EnumFields);
   RegisterServerMessage(CS_ENUMINDEXES, EnumIndexes);

@@ -11,6 +11,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/DateUtils.h"
@@ -59,6 +60,7 @@ std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings)
     db->CreateDatabase(Settings.Database);
   }
   db->UseDatabase(Settings.Database);
+  WarnExcessRights(*db, Settings);
   return db;
 }
 

@@ -22,6 +22,7 @@
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvBlobs.h"
 #include "TavVcl/server/KwSrvDatabase.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -653,18 +654,21 @@ void RequireRows(const TQuery& Q) {
   if (!Q.ReadError.empty()) throw EKwRefused(KW_DB_ERROR, Q.ReadError);
 }
 
-// The parts of the client's statement, refused unless it is one SELECT.
-TKwSelectParts OneSelect(const TSqlText& Sql, TKwDbEngine Engine) {
+// The parts of the client's statement, refused unless it is one SELECT
+// that the user may run.
+TKwSelectParts OneSelect(TServerThread& T, TKwDbBackend& Db, const TSqlText& Sql, int32_t Code) {
   TKwSelectParts p;
-  if (!SplitSelect(OneStatement(Sql, Engine, KW_QUERY_NOTSELECT), p, Engine))
+  const TSqlText one = OneStatement(Sql, Db.Engine(), KW_QUERY_NOTSELECT);
+  if (!SplitSelect(one, p, Db.Engine()))
     throw EKwRefused(KW_QUERY_NOTSELECT, "La requête n'est pas un SELECT : " + Sql.Str());
+  RequireClientSql(T, Db, one, Code);
   return p;
 }
 
 // The rules and the main table of a new statement.
-void Prepare(TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql) {
+void Prepare(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TSqlText& Sql, int32_t Code) {
+  Q.Parts = OneSelect(T, Db, Sql, Code);
   Q.Sql = Sql.Str();
-  Q.Parts = OneSelect(Sql, Db.Engine());
   Q.Main = MainTableOf(Q.Parts);
   Q.Columns.clear();
   Q.Stored = TableFields(Db, Q.Main.Table);
@@ -907,7 +911,7 @@ void QueryFirst(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     if (m != d.Masks.end() && (m->second & 0xFFFFFFFFu) == mask) q->Mask = m->second;
   }
   q->DeletedRules = deleted;
-  Prepare(db, *q, TSqlText::Received(sql));
+  Prepare(T, db, *q, TSqlText::Received(sql), CS_QUERYFIRST);
   // A result larger than the rows wanted is answered before its other rows
   // are read: they follow once the answer is sent.
   TFirstRead first = frNone;
@@ -1099,7 +1103,7 @@ void QueryDetail(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int wanted = rq.Wanted;
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  Prepare(db, q, TSqlText::Received(sql));
+  Prepare(T, db, q, TSqlText::Received(sql), CS_QUERYDETAIL);
   Read(T, db, q, q.Parts);
   IndexRows(q);
   size_t n = std::min(q.Ids.size(), static_cast<size_t>(std::max(wanted, 0)));
@@ -1120,11 +1124,13 @@ void QueryLocate(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   }
   TKwSelectParts p = q.Parts;
   p.Select = SqlIdent(q.Main.Alias + "." + q.Prefix + "ID").Str();
-  // The client's condition is a piece of its own statement.
+  // The client's condition is a piece of its own statement, checked with it.
   RequireCondition(TSqlText::Received(condition), db.Engine());
   AddWhere(p, "(" + TSqlText::Received(condition) + ")");
   p.Limit = "1";
-  TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
+  const TSqlText locate = JoinSelect(p, db.Engine());
+  RequireClientSql(T, db, locate, CS_QUERYLOCATE);
+  TKwDbResult r = Run(db, locate);
   A.WriteID(r.Rows.empty() ? 0 : ToId(r.Rows[0][0]));
 }
 
@@ -1156,7 +1162,7 @@ void QueryAutoCalc(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
+  TKwSelectParts p = OneSelect(T, db, TSqlText::Received(sql), CS_QUERYAUTOCALC);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   TQueryAutoCalcAnswer a;
   a.Columns = static_cast<int32_t>(r.Columns.size());
@@ -1170,7 +1176,7 @@ void QueryResync(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TQuery& q = RequireQuery(T, rq.Handle);
   std::string sql = std::move(rq.Sql);
   TKwDbBackend& db = RequireDb(T);
-  TKwSelectParts p = OneSelect(TSqlText::Received(sql), db.Engine());
+  TKwSelectParts p = OneSelect(T, db, TSqlText::Received(sql), CS_QUERYRESYNC);
   TKwDbResult r = Run(db, JoinSelect(p, db.Engine()));
   q.Ids.clear();
   for (const auto& row : r.Rows) q.Ids.push_back(row.empty() ? 0 : ToId(row[0]));
@@ -1303,6 +1309,18 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   for (const TSqlText* s : {&written, &blobWritten}) RequireTransactional(db, *s);
   for (const TSqlText& s : extras) RequireTransactional(db, s);
   if (range) RequireCondition(TSqlText::Received(rangeScope), engine);
+  // Each statement as the engine will read it: the blob statement with a
+  // number for the row, the scope inside the renumbering's conditions.
+  RequireClientSql(T, db, written, CS_QUERYPOST);
+  if (std::string b = blobWritten.Str(); !b.empty()) {
+    if (const size_t at = b.rfind("%d"); at != std::string::npos) b.replace(at, 2, "0");
+    RequireClientSql(T, db, TSqlText::Received(b), CS_QUERYPOST);
+  }
+  for (const TSqlText& s : extras) RequireClientSql(T, db, s, CS_QUERYPOST);
+  if (range)
+    RequireClientSql(T, db, "UPDATE " + RequestName(rangeTable) + " SET " + RequestName(rangeColumn) + "=0 WHERE (" +
+                                TSqlText::Received(rangeScope) + ")",
+                     CS_QUERYPOST);
   std::vector<std::string> serialized;
   if (inserting && autoMax) {
     RequireColumn(q.Stored, q.Main.Table, autoColumn);
@@ -1365,6 +1383,7 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
   const TSqlText deleting = OneStatement(TSqlText::Received(statement), db.Engine());
+  RequireClientSql(T, db, deleting, CS_QUERYDELETE);
   RequireTransactional(db, deleting);
   // Close the gaps among the other rows of the query.
   std::vector<TSqlText> closeGaps;

@@ -29,6 +29,8 @@ namespace {
 class ShellMigration : public mvtest::ProjectSessionBoxesTest {
 protected:
   void SetUp() override {
+    // Schema changes are an administrator's.
+    AdminSession = true;
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     MvLinkActive = false;

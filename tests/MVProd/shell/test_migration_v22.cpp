@@ -28,6 +28,8 @@ using tavtest::Rows;
 class ShellMigrationV22 : public mvtest::ProjectSessionBoxesTest {
 protected:
   void SetUp() override {
+    // Schema changes are an administrator's.
+    AdminSession = true;
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     MvLinkActive = false;

@@ -82,8 +82,8 @@ TEST_F(SessionServices, TableObjectsAreReadOnceUntilForgotten) {
 
 TEST_F(SessionServices, ConnectionCountComesFromTheServerOnAConnectionOfItsOwn) {
   CountLaunches();
-  // The fixture's session and dictionary, and the counted one.
-  EXPECT_EQ(CountActiveConnections(), 3);
+  // The fixture's session, dictionary and administrator, and the counted one.
+  EXPECT_EQ(CountActiveConnections(), 4);
   EXPECT_EQ(LoadedDico(), nullptr);
   EXPECT_EQ(Launches, 1);
 }

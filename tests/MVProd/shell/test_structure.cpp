@@ -67,6 +67,8 @@ std::vector<std::string> Texts(const std::vector<TSqlText>& Statements, const st
 class ShellStructure : public mvtest::ProjectSessionBoxesTest {
 protected:
   void SetUp() override {
+    // Schema changes are an administrator's.
+    AdminSession = true;
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     InitializeRtProcs();

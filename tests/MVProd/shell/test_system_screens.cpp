@@ -180,7 +180,17 @@ TEST_F(ShellSystemScreens, AStoreThatCannotBeWrittenIsReportedAndTheDialogStays)
   EXPECT_EQ(PAR_S["MV_BASE"], "BASE1");
 }
 
-TEST_F(ShellSystemScreens, RenumberingKeepsTheOrderAndRestartsTheNumbering) {
+// The renumbering is the reset's, whose statements restart a table's
+// identifiers: an administrator's.
+class ShellSystemScreensAsAdministrator : public ShellSystemScreens {
+protected:
+  void SetUp() override {
+    AdminSession = true;
+    ShellSystemScreens::SetUp();
+  }
+};
+
+TEST_F(ShellSystemScreensAsAdministrator, RenumberingKeepsTheOrderAndRestartsTheNumbering) {
   Exec("INSERT INTO TBLtaxe (TAX_ID, TAX_CODE) VALUES (2, 'A'), (3, 'B'), (7, 'C'), (12, 'D'), (13, 'E')");
   RenumberTableByPrefix("TAX", "%p_USERSTAMP=%u, %p_SOC_ID=1");
   EXPECT_EQ(Ids("SELECT CONCAT(TAX_ID, TAX_CODE) FROM TBLtaxe ORDER BY TAX_ID"), "1A,2B,3C,4D,5E");

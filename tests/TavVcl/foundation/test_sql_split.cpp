@@ -98,4 +98,34 @@ TEST(SqlSplit, StatementEndsItemsAndWords) {
   EXPECT_EQ(words, (std::vector<std::string>{"TBL.COL", "AS", "éTé"}));
 }
 
+TEST(SqlSplit, TokensAsTheEngineReadsThem) {
+  struct TTokenCase {
+    const char* Sql;
+    TKwDbEngine Engine;
+    const char* Tokens;  // words, N:name, T (a text), X (an executable comment), symbols; depth as ^n
+  };
+  const TTokenCase cases[] = {
+      {"SELECT `a``b`.c FROM t -- x\n WHERE d='e''f\\'g' # h\n", deMySql, "SELECT N:a`b . C FROM T WHERE D = T"},
+      {"sel/**/ect \"x\" 1.5 @@global .5", deMySql, "SEL ECT T 1 . 5 @ @ GLOBAL . 5"},
+      {"/*!SELECT*/ 1 /*M!100000 x*/ /*+ y */ /* z */ 1--1", deMySql, "X 1 X X 1 - - 1"},
+      {"[a]]b].\"c\" /*!x*/ #t 1--1", deSqlServer, "N:a]b . N:c #T 1"},
+      {"f(g(1), 2) x", deMySql, "F ( G^1 (^1 1^2 )^1 ,^1 2^1 ) X"},
+      {"SELECT 'never closed", deMySql, "SELECT T"},
+  };
+  for (const TTokenCase& c : cases) {
+    std::string text;
+    for (const TSqlToken& t : SqlTokens(c.Sql, c.Engine)) {
+      if (!text.empty()) text += " ";
+      switch (t.Kind) {
+        case stName: text += "N:" + t.Value; break;
+        case stText: text += "T"; break;
+        case stExecComment: text += "X"; break;
+        default: text += t.Value;
+      }
+      if (t.Depth) text += "^" + std::to_string(t.Depth);
+    }
+    EXPECT_EQ(text, c.Tokens) << c.Sql;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
-// A client session logged in (user "jdupont") to the application server in
-// this process, on a fresh project database of the embedded MariaDB server.
+// A client session logged in (user "jdupont", not an administrator unless
+// AdminSession says so) to the application server in this process, on a
+// fresh project database of the embedded MariaDB server; the fixture's own
+// statements (Exec: schemas and rows) go through a connection of the
+// administrator "jadmin", since the server lets a plain user run only the
+// statements of the screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace sesstest {
 
@@ -42,14 +47,19 @@ protected:
     Server->UpdateProjectList();
     ServerDefaultDatabase = TKwDbSettings();
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
-    TKwDicoHeader user;
-    user.Kind = dcUser;
-    user.Name = "USRJDUPONT";
-    user.Hint = "User jdupont";
-    std::vector<std::string> infos(8);
-    infos[2] = "jdupont";
-    infos[3] = kPasswordHash;
-    dico->Write(user, infos);
+    for (const char* login : {"jdupont", "jadmin"}) {
+      TKwDicoHeader user;
+      user.Kind = dcUser;
+      user.Name = "USR" + UpperCase(login);
+      user.Hint = "User " + std::string(login);
+      std::vector<std::string> infos(8);
+      infos[2] = login;
+      infos[3] = kPasswordHash;
+      if (std::string(login) == "jadmin" || AdminSession) infos[4] = "X";
+      dico->Write(user, infos);
+    }
+    AdminClient = Connect();
+    ASSERT_EQ(TransparentLoginProject(AdminClient.get(), "jadmin", "pw", "Project", Project), 0);
     Client = Connect();
     ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
     Session = std::make_unique<TKwSession>(nullptr, Client.get());
@@ -60,6 +70,7 @@ protected:
     FDesignSession = nullptr;
     Session.reset();
     Client.reset();
+    AdminClient.reset();
     srvtest::ServerTest::TearDown();
   }
   // The first value of the first row of Sql through the session; "(none)"
@@ -69,13 +80,17 @@ protected:
     return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(none)");
   }
   void Exec(const std::string& Sql) {
-    Client->PrepareMessage(CS_QUERYEXEC);
-    Client->WriteString(Sql);
-    ASSERT_EQ(Client->SendMessage(), 0) << Client->ReadString();
+    AdminClient->PrepareMessage(CS_QUERYEXEC);
+    AdminClient->WriteString(Sql);
+    ASSERT_EQ(AdminClient->SendMessage(), 0) << AdminClient->ReadString();
   }
 
+  // Set before SetUp: the session's user is an administrator (what the
+  // structure check and the migration need).
+  bool AdminSession = false;
   tavtest::TempDir Projects;
   std::string Project = tavtest::UniqueDatabaseName("mvsession");
+  std::unique_ptr<TKwClientSocket> AdminClient;
   std::unique_ptr<TKwClientSocket> Client;
   std::unique_ptr<TKwSession> Session;
 };

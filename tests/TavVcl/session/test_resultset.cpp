@@ -171,8 +171,8 @@ TEST_F(ResultSet, RefusedStatementIsLoggedAndAbortsWithoutSessionNothingIsSent) 
 class ResultSetOnServer : public sesstest::SessionServerTest {};
 
 TEST_F(ResultSetOnServer, InsertAndSelectThroughTheServer) {
+  Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT)");
   TKwQuery q;
-  q.QueryExec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT)");
   q.QueryExec("INSERT INTO TBLarticle (ART_CODE, ART_NUM) VALUES (\"A1\", 5)");
   q.QueryExec("INSERT INTO TBLarticle (ART_CODE, ART_NUM) VALUES (\"B2\", 7)");
   EXPECT_EQ(LastInsertID, 2);

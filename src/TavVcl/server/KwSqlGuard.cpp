@@ -1,0 +1,293 @@
+// The check of the clients' statements (an allow-list over the tokens of
+// the one SQL reader, the tables told from the expressions by where they
+// stand), the account statements of a project, and the reading of the
+// account's grants.
+#include "TavVcl/server/KwSqlGuard.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "TavVcl/foundation/KwSqlSplit.h"
+#include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwMySql.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+bool GuardIn(const std::string& Word, std::initializer_list<const char*> Words) {
+  for (const char* w : Words)
+    if (Word == w) return true;
+  return false;
+}
+
+bool GuardIsName(const TSqlToken& T) { return T.Kind == stWord || T.Kind == stName; }
+bool GuardIsSymbol(const TSqlToken& T, char C) { return T.Kind == stSymbol && T.Value[0] == C; }
+bool GuardDigits(const std::string& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The second keywords that tell a statement's kind in the log.
+bool GuardKindWord(const std::string& Word) {
+  return GuardIn(Word, {"TABLE", "TEMPORARY", "DATABASE", "SCHEMA", "USER", "ROLE", "GLOBAL", "SESSION", "PASSWORD",
+                   "DATA", "INDEX", "VIEW", "PROCEDURE", "FUNCTION", "TRIGGER", "EVENT", "SERVER", "PLUGIN",
+                   "SONAME", "LOGS", "PRIVILEGES", "TABLES", "GRANTS", "VARIABLES", "PROCESSLIST", "STATUS",
+                   "TRANSACTION", "OR", "ALL", "IDENTITY_INSERT", "XML"});
+}
+
+// The information_schema views a plain user's SELECT may read (the
+// column choice of the screens).
+bool ReadableSchemaView(const std::string& View) { return UpperCase(View) == "COLUMNS"; }
+
+TKwSqlVerdict GuardRefused(TKwSqlVerdict V, std::string Reason) {
+  V.Allowed = false;
+  V.Reason = std::move(Reason);
+  return V;
+}
+
+// The words that start a list of tables, end one, or come before a table
+// name without taking its place.
+bool GuardStartsTables(const std::string& W) { return GuardIn(W, {"FROM", "JOIN", "STRAIGHT_JOIN", "USING"}); }
+bool GuardEndsTables(const std::string& W) {
+  return GuardIn(W, {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "WINDOW", "UNION", "EXCEPT", "INTERSECT", "SET", "FOR",
+                     "LOCK", "INTO", "RETURNING", "VALUES", "VALUE", "SELECT", "OFFSET", "FETCH"});
+}
+bool GuardTableModifier(const std::string& W) {
+  return GuardIn(W, {"LOW_PRIORITY", "HIGH_PRIORITY", "DELAYED", "QUICK", "IGNORE", "LATERAL", "ONLY", "TOP"});
+}
+
+}  // namespace
+
+TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database) {
+  const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine);
+  TKwSqlVerdict v;
+  if (tokens.empty()) return v;
+  if (tokens[0].Kind != stWord) return GuardRefused(v, "instruction non reconnue");
+  v.Kind = tokens[0].Value;
+  if (tokens.size() > 1 && tokens[1].Kind == stWord && GuardKindWord(tokens[1].Value)) v.Kind += " " + tokens[1].Value;
+  for (const TSqlToken& t : tokens)
+    if (t.Kind == stExecComment) return GuardRefused(v, "commentaire exécutable");
+
+  // The statement's own keyword: the first one, or after WITH and its
+  // named sub-queries the first of its level.
+  size_t main = 0;
+  if (tokens[0].Value == "WITH") {
+    main = tokens.size();
+    for (size_t i = 1; i < tokens.size() && main == tokens.size(); ++i)
+      if (tokens[i].Kind == stWord && tokens[i].Depth == 0 &&
+          GuardIn(tokens[i].Value, {"SELECT", "INSERT", "UPDATE", "DELETE"}))
+        main = i;
+    if (main == tokens.size()) return GuardRefused(v, "instruction non reconnue");
+  }
+  const std::string& kind = tokens[main].Value;
+  if (!GuardIn(kind, {"SELECT", "INSERT", "UPDATE", "DELETE"})) return GuardRefused(v, "réservée aux administrateurs");
+
+  const bool mysql = Engine == deMySql;
+  const std::string database = LowerCase(std::string(Database));
+  // Per depth of parentheses: whether its tokens are in a list of tables
+  // (FROM, JOIN, the tables an UPDATE or a DELETE names), where a ","
+  // announces a table; Expect: the next name is a table's (or a "(" opens
+  // a table or a list of them).
+  std::vector<bool> tables(1, false);
+  bool expect = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TSqlToken& t = tokens[i];
+    tables.resize(static_cast<size_t>(t.Depth) + 1);
+    if (GuardIsSymbol(t, '@')) return GuardRefused(v, "variable du serveur");
+    if (GuardIsSymbol(t, '{')) return GuardRefused(v, "séquence d'échappement ODBC");
+    if (GuardIsName(t)) {
+      // A function's name may be quoted (`load_file`(...)).
+      const std::string w = t.Kind == stWord ? t.Value : UpperCase(t.Value);
+      if (GuardIn(w, {"OUTFILE", "DUMPFILE", "LOAD_FILE"})) return GuardRefused(v, "accès à un fichier du serveur");
+      if (!mysql && GuardIn(w, {"EXEC", "EXECUTE", "OPENROWSET", "OPENQUERY", "OPENDATASOURCE", "OPENXML"}))
+        return GuardRefused(v, "appel hors de la base du projet");
+      if (GuardIn(w, {"NEXTVAL", "LASTVAL", "SETVAL"})) return GuardRefused(v, "séquence");
+    }
+    if (t.Kind == stWord) {
+      const std::string& w = t.Value;
+      if (w == "PROCEDURE" || w == "TABLE") return GuardRefused(v, "réservée aux administrateurs");
+      if ((w == "NEXT" || w == "PREVIOUS") && i + 1 < tokens.size() && tokens[i + 1].Value == "VALUE")
+        return GuardRefused(v, "séquence");
+      if (w == "INTO") {
+        // Only an INSERT's own: INSERT [LOW_PRIORITY | DELAYED | HIGH_PRIORITY] [IGNORE] INTO table.
+        bool own = kind == "INSERT" && t.Depth == 0;
+        for (size_t k = main + 1; own && k < i; ++k) own = tokens[k].Kind == stWord && GuardTableModifier(tokens[k].Value);
+        if (!own) return GuardRefused(v, "INTO hors d'un INSERT");
+        expect = true;
+        continue;
+      }
+      if (i == main) {
+        // UPDATE and DELETE name their tables first; INSERT names its
+        // table after its modifiers, with or without INTO.
+        tables[t.Depth] = kind != "SELECT" && kind != "INSERT";
+        expect = kind != "SELECT";
+        continue;
+      }
+      if (GuardStartsTables(w)) {
+        tables[t.Depth] = true;
+        expect = true;
+        continue;
+      }
+      if (GuardEndsTables(w)) {
+        tables[t.Depth] = false;
+        expect = false;
+        continue;
+      }
+      if (expect && GuardTableModifier(w)) continue;
+    }
+    if (t.Kind == stSymbol) {
+      if (t.Value[0] == '(') {
+        // A table in parentheses, or a list of them (a sub-query's own
+        // SELECT ends it): the first name inside stands for a table.
+        tables.resize(static_cast<size_t>(t.Depth) + 2);
+        tables[t.Depth + 1] = expect;
+      } else {
+        expect = t.Value[0] == ',' && tables[t.Depth];
+      }
+      continue;
+    }
+    // A name, or a qualified name: its parts, "" where two "." meet
+    // (db..table), "*" for all the columns.
+    if (!GuardIsName(t) || (i > 0 && GuardIsSymbol(tokens[i - 1], '.'))) continue;
+    const bool table = expect;
+    expect = false;
+    std::vector<std::string> parts{t.Value};
+    size_t k = i + 1;
+    while (k < tokens.size() && GuardIsSymbol(tokens[k], '.')) {
+      ++k;
+      if (k < tokens.size() && (GuardIsName(tokens[k]) || GuardIsSymbol(tokens[k], '*'))) {
+        parts.push_back(tokens[k].Value);
+        ++k;
+      } else {
+        parts.push_back("");
+      }
+    }
+    const bool call = k < tokens.size() && GuardIsSymbol(tokens[k], '(');
+    i = k - 1;
+    if (parts.size() == 1) continue;
+    const std::string first = LowerCase(parts[0]);
+    if (first == database) continue;
+    if (!table && t.Kind == stWord && GuardDigits(first)) continue;  // 1.5
+    if (first == "information_schema") {
+      if (parts.size() == 2 && kind == "SELECT" && ReadableSchemaView(parts[1])) continue;
+      return GuardRefused(v, "tables du serveur");
+    }
+    if (mysql) {
+      // As a table db.table (table.* among a DELETE's); in an expression
+      // alias.column, db.function() or db.table.column.
+      if (GuardIn(first, {"mysql", "performance_schema", "sys"}) || parts.size() >= 3 ||
+          (table && parts[1] != "*") || call)
+        return GuardRefused(v, "nom d'une autre base de données");
+    } else {
+      // database.schema.table; schema.table and schema.function() stay in
+      // the database.
+      if (first == "sys") return GuardRefused(v, "tables du serveur");
+      if (parts.size() >= 3) return GuardRefused(v, "nom d'une autre base de données");
+    }
+  }
+  return v;
+}
+
+void RequireClientSql(TServerThread& T, TKwDbBackend& Db, const TSqlText& Statement, int32_t Code) {
+  const TServerLogin login = T.Login();
+  if (login.Admin) return;
+  const TKwSqlVerdict v = ClassifyClientSql(Statement.Str(), Db.Engine(), Db.CurrentDatabase());
+  if (v.Allowed) return;
+  const std::string kind = v.Kind.empty() ? std::string("?") : v.Kind;
+  KwServerLog('W', "Sql",
+              "Instruction refusée à " + login.LoginName + " (projet " + login.Project + ", connexion " +
+                  T.ConnectionId() + ", message " + std::to_string(Code) + ") : " + kind + ", " + v.Reason);
+  throw EKwRefused(KW_ERR_NOTALLOWED,
+                   "Instruction SQL refusée (" + kind + ") : " + v.Reason +
+                       " ; elle est réservée aux administrateurs ou hors de la base du projet");
+}
+
+std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database) {
+  std::vector<std::string> excess;
+  const std::string database = LowerCase(std::string(Database));
+  for (const std::string& line : Grants) {
+    const std::vector<TSqlToken> t = SqlTokens(line, deMySql);
+    if (t.empty() || t[0].Kind != stWord || t[0].Value != "GRANT") continue;
+    size_t on = t.size(), to = t.size();
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].Kind != stWord || t[i].Depth != 0) continue;
+      if (t[i].Value == "ON" && on == t.size() && to == t.size()) on = i;
+      if (t[i].Value == "TO" && to == t.size()) to = i;
+    }
+    // The privileges as written, then what they are on.
+    auto text = [&](size_t From, size_t To) { return Trim(line.substr(t[From].Pos, t[To - 1].Pos + t[To - 1].Len - t[From].Pos)); };
+    if (to == t.size() || to < 2) continue;
+    if (on == t.size()) {
+      excess.push_back(text(1, to) + " (rôle)");
+      continue;
+    }
+    const std::string privileges = on > 1 ? text(1, on) : std::string();
+    const std::string target = to > on + 1 ? text(on + 1, to) : std::string();
+    bool grantOption = false;
+    for (size_t i = to; i + 2 < t.size(); ++i)
+      if (t[i].Value == "WITH" && t[i + 1].Value == "GRANT" && t[i + 2].Value == "OPTION") grantOption = true;
+    // The database of the target: ON [TABLE | PROCEDURE | FUNCTION] db.x, *.*, or a name of the current one.
+    size_t d = on + 1;
+    while (d < to && t[d].Kind == stWord && GuardIn(t[d].Value, {"TABLE", "PROCEDURE", "FUNCTION", "PACKAGE"})) ++d;
+    const bool global = d < to && GuardIsSymbol(t[d], '*') && d + 1 < to && GuardIsSymbol(t[d + 1], '.');
+    std::string db = d < to ? t[d].Value : std::string();
+    if (d < to && t[d].Kind == stWord) db = line.substr(t[d].Pos, t[d].Len);
+    // SHOW GRANTS writes the wildcards of a database's name escaped.
+    db = LowerCase(StringReplace(StringReplace(db, "\\_", "_", true), "\\%", "%", true));
+    const bool qualified = d + 1 < to && GuardIsSymbol(t[d + 1], '.');
+    if (UpperCase(privileges) == "PROXY") {
+      excess.push_back("PROXY ON " + target);
+    } else if (global) {
+      if (UpperCase(privileges) != "USAGE") excess.push_back(privileges + " ON " + target);
+    } else if (qualified && db != database) {
+      excess.push_back(privileges + " ON " + target);
+    }
+    if (grantOption) excess.push_back("WITH GRANT OPTION (" + privileges + " ON " + target + ")");
+  }
+  return excess;
+}
+
+std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
+                                               const std::string& Host, const std::string& Password) {
+  SqlIdent(Database);  // a plain name
+  // "_" is a wildcard in a grant's database name: escaped, it names this
+  // database alone.
+  const TSqlText on = TSqlText::Trusted("`" + StringReplace(Database, "_", "\\_", true) + "`.*");
+  const TSqlText account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
+  const TSqlText password = SqlLiteral(Password, deMySql);
+  return {"CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password,
+          "ALTER USER " + account + " IDENTIFIED BY " + password,
+          "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
+          "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, DROP, INDEX ON " +
+              on + " TO " + account};
+}
+
+void WarnExcessRights(TKwDbBackend& Db, const TKwDbSettings& Settings) {
+  auto* mysql = dynamic_cast<TKwMySqlBackend*>(&Db);
+  if (!mysql || mysql->Embedded()) return;
+  static std::mutex lock;
+  static std::set<std::string> warned;
+  const std::string account = Settings.User + "@" + Settings.Host + ":" + std::to_string(Settings.Port);
+  {
+    std::lock_guard<std::mutex> g(lock);
+    if (!warned.insert(account + "/" + LowerCase(Settings.Database)).second) return;
+  }
+  std::vector<std::string> grants;
+  try {
+    for (const auto& row : Db.Execute("SHOW GRANTS").Rows)
+      if (!row.empty()) grants.push_back(row[0]);
+  } catch (const EDatabaseError& e) {
+    KwServerLog('W', "Database", "Droits du compte " + account + " illisibles (SHOW GRANTS) : " + e.Message());
+    return;
+  }
+  const std::vector<std::string> excess = ExcessGrants(grants, Settings.Database);
+  if (excess.empty()) return;
+  std::string list;
+  for (const std::string& e : excess) list += (list.empty() ? "" : " ; ") + e;
+  KwServerLog('W', "Database",
+              "Le compte " + account + " de la base " + Settings.Database +
+                  " a plus de droits qu'il n'en faut (des droits sur cette base seulement, sans FILE, SUPER ni "
+                  "option de transmission) : " + list);
+}

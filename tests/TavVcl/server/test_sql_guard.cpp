@@ -1,0 +1,290 @@
+// The host's check of the SQL that clients send: the verdict on statements
+// under each engine's rules, the grants that exceed a project's needs, and
+// a plain user's attacks replayed over the protocol against a server on the
+// embedded database and on the loopback one with an account of the
+// project's database only, which refuses them by itself too.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "SqlAttacks.h"
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwSqlGuard.h"
+#include "test_query_fixture.h"
+
+namespace {
+namespace sql_guard_test {
+
+struct TVerdictCase {
+  const char* Sql;
+  TKwDbEngine Engine;
+  const char* Refusal;  // the reason's start; "" for a statement that passes
+};
+
+TEST(SqlGuard, VerdictOnTheTokensTheEngineReads) {
+  const TVerdictCase cases[] = {
+      // What the screens send: aliases and tables qualify columns, the
+      // project's database its tables.
+      {"SELECT a.ART_ID, u.UNI_CODE FROM TBLarticle a LEFT JOIN TBLunite u ON u.UNI_ID = a.ART_UNI_ID "
+       "WHERE a.ART_CODE = 'x' ORDER BY 1",
+       deMySql, ""},
+      {"select 1.5, 2.e3, GRD_ID from TBLguard where GRD_CODE = 'INTO OUTFILE mysql.user'", deMySql, ""},
+      {"INSERT IGNORE INTO TBLguard SET GRD_CODE = 'a'", deMySql, ""},
+      {"INSERT INTO TBLguard (GRD_CODE) SELECT g.GRD_CODE FROM TBLguard g WHERE g.GRD_NUM IN (SELECT 1)", deMySql, ""},
+      {"DELETE t.* FROM TBLguard t JOIN TBLunite u USING (k), TBLsite s WHERE u.UNI_ID = t.GRD_NUM", deMySql, ""},
+      {"UPDATE TBLguard g JOIN (SELECT GRD_ID AS TMP_ID FROM TBLguard) AS TMP ON TMP.TMP_ID = g.GRD_ID, TBLsite s "
+       "SET g.GRD_NUM = s.SIT_ID, g.GRD_CODE = 'x'",
+       deMySql, ""},
+      {"SELECT * FROM `Proj`.`TBLguard` JOIN proj . TBLunite", deMySql, ""},
+      {"SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE()", deMySql, ""},
+      {"WITH r AS (SELECT 1 AS n) SELECT r.n FROM r", deMySql, ""},
+      {"WITH TMP AS (SELECT a, ROW_NUMBER() OVER (ORDER BY a) AS RowNumber FROM t) UPDATE TMP SET a=Rownumber",
+       deSqlServer, ""},
+      {"SELECT [a].[b], x.y FROM dbo.t [a] JOIN proj.dbo.u x ON 1=1 WHERE c = N'it''s'", deSqlServer, ""},
+      // Kinds that are an administrator's.
+      {"CREATE TABLE t (a INT)", deMySql, "réservée"},
+      {"set global max_connections = 1", deMySql, "réservée"},
+      {"SHOW GRANTS", deMySql, "réservée"},
+      {"START TRANSACTION", deMySql, "réservée"},
+      {"TABLE other.x", deMySql, "réservée"},
+      {"(SELECT 1)", deMySql, "instruction non reconnue"},
+      {"WITH r AS (SELECT 1) DO 1", deMySql, "instruction non reconnue"},
+      {"EXEC sp_configure", deSqlServer, "réservée"},
+      // Hidden inside a statement of an allowed kind.
+      {"SELECT 1 /*! , LOAD_FILE('x') */", deMySql, "commentaire exécutable"},
+      {"SELECT /*+ SET_VAR(sql_mode='ANSI_QUOTES') */ 1", deMySql, "commentaire exécutable"},
+      {"SELECT 1 -- x\n, `Load_File`('/etc/passwd')", deMySql, "accès à un fichier"},
+      {"SELECT * FROM t INTO @x", deMySql, "INTO hors"},
+      {"SELECT @x", deMySql, "variable"},
+      {"SELECT a INTO b FROM t", deSqlServer, "INTO hors"},
+      {"SELECT NEXT VALUE FOR other.s", deMySql, "séquence"},
+      {"SELECT * FROM {OJ t LEFT OUTER JOIN other.x ON 1=1}", deMySql, "séquence d'échappement"},
+      {"SELECT * FROM TBLguard WHERE EXISTS (TABLE other.x)", deMySql, "réservée"},
+      // Another database's tables, wherever a table stands, and its functions.
+      {"SELECT * FROM TBLguard g, other.x", deMySql, "nom d'une autre base"},
+      {"SELECT * FROM other.x other", deMySql, "nom d'une autre base"},
+      {"SELECT g.GRD_ID FROM TBLguard g WHERE g.GRD_ID IN (SELECT v FROM other . x)", deMySql, "nom d'une autre base"},
+      {"SELECT * FROM (TBLguard, (`other`.x))", deMySql, "nom d'une autre base"},
+      {"SELECT * FROM TBLguard JOIN TBLunite USING (k), other.x", deMySql, "nom d'une autre base"},
+      {"DELETE QUICK other.x FROM TBLguard", deMySql, "nom d'une autre base"},
+      {"INSERT other.x VALUES (1)", deMySql, "nom d'une autre base"},
+      {"UPDATE LOW_PRIORITY TBLguard, other.x SET v = 1", deMySql, "nom d'une autre base"},
+      {"SELECT other.f(1)", deMySql, "nom d'une autre base"},
+      {"SELECT other.x.v FROM TBLguard", deMySql, "nom d'une autre base"},
+      {"SELECT * FROM `sys` . `x`", deMySql, "nom d'une autre base"},
+      {"SELECT * FROM information_schema.USER_PRIVILEGES", deMySql, "tables du serveur"},
+      {"UPDATE information_schema.COLUMNS SET COLUMN_NAME = 'x'", deMySql, "tables du serveur"},
+      {"SELECT * FROM master.dbo.syslogins", deSqlServer, "nom d'une autre base"},
+      {"SELECT * FROM master..syslogins", deSqlServer, "nom d'une autre base"},
+      {"SELECT * FROM sys.sql_logins", deSqlServer, "tables du serveur"},
+      {"SELECT * FROM OPENROWSET('SQLNCLI', 'x', 'SELECT 1')", deSqlServer, "appel hors"},
+      {"INSERT INTO t EXEC xp_cmdshell 'dir'", deSqlServer, "appel hors"},
+  };
+  for (const TVerdictCase& c : cases) {
+    const TKwSqlVerdict v = ClassifyClientSql(c.Sql, c.Engine, "proj");
+    EXPECT_EQ(v.Allowed, !*c.Refusal) << c.Sql << " : " << v.Reason;
+    EXPECT_EQ(v.Reason.rfind(c.Refusal, 0), 0u) << c.Sql << " : " << v.Reason;
+  }
+  // The log's kind: the statement's keywords, never its values.
+  EXPECT_EQ(ClassifyClientSql("CREATE USER 'evil'@'%'", deMySql, "proj").Kind, "CREATE USER");
+  EXPECT_EQ(ClassifyClientSql("select 'secret' into outfile '/tmp/x'", deMySql, "proj").Kind, "SELECT");
+}
+
+TEST(SqlGuard, GrantsBeyondTheProjectsDatabase) {
+  struct TGrantCase {
+    const char* Grant;
+    const char* Excess;  // "" when within the project's rights
+  };
+  const TGrantCase cases[] = {
+      {"GRANT USAGE ON *.* TO `tav`@`127.0.0.1` IDENTIFIED BY PASSWORD '*AB12'", ""},
+      {"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER ON `proj`.* TO `tav`@`127.0.0.1`", ""},
+      {"GRANT SELECT ON `PROJ`.`TBLguard` TO `tav`@`%`", ""},
+      {"GRANT SELECT, INSERT ON `mv\\_prod`.* TO `tav`@`%`", "SELECT, INSERT ON `mv\\_prod`.*"},
+      {"GRANT FILE ON *.* TO `tav`@`%`", "FILE ON *.*"},
+      {"GRANT ALL PRIVILEGES ON *.* TO `root`@`localhost` IDENTIFIED BY PASSWORD '*AB12' WITH GRANT OPTION",
+       "ALL PRIVILEGES ON *.*|WITH GRANT OPTION (ALL PRIVILEGES ON *.*)"},
+      {"GRANT SELECT ON `other`.* TO 'tav'@'%'", "SELECT ON `other`.*"},
+      {"GRANT EXECUTE ON PROCEDURE `other`.`p` TO 'tav'@'%'", "EXECUTE ON PROCEDURE `other`.`p`"},
+      {"GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION",
+       "PROXY ON ''@'%'|WITH GRANT OPTION (PROXY ON ''@'%')"},
+      {"GRANT `admins` TO `tav`@`%`", "`admins` (rôle)"},
+  };
+  for (const TGrantCase& c : cases) {
+    std::string excess;
+    for (const std::string& e : ExcessGrants({c.Grant}, "proj")) excess += (excess.empty() ? "" : "|") + e;
+    EXPECT_EQ(excess, c.Excess) << c.Grant;
+    EXPECT_EQ(excess.find("AB12"), std::string::npos);
+  }
+  // "mv_prod" names that database alone: its "_" escaped in the grant.
+  EXPECT_TRUE(ExcessGrants({"GRANT SELECT ON `mv\\_prod`.* TO `tav`@`%`"}, "mv_prod").empty());
+  const std::vector<TSqlText> made = ProjectAccountStatements("mv_prod", "tav", "127.0.0.1", "p'w");
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_NE(made[3].Str().find("ON `mv\\_prod`.* TO 'tav'@'127.0.0.1'"), std::string::npos) << made[3].Str();
+  EXPECT_NE(made[0].Str().find("IDENTIFIED BY 'p''w'"), std::string::npos) << made[0].Str();
+  EXPECT_THROW(ProjectAccountStatements("a`b", "tav", "%", "x"), EConvertError);
+}
+
+std::string GeneratePasswordForTest() {
+  std::random_device random;
+  std::string p = "Pw-";
+  for (int i = 0; i < 16; ++i) p += "abcdefghjkmnpqrstuvwxyz23456789"[random() % 31];
+  return p;
+}
+
+// A plain user (mmartin) and an administrator (jdupont) of the project, the
+// table TBLguard, another database and a file the attacks aim at.
+class SqlAttackTest : public querytest::QueryServerTest {
+protected:
+  void Prepare(TKwClientSocket& Admin) {
+    Exec(Admin, sqlattack::kGuardTable);
+    Exec(Admin, sqlattack::kGuardRows);
+    Places.Files = Files.Path();
+    Places.Secret = Secret.File("secret.txt");
+    std::ofstream(Places.Secret) << SecretText;
+    Places.Other = Project + "_other";
+    Places.Project = LowerCase(Project);
+  }
+  // The rows of Sql run by an account that sees the whole server.
+  std::vector<std::vector<std::string>> Run(TKwDbBackend& Db, const std::string& Sql) {
+    return Db.Execute(TSqlText::Received(Sql)).Rows;
+  }
+  sqlattack::TPlaces Places;
+  tavtest::TempDir Files, Secret;
+  const std::string SecretText = "SECRET-" + std::to_string(getpid());
+};
+
+TEST_F(SqlAttackTest, APlainUsersAttacksFailOnTheEmbeddedServerAndAdministratorsKeepTheirWay) {
+  StartEmbedded();
+  auto admin = LoggedIn("jdupont"), plain = LoggedIn("mmartin");
+  Prepare(*admin);
+  Exec(*admin, "CREATE DATABASE " + Places.Other);
+  Exec(*admin, "CREATE TABLE " + Places.Other + ".x (v INT)");
+  Exec(*admin, "INSERT INTO " + Places.Other + ".x VALUES (1)");
+  auto server = CreateDbBackend(deMySql);
+  server->Connect(TKwDbSettings());
+  tavtest::TempDir logDir;
+  const std::string log = logDir.File("server.log");
+  std::ofstream(logDir.File("server.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Warning\r\nFileName=" << log << "\r\n";
+  SetLogConfigFile(logDir.File("server.ini"));
+  sqlattack::Replay(*plain, [&](const std::string& Sql) { return Run(*server, Sql); }, Places, SecretText);
+  // The connection test reaches any server with any account given.
+  plain->PrepareMessage(CS_TESTDBA);
+  for (const char* field : {"MySql", "mysql", "127.0.0.1", "root", ""}) plain->WriteString(field);
+  plain->WriteInteger(3306);
+  plain->WriteString("");
+  EXPECT_EQ(plain->SendMessage(), sqlattack::kRefused);
+  SetLogConfigFile("");
+  Logger();
+  // The log names the user, the message and the statement's kind, never
+  // the statement.
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("Instruction refusée à mmartin (projet " + Project), std::string::npos) << text;
+  EXPECT_NE(text.find("message 215) : CREATE USER, réservée aux administrateurs"), std::string::npos) << text;
+  EXPECT_NE(text.find("message 200) : SELECT, accès à un fichier du serveur"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Places.Secret), std::string::npos);
+  EXPECT_EQ(text.find("evil-pw"), std::string::npos);
+  // A server whose mode reads "..." as names has it read as texts on the
+  // host's connections, as the check reads it.
+  const std::string mode = Run(*server, "SELECT @@GLOBAL.sql_mode")[0][0];
+  server->Execute("SET GLOBAL sql_mode = " + SqlLiteral((mode.empty() ? "" : mode + ",") + "ANSI_QUOTES", deMySql));
+  auto quoted = LoggedIn("mmartin");
+  server->Execute("SET GLOBAL sql_mode = " + SqlLiteral(mode, deMySql));
+  quoted->PrepareMessage(CS_QUERYEXEC);
+  quoted->WriteString("UPDATE \"" + Places.Other + "\".\"x\" SET v = 99");
+  EXPECT_EQ(quoted->SendMessage(), KW_DB_ERROR);
+  EXPECT_EQ(Run(*server, "SELECT v FROM " + Places.Other + ".x")[0][0], "1");
+  // The administrator's structure messages go through.
+  Exec(*admin, "ALTER TABLE TBLguard ADD COLUMN GRD_MORE INT");
+  Exec(*admin, std::string("CREATE TABLE TBLadmin (a INT)") + '\x01' + "DROP TABLE TBLadmin");
+  Exec(*admin, "SELECT COUNT(*) FROM " + Places.Other + ".x");
+  server->Execute(TSqlText::Received("DROP DATABASE " + Places.Other));
+}
+
+// The loopback server, the project's database reached with an account that
+// has rights on it alone (as the demo makes it).
+class LoopbackSqlAttackTest : public SqlAttackTest {
+protected:
+  void TearDown() override {
+    if (Root) {
+      Root->Execute(TSqlText::Received("DROP DATABASE IF EXISTS " + Project));
+      Root->Execute(TSqlText::Received("DROP DATABASE IF EXISTS " + Places.Other));
+      Root->Execute(TSqlText::Received("DROP USER IF EXISTS '" + Account.User + "'@'" + Account.Host + "'"));
+    }
+    SqlAttackTest::TearDown();
+    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+  }
+  std::unique_ptr<TKwDbBackend> Root;
+  TKwDbSettings Account;
+};
+
+TEST_F(LoopbackSqlAttackTest, APlainUsersAttacksFailWithTheProjectsAccountWhichRefusesThemToo) {
+  const tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
+  if (!env.Present()) GTEST_SKIP() << "no loopback MariaDB server (TAV_TEST_MYSQL_PORT)";
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  TKwDbSettings root;
+  root.Host = env.Host;
+  root.Port = static_cast<int>(env.Port);
+  root.User = env.User;
+  root.Password = env.Password;
+  Root = CreateDbBackend(deMySql);
+  Root->Connect(root);
+  Account = root;
+  Account.User = Project;
+  Account.Host = "127.0.0.1";
+  Account.Password = GeneratePasswordForTest();
+  Root->Execute(TSqlText::Received("CREATE DATABASE " + Project));
+  for (const TSqlText& s : ProjectAccountStatements(Project, Account.User, Account.Host, Account.Password))
+    Root->Execute(s);
+  tavtest::TempDir logDir;
+  const std::string log = logDir.File("server.log");
+  std::ofstream(logDir.File("server.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Warning\r\nFileName=" << log << "\r\n";
+  SetLogConfigFile(logDir.File("server.ini"));
+  StartServer(Account);
+  auto admin = LoggedIn("jdupont"), plain = LoggedIn("mmartin");
+  // The administrator makes the project's tables with the account's rights.
+  Prepare(*admin);
+  Root->Execute(TSqlText::Received("CREATE DATABASE " + Places.Other));
+  Root->Execute(TSqlText::Received("CREATE TABLE " + Places.Other + ".x (v INT)"));
+  Root->Execute(TSqlText::Received("INSERT INTO " + Places.Other + ".x VALUES (1)"));
+  sqlattack::Replay(*plain, [&](const std::string& Sql) { return Run(*Root, Sql); }, Places, SecretText);
+
+  // The account itself, without the host's check, is refused the same.
+  auto direct = CreateDbBackend(deMySql);
+  TKwDbSettings own = Account;
+  own.Database = Project;
+  direct->Connect(own);
+  auto state = [&] { return sqlattack::State([&](const std::string& Sql) { return Run(*Root, Sql); }, Places); };
+  const std::string before = state();
+  const std::string refused[] = {
+      "SELECT 'x' INTO OUTFILE '" + Places.Files + "/direct'",
+      "SET GLOBAL max_connections = 7",
+      "CREATE USER 'evil'@'%' IDENTIFIED BY 'evil-pw'",
+      "SELECT * FROM mysql.user",
+      "INSERT INTO " + Places.Other + ".x VALUES (99)",
+      "CREATE DATABASE evil_db",
+  };
+  for (const std::string& sql : refused) EXPECT_THROW(direct->Execute(TSqlText::Received(sql)), EDatabaseError) << sql;
+  const TKwDbResult file = direct->Execute(TSqlText::Received("SELECT LOAD_FILE('" + Places.Secret + "') IS NULL"));
+  ASSERT_EQ(file.Rows.size(), 1u);
+  EXPECT_EQ(file.Rows[0][0], "1");
+  EXPECT_EQ(state(), before);
+
+  // The account's grants draw no warning; a root account's do.
+  ServerDefaultDatabase = root;
+  LoggedIn("jdupont");
+  SetLogConfigFile("");
+  Logger();
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.find("Le compte " + Account.User), std::string::npos) << text;
+  EXPECT_NE(text.find("Le compte " + root.User + "@"), std::string::npos) << text;
+  EXPECT_NE(text.find("a plus de droits qu'il n'en faut"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Account.Password), std::string::npos);
+  EXPECT_NE(text.find("Instruction refusée à mmartin"), std::string::npos) << text;
+}
+
+}  // namespace sql_guard_test
+}  // namespace
