@@ -1,9 +1,6 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 
-#include "TavVcl/foundation/KwDates.h"
-#include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSqlTools.h"
-#include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -194,7 +191,7 @@ public:
   }
 
   // Database objects of SQL Server carry "DBA" in their name.
-  std::string DatabaseName(const std::string& ObjectName) const override { return StrTran(ObjectName, "DBA", ""); }
+  std::string DatabaseName(const std::string& ObjectName) const override { return ReplaceStr(ObjectName, "DBA", ""); }
 
   TSqlText DatabaseExists(std::string_view Name) const override {
     return "SELECT name FROM sys.databases WHERE name = " + Literal(Name);

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/foundation/KwWindows.h"
 #include "TavVcl/session/KwDbBrowse.h"
