@@ -74,7 +74,8 @@ void DeleteWhere(std::string_view Table, const TSqlText& Condition);
 // The statement that renumbers Column of Table's rows meeting Condition
 // 1, 2, 3 ... in the order of their present values, in Engine's form (a
 // numbered CTE on SQL Server, a join on the numbered rows by the table's id
-// column, the column's prefix followed by "ID", on MySQL).
+// column, the column's prefix followed by "ID", on MySQL). A column without
+// a prefix raises EConvertError.
 TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const TSqlText& Condition,
                          TKwDbEngine Engine);
 void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition);
