@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwQueryParser.h"
@@ -121,24 +122,19 @@ TSqlText SqlConcatExpr(const TSqlText& Expr, TKwDbEngine Engine) {
 TSqlText SqlConcatExpr(const TSqlText& Expr) { return SqlConcatExpr(Expr, SessionEngine); }
 
 TSqlSelectText ParseSqlSelect(std::string_view Sql) {
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, SessionEngine);
   TSqlSelectText p;
-  const size_t select = Sql.find("SELECT ");
-  std::string_view t = select == std::string_view::npos ? Sql : Sql.substr(select + 7);
-  const size_t from = t.find(" FROM ");
-  if (from == std::string_view::npos) {
-    p.Columns = t;
+  if (!split[scSelect].Present()) {
+    p.Columns = TSqlSelectSplit::Text(Sql, 0, Sql.size());
     return p;
   }
-  p.Columns = t.substr(0, from);
-  t = t.substr(from + 6);
-  if (const size_t where = t.find(" WHERE "); where != std::string_view::npos) {
-    p.From = t.substr(0, where);
-    p.Rest = t.substr(where + 7);
-  } else if (const size_t order = t.find(" ORDER "); order != std::string_view::npos) {
-    p.From = t.substr(0, order);
-    p.Rest = t.substr(order + 1);
-  } else {
-    p.From = t;
+  p.Columns = split.Text(Sql, scSelect);
+  p.From = split.Text(Sql, scFrom);
+  const TSqlClauseSpan& where = split[scWhere];
+  if (where.Present()) {
+    p.Rest = TSqlSelectSplit::Text(Sql, where.Start, Sql.size());
+  } else if (split[scFrom].Present() && split[scFrom].End < Sql.size()) {
+    p.Rest = TSqlSelectSplit::Text(Sql, split[scFrom].End, Sql.size());
   }
   return p;
 }

@@ -50,9 +50,10 @@ TSqlText SqlTop(const TSqlText& Body, int Count);
 TSqlText SqlConcatExpr(const TSqlText& Expr, TKwDbEngine Engine);
 TSqlText SqlConcatExpr(const TSqlText& Expr);
 
-// A SELECT split on its exact upper-case keywords with single blanks
-// around them: the column list, the FROM part, and the rest (the
-// condition and what follows, or the ORDER BY clause without a WHERE).
+// A SELECT split by the SELECT splitter (KwSqlSplit.h) under the session
+// engine's rules: the column list, the FROM part, and the rest (the
+// condition and what follows, or without a WHERE the clauses after FROM
+// with their keywords). A text that is no SELECT is all columns.
 struct TSqlSelectText {
   std::string Columns;
   std::string From;
