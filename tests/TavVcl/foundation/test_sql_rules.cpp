@@ -15,9 +15,10 @@
 
 #include "TestDb.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+namespace sql_rules_test {
+
+namespace fs = std::filesystem;
 
 // The places that may test the engine, each for what is not SQL text.
 const std::vector<std::string> kEngineBranchPlaces = {
@@ -135,8 +136,6 @@ void Plant(const fs::path& Root, const std::string& Path, const std::string& Tex
   std::ofstream(Root / Path) << Text;
 }
 
-}  // namespace
-
 TEST(SqlRules, NoSourceBranchesOnTheEngineOutsideTheDialects) {
   const fs::path src = fs::path(TAV_SOURCE_DIR) / "src";
   for (const std::string& place : kEngineBranchPlaces) EXPECT_TRUE(fs::is_regular_file(src / place)) << place;
@@ -185,3 +184,6 @@ TEST(SqlRules, TheSqlUnitsOfTheFoundationAreALeaf) {
     }
   EXPECT_TRUE(found.empty()) << Joined(found);
 }
+
+}  // namespace sql_rules_test
+}  // namespace

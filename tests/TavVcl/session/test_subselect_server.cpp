@@ -14,6 +14,7 @@
 #include "platform/rtl/Format.h"
 
 namespace {
+namespace subselect_test {
 
 constexpr int kRows = 200;
 
@@ -84,4 +85,5 @@ TEST_F(SubSelectOnServer, AnAutoCalculatedTotalFollowsThePostedRow) {
   EXPECT_EQ(t.Field("ART_PMAX")->GetAsInteger(), 9);
 }
 
+}  // namespace subselect_test
 }  // namespace
