@@ -1,5 +1,6 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 
+#include "TavVcl/foundation/KwException.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "TavVcl/foundation/KwException.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlSplit.h"
 #include "platform/rtl/DateUtils.h"

@@ -3,7 +3,7 @@
 // source under src/ and names each comparison with deMySql or deSqlServer
 // and each case label of them outside the few places listed below. The
 // SQL units of the foundation are a leaf: they include no other unit of
-// TavVcl.
+// TavVcl than the exception base (KwException).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,7 +166,7 @@ TEST(SqlRules, PlantedEngineBranchesAreNamedWithFileAndLine) {
 
 TEST(SqlRules, TheSqlUnitsOfTheFoundationAreALeaf) {
   const fs::path foundation = fs::path(TAV_SOURCE_DIR) / "src/TavVcl/foundation";
-  const std::vector<std::string> leaf = {"KwSqlText", "KwSqlDialect", "KwSqlSplit", "KwSqlTools"};
+  const std::vector<std::string> leaf = {"KwSqlText", "KwSqlDialect", "KwSqlSplit", "KwSqlTools", "KwException"};
   std::vector<std::string> found;
   for (const std::string& unit : leaf)
     for (const char* ext : {".h", ".cpp"}) {
