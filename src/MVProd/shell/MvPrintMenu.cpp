@@ -9,7 +9,7 @@
 #include "MVProd/shell/MvDocPrint.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"

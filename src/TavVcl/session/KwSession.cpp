@@ -3,6 +3,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
@@ -16,7 +17,6 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
