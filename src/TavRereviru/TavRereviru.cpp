@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   Socket.IdleTimeout = Ms(RereviruSettings.IdleTimeout);
   Socket.RequestTimeout = Ms(RereviruSettings.RequestTimeout);
   Socket.MaxConnections = RereviruSettings.MaxConnections;
+  Socket.TransactionIdleTimeout = Ms(RereviruSettings.TransactionIdleTimeout);
   Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
     if (!AcceptCnx) Accept = false;
   };
