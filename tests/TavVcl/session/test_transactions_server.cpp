@@ -74,6 +74,15 @@ class Transactions : public srvtest::ServerTest, public ::testing::WithParamInte
     infos[3] = kPasswordHash;
     infos[4] = "X";  // an administrator: the fixture makes its tables
     dico->Write(user, infos);
+    // TBLtxb as the dictionary describes it: TXB_DOC is a blob column.
+    TKwDbColumn doc;
+    doc.Name = "DOC";
+    doc.FieldType = ftBlob;
+    TKwDicoHeader table;
+    table.Kind = dcTable;
+    table.Name = "TBLtxb";
+    table.Prefix = "TXB";
+    dico->Write(table, {"", "", "", "", EncodeColumns({&doc})});
     Client = LoggedIn();
     Other = LoggedIn();
     Session = std::make_unique<TKwSession>(nullptr, Client.get());
