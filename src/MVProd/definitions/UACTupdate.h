@@ -38,6 +38,10 @@
 #include "KwCtrls.h"
 #include "KwSession.h"
 #include "KwRtProcs.h"
+#include "KwRtImages.h"
+#include "KwRtActions.h"
+#include "KwRtForms.h"
+#include "KwRtStart.h"
 #include "KwMsg.h"
 #include "KwExcel.h"
 #include "KwSckt.h"
@@ -47,7 +51,6 @@
 #include "UMain.h"
 #include "UMain_ENU.h"
 #include "KwActions.h"
-#include "KwRtRegistries.h"
 #include "KwRtMenus.h"
 
 //

@@ -8,7 +8,7 @@
 #pragma once
 
 // {.SRCPOS, #Uses, 0}
-#include "KwRtRegistries.h"
+#include "KwRtImages.h"
 
 //
 // IMGbtnsuppr - (ImgEB2F8)

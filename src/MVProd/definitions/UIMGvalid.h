@@ -8,7 +8,7 @@
 #pragma once
 
 // {.SRCPOS, #Uses, 0}
-#include "KwRtRegistries.h"
+#include "KwRtImages.h"
 
 //
 // IMGvalid - (Img1D87E)

@@ -2,7 +2,7 @@
 
 #include "MVProd/shell/MvRights.h"
 #include "TavVcl/controls/KwActions.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTranslate.h"

@@ -25,7 +25,6 @@ TKwRtEnuItem* ENUetatstk();
 TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUtyparticle();
 
-bool SqlServerDialect = false;
 int64_t UserSelectionBit = 0;
 bool MvLinkActive = false;
 int DbTblVersion = 0;
@@ -109,7 +108,6 @@ std::string Caption() {
 int64_t IdBit(int64_t Id) { return Id >= 1 && Id <= 64 ? Power2(static_cast<int>(Id - 1)) : 0; }
 
 void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
-  SqlServerDialect = SessionEngine == deSqlServer;
   if (ShellServices().MvLoginUser) ShellServices().MvLoginUser();
   PAR_B.PutItem("USER_NOMADE", USERINFO && USERINFO->GetValue("LOCALMODE") == "X");
   PAR_S.PutItem("FMT_DATE", "DD/MM/YYYY");

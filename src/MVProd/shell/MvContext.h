@@ -10,8 +10,6 @@
 
 class TForm;
 
-// The session's engine is SQL Server.
-extern bool SqlServerDialect;
 // 2 to the power (COL_INDSEL - 1) of the logged-in collaborator.
 extern int64_t UserSelectionBit;
 // The link with the commercial-management product is on.

@@ -258,36 +258,15 @@ std::string ChooseImportExportFile(const std::string& Kind) {
 // ---- the column chooser ---------------------------------------------------------------
 
 std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCode, uint8_t Engine) {
-  const TKwDbEngine engine = static_cast<TKwDbEngine>(Engine);
+  const TKwSqlDialect& dialect = SqlDialect(static_cast<TKwDbEngine>(Engine));
   SqlIdent(Table);  // a table name, nothing else
-  // The column types of the dictionary's kinds: SQL Server's NVARCHAR,
-  // FLOAT and INT are MySQL's CHAR, DOUBLE and INT.
-  const bool server = engine == deSqlServer;
-  TSqlText type;
-  if (TypeCode == "C")
-    type = server ? TSqlText(" AND DATA_TYPE LIKE '%varchar%'") : TSqlText(" AND DATA_TYPE LIKE '%char%'");
-  else if (TypeCode == "N")
-    type = server ? TSqlText(" AND DATA_TYPE IN ('float','int')") : TSqlText(" AND DATA_TYPE IN ('double','int')");
-  else if (TypeCode == "D")
-    type = server ? TSqlText(" AND DATA_TYPE IN ('datetime','nvarchar')") : TSqlText(" AND DATA_TYPE IN ('datetime','char')");
-  else if (TypeCode == "L")
-    type = server ? TSqlText(" AND DATA_TYPE IN ('char','nvarchar')") : TSqlText(" AND DATA_TYPE IN ('char')");
-  if (engine == deSqlServer)
-    return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
-                     "RTRIM(CAST(NUMERIC_PRECISION as CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as "
-                     "CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE FROM   INFORMATION_SCHEMA.COLUMNS WHERE  TABLE_NAME "
-                     "= %s %s AND ISNULL(DOMAIN_NAME,'')<>'ID' ORDER BY ORDINAL_POSITION",
-                     {Table, type}, engine)
-        .Str();
-  // MySQL has no domains: the key column is the auto-increment one. The
-  // columns of the session's database, whose table names may be stored in
-  // lower case.
-  return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
-                   "CONCAT(RTRIM(CAST(NUMERIC_PRECISION AS CHAR)),',',LTRIM(CAST(NUMERIC_SCALE AS CHAR))) END, "
-                   "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
-                   "AND LOWER(TABLE_NAME) = LOWER(%s) %s AND EXTRA NOT LIKE '%%auto_increment%%' ORDER BY ORDINAL_POSITION",
-                   {Table, type}, engine)
-      .Str();
+  // The dictionary's kinds: text, number, date, logical.
+  const TKwFieldType type = TypeCode == "C"   ? ftChar
+                            : TypeCode == "N" ? ftDouble
+                            : TypeCode == "D" ? ftDate
+                            : TypeCode == "L" ? ftBoolean
+                                              : ftUnknown;
+  return dialect.ChoosableColumns(Table, dialect.DataTypeFilter(type)).Str();
 }
 
 void ChooseColumn(const std::string& Source, const std::string& TargetField, int Selector, TKwTable* Table,

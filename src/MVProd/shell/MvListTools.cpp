@@ -76,28 +76,27 @@ std::string BuildSearchExpr(const std::string& SqlText,
     else
       items.emplace_back(item, item);
   }
-  const bool ss = Engine == deSqlServer;
-  std::vector<std::string> parts;
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  std::vector<TSqlText> parts;
   for (const auto& [name, type] : Columns) {
-    const std::string* expr = nullptr;
+    const std::string* found = nullptr;
     for (const auto& [itemName, itemExpr] : items)
       if (SameText(itemName, name)) {
-        expr = &itemExpr;
+        found = &itemExpr;
         break;
       }
-    if (!expr || type == ftEnum) continue;
+    if (!found || type == ftEnum) continue;
+    // The list's own expressions, from its SQL.
+    const TSqlText expr = TSqlText::Trusted(*found);
     if (type == ftDate)
-      parts.push_back(Format(ss ? "ISNULL(%s,'')" : "IFNULL(%s,'')", {*expr}));
+      parts.push_back(dialect.IfNull(expr, "''"));
     else if (type == ftDouble || type == ftInteger)
-      parts.push_back(Format(ss ? "ISNULL(CAST(%s AS CHAR),'')" : "IFNULL(CAST(%s AS CHAR),'')", {*expr}));
+      parts.push_back(dialect.IfNull(dialect.CastText(expr, 0), "''"));
     else
-      parts.push_back(
-          Format(ss ? "ISNULL(CAST(%s AS VARCHAR(255)),'')" : "IFNULL(CAST(%s AS CHAR(255)),'')", {*expr}));
+      parts.push_back(dialect.IfNull(dialect.CastText(expr, 255), "''"));
   }
   if (parts.empty()) return std::string();
-  std::string result;
-  for (const std::string& p : parts) result += (result.empty() ? "" : ss ? "+" : ",") + p;
-  return ss || parts.size() == 1 ? result : "CONCAT(" + result + ")";
+  return (parts.size() == 1 ? parts[0] : dialect.Concat(parts)).Str();
 }
 
 std::string BuildGridSearchExpr(const TKwGrid& Grid, TKwCustomQuery& Table) {
@@ -178,10 +177,7 @@ TSqlText MarkListSelectionSql(TKwCustomQuery& Table, const std::string& Column, 
     value = SqlFormat("%0:s.%1:s | %2:d", {table, column, Bit}, Engine);
   else
     value = SqlFormat("%0:s.%1:s & ~ %2:d", {table, column, Bit}, Engine);
-  if (Engine == deSqlServer)
-    return SqlFormat("UPDATE %0:s SET %0:s.%1:s=%2:s FROM %3:s WHERE %4:s",
-                     {table, column, value, from, where}, Engine);
-  return SqlFormat("UPDATE %3:s SET %0:s.%1:s=%2:s WHERE %4:s", {table, column, value, from, where}, Engine);
+  return SqlDialect(Engine).UpdateFrom(table, from, table + "." + column + "=" + value, where);
 }
 
 void MarkListSelection(TKwCustomQuery& Table, const std::string& Column, std::string_view Mode) {

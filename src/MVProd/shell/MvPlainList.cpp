@@ -4,7 +4,7 @@
 
 #include <list>
 
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "platform/gui/Resources.h"

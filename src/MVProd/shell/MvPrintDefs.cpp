@@ -4,6 +4,7 @@
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
@@ -45,19 +46,10 @@ bool IsNewFormatReport(std::string_view ReportName) {
 }
 
 std::string UsableParamList(std::string_view SelectText) {
-  const std::string columns = ParseSqlSelect(SelectText).Columns;
+  const std::vector<std::string> items = SqlTopItems(ParseSqlSelect(SelectText).Columns, SessionEngine);
   std::string list;
-  size_t start = 0;
-  bool first = true;
-  while (start <= columns.size()) {
-    size_t end = columns.find(',', start);
-    if (end == std::string::npos) end = columns.size();
-    const std::string item = Trim(columns.substr(start, end - start));
-    start = end + 1;
-    if (first) {  // the key, PAR_ID
-      first = false;
-      continue;
-    }
+  for (size_t i = 1; i < items.size(); ++i) {  // the first is the key, PAR_ID
+    const std::string& item = items[i];
     const size_t par = item.find("PAR_");
     if (!item.empty()) list += (par == std::string::npos ? item : item.substr(par)) + "|";
   }

@@ -9,7 +9,7 @@
 #include "MVProd/shell/MvDocPrint.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
@@ -68,13 +68,9 @@ std::vector<std::string> Fields(const std::string& Line) {
 bool IsPackageReport(const std::string& Name) { return StartsText("RPF", Name); }
 
 // Value as it enters a quoted literal opened by Quote in a text of Engine.
-// In MySQL's double-quoted literal a doubled apostrophe is two of them: it
-// takes the backslash form there.
 std::string QuotedContents(const std::string& Value, char Quote, TKwDbEngine Engine) {
-  if (Quote == '\'') return SqlEscapeText(Value, Engine);
-  if (Engine != deSqlServer) return StringReplace(SqlEscapeText(Value, Engine), "''", "\\'", {rfReplaceAll});
-  if (Value.find('\0') != std::string::npos) throw EConvertError("A NUL cannot enter an SQL Server literal");
-  return StringReplace(Value, "\"", "\"\"", {rfReplaceAll});
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
+  return Quote == '\'' ? dialect.EscapeText(Value) : dialect.EscapeDoubleQuoted(Value);
 }
 
 // Scans Text for names that Find recognises and replaces each by the

@@ -110,12 +110,8 @@ std::vector<TSqlText> RecordUseQueries(std::string_view TableName, std::string_v
       joins += SqlFormat(" LEFT JOIN %s AS %s ON %s.%s=%s",
                          {SqlIdent(link.LinkTable), alias, alias, SqlIdent(link.Column), idColumn}, Engine);
     }
-    if (Engine == deSqlServer)
-      queries.push_back(SqlFormat("SELECT TOP 1 %0:s%1:s FROM %2:s%3:s WHERE %0:s=%4:d",
-                                  {idColumn, columns, table, joins, Id}, Engine));
-    else
-      queries.push_back(SqlFormat("SELECT %0:s%1:s FROM %2:s%3:s WHERE %0:s=%4:d LIMIT 1",
-                                  {idColumn, columns, table, joins, Id}, Engine));
+    queries.push_back(SqlDialect(Engine).SelectFirst(
+        SqlNumber(1), idColumn + columns, SqlFormat(" FROM %s%s WHERE %s=%d", {table, joins, idColumn, Id}, Engine)));
   }
   return queries;
 }
@@ -189,7 +185,6 @@ namespace {
 
 // The statements of one purge kind in Engine's form.
 std::vector<TSqlText> PurgeStatements(const std::string& Kind, TKwDbEngine Engine) {
-  const bool ss = Engine == deSqlServer;
   auto f = [Engine](TSqlFragment Fmt, std::initializer_list<TSqlArg> Args = {}) {
     return SqlFormat(Fmt, Args, Engine);
   };
@@ -197,11 +192,8 @@ std::vector<TSqlText> PurgeStatements(const std::string& Kind, TKwDbEngine Engin
   auto markDeleted = [&](TSqlFragment Child, TSqlFragment ChildDeleted, TSqlFragment Parent,
                          TSqlFragment Join, TSqlFragment ParentDeleted, TSqlFragment ParentId) {
     const TSqlText c(Child), cd(ChildDeleted), p(Parent), j(Join), pd(ParentDeleted), pid(ParentId);
-    if (ss)
-      return f("UPDATE %0:s SET %1:s=%6:s FROM %0:s LEFT JOIN %2:s ON %3:s AND %4:s=%7:s WHERE %5:s IS NULL",
-               {c, cd, p, j, pd, pid, "X", ""});
-    return f("UPDATE %0:s LEFT JOIN %2:s ON %3:s AND %4:s=%7:s SET %1:s=%6:s WHERE %5:s IS NULL",
-             {c, cd, p, j, pd, pid, "X", ""});
+    return SqlDialect(Engine).UpdateFrom(c, f("%s LEFT JOIN %s ON %s AND %s=%s", {c, p, j, pd, ""}),
+                                         f("%s=%s", {cd, "X"}), f("%s IS NULL", {pid}));
   };
   if (Kind == "CDT")
     return {f(

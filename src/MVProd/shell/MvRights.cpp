@@ -4,7 +4,7 @@
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"

@@ -10,7 +10,7 @@
 #include "MVProd/shell/MvRights.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwActions.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwField.h"

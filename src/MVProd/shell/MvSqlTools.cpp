@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwQueryParser.h"
@@ -115,36 +116,25 @@ TSqlText SqlTop(const TSqlText& Body, int Count) { return SqlTop(Body, Count, Se
 
 TSqlText SqlConcatExpr(const TSqlText& Expr, TKwDbEngine Engine) {
   // The expression is the program's own SQL; only its form changes.
-  const std::string e = UpperCase(Expr.Str());
-  if (Engine == deSqlServer) return TSqlText::Trusted(ReplaceStr(e, "\"", "'"));
-  std::string c = "CONCAT(" + e + ")";
-  c = ReplaceStr(c, "+", ",");
-  c = ReplaceStr(c, "CAST(", "");
-  c = ReplaceStr(c, " AS VARCHAR)", "");
-  return TSqlText::Trusted(c);
+  return SqlDialect(Engine).PlusConcat(TSqlText::Trusted(UpperCase(Expr.Str())));
 }
 
 TSqlText SqlConcatExpr(const TSqlText& Expr) { return SqlConcatExpr(Expr, SessionEngine); }
 
 TSqlSelectText ParseSqlSelect(std::string_view Sql) {
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, SessionEngine);
   TSqlSelectText p;
-  const size_t select = Sql.find("SELECT ");
-  std::string_view t = select == std::string_view::npos ? Sql : Sql.substr(select + 7);
-  const size_t from = t.find(" FROM ");
-  if (from == std::string_view::npos) {
-    p.Columns = t;
+  if (!split[scSelect].Present()) {
+    p.Columns = TSqlSelectSplit::Text(Sql, 0, Sql.size());
     return p;
   }
-  p.Columns = t.substr(0, from);
-  t = t.substr(from + 6);
-  if (const size_t where = t.find(" WHERE "); where != std::string_view::npos) {
-    p.From = t.substr(0, where);
-    p.Rest = t.substr(where + 7);
-  } else if (const size_t order = t.find(" ORDER "); order != std::string_view::npos) {
-    p.From = t.substr(0, order);
-    p.Rest = t.substr(order + 1);
-  } else {
-    p.From = t;
+  p.Columns = split.Text(Sql, scSelect);
+  p.From = split.Text(Sql, scFrom);
+  const TSqlClauseSpan& where = split[scWhere];
+  if (where.Present()) {
+    p.Rest = TSqlSelectSplit::Text(Sql, where.Start, Sql.size());
+  } else if (split[scFrom].Present() && split[scFrom].End < Sql.size()) {
+    p.Rest = TSqlSelectSplit::Text(Sql, split[scFrom].End, Sql.size());
   }
   return p;
 }
@@ -174,19 +164,11 @@ void DeleteWhere(std::string_view Table, const TSqlText& Condition) {
 TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const TSqlText& Condition,
                          TKwDbEngine Engine) {
   const TSqlText table = SqlIdent(Table), column = SqlIdent(Column);
-  if (Engine == deSqlServer)
-    return SqlFormat(
-        ";WITH TMP AS ( SELECT %0:s, ROW_NUMBER() OVER (ORDER BY %0:s) AS RowNumber FROM %1:s WHERE %2:s ) UPDATE TMP "
-        "SET %0:s=Rownumber",
-        {column, table, Condition}, Engine);
   const size_t underscore = Column.find('_');
   if (underscore == std::string_view::npos)
     throw EConvertError(Format("Colonne sans préfixe : %s", {std::string(Column)}));
   const TSqlText id = SqlIdent(std::string(Column.substr(0, underscore + 1)) + "ID");
-  return SqlFormat(
-      "UPDATE %1:s JOIN (SELECT %3:s AS TMP_ID, ROW_NUMBER() OVER (ORDER BY %0:s) AS TMP_RANG FROM %1:s WHERE %2:s) "
-      "AS TMP ON TMP.TMP_ID=%1:s.%3:s SET %1:s.%0:s=TMP.TMP_RANG",
-      {column, table, Condition, id}, Engine);
+  return SqlDialect(Engine).RenumberRows(table, column, id, Condition);
 }
 
 void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition) {

@@ -50,9 +50,10 @@ TSqlText SqlTop(const TSqlText& Body, int Count);
 TSqlText SqlConcatExpr(const TSqlText& Expr, TKwDbEngine Engine);
 TSqlText SqlConcatExpr(const TSqlText& Expr);
 
-// A SELECT split on its exact upper-case keywords with single blanks
-// around them: the column list, the FROM part, and the rest (the
-// condition and what follows, or the ORDER BY clause without a WHERE).
+// A SELECT split by the SELECT splitter (KwSqlSplit.h) under the session
+// engine's rules: the column list, the FROM part, and the rest (the
+// condition and what follows, or without a WHERE the clauses after FROM
+// with their keywords). A text that is no SELECT is all columns.
 struct TSqlSelectText {
   std::string Columns;
   std::string From;
@@ -74,7 +75,8 @@ void DeleteWhere(std::string_view Table, const TSqlText& Condition);
 // The statement that renumbers Column of Table's rows meeting Condition
 // 1, 2, 3 ... in the order of their present values, in Engine's form (a
 // numbered CTE on SQL Server, a join on the numbered rows by the table's id
-// column, the column's prefix followed by "ID", on MySQL).
+// column, the column's prefix followed by "ID", on MySQL). A column without
+// a prefix raises EConvertError.
 TSqlText RenumberRowsSql(std::string_view Table, std::string_view Column, const TSqlText& Condition,
                          TKwDbEngine Engine);
 void RenumberRows(std::string_view Table, std::string_view Column, const TSqlText& Condition);

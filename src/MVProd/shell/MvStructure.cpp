@@ -105,7 +105,7 @@ class TComparer {
 public:
   TComparer(TKwDictionary& Dico, TMvSchemaSource& Server, TKwDbEngine Engine)
       : FDico(Dico), FServer(Server), FEngine(Engine), FDialect(SqlDialect(Engine)),
-        FPrefix(Engine == deSqlServer ? "--" : "# ") {}
+        FPrefix(FDialect.ScriptComment()) {}
 
   TMvStructureReport Run();
 
@@ -118,7 +118,7 @@ private:
   }
   void Line(const std::string& Text) {
     if (FPending) {
-      if (FEngine == deSqlServer) R.Lines.push_back("SET QUOTED_IDENTIFIER OFF;");
+      if (const TSqlText quoted = FDialect.DoubleQuotedTexts(); !quoted.Empty()) R.Lines.push_back(quoted.Str() + ";");
       if (!R.Lines.empty()) R.Lines.push_back("");
       R.Lines.push_back(FPrefix + std::string(64, '-'));
       R.Lines.push_back(FPrefix + FTitle);
@@ -150,9 +150,10 @@ private:
   // A column's definition of its type, size and default; the table's key
   // (the name "ID") numbered by the engine.
   TSqlText Definition(const TKwDbColumn& C) const {
-    if (C.Name == "ID" && C.FieldType == ftAutoInc)
-      return FEngine == deSqlServer ? TSqlText("bigint NOT NULL") : TSqlText("int(10) unsigned NOT NULL AUTO_INCREMENT");
+    if (IsKey(C)) return FDialect.KeyColumn();
     return FDialect.ColumnDefinition(C.FieldType, C.Size, false);
+  }
+  static bool IsKey(const TKwDbColumn& C) { return C.Name == "ID" && C.FieldType == ftAutoInc;
   }
 
   TKwDictionary& FDico;
@@ -221,33 +222,21 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
     }
     matched.push_back(physical);
     if (c->FieldType == ftUnknown) continue;
-    const std::string compared = ReplaceStr(
-        FEngine == deSqlServer ? MsSqlStrFieldDefs[c->FieldType] : MySqlStrFieldDefs[c->FieldType], "%d",
-        IntToStr(c->Size));
+    const std::string compared = ReplaceStr(FDialect.FieldDef(c->FieldType), "%d", IntToStr(c->Size));
     if (SameText(type, compared)) continue;
     std::string text = physical + ": (" + FieldTypeStr[c->FieldType] + ") erreur de type " + type;
-    const bool key = c->Name == "ID" && c->FieldType == ftAutoInc;
+    const bool key = IsKey(*c);
     if (!key && !Widens(type, c->FieldType, c->Size)) {
       Line(text + " : modification non appliquée (perte de données possible)");
       continue;
     }
     Line(text);
-    // SQL Server's ALTER COLUMN takes no default: the column keeps its own.
-    const TSqlText definition =
-        FEngine == deSqlServer
-            ? TSqlText::Trusted(key ? std::string("bigint") : compared) + " NOT NULL"
-            : Definition(*c);
+    const TSqlText definition = key ? FDialect.KeyColumn() : FDialect.ColumnChange(c->FieldType, c->Size);
     changes.push_back(SqlIdent(physical) + " " + definition);
   }
   if (!changes.empty()) {
     FScript.push_back("");
-    if (FEngine == deSqlServer) {
-      for (const TSqlText& c : changes) Statement("ALTER TABLE " + table + " ALTER COLUMN " + c);
-    } else {
-      std::vector<TSqlText> items;
-      for (const TSqlText& c : changes) items.push_back("MODIFY " + c);
-      Statement("ALTER TABLE " + table + " " + SqlJoin(items, ", "));
-    }
+    for (const TSqlText& s : FDialect.AlterColumns(table, changes)) Statement(s);
   }
   bool added = false;
   for (int i = 0; i < Table.GetColCount(); ++i) {
@@ -285,8 +274,7 @@ void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Row
       unique = f[1];
     }
     if (!found) continue;
-    const bool isUnique =
-        FEngine == deSqlServer ? (unique == "1" || SameText(unique, "Vrai") || SameText(unique, "True")) : unique == "0";
+    const bool isUnique = FDialect.IndexIsUnique(unique);
     physical[k] = name + "~" + columns + "~" + (isUnique ? "X" : "");
     names[k] = name;
   }

@@ -43,9 +43,7 @@ TKwRtTblItem* TableOf(const std::string& Prefix, std::string_view Message) {
 
 // The engine's statement that makes Next the table's next identity.
 TSqlText IdentityRestart(const TSqlText& Table, int64_t Next) {
-  if (SessionEngine == deSqlServer)
-    return "DBCC CHECKIDENT (" + SqlLiteral(Table.Str(), SessionEngine) + ", RESEED, " + SqlNumber(Next - 1) + ")";
-  return "ALTER TABLE " + Table + " AUTO_INCREMENT=" + SqlNumber(Next);
+  return SqlDialect(SessionEngine).RestartIdentity(Table, Next);
 }
 
 // A field of a text file written for LOAD DATA: backslash escapes undone.
@@ -201,7 +199,8 @@ void RenumberTableByPrefix(const std::string& Prefix, const std::string& SetText
 
 void ResetForNewInstallation() {
   RequireAdministrator();
-  if (SessionEngine == deSqlServer) MsgAbort("La RAZ des tables n'est possible que sur une base MySQL");
+  // The keys kept are renumbered.
+  if (!SqlDialect(SessionEngine).UpdatesIdentity()) MsgAbort("La RAZ des tables n'est possible que sur une base MySQL");
   const std::string keep = std::string(";") + ResetKeepList + ";";
   auto items = LoadLig(ResetKeepList, ";");
   for (int i = 0; i < items->Count(); ++i)

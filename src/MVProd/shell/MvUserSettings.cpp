@@ -4,7 +4,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/analysis/KwFilterManager.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"

@@ -5,7 +5,7 @@
 
 #include "MVProd/shell/MvDocuments.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDbBrowse.h"

@@ -5,7 +5,7 @@
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"

@@ -9,7 +9,7 @@
 #include "MVProd/shell/MvRefChecks.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"

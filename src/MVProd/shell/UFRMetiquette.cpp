@@ -9,7 +9,7 @@
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwLabel.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"

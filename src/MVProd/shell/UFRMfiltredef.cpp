@@ -11,7 +11,7 @@
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/analysis/KwFilterManager.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"

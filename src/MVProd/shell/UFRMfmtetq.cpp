@@ -6,7 +6,7 @@
 #include "MVProd/shell/MvListFilters.h"
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwRtProcs.h"

@@ -6,7 +6,7 @@
 
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvPrintDefs.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/session/KwMainHook.h"

@@ -3,7 +3,7 @@
 
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvUsers.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"

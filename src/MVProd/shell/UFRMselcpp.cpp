@@ -5,7 +5,7 @@
 #include "MVProd/shell/MvPlainList.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSysLists.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"

@@ -4,7 +4,7 @@
 
 #include "MVProd/shell/MvCompanies.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwDbBrowse.h"

@@ -4,7 +4,7 @@
 
 #include "MVProd/shell/MvSocImport.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"

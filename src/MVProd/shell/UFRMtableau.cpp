@@ -7,12 +7,14 @@
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Resources.h"
@@ -169,7 +171,7 @@ void TFRMtableaudb::FRMtableaudbCreate(TObject*) {
   const std::string sql = ReplaceStr(ParamString("SQL"), "\r", " ");
   const std::string columns = Trim(ParseSqlSelect(sql).Columns);
   if (columns.empty()) MsgAbort("Pas de champs dans la requête");
-  const size_t count = Split(columns, ',').size();
+  const size_t count = SqlTopItems(columns, SessionEngine).size();
   FHeadings = Split(ParamString("ColTit"), '~');
   const std::vector<std::string> widths = Split(ParamString("ColLarg"), '~');
   if (FHeadings.size() < count || widths.size() < count)

@@ -7,7 +7,7 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwScrollBox.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "platform/gui/Hints.h"

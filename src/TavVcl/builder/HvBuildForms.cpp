@@ -29,7 +29,7 @@ namespace {
 // form, the start's services, and the controls whose classes the run time
 // registers for form descriptions (the component fields' classes).
 const char* const kFormUses =
-    ", KwBaseForm, KwSplash, KwRtNames, KwRtRegistries, Resources, KwButtons, KwCheckBox, KwComboBox, KwEdit, "
+    ", KwBaseForm, KwSplash, KwRtNames, Resources, KwButtons, KwCheckBox, KwComboBox, KwEdit, "
     "KwEnhText, KwListBox, KwNav, KwPageControl, KwPanels, KwScrollBox, KwSearchEdit, KwSynEdit, KwXpressCtrl, "
     "KwTable, KwDbCtrls";
 

@@ -73,7 +73,7 @@ bool TBuilder::BuildAct() {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain, UMain_ENU, KwActions, KwRtRegistries, KwRtMenus" + UsersUnits,
+    WriteItemHeader(h, o, FContext->UsesExe() + ", UMain, UMain_ENU, KwActions, KwRtMenus" + UsersUnits,
                     "TKwAction");
     h.WriteLine("private:");
     h.IncIndent();
@@ -158,7 +158,7 @@ bool TBuilder::BuildImg() {
     const std::string cls = "TKwRt" + o.Name();
     const bool grid = o.GetBoolean(8);
     TKwBuildCode h(FContext, FDictionary, unit, "h");
-    WriteItemHeader(h, o, "KwRtRegistries", "TKwRtBmpItem");
+    WriteItemHeader(h, o, "KwRtImages", "TKwRtBmpItem");
     hvbuilder::WriteConstructorOnly(h, cls);
     h.SaveToFile();
 

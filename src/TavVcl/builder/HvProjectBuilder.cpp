@@ -16,8 +16,8 @@
 const char* const DEFAULT_USES =
     "SysUtils, DateUtils, Variants, Classes, Graphics, StdCtrls, Controls, Dialogs, Forms, Menus, IniFiles, "
     "ComCtrls, ExtCtrls, TypInfo, Grids, KwMemoryDataSet, KwMenus, ADODB, ClientDataSet, KwLogin2, KwMemTable, "
-    "KwDocEngine, KwRounding, KwTools, KwXPress, KwForms, KwSheet, KwCtrls, KwSession, KwRtProcs, KwMsg, "
-    "KwExcel, KwSckt, KwDico, KwFic, HvLogger";
+    "KwDocEngine, KwRounding, KwTools, KwXPress, KwForms, KwSheet, KwCtrls, KwSession, KwRtProcs, KwRtImages, "
+    "KwRtActions, KwRtForms, KwRtStart, KwMsg, KwExcel, KwSckt, KwDico, KwFic, HvLogger";
 
 namespace {
 

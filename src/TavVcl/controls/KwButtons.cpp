@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "TavVcl/controls/KwCustomControl.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "platform/gui/Actions.h"
 #include "platform/gui/TypInfo.h"
 

@@ -8,7 +8,7 @@
 #include "TavVcl/controls/KwCustomControl.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/controls/KwThemePictures.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/Classes.h"

@@ -8,7 +8,8 @@
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "platform/gui/TypInfo.h"
 
 TAV_DEFINE_COMPONENT(TKwMenuItem, TMenuItem, m) {}

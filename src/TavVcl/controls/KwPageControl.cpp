@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "TavVcl/controls/KwNav.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/foundation/KwList.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"

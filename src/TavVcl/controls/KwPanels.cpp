@@ -8,7 +8,7 @@
 
 #include "TavVcl/controls/KwEnhText.h"
 #include "TavVcl/controls/KwLabel.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/DateUtils.h"

@@ -2,7 +2,7 @@
 // the painting of icon, placeholder and text.
 #include "TavVcl/controls/KwSearchEdit.h"
 
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/foundation/KwGraphics.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"

@@ -2,7 +2,7 @@
 
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "platform/gui/StdCtrls.h"

@@ -58,21 +58,6 @@ int PictureField(std::string_view s, std::string_view pic, char letter) {
   return month ? month : kBadField;
 }
 
-enum TStoredForm { sfDateTime, sfDate, sfTime, sfDico };
-
-std::string StoredDigits(TStoredForm form, TDateTime value) {
-  int y, mo, d, h, mi, s, ms;
-  DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-  char buf[40];
-  switch (form) {
-    case sfDateTime: std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d-%02d-%02d", y, mo, d, h, mi, s); break;
-    case sfDate: std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, mo, d); break;
-    case sfTime: std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", h, mi, s, ms); break;
-    case sfDico: std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y, mo, d, h, mi, s); break;
-  }
-  return buf;
-}
-
 bool IsDigitAt(std::string_view t, size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; }
 bool IsLetterAt(std::string_view t, size_t i) { return i < t.size() && t[i] >= 'A' && t[i] <= 'Z'; }
 void SkipSpaces(std::string_view t, size_t& i) {
@@ -270,15 +255,6 @@ TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S) {
   return t.empty() ? 0 : StrToTime(t);
 }
 
-std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value) {
-  const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
-  if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: DateTimeToSql");
-  if (Value == 0) return std::string();
-  if (FieldType == ftDateTime) return StoredDigits(sfDateTime, Value);
-  if (FieldType == ftDate) return StoredDigits(sfDate, Value);
-  return StoredDigits(sfTime, Value);
-}
-
 TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S) {
   const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
   if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: SqlToDateTime");
@@ -289,7 +265,13 @@ TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_
   return StrToDateTimeEx(S, "HHNNSSZZZ");
 }
 
-std::string DicoDateToStr(TDateTime Value) { return StoredDigits(sfDico, Value); }
+std::string DicoDateToStr(TDateTime Value) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y, mo, d, h, mi, s);
+  return buf;
+}
 
 TDateTime DicoStrToDate(std::string_view S) {
   static constexpr size_t kStart[] = {0, 4, 6, 8, 10, 12}, kWidth[] = {4, 2, 2, 2, 2, 2};

@@ -60,13 +60,13 @@ bool IsValidTime(std::string& S, bool AllowEmpty, std::string_view Format);
 // StrToDateTimeEx), ftDate as StrToDateEx, ftTime as IsValidTime.
 // Other field types raise ETavrixException "KwSession: LocalToDateTime".
 TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S);
-// Stored forms, the same on both engines: ftDateTime "YYYY-MM-DD HH-NN-SS",
-// ftDate "YYYYMMDD", ftTime "HHNNSSZZZ" (read back on today's date). A
-// stored date reads back at midnight, not with the current time of day:
-// two reads of one stored date would differ, and so would comparisons of
-// dates and counts of days between them. 0 is empty text and empty text 0. Other field types
-// raise ETavrixException "KwSession: DateTimeToSql" / "...SqlToDateTime".
-std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
+// The value of a stored form (DateTimeToSql of KwSqlTools.h writes them):
+// ftDateTime "YYYY-MM-DD HH-NN-SS", ftDate "YYYYMMDD", ftTime "HHNNSSZZZ"
+// (read back on today's date). A stored date reads back at midnight, not
+// with the current time of day: two reads of one stored date would differ,
+// and so would comparisons of dates and counts of days between them. Empty
+// text is 0. Other field types raise ETavrixException "KwSession:
+// SqlToDateTime".
 TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S);
 // The dictionary's 14 digits "yyyymmddhhnnss"; DicoStrToDate raises
 // EConvertError for a text that is not a valid date and time.

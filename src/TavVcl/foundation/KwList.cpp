@@ -52,9 +52,6 @@ private:
 
 }  // namespace
 
-ETavrixException::ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args)
-    : Exception(Format(Fmt, Args)) {}
-
 // ---- TIntList / TIDList -------------------------------------------------------
 
 int32_t TIntList::Get(int Index) const {

@@ -1,6 +1,7 @@
-// Small containers of the runtime: the suite's exception class, integer and
-// record-identifier lists, typed column arrays, and the sorted lock lists
-// shared by the server's connection threads.
+// Small containers of the runtime: integer and record-identifier lists,
+// typed column arrays, and the sorted lock lists shared by the server's
+// connection threads. It brings the suite's exception class (KwException.h)
+// to its includers.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "TavVcl/foundation/KwException.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
-
-// Base of the suite's own exceptions.
-class ETavrixException : public Exception {
-public:
-  using Exception::Exception;
-  // The message formatted from Fmt and Args.
-  ETavrixException(std::string_view Fmt, std::initializer_list<TVarRec> Args);
-  const char* ClassName() const override { return "ETavrixException"; }
-};
 
 // ---- integer and identifier lists ---------------------------------------
 // An index outside the list raises EListError.

@@ -1,9 +1,7 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 
-#include "TavVcl/foundation/KwDates.h"
-#include "TavVcl/foundation/KwList.h"
+#include "TavVcl/foundation/KwException.h"
 #include "TavVcl/foundation/KwSqlTools.h"
-#include "TavVcl/foundation/KwText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -12,9 +10,23 @@ namespace {
 class TMySqlDialect final : public TKwSqlDialect {
 public:
   TMySqlDialect()
-      : TKwSqlDialect({deMySql, {"'\"`", true, true, true, false, "`", true}, "'", true, true, MySqlStrFieldTypes,
-                       MySqlStrFieldDefs, "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY",
-                       " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4", false}) {}
+      : TKwSqlDialect({.Engine = deMySql,
+                       .Lexis = {.Quotes = "'\"`", .BackslashEscapes = true, .HashComments = true,
+                                 .DashCommentNeedsBlank = true, .NestedComments = false, .NameQuotes = "`",
+                                  .ExecutableComments = true},
+                       .LiteralOpen = "'",
+                       .KeepsLimit = true,
+                       .ZeroFillsIdentity = true,
+                       .FieldTypes = MySqlStrFieldTypes,
+                       .FieldDefs = MySqlStrFieldDefs,
+                       .IdentityKey = "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY",
+                       .TableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+                       .EmptyDateTimeDefault = false,
+                       .UpdatesIdentity = true,
+                       .AlterTakesDefault = true,
+                       .KeyColumn = "int(10) unsigned NOT NULL AUTO_INCREMENT",
+                       .ScriptComment = "# ",
+                       .DoubleQuotedTexts = ""}) {}
 
   // As the client library escapes: the apostrophe doubled; backslash,
   // double quote, NUL, CR, LF and Ctrl-Z with a backslash.
@@ -36,6 +48,11 @@ public:
     return r;
   }
 
+  // A doubled apostrophe would be two of them there: the backslash form.
+  std::string EscapeDoubleQuoted(std::string_view Value) const override {
+    return ReplaceStr(EscapeText(Value), "''", "\\'");
+  }
+
   // LIKE's escape character is the backslash.
   std::string LikeEscape(std::string_view Value) const override {
     std::string pattern;
@@ -54,6 +71,14 @@ public:
   TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
     return "IFNULL(" + Expr + "," + Other + ")";
   }
+  TSqlText CastText(const TSqlText& Expr, int Size) const override {
+    return "CAST(" + Expr + (Size > 0 ? " AS CHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
+  }
+  TSqlText PlusConcat(const TSqlText& Expr) const override {
+    std::string c = ReplaceStr("CONCAT(" + Expr.Str() + ")", "+", ",");
+    c = ReplaceStr(c, "CAST(", "");
+    return TSqlText::Trusted(ReplaceStr(c, " AS VARCHAR)", ""));
+  }
 
   TSqlText DayFirstToDateTime(const TSqlText& Expr) const override {
     return "STR_TO_DATE(" + Expr + "," + Literal("%d/%m/%Y %H:%i:%s") + ")";
@@ -69,6 +94,13 @@ public:
                       const TSqlText& Where) const override {
     TSqlText s = "UPDATE " + From + " SET " + Set;
     return Where.Empty() ? s : s + " WHERE " + Where;
+  }
+
+  TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
+                        const TSqlText& Where) const override {
+    return "UPDATE " + Table + " JOIN (SELECT " + Key + " AS TMP_ID, ROW_NUMBER() OVER (ORDER BY " + Column +
+           ") AS TMP_RANG FROM " + Table + " WHERE " + Where + ") AS TMP ON TMP.TMP_ID=" + Table + "." + Key +
+           " SET " + Table + "." + Column + "=TMP.TMP_RANG";
   }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
@@ -94,6 +126,10 @@ public:
   std::vector<TSqlText> InsertWithKey(const TSqlText& Table, const std::vector<TSqlText>& Names,
                                       const std::vector<TSqlText>& Values) const override {
     return {Insert(Table, Names, Values)};
+  }
+
+  TSqlText RestartIdentity(const TSqlText& Table, int64_t Next) const override {
+    return "ALTER TABLE " + Table + " AUTO_INCREMENT=" + SqlNumber(Next);
   }
 
   std::string DatabaseName(const std::string& ObjectName) const override { return ObjectName; }
@@ -122,14 +158,60 @@ public:
   TSqlText ListTables() const override { return TSqlText("SHOW TABLES"); }
   TSqlText ListFields(std::string_view Table) const override { return "SHOW FIELDS FROM " + SqlIdent(Table); }
   TSqlText ListIndexes(std::string_view Table) const override { return "SHOW INDEX FROM " + SqlIdent(Table); }
+  // Non_unique.
+  bool IndexIsUnique(std::string_view Flag) const override { return Flag == "0"; }
+
+  std::vector<TSqlText> AlterColumns(const TSqlText& Table, const std::vector<TSqlText>& Columns) const override {
+    if (Columns.empty()) return {};
+    std::vector<TSqlText> items;
+    for (const TSqlText& c : Columns) items.push_back("MODIFY " + c);
+    return {"ALTER TABLE " + Table + " " + SqlJoin(items, ", ")};
+  }
+
+  // Dates are stored as text.
+  TSqlText DataTypeFilter(TKwFieldType Type) const override {
+    switch (Type) {
+      case ftChar: return " AND DATA_TYPE LIKE '%char%'";
+      case ftDouble: return " AND DATA_TYPE IN ('double','int')";
+      case ftDate: return " AND DATA_TYPE IN ('datetime','char')";
+      case ftBoolean: return " AND DATA_TYPE IN ('char')";
+      default: return TSqlText();
+    }
+  }
+
+  // No domains: the key column is the auto-increment one. The columns of
+  // the session's database, whose table names may be stored in lower case.
+  TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const override {
+    return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
+                     "CONCAT(RTRIM(CAST(NUMERIC_PRECISION AS CHAR)),',',LTRIM(CAST(NUMERIC_SCALE AS CHAR))) END, "
+                     "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+                     "AND LOWER(TABLE_NAME) = LOWER(%s) %s AND EXTRA NOT LIKE '%%auto_increment%%' ORDER BY "
+                     "ORDINAL_POSITION",
+                     {Table, Filter}, Engine());
+  }
 };
 
 class TSqlServerDialect final : public TKwSqlDialect {
 public:
   // N'...' literals: its text columns are NVARCHAR.
   TSqlServerDialect()
-      : TKwSqlDialect({deSqlServer, {"'\"[", false, false, false, true, "\"[", false}, "N'", false, false, SqlServerStrFieldTypes,
-                       MsSqlStrFieldDefs, "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY", "", true}) {}
+      : TKwSqlDialect({.Engine = deSqlServer,
+                       .Lexis = {.Quotes = "'\"[", .BackslashEscapes = false, .HashComments = false,
+                                 .DashCommentNeedsBlank = false, .NestedComments = true, .NameQuotes = "\"[",
+                                  .ExecutableComments = false},
+                       .LiteralOpen = "N'",
+                       .KeepsLimit = false,
+                       .ZeroFillsIdentity = false,
+                       .FieldTypes = SqlServerStrFieldTypes,
+                       .FieldDefs = MsSqlStrFieldDefs,
+                       .IdentityKey = "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY",
+                       .TableOptions = "",
+                       .EmptyDateTimeDefault = true,
+                       .UpdatesIdentity = false,
+                       .AlterTakesDefault = false,
+                       .KeyColumn = "bigint NOT NULL",
+                       .ScriptComment = "--",
+                       .DoubleQuotedTexts = "SET QUOTED_IDENTIFIER OFF"}) {}
 
   // The apostrophe doubled; a NUL cannot enter a literal.
   std::string EscapeText(std::string_view Value) const override {
@@ -141,6 +223,12 @@ public:
       r += c;
     }
     return r;
+  }
+
+  std::string EscapeDoubleQuoted(std::string_view Value) const override {
+    if (Value.find('\0') != std::string_view::npos)
+      throw EConvertError("A NUL character cannot be part of an SQL Server text literal");
+    return ReplaceStr(Value, "\"", "\"\"");
   }
 
   // No escape character: a wildcard or "[" stands alone in brackets.
@@ -164,6 +252,12 @@ public:
   TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
     return "ISNULL(" + Expr + "," + Other + ")";
   }
+  TSqlText CastText(const TSqlText& Expr, int Size) const override {
+    return "CAST(" + Expr + (Size > 0 ? " AS VARCHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
+  }
+  TSqlText PlusConcat(const TSqlText& Expr) const override {
+    return TSqlText::Trusted(ReplaceStr(Expr.Str(), "\"", "'"));
+  }
 
   // Style 103 is DD/MM/YYYY, style 108 HH:MM:SS.
   TSqlText DayFirstToDateTime(const TSqlText& Expr) const override {
@@ -180,6 +274,13 @@ public:
                       const TSqlText& Where) const override {
     TSqlText s = "UPDATE " + Target + " SET " + Set + " FROM " + From;
     return Where.Empty() ? s : s + " WHERE " + Where;
+  }
+
+  // The numbering goes through a common table expression (no key needed).
+  TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText&,
+                        const TSqlText& Where) const override {
+    return ";WITH TMP AS ( SELECT " + Column + ", ROW_NUMBER() OVER (ORDER BY " + Column + ") AS RowNumber FROM " +
+           Table + " WHERE " + Where + " ) UPDATE TMP SET " + Column + "=Rownumber";
   }
 
   TSqlText SelectFirst(const TSqlText& Count, const TSqlText& Columns, const TSqlText& Body) const override {
@@ -206,8 +307,13 @@ public:
             "SET IDENTITY_INSERT " + Table + " OFF"};
   }
 
+  // RESEED sets the last value given.
+  TSqlText RestartIdentity(const TSqlText& Table, int64_t Next) const override {
+    return "DBCC CHECKIDENT (" + Literal(Table.Str()) + ", RESEED, " + SqlNumber(Next - 1) + ")";
+  }
+
   // Database objects of SQL Server carry "DBA" in their name.
-  std::string DatabaseName(const std::string& ObjectName) const override { return StrTran(ObjectName, "DBA", ""); }
+  std::string DatabaseName(const std::string& ObjectName) const override { return ReplaceStr(ObjectName, "DBA", ""); }
 
   TSqlText DatabaseExists(std::string_view Name) const override {
     return "SELECT name FROM sys.databases WHERE name = " + Literal(Name);
@@ -245,6 +351,35 @@ public:
            " WHERE i.object_id = OBJECT_ID(" +
            Literal(SqlIdent(Table).Str()) + ") ORDER BY i.name, ic.key_ordinal";
   }
+  // is_unique, as the driver gives a bit.
+  bool IndexIsUnique(std::string_view Flag) const override {
+    return Flag == "1" || SameText(Flag, "Vrai") || SameText(Flag, "True");
+  }
+
+  std::vector<TSqlText> AlterColumns(const TSqlText& Table, const std::vector<TSqlText>& Columns) const override {
+    std::vector<TSqlText> statements;
+    for (const TSqlText& c : Columns) statements.push_back("ALTER TABLE " + Table + " ALTER COLUMN " + c);
+    return statements;
+  }
+
+  TSqlText DataTypeFilter(TKwFieldType Type) const override {
+    switch (Type) {
+      case ftChar: return " AND DATA_TYPE LIKE '%varchar%'";
+      case ftDouble: return " AND DATA_TYPE IN ('float','int')";
+      case ftDate: return " AND DATA_TYPE IN ('datetime','nvarchar')";
+      case ftBoolean: return " AND DATA_TYPE IN ('char','nvarchar')";
+      default: return TSqlText();
+    }
+  }
+
+  // The key column is the one of the domain ID.
+  TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const override {
+    return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
+                     "RTRIM(CAST(NUMERIC_PRECISION as CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as "
+                     "CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE FROM   INFORMATION_SCHEMA.COLUMNS WHERE  TABLE_NAME "
+                     "= %s %s AND ISNULL(DOMAIN_NAME,'')<>'ID' ORDER BY ORDINAL_POSITION",
+                     {Table, Filter}, Engine());
+  }
 };
 
 const TMySqlDialect MySqlDialect;
@@ -278,6 +413,11 @@ TSqlText TKwSqlDialect::ColumnDefinition(TKwFieldType Type, int Size, bool Ident
   // MariaDB refuses '' as the default of a datetime column in strict mode.
   if (init == "\"\"" && (Type != ftDateTime || F.EmptyDateTimeDefault)) return r + " DEFAULT " + Literal("");
   return r;
+}
+
+TSqlText TKwSqlDialect::ColumnChange(TKwFieldType Type, int Size) const {
+  if (F.AlterTakesDefault) return ColumnDefinition(Type, Size, false);
+  return TSqlText::Trusted(ReplaceStr(FieldDef(Type), "%d", IntToStr(Size))) + " NOT NULL";
 }
 
 TSqlText TKwSqlDialect::CreateTable(std::string_view Table, const std::vector<TSqlText>& Columns) const {

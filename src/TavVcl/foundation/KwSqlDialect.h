@@ -1,9 +1,10 @@
 // What differs between the database engines, one object per engine: the
 // lexical rules of their SQL (quotes, escapes, comments), text literals,
-// the forms that bound the rows of a SELECT, concatenation, the INSERT
-// forms, column type names and the schema statements. Code asks the
-// dialect of its engine instead of testing the engine; TKwDbEngine stays
-// the value that settings, frames and sessions hold.
+// the forms that bound the rows of a SELECT, concatenation, the UPDATE and
+// INSERT forms, identity columns, column type names, the schema statements
+// and the schema scripts. Code asks the dialect of its engine instead of
+// testing the engine; TKwDbEngine stays the value that settings, frames and
+// sessions hold.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,11 @@ public:
   virtual std::string EscapeText(std::string_view Value) const = 0;
   // Value as one quoted text literal.
   TSqlText Literal(std::string_view Value) const;
+  // The contents of a text literal in double quotes (MySQL's, SQL Server's
+  // under DoubleQuotedTexts), without the quotes.
+  virtual std::string EscapeDoubleQuoted(std::string_view Value) const = 0;
+  // The statement that makes "..." a text literal; empty where it is one.
+  TSqlText DoubleQuotedTexts() const { return TSqlText::Trusted(F.DoubleQuotedTexts); }
   // Value as the text of a LIKE pattern (not quoted) whose wildcards and
   // escape characters are taken literally.
   virtual std::string LikeEscape(std::string_view Value) const = 0;
@@ -72,6 +78,15 @@ public:
   virtual TSqlText TextOrEmpty(const TSqlText& Expr) const = 0;
   // Expr, or Other when it is NULL.
   virtual TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const = 0;
+  // Expr cast to a text of Size characters; of the engine's default size
+  // when Size is 0.
+  virtual TSqlText CastText(const TSqlText& Expr, int Size) const = 0;
+  // A concatenation written in SQL Server's form ("+" between the items,
+  // texts in double quotes, operands as CAST(x AS VARCHAR)), upper case, in
+  // the engine's form: texts in single quotes on SQL Server, CONCAT(a,b,...)
+  // without the casts on MySQL. A rewrite of the text, for the
+  // concatenations the system writes itself.
+  virtual TSqlText PlusConcat(const TSqlText& Expr) const = 0;
   // The date-time of a text "DD/MM/YYYY HH:MM:SS", and a date-time as
   // such a text.
   virtual TSqlText DayFirstToDateTime(const TSqlText& Expr) const = 0;
@@ -86,6 +101,10 @@ public:
   // Where may be empty.
   virtual TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,
                               const TSqlText& Where) const = 0;
+  // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
+  // its own values; Key the table's key column.
+  virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
+                                const TSqlText& Where) const = 0;
 
   // ---- rows of a SELECT
   // "SELECT Columns Body" giving at most Count rows (a number).
@@ -112,6 +131,11 @@ public:
   // True when a 0 written into an identity column makes the engine number
   // the row; false when an identity column takes no value at all.
   bool ZeroFillsIdentity() const { return F.ZeroFillsIdentity; }
+  // True when an UPDATE may change the values of an identity column.
+  bool UpdatesIdentity() const { return F.UpdatesIdentity; }
+  // The statement after which Table's identity column numbers the next row
+  // Next.
+  virtual TSqlText RestartIdentity(const TSqlText& Table, int64_t Next) const = 0;
 
   // ---- transactions
   // A savepoint of the current transaction, the rollback to it, and its
@@ -156,6 +180,33 @@ public:
   // "CREATE [UNIQUE] INDEX Name ON Table (Columns)", all plain identifiers.
   TSqlText CreateIndex(std::string_view Name, std::string_view Table, const std::vector<std::string>& Columns,
                        bool Unique) const;
+  // True when the uniqueness column of a ListIndexes row (MySQL's
+  // Non_unique, SQL Server's is_unique, as text) says the index is unique.
+  virtual bool IndexIsUnique(std::string_view Flag) const = 0;
+
+  // ---- changes of an existing table (the structure check)
+  // The definition of the table's key column numbered by the engine, when
+  // it is added to a table or changed (the table keeps its primary key).
+  TSqlText KeyColumn() const { return TSqlText::Trusted(F.KeyColumn); }
+  // The definition an existing column takes when it changes to Type of
+  // Size: its whole definition on MySQL, its type and NOT NULL on SQL
+  // Server (ALTER COLUMN takes no default, the column keeps its own).
+  TSqlText ColumnChange(TKwFieldType Type, int Size) const;
+  // The statements that change Table's columns, each "name definition":
+  // one ALTER TABLE ... MODIFY a, MODIFY b (MySQL), one ALTER TABLE ...
+  // ALTER COLUMN each (SQL Server).
+  virtual std::vector<TSqlText> AlterColumns(const TSqlText& Table, const std::vector<TSqlText>& Columns) const = 0;
+  // What starts a comment line of a schema script.
+  const char* ScriptComment() const { return F.ScriptComment; }
+
+  // ---- the columns of a table in the information schema
+  // " AND DATA_TYPE ..." keeping the columns whose type holds values of
+  // Type (ftChar, ftDouble, ftDate, ftBoolean); empty for other types.
+  virtual TSqlText DataTypeFilter(TKwFieldType Type) const = 0;
+  // The columns of Table but its key, in their order: name, type,
+  // "precision,scale" of a column with a length, precision and scale;
+  // Filter (" AND ...") added to the condition.
+  virtual TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const = 0;
 
 protected:
   struct TTraits {
@@ -169,6 +220,11 @@ protected:
     const char* IdentityKey;    // definition of the numbered key column
     const char* TableOptions;   // after the column list of CREATE TABLE
     bool EmptyDateTimeDefault;  // a datetime column takes '' as its default
+    bool UpdatesIdentity;
+    bool AlterTakesDefault;  // a changed column takes its whole definition
+    const char* KeyColumn;
+    const char* ScriptComment;
+    const char* DoubleQuotedTexts;
   };
   explicit TKwSqlDialect(const TTraits& Traits) : F(Traits) {}
 

@@ -1,9 +1,15 @@
 // SQL-related helpers: the linked column types, the column-type tables,
-// SqlScan over the SELECT splitter of KwSqlSplit, and SqlCheck.
+// the stored date forms, SqlScan over the SELECT splitter of KwSqlSplit, and
+// SqlCheck.
 #include "TavVcl/foundation/KwSqlTools.h"
 
+#include <cstdio>
+
+#include "TavVcl/foundation/KwException.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlSplit.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 constinit const std::bitset<12> MASTER_FIELD_TYPES{(1u << ftInteger) | (1u << ftChar) | (1u << ftAutoInc)};
@@ -35,6 +41,22 @@ const char* const FieldTypeName[KwFieldTypeCount] = {
 
 std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType) {
   return SqlDialect(Engine).FieldType(FieldType);
+}
+
+std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value) {
+  const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
+  if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: DateTimeToSql");
+  if (Value == 0) return std::string();
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  char buf[40];
+  if (FieldType == ftDateTime)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d-%02d-%02d", y, mo, d, h, mi, s);
+  else if (FieldType == ftDate)
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, mo, d);
+  else
+    std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", h, mi, s, ms);
+  return buf;
 }
 
 std::string BlobTypeFromInfo(int Info) {

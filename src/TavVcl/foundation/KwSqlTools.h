@@ -1,11 +1,15 @@
 // SQL-related helpers of the runtime: the column types and database
 // engines, the column-type tables and SQL type names of both engines, the
-// SELECT splitter SqlScan and SqlCheck.
+// stored forms of dates, the SELECT splitter SqlScan and SqlCheck. With
+// KwSqlText, KwSqlDialect and KwSqlSplit a leaf of the foundation: the
+// text and date units use them, they use none of those.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
 #include <string>
+
+using TDateTime = double;  // as in DateUtils.h
 
 // Column type of the dictionary, the data session and the SQL conversions.
 enum TKwFieldType : uint8_t {
@@ -33,6 +37,12 @@ extern const char* const FieldTypeName[KwFieldTypeCount];
 
 // The SQL type text of a column type for the engine.
 std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType);
+// The stored form of a date-time value, the same on both engines: ftDateTime
+// "YYYY-MM-DD HH-NN-SS", ftDate "YYYYMMDD", ftTime "HHNNSSZZZ"; 0 is empty
+// text (SqlToDateTime of KwDates.h reads them back). Other field types, and
+// an engine without a dialect, raise ETavrixException "KwSession:
+// DateTimeToSql".
+std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
 // Kind letter of a blob: 1 "R", 2 "I", 3 "X", 4 "D", 5 "P", else "T" (low byte used).
 std::string BlobTypeFromInfo(int Info);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwHtmlEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSystem.h"

@@ -3,7 +3,7 @@
 // drag (dropped with the left button; given up with the right button,
 // Escape or a lost capture); TKwDragObject adds a picture of the dragged
 // control that follows the cursor. The drag state the application reads
-// (DragLabel, DragBox ...) and its handler DragMenuHook (KwRtRegistries.h).
+// (DragLabel, DragBox ...) and its handler DragMenuHook (KwRtActions.h).
 #pragma once
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwText.h"

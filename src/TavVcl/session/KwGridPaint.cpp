@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/session/KwGrid.h"
 #include "platform/gui/Forms.h"

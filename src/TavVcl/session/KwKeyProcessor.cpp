@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"

@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -476,8 +477,9 @@ void TKwCustomQuery::ResyncAfterPost() {
   Post();
   const uint64_t noted = GetID();
   std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
-  size_t from = UpperCase(sql).find(" FROM ");
-  sql = "SELECT " + TableName + "." + Prefix + "ID" + (from == std::string::npos ? std::string() : sql.substr(from));
+  // The identifiers only: the column list gives way to the key.
+  const TSqlClauseSpan& from = SqlSplitSelect(sql, Engine)[scFrom];
+  sql = "SELECT " + TableName + "." + Prefix + "ID" + (from.Present() ? " " + sql.substr(from.Keyword) : std::string());
   QueryReleaseRef(this);
   const int before = RecCount;
   RecCount = 0;

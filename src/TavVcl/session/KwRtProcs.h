@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Components.h"
 #include "platform/rtl/Format.h"

@@ -7,6 +7,8 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"

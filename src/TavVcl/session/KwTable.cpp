@@ -1,6 +1,7 @@
 #include "TavVcl/session/KwTable.h"
 
 #include "TavVcl/controls/KwTracer.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwSckt.h"
@@ -158,12 +159,13 @@ void TKwTable::AutoCalc(const TSqlText& SQL) {
   if (AutoCalcList.empty()) return;
   // The expressions are the controls' own, from the dictionary.
   const TSqlText list = TSqlText::Received(AutoCalcList);
-  std::string upper = UpperCase(SQL.Str());
+  // The expressions in place of the column list; over the rows as a derived
+  // table when they are ordered.
+  const TSqlSelectSplit split = SqlSplitSelect(SQL.Str(), Engine);
   TSqlText request;
-  if (upper.find("ORDER BY") == std::string::npos) {
-    size_t from = upper.find(" FROM ");
-    request = "SELECT " + list + " " +
-              (from == std::string::npos ? TSqlText() : TSqlText::Trusted(SQL.Str().substr(from + 1)));
+  if (!split[scOrderBy].Present()) {
+    const TSqlClauseSpan& from = split[scFrom];
+    request = "SELECT " + list + " " + (from.Present() ? TSqlText::Trusted(SQL.Str().substr(from.Keyword)) : TSqlText());
   } else {
     request = "SELECT " + list + " FROM (" + SQL + ") AS tmp1";
   }

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "MVProdProject.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/foundation/KwGraphics.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/SysUtils.h"

@@ -16,6 +16,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -173,6 +174,25 @@ TEST_F(ShellPickScreens, BrowseOverASelectTextReturnsTheRow) {
                                      "TBLdoctype;ColTit=Code;ColLarg=80"),
             nullptr);
   EXPECT_EQ(QueryCount("TBLdoctype", "1=1"), 2);
+}
+
+TEST_F(ShellPickScreens, BrowseOverASubSelectShowsEveryColumnPastTheFirstBuffer) {
+  std::string values;
+  for (int i = 1; i <= 120; ++i) values += Format("%s(%d,'T%03d','Type %d')", {i > 1 ? "," : "", i, i, i});
+  Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE, DCY_DESI) VALUES " + values);
+  auto* f = dynamic_cast<TFRMtableaudb*>(OpenForm(
+      "FRMtableaudb", "Modal=True;Visible=False;Titre=Types;SQL=SELECT (SELECT MAX(DCY_ID) FROM TBLdoctype) AS DCY_MAX, "
+                      "DCY_CODE, CONCAT(DCY_CODE, '-', DCY_DESI) AS DCY_LIB FROM TBLdoctype ORDER BY DCY_CODE;"
+                      "ColTit=Max~Code~Libellé;ColLarg=60~80~200"));
+  ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
+  ASSERT_EQ(f->DBR1->ColCount(), 3);
+  EXPECT_EQ(f->DBR1->ColFieldName(0), "DCY_MAX");
+  EXPECT_EQ(f->DBR1->ColFieldName(2), "DCY_LIB");
+  EXPECT_EQ(f->TBLtab->GetReccount(), 120);
+  f->TBLtab->Go(110);
+  f->DBR1DblClick(nullptr);
+  EXPECT_EQ(PAR_S["RET_TAB"], "Max=120~Code=T110~Libellé=T110-Type 110");
+  delete f;
 }
 
 TEST_F(ShellPickScreens, NoteEditorPostsTheRecordsMemo) {

@@ -68,6 +68,8 @@ TEST_F(ShellPrintDefs, ReportKindAndUsableParameters) {
   EXPECT_EQ(UsableParamList("SELECT PAR_ID, PAR_DATE1, LJ1.MOT_CODE AS PAR_MOT_CODE FROM TBLparam LEFT JOIN TBLmotif "
                             "LJ1 ON LJ1.MOT_ID=PAR_MOT_ID"),
             "PAR_DATE1|PAR_MOT_CODE|");
+  EXPECT_EQ(UsableParamList("SELECT PAR_ID, (SELECT MAX(MOT_ID) FROM TBLmotif) AS PAR_MOTMAX, PAR_DATE1 FROM TBLparam"),
+            "PAR_MOTMAX|PAR_DATE1|");
   const std::string list = UsableParamList(BuildTableSelect(Dico, "TBLparam", nullptr));
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list.find("PAR_ID|"), std::string::npos);

@@ -15,7 +15,7 @@
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPageControl.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"

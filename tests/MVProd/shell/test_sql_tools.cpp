@@ -50,7 +50,7 @@ TEST(SqlText, ConcatenationByEngine) {
   EXPECT_EQ(SqlConcatExpr(e, deMySql).Str(), "CONCAT(ART_CODE,\" - \",ART_ID)");
 }
 
-TEST(SqlText, SelectSplitOnUpperCaseKeywords) {
+TEST(SqlText, SelectSplitAtTopLevelClauses) {
   struct Case {
     const char* Sql;
     const char* Columns;
@@ -61,8 +61,13 @@ TEST(SqlText, SelectSplitOnUpperCaseKeywords) {
        "A=1 ORDER BY B"},
       {"SELECT A FROM T ORDER BY A DESC", "A", "T", "ORDER BY A DESC"},
       {"SELECT * FROM T", "*", "T", ""},
-      {"SELECT A FROM T where A=1", "A", "T where A=1", ""},
+      {"select A from T where A=1", "A", "T", "A=1"},
       {"SELECT 1", "1", "", ""},
+      // A sub-select's own FROM and WHERE stay in its column.
+      {"SELECT A,(SELECT MAX(B) FROM T2 WHERE T2.K=T1.K) AS M FROM T1 GROUP BY A ORDER BY A",
+       "A,(SELECT MAX(B) FROM T2 WHERE T2.K=T1.K) AS M", "T1", "GROUP BY A ORDER BY A"},
+      {"SELECT A FROM (SELECT A FROM T2 WHERE B=1) AS D WHERE A>0", "A", "(SELECT A FROM T2 WHERE B=1) AS D", "A>0"},
+      {"SELECT A, ' FROM x' AS F FROM T", "A, ' FROM x' AS F", "T", ""},
   };
   for (const Case& c : cases) {
     const TSqlSelectText p = ParseSqlSelect(c.Sql);

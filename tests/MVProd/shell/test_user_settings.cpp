@@ -14,7 +14,6 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/analysis/KwFilterManager.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"

@@ -5,7 +5,8 @@
 
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
+#include "TavVcl/controls/KwRtImages.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "platform/gui/ExtCtrls.h"
 
 namespace {

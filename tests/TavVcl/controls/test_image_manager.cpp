@@ -4,7 +4,8 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "platform/gui/Forms.h"
 
 namespace {

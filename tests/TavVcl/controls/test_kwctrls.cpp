@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "TavVcl/controls/KwRtImages.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TestDb.h"
@@ -12,7 +14,6 @@
 #include "TavVcl/controls/KwCustomControl.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwThemePictures.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "platform/gui/Forms.h"

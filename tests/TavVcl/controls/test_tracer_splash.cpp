@@ -11,7 +11,6 @@
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/KwSystem.h"

@@ -86,6 +86,62 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
   EXPECT_NE(Ms.ListIndexes("TBLarticle").Str().find("'PRIMARY'"), std::string::npos);
 }
 
+TEST(SqlDialect, TableChangesAndScriptsOfEachEngine) {
+  const TSqlText t = SqlIdent("TBLx"), c = TSqlText("X_RANG"), key = TSqlText("X_ID"), w = TSqlText("X_K=1");
+  struct {
+    TSqlText Got;
+    const char* Expected;
+  } cases[] = {
+      {My.RenumberRows(t, c, key, w),
+       "UPDATE TBLx JOIN (SELECT X_ID AS TMP_ID, ROW_NUMBER() OVER (ORDER BY X_RANG) AS TMP_RANG FROM TBLx WHERE "
+       "X_K=1) AS TMP ON TMP.TMP_ID=TBLx.X_ID SET TBLx.X_RANG=TMP.TMP_RANG"},
+      {Ms.RenumberRows(t, c, key, w),
+       ";WITH TMP AS ( SELECT X_RANG, ROW_NUMBER() OVER (ORDER BY X_RANG) AS RowNumber FROM TBLx WHERE X_K=1 ) "
+       "UPDATE TMP SET X_RANG=Rownumber"},
+      {My.RestartIdentity(t, 12), "ALTER TABLE TBLx AUTO_INCREMENT=12"},
+      {Ms.RestartIdentity(t, 12), "DBCC CHECKIDENT (N'TBLx', RESEED, 11)"},
+      {My.CastText(c, 0), "CAST(X_RANG AS CHAR)"},
+      {Ms.CastText(c, 0), "CAST(X_RANG AS CHAR)"},
+      {My.CastText(c, 255), "CAST(X_RANG AS CHAR(255))"},
+      {Ms.CastText(c, 255), "CAST(X_RANG AS VARCHAR(255))"},
+      {My.PlusConcat(TSqlText("A+\" - \"+CAST(B AS VARCHAR)")), "CONCAT(A,\" - \",B)"},
+      {Ms.PlusConcat(TSqlText("A+\" - \"+CAST(B AS VARCHAR)")), "A+' - '+CAST(B AS VARCHAR)"},
+      {My.KeyColumn(), "int(10) unsigned NOT NULL AUTO_INCREMENT"},
+      {Ms.KeyColumn(), "bigint NOT NULL"},
+      {My.ColumnChange(ftChar, 30), "char(30) DEFAULT ''"},
+      {Ms.ColumnChange(ftChar, 30), "nvarchar(30) NOT NULL"},
+      {My.ColumnChange(ftInteger, 0), "int(11) DEFAULT 0"},
+      {Ms.ColumnChange(ftInteger, 0), "int NOT NULL"},
+      {My.DoubleQuotedTexts(), ""},
+      {Ms.DoubleQuotedTexts(), "SET QUOTED_IDENTIFIER OFF"},
+      {My.DataTypeFilter(ftDouble), " AND DATA_TYPE IN ('double','int')"},
+      {Ms.DataTypeFilter(ftDouble), " AND DATA_TYPE IN ('float','int')"},
+      {My.DataTypeFilter(ftBlob), ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(k.Got.Str(), k.Expected);
+  auto texts = [](const std::vector<TSqlText>& Statements) {
+    std::vector<std::string> r;
+    for (const TSqlText& s : Statements) r.push_back(s.Str());
+    return r;
+  };
+  const std::vector<TSqlText> changes = {TSqlText("A int"), TSqlText("B char(2)")};
+  EXPECT_EQ(texts(My.AlterColumns(t, changes)), (std::vector<std::string>{"ALTER TABLE TBLx MODIFY A int, MODIFY B char(2)"}));
+  EXPECT_EQ(texts(Ms.AlterColumns(t, changes)),
+            (std::vector<std::string>{"ALTER TABLE TBLx ALTER COLUMN A int", "ALTER TABLE TBLx ALTER COLUMN B char(2)"}));
+  EXPECT_TRUE(My.AlterColumns(t, {}).empty());
+  EXPECT_STREQ(My.ScriptComment(), "# ");
+  EXPECT_STREQ(Ms.ScriptComment(), "--");
+  // The uniqueness column of each engine's index list.
+  EXPECT_TRUE(My.IndexIsUnique("0"));
+  EXPECT_FALSE(My.IndexIsUnique("1"));
+  for (const char* unique : {"1", "True", "vrai"}) EXPECT_TRUE(Ms.IndexIsUnique(unique)) << unique;
+  EXPECT_FALSE(Ms.IndexIsUnique("0"));
+  EXPECT_TRUE(My.UpdatesIdentity());
+  EXPECT_FALSE(Ms.UpdatesIdentity());
+  EXPECT_EQ(Ms.EscapeDoubleQuoted("a\"b'c\\"), "a\"\"b'c\\");
+  EXPECT_THROW(Ms.EscapeDoubleQuoted(std::string("a\0b", 3)), EConvertError);
+}
+
 TEST(SqlDialect, NamesAndEnginesAreChecked) {
   for (const TKwSqlDialect* d : {&My, &Ms}) {
     EXPECT_THROW(d->ListFields("x') DROP TABLE y --"), EConvertError);
@@ -136,6 +192,15 @@ TEST_F(SqlDialectDb, MySqlFormsRun) {
            .Str());
   EXPECT_EQ(Query("SELECT S FROM TBLx ORDER BY X_ID"),
             (tavtest::Rows{{""}, {""}, {"40"}, {"-1"}, {"-1"}}));
+}
+
+TEST_F(SqlDialectDb, DoubleQuotedTextsHoldAnyText) {
+  for (const std::string& t : std::vector<std::string>{"a'b", "a''b", "a\"b\\", "\\'", std::string("x\0y\n", 4)}) {
+    SCOPED_TRACE(t);
+    const auto got = Query("SELECT \"" + My.EscapeDoubleQuoted(t) + "\"");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][0], t);
+  }
 }
 
 TEST_F(SqlDialectDb, DayFirstDateTimesRoundTrip) {

@@ -26,6 +26,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"

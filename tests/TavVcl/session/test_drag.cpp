@@ -9,7 +9,7 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPanels.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/session/KwDrag.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"

@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/foundation/KwParams.h"

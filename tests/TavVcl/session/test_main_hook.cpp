@@ -11,7 +11,7 @@
 #include "FakeServer.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwMenus.h"
-#include "TavVcl/controls/KwRtRegistries.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwTracer.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTranslate.h"

@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "TavVcl/controls/KwRtActions.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TestDb.h"
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPageControl.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwBaseForm.h"

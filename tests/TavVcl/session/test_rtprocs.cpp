@@ -13,7 +13,6 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"

@@ -9,6 +9,10 @@
 
 #include "FakeServer.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwRtActions.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -19,7 +23,6 @@
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"

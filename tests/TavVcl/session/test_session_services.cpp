@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeServer.h"
+#include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TestDb.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/controls/KwCtrls.h"

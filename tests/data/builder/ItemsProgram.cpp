@@ -4,8 +4,9 @@
 
 #include "FieldInfoDump.h"
 #include "KwActions.h"
+#include "KwRtActions.h"
+#include "KwRtImages.h"
 #include "KwRtMenus.h"
-#include "KwRtRegistries.h"
 #include "UCODcalc.h"
 #include "UCODoutils.h"
 #include "UMain_ENU.h"
