@@ -26,6 +26,7 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavVcl/server/KwDbBackend.cpp",       // the back-end class of each engine
     "TavRereviru/RereviruSettings.cpp",    // whether the host serves an SQL Server
     "TavRereviru/RereviruAdmin.cpp",       // the demonstration schema is made on MySQL only
+    "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
 };
 
 // The line without its "//" comment, its string and character literals
