@@ -310,6 +310,10 @@ public:
   // Whether the peer logged in: until then only frames of the server's
   // LoginFrameSize are read. The base class has no login and answers true.
   virtual bool Authenticated() const { return true; }
+  // Logs a line about a request of this connection that was refused, or
+  // about the connection's closing; before the login through the server's
+  // LogPeerRefusal.
+  void LogRefusal(char Level, const std::string& Category, const std::string& Text);
 
 protected:
   void Execute() override;
@@ -418,10 +422,15 @@ public:
 
   // Identifier for a new connection.
   std::string NextConnectionId();
+  // Logs a line about a refusal to Peer (an address) that has not logged
+  // in: at most one a second per address, the lines left out in between
+  // counted on the next one that address gets.
+  void LogPeerRefusal(const std::string& Peer, char Level, const std::string& Category, const std::string& Text);
 
 private:
   friend class TKwServerThread;
   class TAcceptThread;
+  class TRefusalLog;
   void AcceptOne(int Socket, const std::string& PeerIp);
   void ThreadEnded(TKwServerThread* Thread);
   void Reap(bool All);
@@ -439,4 +448,5 @@ private:
   std::vector<std::string> FProjects;
   std::mutex FIdLock;
   uint32_t FNextId = 0;
+  std::unique_ptr<TRefusalLog> FRefusalLog;
 };

@@ -1,0 +1,231 @@
+// Logins under load through the application server: one login alone, a
+// login while 100 peers guess passwords (100 connections from one address,
+// or each from an address of its own; with the waits after failures of
+// production, or none), and 200 users logging in at once, each against one
+// login alone. Every password is hashed at the production cost; a login is
+// its exchange (message 2) on a connection whose handshake is done. The
+// embedded server, then the loopback MariaDB server when one is named
+// (scripts/bench-loopback.sh bench_login_load).
+//   bench_login_load [seconds of each attack (10)] [logins alone (20)]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchServer.h"
+#include "LoopbackPeer.h"
+#include "TavVcl/server/KwLoginGate.h"
+#include "platform/os/SysInfo.h"
+
+namespace {
+
+using bench::Since;
+using bench::Stats;
+using bench::TStats;
+using tavtest::LoopbackPeerAddress;
+using tavtest::TLoopbackPeer;
+using TClock = std::chrono::steady_clock;
+
+constexpr int kUsers = 200;
+constexpr int kGuessers = 100;
+// The real user's logins come from here; the peers' from 127.0.1.1 on.
+const char* const kRealAddress = "127.0.0.1";
+
+std::string UserLogin(int I) { return "bench" + std::to_string(I); }
+std::string UserPassword(int I) { return "pw-" + std::to_string(I); }
+
+// A project whose users bench0 (an administrator) to bench199 have their
+// own passwords, served on loopback.
+class TLoginBench {
+public:
+  TLoginBench(const std::string& Projects, const TKwDbSettings& Db) {
+    FProject = tavtest::UniqueDatabaseName("benchl");
+    std::filesystem::create_directories(Projects + "/" + FProject);
+    auto dico = TKwServerDico::Open(Projects, FProject);
+    std::vector<std::thread> hashing;
+    std::atomic<int> next{0};
+    for (int t = 0; t < GetProcessorCount(); ++t)
+      hashing.emplace_back([&] {
+        for (int i = next++; i < kUsers; i = next++) {
+          TKwUserRecord user;
+          user.Name = "USRBENCH" + std::to_string(i);
+          user.LoginName = UserLogin(i);
+          user.Admin = i == 0;
+          KwStoreUser(*dico, user, UserPassword(i), false);
+        }
+      });
+    for (auto& t : hashing) t.join();
+    ServerDefaultDatabase = Db;
+    FServer = std::make_unique<TKwServerSocket>();
+    FServer->ThreadClass = ServerThreadClass();
+    FServer->ProjectsPath = Projects;
+    FServer->UpdateProjectList();
+    FServer->MaxConnections = 0;
+    FServer->SetPort(0);
+    FServer->SetActive(true);
+  }
+  ~TLoginBench() {
+    try {
+      TLoopbackPeer admin(kRealAddress, Port());
+      TKwMessage rq, a;
+      rq.Prepare(CS_QUERYEXEC);
+      rq.WriteString("DROP DATABASE " + LowerCase(FProject));
+      if (admin.Handshake() == 0 && admin.Login(FProject, UserLogin(0), UserPassword(0)) == 0) admin.Ask(rq, a);
+    } catch (const std::exception&) {
+    }
+    FServer.reset();
+  }
+  int Port() const { return FServer->BoundPort(); }
+  const std::string& Project() const { return FProject; }
+
+  // One login of user I from Address on a fresh connection: its ms, or
+  // -1 when it failed.
+  double Login(const std::string& Address, int I) const {
+    TLoopbackPeer peer(Address, Port());
+    if (peer.Handshake() != 0) return -1;
+    const auto start = TClock::now();
+    const int r = peer.Login(FProject, UserLogin(I), UserPassword(I), 120000);
+    return r == 0 ? Since(start) : -1;
+  }
+
+private:
+  std::string FProject;
+  std::unique_ptr<TKwServerSocket> FServer;
+};
+
+// Peers that log in with wrong passwords, each on its connection, one
+// guess after the other's refusal, until Stop: half of them name users of
+// the project (not bench0), half names that open none.
+class TGuessers {
+public:
+  TGuessers(const TLoginBench& Bench, int FirstAddress, int Addresses) {
+    for (int i = 0; i < kGuessers; ++i)
+      FThreads.emplace_back([this, &Bench, i, address = LoopbackPeerAddress(FirstAddress + i % Addresses)] {
+        auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
+        {
+          std::lock_guard<std::mutex> g(FLock);
+          FPeers.push_back(peer);
+        }
+        if (peer->Handshake() != 0) return;
+        const std::string login = i % 2 ? UserLogin(1 + i % (kUsers - 1)) : "nobody" + std::to_string(i);
+        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS)
+          ++FGuesses;
+      });
+  }
+  // Ends the guesses under way.
+  int Stop() {
+    FStop = true;
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      for (auto& p : FPeers) Sockets::Shutdown(p->Socket());
+    }
+    for (auto& t : FThreads) t.join();
+    return FGuesses;
+  }
+
+private:
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FGuesses{0};
+  std::mutex FLock;
+  std::vector<std::shared_ptr<TLoopbackPeer>> FPeers;
+  std::vector<std::thread> FThreads;
+};
+
+void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
+  std::printf("\n%s: %d places (processors %d), Argon2id at the production cost\n", Title, KwMaxHashChecks.load(),
+              GetProcessorCount());
+  std::printf("%-60s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone");
+  B.Login(kRealAddress, 0);  // the first login creates the database
+  std::vector<double> alone;
+  for (int i = 0; i < Alone; ++i) alone.push_back(B.Login(kRealAddress, 0));
+  const TStats a = Stats(alone);
+  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0);
+
+  struct TAttack {
+    const char* Name;
+    int Addresses;
+    int DelayBaseMs;
+  };
+  const TAttack attacks[] = {
+      {"100 connections from one address, waits of production", 1, 250},
+      {"100 addresses, one connection each, waits of production", kGuessers, 250},
+      {"100 connections from one address, no waits", 1, 0},
+      {"100 addresses, one connection each, no waits", kGuessers, 0},
+  };
+  const int savedBase = KwLoginDelayBaseMs;
+  int firstAddress = 0;
+  for (const TAttack& attack : attacks) {
+    KwLoginDelayBaseMs = attack.DelayBaseMs;
+    TGuessers guessers(B, firstAddress, attack.Addresses);
+    firstAddress += attack.Addresses;
+    const auto start = TClock::now();
+    std::vector<double> early, later;
+    while (Since(start) < Seconds * 1000.0) {
+      const double at = Since(start);
+      const double ms = B.Login(kRealAddress, 0);
+      (at < 2000 ? early : later).push_back(ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const double elapsed = Since(start) / 1000;
+    const int guesses = guessers.Stop();
+    std::vector<double> all = early;
+    all.insert(all.end(), later.begin(), later.end());
+    const TStats s = Stats(all);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", attack.Name, s.Min, s.Median, s.Max, s.Median / a.Median);
+    const TStats e = Stats(early);
+    std::printf("    %d logins, %.0f guesses a second; the first 2 s: median %.0f, max %.0f ms", static_cast<int>(all.size()),
+                guesses / elapsed, e.Median, e.Max);
+    if (!later.empty()) {
+      const TStats l = Stats(later);
+      std::printf("; then median %.0f, max %.0f ms (%.2f x alone)", l.Median, l.Max, l.Max / a.Median);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  KwLoginDelayBaseMs = savedBase;
+
+  // 200 users, each from its own address, connected; their logins sent at once.
+  std::vector<std::unique_ptr<TLoopbackPeer>> peers;
+  for (int i = 0; i < kUsers; ++i) {
+    peers.push_back(std::make_unique<TLoopbackPeer>(LoopbackPeerAddress(1000 + i), B.Port()));
+    if (peers.back()->Handshake() != 0) throw Exception("bench: no handshake");
+  }
+  std::latch go(kUsers + 1);
+  std::vector<double> each(kUsers, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kUsers; ++i)
+    threads.emplace_back([&, i] {
+      go.arrive_and_wait();
+      const auto start = TClock::now();
+      if (peers[i]->Login(B.Project(), UserLogin(i), UserPassword(i), 300000) == 0) each[i] = Since(start);
+    });
+  go.arrive_and_wait();
+  const auto start = TClock::now();
+  for (auto& t : threads) t.join();
+  const double total = Since(start);
+  for (double ms : each)
+    if (ms < 0) throw Exception("bench: a login of the burst failed");
+  const TStats b = Stats(each);
+  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max, b.Median / a.Median);
+  std::printf("    the 200 logins done in %.0f ms: %.1f x one login alone\n", total, total / a.Median);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+  const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  tavtest::TempDir projects;
+  return bench::RunOnBackends(
+      [&](const char* Title, const TKwDbSettings& Db) {
+        TLoginBench b(projects.Path(), Db);
+        Run(Title, b, seconds, alone);
+      },
+      "scripts/bench-loopback.sh");
+}

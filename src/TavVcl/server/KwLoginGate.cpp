@@ -1,0 +1,168 @@
+#include "TavVcl/server/KwLoginGate.h"
+
+#include <algorithm>
+
+#include "TavVcl/server/KwUsers.h"
+
+std::atomic<int> KwLoginDelayBaseMs{250};
+std::atomic<int> KwLoginDelayMaxMs{8000};
+
+int KwLoginFailureDelay(int Failures) {
+  if (Failures <= 0) return 0;
+  const int64_t cap = std::max(0, KwLoginDelayMaxMs.load());
+  int64_t delay = std::max(0, KwLoginDelayBaseMs.load());
+  for (int i = 1; i < Failures && delay < cap; ++i) delay *= 2;
+  return static_cast<int>(std::min(delay, cap));
+}
+
+namespace {
+
+constexpr auto kForgetAfter = std::chrono::minutes(15);
+constexpr auto kSweepEvery = std::chrono::seconds(10);
+// A waiting login looks at Stop at least this often.
+constexpr auto kStopPoll = std::chrono::milliseconds(100);
+
+}  // namespace
+
+TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop)
+    : FGate(Gate), FAddress(Address) {
+  TKwLoginGate& g = FGate;
+  std::unique_lock<std::mutex> l(g.FLock);
+  // The node stays while it has a login waiting or checking.
+  TPeer& peer = g.FPeers[FAddress];
+  TWaiter me;
+  peer.Waiting.push_back(&me);
+  ++g.FWaiting;
+  if (peer.Waiting.size() == 1) g.FTurns.push_back(FAddress);
+  g.Dispatch(TClock::now());
+  while (!me.Done) {
+    if (Stop && Stop()) {
+      peer.Waiting.erase(std::find(peer.Waiting.begin(), peer.Waiting.end(), &me));
+      --g.FWaiting;
+      if (peer.Waiting.empty()) g.FTurns.remove(FAddress);
+      g.ForgetIfIdle(FAddress);
+      return;
+    }
+    const auto now = TClock::now();
+    auto until = now + kStopPoll;
+    // A held address's login wakes when its hold ends (once it has, a
+    // place that frees is given by whoever frees it).
+    if (peer.Failures > 0 && g.HoldEnd(peer) > now) until = std::min(until, g.HoldEnd(peer));
+    me.Granted.wait_until(l, until);
+    if (!me.Done) g.Dispatch(TClock::now());
+  }
+  FGranted = true;
+}
+
+TKwLoginGate::TTurn::~TTurn() {
+  if (!FGranted) return;
+  TKwLoginGate& g = FGate;
+  std::lock_guard<std::mutex> l(g.FLock);
+  --g.FPeers[FAddress].Checking;
+  --g.FChecking;
+  g.ForgetIfIdle(FAddress);
+  g.Dispatch(TClock::now());
+}
+
+TKwLoginGate::TClock::time_point TKwLoginGate::HoldEnd(const TPeer& Peer) const {
+  return Peer.LastFailure + std::chrono::milliseconds(KwLoginFailureDelay(Peer.Failures));
+}
+
+void TKwLoginGate::Dispatch(TClock::time_point Now) {
+  while (FChecking < std::max(1, FPlaces.load())) {
+    // The first address in turn without failures, else the first held one
+    // whose hold is over and that has no check running.
+    auto pick = FTurns.end();
+    for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
+      const TPeer& p = FPeers.at(*it);
+      if (p.Failures == 0) {
+        pick = it;
+        break;
+      }
+      if (pick == FTurns.end() && p.Checking == 0 && Now >= HoldEnd(p)) pick = it;
+    }
+    if (pick == FTurns.end()) return;
+    TPeer& p = FPeers.at(*pick);
+    TWaiter* w = p.Waiting.front();
+    p.Waiting.pop_front();
+    --FWaiting;
+    ++p.Checking;
+    ++FChecking;
+    w->Done = true;
+    w->Granted.notify_one();
+    // To the end of the turns while it has more.
+    if (p.Waiting.empty()) FTurns.erase(pick);
+    else FTurns.splice(FTurns.end(), FTurns, pick);
+  }
+}
+
+void TKwLoginGate::ForgetIfIdle(const std::string& Address) {
+  auto it = FPeers.find(Address);
+  if (it != FPeers.end() && it->second.Waiting.empty() && it->second.Checking == 0 && it->second.Failures == 0)
+    FPeers.erase(it);
+}
+
+void TKwLoginGate::Sweep(TClock::time_point Now) {
+  if (Now - FLastSweep < kSweepEvery) return;
+  FLastSweep = Now;
+  const auto old = Now - kForgetAfter;
+  for (auto it = FPeers.begin(); it != FPeers.end();) {
+    TPeer& p = it->second;
+    if (p.Failures > 0 && p.LastFailure < old) p.Failures = 0;
+    it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 ? FPeers.erase(it) : std::next(it);
+  }
+  for (auto it = FUsers.begin(); it != FUsers.end();) it = it->second.LastFailure < old ? FUsers.erase(it) : std::next(it);
+}
+
+int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  const auto now = TClock::now();
+  Sweep(now);
+  TPeer& p = FPeers[Address];
+  p.LastFailure = now;
+  int failures = ++p.Failures;
+  if (!User.empty()) {
+    TUser& u = FUsers[User];
+    u.LastFailure = now;
+    failures = std::max(failures, ++u.Failures);
+  }
+  return KwLoginFailureDelay(failures);
+}
+
+void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  FUsers.erase(User);
+  auto it = FPeers.find(Address);
+  if (it == FPeers.end()) return;
+  it->second.Failures = 0;
+  ForgetIfIdle(Address);
+  // Its logins waiting are no longer held.
+  Dispatch(TClock::now());
+}
+
+int TKwLoginGate::AddressFailures(const std::string& Address) {
+  std::lock_guard<std::mutex> l(FLock);
+  auto it = FPeers.find(Address);
+  return it == FPeers.end() || it->second.LastFailure < TClock::now() - kForgetAfter ? 0 : it->second.Failures;
+}
+
+int TKwLoginGate::UserFailures(const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  auto it = FUsers.find(User);
+  return it == FUsers.end() || it->second.LastFailure < TClock::now() - kForgetAfter ? 0 : it->second.Failures;
+}
+
+int TKwLoginGate::Waiting() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FWaiting;
+}
+
+int TKwLoginGate::Checking() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FChecking;
+}
+
+TKwLoginGate& KwLoginGate() {
+  static auto* gate = new TKwLoginGate(KwMaxHashChecks);
+  return *gate;
+}
