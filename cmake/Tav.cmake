@@ -51,6 +51,9 @@ function(tav_add_test_program label)
   set(target ${label}_tests)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE TavTestSupport ${T_LIBS})
+  # A fixture in a source's unnamed namespace used by TEST_F's classes is
+  # what the batches make look like a header's: not a fault here.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTAV_PROGRAM=$<TARGET_FILE:${target}>" "-DTAV_LABEL=${label}"

@@ -6,28 +6,19 @@
 #include <iterator>
 #include <memory>
 
+#include "PlatformFiles.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
+using platformtest::Lines;
+using tavtest::ReadAll;
+using tavtest::WriteAll;
 
 void Fill(TStrings& list, const std::vector<std::string>& lines) {
   for (const auto& line : lines) list.Add(line);
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // ---- TStringList -----------------------------------------------------------
@@ -308,7 +299,7 @@ TEST(StringList, FilesInUtf8OrWindows1252) {
   TStringList list;
   Fill(list, {"Qté=3", "", "fin"});
   list.SaveToFile(dir.File("out.txt"));
-  EXPECT_EQ(FileBytes(dir.File("out.txt")), "Qt\xC3\xA9=3\r\n\r\nfin\r\n");
+  EXPECT_EQ(ReadAll(dir.File("out.txt")), "Qt\xC3\xA9=3\r\n\r\nfin\r\n");
 
   struct Case {
     std::string bytes;
@@ -320,7 +311,7 @@ TEST(StringList, FilesInUtf8OrWindows1252) {
       {"", {}},
   };
   for (const auto& c : cases) {
-    WriteBytes(dir.File("in.txt"), c.bytes);
+    WriteAll(dir.File("in.txt"), c.bytes);
     TStringList in;
     in.Add("old");
     in.LoadFromFile(dir.File("in.txt"));
@@ -513,7 +504,7 @@ TEST(Streams, FileStreamAndErrors) {
     EXPECT_EQ(f.Position(), 5);
     f.WriteBuffer("!", 1);
   }
-  EXPECT_EQ(FileBytes(path), "hello!");
+  EXPECT_EQ(ReadAll(path), "hello!");
   {
     TFileStream f(path, fmOpenReadWrite | fmShareDenyWrite);
     f.Seek(-1, soEnd);

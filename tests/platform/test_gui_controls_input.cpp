@@ -45,7 +45,7 @@ class TRecorder : public Base {
   void CMCursorChanged() override { Log("cursor"), Base::CMCursorChanged(); }
 };
 
-using TShape = TRecorder<TGraphicControl>;
+using TGraphicBox = TRecorder<TGraphicControl>;
 
 class TBox : public TRecorder<TCustomControl> {
  public:
@@ -122,7 +122,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(ControlsInput, MouseNotificationsInPlatformOrder) {
   TBox* a = Add<TBox>("A", 10, 10);
-  TShape* s = Add<TShape>("S", 100, 10);
+  TGraphicBox* s = Add<TGraphicBox>("S", 100, 10);
   gLog.clear();
   SimulateMouseMove(a, 5, 5);
   SimulateMouseMove(a, 6, 5);
@@ -164,7 +164,7 @@ TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
 
 TEST_F(ControlsInput, PropertyChangeNotifications) {
   TBox* a = Add<TBox>("A", 10, 10);
-  TShape* s = Add<TShape>("S", 100, 10);
+  TGraphicBox* s = Add<TGraphicBox>("S", 100, 10);
   gLog.clear();
   a->SetText("x");
   a->SetText("x");  // unchanged: nothing
@@ -230,7 +230,7 @@ TEST_F(ControlsInput, FocusChangeOrderAndTabWalk) {
 TEST_F(ControlsInput, CancelModeVetoKeepsFocusAndEatsTheClick) {
   TBox* edit = Add<TBox>("E", 10, 10);
   TBox* other = Add<TBox>("X", 100, 10);
-  TShape* shape = Add<TShape>("S", 200, 10);
+  TGraphicBox* shape = Add<TGraphicBox>("S", 200, 10);
   edit->SetFocus();
   bool refuse = true;
   edit->OnCancelMode = [&](TControl*) {

@@ -14,7 +14,7 @@ struct Measure {
   int dpi = 0, font = 0, text = 0;
 };
 
-Measure RunChild(const std::string& env) {
+Measure RunDpiChild(const std::string& env) {
   std::string command = env + " QT_QPA_PLATFORM=offscreen " + tavtest::TestBinDir() + "/gui_dpi_child 2>/dev/null";
   Measure m;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -25,8 +25,8 @@ Measure RunChild(const std::string& env) {
 }
 
 TEST(GuiDpi, FontsFollowTheScreensLogicalResolution) {
-  const Measure normal = RunChild("QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96");
-  const Measure high = RunChild("QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192");
+  const Measure normal = RunDpiChild("QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96");
+  const Measure high = RunDpiChild("QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192");
   ASSERT_EQ(normal.dpi, 96);
   ASSERT_EQ(high.dpi, 192);
   EXPECT_EQ(normal.font, 11);  // 8 points

@@ -1,18 +1,13 @@
 // Panels, images, shapes and splitters laid out, painted and dragged.
 #include <gtest/gtest.h>
 
+#include "PlatformGui.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 
 namespace {
 
-struct Window {
-  TWinControl form{nullptr};
-  Window() {
-    Application->Initialize();
-    form.SetBounds(0, 0, 400, 300);
-  }
-};
+using platformtest::Window;
 
 TColor PixelOf(TWinControl* w, int x, int y) {
   TBitmap b;

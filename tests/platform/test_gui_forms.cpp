@@ -5,20 +5,13 @@
 #include <memory>
 #include <thread>
 
+#include "PlatformGui.h"
 #include "TestDb.h"
 #include "platform/gui/Forms.h"
 
 namespace {
 
-// Runs events until done() or about two seconds passed.
-template <class F>
-bool RunUntil(F done) {
-  for (int i = 0; i < 400 && !done(); ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using platformtest::RunUntil;
 
 TEST(GuiForms, ScreenListsTheOpenFormsAndCloseActions) {
   int before = Screen->FormCount();

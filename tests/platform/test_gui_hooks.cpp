@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformGui.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-template <class F>
-bool RunUntil(F done) {
-  for (int i = 0; i < 200 && !done(); ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using platformtest::RunUntil;
 
 class TKeyBox : public TCustomControl {
 public:
@@ -175,7 +169,7 @@ TEST(GuiHooks, ActivationIsNotifiedToTheApplicationAndTheHooks) {
     std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
     f->SetBounds(0, 0, 100, 100);
     f->Show();
-    EXPECT_TRUE(RunUntil([&] { return Application->Active(); }));
+    EXPECT_TRUE(RunUntil([&] { return Application->Active(); }, 1000));
   }
   // The offscreen platform never loses the activation: the layer's entry
   // that the window system's change calls.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformGui.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -13,21 +14,7 @@
 namespace {
 
 // A shown window holding the controls of one test.
-struct Window {
-  TWinControl form{nullptr};
-  Window() {
-    Application->Initialize();
-    form.SetBounds(0, 0, 400, 300);
-  }
-  template <class T>
-  T* Add(int x, int y, int w, int h) {
-    auto* c = new T(&form);
-    c->SetParent(&form);
-    c->SetBounds(x, y, w, h);
-    return c;
-  }
-  void Show() { form.Show(); }
-};
+using platformtest::Window;
 
 void Ctrl(char letter) { SimulateKey(static_cast<Word>(letter), {ssCtrl}, static_cast<char32_t>(letter - 'A' + 1)); }
 void Backspace() { SimulateKey(VK_BACK, {}, 8); }

@@ -52,7 +52,7 @@ public:
   std::string Title;
 };
 
-using TEvent = std::function<void(TComponent*)>;
+using TStEvent = std::function<void(TComponent*)>;
 
 // A data table with a stored value list of design information.
 class TStTable : public TComponent {
@@ -129,7 +129,7 @@ public:
   std::string Data;
   double Ratio = 0;
   int Color = 0;
-  TEvent AfterOpen;
+  TStEvent AfterOpen;
   TStFont Font;
   int Version = 0, DesignValue = 0;
   bool DesignFlag = false, DesignFlag2 = false;
@@ -192,7 +192,7 @@ public:
     if (op == opRemove && c == FDataSource) FDataSource = nullptr;
   }
   std::string Text;
-  TEvent OnChange;
+  TStEvent OnChange;
 
 private:
   TStTable* FDataSource = nullptr;
@@ -263,7 +263,7 @@ public:
 
   std::string Caption;
   int FormBorder = 1;
-  TEvent OnDataInit;
+  TStEvent OnDataInit;
   int Version = 106;
   std::string MainTableName;
   bool DesignFlag = false;

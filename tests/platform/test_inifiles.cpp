@@ -7,27 +7,18 @@
 #include <memory>
 #include <thread>
 
+#include "PlatformFiles.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Lines(const TStrings& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
+using platformtest::Lines;
+using tavtest::ReadAll;
+using tavtest::WriteAll;
 
 const std::string kSample =
     "; settings of the program\r\n"
@@ -55,7 +46,7 @@ class IniFiles : public ::testing::TestWithParam<Kind> {
 protected:
   void SetUp() override {
     Path = Dir.File("app.ini");
-    WriteBytes(Path, kSample);
+    WriteAll(Path, kSample);
     Ini = Open(GetParam(), Path);
   }
   tavtest::TempDir Dir;
@@ -106,11 +97,11 @@ TEST_P(IniFiles, WritesKeepTheOtherLinesCommentsAndOrder) {
   Ini->WriteString("Paths", "New", "v");       // after the section's last line
   Ini->WriteString("Extra", "k", "1");         // new section at the end
   if (GetParam() == kMemIniFile) {
-    EXPECT_EQ(FileBytes(Path), kSample);  // nothing written before UpdateFile
+    EXPECT_EQ(ReadAll(Path), kSample);  // nothing written before UpdateFile
     EXPECT_EQ(Ini->ReadString("Extra", "K", ""), "1");
   }
   Ini->UpdateFile();
-  EXPECT_EQ(FileBytes(Path),
+  EXPECT_EQ(ReadAll(Path),
             "; settings of the program\r\n"
             "[General]\r\n"
             "Name = Atelier Nord\r\n"
@@ -135,7 +126,7 @@ TEST_P(IniFiles, EraseSectionAndDeleteKey) {
   Ini->DeleteKey("General", "NAME");  // both lines of the key
   Ini->DeleteKey("General", "absent");
   Ini->UpdateFile();
-  EXPECT_EQ(FileBytes(Path),
+  EXPECT_EQ(ReadAll(Path),
             "; settings of the program\r\n"
             "[General]\r\n"
             "Count=12\r\n"
@@ -146,12 +137,12 @@ TEST_P(IniFiles, EraseSectionAndDeleteKey) {
   // Every section of the name goes, so none shows up again.
   Ini->EraseSection("General");
   Ini->UpdateFile();
-  EXPECT_EQ(FileBytes(Path), "; settings of the program\r\n");
+  EXPECT_EQ(ReadAll(Path), "; settings of the program\r\n");
   EXPECT_FALSE(Ini->SectionExists("general"));
 }
 
 TEST_P(IniFiles, TypedReads) {
-  WriteBytes(Path,
+  WriteAll(Path,
              "[T]\r\ni1=42\r\ni2=0x1F\r\ni3=$10\r\ni4=abc\r\ni5= -7 \r\ni6=12abc\r\n"
              "f1=1.5\r\nf2=-2.5e3\r\nf3=1,5\r\n"
              "b1=1\r\nb2=0\r\nb3=-1\r\nb4=True\r\n"
@@ -216,28 +207,28 @@ TEST_P(IniFiles, EntriesThatWouldBreakTheFileAreRefused) {
   for (const auto& c : cases)
     EXPECT_THROW(Ini->WriteString(c.section, c.ident, c.value), EIniFileException) << c.ident << c.value;
   Ini->UpdateFile();
-  EXPECT_EQ(FileBytes(Path), kSample);
+  EXPECT_EQ(ReadAll(Path), kSample);
 }
 
 TEST(IniFile, SeesOtherWritersAtOnceWhereTheMemoryFileKeepsItsCopy) {
   tavtest::TempDir dir;
   const std::string path = dir.File("shared.ini");
-  WriteBytes(path, "[S]\r\nk=1\r\n");
+  WriteAll(path, "[S]\r\nk=1\r\n");
   TIniFile ini(path);
   TMemIniFile mem(path);
-  WriteBytes(path, "[S]\r\nk=2\r\n");
+  WriteAll(path, "[S]\r\nk=2\r\n");
   EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
   EXPECT_EQ(mem.ReadString("S", "k", ""), "1");
   // The memory file writes its own copy back whole.
   mem.WriteString("S", "j", "3");
   mem.UpdateFile();
-  EXPECT_EQ(FileBytes(path), "[S]\r\nk=1\r\nj=3\r\n");
+  EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\nj=3\r\n");
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
   tavtest::TempDir dir;
   const std::string path = dir.File("busy.ini");
-  WriteBytes(path, "[Fixed]\r\nkey=present\r\n");
+  WriteAll(path, "[Fixed]\r\nkey=present\r\n");
   const int writes = 150;
   auto writer = [&](const std::string& section) {
     TIniFile ini(path);
@@ -269,12 +260,12 @@ TEST(IniFile, MissingUnreadableAndWindows1252Files) {
   missing.EraseSection("S");
   EXPECT_FALSE(std::ifstream(dir.File("new.ini")).good());
   missing.WriteString("S", "k", "v");
-  EXPECT_EQ(FileBytes(dir.File("new.ini")), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(ReadAll(dir.File("new.ini")), "[S]\r\nk=v\r\n");
 
   TMemIniFile mem(dir.File("mem.ini"));
   mem.WriteString("S", "k", "v");
   mem.UpdateFile();
-  EXPECT_EQ(FileBytes(dir.File("mem.ini")), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(ReadAll(dir.File("mem.ini")), "[S]\r\nk=v\r\n");
 
   TIniFile nowhere(dir.File("no/folder/x.ini"));
   EXPECT_THROW(nowhere.WriteString("S", "k", "v"), EIniFileException);
@@ -288,11 +279,11 @@ TEST(IniFile, MissingUnreadableAndWindows1252Files) {
   EXPECT_THROW(folder.WriteString("S", "k", "v"), EIniFileException);
   EXPECT_THROW(TMemIniFile{dir.Path()}, EFOpenError);
 
-  WriteBytes(dir.File("old.ini"), "[Site]\r\nville=Orl\xE9" "ans\r\n");
+  WriteAll(dir.File("old.ini"), "[Site]\r\nville=Orl\xE9" "ans\r\n");
   TIniFile old(dir.File("old.ini"));
   EXPECT_EQ(old.ReadString("site", "VILLE", ""), "Orléans");
   old.WriteString("Site", "pays", "France");
-  EXPECT_EQ(FileBytes(dir.File("old.ini")), "[Site]\r\nville=Orl\xC3\xA9" "ans\r\npays=France\r\n");
+  EXPECT_EQ(ReadAll(dir.File("old.ini")), "[Site]\r\nville=Orl\xC3\xA9" "ans\r\npays=France\r\n");
 }
 
 }  // namespace
@@ -302,14 +293,14 @@ namespace {
 // One stray byte must not turn the file's valid UTF-8 into mojibake, and
 // what is written back is valid UTF-8 whatever it was given.
 TEST_P(IniFiles, AStrayByteLeavesTheValidUtf8LinesAsTheyAre) {
-  WriteBytes(Path, "[Site]\r\nville=Orl\xC3\xA9" "ans\r\nrue=All\xE9" "e\r\npays=C\xC3\xB4te d'Ivoire\r\n");
+  WriteAll(Path, "[Site]\r\nville=Orl\xC3\xA9" "ans\r\nrue=All\xE9" "e\r\npays=C\xC3\xB4te d'Ivoire\r\n");
   Ini = Open(GetParam(), Path);
   EXPECT_EQ(Ini->ReadString("Site", "ville", ""), "Orléans");
   EXPECT_EQ(Ini->ReadString("Site", "rue", ""), "Allée");
   EXPECT_EQ(Ini->ReadString("Site", "pays", ""), "Côte d'Ivoire");
   Ini->WriteString("Site", "bad", "x\xFFy");
   Ini->UpdateFile();
-  const std::string bytes = FileBytes(Path);
+  const std::string bytes = ReadAll(Path);
   EXPECT_TRUE(IsValidUtf8(bytes)) << bytes;
   EXPECT_EQ(bytes, "[Site]\r\nville=Orl\xC3\xA9" "ans\r\nrue=All\xC3\xA9" "e\r\npays=C\xC3\xB4te d'Ivoire\r\nbad=x\xC3\xBFy\r\n");
   EXPECT_EQ(Open(GetParam(), Path)->ReadString("Site", "ville", ""), "Orléans");

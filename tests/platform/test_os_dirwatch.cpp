@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/os/DirWatch.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Threads.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint32_t kAll = dwfFileName | dwfDirName | dwfLastWrite | dwfAttributes;
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tavtest::WriteAll;
 
 // Collects changes until pred holds or 5 s passed.
 std::vector<TDirChange> ReadUntil(TDirWatch& w, const std::function<bool(const std::vector<TDirChange>&)>& pred) {
@@ -38,7 +39,7 @@ TEST(OsDirWatch, ReportsCreatedChangedRenamedAndDeletedFiles) {
   tavtest::TempDir dir;
   TDirWatch w;
   ASSERT_TRUE(w.Open(dir.Path(), false, kAll));
-  Write(dir.File("a.txt"), "one");
+  WriteAll(dir.File("a.txt"), "one");
   auto created = ReadUntil(w, [](auto& c) { return Has(c, dcaAdded, "a.txt") && Has(c, dcaModified, "a.txt"); });
   EXPECT_TRUE(Has(created, dcaAdded, "a.txt"));
   EXPECT_TRUE(Has(created, dcaModified, "a.txt"));
@@ -58,7 +59,7 @@ TEST(OsDirWatch, ReportsCreatedChangedRenamedAndDeletedFiles) {
 
   // Moved out of the watched folder: reads as removed.
   tavtest::TempDir elsewhere;
-  Write(dir.File("c.txt"), "x");
+  WriteAll(dir.File("c.txt"), "x");
   ReadUntil(w, [](auto& c) { return Has(c, dcaModified, "c.txt"); });
   ASSERT_EQ(std::rename(dir.File("c.txt").c_str(), elsewhere.File("c.txt").c_str()), 0);
   EXPECT_TRUE(Has(ReadUntil(w, [](auto& c) { return Has(c, dcaRemoved, "c.txt"); }), dcaRemoved, "c.txt"));
@@ -68,7 +69,7 @@ TEST(OsDirWatch, FilterDecidesWhatIsReported) {
   tavtest::TempDir dir;
   TDirWatch w;
   ASSERT_TRUE(w.Open(dir.Path(), false, dwfLastWrite));  // the monitor's default filter
-  Write(dir.File("f.txt"), "data");
+  WriteAll(dir.File("f.txt"), "data");
   CreateDir(dir.File("sub"));
   chmod(dir.File("f.txt").c_str(), 0600);
   auto got = ReadUntil(w, [](auto& c) { return !c.empty(); });
@@ -86,17 +87,17 @@ TEST(OsDirWatch, SubtreeFollowsNewFolders) {
   ASSERT_TRUE(ForceDirectories(dir.File("old/deep")));
   TDirWatch w;
   ASSERT_TRUE(w.Open(dir.Path(), true, kAll));
-  Write(dir.File("old/deep/x.txt"), "1");
+  WriteAll(dir.File("old/deep/x.txt"), "1");
   EXPECT_TRUE(Has(ReadUntil(w, [](auto& c) { return Has(c, dcaAdded, "old/deep/x.txt"); }), dcaAdded,
                   "old/deep/x.txt"));
   ASSERT_TRUE(CreateDir(dir.File("new")));
   EXPECT_TRUE(Has(ReadUntil(w, [](auto& c) { return Has(c, dcaAdded, "new"); }), dcaAdded, "new"));
-  Write(dir.File("new/y.txt"), "2");
+  WriteAll(dir.File("new/y.txt"), "2");
   EXPECT_TRUE(Has(ReadUntil(w, [](auto& c) { return Has(c, dcaAdded, "new/y.txt"); }), dcaAdded, "new/y.txt"));
   // A renamed folder keeps being watched under its new name.
   ASSERT_EQ(std::rename(dir.File("new").c_str(), dir.File("renamed").c_str()), 0);
   ReadUntil(w, [](auto& c) { return Has(c, dcaRenamedNew, "renamed"); });
-  Write(dir.File("renamed/z.txt"), "3");
+  WriteAll(dir.File("renamed/z.txt"), "3");
   EXPECT_TRUE(Has(ReadUntil(w, [](auto& c) { return Has(c, dcaAdded, "renamed/z.txt"); }), dcaAdded,
                   "renamed/z.txt"));
 }

@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/os/Files.h"
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tavtest::WriteAll;
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -38,7 +39,7 @@ TEST(OsFiles, MasksMatchLikeTheFileSearch) {
 
 TEST(OsFiles, FindFilesListsMatchingEntriesSorted) {
   tavtest::TempDir dir;
-  for (const char* n : {"b.txt", "A.txt", "c.log", ".hidden.txt"}) Write(dir.File(n), n);
+  for (const char* n : {"b.txt", "A.txt", "c.log", ".hidden.txt"}) WriteAll(dir.File(n), n);
   ASSERT_TRUE(CreateDir(dir.File("sub.txt")));
   auto names = [](const std::vector<TSearchRec>& v) {
     std::string s;
@@ -57,7 +58,7 @@ TEST(OsFiles, FindFilesListsMatchingEntriesSorted) {
 TEST(OsFiles, CopyMoveAndDelete) {
   tavtest::TempDir dir;
   std::string src = dir.File("src.txt"), dst = dir.File("dst.txt");
-  Write(src, "content");
+  WriteAll(src, "content");
   chmod(src.c_str(), 0640);
   ASSERT_TRUE(FileSetDate(src, 45000.5));  // 14/03/2023 12:00
   ASSERT_TRUE(CopyFile(src, dst, true));
@@ -69,7 +70,7 @@ TEST(OsFiles, CopyMoveAndDelete) {
   ASSERT_TRUE(FileAge(dst, age));
   EXPECT_NEAR(age, 45000.5, 1e-6);
 
-  Write(dst, "older");
+  WriteAll(dst, "older");
   EXPECT_FALSE(CopyFile(src, dst, true));  // kept
   EXPECT_EQ(Read(dst), "older");
   EXPECT_TRUE(CopyFile(src, dst, false));  // replaced
@@ -94,7 +95,7 @@ TEST(OsFiles, CopyMoveAndDelete) {
   EXPECT_FALSE(DeleteFile(dir.File("x/y/z")));  // a folder
   EXPECT_FALSE(RemoveDir(dir.File("x")));        // not empty
   EXPECT_TRUE(RemoveDir(dir.File("x/y/z")));
-  Write(dir.File("file"), "");
+  WriteAll(dir.File("file"), "");
   EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));
 }
 

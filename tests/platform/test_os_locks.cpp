@@ -2,13 +2,14 @@
 
 #include <thread>
 
+#include "PlatformFiles.h"
 #include "TestDb.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/os/Process.h"
 
 namespace {
 
-std::string Child() { return tavtest::TestBinDir() + "/os_child"; }
+using platformtest::Child;
 
 // Starts the helper owning the mutex and waits until it says so.
 void StartHolder(TProcess& p, const std::string& name) {

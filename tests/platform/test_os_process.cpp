@@ -6,19 +6,16 @@
 #include <sstream>
 #include <thread>
 
+#include "PlatformFiles.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/os/Process.h"
 
 namespace {
 
-std::string Child() { return tavtest::TestBinDir() + "/os_child"; }
+using platformtest::Child;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tavtest::ReadAll;
 
 TEST(OsProcess, BigOutputAndErrorAreCollectedWhole) {
   // More than any pipe holds, on both streams: under an infinite wait and

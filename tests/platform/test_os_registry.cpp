@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "PlatformFiles.h"
 #include "TestDb.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-std::string Child() { return tavtest::TestBinDir() + "/os_child"; }
+using platformtest::Child;
 
 std::string RunChild(const std::vector<std::string>& args) {
   TProcess p;

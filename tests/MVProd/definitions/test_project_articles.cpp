@@ -20,7 +20,7 @@ using mvtest::ProjectTest;
 using mvtest::TColumnRow;
 using mvtest::TTableFigures;
 
-const TTableFigures kTables[] = {
+const TTableFigures kArticleTables[] = {
     {"TBLarticle", "Tbl17C0F", "ART_", 92, "ART_CODE", true, false, 181,
          "CRT_ART_ID=ART_ID~CDT_ART_ID=ART_ID~ETT_ART_ID=ART_ID~STK_ART_ID=ART_ID~BSV_ART_ID=ART_ID~ARZ_ART_ID=ART_ID~"
          "TIA_ART_ID=ART_ID~PCG_ART_ID=ART_ID~TP0_ART_ID=ART_ID~NOT_ART_ID=ART_ID~NOL_ART_ID=ART_ID~RCB_ART_ID=ART_ID~"
@@ -146,7 +146,7 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreTableFigures) {
-  mvtest::CheckTablesFigures(*Dico, kTables);
+  mvtest::CheckTablesFigures(*Dico, kArticleTables);
 }
 
 TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
@@ -154,14 +154,14 @@ TEST_F(ProjectTest, EveryCopyLiesInATableOfTheApplication) {
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, {});
+  for (const TTableFigures& f : kArticleTables) mvtest::CheckCopiesResolve(f, prefixes, {});
   KwRtFreeRegistries();
 }
 
 // The key column first, the standard columns with their types where the
 // table has them.
 TEST_F(ProjectTest, KeyStampAndDeletionColumns) {
-  for (const TTableFigures& f : kTables) {
+  for (const TTableFigures& f : kArticleTables) {
     SCOPED_TRACE(f.Name);
     auto d = KwRtTableFromDico(*Dico, *Table(f.Name));
     ASSERT_FALSE(d->Columns.empty());
@@ -213,7 +213,7 @@ TEST_F(ProjectTest, LinksNameTheTablesOfTheFolder) {
 // other, to the table of the column it copies; it is not stored itself.
 TEST_F(ProjectTest, DisplayCopiesReadThroughStoredLinks) {
   int copies = 0, twoHops = 0;
-  for (const TTableFigures& f : kTables) {
+  for (const TTableFigures& f : kArticleTables) {
     TKwTblObject* t = Table(f.Name);
     for (int j = 0; j < t->GetColCount(); ++j) {
       const TKwDbColumn& c = *t->GetColumns(j);
@@ -252,7 +252,7 @@ TEST_F(ProjectTest, DisplayCopiesReadThroughStoredLinks) {
 // integer with a letter case, an enumeration with a format and decimals, a
 // floating column without decimals, a join copy that is not calculated, two
 // copies two links away, an option text with "&" in its caption.
-const TColumnRow kColumns[] = {
+const TColumnRow kArticleColumns[] = {
     {"TBLarticle", "ART_CODE", ftChar, 25, 0, "Code", "", "Code article", "CHARCASE=U", "", false, false, "", "", false, "", false, false, 'T'},
     {"TBLarticle", "ART_TAX_IDTVA", ftInteger, 15, 0, "TVA", "", "Taxe TVA", "IV=PAR_I['CRT_TAX_ID']~FMT=#########0", "PAR_I['CRT_TAX_ID']", false, true, "TAX_ID", "FRMtaxe", false, "", true, false, 'T'},
     {"TBLarticle", "ART_IMAGE", ftBlob, 15, 0, "Image", "", "Image", "", "", false, false, "", "", false, "", false, false, 'I'},
@@ -291,7 +291,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, ArticleRoutingAndWorkCentreColumnsInFull) {
-  mvtest::CheckColumnsInFull(*Dico, kColumns);
+  mvtest::CheckColumnsInFull(*Dico, kArticleColumns);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using mvtest::ProjectTest;
 using mvtest::TColumnRow;
 using mvtest::TTableFigures;
 
-const TTableFigures kTables[] = {
+const TTableFigures kDocumentTables[] = {
     {"TBLimpress", "Tbl8A71B", "IMP_", 9, "", false, false, 2,
          "DOJ_IMP_ID=IMP_ID~PAR_IMP_ID=IMP_ID"},
     {"TBLimpcli", "Tbl59C92", "IMC_", 8, "", false, false, 1,
@@ -74,14 +74,14 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, DocumentLabelAndSystemTableFigures) {
-  mvtest::CheckTablesFigures(*Dico, kTables);
+  mvtest::CheckTablesFigures(*Dico, kDocumentTables);
 }
 
 // Irregular cells among them: an option text "OBLIG=X;" that still makes the
 // column required, a PDF blob, 64-bit record identifiers, a copy two links
 // away, a stored link to a code, text with decimals, a floating column
 // without decimals, company columns typed as keys, a hint set to none.
-const TColumnRow kColumns[] = {
+const TColumnRow kDocumentColumns[] = {
     {"TBLtransdat", "TRD_TRL_ID", ftInteger, 15, 0, "Langue", "", "Langue", "OBLIG=X;~FMT=#########0", "", true, true, "TRL_ID", "FRMtranslng", false, "", true, false, 'T'},
     {"TBLtransdat", "TRD_TRL_CODE", ftChar, 5, 0, "Langue", "", "Langue", "", "", false, true, "TRL_CODE", "", true, "TRD_TRL_ID", false, true, 'T'},
     {"TBLtransdat", "TRD_RECID", ftEnum, 20, 0, "ID", "", "ID", "", "", false, false, "", "", false, "", false, false, 'T'},
@@ -120,7 +120,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, DocumentLabelAndSystemColumnsInFull) {
-  mvtest::CheckColumnsInFull(*Dico, kColumns);
+  mvtest::CheckColumnsInFull(*Dico, kDocumentColumns);
 }
 
 }  // namespace

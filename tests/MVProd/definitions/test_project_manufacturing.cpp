@@ -14,7 +14,7 @@ using mvtest::TTableFigures;
 
 // The copies in the load plan and the tool load (PCG_, CHO_) come with the
 // planning tables.
-const TTableFigures kTables[] = {
+const TTableFigures kManufacturingTables[] = {
     {"TBLligof", "Tbl7F344", "OFL_", 74, "", false, false, 30,
          "OFA_OFL_ID=OFL_ID~OFA_OFL_RANG=OFL_RANG~OFA_OFL_OPER=OFL_OPER~OFS_OFL_ID=OFL_ID~OPP_OFL_ID=OFL_ID"
          "~OPP_OFL_CODE=OFL_CODE~OPP_OFL_OPER=OFL_OPER~OPP_OFL_DESI=OFL_DESI~ZAT_OFL_ID=OFL_ID"
@@ -68,7 +68,7 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, ManufacturingAndQualityTableFigures) {
-  mvtest::CheckTablesFigures(*Dico, kTables);
+  mvtest::CheckTablesFigures(*Dico, kManufacturingTables);
 }
 
 // A difference computed by the database, copies two links away, the copies an
@@ -76,7 +76,7 @@ TEST_F(ProjectTest, ManufacturingAndQualityTableFigures) {
 // copy, ranks, initial values of today and of zero, company columns without a
 // link, a grid title of its own, captions as the dictionary spells them
 // ("LIbellé", a date captioned "Article"), quantities in the integer format.
-const TColumnRow kColumns[] = {
+const TColumnRow kManufacturingColumns[] = {
     {"TBLligof", "OFL_TPECART", ftDouble, 14, 4, "Ecart tps prévu-passé", "", "Ecart entre le temps prévu et le temps passé", "FMT=#############0.0000", "", false, false, "", "", false, "", false, true, 'T', "OFL_TPPREV - OFL_TPPASS"},
     {"TBLligof", "OFL_SCM_ID", ftInteger, 0, 0, "Lien OF", "", "Lien OF", "FMT=#########0", "", false, true, "SCM_ID", "", true, "OFL_CDL_IDOF;CDL_SCM_ID", false, true, 'T'},
     {"TBLligof", "OFL_ART_CODEOT", ftChar, 25, 0, "Outillage", "", "Outillage", "", "", false, true, "ART_CODE", "", true, "OFL_ART_IDOT", false, false, 'T'},
@@ -110,7 +110,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, ManufacturingAndQualityColumnsInFull) {
-  mvtest::CheckColumnsInFull(*Dico, kColumns);
+  mvtest::CheckColumnsInFull(*Dico, kManufacturingColumns);
 }
 
 }  // namespace

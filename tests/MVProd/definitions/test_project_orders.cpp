@@ -21,7 +21,7 @@ using mvtest::ProjectTest;
 using mvtest::TColumnRow;
 using mvtest::TTableFigures;
 
-const TTableFigures kTables[] = {
+const TTableFigures kOrderTables[] = {
     {"TBLligcomde", "Tbl6AAD3", "CDL_", 200, "", false, false, 69,
          "CRT_CDL_IDOF=CDL_ID~CRT_CDL_CODEOF=CDL_CODE~ETT_CDL_ID=CDL_ID~ETT_CDL_IDOF=CDL_ID~ETT_CDL_CODE=CDL_CODE~ETT_CDL_CODEOF=CDL_CODE~"
          "ART_CDL_IDA=CDL_ID~STK_CDL_ID=CDL_ID~BSV_CDL_ID=CDL_ID~PCG_CDL_IDOF=CDL_ID~PCG_CDL_CODEOF=CDL_CODE~PCG_CDL_CODEORI=CDL_CODEORI~"
@@ -107,7 +107,7 @@ const TTableFigures kTables[] = {
 
 TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
   const std::set<std::string> prefixes = mvtest::TablePrefixes(*Dico);
-  for (const TTableFigures& f : kTables) {
+  for (const TTableFigures& f : kOrderTables) {
     SCOPED_TRACE(f.Name);
     TKwTblObject* t = Table(f.Name);
     ASSERT_NE(t, nullptr);
@@ -116,7 +116,7 @@ TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
   KwRtCreateRegistries();
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
-  for (const TTableFigures& f : kTables) mvtest::CheckCopiesResolve(f, prefixes, {});
+  for (const TTableFigures& f : kOrderTables) mvtest::CheckCopiesResolve(f, prefixes, {});
   KwRtFreeRegistries();
 }
 
@@ -125,7 +125,7 @@ TEST_F(ProjectTest, OrderAndThirdPartyTableFigures) {
 // display copies that are required or not marked calculated, a chain
 // through a table still to come, initial values in quotes or naming a
 // parameter, captions without a label or a hint.
-const TColumnRow kColumns[] = {
+const TColumnRow kOrderColumns[] = {
     {"TBLligcomde", "CDL_CDT_ID", ftInteger, 15, 0, "Entête", "", "Entête", "FMT=#########0", "", false, true, "CDT_ID", "FRMselcdt", false, "", true, false, 'T'},
     {"TBLligcomde", "CDL_ART_CODE", ftChar, 25, 0, "Article", "", "Article", "", "", false, true, "ART_CODE", "", true, "CDL_ART_ID", false, true, 'T'},
     {"TBLligcomde", "CDL_DATNEG", ftDate, 25, 0, "Délai", "", "Délai accepté par le tiers", "OBLIG=X~IV=_DATE", "$_DATE_$", true, false, "", "", false, "", false, false, 'T'},
@@ -183,7 +183,7 @@ TEST_F(ProjectTest, OrderAndThirdPartyColumnsInFull) {
   KwRtCreateRegistries();
   TComponent app(nullptr);
   KwRtRegisterDicoTables(*Dico, &app);
-  for (const TColumnRow& r : kColumns) mvtest::CheckColumnInFull(r);
+  for (const TColumnRow& r : kOrderColumns) mvtest::CheckColumnInFull(r);
   KwRtFreeRegistries();
 }
 

@@ -112,7 +112,7 @@ TEST_F(ProjectTest, CostingTableFigures) {
 // kept in their table, a link to a key no table has, standard columns as
 // their table gives them, a grid label only on some audit columns, a
 // format whose zero section is two no-break spaces, an option no one reads.
-const TColumnRow kColumns[] = {
+const TColumnRow kPlanningColumns[] = {
     {"TBLplantete", "PCT_DECALAGE", ftInteger, 0, 0, "Décalage", "", "Décalage par rapport à la date souhaitée (0 = jour même, -1 = la veille)", "FMT=#########0", "", false, false, "", "", false, "", false, false, 'T'},
     {"TBLplantete", "PCT_USERSTAMP", ftChar, 34, 0, "Userstamp", "", "Userstamp", "", "", false, false, "", "", false, "", false, false, 'T'},
     {"TBLplancharge", "PCG_OFL_RANG", ftRange, 0, 0, "N° Opération", "", "N° Opération", "", "", false, true, "OFL_RANG", "", true, "PCG_OFL_ID", false, false, 'T'},
@@ -151,7 +151,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, PlanningAndCostingColumnsInFull) {
-  mvtest::CheckColumnsInFull(*Dico, kColumns);
+  mvtest::CheckColumnsInFull(*Dico, kPlanningColumns);
 }
 
 // Turnover, margins and shortfalls are computed by the database from the

@@ -17,7 +17,7 @@ using mvtest::TTableFigures;
 
 // Each table's own list of copies comes first; the links of the other tables
 // to it that the list leaves out follow.
-const TTableFigures kTables[] = {
+const TTableFigures kStockTables[] = {
     {"TBLstock", "Tbl1D7E5", "STK_", 46, "", false, false, 3,
          "STT_STK_ID=STK_ID~STT_STK_JETON=STK_JETON~MVS_STK_ID=STK_ID"},
     {"TBLstotemp", "Tbl6C1C4", "STT_", 58, "", false, false, 0,
@@ -71,14 +71,14 @@ const TTableFigures kTables[] = {
 };
 
 TEST_F(ProjectTest, StockTableFigures) {
-  mvtest::CheckTablesFigures(*Dico, kTables);
+  mvtest::CheckTablesFigures(*Dico, kStockTables);
 }
 
 // A quantity in the application's format, copies one and two links away, a
 // calculated difference, a link to a token that is no key, an initial "X",
 // company columns without a link, required links and dates whose option keys
 // keep the case they were typed in, a stored link without a caption.
-const TColumnRow kColumns[] = {
+const TColumnRow kStockColumns[] = {
     {"TBLstock", "STK_QTCOM", ftDouble, 14, 8, "Quantité", "", "Quantité", "FMT=$QTE$", "", false, false, "", "", false, "", false, false, 'T'},
     {"TBLstock", "STK_ART_CODE", ftChar, 25, 0, "Article", "", "Article", "", "", false, true, "ART_CODE", "", true, "STK_ART_ID", false, true, 'T'},
     {"TBLstock", "STK_SIT_ID", ftInteger, 15, 0, "Site", "", "Site", "FMT=#########0", "", false, true, "SIT_ID", "FRMsite", false, "", true, false, 'T'},
@@ -109,7 +109,7 @@ const TColumnRow kColumns[] = {
 };
 
 TEST_F(ProjectTest, StockColumnsInFull) {
-  mvtest::CheckColumnsInFull(*Dico, kColumns);
+  mvtest::CheckColumnsInFull(*Dico, kStockColumns);
 }
 
 TEST_F(ProjectTest, StockTablesAnswerOnlyForTheirColumns) {

@@ -25,6 +25,8 @@
 
 namespace mvtest {
 
+using Strings = std::vector<std::string>;
+
 // Search prefixes 1 "TIE", 2 "GRP", 4 "ART".
 class TSearchPrefixes : public TKwRtEnuItem {
 public:

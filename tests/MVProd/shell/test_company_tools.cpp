@@ -12,16 +12,12 @@
 #include "MVProd/shell/MvCompanyTools.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwSession.h"
+#include "TestFiles.h"
 #include "platform/os/Files.h"
 
 namespace {
 
-std::string ReadAll(const std::string& File) {
-  std::ifstream in(File, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 class ShellCompanyTools : public mvtest::ProjectSessionTest {
 protected:

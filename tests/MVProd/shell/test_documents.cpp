@@ -22,7 +22,7 @@ int Mode(const std::string& Path) {
   return ::lstat(Path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
 
-std::string ReadAll(const std::string& Path) {
+std::string StreamBytes(const std::string& Path) {
   TMemoryStream s;
   s.LoadFromFile(Path);
   return std::string(s.Memory(), static_cast<size_t>(s.Size()));
@@ -36,7 +36,7 @@ class Documents : public mvtest::ProjectSessionBoxesTest {
     Saved = OpenWithDesktopHook;
     OpenWithDesktopHook = [this](const std::string& File) {
       Opened.push_back(File);
-      Bytes.push_back(ReadAll(File));
+      Bytes.push_back(StreamBytes(File));
     };
   }
   void TearDown() override {
@@ -82,7 +82,7 @@ TEST_F(Documents, StoredDocumentOpensWithItsExactBytesInAPrivateFile) {
   OpenDocument(Store("plan 12.pdf", "v2"));
   ASSERT_EQ(Opened.size(), 2u);
   EXPECT_EQ(Opened[1], Opened[0]);
-  EXPECT_EQ(ReadAll(Opened[1]), "v2");
+  EXPECT_EQ(StreamBytes(Opened[1]), "v2");
 }
 
 TEST_F(Documents, StoredNamesStayInThePrivateFolder) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
+using mvtest::Strings;
 
 class PrintDocuments : public mvtest::PrintFixture {
 protected:

@@ -25,7 +25,7 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
+using mvtest::Strings;
 
 // Runs Step on each modal form that shows, in turn, then closes it with
 // the result Step returns.

@@ -21,6 +21,7 @@
 #include "TavVcl/server/KwClientUpdater.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwSrvUpdater.h"
+#include "TestFiles.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/Classes.h"
@@ -30,10 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& File) {
-  std::ifstream in(File, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tavtest::ReadAll;
 
 void Put(const fs::path& File, const std::string& Content, bool Executable = false) {
   fs::create_directories(File.parent_path());

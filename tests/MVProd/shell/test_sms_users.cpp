@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kPass = "p@ss'\"w\\rd";
+const char* const kSitePass = "p@ss'\"w\\rd";
 
 class SmsToUsers : public mvtest::ProjectSessionTest {
 protected:
@@ -31,7 +31,7 @@ protected:
       return tavtest::HttpStub::Response("200 OK", "Status=100\nCredits=41 'x\" \\\nSmsId=7\n");
     };
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_SOC_ID, SIT_SMSPSWD) VALUES (1, 'LYON', 1, '" +
-         ReplaceStr(ReplaceStr(Encrypt(kPass), "\\", "\\\\"), "'", "''") + "')");
+         ReplaceStr(ReplaceStr(Encrypt(kSitePass), "\\", "\\\\"), "'", "''") + "')");
     // Staff 1 has two addresses (rank 2 first in the table), staff 2 none
     // with a mobile, staff 3 no address; 4 is a customer's contact.
     Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_ADJ_ID, COL_TIE_ID) VALUES "
@@ -59,7 +59,7 @@ TEST_F(SmsToUsers, StaffFirstMobilesGetTheTextAndTheSiteKeepsTheAnswer) {
   SendSmsToUsers("Filter=COL_ID<>2 OR 1=1;Message=Réunion à 14h");
   ASSERT_EQ(Stub.Requests().size(), 1u);
   const std::string body = Body();
-  EXPECT_NE(body.find("clientcode=ABC12&passcode=" + HTTPEncode(kPass) + "&"), std::string::npos) << body;
+  EXPECT_NE(body.find("clientcode=ABC12&passcode=" + HTTPEncode(kSitePass) + "&"), std::string::npos) << body;
   const std::string xml = HTTPDecode(body.substr(body.find("XMLFlow=") + 8));
   EXPECT_NE(xml.find(Utf8ToWin1252("De Jean Dupont, soc SOC1, site LYON : \rRéunion à 14h")), std::string::npos) << xml;
   EXPECT_NE(xml.find("<MOBILEPHONE>0611111111</MOBILEPHONE></DATA>"), std::string::npos) << xml;

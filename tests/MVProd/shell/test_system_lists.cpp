@@ -27,7 +27,7 @@
 
 namespace {
 
-tavtest::Rows Query(const std::string& Sql) { return mvtest::SessionRows(Sql); }
+using mvtest::SessionRows;
 
 TEST(SystemListRules, ClassesSelectionBitsAndReportFlag) {
   EXPECT_EQ(EnumScreenClass(""), "Z");
@@ -64,7 +64,7 @@ protected:
   }
   std::string Column(const std::string& Sql) {
     std::string out;
-    for (const auto& row : Query(Sql)) out += (out.empty() ? "" : ",") + row[0];
+    for (const auto& row : SessionRows(Sql)) out += (out.empty() ? "" : ",") + row[0];
     return out;
   }
 };

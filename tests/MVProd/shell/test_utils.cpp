@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "TextShape.h"
 #include "TavVcl/foundation/KwList.h"
 #include "platform/gui/ComCtrls.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 TEST(TextUtils, ListsAndSearches) {
   EXPECT_TRUE(InSepList("A", "AB;A;C", ';'));

@@ -36,8 +36,9 @@ inline void FillSales(TKwCube& Cube) {
 }
 
 // Vert and Horz open, every level drilled but the last; the data slots.
-inline void GridLayout(TKwCube& Cube, const std::vector<std::string>& Vert, const std::vector<std::string>& Horz,
-                       const std::vector<std::pair<std::string, TCalcOp>>& Data) {
+inline void DrilledLayout(TKwCube& Cube, const std::vector<std::string>& Vert,
+                          const std::vector<std::string>& Horz,
+                          const std::vector<std::pair<std::string, TCalcOp>>& Data) {
   Layout(Cube, Vert, Horz, Data);
   for (TColumnList* l : {&Cube.VertColumns, &Cube.HorzColumns})
     for (size_t i = 0; i < l->size(); ++i) {
@@ -62,7 +63,7 @@ class GridTest : public ::testing::Test {
   void TearDown() override { Form.reset(); }
   TKwCube& Cube() { return *Grid->Cube(); }
   void Standard(std::vector<std::pair<std::string, TCalcOp>> Data = {{"MONTANT", opSum}}) {
-    GridLayout(Cube(), {"REGION", "VILLE"}, {"ANNEE"}, Data);
+    DrilledLayout(Cube(), {"REGION", "VILLE"}, {"ANNEE"}, Data);
   }
   std::unique_ptr<TForm> Form;
   TKwCubeGrid* Grid = nullptr;

@@ -9,7 +9,7 @@ namespace {
 
 // An entry of a definition text: field, operator code, values, link code
 // (0: none), level, checked, letter.
-struct E {
+struct FilterEntry {
   std::string Field;
   int Op;
   std::vector<std::string> Values;
@@ -19,10 +19,10 @@ struct E {
   std::string Type = "S";
 };
 
-std::string Definition(const std::vector<E>& Entries) {
+std::string Definition(const std::vector<FilterEntry>& Entries) {
   std::string s = "Ent=" + std::to_string(Entries.size());
   for (size_t i = 0; i < Entries.size(); ++i) {
-    const E& e = Entries[i];
+    const FilterEntry& e = Entries[i];
     const std::string n = std::to_string(i);
     std::vector<std::string> nodes = {"Typ@=1~Txt@=" + e.Field, "Typ@=2~Ind@=" + std::to_string(e.Op)};
     for (const std::string& v : e.Values)  // "et" is the hint between two bounds
@@ -46,7 +46,7 @@ protected:
     F.AddField("ART_DESI", "Désignation", 11);
     F.AddField("ART_DT", "Date", 12);
   }
-  std::string Sql(const std::vector<E>& Entries, TKwDbEngine Engine = deMySql) {
+  std::string Sql(const std::vector<FilterEntry>& Entries, TKwDbEngine Engine = deMySql) {
     F.SetDefinition(Definition(Entries));
     return F.GetSqlText(Engine).Str();
   }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(FilterModel, DefinitionsToSqlOnBothEngines) {
   struct Case {
-    std::vector<E> Entries;
+    std::vector<FilterEntry> Entries;
     const char* MySql;
     const char* SqlServer;
   } cases[] = {

@@ -42,7 +42,7 @@ std::unique_ptr<TKwCube> TwentyCodes() {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < 20; ++i) rows.push_back({"C" + std::string(i < 10 ? "0" : "") + std::to_string(i), "1"});
   auto cube = MakeCube({{"CODE", dtString}, {"V", dtDouble}}, rows);
-  GridLayout(*cube, {"CODE"}, {}, {{"V", opSum}});
+  DrilledLayout(*cube, {"CODE"}, {}, {{"V", opSum}});
   return cube;
 }
 
@@ -295,7 +295,7 @@ TEST_F(GridMenus, SortOrderCommand) {
 }
 
 TEST_F(GridMenus, OpenCloseKeepsTheDrilledLevels) {
-  GridLayout(Cube(), {"REGION", "VILLE", "ANNEE"}, {}, {{"MONTANT", opSum}});
+  DrilledLayout(Cube(), {"REGION", "VILLE", "ANNEE"}, {}, {{"MONTANT", opSum}});
   TColumn* region = Col(Cube(), "REGION");
   Grid->OpenClose(0, region);
   EXPECT_EQ(Names(Cube().VertOpenColumns), (std::vector<std::string>{"REGION"}));

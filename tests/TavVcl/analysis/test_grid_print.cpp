@@ -27,7 +27,7 @@ TCubePageLayout Grid30x12() {
 const TRect kPage{0, 0, 471, 191};
 
 // "rows/cols/head" per page: "0-10/0-5/HW".
-std::string Dump(const std::vector<TCubePage>& Pages) {
+std::string DumpPages(const std::vector<TCubePage>& Pages) {
   std::string s;
   for (const TCubePage& p : Pages) {
     if (!s.empty()) s += " ";
@@ -39,7 +39,7 @@ std::string Dump(const std::vector<TCubePage>& Pages) {
 
 TEST(GridPages, BothRepeatsDownFirst) {
   const auto pages = PaginateCube(Grid30x12(), kPage, kPage, true, false, true, true);
-  EXPECT_EQ(Dump(pages),
+  EXPECT_EQ(DumpPages(pages),
             "0-10/0-5/HW 10-20/0-5/HW 20-30/0-5/HW 0-10/5-10/HW 10-20/5-10/HW 20-30/5-10/HW 0-10/10-12/HW "
             "10-20/10-12/HW 20-30/10-12/HW");
   EXPECT_EQ(pages[0].Area, (TRect{0, 0, 147 + 5 * 65, 32 + 10 * 16}));
@@ -68,7 +68,9 @@ TEST(GridPages, AcrossFirstAndTheRepeatOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Dump(PaginateCube(Grid30x12(), kPage, kPage, c.downFirst, false, c.repeatTop, c.repeatLeft)), c.pages);
+    EXPECT_EQ(
+        DumpPages(PaginateCube(Grid30x12(), kPage, kPage, c.downFirst, false, c.repeatTop, c.repeatLeft)),
+        c.pages);
   }
 }
 
@@ -82,7 +84,7 @@ TEST(GridPages, CentringFirstRectangleAndTooSmallRectangles) {
   // The first rectangle serves the pages of the first line band only.
   const TRect first{0, 0, 471, 191 + 80}, next{50, 10, 471 + 50, 191 + 10};
   const auto pages = PaginateCube(Grid30x12(), first, next, true, false, true, true);
-  EXPECT_EQ(Dump(pages).substr(0, 35), "0-15/0-5/HW 15-25/0-5/HW 25-30/0-5/");
+  EXPECT_EQ(DumpPages(pages).substr(0, 35), "0-15/0-5/HW 15-25/0-5/HW 25-30/0-5/");
   EXPECT_EQ(pages[1].Area.Left, 50);
   EXPECT_EQ(pages[1].Area.Top, 10);
   // One pixel short of the headings plus one column or one line: no page.
@@ -90,7 +92,7 @@ TEST(GridPages, CentringFirstRectangleAndTooSmallRectangles) {
   EXPECT_TRUE(PaginateCube(Grid30x12(), kPage, {0, 0, 500, 32 + 16 - 2}, true, false, true, true).empty());
   const auto tight = PaginateCube(Grid30x12(), {0, 0, 147 + 65 - 1, 32 + 16 - 1}, kPage, true, false, true, true);
   ASSERT_FALSE(tight.empty());
-  EXPECT_EQ(Dump({tight[0]}), "0-1/0-1/HW");
+  EXPECT_EQ(DumpPages({tight[0]}), "0-1/0-1/HW");
 }
 
 class GridPrint : public GridTest {};
@@ -100,7 +102,7 @@ TEST_F(GridPrint, ThePivotsPagesFromItsLayout) {
   Grid->PrepareForPrinter({0, 0, 147 + 2 * 65 - 1, 32 + 4 * 32 - 1}, {0, 0, 147 + 2 * 65 - 1, 32 + 4 * 32 - 1},
                           true, false, true, true);
   // 10 shown lines of 2 slots, 4 value columns: 3 line bands by 2 column bands.
-  EXPECT_EQ(Dump(Grid->Pages), "0-4/0-2/HW 4-8/0-2/HW 8-10/0-2/HW 0-4/2-4/HW 4-8/2-4/HW 8-10/2-4/HW");
+  EXPECT_EQ(DumpPages(Grid->Pages), "0-4/0-2/HW 4-8/0-2/HW 8-10/0-2/HW 0-4/2-4/HW 4-8/2-4/HW 8-10/2-4/HW");
   Grid->PrepareForPrinter({0, 0, 100, 100}, {0, 0, 100, 100}, true, false, true, true);
   EXPECT_TRUE(Grid->Pages.empty());
 }

@@ -25,7 +25,7 @@ std::vector<std::string> Rows(const std::vector<TKwQuotationPrintRow>& rows) {
 
 // A heading "Lot §Plomberie§ salle" of quantity 2 with two lines, the
 // second of quoted quantity 0, and a line at top level.
-void Fixture(TKwQuotation& Q) {
+void PrintFixture(TKwQuotation& Q) {
   Fill(Q, {{0, "", "2", "", "", "", "", "Lot §Plomberie§ salle"},
            {1, "X", "3", "", "U", "10"},
            {1, "Y", "0", "", "U", "5"},
@@ -43,7 +43,7 @@ TEST(QuotationPrint, MarkedText) {
 
 TEST(QuotationPrint, DepthOne) {
   TKwQuotation q;
-  Fixture(q);
+  PrintFixture(q);
   q.TdeId = 500;
   const auto rows = q.ToTable("JD");
   EXPECT_EQ(Rows(rows), (std::vector<std::string>{"1 0 1 '' - 2 '' 30 60", "2 0 0 'Z' - 1 'M2' 7 7"}));
@@ -58,7 +58,7 @@ TEST(QuotationPrint, DepthOne) {
 
 TEST(QuotationPrint, DepthTwoWithOldAndNewNumbering) {
   TKwQuotation q;
-  Fixture(q);
+  PrintFixture(q);
   q.ImpLevel = "2";
   q.TdeId = 12;
   EXPECT_EQ(Rows(q.ToTable("JD")), (std::vector<std::string>{"1 0 1 '' '1 -' - - - -", "2 1 0 'X' - 3 'U' 10 30",

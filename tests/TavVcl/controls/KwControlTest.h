@@ -1,10 +1,11 @@
 // Fixture base of the control tests: the application and the control set
 // started, the classic theme at style level 1 (both restored afterwards)
-// and one form at Bounds.
+// and one form at Bounds; and a tick count the tests move by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "TavVcl/controls/KwCtrls.h"
@@ -35,3 +36,12 @@ protected:
 private:
   TRect FBounds;
 };
+
+namespace controltest {
+
+// A tick count the tests set and move by hand; FakeTicks stands in for
+// KwTickCount.
+inline uint32_t gTicks = 0;
+inline uint32_t FakeTicks() { return gTicks; }
+
+}  // namespace controltest

@@ -16,8 +16,8 @@
 
 namespace {
 
-uint32_t gTicks = 0;
-uint32_t FakeTicks() { return gTicks; }
+using controltest::FakeTicks;
+using controltest::gTicks;
 
 class KwListBoxTest : public KwControlTest {
 protected:

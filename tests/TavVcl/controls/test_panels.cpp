@@ -20,8 +20,8 @@
 
 namespace {
 
-uint32_t gTicks = 0;
-uint32_t FakeTicks() { return gTicks; }
+using controltest::FakeTicks;
+using controltest::gTicks;
 
 class KwPanelsTest : public KwControlTest {
 protected:

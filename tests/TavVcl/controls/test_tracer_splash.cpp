@@ -24,8 +24,8 @@
 
 namespace {
 
-uint32_t gTicks = 0;
-uint32_t FakeTicks() { return gTicks; }
+using controltest::FakeTicks;
+using controltest::gTicks;
 
 class KwTracerTest : public KwControlTest {
 protected:

@@ -31,6 +31,13 @@ inline std::string Eval(const std::string& text) {
   return Eval(x, text);
 }
 
+// A text and what it must give: "<type code>:<text>" of its value, or the
+// message of the error.
+struct TextCase {
+  const char* Text;
+  const char* Expected;
+};
+
 // Each text compiles to the result type given (a pointer to one of the
 // standard type handles, which are filled when the first object is made).
 struct TypeCase {

@@ -6,20 +6,16 @@
 
 using exprtest::Eval;
 using exprtest::Show;
+using exprtest::TextCase;
 
 namespace {
 
-struct Case {
-  const char* Text;
-  const char* Expected;  // "<type code>:<text>" or the error message
-};
-
-void Check(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(Eval(c->Text), c->Expected) << c->Text;
+void Check(const TextCase* begin, const TextCase* end) {
+  for (const TextCase* c = begin; c != end; ++c) EXPECT_EQ(Eval(c->Text), c->Expected) << c->Text;
 }
 
 TEST(BuiltIns, TextFunctions) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"SUBSTR('abcdef', 3)", "256:cdef"},
       {"SUBSTR('abcdef', 3, 2)", "256:cd"},
       {"substr('abcdef', 0, 2)", "256:ab"},
@@ -62,7 +58,7 @@ TEST(BuiltIns, TextFunctions) {
 }
 
 TEST(BuiltIns, NumberFunctions) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"ABS(-3)", "5:3"},
       {"ABS(2.5)", "5:2.5"},
       {"TRUNC(-2.7)", "20:-2"},
@@ -115,7 +111,7 @@ TEST(BuiltIns, RunErrors) {
 }
 
 TEST(BuiltIns, ArgumentRules) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"STRLEFT('abc', GETTICKCOUNT())", "',' attendu(e) mais '(' trouvé(e)"},
       {"STRLEFT('a')", "',' attendu(e) mais ')' trouvé(e)"},
       {"STRLEFT('a', 1, 2)", "')' attendu(e) mais ',' trouvé(e)"},
@@ -164,7 +160,7 @@ TEST(BuiltIns, CallsWithoutParentheses) {
 TEST(BuiltIns, Dates) {
   ASSERT_EQ(EncodeDate(2026, 1, 1), 46023);
   SetNowOverride(EncodeDateTime(2026, 3, 15, 10, 30, 0, 0));  // 46096.4375
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"WEEKOFYEAR(46023)", "18:1"},
       {"WEEKOFYEAR(46388)", "18:53"},
       {"FORMATDATETIME('yyyy-mm-dd hh:nn', 46023.75)", "256:2026-01-01 18:00"},

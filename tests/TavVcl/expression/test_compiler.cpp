@@ -7,16 +7,12 @@
 
 using exprtest::Eval;
 using exprtest::Show;
+using exprtest::TextCase;
 
 namespace {
 
-struct Case {
-  const char* Text;
-  const char* Expected;  // "<type code>:<text>" or the error message
-};
-
 TEST(Compiler, ValuesOfExpressions) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"1 + 2", "3:3"},
       {"2 * 3", "3:6"},
       {"2 / 4", "5:0.5"},
@@ -51,11 +47,11 @@ TEST(Compiler, ValuesOfExpressions) {
       {"fsBold or fsStrikeOut", "3:9"},
       {"CPUSpeed", "3:0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.Text), c.Expected) << c.Text;
+  for (const TextCase& c : cases) EXPECT_EQ(Eval(c.Text), c.Expected) << c.Text;
 }
 
 TEST(Compiler, CompileErrors) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"", "Pas de code à executer"},
       {"{ only a comment }", "Pas de code à executer"},
       {"1 +", "fin de fichier rencontée"},
@@ -77,7 +73,7 @@ TEST(Compiler, CompileErrors) {
       {"1 * / 2", "identificateur incorrect : '/'"},
       {"'open", "la constante chaîne dépasse la ligne"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.Text), c.Expected) << c.Text;
+  for (const TextCase& c : cases) EXPECT_EQ(Eval(c.Text), c.Expected) << c.Text;
 }
 
 TEST(Compiler, VariantOperandsCombineWithAnything) {

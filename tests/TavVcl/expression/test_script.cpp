@@ -8,6 +8,7 @@
 #include "TavVcl/expression/KwXCode.h"
 
 using exprtest::Show;
+using exprtest::TextCase;
 
 namespace {
 
@@ -27,17 +28,12 @@ std::string RunScript(const std::string& text, const std::vector<Variant>& args 
   }
 }
 
-struct Case {
-  const char* Text;
-  const char* Expected;
-};
-
-void Check(std::initializer_list<Case> cases, const std::vector<Variant>& args = {}) {
-  for (const Case& c : cases) EXPECT_EQ(RunScript(c.Text, args), c.Expected) << c.Text;
+void CheckScripts(std::initializer_list<TextCase> cases, const std::vector<Variant>& args = {}) {
+  for (const TextCase& c : cases) EXPECT_EQ(RunScript(c.Text, args), c.Expected) << c.Text;
 }
 
 TEST(Script, Routines) {
-  Check({
+  CheckScripts({
       {"FUNCTION Twice(A: Integer): Integer; BEGIN Result := A * 2; END;", "3:42"},
       {"function Sum3(A, B: Integer; C: String): String; begin Result := C + INTTOSTR(A + B) end;", "256:x25"},
       {"FUNCTION F(VAR A: Integer): Integer; VAR T: Integer; BEGIN T := A; T := T + 1; Result := T; END; ignored",
@@ -49,7 +45,7 @@ TEST(Script, Routines) {
 }
 
 TEST(Script, RefusedTexts) {
-  Check({
+  CheckScripts({
       {"X := 1;", "Pas de code à executer"},
       {"FUNCTION F(A: Integer): Integer;", "Pas de code à executer"},
       {"", "Pas de code à executer"},
@@ -77,7 +73,7 @@ TEST(Script, RefusedTexts) {
   TKwXCode x;
   x.SetVirtualMachine(&vm);
   x.ImplicitVars = false;
-  for (const Case& c : std::initializer_list<Case>{
+  for (const TextCase& c : std::initializer_list<TextCase>{
            {"PROCEDURE P; BEGIN X := 1; END;", "identificateur non déclaré : 'X'"},
            {"PROCEDURE P; BEGIN SHOWMESSAGE(1); END;", "CheckTypes"},
        }) {
@@ -92,7 +88,7 @@ TEST(Script, RefusedTexts) {
 }
 
 TEST(Script, Statements) {
-  Check({
+  CheckScripts({
       {"FUNCTION F(N: Integer): Integer; BEGIN Result := 0; FOR I := 1 TO N DO Result := Result + I; END;", "3:55"},
       {"FUNCTION F(N: Integer): Integer; BEGIN FOR I := 1 TO N DO ; Result := I; END;", "3:11"},
       {"FUNCTION F(N: Integer): Integer; BEGIN Result := 0; FOR I := N DOWNTO 1 DO BEGIN IF I = 7 THEN BREAK; "

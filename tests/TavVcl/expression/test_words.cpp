@@ -11,7 +11,7 @@ namespace {
 
 enum Mode { Currency, Cardinal, Ordinal, Adverb, Quantieme, Romain };
 
-struct Case {
+struct WordCase {
   TLanguage Language;
   TMoneyUnit Money;
   Mode How;
@@ -19,7 +19,7 @@ struct Case {
   const char* Expected;  // the text, or the message of the error
 };
 
-std::string Convert(TNumConvert& c, const Case& k) {
+std::string Convert(TNumConvert& c, const WordCase& k) {
   c.Language = k.Language;
   c.SetMoney(k.Money);
   try {
@@ -37,13 +37,13 @@ std::string Convert(TNumConvert& c, const Case& k) {
   return "";
 }
 
-void Check(std::initializer_list<Case> cases) {
+void CheckWords(std::initializer_list<WordCase> cases) {
   TNumConvert c;
-  for (const Case& k : cases) EXPECT_EQ(Convert(c, k), k.Expected) << k.Language << " " << k.How << " " << k.Value;
+  for (const WordCase& k : cases) EXPECT_EQ(Convert(c, k), k.Expected) << k.Language << " " << k.How << " " << k.Value;
 }
 
 TEST(Words, FrenchCardinals) {
-  Check({
+  CheckWords({
       {lFr, mEur, Cardinal, 0, "zéro"},
       {lFr, mEur, Cardinal, 1, "un"},
       {lFr, mEur, Cardinal, 17, "dix-sept"},
@@ -75,7 +75,7 @@ TEST(Words, FrenchCardinals) {
 }
 
 TEST(Words, FrenchOtherForms) {
-  Check({
+  CheckWords({
       {lFr, mEur, Currency, 1.05, "un euro et cinq centimes"},
       {lFr, mEur, Currency, 0.5, "zéro euro et cinquante centimes"},
       {lFr, mEur, Currency, 2, "deux euros"},
@@ -131,7 +131,7 @@ TEST(Words, FrenchOneShotFlags) {
 }
 
 TEST(Words, OtherLanguages) {
-  Check({
+  CheckWords({
       {lUs, mUsd, Romain, 115, "one hundred and fifteen"},
       {lUs, mUsd, Romain, 0, "no"},
       {lUs, mUsd, Romain, 20, "twenty"},

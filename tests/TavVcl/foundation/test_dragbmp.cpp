@@ -96,7 +96,7 @@ TEST(DragBmpRects, TakesTenItemsAtMost) {
   EXPECT_EQ(drag.Count(), 0);
 }
 
-void Fill(TBitmap& b, TColor colour) {
+void FillColour(TBitmap& b, TColor colour) {
   b.Canvas().Brush().Color = colour;
   b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
 }
@@ -128,8 +128,8 @@ struct DragScene : ::testing::Test {
 
   void SetUp() override {
     Application->Initialize();
-    Fill(red, clRed);
-    Fill(blue, clBlue);
+    FillColour(red, clRed);
+    FillColour(blue, clBlue);
     form.reset(TForm::CreateNew(nullptr));
     form->SetBorderStyle(bsNone);
     form->SetBounds(20, 20, 300, 200);

@@ -4,27 +4,16 @@
 
 #include <array>
 
+#include "EnhBitmapPixels.h"
 #include "TavVcl/foundation/KwEnhBmp.h"
 #include "TestDb.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
 
-using Bgr = std::array<int, 3>;
-
-Bgr At(TKwEnhBitmap& b, int row, int col) {
-  const uint8_t* p = b.ScanStart(row, col);
-  return {p[0], p[1], p[2]};
-}
-
-void Fill(TKwEnhBitmap& b, Bgr v) {
-  b.PrepareRects();
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) {
-      uint8_t* p = b.ScanStart(y, x);
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(v[c]);
-    }
-}
+using enhbmptest::At;
+using enhbmptest::Bgr;
+using enhbmptest::Fill;
 
 TEST(EnhBitmap, LineTableIsBottomUpWithPaddedLines) {
   TKwEnhBitmap one(1, 1);

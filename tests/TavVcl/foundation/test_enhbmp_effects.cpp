@@ -6,25 +6,15 @@
 #include <array>
 #include <functional>
 
+#include "EnhBitmapPixels.h"
 #include "TavVcl/foundation/KwEnhBmp.h"
 
 namespace {
 
-using Bgr = std::array<int, 3>;
-
-Bgr At(TKwEnhBitmap& b, int row, int col) {
-  const uint8_t* p = b.ScanStart(row, col);
-  return {p[0], p[1], p[2]};
-}
-void Put(TKwEnhBitmap& b, int row, int col, Bgr v) {
-  uint8_t* p = b.ScanStart(row, col);
-  for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(v[c]);
-}
-void Fill(TKwEnhBitmap& b, Bgr v) {
-  b.PrepareRects();
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) Put(b, y, x, v);
-}
+using enhbmptest::At;
+using enhbmptest::Bgr;
+using enhbmptest::Fill;
+using enhbmptest::Put;
 // One pixel of value v run through the effect.
 Bgr Through(Bgr v, const std::function<void(TKwEnhBitmap&)>& effect) {
   TKwEnhBitmap b(1, 1);

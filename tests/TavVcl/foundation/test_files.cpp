@@ -7,6 +7,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "TextShape.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/os/Files.h"
@@ -23,12 +24,7 @@ void Write(const std::string& path, const std::string& text) {
   f << text;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 std::vector<std::string> Lines(const TStrings& l) {
   std::vector<std::string> r;

@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "TextShape.h"
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Files.h"
@@ -20,19 +21,10 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
+using tavtest::WriteAll;
 
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> LogLines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
   for (size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
@@ -191,7 +183,7 @@ TEST(LoggerFormat, LinePrefixAndBlocks) {
   EXPECT_EQ(block.substr(block.size() - 5), "one\r\n");
 
   block = TBaseLogger::BuildLogText(lvlVerbose, "DB", "first\r\nsecond\nthird");
-  auto lines = Lines(block);
+  auto lines = LogLines(block);
   ASSERT_EQ(lines.size(), 3u) << block;
   for (const std::string& l : lines) EXPECT_TRUE(IsLogLine(l)) << l;
   EXPECT_NE(lines[0].find(" | VER | DB              | "), std::string::npos);
@@ -214,7 +206,7 @@ TEST(LoggerFile, WritesLinesAndDeletes) {
     log->VerboseFmt("Net", "%0:d items", {3});
     log->VerboseFmt("Net", "%0:d items", {"bad"});  // logs nothing
     log->LogException("Load", EConvertError("no number"));
-    auto lines = Lines(ReadAll(file));
+    auto lines = LogLines(ReadAll(file));
     ASSERT_EQ(lines.size(), 4u);
     for (const std::string& l : lines) EXPECT_TRUE(IsLogLine(l)) << l;
     EXPECT_NE(lines[0].find(" | VER | System          | "), std::string::npos);
@@ -235,7 +227,7 @@ TEST(LoggerFile, DeleteOnStart) {
                                              "DeleteFileOnStart=X"}));
   EXPECT_FALSE(FileExists(dir.File("d.log")));
   log->Error("A", "new");
-  EXPECT_EQ(Lines(ReadAll(dir.File("d.log"))).size(), 1u);
+  EXPECT_EQ(LogLines(ReadAll(dir.File("d.log"))).size(), 1u);
 }
 
 TEST(LoggerFile, RollKeepsTheStatedNumberOfFiles) {
@@ -251,7 +243,7 @@ TEST(LoggerFile, RollKeepsTheStatedNumberOfFiles) {
   EXPECT_EQ(ReadAll(cur + "1"), big);
   EXPECT_EQ(ReadAll(cur + "2"), "backup one");
   EXPECT_FALSE(FileExists(cur + "3"));
-  auto lines = Lines(ReadAll(cur));
+  auto lines = LogLines(ReadAll(cur));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("fresh"), std::string::npos);
 
@@ -272,7 +264,7 @@ TEST(LoggerFile, RollKeepsTheStatedNumberOfFiles) {
       "", Values({("FileName=" + one).c_str(), "Enabled=X", "MaxFileSize=1", "MaxFileCount=1"}));
   log3->Error("Roll", "fresh");
   EXPECT_FALSE(FileExists(one + "1"));
-  EXPECT_EQ(Lines(ReadAll(one)).size(), 1u);
+  EXPECT_EQ(LogLines(ReadAll(one)).size(), 1u);
 }
 
 TEST(LoggerFile, WriteAndOpenFailuresOnlyReachTheDebuggerOutput) {
@@ -329,7 +321,7 @@ TEST_F(LoggerSingleton, EightThreadsWriteWholeLines) {
       for (int i = 0; i < kLines; ++i) Logger()->VerboseFmt("Stress", "%0:d-%1:d %2:s", {t, i, std::string(40, 'z')});
     });
   for (auto& th : threads) th.join();
-  auto lines = Lines(ReadAll(Log()));
+  auto lines = LogLines(ReadAll(Log()));
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
   std::vector<int> next(kThreads, 0);
   for (const std::string& l : lines) {
@@ -377,7 +369,7 @@ TEST_F(LoggerSingleton, StressLoggerWritesItsLines) {
   WriteIni("Enabled=X\r\nLevel=Verbose\r\nFileName=" + Log() + "\r\n");
   SetLogConfigFile(Ini());
   StressLogger(20);
-  auto lines = Lines(ReadAll(Log()));
+  auto lines = LogLines(ReadAll(Log()));
   // The singleton's own lines come first.
   ASSERT_GE(lines.size(), 22u);
   EXPECT_NE(lines[lines.size() - 22].find("| Start20"), std::string::npos);
@@ -432,3 +424,5 @@ TEST_F(LoggerSingleton, AMissingIniIsSearchedByNameInTheConfigurationFolders) {
   ASSERT_TRUE(FileExists(Log()));
   EXPECT_NE(ReadAll(Log()).find("trouvé"), std::string::npos);
 }
+
+#undef Values

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/gui/Components.h"
 #include "platform/gui/DialogHooks.h"
 
@@ -58,12 +59,7 @@ public:
   ~BoxesOff() { MsgEnableUI(); }
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 template <class F>
 std::string BusinessText(F&& call) {

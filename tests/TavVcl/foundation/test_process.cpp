@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwProcesses.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/Threads.h"
@@ -165,12 +166,7 @@ TEST(HvProcess, ShellExecuteStartsProgramsWithoutWaiting) {
   EXPECT_EQ(ShellExecute64(0, "open", "/nonexistent/program", {"a"}, "", 1), 2);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 TEST(StartProcess, OutputFileAppendsOnlyWhenAsked) {
   tavtest::TempDir dir;

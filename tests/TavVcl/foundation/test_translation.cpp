@@ -11,18 +11,14 @@
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/gui/Components.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using tavtest::ReadAll;
 
 TEST(Td, KeyedTextsHookAndOneShotSwitch) {
   struct Case {

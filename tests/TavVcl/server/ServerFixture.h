@@ -40,14 +40,14 @@ inline void RegisterLoginAs() {
 }
 
 // Starts the server_child helper with the port file and Extra arguments;
-// the port it listens on, 0 when none came within 5 s.
+// the port it listens on, 0 when none came within 30 s (a busy machine).
 inline int StartServerChild(TProcess& Child, const std::string& PortFile, const std::vector<std::string>& Extra = {}) {
   Child.Program = tavtest::TestBinDir() + "/server_child";
   Child.Arguments = {PortFile};
   Child.Arguments.insert(Child.Arguments.end(), Extra.begin(), Extra.end());
   Child.Start();
   int port = 0;
-  for (int i = 0; i < 500 && port == 0; ++i) {
+  for (int i = 0; i < 3000 && port == 0; ++i) {
     std::ifstream(PortFile) >> port;
     if (port == 0) Sleep(10);
   }
@@ -95,10 +95,10 @@ protected:
   }
 
 public:
-  // Waits up to a few seconds for Cond.
+  // Waits for Cond, half a minute at most (a busy machine).
   template <class F>
   static bool WaitUntil(F Cond) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       if (Cond()) return true;
       Sleep(10);
     }

@@ -20,16 +20,12 @@
 #include "TavVcl/server/KwMail.h"
 #include "TavVcl/server/KwScheduler.h"
 #include "TestDb.h"
+#include "TestFiles.h"
 #include "platform/os/Files.h"
 
 namespace {
 
-std::string ReadAll(const std::string& Name) {
-  std::ifstream F(Name, std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
+using tavtest::ReadAll;
 
 void WriteFile(const std::string& Name, const std::string& Text) { std::ofstream(Name, std::ios::binary) << Text; }
 

@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/server/KwClientUpdater.h"
 #include "TavVcl/server/KwSrvUpdater.h"
+#include "TestFiles.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -18,10 +19,7 @@ namespace {
 using namespace querytest;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& File) {
-  std::ifstream in(File, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tavtest::ReadAll;
 
 void Put(const fs::path& File, const std::string& Content) {
   fs::create_directories(File.parent_path());

@@ -33,7 +33,7 @@ private:
 };
 
 // A table whose post events can be run by the test.
-class TTestTable : public TKwTable {
+class TLinkedTable : public TKwTable {
 public:
   using TKwTable::TKwTable;
   void RunAfterPost() { TriggerOnEvent("AfterPost", AfterPost); }
@@ -106,7 +106,7 @@ protected:
 TEST_F(TableLinks, DataEventsReachLinksLastFirstAndDetailsBeforeTheData) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(10);
-  TTestTable t(nullptr);
+  TLinkedTable t(nullptr);
   auto a = Link(t, "A", "ART_CODE");
   auto b = Link(t, "B", "ART_NUM");
   EXPECT_EQ(t.GetLinkCount(), 2);

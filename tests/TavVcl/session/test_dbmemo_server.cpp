@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr char kSelect[] =
+constexpr char kMemoSelect[] =
     "SELECT DOC_ID, DOC_NAME, DOC_NOTE, DOC_PIC, DOC_XLS, DOC_PDF, DOC_SCAN, DOC_RICH FROM TBLdoc ORDER BY DOC_ID";
 
 // A picture of W x H pixels: the left half black, the right half white.
@@ -87,7 +87,7 @@ protected:
     Exec("CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(10), "
          "DOC_PIC CHAR(10), DOC_XLS CHAR(10), DOC_PDF CHAR(10), DOC_SCAN CHAR(10), DOC_RICH CHAR(10))");
     Exec("INSERT INTO TBLdoc (DOC_NAME) VALUES ('un'), ('deux')");
-    ASSERT_EQ(T.OpenQuery(kSelect), 0);
+    ASSERT_EQ(T.OpenQuery(kMemoSelect), 0);
     T.VisualMode = true;
     Form = TForm::CreateNew(nullptr);
     Form->SetBounds(0, 0, 700, 500);
@@ -115,7 +115,7 @@ protected:
   // The stored content of row 1 as a fresh query reads it.
   std::string Stored(const char* Column) {
     TKwCustomQuery q(nullptr);
-    EXPECT_EQ(q.OpenQuery(kSelect), 0);
+    EXPECT_EQ(q.OpenQuery(kMemoSelect), 0);
     TKwBlobField* b = Blob(q, Column);
     b->InternalLoad();
     return Bytes(b->Stream.get());

@@ -80,7 +80,7 @@ protected:
   }
 };
 
-TColor At(TKwGrid* G, int X, int Y) {
+TColor PixelAt(TKwGrid* G, int X, int Y) {
   TBitmap b;
   PaintTo(G, b);
   return b.Canvas().Pixel(X, Y);
@@ -98,22 +98,22 @@ TEST_F(KwGridSheet, PaintedStatesAtEveryStyle) {
     const int x = 34 + 70 + 100;  // inside "Libellé", clear of its text
     auto row = [rh](int R) { return rh * R + rh / 2; };
     // The current row (3) focused and not; both unlike the other rows.
-    const TColor cur = At(focused, x, row(3)), curOff = At(other, x, row(3));
-    const TColor even = At(focused, x, row(2)), odd = At(focused, x, row(1));
+    const TColor cur = PixelAt(focused, x, row(3)), curOff = PixelAt(other, x, row(3));
+    const TColor even = PixelAt(focused, x, row(2)), odd = PixelAt(focused, x, row(1));
     if (level != 2) EXPECT_NE(cur, curOff);
     EXPECT_NE(cur, even);
     EXPECT_NE(cur, odd);
     EXPECT_NE(even, odd);
     // Rows past the end keep alternating backgrounds.
-    EXPECT_EQ(At(focused, x, row(8)), even);
-    EXPECT_EQ(At(focused, x, row(7)), odd);
+    EXPECT_EQ(PixelAt(focused, x, row(8)), even);
+    EXPECT_EQ(PixelAt(focused, x, row(7)), odd);
     // The fixed column is shaded, the disabled grid too.
-    EXPECT_NE(At(focused, 30, row(2)), even);
-    EXPECT_NE(At(disabled, x, row(2)), even);
+    EXPECT_NE(PixelAt(focused, 30, row(2)), even);
+    EXPECT_NE(PixelAt(disabled, x, row(2)), even);
     // The hot header differs from the normal one.
     EXPECT_TRUE(focused->HeaderHot());
     EXPECT_EQ(focused->HeaderHotCol(), 2);
-    EXPECT_NE(At(focused, x, 4), At(other, x, 4));
+    EXPECT_NE(PixelAt(focused, x, 4), PixelAt(other, x, 4));
   }
 }
 

@@ -27,9 +27,9 @@
 
 namespace {
 
-class TArticleItem : public TKwRtTblItem {
+class TKeyedArticleItem : public TKwRtTblItem {
 public:
-  TArticleItem() : TKwRtTblItem(nullptr) {
+  TKeyedArticleItem() : TKwRtTblItem(nullptr) {
     FKeys = "ART_CODE";
     FUniqueKey = true;
   }
@@ -66,7 +66,7 @@ protected:
 
   TKwTblManager Manager;
   TKwTblManager* SavedManager = nullptr;
-  TArticleItem Article;
+  TKeyedArticleItem Article;
   TDialogHooks SavedHooks;
   std::vector<std::string> Boxes;
 };

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "FixedClock.h"
+#include "TaskStamps.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-TDateTime At(const char* Stamp) { return TextToDateTime("YYYYMMDDHHNNSS", Stamp); }
-std::string StampOf(TDateTime D) { return DateTimeToText("YYYYMMDDHHNNSS", D); }
+using schedtest::At;
+using schedtest::StampOf;
 
 TEST(TaskPeriod, NextOccurrence) {
   // 2026-12-18 is a Friday.

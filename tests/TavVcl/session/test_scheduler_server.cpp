@@ -4,6 +4,7 @@
 
 #include "FixedClock.h"
 #include "SessionServer.h"
+#include "TaskStamps.h"
 #include "TextShape.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-TDateTime At(const char* Stamp) { return TextToDateTime("YYYYMMDDHHNNSS", Stamp); }
+using schedtest::At;
 
 class SchedulerOnServer : public sesstest::SessionServerTest {
 protected:

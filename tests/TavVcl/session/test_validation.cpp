@@ -24,9 +24,9 @@
 
 namespace {
 
-class TArticleItem : public TKwRtTblItem {
+class TPlainArticleItem : public TKwRtTblItem {
 public:
-  TArticleItem() : TKwRtTblItem(nullptr) {}
+  TPlainArticleItem() : TKwRtTblItem(nullptr) {}
   void GetFieldInfo(const std::string&, TKwRtFieldInfo&) override {}
 };
 
@@ -100,7 +100,7 @@ protected:
   std::vector<std::string>& Boxes = S.Boxes;
   TKwTblManager Manager;
   TKwTblManager* SavedManager = nullptr;
-  TArticleItem Article;
+  TPlainArticleItem Article;
   TKwTable T{nullptr};
 };
 
