@@ -27,12 +27,12 @@
 #include "TavVcl/server/KwUsers.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace {
+namespace login_load_test {
+
 using srvtest::ServerTest;
 using tavtest::LoopbackPeerAddress;
 using tavtest::TLoopbackPeer;
-
-namespace {
-
 using TClock = std::chrono::steady_clock;
 
 // Sets the login settings for a test and puts them back after it.
@@ -394,4 +394,5 @@ TEST_F(RefusalLog, TheCountLeftOutGoesWithThePeersNextLine) {
   }
 }
 
+}  // namespace login_load_test
 }  // namespace
