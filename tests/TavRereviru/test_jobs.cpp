@@ -114,11 +114,11 @@ TEST(Settings, ConnectionLimitsHaveDefaultsAndAcceptZero) {
   const std::string ini = dir.File("TavRereviru.ini");
   struct Case {
     const char* Lines;
-    int Idle, Request, Max;
+    int Idle, Request, Max, Checks;
   } cases[] = {
-      {"", 3600, 60, 1000},
-      {"IdleTimeout=600\r\nRequestTimeout=5\r\nMaxConnections=50\r\n", 600, 5, 50},
-      {"IdleTimeout=0\r\nRequestTimeout=0\r\nMaxConnections=0\r\n", 0, 0, 0},
+      {"", 3600, 60, 1000, 0},
+      {"IdleTimeout=600\r\nRequestTimeout=5\r\nMaxConnections=50\r\nPasswordChecks=3\r\n", 600, 5, 50, 3},
+      {"IdleTimeout=0\r\nRequestTimeout=0\r\nMaxConnections=0\r\nPasswordChecks=0\r\n", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     std::ofstream(ini) << "[TavRereviru]\r\nProjectPath=" << dir.Path() << "\r\n" << c.Lines;
@@ -126,5 +126,6 @@ TEST(Settings, ConnectionLimitsHaveDefaultsAndAcceptZero) {
     EXPECT_EQ(RereviruSettings.IdleTimeout, c.Idle) << c.Lines;
     EXPECT_EQ(RereviruSettings.RequestTimeout, c.Request) << c.Lines;
     EXPECT_EQ(RereviruSettings.MaxConnections, c.Max) << c.Lines;
+    EXPECT_EQ(RereviruSettings.PasswordChecks, c.Checks) << c.Lines;
   }
 }
