@@ -1,8 +1,9 @@
 // Logins under load through the application server: one login alone, a
 // login while 100 peers guess passwords (100 connections from one address,
 // or each from an address of its own; with the waits after failures of
-// production, or none), and 200 users logging in at once, each against one
-// login alone. Every password is hashed at the production cost; a login is
+// production, or none), from the address where the user logged in before
+// and from one never seen, and 200 users logging in at once, each against
+// one login alone. Every password is hashed at the production cost; a login is
 // its exchange (message 2) on a connection whose handshake is done. The
 // embedded server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
@@ -33,8 +34,11 @@ using TClock = std::chrono::steady_clock;
 
 constexpr int kUsers = 200;
 constexpr int kGuessers = 100;
-// The real user's logins come from here; the peers' from 127.0.1.1 on.
+// The real user's logins come from here; the peers' from 127.0.1.1 on
+// (LoopbackPeerAddress: the guessers' from 0, the burst's from 1000, the
+// fresh addresses of the real user's from 2000).
 const char* const kRealAddress = "127.0.0.1";
+constexpr int kFreshAddresses = 2000;
 
 std::string UserLogin(int I) { return "bench" + std::to_string(I); }
 std::string UserPassword(int I) { return "pw-" + std::to_string(I); }
@@ -83,14 +87,13 @@ public:
   int Port() const { return FServer->BoundPort(); }
   const std::string& Project() const { return FProject; }
 
-  // One login of user I from Address on a fresh connection: its ms, or
-  // -1 when it failed.
+  // One login of user I from Address on a fresh connection: its ms.
   double Login(const std::string& Address, int I) const {
     TLoopbackPeer peer(Address, Port());
-    if (peer.Handshake() != 0) return -1;
+    if (peer.Handshake() != 0) throw Exception("bench: no handshake");
     const auto start = TClock::now();
-    const int r = peer.Login(FProject, UserLogin(I), UserPassword(I), 120000);
-    return r == 0 ? Since(start) : -1;
+    if (peer.Login(FProject, UserLogin(I), UserPassword(I), 120000) != 0) throw Exception("bench: a login failed");
+    return Since(start);
   }
 
 private:
@@ -100,7 +103,8 @@ private:
 
 // Peers that log in with wrong passwords, each on its connection, one
 // guess after the other's refusal, until Stop: half of them name users of
-// the project (not bench0), half names that open none.
+// the project (not bench0), half names that open none. Their first guesses
+// are sent together once all are connected.
 class TGuessers {
 public:
   TGuessers(const TLoginBench& Bench, int FirstAddress, int Addresses) {
@@ -111,12 +115,22 @@ public:
           std::lock_guard<std::mutex> g(FLock);
           FPeers.push_back(peer);
         }
-        if (peer->Handshake() != 0) return;
+        const bool ready = peer->Handshake() == 0;
+        FReady.arrive_and_wait();
+        if (!ready) return;
         const std::string login = i % 2 ? UserLogin(1 + i % (kUsers - 1)) : "nobody" + std::to_string(i);
-        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS)
+        bool first = true;
+        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS) {
           ++FGuesses;
+          if (first) ++FRefusedOnce;
+          first = false;
+        }
       });
+    FReady.arrive_and_wait();
   }
+  // Guessers refused at least once, and the refusals so far.
+  int RefusedOnce() const { return FRefusedOnce; }
+  int Guesses() const { return FGuesses; }
   // Ends the guesses under way.
   int Stop() {
     FStop = true;
@@ -129,8 +143,9 @@ public:
   }
 
 private:
+  std::latch FReady{kGuessers + 1};
   std::atomic<bool> FStop{false};
-  std::atomic<int> FGuesses{0};
+  std::atomic<int> FGuesses{0}, FRefusedOnce{0};
   std::mutex FLock;
   std::vector<std::shared_ptr<TLoopbackPeer>> FPeers;
   std::vector<std::thread> FThreads;
@@ -158,33 +173,49 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
       {"100 addresses, one connection each, no waits", kGuessers, 0},
   };
   const int savedBase = KwLoginDelayBaseMs;
-  int firstAddress = 0;
+  int firstAddress = 0, fresh = kFreshAddresses;
+  auto row = [&](const char* Name, const std::vector<double>& Ms) {
+    const TStats s = Stats(Ms);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median);
+  };
   for (const TAttack& attack : attacks) {
     KwLoginDelayBaseMs = attack.DelayBaseMs;
     TGuessers guessers(B, firstAddress, attack.Addresses);
     firstAddress += attack.Addresses;
     const auto start = TClock::now();
-    std::vector<double> early, later;
-    while (Since(start) < Seconds * 1000.0) {
-      const double at = Since(start);
-      const double ms = B.Login(kRealAddress, 0);
-      (at < 2000 ? early : later).push_back(ms);
+    // The first round: sent while the 100 first guesses wait, from the
+    // address of the logins before and from a fresh one at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double round[2];
+    {
+      std::thread other([&] { round[1] = B.Login(LoopbackPeerAddress(fresh++), 0); });
+      round[0] = B.Login(kRealAddress, 0);
+      other.join();
+    }
+    // Until each address has been refused once (its next guesses are then
+    // held behind its failures).
+    while (guessers.RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double roundMs = Since(start);
+    // Then: [0] from the address of the logins before, [1] from a fresh one.
+    const auto steady = TClock::now();
+    const int guessesBefore = guessers.Guesses();
+    std::vector<double> ms[2];
+    while (Since(steady) < Seconds * 1000.0) {
+      ms[0].push_back(B.Login(kRealAddress, 0));
+      ms[1].push_back(B.Login(LoopbackPeerAddress(fresh++), 0));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    const double elapsed = Since(start) / 1000;
+    const double elapsed = Since(steady) / 1000;
     const int guesses = guessers.Stop();
-    std::vector<double> all = early;
-    all.insert(all.end(), later.begin(), later.end());
-    const TStats s = Stats(all);
-    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", attack.Name, s.Min, s.Median, s.Max, s.Median / a.Median);
-    const TStats e = Stats(early);
-    std::printf("    %d logins, %.0f guesses a second; the first 2 s: median %.0f, max %.0f ms", static_cast<int>(all.size()),
-                guesses / elapsed, e.Median, e.Max);
-    if (!later.empty()) {
-      const TStats l = Stats(later);
-      std::printf("; then median %.0f, max %.0f ms (%.2f x alone)", l.Median, l.Max, l.Max / a.Median);
-    }
-    std::printf("\n");
+    // The guesses left in the gate go with their connections.
+    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::printf("%s\n", attack.Name);
+    std::printf("    each address refused once in %.0f ms; logins sent behind its first guesses: %.0f ms from the address "
+                "of before, %.0f ms from a fresh one\n",
+                roundMs, round[0], round[1]);
+    std::printf("    then %.0f guesses a second, and:\n", (guesses - guessesBefore) / elapsed);
+    row("  login from its address of before", ms[0]);
+    row("  login from a fresh address", ms[1]);
     std::fflush(stdout);
   }
   KwLoginDelayBaseMs = savedBase;

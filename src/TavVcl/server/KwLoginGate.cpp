@@ -18,6 +18,7 @@ int KwLoginFailureDelay(int Failures) {
 namespace {
 
 constexpr auto kForgetAfter = std::chrono::minutes(15);
+constexpr auto kTrustFor = std::chrono::hours(12);
 constexpr auto kSweepEvery = std::chrono::seconds(10);
 // A waiting login looks at Stop at least this often.
 constexpr auto kStopPoll = std::chrono::milliseconds(100);
@@ -36,20 +37,28 @@ TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const
   if (peer.Waiting.size() == 1) g.FTurns.push_back(FAddress);
   g.Dispatch(TClock::now());
   while (!me.Done) {
-    if (Stop && Stop()) {
-      peer.Waiting.erase(std::find(peer.Waiting.begin(), peer.Waiting.end(), &me));
-      --g.FWaiting;
-      if (peer.Waiting.empty()) g.FTurns.remove(FAddress);
-      g.ForgetIfIdle(FAddress);
-      return;
+    if (Stop) {
+      // Asked without the lock (it may look at a socket).
+      l.unlock();
+      const bool stop = Stop();
+      l.lock();
+      if (me.Done) break;
+      if (stop) {
+        peer.Waiting.erase(std::find(peer.Waiting.begin(), peer.Waiting.end(), &me));
+        --g.FWaiting;
+        if (peer.Waiting.empty()) g.FTurns.remove(FAddress);
+        g.ForgetIfIdle(FAddress);
+        return;
+      }
     }
     const auto now = TClock::now();
     auto until = now + kStopPoll;
-    // A held address's login wakes when its hold ends (once it has, a
-    // place that frees is given by whoever frees it).
-    if (peer.Failures > 0 && g.HoldEnd(peer) > now) until = std::min(until, g.HoldEnd(peer));
+    // A held address's login wakes when its hold ends, to take a free
+    // place; the others get theirs from whoever frees one.
+    const bool held = peer.Failures > 0;
+    if (held && g.HoldEnd(peer) > now) until = std::min(until, g.HoldEnd(peer));
     me.Granted.wait_until(l, until);
-    if (!me.Done) g.Dispatch(TClock::now());
+    if (!me.Done && held) g.Dispatch(TClock::now());
   }
   FGranted = true;
 }
@@ -68,19 +77,29 @@ TKwLoginGate::TClock::time_point TKwLoginGate::HoldEnd(const TPeer& Peer) const 
   return Peer.LastFailure + std::chrono::milliseconds(KwLoginFailureDelay(Peer.Failures));
 }
 
+bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
+  return Peer.Failures == 0 && Peer.Succeeded && Now - Peer.LastSuccess < kTrustFor;
+}
+
 void TKwLoginGate::Dispatch(TClock::time_point Now) {
   while (FChecking < std::max(1, FPlaces.load())) {
-    // The first address in turn without failures, else the first held one
-    // whose hold is over and that has no check running.
-    auto pick = FTurns.end();
+    // The first trusted address in turn, else the first without failures,
+    // else the first held one whose hold is over and that has no check
+    // running.
+    auto trusted = FTurns.end(), fresh = FTurns.end(), held = FTurns.end();
     for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
       const TPeer& p = FPeers.at(*it);
-      if (p.Failures == 0) {
-        pick = it;
+      if (Trusted(p, Now)) {
+        trusted = it;
         break;
       }
-      if (pick == FTurns.end() && p.Checking == 0 && Now >= HoldEnd(p)) pick = it;
+      if (p.Failures == 0) {
+        if (fresh == FTurns.end()) fresh = it;
+      } else if (held == FTurns.end() && p.Checking == 0 && Now >= HoldEnd(p)) {
+        held = it;
+      }
     }
+    const auto pick = trusted != FTurns.end() ? trusted : fresh != FTurns.end() ? fresh : held;
     if (pick == FTurns.end()) return;
     TPeer& p = FPeers.at(*pick);
     TWaiter* w = p.Waiting.front();
@@ -98,7 +117,8 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
 
 void TKwLoginGate::ForgetIfIdle(const std::string& Address) {
   auto it = FPeers.find(Address);
-  if (it != FPeers.end() && it->second.Waiting.empty() && it->second.Checking == 0 && it->second.Failures == 0)
+  if (it != FPeers.end() && it->second.Waiting.empty() && it->second.Checking == 0 && it->second.Failures == 0 &&
+      !it->second.Succeeded)
     FPeers.erase(it);
 }
 
@@ -109,7 +129,8 @@ void TKwLoginGate::Sweep(TClock::time_point Now) {
   for (auto it = FPeers.begin(); it != FPeers.end();) {
     TPeer& p = it->second;
     if (p.Failures > 0 && p.LastFailure < old) p.Failures = 0;
-    it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 ? FPeers.erase(it) : std::next(it);
+    if (p.Succeeded && Now - p.LastSuccess >= kTrustFor) p.Succeeded = false;
+    it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 && !p.Succeeded ? FPeers.erase(it) : std::next(it);
   }
   for (auto it = FUsers.begin(); it != FUsers.end();) it = it->second.LastFailure < old ? FUsers.erase(it) : std::next(it);
 }
@@ -120,6 +141,7 @@ int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
   Sweep(now);
   TPeer& p = FPeers[Address];
   p.LastFailure = now;
+  p.Succeeded = false;
   int failures = ++p.Failures;
   if (!User.empty()) {
     TUser& u = FUsers[User];
@@ -131,13 +153,15 @@ int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
 
 void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User) {
   std::lock_guard<std::mutex> l(FLock);
+  const auto now = TClock::now();
+  Sweep(now);
   FUsers.erase(User);
-  auto it = FPeers.find(Address);
-  if (it == FPeers.end()) return;
-  it->second.Failures = 0;
-  ForgetIfIdle(Address);
+  TPeer& p = FPeers[Address];
+  p.Failures = 0;
+  p.Succeeded = true;
+  p.LastSuccess = now;
   // Its logins waiting are no longer held.
-  Dispatch(TClock::now());
+  Dispatch(now);
 }
 
 int TKwLoginGate::AddressFailures(const std::string& Address) {

@@ -6,10 +6,12 @@
 // check at once (the server's gate: KwMaxHashChecks). A login waits in the
 // queue of its peer address, and a place that frees goes to the next
 // address in turn: an address that sends many logins waits behind its own,
-// not everyone's. An address whose logins failed is held: its logins then
-// check one at a time, none before the wait of its failures in a row has
-// passed since the last one, and only when no address without failures
-// has a login waiting.
+// not everyone's. An address where a login succeeded in the last 12 hours,
+// none failing since, goes ahead of the others (the logins of the suite's
+// workstations pass a flood of guesses from addresses never seen). An
+// address whose logins failed is held: its logins then check one at a
+// time, none before the wait of its failures in a row has passed since the
+// last one, and only when no address without failures has a login waiting.
 //
 // Failures in a row are counted per peer address and per user; a refusal
 // waits for the larger count (KwLoginFailureDelay), and a login that
@@ -84,17 +86,20 @@ private:
     int Checking = 0;
     int Failures = 0;
     TClock::time_point LastFailure;
+    bool Succeeded = false;  // at LastSuccess
+    TClock::time_point LastSuccess;
   };
   struct TUser {
     int Failures = 0;
     TClock::time_point LastFailure;
   };
   TClock::time_point HoldEnd(const TPeer& Peer) const;
+  static bool Trusted(const TPeer& Peer, TClock::time_point Now);
   // Gives the free places to the waiting logins whose turn it is.
   void Dispatch(TClock::time_point Now);
   void ForgetIfIdle(const std::string& Address);
-  // Drops the counts whose last failure is 15 minutes old (at most every
-  // few seconds).
+  // Drops the counts whose last failure is 15 minutes old, and the trust
+  // of 12-hour-old successes (at most every few seconds).
   void Sweep(TClock::time_point Now);
 
   const std::atomic<int>& FPlaces;

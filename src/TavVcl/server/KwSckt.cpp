@@ -560,6 +560,8 @@ void TKwServerThread::Disconnect() {
   Sockets::Shutdown(FSocket);
 }
 
+bool TKwServerThread::PeerClosed() const { return Sockets::PeerClosed(FSocket); }
+
 bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
   if (KwFramePacked(Body.size(), FCompressed)) {
     // Deflated before the lock: a push waits no longer than the send.
@@ -763,6 +765,7 @@ protected:
       std::string ip;
       int s = Sockets::Accept(FServer->FListen, kPollMs, ip);
       FServer->Reap(false);
+      FServer->LogQuietRefusals();
       if (s >= 0) FServer->AcceptOne(s, ip);
     }
   }
@@ -786,7 +789,8 @@ const bool kClassesRegistered = [] {
 // The refusals logged per peer address that has not logged in: a line
 // written at most every second, the ones left out in between counted and
 // added to the next line; a count whose address stays quiet is written on
-// a line of its own a few seconds later, or when the server stops.
+// a line of its own a few seconds later (Tick, from the accepting thread),
+// or when the server stops.
 class TKwServerSocket::TRefusalLog {
 public:
   using TClock = std::chrono::steady_clock;
@@ -800,10 +804,6 @@ public:
     const auto now = TClock::now();
     std::lock_guard<std::mutex> g(FLock);
     std::vector<TLine> lines;
-    if (now - FLastFlush >= kFlushEvery) {
-      FLastFlush = now;
-      lines = Flush(now - kInterval);
-    }
     auto [it, fresh] = FPeers.try_emplace(Peer);
     TPeer& p = it->second;
     if (!fresh && now - p.Last < kInterval) {
@@ -816,6 +816,15 @@ public:
     p.Left = 0;
     lines.push_back({Level, Category, std::move(text)});
     return lines;
+  }
+  // The lines of the counts of the addresses quiet for a second, every
+  // few seconds.
+  std::vector<TLine> Tick() {
+    const auto now = TClock::now();
+    std::lock_guard<std::mutex> g(FLock);
+    if (FPeers.empty() || now - FLastFlush < kFlushEvery) return {};
+    FLastFlush = now;
+    return Flush(now - kInterval);
   }
   static void Write(const std::vector<TLine>& Lines) {
     for (const TLine& l : Lines) KwServerLog(l.Level, l.Category, l.Text);
@@ -859,6 +868,8 @@ TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner), FRefu
 void TKwServerSocket::LogPeerRefusal(const std::string& Peer, char Level, const std::string& Category, const std::string& Text) {
   TRefusalLog::Write(FRefusalLog->Take(Peer, Level, Category, Text));
 }
+
+void TKwServerSocket::LogQuietRefusals() { TRefusalLog::Write(FRefusalLog->Tick()); }
 
 TKwServerSocket::~TKwServerSocket() {
   FDestroying = true;

@@ -294,6 +294,8 @@ public:
   bool Push(const TKwMessage& Msg);
   // Closes the connection from any thread; the thread then ends.
   void Disconnect();
+  // Whether the peer closed the connection (or it was closed), at once.
+  bool PeerClosed() const;
   // Closes the connection once the answer being built is sent.
   void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
   // Work of a handler to run once its answer is sent, before the next
@@ -432,6 +434,9 @@ private:
   class TAcceptThread;
   class TRefusalLog;
   void AcceptOne(int Socket, const std::string& PeerIp);
+  // The counts of refusals left out for addresses gone quiet, every few
+  // seconds (called by the accepting thread).
+  void LogQuietRefusals();
   void ThreadEnded(TKwServerThread* Thread);
   void Reap(bool All);
 

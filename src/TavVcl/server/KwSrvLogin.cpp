@@ -104,8 +104,9 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   bool verified = false;
   int wait = 0;
   {
-    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), [&T] { return T.Terminated(); });
-    if (!turn.Granted()) throw EKwRefused(KW_ERR_SERVER, "Le serveur s'arrête");
+    // A login whose peer is gone checks nothing.
+    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), [&T] { return T.Terminated() || T.PeerClosed(); });
+    if (!turn.Granted()) throw EKwRefused(KW_ERR_SERVER, "Login abandonné : la connexion se ferme");
     verified = KwVerifyUserPassword(*dico, login, password, user);
     if (verified) gate.Succeeded(T.PeerAddress(), account);
     else wait = gate.Failed(T.PeerAddress(), account);

@@ -35,6 +35,14 @@ using tavtest::LoopbackPeerAddress;
 using tavtest::TLoopbackPeer;
 using TClock = std::chrono::steady_clock;
 
+// The first of Count peer addresses (LoopbackPeerAddress) no test of the
+// process used: the server's login gate keeps its counts per address and
+// per user for the whole process.
+int FreshAddresses(int Count) {
+  static std::atomic<int> next{100};
+  return next.fetch_add(Count);
+}
+
 // Sets the login settings for a test and puts them back after it.
 struct TLoginSettings {
   TLoginSettings(int Places, int DelayBaseMs)
@@ -79,16 +87,19 @@ protected:
   }
 };
 
-TEST_F(GateTurns, APlaceGoesToEachAddressInTurnAndToHeldAddressesLast) {
+TEST_F(GateTurns, APlaceGoesToTrustedAddressesFirstThenToEachAddressInTurnAndToHeldAddressesLast) {
   TLoginSettings settings(1, 0);
   Gate.Failed("H", "");  // held; its wait (0 ms) is over
+  Gate.Succeeded("T", "");  // trusted
+  Gate.Succeeded("U", "");  // trusted until its failure: held
+  Gate.Failed("U", "");
   {
     TKwLoginGate::TTurn blocker(Gate, "blocker");
     ASSERT_TRUE(blocker.Granted());
-    for (const char* a : {"H", "A", "A", "B", "A", "H", "C", "B"}) Enqueue(a);
+    for (const char* a : {"H", "A", "U", "A", "T", "B", "A", "H", "C", "T", "B"}) Enqueue(a);
   }
   Join();
-  EXPECT_EQ(Order, (std::vector<std::string>{"A", "B", "C", "A", "B", "A", "H", "H"}));
+  EXPECT_EQ(Order, (std::vector<std::string>{"T", "T", "A", "B", "C", "A", "B", "A", "H", "U", "H"}));
 }
 
 TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
@@ -169,43 +180,50 @@ protected:
 // The gate has one place, held by the test until 100 guesses wait for it
 // and the real login after them; then the real login goes first (or, when
 // the guesses share one address that has not failed yet, after one of them:
-// each address's turn), and a second blocker that waits behind it keeps the
-// guesses waiting until the real login has its answer: what comes before it
-// does not depend on the machine's speed.
-TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpALoginFromAFreshOne) {
+// each address's turn; 100 addresses that have not failed yet would each
+// have their turn before it, unless its address logged in before), and a
+// second blocker that waits behind it keeps the guesses waiting until the
+// real login has its answer: what comes before it does not depend on the
+// machine's speed.
+TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
   TLoginSettings settings(1, 0);
   AddUser("jdupont");
   AddUser("mmartin");
   struct TCase {
     const char* Name;
-    int Addresses;     // the guessers' addresses (1: 100 connections from one)
+    int Addresses;      // the guessers' addresses (1: 100 connections from one)
     bool FailedBefore;  // each address failed once already
+    bool RealBefore;    // the real login's address logged in before
     int ChecksBefore;   // guesses checked before the real login
   };
   const TCase cases[] = {
-      {"100 connections from one address", 1, false, 1},
-      {"100 connections from one address that failed before", 1, true, 0},
-      {"100 addresses that failed before", 100, true, 0},
+      {"100 connections from one address", 1, false, false, 1},
+      {"100 connections from one address that failed before", 1, true, false, 0},
+      {"100 addresses that failed before", 100, true, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false, true, 0},
   };
-  int next = 100;  // addresses of this test, fresh in each case
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const int first = next;
-    next += c.Addresses + 1;
+    const int first = FreshAddresses(c.Addresses + 1);
     std::vector<std::unique_ptr<TLoopbackPeer>> guessers;
     for (int i = 0; i < 100; ++i) guessers.push_back(Peer(LoopbackPeerAddress(first + i % c.Addresses)));
     for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
       ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
+    if (c.RealBefore) ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
     auto real = Peer(LoopbackPeerAddress(first + c.Addresses));
     TKwLoginGate& gate = KwLoginGate();
-    auto blocker = std::make_unique<TKwLoginGate::TTurn>(gate, "test blocker");
+    // The blockers' addresses are names of this case's own.
+    const std::string blocker1 = "blocker " + std::to_string(first), blocker2 = "second blocker " + std::to_string(first);
+    auto blocker = std::make_unique<TKwLoginGate::TTurn>(gate, blocker1);
     ASSERT_TRUE(blocker->Granted());
     for (auto& g : guessers) ASSERT_TRUE(g->Send(TLoopbackPeer::LoginRequest("MVPROD", "jdupont", "guess")));
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 100; }));
     ASSERT_TRUE(real->Send(TLoopbackPeer::LoginRequest("MVPROD", "mmartin", "pw")));
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 101; }));
+    // As trusted as the real login, so that it comes right after it.
+    if (c.RealBefore) gate.Succeeded(blocker2, std::string());
     std::unique_ptr<TKwLoginGate::TTurn> second;
-    std::thread behind([&] { second = std::make_unique<TKwLoginGate::TTurn>(gate, "test blocker 2"); });
+    std::thread behind([&] { second = std::make_unique<TKwLoginGate::TTurn>(gate, blocker2); });
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 102; }));
     blocker.reset();
     TKwMessage a;
@@ -217,6 +235,23 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpALoginFromAFreshOn
     for (auto& g : guessers) refused += g->Receive(a) == KW_LOGIN_BADCREDENTIALS;
     EXPECT_EQ(refused, 100);
   }
+}
+
+// A login waiting for its turn whose peer closes the connection leaves the
+// queue without a check, and counts no failure.
+TEST_F(LoginLoad, ALoginWhosePeerIsGoneLeavesItsTurnUnchecked) {
+  TLoginSettings settings(1, 0);
+  AddUser("jdupont");
+  const std::string address = LoopbackPeerAddress(FreshAddresses(1));
+  TKwLoginGate& gate = KwLoginGate();
+  TKwLoginGate::TTurn blocker(gate, "blocker " + address);
+  auto peer = Peer(address);
+  ASSERT_TRUE(peer->Send(TLoopbackPeer::LoginRequest("MVPROD", "jdupont", "wrong")));
+  ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 1; }));
+  peer.reset();
+  EXPECT_TRUE(WaitUntil([&] { return gate.Waiting() == 0; }));
+  EXPECT_EQ(gate.Checking(), 1);  // the blocker's
+  EXPECT_EQ(gate.AddressFailures(address), 0);
 }
 
 // Failures in a row counted per address and per user, and what a success
@@ -240,13 +275,13 @@ TEST_F(LoginLoad, ASuccessClearsOnlyItsAddresssAndItsUsersCounts) {
       {"another user from another address succeeds", {{'X', 'A', false}, {'X', 'A', false}, {'Y', 'B', true}}, 2, 0, 2, 0},
       {"the user's other name fails", {{'Y', 'a', false}, {'Y', 'A', false}}, 0, 2, 2, 0},
   };
-  int n = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     // Fresh addresses and users in each case.
-    const std::map<char, std::string> addresses{{'X', LoopbackPeerAddress(500 + 2 * n)}, {'Y', LoopbackPeerAddress(501 + 2 * n)}};
+    const int n = FreshAddresses(2);
+    const std::map<char, std::string> addresses{{'X', LoopbackPeerAddress(n)}, {'Y', LoopbackPeerAddress(n + 1)}};
+    // Users of their own too.
     const std::string a = "ua" + std::to_string(n), b = "ub" + std::to_string(n);
-    ++n;
     AddUser(a, a + "_login");
     AddUser(b, b + "_login");
     // 'a' is A by its object name (without "USR") instead of its login name.
@@ -314,12 +349,13 @@ TEST_F(RefusalLog, APeerThatHasNotLoggedInGetsALineASecondAndTheOthersCounted) {
     double Seconds = 0;
   };
   std::vector<TRun> runs(std::size(cases));
+  const int first = FreshAddresses(static_cast<int>(std::size(cases)));
   std::vector<std::thread> threads;
   // All at once, each from its own address, sending while it reads.
   for (size_t i = 0; i < std::size(cases); ++i)
     threads.emplace_back([&, i] {
       TRun& run = runs[i];
-      run.Address = LoopbackPeerAddress(700 + static_cast<int>(i));
+      run.Address = LoopbackPeerAddress(first + static_cast<int>(i));
       TLoopbackPeer peer(run.Address, Server->BoundPort());
       if (peer.Handshake() != 0) return;
       run.Connection = peer.ConnectionId;
@@ -362,36 +398,56 @@ TEST_F(RefusalLog, APeerThatHasNotLoggedInGetsALineASecondAndTheOthersCounted) {
   }
 }
 
-TEST_F(RefusalLog, TheCountLeftOutGoesWithThePeersNextLine) {
-  auto peer = Peer(LoopbackPeerAddress(720));
+// The count goes with the address's next line; a count whose address then
+// stays quiet gets a line of its own a few seconds later, the server still
+// running.
+TEST_F(RefusalLog, TheCountLeftOutGoesWithThePeersNextLineOrALineOfItsOwn) {
+  const int first = FreshAddresses(2);
+  auto peer = Peer(LoopbackPeerAddress(first));
   TKwMessage query, a;
   query.Prepare(CS_QUERYFIRST);
+  const std::regex left(R"(\(et (\d+) autres refus de cette adresse non journalisés\))");
+  const std::regex flushed(R"(Connexions de ([0-9.]+) : (\d+) refus de plus non journalisés)");
+  // The refusals told for the peer: its lines, the counts they carry and
+  // the counts of lines of their own.
+  struct TTold {
+    std::vector<std::string> Lines;
+    int64_t Refusals = 0;
+    int Flushed = 0, Others = 0;
+  };
+  auto told = [&](const std::string& Other) {
+    TTold t;
+    for (const std::string& l : LogLines()) {
+      std::smatch m;
+      if (!Other.empty() && l.find("Connexion " + Other + " ") != std::string::npos) ++t.Others;
+      if (std::regex_search(l, m, flushed) && m[1] == LoopbackPeerAddress(first)) {
+        ++t.Flushed;
+        t.Refusals += std::stoll(m[2]);
+      }
+      if (l.find("Connexion " + peer->ConnectionId + " ") == std::string::npos) continue;
+      t.Lines.push_back(l);
+      t.Refusals += 1 + (std::regex_search(l, m, left) ? std::stoll(m[1]) : 0);
+    }
+    return t;
+  };
   for (int k = 0; k < 50; ++k) ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
   // Another address's refusal is written at once.
-  auto other = Peer(LoopbackPeerAddress(721));
+  auto other = Peer(LoopbackPeerAddress(first + 1));
   ASSERT_EQ(other->Ask(query, a), KW_ERR_NOTLOGGED);
   Sleep(1100);
   ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
-  const std::regex left(R"(\(et (\d+) autres refus de cette adresse non journalisés\))");
-  std::vector<std::string> mine;
-  int others = 0, flushed = 0;
-  int64_t told = 0;
-  for (const std::string& l : LogLines()) {
-    if (l.find("Connexion " + other->ConnectionId + " ") != std::string::npos) ++others;
-    // A slow machine may have passed the few seconds after which a quiet
-    // address's count gets a line of its own.
-    if (l.find("Connexions de " + LoopbackPeerAddress(720) + " ") != std::string::npos) ++flushed;
-    if (l.find("Connexion " + peer->ConnectionId + " ") == std::string::npos) continue;
-    mine.push_back(l);
-    std::smatch m;
-    told += 1 + (std::regex_search(l, m, left) ? std::stoll(m[1]) : 0);
+  const TTold after51 = told(other->ConnectionId);
+  EXPECT_EQ(after51.Others, 1);
+  ASSERT_GE(after51.Lines.size(), 2u);
+  // A slow machine may have passed the seconds after which a quiet
+  // address's count gets a line of its own.
+  if (after51.Flushed == 0) {
+    EXPECT_EQ(after51.Refusals, 51);
+    EXPECT_TRUE(std::regex_search(after51.Lines.back(), left)) << after51.Lines.back();
   }
-  EXPECT_EQ(others, 1);
-  ASSERT_GE(mine.size(), 2u);
-  if (flushed == 0) {
-    EXPECT_EQ(told, 51);
-    EXPECT_TRUE(std::regex_search(mine.back(), left)) << mine.back();
-  }
+  for (int k = 0; k < 10; ++k) ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
+  EXPECT_TRUE(WaitUntil([&] { return told("").Refusals == 61; })) << told("").Refusals;
+  EXPECT_GE(told("").Flushed, 1);
 }
 
 }  // namespace login_load_test
