@@ -61,6 +61,7 @@ TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const
     if (!me.Done && held) g.Dispatch(TClock::now());
   }
   FGranted = true;
+  FHeld = me.Held;
 }
 
 TKwLoginGate::TTurn::~TTurn() {
@@ -69,6 +70,7 @@ TKwLoginGate::TTurn::~TTurn() {
   std::lock_guard<std::mutex> l(g.FLock);
   --g.FPeers[FAddress].Checking;
   --g.FChecking;
+  if (FHeld) --g.FHeldChecking;
   g.ForgetIfIdle(FAddress);
   g.Dispatch(TClock::now());
 }
@@ -82,10 +84,12 @@ bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
 }
 
 void TKwLoginGate::Dispatch(TClock::time_point Now) {
-  while (FChecking < std::max(1, FPlaces.load())) {
+  const int places = std::max(1, FPlaces.load());
+  const int heldPlaces = std::max(1, places / 2);
+  while (FChecking < places) {
     // The first trusted address in turn, else the first without failures,
-    // else the first held one whose hold is over and that has no check
-    // running.
+    // else, while the held addresses have places left, the first held one
+    // whose hold is over and that has no check running.
     auto trusted = FTurns.end(), fresh = FTurns.end(), held = FTurns.end();
     for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
       const TPeer& p = FPeers.at(*it);
@@ -95,7 +99,7 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
       }
       if (p.Failures == 0) {
         if (fresh == FTurns.end()) fresh = it;
-      } else if (held == FTurns.end() && p.Checking == 0 && Now >= HoldEnd(p)) {
+      } else if (held == FTurns.end() && FHeldChecking < heldPlaces && p.Checking == 0 && Now >= HoldEnd(p)) {
         held = it;
       }
     }
@@ -108,6 +112,8 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
     ++p.Checking;
     ++FChecking;
     w->Done = true;
+    w->Held = p.Failures > 0;
+    if (w->Held) ++FHeldChecking;
     w->Granted.notify_one();
     // To the end of the turns while it has more.
     if (p.Waiting.empty()) FTurns.erase(pick);
@@ -184,6 +190,11 @@ int TKwLoginGate::Waiting() {
 int TKwLoginGate::Checking() {
   std::lock_guard<std::mutex> l(FLock);
   return FChecking;
+}
+
+int TKwLoginGate::HeldChecking() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FHeldChecking;
 }
 
 TKwLoginGate& KwLoginGate() {

@@ -11,7 +11,10 @@
 // workstations pass a flood of guesses from addresses never seen). An
 // address whose logins failed is held: its logins then check one at a
 // time, none before the wait of its failures in a row has passed since the
-// last one, and only when no address without failures has a login waiting.
+// last one, and only when no address without failures has a login waiting;
+// held addresses together take at most half the places (at least one), so
+// that a flood of guesses leaves places free, and the memory they share
+// unsaturated, for the logins of the others.
 //
 // Failures in a row are counted per peer address and per user; a refusal
 // waits for the larger count (KwLoginFailureDelay), and a login that
@@ -60,6 +63,7 @@ public:
     TKwLoginGate& FGate;
     std::string FAddress;
     bool FGranted = false;
+    bool FHeld = false;  // granted to a held address
   };
 
   // A failed login naming User (empty: none) from Address, counted; the
@@ -72,14 +76,17 @@ public:
   // Failures in a row counted now.
   int AddressFailures(const std::string& Address);
   int UserFailures(const std::string& User);
-  // Logins waiting for their turn, and checking.
+  // Logins waiting for their turn, checking, and checking for held
+  // addresses.
   int Waiting();
   int Checking();
+  int HeldChecking();
 
 private:
   struct TWaiter {
     std::condition_variable Granted;
     bool Done = false;
+    bool Held = false;
   };
   struct TPeer {
     std::deque<TWaiter*> Waiting;
@@ -107,7 +114,7 @@ private:
   std::map<std::string, TPeer> FPeers;
   std::map<std::string, TUser> FUsers;
   std::list<std::string> FTurns;  // addresses with logins waiting, the next turn first
-  int FWaiting = 0, FChecking = 0;
+  int FWaiting = 0, FChecking = 0, FHeldChecking = 0;
   TClock::time_point FLastSweep;
 };
 

@@ -142,6 +142,34 @@ TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   EXPECT_EQ(most, 2);
 }
 
+TEST_F(GateTurns, HeldAddressesTakeHalfThePlacesAtMost) {
+  TLoginSettings settings(4, 0);
+  Places = 4;
+  std::atomic<bool> release{false};
+  for (const char* a : {"H1", "H2", "H3", "H4"}) {
+    Gate.Failed(a, "");
+    Threads.emplace_back([&, a] {
+      TKwLoginGate::TTurn turn(Gate, a);
+      ServerTest::WaitUntil([&] { return release.load(); });
+    });
+  }
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.HeldChecking() == 2 && Gate.Waiting() == 2; }));
+  // The held ones that wait stay waiting with places free, and an address
+  // without failures gets one at once.
+  Sleep(300);
+  EXPECT_EQ(Gate.Waiting(), 2);
+  {
+    TKwLoginGate::TTurn fresh(Gate, "F");
+    EXPECT_TRUE(fresh.Granted());
+    EXPECT_EQ(Gate.HeldChecking(), 2);
+    EXPECT_EQ(Gate.Checking(), 3);
+  }
+  release = true;
+  Join();
+  EXPECT_EQ(Gate.Checking(), 0);
+  EXPECT_EQ(Gate.HeldChecking(), 0);
+}
+
 // ---- over the protocol ------------------------------------------------------------------------
 
 // The project MVPROD with users whose password is "pw" (cheap hashes: the
@@ -209,7 +237,9 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
     for (int i = 0; i < 100; ++i) guessers.push_back(Peer(LoopbackPeerAddress(first + i % c.Addresses)));
     for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
       ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
-    if (c.RealBefore) ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
+    if (c.RealBefore) {
+      ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
+    }
     auto real = Peer(LoopbackPeerAddress(first + c.Addresses));
     TKwLoginGate& gate = KwLoginGate();
     // The blockers' addresses are names of this case's own.
