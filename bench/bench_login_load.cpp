@@ -34,11 +34,16 @@ using TClock = std::chrono::steady_clock;
 
 constexpr int kUsers = 200;
 constexpr int kGuessers = 100;
-// The real user's logins come from here; the peers' from 127.0.1.1 on
-// (LoopbackPeerAddress: the guessers' from 0, the burst's from 1000, the
-// fresh addresses of the real user's from 2000).
+// The real user's logins come from here; the peers' from 127.0.1.1 on.
 const char* const kRealAddress = "127.0.0.1";
-constexpr int kFreshAddresses = 2000;
+
+// A peer address (LoopbackPeerAddress) not used before in the process: the
+// server's login gate keeps its counts per address for the whole process,
+// both back-ends included.
+std::string FreshAddress() {
+  static std::atomic<int> next{0};
+  return LoopbackPeerAddress(next++);
+}
 
 std::string UserLogin(int I) { return "bench" + std::to_string(I); }
 std::string UserPassword(int I) { return "pw-" + std::to_string(I); }
@@ -107,9 +112,11 @@ private:
 // are sent together once all are connected.
 class TGuessers {
 public:
-  TGuessers(const TLoginBench& Bench, int FirstAddress, int Addresses) {
+  TGuessers(const TLoginBench& Bench, int Addresses) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
     for (int i = 0; i < kGuessers; ++i)
-      FThreads.emplace_back([this, &Bench, i, address = LoopbackPeerAddress(FirstAddress + i % Addresses)] {
+      FThreads.emplace_back([this, &Bench, i, address = addresses[i % Addresses]] {
         auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
         {
           std::lock_guard<std::mutex> g(FLock);
@@ -173,22 +180,20 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
       {"100 addresses, one connection each, no waits", kGuessers, 0},
   };
   const int savedBase = KwLoginDelayBaseMs;
-  int firstAddress = 0, fresh = kFreshAddresses;
   auto row = [&](const char* Name, const std::vector<double>& Ms) {
     const TStats s = Stats(Ms);
     std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median);
   };
   for (const TAttack& attack : attacks) {
     KwLoginDelayBaseMs = attack.DelayBaseMs;
-    TGuessers guessers(B, firstAddress, attack.Addresses);
-    firstAddress += attack.Addresses;
+    TGuessers guessers(B, attack.Addresses);
     const auto start = TClock::now();
     // The first round: sent while the 100 first guesses wait, from the
     // address of the logins before and from a fresh one at once.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     double round[2];
     {
-      std::thread other([&] { round[1] = B.Login(LoopbackPeerAddress(fresh++), 0); });
+      std::thread other([&] { round[1] = B.Login(FreshAddress(), 0); });
       round[0] = B.Login(kRealAddress, 0);
       other.join();
     }
@@ -202,7 +207,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
     std::vector<double> ms[2];
     while (Since(steady) < Seconds * 1000.0) {
       ms[0].push_back(B.Login(kRealAddress, 0));
-      ms[1].push_back(B.Login(LoopbackPeerAddress(fresh++), 0));
+      ms[1].push_back(B.Login(FreshAddress(), 0));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const double elapsed = Since(steady) / 1000;
@@ -223,7 +228,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   // 200 users, each from its own address, connected; their logins sent at once.
   std::vector<std::unique_ptr<TLoopbackPeer>> peers;
   for (int i = 0; i < kUsers; ++i) {
-    peers.push_back(std::make_unique<TLoopbackPeer>(LoopbackPeerAddress(1000 + i), B.Port()));
+    peers.push_back(std::make_unique<TLoopbackPeer>(FreshAddress(), B.Port()));
     if (peers.back()->Handshake() != 0) throw Exception("bench: no handshake");
   }
   std::latch go(kUsers + 1);
