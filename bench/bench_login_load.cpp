@@ -7,7 +7,7 @@
 // its exchange (message 2) on a connection whose handshake is done. The
 // embedded server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
-//   bench_login_load [seconds of each attack (10)] [logins alone (20)]
+//   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -163,10 +163,14 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
               GetProcessorCount());
   std::printf("%-60s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone");
   B.Login(kRealAddress, 0);  // the first login creates the database
-  std::vector<double> alone;
-  for (int i = 0; i < Alone; ++i) alone.push_back(B.Login(kRealAddress, 0));
-  const TStats a = Stats(alone);
-  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0);
+  // Logins alone, just before each work: the machine's load drifts.
+  TStats a;
+  auto alone = [&] {
+    std::vector<double> ms;
+    for (int i = 0; i < Alone; ++i) ms.push_back(B.Login(kRealAddress, 0));
+    a = Stats(ms);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0);
+  };
 
   struct TAttack {
     const char* Name;
@@ -185,6 +189,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
     std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median);
   };
   for (const TAttack& attack : attacks) {
+    alone();
     KwLoginDelayBaseMs = attack.DelayBaseMs;
     TGuessers guessers(B, attack.Addresses);
     const auto start = TClock::now();
@@ -226,6 +231,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   KwLoginDelayBaseMs = savedBase;
 
   // 200 users, each from its own address, connected; their logins sent at once.
+  alone();
   std::vector<std::unique_ptr<TLoopbackPeer>> peers;
   for (int i = 0; i < kUsers; ++i) {
     peers.push_back(std::make_unique<TLoopbackPeer>(FreshAddress(), B.Port()));
@@ -256,7 +262,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-  const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
   tavtest::TempDir projects;
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
