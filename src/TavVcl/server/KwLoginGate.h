@@ -1,9 +1,10 @@
 // The password checks of the logins, shared fairly between peer addresses,
 // and the failed logins in a row that slow a guesser down.
 //
-// A check at the production cost (Argon2id, 64 MiB) takes a processor for
-// tens of milliseconds, so at most a number of places' worth of logins
-// check at once (the server's gate: KwMaxHashChecks). A login waits in the
+// A check at the production cost (Argon2id, 64 MiB) takes a processor and
+// its share of the memory's bandwidth for 50 to 300 ms, so at most a
+// number of places' worth of logins check at once (the server's gate:
+// KwMaxHashChecks). A login waits in the
 // queue of its peer address, and a place that frees goes to the next
 // address in turn: an address that sends many logins waits behind its own,
 // not everyone's. An address where a login succeeded in the last 12 hours,

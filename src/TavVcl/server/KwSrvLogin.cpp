@@ -62,8 +62,11 @@ std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings)
 }
 
 std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login) {
+  // A name that opens no user is counted too (its refusals must not tell
+  // it apart), cut: a guesser's names take no more memory than a user's.
+  constexpr size_t kKeptBytes = 128;
   TKwUserRecord user;
-  return UpperCase(Project + "/" + (KwFindUser(Dico, Login, user) ? user.Name : Trim(Login)));
+  return UpperCase(Project + "/" + (KwFindUser(Dico, Login, user) ? user.Name : Trim(Login).substr(0, kKeptBytes)));
 }
 
 namespace {

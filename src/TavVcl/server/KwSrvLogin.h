@@ -32,7 +32,8 @@ class TKwServerDico;
 
 // The user under which the login gate counts the failures of a login
 // naming Login on Project: "PROJECT/USR..." for the user object it opens
-// (by either of its names), else "PROJECT/" and the name given; upper case.
+// (by either of its names), else "PROJECT/" and the name given (its first
+// 128 bytes); upper case.
 std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login);
 
 // Settings for the project database when the project has no database

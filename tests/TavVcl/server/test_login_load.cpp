@@ -284,6 +284,19 @@ TEST_F(LoginLoad, ALoginWhosePeerIsGoneLeavesItsTurnUnchecked) {
   EXPECT_EQ(gate.AddressFailures(address), 0);
 }
 
+// The user a login's failures count for: the object, by either of its
+// names; an unknown name, cut short.
+TEST_F(LoginLoad, TheUserCountedIsTheObjectByEitherNameOrTheStartOfAnUnknownName) {
+  AddUser("jdupont", "jd_login");
+  const std::pair<std::string, std::string> cases[] = {
+      {"jd_login", "MVPROD/USRJDUPONT"},
+      {"JDUPONT", "MVPROD/USRJDUPONT"},
+      {" nobody ", "MVPROD/NOBODY"},
+      {std::string(60000, 'x'), "MVPROD/" + std::string(128, 'X')},
+  };
+  for (const auto& [login, key] : cases) EXPECT_EQ(UserKey(login), key) << login.substr(0, 20);
+}
+
 // Failures in a row counted per address and per user, and what a success
 // from an address as a user clears.
 TEST_F(LoginLoad, ASuccessClearsOnlyItsAddresssAndItsUsersCounts) {
