@@ -13,27 +13,103 @@ function(tav_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# tav_add_layers(<target> LAYERS <folder>... [LINKS <libs>...])
+# tav_add_layers(<target> [LINKS <libs>...] LAYERS <folder>...)
+# tav_add_layers(<target> [LINKS <libs>...] LAYER <folder> [DEPENDS <folder>...] [LAYER ...])
 # The folders of the current source folder, lowest first, as layers of
 # <target>: each folder that exists and holds sources becomes the OBJECT
-# library <target>_<folder>, which may use the layers below it (it links
-# the one just below, and LINKS for the lowest); all are linked into
-# <target>. A folder missing today is picked up once it is created. Each
-# layer's own dependencies are added to its object library by the caller.
+# library <target>_<folder>, linked to LINKS and to the layers it depends
+# on, and all are linked into <target>. With LAYERS each folder depends on
+# the one just below it; with LAYER each declares the folders below it
+# that it uses (DEPENDS; none: LINKS only), and naming one that is not
+# below it is an error. A folder missing today is picked up once it is
+# created; until then a layer that depends on it gets its dependencies.
+# Each layer's own outside dependencies are added to its object library by
+# the caller. The layers' objects are listed for the layering test
+# (tav_write_layer_objects).
 function(tav_add_layers target)
-  cmake_parse_arguments(L "" "" "LAYERS;LINKS" ${ARGN})
-  set(below ${L_LINKS})
-  foreach(layer ${L_LAYERS})
+  set(mode "")
+  set(links)
+  set(layers)
+  set(current "")
+  foreach(arg ${ARGN})
+    if(arg MATCHES "^(LINKS|LAYERS|LAYER|DEPENDS)$")
+      if(arg STREQUAL "DEPENDS" AND (current STREQUAL "" OR NOT mode STREQUAL "NAMED"))
+        message(FATAL_ERROR "tav_add_layers(${target}): DEPENDS follows LAYER <folder>")
+      endif()
+      set(mode ${arg})
+    elseif(mode STREQUAL "LINKS")
+      list(APPEND links ${arg})
+    elseif(mode STREQUAL "LAYERS" OR mode STREQUAL "LAYER")
+      if(arg IN_LIST layers)
+        message(FATAL_ERROR "tav_add_layers(${target}): layer ${arg} given twice")
+      endif()
+      if(mode STREQUAL "LAYERS")
+        set(deps_${arg} ${current})
+      else()
+        set(deps_${arg})
+        set(mode NAMED)
+      endif()
+      list(APPEND layers ${arg})
+      set(current ${arg})
+    elseif(mode STREQUAL "DEPENDS")
+      if(NOT arg IN_LIST layers OR arg STREQUAL current)
+        message(FATAL_ERROR "tav_add_layers(${target}): layer ${current} depends on ${arg}, which is not a layer below it")
+      endif()
+      list(APPEND deps_${current} ${arg})
+    else()
+      message(FATAL_ERROR "tav_add_layers(${target}): unexpected ${arg}")
+    endif()
+  endforeach()
+  file(RELATIVE_PATH library ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(layer ${layers})
+    # The object libraries the layer links: those of its dependencies, or
+    # for a dependency without sources what that one would link.
+    set(uses_${layer})
+    foreach(dep ${deps_${layer}})
+      if(TARGET ${target}_${dep})
+        list(APPEND uses_${layer} ${target}_${dep})
+      else()
+        list(APPEND uses_${layer} ${uses_${dep}})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES uses_${layer})
     tav_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/${layer})
     if(NOT srcs)
       continue()
     endif()
     set(lib ${target}_${layer})
     add_library(${lib} OBJECT ${srcs})
-    target_link_libraries(${lib} PUBLIC ${below})
+    target_link_libraries(${lib} PUBLIC ${links} ${uses_${layer}})
     target_link_libraries(${target} PRIVATE ${lib})
-    set(below ${lib})
+    tav_layer_objects(${library}/${layer} ${lib})
   endforeach()
+endfunction()
+
+# tav_layer_objects(<library>/<folder> <object library>)
+# Counts the objects of <object library> as those of the layer (a folder
+# of src/) for the layering test.
+function(tav_layer_objects layer lib)
+  set_property(GLOBAL APPEND PROPERTY TAV_LAYER_OBJECT_LIBRARIES "${layer}|${lib}")
+endfunction()
+
+# tav_write_layer_objects(<file> <out-var>)
+# Writes, when the build is generated, one line per object library of a
+# layer: "<library>/<folder>", a tab, then its objects separated by ";"
+# (batches of sources under TAV_UNITY_BUILD). <out-var> receives the
+# object libraries, for a target that reads their objects to depend on.
+function(tav_write_layer_objects file out)
+  get_property(entries GLOBAL PROPERTY TAV_LAYER_OBJECT_LIBRARIES)
+  set(content "")
+  set(libs)
+  foreach(entry ${entries})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 layer)
+    list(GET parts 1 lib)
+    string(APPEND content "${layer}\t$<TARGET_OBJECTS:${lib}>\n")
+    list(APPEND libs ${lib})
+  endforeach()
+  file(GENERATE OUTPUT "${file}" CONTENT "${content}")
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # tav_add_test_program(<label> SOURCES_DIR <dir> LIBS <libs...>)
@@ -54,6 +130,11 @@ function(tav_add_test_program label)
   # A fixture in a source's unnamed namespace used by TEST_F's classes is
   # what the batches make look like a header's: not a fault here.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # The programs' own code is assertions and fixtures: compiled lightly, it
+  # builds twice as fast; the libraries they test keep the build's level.
+  if(TAV_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TAV_TEST_OPTIMIZATION}>)
+  endif()
   set(suites "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTAV_PROGRAM=$<TARGET_FILE:${target}>" "-DTAV_LABEL=${label}"

@@ -7,6 +7,8 @@
 #   TAV_PORT       listening port (default 3132)
 #   TAV_ADDRESS    listening address (default 127.0.0.1; 0.0.0.0: every interface)
 #   TAV_BUILD_DIR  build folder (default: build/)
+#   TAV_PREBUILT   1: the machine is set up and the tree built already (as
+#                  scripts/test.sh leaves them): no set-up, no build
 # "run.sh web" also starts a MariaDB server on loopback and the shop-floor
 # web application MVProd_QRT on it, beside the host. Its settings are
 # <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
@@ -23,8 +25,10 @@ case "$mode" in
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+if [ "${TAV_PREBUILT:-}" != 1 ]; then
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh"
+fi
 demo="${TAV_DEMO_DIR:-$build/demo}"
 port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
@@ -69,7 +73,7 @@ web="$demo/web"
 webport="${TAV_WEB_PORT:-8888}"
 webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
 mkdir -p "$web/echange"
-dbdir="$(mktemp -d /tmp/tav-web-mariadb-XXXXXX)"
+dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
 host="" qrt=""
 stop() {
   trap - INT TERM

@@ -46,6 +46,24 @@ void AddProjectUser(const std::string& ProjectsPath, const std::string& Project,
   KwStoreUser(*Dico, User, Password, false);
 }
 
+std::vector<std::string> SealProjectUsers(const std::string& ProjectsPath, const std::string& Project) {
+  if (!fs::is_directory(fs::path(ProjectsPath) / Project)) throw ERereviruSettings("Projet introuvable : " + Project);
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  std::vector<std::string> Sealed;
+  for (const TKwDicoHeader& H : Dico->SealUserFiles()) {
+    TKwDicoHeader Read;
+    std::vector<std::string> Infos;
+    Dico->Read(H.Key, Read, Infos);
+    const TKwUserRecord User = KwUserRecord(Read, Infos);
+    Sealed.push_back(User.Name + " (" + User.LoginName + (User.Admin ? ", administrateur)" : ")"));
+  }
+  return Sealed;
+}
+
+std::vector<std::string> UnsealedProjectUsers(const std::string& ProjectsPath, const std::string& Project) {
+  return TKwServerDico::Open(ProjectsPath, Project)->IgnoredUserFiles();
+}
+
 std::string WriteDemoSettings(const TDemoSettings& S) {
   fs::path F = fs::absolute(S.Folder);
   for (const char* Sub : {"projects/MVProd", "scheduler", "logs", "data"}) fs::create_directories(F / Sub);

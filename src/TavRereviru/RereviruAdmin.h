@@ -1,11 +1,13 @@
 // Administration of the host's projects from the command line: a user added
-// to a project (through the server's own user code, password hashed), and
+// to a project (through the server's own user code, password hashed), the
+// seal of the users of a project that an older host wrote, and
 // the demo set-up that scripts/run.sh makes on its first run (settings
 // file, the client's project copied in, its database and tables, a few
 // rows and a first administrator).
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A password of 16 characters drawn from letters and digits that cannot be
 // mistaken for one another, from the system's random source.
@@ -17,6 +19,14 @@ std::string GeneratePassword();
 // ERereviruSettings otherwise, EKwRefused when the user or login exists.
 void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
                     const std::string& Password, bool Admin, const std::string& Description);
+
+// Seals the user objects of Project as their files stand (an upgrade from a
+// host that did not seal them, once the administrator checked them):
+// answers "name (login[, administrateur])" per user sealed. Raises
+// ERereviruSettings for a missing project.
+std::vector<std::string> SealProjectUsers(const std::string& ProjectsPath, const std::string& Project);
+// The files of Project's user objects that the host ignores: not sealed.
+std::vector<std::string> UnsealedProjectUsers(const std::string& ProjectsPath, const std::string& Project);
 
 // What the demo set-up writes into the settings file on every run.
 struct TDemoSettings {

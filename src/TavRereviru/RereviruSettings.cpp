@@ -109,6 +109,7 @@ void LoadRereviruSettings(const std::string& IniName) {
   RereviruSettings.RequestTimeout = ReadLimit("RequestTimeout", 60);
   RereviruSettings.MaxConnections = ReadLimit("MaxConnections", 1000);
   RereviruSettings.PasswordChecks = ReadLimit("PasswordChecks", 0);
+  RereviruSettings.TransactionIdleTimeout = ReadLimit("TransactionIdleTimeout", 120);
   RereviruSettings.ExeAllowed.clear();
   std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");
   for (size_t Start = 0; Start <= Allowed.size();) {

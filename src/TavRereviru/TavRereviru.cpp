@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   Socket.RequestTimeout = Ms(RereviruSettings.RequestTimeout);
   Socket.MaxConnections = RereviruSettings.MaxConnections;
   if (RereviruSettings.PasswordChecks > 0) KwMaxHashChecks = RereviruSettings.PasswordChecks;
+  Socket.TransactionIdleTimeout = Ms(RereviruSettings.TransactionIdleTimeout);
   Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
     if (!AcceptCnx) Accept = false;
   };

@@ -7,7 +7,11 @@
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
-// Both refuse while a host serves the settings' port.
+//   sealusers /I:<ini> <project>
+//       seals the project's user objects as their files stand, for the
+//       upgrade from a host that did not seal them (check the files
+//       first: whatever they say becomes a user); lists the users sealed.
+// All refuse while a host serves the settings' port.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,7 +29,8 @@ namespace {
 int Usage() {
   std::cerr << "Usage :\n"
                "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
-               "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n";
+               "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n"
+               "  TavRereviruAdmin sealusers /I:<fichier.ini> <projet>\n";
   return 2;
 }
 
@@ -84,6 +89,11 @@ int Demo(std::vector<std::string> Args) {
   auto Lock = HoldPort(REREVIRU_CNXPORT);
   const std::string Project = "MVProd";
   if (ProjectHasUsers(REREVIRU_PRJPATH, Project)) return 0;
+  // Users of an older host: theirs to check and seal, not to replace.
+  if (!UnsealedProjectUsers(REREVIRU_PRJPATH, Project).empty())
+    throw ERereviruSettings("Les utilisateurs du projet " + Project +
+                            " ne sont pas scellés par ce serveur : vérifiez leurs fichiers, puis lancez "
+                            "TavRereviruAdmin sealusers /I:" + Ini + " " + Project);
   if (Source.empty()) throw ERereviruSettings("Le projet de démonstration se crée depuis un dossier : --project <dossier>");
   CopyProjectFolder(Source, REREVIRU_PRJPATH, Project);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
@@ -96,20 +106,26 @@ int Demo(std::vector<std::string> Args) {
   return 0;
 }
 
-int AddUser(std::vector<std::string> Args) {
-  bool Admin = TakeFlag(Args, "--admin"), FromStdin = TakeFlag(Args, "--password-stdin");
-  std::string Description = TakeOption(Args, "--nom", "");
+// The settings file of the /I: switch, taken out of Args and loaded; empty
+// when there is none.
+std::string TakeIni(std::vector<std::string>& Args) {
   bool Found = false;
   std::string Ini = IniSwitch(Args, Found);
-  if (!Found) return Usage();
+  if (!Found) return std::string();
   for (size_t I = 0; I < Args.size(); ++I)
     if (UpperCase(Args[I]).find("/I:") != std::string::npos) {
       Args.erase(Args.begin() + I);
       break;
     }
-  if (Args.size() != 2) return Usage();
   SetLogConfigFile(Ini);
   LoadRereviruSettings(Ini);
+  return Ini;
+}
+
+int AddUser(std::vector<std::string> Args) {
+  bool Admin = TakeFlag(Args, "--admin"), FromStdin = TakeFlag(Args, "--password-stdin");
+  std::string Description = TakeOption(Args, "--nom", "");
+  if (TakeIni(Args).empty() || Args.size() != 2) return Usage();
   auto Lock = HoldPort(REREVIRU_CNXPORT);
   std::string Password;
   if (FromStdin) {
@@ -126,6 +142,18 @@ int AddUser(std::vector<std::string> Args) {
   return 0;
 }
 
+int SealUsers(std::vector<std::string> Args) {
+  if (TakeIni(Args).empty() || Args.size() != 1) return Usage();
+  auto Lock = HoldPort(REREVIRU_CNXPORT);
+  const std::vector<std::string> Sealed = SealProjectUsers(REREVIRU_PRJPATH, Args[0]);
+  for (const std::string& U : Sealed)
+    Logger()->Information("Users", "Utilisateur " + U + " du projet " + Args[0] + " scellé par TavRereviruAdmin");
+  std::cout << Sealed.size() << " utilisateur(s) du projet " << Args[0] << " scellé(s)" << (Sealed.empty() ? "." : " :")
+            << std::endl;
+  for (const std::string& U : Sealed) std::cout << "  " << U << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +164,7 @@ int main(int argc, char** argv) {
   try {
     if (Command == "demo") return Demo(Args);
     if (Command == "adduser") return AddUser(Args);
+    if (Command == "sealusers") return SealUsers(Args);
   } catch (const std::exception& E) {
     std::cerr << "TavRereviruAdmin : " << E.what() << std::endl;
     return 1;

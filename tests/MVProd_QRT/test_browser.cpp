@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "../TavVcl/server/CheapHash.h"
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/Udialog.h"
@@ -17,8 +18,6 @@ using namespace qrt;
 using webtest::TWebDriver;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class WebBrowser : public ::testing::Test {
  protected:
@@ -33,10 +32,9 @@ class WebBrowser : public ::testing::Test {
     if (!Driver)
       GTEST_SKIP() << "chromium ou chromedriver absent : apt-get install chromium chromium-driver "
                       "(scripts/test.sh les installe)";
-    Driver->NewBrowser();
+    Driver->Reset();
   }
   void TearDown() override {
-    if (Driver) Driver->Quit();
     if (Server) Server->Stop();
   }
   void Serve(TIWNewSession NewSession) {
@@ -122,33 +120,28 @@ TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) 
   // A trailing "," becomes "." or is dropped; any other invalid character is dropped.
   Driver->Type(Qte, "12,5a,");
   EXPECT_EQ(Driver->Script("return document.getElementById('EdtQPro').value"), "\"12.5\"");
-  // The quantity field cannot be left except by submitting it.
+  // The quantity field cannot be left except by submitting it: the click
+  // moves the focus, the lock takes it back.
   Driver->Click(Driver->Find("#EdtPost"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(Driver->Script("return document.activeElement.id"), "\"EdtQPro\"");
+  EXPECT_TRUE(Driver->Until("document.activeElement.id==='EdtQPro'"));
   Driver->Type(Qte, "\uE007");
-  ASSERT_FALSE(Driver->Find("#Result").empty());
-  for (int I = 0; I < 300 && BodyText().find("Qté 12.5") == std::string::npos; ++I)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(BodyText().find("Qté 12.5"), std::string::npos);
+  EXPECT_TRUE(Driver->Until("document.body.innerText.indexOf('Qté 12.5')>=0")) << BodyText();
 
   // The workstation field selects its text when it gets the focus.
   Driver->Script("document.getElementById('EdtPost').focus()");
   EXPECT_EQ(Driver->Script("var e=document.getElementById('EdtPost');return e.selectionStart+'-'+e.selectionEnd"),
             "\"0-3\"");
 
-  // A second click while the first is served is not posted.
+  // A second click while the first is served is not posted (a second post
+  // would have replaced the page of the first by one of two clicks).
   Driver->Script("var b=document.getElementById('Count');b.click();setTimeout(function(){b.click();},150);");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  for (int I = 0; I < 300 && BodyText().find("Clics") == std::string::npos; ++I)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(BodyText().find("Clics 1"), std::string::npos);
+  EXPECT_TRUE(Driver->Until("document.body.innerText.indexOf('Clics')>=0"));
+  EXPECT_NE(BodyText().find("Clics 1"), std::string::npos) << BodyText();
 
   // A frame message over the page, closed by its button.
   Driver->Click(Driver->Find("#Frame"));
   ASSERT_FALSE(Driver->Find("#__frameok").empty());
-  for (int I = 0; I < 300 && Driver->Script("return document.getElementById('__frame').style.display") != "\"block\""; ++I)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Driver->Until("document.getElementById('__frame').style.display==='block'"));
   EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"VALEUR NON AUTORISEE\"");
   Driver->Click(Driver->Find("#__frameok"));
   EXPECT_EQ(Driver->Script("return document.getElementById('__frame').style.display"), "\"none\"");
@@ -156,8 +149,9 @@ TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) 
 
 TEST_F(WebBrowser, LoginRefusesAWrongPasswordThenOpensTheMenu) {
   tavtest::TempDir Dir;
+  // Hashed at the lowest cost: the hash of the settings has its own tests.
   webtest::WriteFile(Dir.File("MVProd_QRT.INI"),
-                     "[CONFIG]\nMOT DE PASSE=" + HashTerminalPassword("Atelier-7") + "\n");
+                     "[CONFIG]\nMOT DE PASSE=" + srvtest::CheapPasswordHash("Atelier-7") + "\n");
   TIWServerController Controller(Dir.File("MVProd_QRT.INI"), FakeClock.Clock());
   Serve([&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });
 
@@ -191,22 +185,24 @@ TEST_F(WebBrowser, LoginRefusesAWrongPasswordThenOpensTheMenu) {
   EXPECT_FALSE(Driver->Find("#BtnConnexion").empty());
 }
 
+// The page's timers wait for the test to let their time pass.
 TEST_F(WebBrowser, TheMessagePageClosesItselfAfterThreeSeconds) {
   Serve([](TIWSession& S) { S.SetMainPage(std::make_unique<TMessageOpener>(S)); });
+  Driver->HoldTimers();
   Driver->Go(Url);
   Driver->Click(Driver->Find("#BtnMessage"));
   ASSERT_FALSE(Driver->Find("#BtnOK").empty());
-  auto Shown = Clock::now();
   EXPECT_EQ(Driver->Script("return document.getElementById('IWMess').value"),
             "\"Arrivée enregistrée pour DUPONT Jean\\nà 07:58\"");
   Driver->Screenshot(Shot("web-message.png"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(Driver->NextTimer(), 3000);
+  Driver->Elapse(2999);
   EXPECT_FALSE(Driver->Find("#BtnOK", 0).empty());
-  ASSERT_FALSE(Driver->Find("#BtnMessage", 10).empty());
-  EXPECT_GE(Clock::now() - Shown, std::chrono::milliseconds(2500));
+  Driver->Elapse(1);
+  ASSERT_FALSE(Driver->Find("#BtnMessage").empty());
 
-  // "Ok" closes it at once.
+  // "Ok" closes it at once, its timer still held.
   Driver->Click(Driver->Find("#BtnMessage"));
   Driver->Click(Driver->Find("#BtnOK"));
-  EXPECT_FALSE(Driver->Find("#BtnMessage", 2).empty());
+  EXPECT_FALSE(Driver->Find("#BtnMessage").empty());
 }

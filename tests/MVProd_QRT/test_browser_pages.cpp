@@ -2,8 +2,10 @@
 // fixture database: an operator arrives, opens the dashboard, starts an
 // operation, pauses, resumes and ends it, then ends an operation with a
 // control routing and keys its report; the booking rows are read back.
-// Screenshots of each page go to screenshots/ of the test folder, or to
-// the folder named by TAV_WEB_SCREENSHOTS.
+// The pages' timers wait for the test: a page that closes itself after a
+// delay does so when the test lets that time pass. Screenshots of each
+// page go to screenshots/ of the test folder, or to the folder named by
+// TAV_WEB_SCREENSHOTS.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,8 +20,6 @@ using namespace qrt;
 using webtest::TWebDriver;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class WebPagesBrowser : public webtest::PagesDbTest {
  protected:
@@ -36,10 +36,10 @@ class WebPagesBrowser : public webtest::PagesDbTest {
     if (!Driver)
       GTEST_SKIP() << "chromium ou chromedriver absent : apt-get install chromium chromium-driver "
                       "(scripts/test.sh les installe)";
-    Driver->NewBrowser();
+    Driver->Reset();
+    Driver->HoldTimers();
   }
   void TearDown() override {
-    if (Driver) Driver->Quit();
     if (Server) Server->Stop();
     Server.reset();
     PagesDbTest::TearDown();
@@ -60,41 +60,49 @@ class WebPagesBrowser : public webtest::PagesDbTest {
     ASSERT_TRUE(Until("document.getElementById('BtnSuivProd')!==null"));
   }
 
-  // Polls the script's condition for up to Seconds.
-  static bool Until(const std::string& Condition, double Seconds = 30) {
-    auto End = Clock::now() + std::chrono::milliseconds(static_cast<long>(Seconds * 1000));
-    do {
-      if (Driver->Script("return !!(" + Condition + ")") == "true") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (Clock::now() < End);
-    return false;
-  }
+  static bool Until(const std::string& Condition) { return Driver->Until(Condition); }
   static bool Loaded() {
     return Until("window.__avant===undefined&&document.readyState==='complete'&&"
                  "document.getElementById('__lock').style.display==='none'");
   }
+  // The element, once the page is marked: Loaded then tells the next page
+  // from this one.
+  static std::string Marked(const std::string& Id) {
+    std::string E = Driver->Element("window.__avant=1;return document.getElementById('" + Id + "')");
+    return E.empty() ? Driver->Find("#" + Id) : E;
+  }
   // A post by Enter in the field or by a click, then the new page loaded.
   // The page's text is told when the element cannot take the input.
   static void Enter(const std::string& Id, const std::string& Text) {
-    Driver->Script("window.__avant=1");
     try {
-      Driver->Type(Driver->Find("#" + Id), Text + "\uE007");
+      Driver->Type(Marked(Id), Text + "\uE007");
     } catch (const std::exception& E) {
       FAIL() << Id << " : " << E.what() << "\n" << Body();
     }
     ASSERT_TRUE(Loaded()) << Id;
   }
   static void Press(const std::string& Id) {
-    Driver->Script("window.__avant=1");
     try {
-      Driver->Click(Driver->Find("#" + Id));
+      Driver->Click(Marked(Id));
     } catch (const std::exception& E) {
       FAIL() << Id << " : " << E.what() << "\n" << Body();
     }
     ASSERT_TRUE(Loaded()) << Id;
   }
-  // Waits for the element, after a close delay for instance.
-  static void Wait(const std::string& Id) { ASSERT_TRUE(Until("document.getElementById('" + Id + "')!==null")) << Id; }
+  // Waits for the element; while the page does not show it, the page's
+  // first timer runs out (the close delay of a confirmation, say) and the
+  // page it posts loads.
+  static void Wait(const std::string& Id) {
+    const std::string There = "document.getElementById('" + Id + "')!==null";
+    for (int Page = 0; Page < 5 && !Driver->Until(There, 0); ++Page) {
+      int Next = Driver->NextTimer();
+      if (Next == 0) break;
+      Driver->Script("window.__avant=1");
+      Driver->Elapse(Next);
+      ASSERT_TRUE(Loaded()) << Id;
+    }
+    ASSERT_TRUE(Until(There)) << Id;
+  }
   static std::string Val(const std::string& Id) {
     return Driver->Script("var e=document.getElementById('" + Id + "');return e?e.value:null");
   }
@@ -121,6 +129,10 @@ TEST_F(WebPagesBrowser, AnOperatorStartsPausesResumesAndEndsAnOperation) {
   EXPECT_NE(Val("EdtMess").find("ARRIVE  "), std::string::npos);
   Driver->Screenshot(Shot("web-attendance-arrival.png"));
   // The page clears itself two seconds later.
+  EXPECT_EQ(Driver->NextTimer(), 2000);
+  Driver->Elapse(1999);
+  EXPECT_NE(Val("EdtMess"), "null");
+  Driver->Elapse(1);
   ASSERT_TRUE(Until("document.getElementById('EdtMess')===null"));
   Press("IWButton1");
 

@@ -1,7 +1,7 @@
-// "scripts/run.sh web" as a user runs it: the host and the web application
-// start on a fresh demo folder with a MariaDB server on loopback; the
-// terminals' password it prints once logs a terminal in; Ctrl+C stops
-// everything.
+// "scripts/run.sh web" as a user runs it, on the tree the tests were built
+// in (no set-up, no build): the host and the web application start on a
+// fresh demo folder with a MariaDB server on loopback; the terminals'
+// password it prints once logs a terminal in; Ctrl+C stops everything.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -43,7 +43,7 @@ TEST(WebRunScript, RunWebStartsTheWebApplicationBesideTheHost) {
                      "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
                      "TAV_PORT=" + std::to_string(HostPort),
                      "TAV_WEB_PORT=" + std::to_string(WebPort),
-                     "TAV_JOBS=2",
+                     "TAV_PREBUILT=1",
                      "DISPLAY",
                      "WAYLAND_DISPLAY"};
   Run.CaptureOutput = Run.CaptureError = true;

@@ -1,7 +1,8 @@
 // The README's main command as CI runs it: scripts/run.sh in a fresh demo
-// folder, with no display, on the current build. A client logs in with the
-// user it printed, reads the demo rows of the embedded database, and Ctrl+C
-// (SIGINT) stops the host. The desktop client logs in to it and ends. The demo serves a copy of the client's project
+// folder, with no display, on the current build (told it is built). A
+// client logs in with the user it printed, reads the demo rows of the
+// embedded database, and Ctrl+C (SIGINT) stops the host. The desktop client
+// logs in to it and ends. The demo serves a copy of the client's project
 // folder, its tables made from the dictionary with a few rows.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -43,13 +44,14 @@ bool WaitOutput(TProcess& P, const std::string& Text, int Seconds) {
   return false;
 }
 
-// scripts/run.sh on the demo folder with the port, no display.
+// scripts/run.sh on the demo folder with the port, no display, on the
+// tree the tests were built in: no set-up, no build.
 std::unique_ptr<TProcess> StartRun(const std::string& Demo, int Port) {
   auto Run = std::make_unique<TProcess>();
   Run->Program = "/bin/bash";
   Run->Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh"};
   Run->Environment = {"TAV_DEMO_DIR=" + Demo, "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
-                      "TAV_PORT=" + std::to_string(Port), "TAV_JOBS=2", "DISPLAY", "WAYLAND_DISPLAY"};
+                      "TAV_PORT=" + std::to_string(Port), "TAV_PREBUILT=1", "DISPLAY", "WAYLAND_DISPLAY"};
   Run->CaptureOutput = Run->CaptureError = true;
   Run->NullInput = true;
   Run->Start();
@@ -140,8 +142,7 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   int Port = FreePort();
   auto Run = StartRun(Demo, Port);
   Stop Guard{*Run};
-  // Set-up and build are no-ops on a built tree; the first run also makes
-  // the embedded database.
+  // The first run makes the embedded database.
   ASSERT_TRUE(WaitOutput(*Run, "à l'écoute", 600)) << Run->StdOut() << Run->StdErr();
   std::string Out = Run->StdOut();
   std::string User = tavtest::WordAfter(Out, "utilisateur : "), Password = tavtest::WordAfter(Out, "mot de passe : ");

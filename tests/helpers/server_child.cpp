@@ -6,7 +6,9 @@
 // by TAV_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD. The test-only message
 // 9903 answers, for anyone, Int64 the resident bytes (after malloc_trim),
 // Integer the connections, Integer the record and table locks held, Int64
-// the peak resident bytes of the process's life.
+// the peak resident bytes of the process's life. TAV_LOGIN_DELAY_MS, when
+// set, is the wait before the first failed login's refusal
+// (KwLoginDelayBaseMs).
 #include <malloc.h>
 #include <unistd.h>
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   TKwServerSocket server;
   server.ThreadClass = ServerThreadClass();
+  if (const std::string delay = Env("TAV_LOGIN_DELAY_MS"); !delay.empty()) KwLoginDelayBaseMs = std::atoi(delay.c_str());
   if (argc > 2) {
     MySqlFileName = MYSQL_CLIENT_LIBRARY;
     ServerDefaultDatabase.Host = Env("TAV_TEST_MYSQL_HOST");

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   // ctest marks a run whose every case was skipped (no loopback server) as
-  // skipped; a run with one case passed or failed keeps its result.
+  // skipped; a run with one case passed or failed, or whose suite set-up
+  // failed, keeps its result.
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-  if (unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+  if (unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count() && !unit.Failed())
     std::printf("tavtest: every test skipped\n");
   if (!home.empty()) {
     std::error_code ec;

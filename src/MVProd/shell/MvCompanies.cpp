@@ -1,6 +1,7 @@
 // Companies and sites: the 64-row limits, the post rules of a company (its
-// identifier, link and address owner), the counter question, the site
-// masks and the picker's filter, and the site post with its address fix-up.
+// identifier, link and address owner, in the post's transaction), the
+// counter question, the site masks and the picker's filter, and the site
+// post with its address fix-up.
 #include "MVProd/shell/MvCompanies.h"
 
 #include "MVProd/shell/MvContext.h"
@@ -81,6 +82,12 @@ void CompanyAfterPost(TKwCustomQuery& Companies) {
     Companies.QuietSet = false;
   }
   RebuildSessionContext();
+}
+
+void BindCompanyPost(TKwCustomQuery& Companies) {
+  Companies.BeforePost = [](TKwCustomQuery* Q) { CompanyBeforePost(*Q); };
+  Companies.AfterPost = [](TKwCustomQuery* Q) { CompanyAfterPost(*Q); };
+  Companies.PostInTransaction = true;
 }
 
 bool CounterPostAllowed(TKwCustomQuery& Counters) {

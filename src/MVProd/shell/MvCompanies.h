@@ -1,6 +1,7 @@
 // The rules of the companies and sites screens, callable without them:
 // at most 64 of each with identifiers kept in 1..64 (one bit each of the
-// session's masks), the company's link and address owner set after a post,
+// session's masks), the company's link and address owner set after a post
+// in the post's transaction,
 // the question on a lowered counter, the hidden export-folder parameter,
 // the site masks of the site picker, and the site address fix-up.
 #pragma once
@@ -39,6 +40,10 @@ void CompanyBeforePost(TKwCustomQuery& Companies);
 // re-read on it), SOC_LINK set to SOC_ID without a pending edit, then the
 // session context rebuilt.
 void CompanyAfterPost(TKwCustomQuery& Companies);
+// The company table's post: CompanyBeforePost and CompanyAfterPost around
+// it, all three in one transaction of the session, so that a failure of
+// either handler leaves nothing of the post.
+void BindCompanyPost(TKwCustomQuery& Companies);
 
 // Before a counter post: True when the post may go on; a number lower than
 // the one before the edit asks the user first.

@@ -162,8 +162,6 @@ int WriteConsoOfReport(const std::string& File, int64_t ReceiptCode) {
   return lines;
 }
 
-std::function<bool(const std::string& Tool)> CompanyUtilityHook;
-
 bool CompanyToolAllowed() {
   if (PAR_B["USER_ADMIN"]) return true;
   MsgError("Outil réservé aux administrateurs");

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // A new private folder of the user's (mode 0700) holding "ConsoOF.csv":
@@ -26,11 +25,6 @@ int WriteConsoOfReport(const std::string& File, int64_t ReceiptCode);
 // only (profile 1 of the logged-in user), checked at each run: False after
 // the message "Outil réservé aux administrateurs" for anyone else.
 bool CompanyToolAllowed();
-
-// The tools of other domains that the screen's buttons run (purges,
-// triggers, structure, partner imports...), named by the button
-// ("BTNpurge"); installed by those domains. False when none runs the tool.
-extern std::function<bool(const std::string& Tool)> CompanyUtilityHook;
 
 // Articles without an active nomenclature (ART_NOT_ID 0) that have
 // nomenclature headers take the first of them; returns how many changed.

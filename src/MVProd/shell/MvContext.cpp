@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
@@ -29,7 +30,6 @@ int64_t UserSelectionBit = 0;
 bool MvLinkActive = false;
 int DbTblVersion = 0;
 int LocalVersion = 0;
-std::function<void()> MvLoginUserHook;
 
 namespace {
 
@@ -110,7 +110,7 @@ int64_t IdBit(int64_t Id) { return Id >= 1 && Id <= 64 ? Power2(static_cast<int>
 
 void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
   SqlServerDialect = SessionEngine == deSqlServer;
-  if (MvLoginUserHook) MvLoginUserHook();
+  if (ShellServices().MvLoginUser) ShellServices().MvLoginUser();
   PAR_B.PutItem("USER_NOMADE", USERINFO && USERINFO->GetValue("LOCALMODE") == "X");
   PAR_S.PutItem("FMT_DATE", "DD/MM/YYYY");
   PAR_S.PutItem("HOSTNAME", GetComputerName());

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class TForm;
 
@@ -22,16 +21,15 @@ extern bool MvLinkActive;
 // caption shows them.
 extern int DbTblVersion;
 extern int LocalVersion;
-// The collaborator's synchronisation with the commercial-management
-// product, set by the exchange routines; nothing while unset.
-extern std::function<void()> MvLoginUserHook;
 
 // Bit Id - 1 of a site or group mask; 0 outside 1..64.
 int64_t IdBit(int64_t Id);
 
-// Identity of USERNAME's collaborator, data rules (unless TAVRIX_UPDATE),
-// movement codes, partner link, stock masks and filters, then Completion
-// on MainWindow when given. Installed as LoadUserContextHook.
+// The collaborator synchronised with the commercial-management product
+// (MvLoginUser of ShellServices(), nothing while it is empty), identity of
+// USERNAME's collaborator, data rules (unless TAVRIX_UPDATE), movement
+// codes, partner link, stock masks and filters, then Completion on
+// MainWindow when given. Installed as LoadUserContextHook.
 void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*));
 // One integer parameter per movement code (SCM_CODE = SCM_ID) and the
 // nine lists "(id,id...)" of the flagged rows; "(0)" for a list without

@@ -4,9 +4,6 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<void(TKwCustomQuery& Batch, bool Lines)> CreateLabelLinesHook;
-std::function<void(int64_t EttId)> PrintLabelsHook;
-
 bool LabelFieldListed(std::string_view Fields, int No) { return InSepList(std::to_string(No), Fields, ';'); }
 
 std::string LabelFieldsText(const bool (&Checked)[9]) {

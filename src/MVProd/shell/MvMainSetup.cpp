@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRights.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTranslate.h"
 #include "MVProd/shell/MvUserSettings.h"
@@ -47,7 +48,7 @@
 std::string SqlStatementSeparator;
 std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, std::string&)> ExtReportFuncHook;
 std::function<void(TStrings&)> AfterPrintProc;
-TMainWindowRoutines MainWindowRoutines = {[] { ::ShowPrintMenu(""); }, ::AddReportHeader, ::PrintAttachedAfterReport, {}};
+TMainWindowRoutines MainWindowRoutines = {[] { ::ShowPrintMenu(""); }, ::AddReportHeader, ::PrintAttachedAfterReport};
 
 namespace {
 
@@ -154,10 +155,10 @@ void MainKeyDown(Word& Key, TShiftState Shift) {
     TForm* form = WorkForm();
     const std::string name = form ? FormBaseName(form->Name()) : std::string();
     if (SameText(name, "FRMartlist") || SameText(name, "FRMarticle") || SameText(name, "FRMart_opst")) {
-      if (MainWindowRoutines.MvImportArticles) {
+      if (ShellServices().MvImportArticles) {
         Screen->SetCursor(crHourGlass);
         try {
-          MainWindowRoutines.MvImportArticles(" ", "D");
+          ShellServices().MvImportArticles(" ", "D");
         } catch (...) {
           Screen->SetCursor(crDefault);
           throw;

@@ -37,9 +37,9 @@ extern std::function<void(const std::string& FunctionName, const TStrings& Param
 // MasterTable, FilterClause and its variables as Name=Value).
 extern std::function<void(TStrings& Params)> AfterPrintProc;
 
-// The routines of the hooks that come with other units of the shell and
-// the exchange link; SetUpMainWindow installs those that are set. The print
-// routines are the print menu unit's.
+// The routines of the hooks that come with other units of the shell;
+// SetUpMainWindow installs those that are set. They are the print menu
+// unit's.
 struct TMainWindowRoutines {
   // The print menu without a form.
   std::function<void()> ShowPrintMenu;
@@ -47,8 +47,6 @@ struct TMainWindowRoutines {
   std::function<void(const std::string& ReportName, std::string& Params)> AddReportHeader;
   // The documents attached to a printed report.
   std::function<void(TStrings& Params)> PrintAttachedAfterReport;
-  // The partner's articles brought in (purge flag, article selection).
-  std::function<void(const std::string& Purge, const std::string& Selection)> MvImportArticles;
 };
 extern TMainWindowRoutines MainWindowRoutines;
 

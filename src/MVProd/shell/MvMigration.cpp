@@ -26,8 +26,6 @@
 
 int MigrationStartVersion = 0;
 int MigrationNewVersion = 0;
-TMvMigrationPartner MigrationPartner;
-TMvMigrationServices MigrationServices;
 
 namespace {
 

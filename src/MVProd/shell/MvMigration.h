@@ -15,6 +15,11 @@
 //
 // A new step: a function MigrateVnn in a source MvMigrationVnn.cpp, its
 // declaration below and its line in the step table of MvMigration.cpp.
+//
+// The routines of the areas above the shell that the steps call are
+// members of ShellServices() (MvShellServices.h). The partner ones run
+// only while the link is on; a sub-step whose order or manufacturing
+// member is empty logs what it left undone and goes on.
 #pragma once
 
 #include <cstdint>
@@ -83,31 +88,6 @@ const std::vector<std::string>& MigrationProgress();
 // writes it under the same key.
 std::string RunVersionKey();
 std::string ReadRunVersion();
-
-// The partner operations a step calls (the exchange link sets them;
-// nothing while unset, as when the link is off).
-struct TMvMigrationPartner {
-  std::function<void(const std::string& PurgeMode, const std::string& Articles)> ImportArticles;
-  std::function<void(const std::string& PurgeMode)> ImportUnits;
-  std::function<std::string(const std::string& Function, const std::string& Params)> Call;
-  std::function<void(const std::string& PurgeMode, const std::string& Mode)> ImportThirdParties;
-  std::function<void()> PurgeArticles;
-};
-extern TMvMigrationPartner MigrationPartner;
-
-// The routines of the order and manufacturing subsystems a step calls;
-// those subsystems set them when the library loads. While one is unset
-// its sub-step logs what it left undone and goes on.
-struct TMvMigrationServices {
-  // The delivery state of the order headers (ids joined by ",") for the
-  // movement code.
-  std::function<void(const std::string& HeaderIds, const std::string& MovementCode)> UpdateOrderHeaderState;
-  // The delivered quantity and state of the OF line recomputed.
-  std::function<void(int64_t OfLineId)> RecalcOFQuantities;
-  // The lots of every OF line that has none.
-  std::function<void()> CreateMissingOFLots;
-};
-extern TMvMigrationServices MigrationServices;
 
 // A company parameter a step adds at its threshold T (AddParamSoc).
 struct TMvParamDef {

@@ -6,6 +6,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
@@ -16,7 +17,8 @@ void MigrateV14() {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   MigrationSubStep(14020000, {"--- Conversion V14.02 ---", "V14.02", "Actualisation articles...", "Maj Type d'arrondi."},
                    [] {
-                     if (MvLinkActive && MigrationPartner.ImportArticles) MigrationPartner.ImportArticles("", "T");
+                     if (MvLinkActive && ShellServices().MvImportArticles)
+                       ShellServices().MvImportArticles("", "T");
                      BatchSql(" UPDATE TBLreggest SET RGE_TYPARR=1 WHERE RGE_TYPARR=0");
                    });
   MigrationSubStep(14020001, {"Maj document de fab par défaut."},

@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -115,12 +116,12 @@ void MigrateV15() {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const int sofTet = GetParI("SOF_TET"), sofRes = GetParI("SOF_RES");
   auto importArticles = [] {
-    if (MvLinkActive && MigrationPartner.ImportArticles) MigrationPartner.ImportArticles("", "T");
+    if (MvLinkActive && ShellServices().MvImportArticles) ShellServices().MvImportArticles("", "T");
   };
   MigrationSubStep(15000000, {"--- Conversion V15.00 ---", "Mise à jour état chiffrage"},
                    [] { RunSql("UPDATE TBLmodchif SET MDC_ETAT=1 WHERE MDC_ETAT=%d", {0}); });
   MigrationSubStep(15000001, {"MAJ coef de conversion achats"}, [] {
-    if (MvLinkActive && MigrationPartner.ImportUnits) MigrationPartner.ImportUnits("");
+    if (MvLinkActive && ShellServices().MvImportUnits) ShellServices().MvImportUnits("");
   });
   MigrationSubStep(15000002, {"Synchro articles", "Tracab articles lot"}, [&] {
     importArticles();
@@ -235,8 +236,8 @@ void MigrateV15() {
                                ", SOC_DESI=" + d.IfNull("TIRSOCIETE", d.Literal("")),
                            "SOC_ID=1 AND TIRID IS NOT NULL"));
                        FlushPendingSql();
-                       if (MigrationPartner.Call)
-                         MigrationPartner.Call("MV_Import", "Table=SOC~MvVer=" + PAR_S["MV_VERSION"]);
+                       if (ShellServices().MvCall)
+                         ShellServices().MvCall("MV_Import", "Table=SOC~MvVer=" + PAR_S["MV_VERSION"]);
                      }
                      importArticles();
                      RunSql(d.UpdateFrom("TBLligcomde", "TBLligcomde LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID",

@@ -4,6 +4,7 @@
 // net-requirements and duplication parameters.
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -73,8 +74,8 @@ void MigrateV16() {
         QueryList("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("CSE")});
     if (!headers.empty()) {
       FlushPendingSql();
-      if (MigrationServices.UpdateOrderHeaderState)
-        MigrationServices.UpdateOrderHeaderState(headers, "STE_CDE");
+      if (ShellServices().UpdateOrderHeaderState)
+        ShellServices().UpdateOrderHeaderState(headers, "STE_CDE");
       else
         MigrationLog("Etat des envois de sous-traitance non recalculé : " + headers);
     }

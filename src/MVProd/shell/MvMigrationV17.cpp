@@ -7,6 +7,7 @@
 // centres.
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
@@ -57,8 +58,8 @@ void MigrateV17() {
                      RunSql("UPDATE TBLliggamme SET GAL_GRPDEC=%d WHERE GAL_GRPDEC=0",
                             {ENUgalgrp()->GetIntVal("SANS")});
                      FlushPendingSql();
-                     if (MvLinkActive && MigrationPartner.ImportThirdParties)
-                       MigrationPartner.ImportThirdParties("", "T");
+                     if (MvLinkActive && ShellServices().MvImportThirdParties)
+                       ShellServices().MvImportThirdParties("", "T");
                      ResetGridSettings("FRMbrouillard");
                      ResetGridSettings("FRMchoixligof");
                      RunSql(d.UpdateFrom("OFA", "TBLsaisieof OFA LEFT JOIN TBLligcomde ON CDL_ID=OFA_CDL_IDOF",

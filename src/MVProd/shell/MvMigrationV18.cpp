@@ -5,6 +5,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -62,7 +63,7 @@ void MigrateV18() {
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   MigrationSubStep(18000000, {"--- Conversion V18.00 ---"}, [] {});
   MigrationSubStep(18000001, {"Purge des articles orphelins"}, [] {
-    if (MvLinkActive && MigrationPartner.PurgeArticles) MigrationPartner.PurgeArticles();
+    if (MvLinkActive && ShellServices().MvPurgeArticles) ShellServices().MvPurgeArticles();
   });
   MigrationSubStep(18000600, {"Ajouts colonne unité dans Gamme/Besoin matière et gamme OF sur fiche OF"}, [] {
     for (const char* f : {"FRMof", "FRMtetgamme", "FRMopligof"}) ResetGridSettings(f);

@@ -10,6 +10,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -83,12 +84,12 @@ void Sites() {
   const int64_t salesOrder = ENUtypcde()->GetIntVal("CV");
   MigrationLog("Ajout colonne Fiche OF : Répartition prix de revient dans co-produit");
   ResetGridSettings("FRMof");
-  if (MvLinkActive && MigrationPartner.Call) {
+  if (MvLinkActive && ShellServices().MvCall) {
     MigrationLog("Purge des sites");
     BatchSql("TRUNCATE TABLE TBLsite");
     FlushPendingSql();
     MigrationLog("Synchro Etablissement dans site");
-    MigrationPartner.Call("MV_Import", "Table=SOC");
+    ShellServices().MvCall("MV_Import", "Table=SOC");
     MigrationLog("Purge ligne de commande de vente dans Mvprod");
     BatchSql(" DELETE FROM TBLligcomde WHERE CDL_CDT_ID IN(SELECT CDT_ID from TBLtetcomde WHERE CDT_TYPCDE=%d)",
              {salesOrder});

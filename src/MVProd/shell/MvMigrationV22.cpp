@@ -7,6 +7,7 @@
 // transfer right.
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwQuery.h"
@@ -107,8 +108,8 @@ void RepairOFLinks() {
   std::string pending;
   for (int row = 0; row < ofs->RowCount; ++row) {
     const int64_t id = StrToInt64Def(ofs->GetValues(0, row), 0);
-    if (MigrationServices.RecalcOFQuantities)
-      MigrationServices.RecalcOFQuantities(id);
+    if (ShellServices().RecalcOFQuantities)
+      ShellServices().RecalcOFQuantities(id);
     else
       pending += (pending.empty() ? "" : ",") + IntToStr(id);
   }
@@ -169,8 +170,8 @@ void MigrateV22() {
     Column(0);
     MigrationLog("Maj \"N°lot\" sur les OF");
     FlushPendingSql();
-    if (MigrationServices.CreateMissingOFLots)
-      MigrationServices.CreateMissingOFLots();
+    if (ShellServices().CreateMissingOFLots)
+      ShellServices().CreateMissingOFLots(TSqlText());
     else
       MigrationLog("Lots des OF à créer");
     MigrationLog("Rajout colonne \"N°lot\"  dans la liste des pointages");

@@ -1,16 +1,18 @@
 // The post-login steps. Filled here: the automatic-run flag, the company
 // and site presence with the site choice, the database version, the three
 // session-context loads, the exempt tax, the units and the VAT regime made
-// once, the default management rule, the command-line action, the grid
-// layouts (MvUserSettings), the task client's scheduler, the date of creation of the day, the collaborators' display
-// names, the menu bar of the selected menu (while no ribbon replaces it)
-// and the end of an automatic run.
+// once, the partner's default depot and companies, the default management
+// rule, the command-line action, the grid layouts (MvUserSettings), the
+// task client's scheduler, the date of creation of the day, the
+// collaborators' display names, the menu bar of the selected menu (while
+// no ribbon replaces it) and the end of an automatic run.
 #include "MVProd/shell/MvPostLogin.h"
 
 #include <memory>
 
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -136,8 +138,14 @@ std::vector<TMvPostLoginStep> MakeSteps() {
   add("Units", [](TForm*) { Units(); });
   add("VatRegime", [](TForm*) { VatRegime(); });
   add("Migration");
-  add("PartnerDepot");
-  add("PartnerCompanies");
+  add("PartnerDepot", [](TForm*) {
+    if (MvLinkActive && ShellServices().MvImportDepots)
+      PAR_I.PutItem("MVDEPID", ShellServices().MvImportDepots());
+  });
+  // Its answer is not read.
+  add("PartnerCompanies", [](TForm*) {
+    if (MvLinkActive && ShellServices().MvCall) ShellServices().MvCall("MV_Import", "Table=SOC");
+  });
   add("DefaultRule", [](TForm*) {
     PAR_I.PutItem("RGE_ID_DEF", QueryId("SELECT RGE_ID FROM TBLreggest WHERE RGE_ISDEFAUT=%s", {"X"}));
   });

@@ -1,9 +1,10 @@
 // The post-login set-up of the main window (InitMainWindow): its steps 0
 // to 22 run in order, each one an entry of PostLoginSteps. The steps whose
-// work is the run time's or the context's are filled here; the structure
-// check, the migration, the partner imports, the task scheduler, the
-// automatic run and the ribbon are filled by the units that own that work,
-// and a step left empty is passed over. The names run are kept in
+// work is the run time's or the context's are filled here, the partner
+// steps too (the exchange area's services, while the link is on); the
+// structure check, the migration, the automatic run and the ribbon are
+// filled by the units of the shell that own that work, and a step left
+// empty is passed over. The names run are kept in
 // PostLoginTrace and logged, so that a start can be followed.
 #pragma once
 

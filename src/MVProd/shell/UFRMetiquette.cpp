@@ -4,6 +4,7 @@
 #include "MVProd/shell/UFRMetiquette.h"
 
 #include "MVProd/shell/MvLabelFormats.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTableGrid.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -32,8 +33,9 @@ std::string RangeOf(TKwCustomQuery& Q) {
   return Q.Field("ETT_COLIS1")->GetAsString() + "\n" + Q.Field("ETT_COLIS2")->GetAsString();
 }
 
+// Nothing while the stock area is not in the program.
 void ComputeRange(TKwCustomQuery& Q, bool Lines) {
-  if (CreateLabelLinesHook) CreateLabelLinesHook(Q, Lines);
+  if (ShellServices().CreateLabelLines) ShellServices().CreateLabelLines(Q, Lines);
 }
 
 }  // namespace
@@ -142,5 +144,6 @@ void TFRMetiquette::FormatAfterF4(TObject*) {
 }
 
 void TFRMetiquette::PrintClick(TObject*) {
-  if (TBLtetetq->GetReccount() > 0 && PrintLabelsHook) PrintLabelsHook(TBLtetetq->Field("ETT_ID")->GetAsInteger());
+  if (TBLtetetq->GetReccount() > 0 && ShellServices().PrintLabels)
+    ShellServices().PrintLabels(TBLtetetq->Field("ETT_ID")->GetAsInteger());
 }

@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvKeywordSwitches.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSysTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -43,15 +44,6 @@ struct TFRMsocieteRegistrar {
   }
 } FRMsocieteRegistrar;
 
-// Runs the other domain's tool of the button Sender; tells the user when
-// this installation has none.
-void RunUtility(TObject* Sender) {
-  auto* button = dynamic_cast<TKwButton*>(Sender);
-  if (!button) return;
-  if (!CompanyUtilityHook || !CompanyUtilityHook(button->Name()))
-    MsgError("Outil non disponible dans cette installation : " + button->GetCaption());
-}
-
 std::string ChooseImportFile(const std::string& Filter) {
   TOpenDialog dialog(nullptr);
   dialog.Filter = Filter;
@@ -76,6 +68,39 @@ void WithHourGlass(const std::function<void()>& Work) {
     throw;
   }
   Screen->SetCursor(cursor);
+}
+
+// The tool of a utility button: a service of an area above the shell;
+// empty when the button has none in this program.
+std::function<void()> UtilityOf(const std::string& Button) {
+  TMvShellServices& s = ShellServices();
+  auto with = [](auto& Member, auto... Args) -> std::function<void()> {
+    if (!Member) return {};
+    return [&Member, Args...] { Member(Args...); };
+  };
+  if (Button == "BTNpurge") return with(s.PurgeAllMovements);
+  if (Button == "BTNpurgeart") return with(s.MvPurgeArticles);
+  if (Button == "BTNpurgeaff") return with(s.MvPurgeAffairs);
+  if (Button == "BTNdesacttrigger") return with(s.SetTriggersEnabled, false);
+  if (Button == "BTNactivattrigger") return with(s.SetTriggersEnabled, true);
+  if (Button == "BTN1") {
+    std::function<void()> verify = with(s.MvImportAllAndVerify, true);
+    if (!verify) return {};
+    return [verify] { WithHourGlass(verify); };
+  }
+  if (Button == "BTNcbnv") return with(s.RunCbnCustomerVariant);
+  return {};
+}
+
+// Runs the tool of the button Sender; tells the user when this program has
+// none.
+void RunUtility(TObject* Sender) {
+  auto* button = dynamic_cast<TKwButton*>(Sender);
+  if (!button) return;
+  if (const std::function<void()> tool = UtilityOf(button->Name()))
+    tool();
+  else
+    MsgError("Outil non disponible dans cette installation : " + button->GetCaption());
 }
 
 // A one-off import for administrators: the file chosen, the question
@@ -159,8 +184,7 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
 
   TBLsociete->BeforeDelete = [](TKwCustomQuery* Q) { CheckRecordDelete(*Q); };
   TBLsociete->BeforeInsert = [](TKwCustomQuery*) { CheckCompanyInsert(); };
-  TBLsociete->BeforePost = [](TKwCustomQuery* Q) { CompanyBeforePost(*Q); };
-  TBLsociete->AfterPost = [](TKwCustomQuery* Q) { CompanyAfterPost(*Q); };
+  BindCompanyPost(*TBLsociete);
   TBLjeton->BeforePost = [](TKwCustomQuery* Q) {
     if (!CounterPostAllowed(*Q)) Abort();
   };

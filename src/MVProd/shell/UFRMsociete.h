@@ -54,9 +54,10 @@ public:
 
   void FRMsocieteCreate(TObject* Sender);
   void FRMsocieteDataInit(TObject* Sender);
-  // A tool of another domain named by its button, for administrators only.
+  // The tool of an area above the shell that the button names (purges,
+  // triggers, partner check, customer MRP variant), for administrators
+  // only; ToolClick for those that only read.
   void GatedToolClick(TObject* Sender);
-  // A tool of another domain that only reads, named by its button.
   void ToolClick(TObject* Sender);
   // The one-off imports: a file chosen, a confirmation, the import.
   void BTNimppstClick(TObject* Sender);

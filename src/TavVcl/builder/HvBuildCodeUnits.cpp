@@ -4,7 +4,7 @@
 // (its public procedures and declarations) and a source (its includes,
 // private types, declarations and procedures, then the public procedures,
 // each with its markers). Also the procedures of the companion library's
-// code object and the version caption.
+// code object, its table of callable functions, and the version caption.
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +13,7 @@
 #include "TavVcl/builder/HvProcWriter.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwSrvExtend.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +141,17 @@ TKwCodObject* TBuilder::FindLibraryCode() const {
 void TBuilder::WriteLibraryProcs(TKwBuildCode& Writer, int Part, bool Private) const {
   TKwCodObject* lib = FindLibraryCode();
   if (!lib) return;
+  if (Part == 4) {
+    // Only what this table names is ever called by name: the server does
+    // not look names up among the symbols the library's handle resolves.
+    Writer.WriteFmt("extern \"C\" const TKwLibraryFunction %s[] = {", {KW_LIBRARY_FUNCTIONS});
+    for (int i = 0; i < lib->Publics().Count(); ++i) {
+      const std::string name = ProcName(ProcHeader(*lib->Publics().Get(i), true));
+      if (!name.empty()) Writer.WriteFmt("\t{%s, KwLibraryCallable(%s)},", {hvbuilder::CppQuote(name), name});
+    }
+    Writer.WriteLine("\t{nullptr, nullptr}};");
+    return;
+  }
   TKwCode& procs = Private ? lib->Privates() : lib->Publics();
   for (int i = 0; i < procs.Count(); ++i) {
     const TKwCodeItem& item = *procs.Get(i);

@@ -1,8 +1,9 @@
 // HvBuilder: the program, the companion library and their resources.
 // BuildLib writes <P>_lib.cpp (CODlib's procedures, exported with C
-// linkage, and the table units beside it in the library's target) and
-// compiles the library; BuildDpr writes <P>.cpp, the program's main: the
-// name registrations in procedures of at most 1000 dictionary objects, the
+// linkage, the table of the public ones that callers may call, and the
+// table units beside it in the library's target) and compiles the
+// library; BuildDpr writes <P>.cpp, the program's main: the name
+// registrations in procedures of at most 1000 dictionary objects, the
 // session's opening from the command line, and the main block that starts
 // the run time and shows the main form; BuildRes writes the version
 // resource (and the program's icon) as a C++ source, again only when the
@@ -81,7 +82,7 @@ void TBuilder::BuildLib() {
   if (!uses.empty()) uses = ", " + uses;
   // The table units are compiled into the library's target.
   for (TKwDicoObject* t = FirstObject(dcTable); t; t = NextObject()) uses += ", U" + t->Name();
-  w.WriteUses(FContext->UsesDll() + ", KwRtProcs" + uses);
+  w.WriteUses(FContext->UsesDll() + ", KwRtProcs, KwSrvExtend" + uses);
   for (const auto& [marker, info] : {std::pair<const char*, int>{"#VarPublic", 2}, {"#VarPrivate", 3}}) {
     if (AllTrim(lib->GetString(info)).empty()) continue;
     w.WriteEmptyLine();
@@ -99,6 +100,8 @@ void TBuilder::BuildLib() {
   WriteLibraryProcs(w, 2, true);
   WriteLibraryProcs(w, 3, false);
   WriteLibraryProcs(w, 3, true);
+  w.WriteEmptyLine();
+  WriteLibraryProcs(w, 4, false);
   w.WriteEmptyLine();
   w.WriteLine("namespace {");
   w.WriteLine("struct TLibraryStart {");

@@ -180,7 +180,9 @@ public:
   TKwCodObject* FindLibraryCode() const;
   // Writes CODlib's public (or private) procedures: Part 1 their exported
   // declarations (extern "C"), Part 2 their declarations, Part 3 their
-  // bodies with markers and no hooks. Nothing without CODlib.
+  // bodies with markers and no hooks; Part 4 the library's table of
+  // callable functions (KW_LIBRARY_FUNCTIONS), its public procedures by
+  // name (Private ignored). Nothing without CODlib.
   void WriteLibraryProcs(TKwBuildCode& Writer, int Part, bool Private) const;
   // The program's name registrations: RegisterNames_1 ... of 1000
   // dictionary objects each, users and reports left out; the count.

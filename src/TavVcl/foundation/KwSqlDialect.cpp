@@ -106,6 +106,19 @@ public:
     return "CREATE DATABASE " + SqlIdent(Name) + " CHARACTER SET utf8mb4";
   }
 
+  TSqlText Savepoint(std::string_view Name) const override { return "SAVEPOINT " + SqlIdent(Name); }
+  TSqlText RollbackToSavepoint(std::string_view Name) const override {
+    return "ROLLBACK TO SAVEPOINT " + SqlIdent(Name);
+  }
+  TSqlText ReleaseSavepoint(std::string_view Name) const override {
+    return "RELEASE SAVEPOINT " + SqlIdent(Name);
+  }
+  TSqlText SelectForUpdate(const TSqlText& Columns, const TSqlText& Table,
+                           const TSqlText& Where) const override {
+    return "SELECT " + Columns + " FROM " + Table + (Where.Empty() ? TSqlText() : " WHERE " + Where) +
+           " FOR UPDATE";
+  }
+
   TSqlText ListTables() const override { return TSqlText("SHOW TABLES"); }
   TSqlText ListFields(std::string_view Table) const override { return "SHOW FIELDS FROM " + SqlIdent(Table); }
   TSqlText ListIndexes(std::string_view Table) const override { return "SHOW INDEX FROM " + SqlIdent(Table); }
@@ -201,6 +214,18 @@ public:
   }
 
   TSqlText CreateDatabase(std::string_view Name) const override { return "CREATE DATABASE " + SqlIdent(Name); }
+
+  TSqlText Savepoint(std::string_view Name) const override { return "SAVE TRANSACTION " + SqlIdent(Name); }
+  TSqlText RollbackToSavepoint(std::string_view Name) const override {
+    return "ROLLBACK TRANSACTION " + SqlIdent(Name);
+  }
+  TSqlText ReleaseSavepoint(std::string_view) const override { return TSqlText(); }
+  // HOLDLOCK keeps the range read locked (no row comes into it meanwhile).
+  TSqlText SelectForUpdate(const TSqlText& Columns, const TSqlText& Table,
+                           const TSqlText& Where) const override {
+    return "SELECT " + Columns + " FROM " + Table + " WITH (UPDLOCK, HOLDLOCK)" +
+           (Where.Empty() ? TSqlText() : " WHERE " + Where);
+  }
 
   TSqlText ListTables() const override { return TSqlText("SELECT name FROM sys.Tables ORDER BY name"); }
 

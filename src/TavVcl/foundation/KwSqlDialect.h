@@ -107,6 +107,20 @@ public:
   // the row; false when an identity column takes no value at all.
   bool ZeroFillsIdentity() const { return F.ZeroFillsIdentity; }
 
+  // ---- transactions
+  // A savepoint of the current transaction, the rollback to it, and its
+  // release (empty where the engine has no such statement: SQL Server lets
+  // its savepoints go with the transaction). Name a plain identifier.
+  virtual TSqlText Savepoint(std::string_view Name) const = 0;
+  virtual TSqlText RollbackToSavepoint(std::string_view Name) const = 0;
+  virtual TSqlText ReleaseSavepoint(std::string_view Name) const = 0;
+  // "SELECT Columns FROM Table [WHERE Where]" as a locking read: it waits
+  // for the rows that other transactions are writing, reads their last
+  // committed values and keeps what it read locked until the transaction
+  // ends. Where may be empty.
+  virtual TSqlText SelectForUpdate(const TSqlText& Columns, const TSqlText& Table,
+                                   const TSqlText& Where) const = 0;
+
   // ---- schema
   // The engine's type of a column type ("" for one it does not know), and
   // its column definition with "%d" for the size.

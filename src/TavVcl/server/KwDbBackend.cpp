@@ -121,20 +121,41 @@ std::string TKwDbBackend::KnownTable(const std::string& Table) {
   throw EDatabaseError(FLastError);
 }
 
-TKwDbTransaction::TKwDbTransaction(TKwDbBackend& Db) : FDb(Db) { FDb.BeginTransaction(); }
+TKwDbTransaction::TKwDbTransaction(TKwDbBackend& Db) : FDb(Db) {
+  if (!FDb.Held()) {
+    FDb.BeginTransaction();
+    return;
+  }
+  const std::string name = "kw_request" + std::to_string(FDb.FSavepoints + 1);
+  FDb.Execute(FDb.Dialect().Savepoint(name));
+  ++FDb.FSavepoints;
+  FSavepoint = name;
+}
 
 TKwDbTransaction::~TKwDbTransaction() {
+  if (!FSavepoint.empty()) --FDb.FSavepoints;
   if (!FOpen) return;
   try {
-    FDb.Rollback();
+    if (FSavepoint.empty())
+      FDb.Rollback();
+    else
+      FDb.Execute(FDb.Dialect().RollbackToSavepoint(FSavepoint));
   } catch (const std::exception&) {
-    // The connection is gone: the engine drops the transaction with it.
+    // The connection is gone, or the engine ended the held transaction
+    // (the savepoint went with it): nothing of it is left to undo.
+    if (!FSavepoint.empty()) FDb.FHeldLost = true;
   }
 }
 
 void TKwDbTransaction::Commit() {
+  if (FSavepoint.empty()) {
+    FOpen = false;
+    FDb.Commit();
+    return;
+  }
+  const TSqlText release = FDb.Dialect().ReleaseSavepoint(FSavepoint);
+  if (!release.Empty()) FDb.Execute(release);
   FOpen = false;
-  FDb.Commit();
 }
 
 std::unique_ptr<TKwDbBackend> CreateDbBackend(TKwDbEngine Engine) {

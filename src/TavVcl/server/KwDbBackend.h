@@ -179,6 +179,20 @@ public:
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
 
+  // The transaction that the client holds across its requests, begun and
+  // ended by the server's transaction messages. While it is open a
+  // request's own transaction (TKwDbTransaction) is a savepoint inside it
+  // and a read takes no snapshot of its own.
+  bool Held() const { return FHeld; }
+  void SetHeld(bool Value) {
+    FHeld = Value;
+    FHeldLost = false;
+  }
+  // The engine ended the held transaction by itself (a deadlock's victim,
+  // a transaction SQL Server aborted): a request's savepoint could not be
+  // rolled back to. Its writes since are its own; the server refuses them.
+  bool HeldLost() const { return FHeldLost; }
+
   virtual bool DatabaseExists(const std::string& Name) = 0;
   // CREATE DATABASE; the name must be a plain identifier.
   virtual void CreateDatabase(const std::string& Name) = 0;
@@ -197,11 +211,19 @@ protected:
   // current database has no such table.
   std::string KnownTable(const std::string& Table);
   std::string FLastError;
+
+private:
+  friend class TKwDbTransaction;
+  bool FHeld = false;
+  bool FHeldLost = false;
+  int FSavepoints = 0;  // TKwDbTransaction's open inside the held transaction
 };
 
 // Writes that succeed together or not at all: begun on construction,
 // rolled back on destruction unless committed. Statements that the engine
-// commits by themselves (MySQL's schema statements) end it early.
+// commits by themselves (MySQL's schema statements) end it early. Inside a
+// held transaction it is a savepoint: its commit keeps the writes in the
+// held transaction, its rollback undoes only its own.
 class TKwDbTransaction {
 public:
   explicit TKwDbTransaction(TKwDbBackend& Db);
@@ -212,6 +234,7 @@ public:
 
 private:
   TKwDbBackend& FDb;
+  std::string FSavepoint;  // empty: a transaction of its own
   bool FOpen = true;
 };
 

@@ -85,7 +85,41 @@ const TKey& ServerKey() {
   return keys->Items.emplace(file, key).first->second;
 }
 
+// The key of Purpose, derived from the server's key: a MAC made for one
+// purpose never passes for another, nor for the secretbox's key.
+std::array<unsigned char, crypto_auth_KEYBYTES> PurposeKey(std::string_view Purpose) {
+  static_assert(crypto_kdf_KEYBYTES == crypto_secretbox_KEYBYTES);
+  static_assert(crypto_auth_KEYBYTES >= crypto_kdf_BYTES_MIN && crypto_auth_KEYBYTES <= crypto_kdf_BYTES_MAX);
+  if (Purpose.size() != crypto_kdf_CONTEXTBYTES) throw EKwDicoError("Usage de clé invalide : " + std::string(Purpose));
+  char context[crypto_kdf_CONTEXTBYTES];
+  std::memcpy(context, Purpose.data(), sizeof context);
+  std::array<unsigned char, crypto_auth_KEYBYTES> key;
+  crypto_kdf_derive_from_key(key.data(), key.size(), 1, context, ServerKey().data());
+  return key;
+}
+
 }  // namespace
+
+std::string KwServerMac(std::string_view Purpose, std::string_view Data) {
+  const auto key = PurposeKey(Purpose);
+  unsigned char tag[crypto_auth_BYTES];
+  crypto_auth(tag, reinterpret_cast<const unsigned char*>(Data.data()), Data.size(), key.data());
+  std::string text(sodium_base64_ENCODED_LEN(sizeof tag, sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), tag, sizeof tag, sodium_base64_VARIANT_ORIGINAL);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::string_view Mac) {
+  const auto key = PurposeKey(Purpose);
+  unsigned char tag[crypto_auth_BYTES];
+  size_t len = 0;
+  if (sodium_base642bin(tag, sizeof tag, Mac.data(), Mac.size(), nullptr, &len, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      len != sizeof tag)
+    return false;
+  return crypto_auth_verify(tag, reinterpret_cast<const unsigned char*>(Data.data()), Data.size(), key.data()) == 0;
+}
 
 std::string ServerKeyFileName() {
   std::string folder = ServerKeyFolder.empty() ? GetConfigHome() + "/tavrix" : ServerKeyFolder;

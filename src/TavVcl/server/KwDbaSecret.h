@@ -1,6 +1,8 @@
 // The engine password of a database object (info 3): kept encrypted in the
 // object file under a per-installation key, given in clear to
 // administrators only, decrypted by the server when it opens the database.
+// The same key, through a key derived from it per purpose, signs what the
+// server alone may have written (the seal of user objects).
 #pragma once
 
 #include <string>
@@ -22,6 +24,12 @@ extern const char* const KW_SECRET_PREFIX;
 std::string KwEncryptSecret(std::string_view Clear);
 // Raises EKwDicoError when the value does not decrypt with this key.
 std::string KwDecryptSecret(std::string_view Stored);
+
+// A keyed MAC (HMAC-SHA-512-256) of Data under the key derived from the
+// server's key for Purpose (exactly 8 characters), as base64 text; and its
+// check in constant time. Raise EKwDicoError when the key cannot be read.
+std::string KwServerMac(std::string_view Purpose, std::string_view Data);
+bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::string_view Mac);
 
 // For the dictionary messages: before a database object's infos leave the
 // server, its password is decrypted for an administrator and emptied for

@@ -68,6 +68,10 @@ enum : int32_t {
   CS_QUERYRESYNC = 214,
   CS_QUERYEXEC = 215,
   CS_SETMSMASK = 216,
+  // the transaction the client holds
+  CS_STARTTRANSACTION = 217,
+  CS_COMMITTRANSACTION = 218,
+  CS_ROLLBACKTRANSACTION = 219,
   CS_EXTEND = 240,
   // blobs
   CS_QUERYRDBLOB = 250,

@@ -494,6 +494,16 @@ TQueryExecAnswer ReadQueryExecAnswer(TKwMessage& Msg) {
   return A;
 }
 
+// ---- CS_STARTTRANSACTION, CS_COMMITTRANSACTION, CS_ROLLBACKTRANSACTION ----------------------------
+
+void WriteTransactionAnswer(TKwMessage& Msg, int32_t Depth) {
+  Msg.WriteInteger(Depth);
+}
+
+int32_t ReadTransactionAnswer(TKwMessage& Msg) {
+  return Msg.ReadInteger();
+}
+
 // ---- CS_SETMSMASK -------------------------------------------------------------------------------
 
 void WriteSiteMaskRequest(TKwMessage& Msg, const TSiteMaskRequest& R) {

@@ -2,8 +2,9 @@
 // and per answer with its Write and Read functions, used alike by the
 // server's handlers (KwSrvQuery, KwSrvBlobs, KwSrvDatabase), the client's
 // queries and result sets, and the tests. The messages are CS_QUERYFIRST to
-// CS_SETMSMASK, the record and table locks (CS_LOCKTABLE to CS_UNLOCKALL)
-// and the blob messages (CS_QUERYRDBLOB, CS_QUERYWRBLOB, CS_PACKBLOB);
+// CS_SETMSMASK, the record and table locks (CS_LOCKTABLE to CS_UNLOCKALL),
+// the blob messages (CS_QUERYRDBLOB, CS_QUERYWRBLOB, CS_PACKBLOB) and the
+// transaction messages (CS_STARTTRANSACTION to CS_ROLLBACKTRANSACTION);
 // docs/protocol.md lists their fields in the same order.
 //
 // A Read function reads exactly what the Write function wrote and raises
@@ -318,6 +319,13 @@ struct TQueryExecAnswer {
 };
 void WriteQueryExecAnswer(TKwMessage& Msg, const TQueryExecAnswer& A);
 TQueryExecAnswer ReadQueryExecAnswer(TKwMessage& Msg);
+
+// ---- CS_STARTTRANSACTION, CS_COMMITTRANSACTION, CS_ROLLBACKTRANSACTION ---------------------------
+
+// No request field. Answer: the levels of the held transaction still open
+// after the message (0 once it is committed or rolled back).
+void WriteTransactionAnswer(TKwMessage& Msg, int32_t Depth);
+int32_t ReadTransactionAnswer(TKwMessage& Msg);
 
 // ---- CS_SETMSMASK (no answer field) -----------------------------------------------------------
 

@@ -176,7 +176,9 @@ void TKwClientThread::Execute() {
       };
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
       if (!k.FWaiting) deadline = std::min(deadline, k.FLastExchange + kListenerQuiet);
-      k.FStateChanged.wait_until(l, deadline, [&] { return !k.FPushes.empty() || quiet(); });
+      k.FStateChanged.wait_until(l, deadline, [&] { return k.FClosing || !k.FPushes.empty() || quiet(); });
+      // Closed by its owner, who waits for this thread: nothing more comes.
+      if (k.FClosing) return;
       pushes.swap(k.FPushes);
       waiting = !quiet();
       if (!waiting && k.FReader.Buffered()) reading = k.FListenerReading = true;
@@ -678,7 +680,20 @@ void TKwServerThread::Execute() {
   // of a processor per request for no thread wake-up then.
   reader.SpinMicros = kRequestSpinMicros;
   std::string timedOut;
-  auto stop = [&] { return Terminated() || TimedOut(reader, timedOut); };
+  auto whileWaiting = [&] {
+    if (!FWhileWaiting || reader.InFrame()) return;
+    try {
+      // A copy: the check may replace itself.
+      std::function<void()> check = FWhileWaiting;
+      check();
+    } catch (const std::exception& e) {
+      KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : " + e.what());
+    }
+  };
+  auto stop = [&] {
+    whileWaiting();
+    return Terminated() || TimedOut(reader, timedOut);
+  };
   TKwMessage request;
   while (!Terminated()) {
     // The work left steps while no byte of a request has come.
@@ -691,6 +706,8 @@ void TKwServerThread::Execute() {
       }
       if (!more) FPendingWork.reset();
     }
+    // Also between requests that come sooner than a poll.
+    whileWaiting();
     std::string body = request.TakeBuffer();
     uint8_t flags = 0;
     const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);

@@ -301,6 +301,10 @@ public:
   // Work of a handler to run once its answer is sent, before the next
   // request is read (a later call replaces it); on this thread.
   void AfterAnswer(std::function<void()> Work) { FAfterAnswer = std::move(Work); }
+  // Called on this thread before it waits for each request, then about
+  // every 200 ms while no byte of one has come (a check of how long the
+  // connection stayed idle); nullptr: none. Set from this thread.
+  void WhileWaiting(std::function<void()> Check) { FWhileWaiting = std::move(Check); }
   // The work left between requests (see TKwPendingWork), on this thread; a
   // previous one is finished first.
   void SetPendingWork(std::unique_ptr<TKwPendingWork> Work);
@@ -347,6 +351,7 @@ private:
   std::atomic<bool> FLastRequestCompressed{false};
   bool FCloseAfterAnswer = false;
   std::function<void()> FAfterAnswer;
+  std::function<void()> FWhileWaiting;
   std::unique_ptr<TKwPendingWork> FPendingWork;
   mutable std::mutex FLock;  // the socket's writes and LastActivity
 };
@@ -405,6 +410,10 @@ public:
   // closed (the ordinary end: its locks go). <= 0: no limit.
   int IdleTimeout = 3600 * 1000;
   int RequestTimeout = 60 * 1000;
+  // A connection holding a transaction that sends no request to its
+  // database for this many ms has the transaction rolled back (see
+  // KwSrvDatabase.h). <= 0: no limit.
+  std::atomic<int> TransactionIdleTimeout{120 * 1000};
   // Connections served at once; one more is answered KW_ERR_REFUSED and
   // closed. <= 0: no limit.
   int MaxConnections = 1000;

@@ -175,13 +175,51 @@ void TKwServerDico::EnsureLoaded() {
   if (FLoaded) return;
   FHeaders.clear();
   FCache.clear();
-  if (!LoadIndex()) {
+  FIgnoredUsers.clear();
+  if (LoadIndex()) {
+    CheckIndexedUsers();
+  } else {
     int dropped = 0;
     ScanFiles(dropped);
     if (!FHeaders.empty()) SaveIndex();
   }
   ScanTavFiles();
   FLoaded = true;
+}
+
+bool TKwServerDico::AcceptUser(const TKwDicoHeader& Header, const std::vector<std::string>& Infos,
+                               const std::string& File) {
+  if (FSealing || KwUserSealed(Project(), Header, Infos)) return true;
+  KwServerLog('E', "Dico", "Utilisateur " + Header.Name + " (" + File +
+                               ") ignoré : il n'a pas été écrit par ce serveur (voir TavRereviruAdmin sealusers)");
+  if (std::find(FIgnoredUsers.begin(), FIgnoredUsers.end(), File) == FIgnoredUsers.end()) FIgnoredUsers.push_back(File);
+  return false;
+}
+
+// The index names its user objects; only those whose files carry the seal
+// stay, read and cached.
+void TKwServerDico::CheckIndexedUsers() {
+  for (auto it = FHeaders.begin(); it != FHeaders.end();) {
+    if (it->second.Kind != dcUser) {
+      ++it;
+      continue;
+    }
+    const std::string file = ObjectFile(it->second);
+    try {
+      TKwDicoHeader stored;
+      std::vector<std::string> infos;
+      ReadObjectFile(it->second, stored, infos);
+      if (AcceptUser(stored, infos, file)) {
+        it->second = stored;
+        FCache[it->first] = std::move(infos);
+        ++it;
+        continue;
+      }
+    } catch (const EKwRefused&) {
+      // Logged with the file's name.
+    }
+    it = FHeaders.erase(it);
+  }
 }
 
 bool TKwServerDico::LoadIndex() {
@@ -233,6 +271,7 @@ void TKwServerDico::ScanFiles(int& Dropped) {
         std::string expected = h.Key + KW_DICO_EXT;
         if (h.Kind != probe.Kind || !IsDicoIdentifier(h.Key, h.Kind) || r.Name != expected)
           throw EKwDicoError("identifiant " + h.Key + " ne correspond pas au fichier");
+        if (h.Kind == dcUser && !AcceptUser(h, infos, file)) continue;
         FHeaders[h.Key] = h;
       } catch (const EKwDicoError& e) {
         ++Dropped;
@@ -269,6 +308,8 @@ void TKwServerDico::ScanTavFiles() {
           KwServerLog('W', "Dico", "Fichier " + file + " ignoré : l'objet " + h.Name + " existe au nouveau format");
           continue;
         }
+        // An old file holds no seal: its user waits for TavRereviruAdmin sealusers.
+        if (kind == dcUser && !AcceptUser(h, infos, file)) continue;
         std::string stem = name.substr(0, name.size() - 4);
         if (IsDicoIdentifier(stem, kind) && !FHeaders.count(stem)) {
           h.Key = stem;
@@ -331,20 +372,31 @@ void TKwServerDico::Read(std::string_view Id, TKwDicoHeader& Header, std::vector
     Infos = cached->second;
     return;
   }
-  std::string file = ObjectFile(Header);
-  TKwDicoHeader stored = Header;
-  try {
-    if (Header.TavFormat) DicoTavTextToObject(ReadFileText(file), stored, Infos);
-    else DicoTextToObject(ReadFileText(file), stored, Infos);
-    if (stored.Key != Header.Key || stored.Kind != Header.Kind)
-      throw EKwDicoError("identifiant " + stored.Key + " ne correspond pas au fichier");
-  } catch (const EKwDicoError& e) {
-    KwServerLog('E', "Dico", "Fichier " + file + " : " + e.Message());
-    throw EKwRefused(KW_ERR_DICOFILE, "Fichier " + file + " endommagé : " + e.Message());
+  TKwDicoHeader stored;
+  ReadObjectFile(Header, stored, Infos);
+  if (stored.Kind == dcUser && !AcceptUser(stored, Infos, ObjectFile(Header))) {
+    // Changed behind the server's back since the load.
+    FHeaders.erase(Header.Key);
+    Infos.clear();
+    NotFound(Id);
   }
   FHeaders[Header.Key] = stored;
   Header = stored;
   FCache[Header.Key] = Infos;
+}
+
+void TKwServerDico::ReadObjectFile(const TKwDicoHeader& Header, TKwDicoHeader& Stored, std::vector<std::string>& Infos) {
+  std::string file = ObjectFile(Header);
+  Stored = Header;
+  try {
+    if (Header.TavFormat) DicoTavTextToObject(ReadFileText(file), Stored, Infos);
+    else DicoTextToObject(ReadFileText(file), Stored, Infos);
+    if (Stored.Key != Header.Key || Stored.Kind != Header.Kind)
+      throw EKwDicoError("identifiant " + Stored.Key + " ne correspond pas au fichier");
+  } catch (const EKwDicoError& e) {
+    KwServerLog('E', "Dico", "Fichier " + file + " : " + e.Message());
+    throw EKwRefused(KW_ERR_DICOFILE, "Fichier " + file + " endommagé : " + e.Message());
+  }
 }
 
 std::string TKwServerDico::NewKey(TKwDicoCategory Kind) {
@@ -378,6 +430,7 @@ TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string
   std::string file = ObjectFile(Header);
   ForceDirectories(file.substr(0, file.rfind('/')));
   try {
+    if (Header.Kind == dcUser) KwSealUser(Project(), Header, Infos);
     WriteFileAtomic(file, DicoObjectToText(Header, Infos));
     // Written in the line format: the old file goes, once the new one is safe.
     auto old = FTavFiles.find(Header.Key);
@@ -420,12 +473,51 @@ void TKwServerDico::ClearCache() {
   FTavFiles.clear();
 }
 
+std::vector<std::string> TKwServerDico::IgnoredUserFiles() {
+  auto g = Guard();
+  EnsureLoaded();
+  return FIgnoredUsers;
+}
+
+std::vector<TKwDicoHeader> TKwServerDico::SealUserFiles() {
+  auto g = Guard();
+  std::vector<TKwDicoHeader> sealed;
+  ClearCache();
+  FSealing = true;
+  try {
+    // From the files, as a rebuild: the index may name none of them.
+    EnsureLoaded();
+    FHeaders.clear();
+    FCache.clear();
+    int damaged = 0;
+    ScanFiles(damaged);
+    ScanTavFiles();
+    std::vector<TKwDicoHeader> users;
+    for (const auto& h : FHeaders)
+      if (h.second.Kind == dcUser) users.push_back(h.second);
+    for (const TKwDicoHeader& h : users) {
+      TKwDicoHeader read;
+      std::vector<std::string> infos;
+      Read(h.Key, read, infos);
+      sealed.push_back(Write(read, std::move(infos)));
+    }
+  } catch (...) {
+    FSealing = false;
+    ClearCache();
+    throw;
+  }
+  FSealing = false;
+  ClearCache();
+  return sealed;
+}
+
 std::pair<int, int> TKwServerDico::Rebuild() {
   auto g = Guard();
   EnsureLoaded();
   std::map<std::string, TKwDicoHeader> before = FHeaders;
   FHeaders.clear();
   FCache.clear();
+  FIgnoredUsers.clear();
   int damaged = 0;
   ScanFiles(damaged);
   ScanTavFiles();
@@ -502,6 +594,20 @@ void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<
   for (const std::string& s : Infos) A.WriteString(s);
 }
 
+// Users, database objects (their engine password and host) and the
+// application object are administrators' to write and delete.
+void RequireObjectAdmin(TServerThread& T, const TKwDicoHeader& H, int32_t Code) {
+  if (H.Kind != dcUser && H.Kind != dcDataBase && H.Kind != dcApplication) return;
+  const TServerLogin me = T.Login();
+  if (me.Admin) return;
+  KwServerLog('W', "Dico",
+              Format("Connexion %s (%s) : message %d sur l'objet %s refusé, réservé aux administrateurs",
+                     {T.ConnectionId(), me.LoginName, Code, H.Name}));
+  if (H.Kind == dcUser) RequireUserAdmin(T);
+  throw EKwRefused(KW_ERR_NOTALLOWED, H.Kind == dcDataBase ? "La gestion des bases de données est réservée aux administrateurs"
+                                                           : "La modification de l'application est réservée aux administrateurs");
+}
+
 // Refuses when another connection holds the edit lock of the object.
 void CheckEditLock(TServerThread& T, const TKwServerDico& Dico, const TKwDicoHeader& H) {
   if (H.Key.empty()) return;
@@ -544,13 +650,11 @@ void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   if (n < 0 || n > KW_DICO_MAXINFOS) throw EKwRefused(KW_ERR_BADMSG, Format("%d infos : au plus %d", {n, KW_DICO_MAXINFOS}));
   std::vector<std::string> infos(n);
   for (auto& s : infos) s = Rq.ReadString();
+  RequireObjectAdmin(T, h, CS_SETOBJECT);
   auto dico = ConnectionDico(T);
   auto g = dico->Guard();
   CheckEditLock(T, *dico, h);
-  if (h.Kind == dcUser) {
-    RequireUserAdmin(T);
-    PrepareUserInfos(*dico, h, infos);
-  }
+  if (h.Kind == dcUser) PrepareUserInfos(*dico, h, infos);
   if (h.Kind == dcDataBase) PrepareDbaInfos(T, *dico, h, infos);
   TKwDicoHeader stored = dico->Write(h, std::move(infos));
   A.WriteString(stored.Key);
@@ -564,8 +668,8 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   auto g = dico->Guard();
   TKwDicoHeader h;
   if (!dico->FindByName(name, kind, h)) NotFound(name);
+  RequireObjectAdmin(T, h, CS_DELOBJECT);
   CheckEditLock(T, *dico, h);
-  if (h.Kind == dcUser) RequireUserAdmin(T);
   dico->Delete(h.Name, h.Kind);
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
 }
@@ -587,7 +691,8 @@ const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_SETOBJECT, SetObject);
   RegisterServerMessage(CS_DELOBJECT, DelObject);
   RegisterServerMessage(CS_CLEARCACHE, ClearCache);
-  RegisterServerMessage(CS_CLEARPROJECT, ClearProject);
+  // A re-index rereads every object file of the project.
+  RegisterServerMessage(CS_CLEARPROJECT, ClearProject, kaAdmin);
   RegisterServerMessage(CS_GETGITREPOSITORY, GitRepository);
   return true;
 }();

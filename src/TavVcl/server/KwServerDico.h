@@ -63,6 +63,14 @@ public:
   // The address of the dictionary's Git remote, without credentials; empty
   // when none.
   std::string GitRemote();
+  // The files of user objects that the last load or rebuild ignored: user
+  // files without the seal of this server's own writes (see KwUsers.h).
+  std::vector<std::string> IgnoredUserFiles();
+  // For an upgrade from a server that did not seal its users, once an
+  // administrator has checked the files: rereads every user object of the
+  // folder, sealed or not, and writes it again (sealed, in the line
+  // format). Answers the users written.
+  std::vector<TKwDicoHeader> SealUserFiles();
 
   // Object file of a header (its old-format file while it has one), and the
   // system index.
@@ -82,6 +90,11 @@ private:
   void ScanFiles(int& Dropped);
   void ScanTavFiles();
   bool LoadIndex();
+  void CheckIndexedUsers();
+  // False, with the file logged and listed as ignored, for a user object
+  // without this server's seal.
+  bool AcceptUser(const TKwDicoHeader& Header, const std::vector<std::string>& Infos, const std::string& File);
+  void ReadObjectFile(const TKwDicoHeader& Header, TKwDicoHeader& Stored, std::vector<std::string>& Infos);
   void SaveIndex();
   std::string NewKey(TKwDicoCategory Kind);
   std::string UserParamFile(const std::string& TavUser) const;
@@ -92,6 +105,8 @@ private:
   std::map<std::string, TKwDicoHeader> FHeaders;              // by identifier
   std::map<std::string, std::vector<std::string>> FCache;     // infos by identifier
   std::map<std::string, std::string> FTavFiles;               // old-format files by identifier
+  std::vector<std::string> FIgnoredUsers;                     // user files without the seal
+  bool FSealing = false;                                      // SealUserFiles: every user file is read
 };
 
 // Reads every object of Server's list (of Kind alone when Kind is given)

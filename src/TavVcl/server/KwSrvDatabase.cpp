@@ -12,19 +12,107 @@ namespace {
 
 const char* const kDatabaseDataName = "Database";
 
+// The transaction a client holds on its connection's database session.
+struct THeldTransaction {
+  int Depth = 0;  // starts not yet ended
+  // Why the server rolled it back while the client still holds it; empty
+  // while it is live.
+  std::string Aborted;
+  // The end of the last request that used the database, as the idle check
+  // saw it.
+  std::chrono::steady_clock::time_point LastUse;
+  bool Used = false;  // the database was asked for since the idle check's last look
+  std::vector<std::function<void()>> OnCommit;
+};
+
 class TDatabaseData : public TServerConnectionData {
 public:
   explicit TDatabaseData(std::unique_ptr<TKwDbBackend> Db) : Db(std::move(Db)) {}
-  void ConnectionEnded(TServerThread&) override {
+  void ConnectionEnded(TServerThread& T) override {
+    EndHeld(T, "connexion terminée");
     if (Db) Db->Disconnect();
   }
+  // Rolls back a transaction the client still holds, and says so in the log.
+  void EndHeld(TServerThread& T, const std::string& Why);
   std::unique_ptr<TKwDbBackend> Db;
+  THeldTransaction Held;
 };
+
+TDatabaseData* DataOf(TServerThread& T) {
+  return dynamic_cast<TDatabaseData*>(T.Data(kDatabaseDataName));
+}
 
 TKwDbBackend& RequireDatabase(TServerThread& T) {
   TKwDbBackend* db = ConnectionDatabase(T);
   if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
   return *db;
+}
+
+// The connection and its login, for the log (never a value of the database).
+std::string LoggedConnection(TServerThread& T) {
+  return "Connexion " + T.ConnectionId() + " (" + T.Login().LoginName + ")";
+}
+
+// The held transaction rolled back on the engine; its actions dropped.
+void RollBackHeld(TDatabaseData& D) {
+  if (D.Db) {
+    try {
+      D.Db->Rollback();
+    } catch (const std::exception&) {
+      // The connection is gone: the engine dropped the transaction with it.
+    }
+    D.Db->SetHeld(false);
+  }
+  D.Held.OnCommit.clear();
+}
+
+// The client's transaction is over.
+void ClearHeld(TServerThread& T, TDatabaseData& D) {
+  D.Held = THeldTransaction();
+  T.WhileWaiting(nullptr);
+}
+
+// Rolled back by the server while the client holds it: its writes are
+// refused with Text until the client ends it.
+void AbortHeld(TServerThread& T, TDatabaseData& D, const std::string& Why, const std::string& Text) {
+  RollBackHeld(D);
+  D.Held.Aborted = Text;
+  KwServerLog('W', "Database", LoggedConnection(T) + " : transaction annulée (" + Why + ")");
+}
+
+// A held transaction that the engine ended by itself becomes an aborted one.
+void NoteLostTransaction(TServerThread& T, TDatabaseData& D) {
+  if (D.Held.Depth > 0 && D.Held.Aborted.empty() && D.Db && D.Db->HeldLost())
+    AbortHeld(T, D, "par la base de données",
+              "La base de données a annulé la transaction en cours : rien n'en a été enregistré");
+}
+
+// Between requests: a held transaction whose connection left its database
+// alone longer than the server's limit is rolled back.
+void CheckIdleTransaction(TServerThread& T) {
+  TDatabaseData* d = DataOf(T);
+  if (!d || d->Held.Depth == 0 || !d->Held.Aborted.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (d->Held.Used) {
+    d->Held.Used = false;
+    d->Held.LastUse = now;
+    return;
+  }
+  const int limit = T.Server()->TransactionIdleTimeout;
+  if (limit <= 0 || now - d->Held.LastUse < std::chrono::milliseconds(limit)) return;
+  const std::string seconds = std::to_string((limit + 999) / 1000);
+  AbortHeld(T, *d, "inactive depuis " + std::to_string(limit) + " ms",
+            "Transaction annulée par le serveur : aucune requête depuis plus de " + seconds +
+                " s ; rien n'en a été enregistré");
+}
+
+void TDatabaseData::EndHeld(TServerThread& T, const std::string& Why) {
+  if (Held.Depth == 0) return;
+  if (Held.Aborted.empty()) {
+    RollBackHeld(*this);
+    KwServerLog('W', "Database", LoggedConnection(T) + " : transaction annulée (" + Why + ")");
+  }
+  ClearHeld(T, *this);
 }
 
 std::string JoinLines(const std::vector<std::string>& Lines) {
@@ -84,9 +172,10 @@ void EnumIndexes(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 
 void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string sql = Rq.ReadString();
-  TKwDbBackend& db = RequireDatabase(T);
+  TKwDbBackend& db = WritableDatabase(T);
   // Each piece of the batch is one statement; none runs unless all are.
-  for (const std::string& piece : SplitStatementBatch(sql)) OneStatement(TSqlText::Received(piece), db.Engine());
+  for (const std::string& piece : SplitStatementBatch(sql))
+    RequireTransactional(db, OneStatement(TSqlText::Received(piece), db.Engine()));
   auto start = std::chrono::steady_clock::now();
   TKwDbResult r;
   Guarded(T, CS_QUERYEXEC, [&] {
@@ -103,12 +192,69 @@ void QueryExec(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   WriteQueryExecAnswer(A, a);
 }
 
+void StartTransaction(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  TKwDbBackend& db = WritableDatabase(T);
+  TDatabaseData& d = *DataOf(T);
+  if (d.Held.Depth == 0) {
+    Guarded(T, CS_STARTTRANSACTION, [&] { db.BeginTransaction(); });
+    db.SetHeld(true);
+    d.Held.LastUse = std::chrono::steady_clock::now();
+    T.WhileWaiting([&T] { CheckIdleTransaction(T); });
+  }
+  WriteTransactionAnswer(A, ++d.Held.Depth);
+}
+
+void CommitTransaction(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  TKwDbBackend& db = RequireDatabase(T);
+  TDatabaseData& d = *DataOf(T);
+  NoteLostTransaction(T, d);
+  if (d.Held.Depth == 0)
+    throw EKwRefused(KW_TXN_NONE, "Validation refusée : aucune transaction n'est ouverte");
+  if (!d.Held.Aborted.empty()) {
+    const std::string why = d.Held.Aborted;
+    ClearHeld(T, d);
+    throw EKwRefused(KW_TXN_ABORTED, why);
+  }
+  if (d.Held.Depth > 1) {
+    WriteTransactionAnswer(A, --d.Held.Depth);
+    return;
+  }
+  try {
+    db.Commit();
+  } catch (const EDatabaseError& e) {
+    RollBackHeld(d);
+    ClearHeld(T, d);
+    KwServerLog('W', "Database",
+                LoggedConnection(T) + " : transaction annulée (validation refusée par la base de données)");
+    throw EKwRefused(KW_DB_ERROR, "Validation refusée, la transaction est annulée : " + e.Message());
+  }
+  db.SetHeld(false);
+  std::vector<std::function<void()>> actions = std::move(d.Held.OnCommit);
+  ClearHeld(T, d);
+  for (auto& action : actions) action();
+  WriteTransactionAnswer(A, 0);
+}
+
+void RollbackTransaction(TServerThread& T, TKwMessage&, TKwMessage& A) {
+  RequireDatabase(T);
+  TDatabaseData& d = *DataOf(T);
+  NoteLostTransaction(T, d);
+  if (d.Held.Depth == 0)
+    throw EKwRefused(KW_TXN_NONE, "Annulation refusée : aucune transaction n'est ouverte");
+  if (d.Held.Aborted.empty()) RollBackHeld(d);
+  ClearHeld(T, d);
+  WriteTransactionAnswer(A, 0);
+}
+
 const bool kDatabaseRegistered = [] {
   RegisterServerMessage(CS_TESTDBA, TestDba);
   RegisterServerMessage(CS_ENUMTABLES, EnumTables);
   RegisterServerMessage(CS_ENUMFIELDS, EnumFields);
   RegisterServerMessage(CS_ENUMINDEXES, EnumIndexes);
   RegisterServerMessage(CS_QUERYEXEC, QueryExec);
+  RegisterServerMessage(CS_STARTTRANSACTION, StartTransaction);
+  RegisterServerMessage(CS_COMMITTRANSACTION, CommitTransaction);
+  RegisterServerMessage(CS_ROLLBACKTRANSACTION, RollbackTransaction);
   return true;
 }();
 
@@ -132,10 +278,52 @@ void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Cod
 }
 
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
-  auto* data = dynamic_cast<TDatabaseData*>(Thread.Data(kDatabaseDataName));
-  return data && data->Db && data->Db->Connected() ? data->Db.get() : nullptr;
+  TDatabaseData* data = DataOf(Thread);
+  if (!data || !data->Db || !data->Db->Connected()) return nullptr;
+  data->Held.Used = true;
+  return data->Db.get();
 }
 
 void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database) {
+  if (TDatabaseData* old = DataOf(Thread)) old->EndHeld(Thread, "nouvelle identification");
   Thread.SetData(kDatabaseDataName, std::make_unique<TDatabaseData>(std::move(Database)));
+}
+
+TKwDbBackend& WritableDatabase(TServerThread& Thread) {
+  TKwDbBackend& db = RequireDatabase(Thread);
+  TDatabaseData& d = *DataOf(Thread);
+  NoteLostTransaction(Thread, d);
+  if (!d.Held.Aborted.empty()) throw EKwRefused(KW_TXN_ABORTED, d.Held.Aborted);
+  return db;
+}
+
+void RequireTransactional(const TKwDbBackend& Db, const TSqlText& Statement) {
+  if (!Db.Held()) return;
+  const std::vector<TSqlWord> words = SqlTopWords(Statement.Str(), Db.Engine());
+  if (words.empty()) return;
+  // The statements that end a transaction, or commit it first, on either
+  // engine (SQL Server's schema statements are transactional, refused all
+  // the same so that a request means the same on both).
+  static const char* const kEnding[] = {
+      "ALTER",    "CREATE",   "DROP",      "RENAME",  "TRUNCATE", "GRANT", "REVOKE",  "START",     "BEGIN",
+      "COMMIT",   "ROLLBACK", "SAVEPOINT", "RELEASE", "SAVE",     "LOCK",  "UNLOCK",  "FLUSH",     "ANALYZE",
+      "OPTIMIZE", "REPAIR",   "LOAD",      "CACHE",   "RESET",    "PURGE", "INSTALL", "UNINSTALL", "XA"};
+  bool ending = false;
+  for (const char* k : kEnding) ending = ending || words[0].Upper == k;
+  // SET AUTOCOMMIT=1 commits; SET TRANSACTION and SQL Server's implicit
+  // transactions change what the held one is.
+  if (words[0].Upper == "SET")
+    for (const TSqlWord& w : words)
+      ending =
+          ending || w.Upper == "AUTOCOMMIT" || w.Upper == "TRANSACTION" || w.Upper == "IMPLICIT_TRANSACTIONS";
+  if (ending)
+    throw EKwRefused(KW_TXN_STATEMENT,
+                     "Instruction refusée pendant une transaction, qu'elle terminerait : " + Statement.Str());
+}
+
+void AfterCommit(TServerThread& Thread, std::function<void()> Action) {
+  TDatabaseData* d = DataOf(Thread);
+  if (!d || d->Held.Depth == 0) return Action();
+  // An aborted transaction's writes are gone: what follows them goes too.
+  if (d->Held.Aborted.empty()) d->Held.OnCommit.push_back(std::move(Action));
 }

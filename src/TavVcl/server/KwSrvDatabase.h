@@ -1,6 +1,7 @@
-// The database connection of each client connection, and the database
-// messages: connection test (104), tables, fields and indexes (260-262) and
-// statement batches (215).
+// The database connection of each client connection, the transaction a
+// client holds on it, and the database messages: connection test (104),
+// tables, fields and indexes (260-262), statement batches (215) and the
+// transaction messages (217-219).
 //
 // 104  String engine ("MySql"/"SqlServer"), String database, String host,
 //      String user, String password, Integer port, String provider → —
@@ -11,8 +12,12 @@
 // 215  String SQL (pieces separated by character 1) → ID last insert
 //      identifier, Integer C, C × String column name, Integer R,
 //      R × C × String cell (row by row), Integer server milliseconds
+// 217  — → Integer levels open (CS_STARTTRANSACTION)
+// 218  — → Integer levels still open, 0 once committed (CS_COMMITTRANSACTION)
+// 219  — → Integer 0 (CS_ROLLBACKTRANSACTION: every level rolled back)
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "TavVcl/server/KwDbBackend.h"
@@ -24,6 +29,12 @@ enum : int {
   KW_DB_ERROR = 2,         // the engine refused (its message follows)
   KW_DB_ONESTATEMENT = 3,  // the text holds more than one statement
 };
+// Refusals of the transaction messages and of the writes inside one.
+enum : int {
+  KW_TXN_NONE = 340,       // commit or rollback without a transaction
+  KW_TXN_ABORTED = 341,    // the server rolled the transaction back (idle, or ended by the engine)
+  KW_TXN_STATEMENT = 342,  // the statement would end the transaction (schema, transaction control)
+};
 
 // Sql as one statement, without its closing ";" and blanks; refused with
 // Code when a ";" ends a statement that more text follows.
@@ -34,5 +45,30 @@ void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Cod
 
 // The database of Thread's connection; nullptr when it has none.
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread);
-// Gives Thread's connection its database (nullptr drops it).
+// Gives Thread's connection its database (nullptr drops it); a transaction
+// held on the one before is rolled back.
 void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database);
+
+// ---- the transaction the client holds
+//
+// Begun by CS_STARTTRANSACTION and ended by CS_COMMITTRANSACTION or
+// CS_ROLLBACKTRANSACTION on the connection's own database session: every
+// request in between writes in it. Starts nest (a count), only the
+// outermost commit commits, a rollback at any depth rolls the whole back.
+// A connection that ends with one open, or that sends no request to its
+// database for the server socket's TransactionIdleTimeout, is rolled back
+// and logged; after the idle rollback its writes are refused
+// (KW_TXN_ABORTED) until the client ends the transaction.
+
+// The database of a request that writes: refused without one
+// (KW_DB_NOCONNECTION) and while the transaction the connection held was
+// rolled back by the server (KW_TXN_ABORTED).
+TKwDbBackend& WritableDatabase(TServerThread& Thread);
+// Refuses (KW_TXN_STATEMENT) a statement that would end the transaction
+// Db holds, or commit it by itself: schema changes, transaction control,
+// table locks, server administration. Nothing without a held transaction.
+void RequireTransactional(const TKwDbBackend& Db, const TSqlText& Statement);
+// Runs Action once the connection's writes so far are committed: at once
+// without a held transaction, else at its outermost commit; never when it
+// is rolled back. Action must not raise.
+void AfterCommit(TServerThread& Thread, std::function<void()> Action);

@@ -1,7 +1,12 @@
 #include "TavVcl/server/KwSrvExtend.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,12 +19,26 @@
 
 namespace {
 
-using TLibFunction = const char* (*)(const char*);
-
 struct TLibrary {
   void* Handle = nullptr;
   std::mutex Calls;
 };
+
+// The library as the client may see it named: its place in the project.
+std::string Shown(const std::string& File) {
+  return "lib/" + std::filesystem::path(File).filename().string();
+}
+
+// Why the host does not load Path (the library file, or its folder when
+// Folder): "" when it is the host user's own and no one else may write it.
+std::string Untrusted(const std::string& Path, bool Folder) {
+  struct stat st;
+  if ((Folder ? ::stat(Path.c_str(), &st) : ::lstat(Path.c_str(), &st)) != 0) return std::strerror(errno);
+  if (Folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return Folder ? "pas un dossier" : "pas un fichier ordinaire";
+  if (st.st_uid != ::geteuid()) return "n'appartient pas au compte du serveur";
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "modifiable par d'autres comptes que celui du serveur";
+  return std::string();
+}
 
 // Libraries loaded so far, by file; they stay loaded for the process, and
 // the list is never destroyed: a call may still run while the program ends.
@@ -33,10 +52,21 @@ TLibrary* LoadLibrary(const std::string& File) {
   auto& loaded = libraries->Items;
   auto it = loaded.find(File);
   if (it != loaded.end()) return it->second.get();
+  if (::access(File.c_str(), F_OK) != 0)
+    throw EKwRefused(KW_EXTEND_NOLIBRARY, "Librairie " + Shown(File) + " non trouvée");
+  const std::string folder = std::filesystem::path(File).parent_path().string();
+  for (const auto& [path, isFolder] : {std::pair{folder, true}, std::pair{File, false}}) {
+    const std::string why = Untrusted(path, isFolder);
+    if (why.empty()) continue;
+    KwServerLog('E', "Extend", "Librairie " + File + " refusée : " + path + " " + why);
+    throw EKwRefused(KW_EXTEND_NOLIBRARY, "Librairie " + Shown(File) + " refusée : " + (isFolder ? "son dossier " : "") +
+                                              why);
+  }
   void* h = ::dlopen(File.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* why = ::dlerror();
-    throw EKwRefused(KW_EXTEND_NOLIBRARY, "Librairie " + File + " non trouvée" + (why ? std::string(" : ") + why : ""));
+    KwServerLog('E', "Extend", "Librairie " + File + " non chargée" + (why ? std::string(" : ") + why : ""));
+    throw EKwRefused(KW_EXTEND_NOLIBRARY, "Librairie " + Shown(File) + " non chargée (voir le journal du serveur)");
   }
   auto lib = std::make_unique<TLibrary>();
   lib->Handle = h;
@@ -79,9 +109,14 @@ void Extend(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   ParseRequest(text, msg, func, params);
   if (msg != kExtendLibCall) throw EKwRefused(KW_EXTEND_BADREQUEST, Format("Msg=%d non géré", {msg}));
   if (!Identifier(func)) throw EKwRefused(KW_EXTEND_BADREQUEST, "Nom de fonction invalide : " + func);
-  TLibrary* lib = LoadLibrary(ExtendLibraryFile(T));
-  auto fn = reinterpret_cast<TLibFunction>(::dlsym(lib->Handle, func.c_str()));
-  if (!fn) throw EKwRefused(KW_EXTEND_NOFUNCTION, "Fonction " + func + " non trouvée");
+  const std::string file = ExtendLibraryFile(T);
+  TLibrary* lib = LoadLibrary(file);
+  TKwLibraryProc fn = KwLibraryFunction(lib->Handle, func);
+  if (!fn) {
+    KwServerLog('W', "Extend", "Connexion " + T.ConnectionId() + " (" + T.Login().LoginName + ") : fonction " + func +
+                                   " absente de la table de " + file);
+    throw EKwRefused(KW_EXTEND_NOFUNCTION, "Fonction " + func + " non trouvée dans la librairie " + Shown(file));
+  }
   std::string result;
   {
     std::lock_guard<std::mutex> g(lib->Calls);
@@ -97,6 +132,22 @@ const bool kExtendRegistered = [] {
 }();
 
 }  // namespace
+
+TKwLibraryProc KwLibraryFunction(void* Handle, const std::string& Name) {
+  void* table = Handle ? ::dlsym(Handle, KW_LIBRARY_FUNCTIONS) : nullptr;
+  if (!table) return nullptr;
+  // The handle resolves through the libraries it depends on as well: only
+  // the library's own table counts.
+  link_map* own = nullptr;
+  link_map* holder = nullptr;
+  Dl_info info;
+  if (::dlinfo(Handle, RTLD_DI_LINKMAP, &own) != 0 ||
+      ::dladdr1(table, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || !own || holder != own)
+    return nullptr;
+  for (auto* f = static_cast<const TKwLibraryFunction*>(table); f->Name; ++f)
+    if (f->Function && Name == f->Name) return f->Function;
+  return nullptr;
+}
 
 std::string ExtendLibraryFile(TServerThread& Thread) {
   std::shared_ptr<TKwServerDico> dico = ConnectionDico(Thread);

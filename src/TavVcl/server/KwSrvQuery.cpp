@@ -23,6 +23,7 @@
 #include "TavVcl/server/KwSrvBlobs.h"
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwStringLocks.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -347,8 +348,16 @@ std::vector<std::unique_ptr<TKwDbColumn>> DicoColumns(TServerThread& T, const st
   return {};
 }
 
+// The column type of an engine's type (MySQL's name, or the ODBC code of
+// SQL Server) for a column the dictionary does not describe: its date
+// types, whole numbers and decimals keep their kind, any other is text.
 TKwFieldType TypeFromEngine(const std::string& TypeName) {
   std::string t = LowerCase(TypeName);
+  // ODBC: SQL_TYPE_TIMESTAMP, SQL_TIMESTAMP; SQL_TYPE_DATE, SQL_DATE;
+  // SQL_TYPE_TIME, SQL_TIME and SQL Server's time(n).
+  if (t == "datetime" || t == "timestamp" || t == "93" || t == "11") return ftDateTime;
+  if (t == "date" || t == "91" || t == "9") return ftDate;
+  if (t == "time" || t == "92" || t == "10" || t == "-154") return ftTime;
   if (t.find("int") != std::string::npos) return ftInteger;
   if (t.find("double") != std::string::npos || t.find("float") != std::string::npos ||
       t.find("decimal") != std::string::npos || t.find("numeric") != std::string::npos ||
@@ -472,23 +481,26 @@ enum TFirstRead { frWhole, frPending, frNone };
 // others follow, in a snapshot of the database: frPending when they do
 // (the snapshot stays open for CompleteRead), frWhole when Q's rows are
 // its whole result, frNone when the rows must be read whole (no ID column,
-// or the statement does not take a LIMIT).
+// or the statement does not take a LIMIT). Inside the transaction the
+// client holds, the rows are read in it (its own writes included) and no
+// snapshot is begun or ended.
 TFirstRead ReadFirst(TServerThread& T, TKwDbBackend& Db, TQuery& Q, size_t N) {
   TKwSelectParts p = Q.Parts;
   p.Limit = std::to_string(N + 1);
+  const bool own = !Db.Held();
   try {
-    Db.BeginSnapshot();
+    if (own) Db.BeginSnapshot();
   } catch (const EDatabaseError&) {
     return frNone;
   }
   try {
     Read(T, Db, Q, p);
   } catch (const EKwRefused&) {
-    Db.Rollback();
+    if (own) Db.Rollback();
     return frNone;
   }
   if (Q.Rows.Count() <= N || Q.NoIdColumn) {
-    Db.Commit();
+    if (own) Db.Commit();
     return Q.Rows.Count() <= N ? frWhole : frNone;
   }
   Q.Rows.Truncate(N);
@@ -537,12 +549,14 @@ void AbsorbRows(TQuery& Q) {
 }
 
 // Ends Q's rest read: committed when every row came, else rolled back and
-// its error kept for the handle's next request.
+// its error kept for the handle's next request. A read inside the
+// transaction the client holds leaves it open.
 void EndRest(TServerThread& T, TQuery& Q, std::string Error) {
   std::unique_ptr<TQuery::TRestRead> rest = std::move(Q.Rest);
   Q.Pending = false;
   rest->Cursor.reset();
   TKwDbBackend* db = ConnectionDatabase(T);
+  if (db && db->Held()) db = nullptr;
   if (Error.empty() && db) {
     try {
       db->Commit();
@@ -675,6 +689,68 @@ struct TRowRef {
   size_t Row;
 };
 
+// Digits of V from I on (at most Max, at least one), as a number; -1 when none.
+int DigitsAt(std::string_view V, size_t& I, size_t Max) {
+  int n = 0;
+  size_t start = I;
+  while (I < V.size() && I - start < Max && V[I] >= '0' && V[I] <= '9') n = n * 10 + (V[I++] - '0');
+  return I == start ? -1 : n;
+}
+
+// "hh:mm:ss[.fff...]" of V from I on (hours up to three digits), in seconds.
+bool EngineTimeAt(std::string_view V, size_t& I, double& Seconds) {
+  const int h = DigitsAt(V, I, 3);
+  if (h < 0 || I >= V.size() || V[I++] != ':') return false;
+  const int m = DigitsAt(V, I, 2);
+  if (m < 0 || m > 59 || I >= V.size() || V[I++] != ':') return false;
+  const int s = DigitsAt(V, I, 2);
+  if (s < 0 || s > 59) return false;
+  Seconds = h * 3600.0 + m * 60.0 + s;
+  if (I < V.size() && V[I] == '.') {
+    double unit = 0.1;
+    for (++I; I < V.size() && V[I] >= '0' && V[I] <= '9'; ++I, unit /= 10) Seconds += (V[I] - '0') * unit;
+  }
+  return true;
+}
+
+// A value of the engine's own DATE ("2024-01-31"), DATETIME and TIMESTAMP
+// ("2024-01-31 10:20:30[.ffffff]") and TIME ("10:20:30[.ffffff]", maybe
+// negative or past a day) columns, as the dictionary's date types travel:
+// day numbers, a time on today's date (a duration past a day moves it). A
+// zero date is no date. False when V is not in the engine's form (the
+// dictionary's stored forms: SqlToDateTime).
+bool EngineDateValue(TKwFieldType Type, std::string_view V, double& Value) {
+  size_t i = 0;
+  if (Type == ftTime) {
+    const bool negative = !V.empty() && V[0] == '-';
+    i = negative ? 1 : 0;
+    double seconds = 0;
+    if (V.find(':') == std::string_view::npos || !EngineTimeAt(V, i, seconds) || i != V.size()) return false;
+    Value = Date() + (negative ? -seconds : seconds) / 86400.0;
+    return true;
+  }
+  if (V.size() < 10 || V[4] != '-' || V[7] != '-') return false;
+  const int y = DigitsAt(V, i, 4);
+  ++i;
+  const int mo = DigitsAt(V, i, 2);
+  ++i;
+  const int d = DigitsAt(V, i, 2);
+  if (y < 0 || mo < 0 || d < 0 || i != 10) return false;
+  double seconds = 0;
+  if (Type == ftDateTime && V.size() > 10) {
+    if (V[i++] != ' ' || !EngineTimeAt(V, i, seconds) || i != V.size() || seconds >= 86400) return false;
+  } else if (V.size() != 10) {
+    return false;
+  }
+  TDateTime day = 0;
+  if (y == 0 || mo == 0 || d == 0 || !TryEncodeDate(y, mo, d, day)) {
+    Value = 0;  // MySQL's zero date, or a part of it
+    return true;
+  }
+  Value = day < 0 ? day - seconds / 86400.0 : day + seconds / 86400.0;
+  return true;
+}
+
 // One value of a row from the engine's text, in its column's kind; an exact
 // decimal of a double column goes as its text.
 void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_view V, TKwDbEngine Engine) {
@@ -687,7 +763,7 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_vi
           break;
         }
         d = ToDouble(V);
-      } else {
+      } else if (!EngineDateValue(C.Type, V, d)) {
         try {
           d = SqlToDateTime(Engine, C.Type, std::string(V));
         } catch (const std::exception&) {
@@ -1142,6 +1218,13 @@ TSqlText EmptyInsert(const TSqlText& Sql, TKwDbEngine Engine) {
   return dialect.InsertDefaults(TSqlText::Trusted(Trim(rest.substr(0, open))));
 }
 
+// The greatest number of Column in Table (where Where holds; it may be
+// empty), 0 for none, read locked: a post of another connection, in a
+// transaction not yet committed, is waited for and counted.
+int64_t LockedMax(TKwDbBackend& Db, const TSqlText& Table, const TSqlText& Column, const TSqlText& Where) {
+  return FirstNumber(Db, Db.Dialect().SelectForUpdate("COALESCE(MAX(" + Column + "),0)", Table, Where));
+}
+
 // Moves row Id of Table to number New of Column within Scope, shifting the
 // others; New 0 is after the last. The number given.
 int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& IdColumn, uint64_t Id,
@@ -1149,7 +1232,7 @@ int64_t Renumber(TKwDbBackend& Db, const std::string& Table, const std::string& 
   TSqlText t = SqlIdent(Table), c = SqlIdent(Column), idc = SqlIdent(IdColumn);
   TSqlText scope = Trim(Scope.Str()).empty() ? TSqlText("1=1") : "(" + Scope + ")";
   TSqlText notRow = " AND " + idc + " <> " + SqlNumber(static_cast<int64_t>(Id));
-  if (New <= 0) New = FirstNumber(Db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t + " WHERE " + scope + notRow) + 1;
+  if (New <= 0) New = LockedMax(Db, t, c, scope + notRow) + 1;
   if (Old <= 0)
     Run(Db, "UPDATE " + t + " SET " + c + "=" + c + "+1 WHERE " + scope + notRow + " AND " + c + " >= " +
                 SqlNumber(New));
@@ -1180,7 +1263,10 @@ void RequireColumn(const std::vector<std::string>& Fields, const std::string& Ta
 }
 
 // The table mutexes of Tables, taken in one order so that two posts never
-// wait for each other; held until the post's transaction ends.
+// wait for each other; held until the post's transaction ends. A post
+// inside the transaction the client holds takes none (that transaction
+// ends later): its locked reads wait for the others' rows, and the
+// engine tells a deadlock.
 std::vector<std::unique_lock<std::mutex>> LockTables(std::vector<std::string> Tables) {
   for (std::string& t : Tables) t = UpperCase(t);
   std::sort(Tables.begin(), Tables.end());
@@ -1203,7 +1289,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   const std::string &rangeColumn = rq.RangeColumn, &rangeTable = rq.RangeTable, &rangeScope = rq.RangeScope;
   int64_t oldNumber = rq.OldNumber, newNumber = rq.NewNumber;
   const std::vector<std::string>& extra = rq.Extra;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   if (q.Prefix.empty() && (autoMax || range || !blob.empty()))
     throw EKwRefused(KW_DB_ERROR, "La table " + q.Main.Table + " n'a pas d'identifiant");
   std::string idColumn = q.Prefix + "ID";
@@ -1214,6 +1300,8 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::vector<TSqlText> extras;
   for (const std::string& s : extra)
     if (!Trim(s).empty()) extras.push_back(OneStatement(TSqlText::Received(s), engine));
+  for (const TSqlText* s : {&written, &blobWritten}) RequireTransactional(db, *s);
+  for (const TSqlText& s : extras) RequireTransactional(db, s);
   if (range) RequireCondition(TSqlText::Received(rangeScope), engine);
   std::vector<std::string> serialized;
   if (inserting && autoMax) {
@@ -1226,8 +1314,9 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     serialized.push_back(rangeTable);
   }
   int64_t given = 0;
+  if (db.Held()) serialized.clear();
   try {
-    auto held = LockTables(serialized);
+    auto locked = LockTables(serialized);
     TKwDbTransaction transaction(db);
     if (!written.Str().empty()) {
       TKwDbResult r = db.Execute(EmptyInsert(written, engine));
@@ -1235,7 +1324,7 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     }
     if (inserting && autoMax) {
       TSqlText t = SqlIdent(q.Main.Table), c = SqlIdent(autoColumn);
-      given = FirstNumber(db, "SELECT COALESCE(MAX(" + c + "),0) FROM " + t) + 1;
+      given = LockedMax(db, t, c, TSqlText()) + 1;
       Run(db, "UPDATE " + t + " SET " + c + "=" + SqlNumber(given) + " WHERE " + SqlIdent(idColumn) + " = " +
                   SqlNumber(static_cast<int64_t>(row)));
     }
@@ -1269,13 +1358,14 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   uint64_t row = rq.Row;
   const std::vector<std::pair<std::string, int32_t>>& numbers = rq.Ranges;
   const std::vector<std::pair<std::string, std::string>>& blobKeys = rq.Blobs;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   if (row == 0) {
     // The row named by "... WHERE PFX_ID=n".
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
   const TSqlText deleting = OneStatement(TSqlText::Received(statement), db.Engine());
+  RequireTransactional(db, deleting);
   // Close the gaps among the other rows of the query.
   std::vector<TSqlText> closeGaps;
   if (!numbers.empty() && !q.NoIdColumn) {
@@ -1303,7 +1393,8 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
-  FreeBlobs(T, q.Main.Table, blobKeys);
+  // The contents go once the row is gone for good.
+  AfterCommit(T, BlobsFreer(T, rq.Handle, blobKeys));
   if (row != 0) {
     FreeRecordLock(q.Main.Table, row);
     std::vector<uint64_t> kept;
@@ -1319,12 +1410,18 @@ void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TQueryStatementRequest rq = ReadQueryStatementRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
   const std::string& statement = rq.Sql;
-  TKwDbBackend& db = RequireDb(T);
+  TKwDbBackend& db = WritableDatabase(T);
   // Only the handle's own table is emptied.
   TSqlText sql = "DELETE FROM " + SqlIdent(q.Main.Table);
   if (!SameText(Trim(statement), sql.Str()))
     throw EKwRefused(KW_DB_ERROR, "Suppression refusée : " + statement);
-  Run(db, sql);
+  try {
+    TKwDbTransaction transaction(db);
+    db.Execute(sql);
+    transaction.Commit();
+  } catch (const EDatabaseError& e) {
+    throw EKwRefused(KW_DB_ERROR, e.Message());
+  }
   {
     TLocks& l = Locks();
     std::lock_guard<std::mutex> g(l.Lock);
@@ -1443,7 +1540,11 @@ std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread) {
   return texts;
 }
 
-std::string QueryMainTable(TServerThread& Thread, int Handle) { return RequireQuery(Thread, Handle).Main.Table; }
+std::string QueryMainTable(TServerThread& Thread, int Handle, std::vector<std::string>* Columns) {
+  const TQuery& q = RequireQuery(Thread, Handle);
+  if (Columns) *Columns = q.Stored;
+  return q.Main.Table;
+}
 
 size_t QueryLockCount() {
   TLocks& l = Locks();

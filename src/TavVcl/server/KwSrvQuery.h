@@ -36,8 +36,9 @@ extern size_t QueryRestSlice;
 // Record and table locks held in the server, as "table (ID : n)" and
 // "table" texts, for the connection list.
 std::vector<std::string> QueryLockTexts(const TKwServerThread* Thread);
-// The main table of the connection's query Handle; raises EKwRefused
-// KW_QUERY_NOHANDLE when there is none.
-std::string QueryMainTable(TServerThread& Thread, int Handle);
+// The main table of the connection's query Handle, and in Columns (when
+// given) the table's columns as its open found them (upper case); raises
+// EKwRefused KW_QUERY_NOHANDLE when there is none.
+std::string QueryMainTable(TServerThread& Thread, int Handle, std::vector<std::string>* Columns = nullptr);
 // Number of record and table locks held by every connection.
 size_t QueryLockCount();

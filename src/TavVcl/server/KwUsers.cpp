@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -46,7 +47,11 @@ bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std
     if (h.Kind != dcUser) continue;
     std::vector<std::string> infos;
     TKwDicoHeader read;
-    Dico.Read(h.Key, read, infos);
+    try {
+      Dico.Read(h.Key, read, infos);
+    } catch (const EKwRefused&) {
+      continue;  // damaged or gone: logged by the dictionary, and no one's account
+    }
     if (SameText(Trim(DicoInfo(infos, kLoginInfo)), Login)) {
       H = read;
       Infos = std::move(infos);
@@ -120,6 +125,26 @@ const std::string& DummyHash() {
   return *h;
 }
 
+// What a user object's seal covers, each text with its length before it.
+std::string SealedText(const std::string& Project, const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
+  std::string text = "USR1";
+  auto add = [&text](std::string_view S) {
+    const uint32_t n = static_cast<uint32_t>(S.size());
+    for (int i = 0; i < 4; ++i) text += static_cast<char>((n >> (8 * i)) & 0xFF);
+    text += S;
+  };
+  add(UpperCase(Project));
+  add(IntToStr(static_cast<int>(H.Kind)));
+  for (const std::string* s : {&H.Key, &H.Name, &H.Hint, &H.Prefix, &H.Parent, &H.Text3}) add(*s);
+  size_t count = Infos.size();
+  while (count > 0 && (count - 1 == KW_USER_SEAL_INFO || Infos[count - 1].empty())) --count;
+  add(IntToStr(static_cast<int>(count)));
+  for (size_t i = 0; i < count; ++i) add(i == KW_USER_SEAL_INFO ? std::string_view() : std::string_view(Infos[i]));
+  return text;
+}
+
+constexpr std::string_view kSealPurpose = "usr-seal";
+
 bool UsableHash(std::string_view Hash) {
   return !Hash.empty() && Hash.size() < crypto_pwhash_STRBYTES && Hash.substr(0, 1) == "$";
 }
@@ -136,6 +161,10 @@ bool KwCheckPassword(std::string_view Hash, std::string_view Password) {
   std::string h(Hash);
   THashSlot slot;
   return crypto_pwhash_str_verify(h.c_str(), Password.data(), Password.size()) == 0;
+}
+
+TKwUserRecord KwUserRecord(const TKwDicoHeader& Header, const std::vector<std::string>& Infos) {
+  return Record(Header, Infos);
 }
 
 bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User) {
@@ -164,8 +193,19 @@ bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::stri
   return true;
 }
 
+void KwSealUser(const std::string& Project, const TKwDicoHeader& Header, std::vector<std::string>& Infos) {
+  SetDicoInfo(Infos, KW_USER_SEAL_INFO, KwServerMac(kSealPurpose, SealedText(Project, Header, Infos)));
+}
+
+bool KwUserSealed(const std::string& Project, const TKwDicoHeader& Header, const std::vector<std::string>& Infos) {
+  const std::string seal = DicoInfo(Infos, KW_USER_SEAL_INFO);
+  return !seal.empty() && Header.Kind == dcUser &&
+         KwCheckServerMac(kSealPurpose, SealedText(Project, Header, Infos), seal);
+}
+
 void HideUserSecrets(std::vector<std::string>& Infos) {
-  if (static_cast<int>(Infos.size()) > kPasswordInfo) Infos[kPasswordInfo].clear();
+  for (size_t i : {static_cast<size_t>(kPasswordInfo), KW_USER_SEAL_INFO})
+    if (Infos.size() > i) Infos[i].clear();
 }
 
 void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vector<std::string>& Infos) {

@@ -1,6 +1,10 @@
 // Users of a project (user objects of its dictionary, messages 130 to 133)
 // and their variables (120, 121). Passwords are kept as salted hashes
-// (libsodium's Argon2id string form) in info 3, never in clear.
+// (libsodium's Argon2id string form) in info 3, never in clear. Every user
+// object carries in info 8 the seal that the dictionary's own writes put
+// on it: a MAC under the server's key of the project's name and the
+// object's header and infos. A user file without a valid seal (one that
+// came into the folder behind the server's back) is no user.
 #pragma once
 
 #include <atomic>
@@ -22,6 +26,8 @@ struct TKwUserRecord {
   std::string Vars;       // info 7, "NAME=value" pairs separated by character 6
 };
 
+// What the login needs of the user object Header with Infos.
+TKwUserRecord KwUserRecord(const TKwDicoHeader& Header, const std::vector<std::string>& Infos);
 // The user whose login name (info 2) is Login, case ignored, or else whose
 // object name without "USR" is Login; false when none.
 bool KwFindUser(TKwServerDico& Dico, std::string_view Login, TKwUserRecord& User);
@@ -39,8 +45,17 @@ extern std::atomic<int> KwMaxHashChecks;
 std::string KwHashPassword(std::string_view Password);
 bool KwCheckPassword(std::string_view Hash, std::string_view Password);
 
-// For the dictionary messages: blanks the stored hash in a user object's
-// infos before they leave the server; before a write, replaces a clear
+// The info that holds a user object's seal.
+inline constexpr size_t KW_USER_SEAL_INFO = 8;
+// Puts in Infos the seal of the user object Header of Project (the folder's
+// name, case ignored); true when Infos carry that seal. Every header text
+// but the date and every info but the seal count; trailing empty infos do
+// not. Raise EKwDicoError when the server's key cannot be read.
+void KwSealUser(const std::string& Project, const TKwDicoHeader& Header, std::vector<std::string>& Infos);
+bool KwUserSealed(const std::string& Project, const TKwDicoHeader& Header, const std::vector<std::string>& Infos);
+
+// For the dictionary messages: blanks the stored hash and the seal in a
+// user object's infos before they leave the server; before a write, replaces a clear
 // password in info 3 by its hash, or keeps the stored hash when info 3 is
 // empty and the user exists.
 void HideUserSecrets(std::vector<std::string>& Infos);

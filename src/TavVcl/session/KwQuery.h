@@ -278,6 +278,11 @@ public:
   // transaction: when one fails nothing of the post is kept. The post that
   // sends them clears them.
   std::vector<TSqlText> PostStatements;
+  // The post runs in one transaction of the session with its handlers'
+  // writes (before and after the post, the details' posts): when any of
+  // them fails, or the post is refused, nothing of it is kept and the
+  // query reads its rows again.
+  bool PostInTransaction = false;
 
   // True when the row is (or already was) in an edit mode; False when the
   // query cannot edit or its before-insert handler refused the row.

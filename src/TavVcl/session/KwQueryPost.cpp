@@ -50,6 +50,54 @@ bool Mentions(const std::string& Text, const std::string& Name) {
   return !Text.empty() && Pos(UpperCase(Name), UpperCase(Text)) > 0;
 }
 
+// The current row's values and marks before a post's handlers ran.
+struct TRowBefore {
+  int Slot = 0;
+  std::vector<Variant> Values;
+  std::vector<bool> Modified;
+};
+
+TRowBefore KeepRow(const TKwCustomQuery& Q) {
+  TRowBefore r;
+  r.Slot = Q.ArrayPos();
+  for (int i = 0; i < Q.Fields.Count(); ++i) {
+    Variant v;
+    Q.Fields.GetIt(i)->GetValue(v, r.Slot);
+    r.Values.push_back(std::move(v));
+    r.Modified.push_back(Q.Fields.GetIt(i)->Modified);
+  }
+  return r;
+}
+
+// A post in a transaction that failed: the transaction rolled back. When
+// no row was written the row still being edited gets back what the
+// handlers changed (what they took is gone with the transaction: a
+// counter's number, a new owner row), the user's entries kept; when one
+// was, the query's rows are read again (the row as it was, or gone for an
+// insert), pending details cancelled.
+void UndoPost(TKwCustomQuery& Q, std::unique_ptr<TKwTransaction>& Transaction, bool Sent,
+              const TRowBefore& Before) {
+  Transaction.reset();
+  try {
+    if (Sent) {
+      Q.CancelDetails();
+      Q.State = dsBrowse;
+      Q.ResyncAfterPost();
+    } else if (InEditModes(Q.State) && Q.ArrayPos() == Before.Slot &&
+               Q.Fields.Count() == static_cast<int>(Before.Values.size())) {
+      for (int i = 0; i < Q.Fields.Count(); ++i) {
+        TKwField* f = Q.Fields.GetIt(i);
+        if (f->FieldType == ftBlob) continue;  // its content is kept apart
+        f->SetValue(Before.Slot, Before.Values[static_cast<size_t>(i)]);
+        f->Modified = Before.Modified[static_cast<size_t>(i)];
+      }
+      Q.DataEvent(deRecordChange, nullptr);
+    }
+  } catch (const std::exception& e) {
+    Logger()->LogException("TKwCustomQuery.InternalPost", e);
+  }
+}
+
 }  // namespace
 
 std::string DequoteInitValue(const std::string& Text) {
@@ -470,6 +518,7 @@ struct TKwCustomQuery::TPostPass {
   std::vector<TSqlText> Names, Values;
   std::string CalcText;         // upper-cased expressions of the virtual columns
   TSqlText Statement, BlobStatement;
+  bool Sent = false;  // a pass of this post wrote its row (kept from pass to pass)
 };
 
 namespace {
@@ -722,7 +771,9 @@ void TKwCustomQuery::AllPostsDoneCheck() {
 // One pass of steps "validate, list, send, back to browse"; false when the
 // post ends there (refused send).
 bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
+  const bool wrote = P.Sent;
   P = TPostPass();
+  P.Sent = wrote;
   KeyChanged = false;
   P.Inserting = Inserting();
   if (MasterSource) SetMasterValues();
@@ -752,6 +803,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
       ReportSessionError(P.Statement.Str());
       return false;
     }
+    P.Sent = true;
     if (P.Inserting) {
       // The answer of an insert: its ID, and its number when AutoMax went.
       TQueryPostRequest sent;
@@ -851,16 +903,34 @@ void TKwCustomQuery::InternalPost() {
   trace = std::make_unique<TTraceBracket>();
   PostState = State;
   DataEvent(deUpdateData, nullptr);
-  DoBeforePost();
-  PushCursor(crHourGlass);
-  cursor = true;
-  InPost = true;
-  for (int pass = 1; pass <= 2; ++pass) {
-    if (!PostPass(p, pass)) return;
-    if (!InEditModes(State)) break;
+  std::unique_ptr<TKwTransaction> transaction;
+  TRowBefore before;
+  if (PostInTransaction && Session && Session->Client) {
+    transaction = std::make_unique<TKwTransaction>(*Session);
+    before = KeepRow(*this);
   }
-  State = dsBrowse;
-  DataEvent(deEditingChange, nullptr);
-  KeyProcessorUnlockKey();
-  if (session && session->PostingQuery == this) AllPostsDoneCheck();
+  bool refused = false;
+  try {
+    DoBeforePost();
+    PushCursor(crHourGlass);
+    cursor = true;
+    InPost = true;
+    for (int pass = 1; pass <= 2 && !refused; ++pass) {
+      if (!PostPass(p, pass))
+        refused = true;
+      else if (!InEditModes(State))
+        break;
+    }
+    if (!refused) {
+      State = dsBrowse;
+      DataEvent(deEditingChange, nullptr);
+      KeyProcessorUnlockKey();
+      if (session && session->PostingQuery == this) AllPostsDoneCheck();
+      if (transaction) transaction->Commit();
+    }
+  } catch (...) {
+    if (transaction) UndoPost(*this, transaction, p.Sent, before);
+    throw;
+  }
+  if (transaction && refused) UndoPost(*this, transaction, p.Sent, before);
 }

@@ -32,6 +32,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwSrvExtend.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -86,7 +87,6 @@ TStringList& VarList() {
 // Set while GotoUserName posts the row it inserted.
 bool UserNameGuard = false;
 
-using TLibFunction = const char* (*)(const char*);
 void* LibHandle = nullptr;
 
 TStringList& CommandLineList() {
@@ -296,7 +296,8 @@ std::string LibCall(const std::string& Func, const std::string& Params, bool Loc
     LibHandle = dlopen(CompanionLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!LibHandle) throw Exception(Format("Librairie %s non trouvée", {base}));
   }
-  auto proc = reinterpret_cast<TLibFunction>(dlsym(LibHandle, Func.c_str()));
+  // Only what the library's table names, as the server does.
+  TKwLibraryProc proc = KwLibraryFunction(LibHandle, Func);
   if (!proc) throw Exception(Format("Fonction %s de la librairie %s non trouvée", {Func, base}));
   const char* result = proc(Params.c_str());
   return result ? std::string(result) : std::string();

@@ -256,9 +256,10 @@ std::unique_ptr<TKwQuery> QueryExec(const TSqlText& SQL);
 std::unique_ptr<TKwQuery> QueryExec(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
 
 // Calls Func of the companion library with Params. Local: the library
-// "<program>_lib.so" in the program's folder, loaded once (exports take and
-// return a zero-ended text: extern "C" const char* Func(const char*));
-// a missing library or function raises. Remote: message 240 to the
+// "<program>_lib.so" in the program's folder, loaded once, and a function
+// its table of callable functions names (KwSrvExtend.h: they take and
+// return a zero-ended text, extern "C" const char* Func(const char*)); a
+// missing library or function raises. Remote: message 240 to the
 // server; empty when the exchange fails or there is no session.
 std::string LibCall(const std::string& Func, const std::string& Params, bool Local);
 // The library file a local LibCall loads.

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <mutex>
 
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwList.h"
@@ -11,19 +14,18 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/foundation/KwWindows.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwQueryRecords.h"
+#include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
-#include "TavVcl/controls/KwPageControl.h"
-#include "TavVcl/controls/KwCtrls.h"
-#include "TavVcl/controls/KwRtRegistries.h"
 #include "TavVcl/session/KwKeyProcessor.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
-#include "TavVcl/server/KwLogin2.h"
-#include "TavVcl/server/KwMsgCodes.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
@@ -120,6 +122,61 @@ bool TKwSession::TestString(const std::string& Name, std::string& Holder) { retu
 bool TKwSession::UpdateProjectList() {
   Client->PrepareMessage(CS_UPDATEPRJLST);
   return Client->SendMessage() == 0;
+}
+
+void TKwSession::TransactionMessage(int32_t Code) {
+  if (!Client || !Client->Connected()) {
+    if (Code != CS_STARTTRANSACTION) FTransactionDepth = 0;
+    throw EKwTransactionError(KW_ERR_NOTCONNECTED,
+                              Td("Transaction impossible : pas de connexion au serveur"));
+  }
+  Client->PrepareMessage(Code);
+  const int r = Client->SendMessage();
+  if (r == 0) {
+    FTransactionDepth = ReadTransactionAnswer(Client->Answer());
+    return;
+  }
+  // A refused commit or rollback leaves nothing open on the server, nor
+  // does a lost connection.
+  const bool socket =
+      r == KW_ERR_NOTCONNECTED || r == KW_ERR_SENDFAILED || r == KW_ERR_TIMEOUT || r == KW_ERR_CONNECTIONLOST;
+  if (Code != CS_STARTTRANSACTION || socket) FTransactionDepth = 0;
+  const std::string text = socket ? std::string() : RefusalText(Client);
+  throw EKwTransactionError(
+      r, text.empty() ? Format(Td("Transaction : pas de réponse du serveur (%d)"), {r}) : text);
+}
+
+void TKwSession::StartTransaction() {
+  TransactionMessage(CS_STARTTRANSACTION);
+}
+void TKwSession::Commit() {
+  TransactionMessage(CS_COMMITTRANSACTION);
+}
+void TKwSession::Rollback() {
+  TransactionMessage(CS_ROLLBACKTRANSACTION);
+}
+
+TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session) {
+  FSession.StartTransaction();
+  FLevel = FSession.TransactionDepth();
+}
+
+TKwTransaction::~TKwTransaction() {
+  // A level already rolled back (by an inner scope, say) has nothing left.
+  if (FEnded || FSession.TransactionDepth() < FLevel) return;
+  try {
+    FSession.Rollback();
+  } catch (const std::exception& e) {
+    Logger()->Error("Session", std::string("Annulation de la transaction : ") + e.what());
+  }
+}
+
+void TKwTransaction::Commit() {
+  if (FEnded) return;
+  FEnded = true;
+  if (FSession.TransactionDepth() < FLevel)
+    throw EKwTransactionError(KW_TXN_NONE, Td("La transaction a été annulée : rien n'en a été enregistré"));
+  FSession.Commit();
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The client's data session: the connection to the application server for
-// one project and one user, and the small services every data part uses
-// (string locks, users and user variables, the connection test, SQL
-// literals of the session's engine, the SQL error log).
+// one project and one user, the transaction it holds on the server's
+// database session, and the small services every data part uses (string
+// locks, users and user variables, the connection test, SQL literals of
+// the session's engine, the SQL error log).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,16 @@ class TKwField;
 class TKwFields;
 class TKwQueryList;
 class TKwCustomQuery;
+
+// A transaction message the server refused or that got no answer: the
+// server's result (KW_TXN_NONE, KW_TXN_ABORTED, KW_DB_ERROR ... of
+// KwSrvDatabase.h) or the socket's KW_ERR_ number, and the text to show.
+class EKwTransactionError : public ETavrixException {
+ public:
+  EKwTransactionError(int Result, std::string Text) : ETavrixException(std::move(Text)), Result(Result) {}
+  const char* ClassName() const override { return "EKwTransactionError"; }
+  int Result;
+};
 
 class TKwSession : public TComponent {
 public:
@@ -51,8 +62,48 @@ public:
   bool TestString(const std::string& Name, std::string& Holder);
   bool UpdateProjectList();
 
+  // The transaction of the connection's database session, held across
+  // requests: every post, delete and statement batch of the connection
+  // takes part in it. Starts nest, the server counting them: only the
+  // outermost Commit commits; a Rollback at any depth rolls back the whole
+  // and ends it. Each raises EKwTransactionError when refused; a refused
+  // Commit leaves nothing of the transaction (the server rolled it back),
+  // and so does any Rollback. TKwTransaction holds a level for a scope.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // The levels open as the server last answered; 0 when none.
+  int TransactionDepth() const { return FTransactionDepth; }
+
 private:
   bool LockMessage(int Code, const std::string& Name, std::string& Holder);
+  // Sends a transaction message; the depth from its answer.
+  void TransactionMessage(int32_t Code);
+  int FTransactionDepth = 0;
+};
+
+// One level of the session's transaction for the life of the object:
+// started by the constructor (which raises as StartTransaction does),
+// committed by Commit, rolled back by the destructor otherwise, so that an
+// exception leaves nothing of the transaction behind. The destructor never
+// raises: a rollback that fails is logged (the server rolls back the
+// transaction of a connection that ends).
+class TKwTransaction {
+public:
+  explicit TKwTransaction(TKwSession& Session);
+  ~TKwTransaction();
+  TKwTransaction(const TKwTransaction&) = delete;
+  TKwTransaction& operator=(const TKwTransaction&) = delete;
+  // Commits this level (the whole at the outermost). Raises
+  // EKwTransactionError when refused, and without a message when the
+  // transaction was rolled back meanwhile (by an inner scope, a Rollback or
+  // the server): its writes are gone.
+  void Commit();
+
+private:
+  TKwSession& FSession;
+  int FLevel = 0;  // the depth this scope started
+  bool FEnded = false;
 };
 
 // The session of the process.

@@ -11,6 +11,7 @@
 #include "AdminScreens.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvCompanyTools.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMselsite.h"
 #include "MVProd/shell/UFRMsociete.h"
@@ -116,11 +117,20 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   PAR_S.PutItem("GP_SOCID", "1");
   PAR_B.PutItem("AUTOMATE_FIC", false);
   PAR_B.PutItem("USER_ADMIN", false);
+  // The tools of the areas above the shell, recorded; the affairs' purge
+  // has no owner in this program.
   std::vector<std::string> ran;
-  CompanyUtilityHook = [&ran](const std::string& Tool) {
-    ran.push_back(Tool);
-    return Tool != "BTNmajstruct";
-  };
+  TMvShellServices& services = ShellServices();
+  TMvServiceDouble purge(services.PurgeAllMovements, [&ran] { ran.push_back("purge"); });
+  TMvServiceDouble triggers(services.SetTriggersEnabled,
+                            [&ran](bool Enable) { ran.push_back(Enable ? "triggers on" : "triggers off"); });
+  TMvServiceDouble verify(services.MvImportAllAndVerify, [&ran](bool Open) {
+    ran.push_back(std::string("verify") + (Open ? " open" : "") +
+                  (Screen->Cursor() == crHourGlass ? " hourglass" : ""));
+  });
+  TMvServiceDouble cbn(services.RunCbnCustomerVariant,
+                       [&ran] { ran.push_back("cbn " + PAR_S["ART_TRACE_CBN"]); });
+  TMvServiceDouble affairs(services.MvPurgeAffairs, nullptr);
 
   PAR_B.PutItem("DEBUG", false);
   auto* f = dynamic_cast<TFRMsociete*>(OpenForm("FRMsociete", ""));
@@ -144,8 +154,10 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(QueryList("SELECT ART_NOT_ID FROM TBLarticle ORDER BY ART_ID", {}), "0,0");
   EXPECT_EQ(QueryCount("TBLimptmp", "1=1"), 0);
-  click("BTN5");
-  EXPECT_EQ(ran, std::vector<std::string>{"BTN5"});
+  // The customer MRP variant is anyone's, with the article to trace.
+  dynamic_cast<TKwEdit*>(f->FindComponent("EDarttrace"))->SetText("A5");
+  click("BTNcbnv");
+  EXPECT_EQ(ran, std::vector<std::string>{"cbn A5"});
   delete f;
 
   PAR_B.PutItem("USER_ADMIN", true);
@@ -166,14 +178,19 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   click("BTN2");
   EXPECT_EQ(QueryList("SELECT ART_NOT_ID FROM TBLarticle ORDER BY ART_ID", {}), "30,0");
   EXPECT_EQ(Boxes.back(), "Maj OK");
-  click("BTNpurge");
+  ran.clear();
+  for (const char* tool : {"BTNpurge", "BTNdesacttrigger", "BTNactivattrigger", "BTN1"}) click(tool);
+  EXPECT_EQ(ran, (std::vector<std::string>{"purge", "triggers off", "triggers on", "verify open hourglass"}));
+  EXPECT_NE(Screen->Cursor(), crHourGlass);
+  // A tool whose area is not in the program, one that has no tool yet.
+  click("BTNpurgeaff");
+  EXPECT_EQ(Boxes.back(), "Outil non disponible dans cette installation : Purge Aff. Orph");
   click("BTNmajstruct");
-  EXPECT_EQ(ran, (std::vector<std::string>{"BTN5", "BTNpurge", "BTNmajstruct"}));
   EXPECT_EQ(Boxes.back(), "Outil non disponible dans cette installation : MAJ Structure");
+  EXPECT_EQ(ran.size(), 4u);
   dynamic_cast<TKwEdit*>(f->FindComponent("EDtest"))->SetText("essai 'test'");
   click("BTNtst");
   EXPECT_EQ(QueryValue("SELECT YIM_DESIFAMPR FROM TBLimptmp", {}), "essai 'test'");
-  CompanyUtilityHook = nullptr;
   PAR_B.PutItem("DEBUG", false);
   PAR_B.PutItem("USER_ADMIN", false);
 }

@@ -57,13 +57,14 @@ TEST_F(ShellCompanies, NewCompanyIsRenumberedLinkedAndStaysCurrent) {
   Companies({64});
   Exec("ALTER TABLE TBLsociete AUTO_INCREMENT=70");
   TKwCustomQuery q(nullptr);
-  q.BeforePost = [](TKwCustomQuery* Q) { CompanyBeforePost(*Q); };
-  q.AfterPost = [](TKwCustomQuery* Q) { CompanyAfterPost(*Q); };
+  BindCompanyPost(q);
   ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLsociete ORDER BY SOC_ID"), 0);
   ASSERT_TRUE(q.Insert());
   q.Field("SOC_CODE")->SetAsString("NEUF");
   q.Post();
   EXPECT_EQ(q.State, dsBrowse);
+  // The post and its follow-up are committed together.
+  EXPECT_EQ(Session->TransactionDepth(), 0);
   EXPECT_EQ(Text(q, "SOC_ID"), "63");
   EXPECT_EQ(Text(q, "SOC_CODE"), "NEUF");
   EXPECT_EQ(Text(q, "SOC_LINK"), "63");
@@ -85,6 +86,55 @@ TEST_F(ShellCompanies, NewCompanyIsRenumberedLinkedAndStaysCurrent) {
   EXPECT_EQ(Text(q, "SOC_LINK"), "2");
   EXPECT_EQ(QueryValue("SELECT CONCAT(SOC_LINK, '/', SOC_ADJ_ID) FROM TBLsociete WHERE SOC_ID=2", {}), "2/777");
   EXPECT_EQ(Rebuilt, 2);
+}
+
+TEST_F(ShellCompanies, AFailedFollowUpUndoesThePostAndItsOwner) {
+  for (int id = 1; id <= 62; ++id) Companies({id});
+  Companies({64});
+  const int owners = QueryCount("TBLadrjet", "1=1");
+  // The follow-up fails after its own writes (the renumbering, the link).
+  RebuildSessionContextHook = [] { throw EDatabaseError("contexte illisible"); };
+  TKwCustomQuery q(nullptr);
+  BindCompanyPost(q);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLsociete ORDER BY SOC_ID"), 0);
+  ASSERT_TRUE(q.Insert());
+  q.Field("SOC_CODE")->SetAsString("NEUF");
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  EXPECT_EQ(Session->TransactionDepth(), 0);
+  EXPECT_EQ(QueryCount("TBLsociete", SqlFormat("SOC_CODE=%s", {"NEUF"}, deMySql)), 0);
+  EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM TBLsociete WHERE SOC_ID>64 OR SOC_LINK<>SOC_ID", {}), 0);
+  EXPECT_EQ(QueryCount("TBLsociete", "1=1"), 63);
+  // The address owner the post took before is given back too.
+  EXPECT_EQ(QueryCount("TBLadrjet", "1=1"), owners);
+  // The query shows what the database holds.
+  EXPECT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(q.GetReccount(), 63);
+  EXPECT_NE(Text(q, "SOC_CODE"), "NEUF");
+}
+
+TEST_F(ShellCompanies, ARefusedPostKeepsTheEntryAndGivesBackWhatItsHandlerTook) {
+  Companies({1});
+  const int owners = QueryCount("TBLadrjet", "1=1");
+  TKwCustomQuery q(nullptr);
+  BindCompanyPost(q);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLsociete ORDER BY SOC_ID"), 0);
+  ASSERT_TRUE(q.Insert());
+  const std::string tooLong(40, 'X');
+  q.Field("SOC_CODE")->SetAsString(tooLong);
+  q.Post();
+  EXPECT_FALSE(Boxes.empty());
+  EXPECT_EQ(Session->TransactionDepth(), 0);
+  EXPECT_EQ(q.State, dsInsert);
+  EXPECT_EQ(Text(q, "SOC_CODE"), tooLong);
+  // The owner row the handler took went with the transaction: so does its number.
+  EXPECT_EQ(FieldInt(q, "SOC_ADJ_ID"), 0);
+  EXPECT_EQ(QueryCount("TBLadrjet", "1=1"), owners);
+  q.Field("SOC_CODE")->SetAsString("NEUF");
+  q.Post();
+  EXPECT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(QueryCount("TBLadrjet", "1=1"), owners + 1);
+  EXPECT_EQ(QueryInt64("SELECT SOC_ADJ_ID FROM TBLsociete WHERE SOC_CODE=%s", {"NEUF"}),
+            FieldInt(q, "SOC_ADJ_ID"));
 }
 
 TEST_F(ShellCompanies, LoweringACounterAsksRaisingDoesNot) {

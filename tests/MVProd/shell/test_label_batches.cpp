@@ -1,11 +1,12 @@
 // The parcel-label batches screen opened by name offscreen, with the stock
-// layer's numbering routine stood in by a small one writing the same
+// area's numbering service stood in by a small routine writing the same
 // columns: the checks before a post, the range and lines of a new batch,
 // the lines rebuilt only when the range changes, and the detail page's
 // fields shown by each batch's format.
 #include <gtest/gtest.h>
 
 #include "MVProd/shell/MvLabelFormats.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMetiquette.h"
 #include "ShellScreenTest.h"
@@ -24,9 +25,9 @@ const char kFormula[] = "N° #N (#I sur #T)";
 
 class ShellLabelBatches : public mvtest::ShellScreenTest {
 protected:
-  void SetUp() override {
-    mvtest::ShellScreenTest::SetUp();
-    CreateLabelLinesHook = [this](TKwCustomQuery& B, bool Lines) {
+  // The parcel range from the formula, and with Lines one line per parcel.
+  TMvServiceDouble<void(TKwCustomQuery&, bool)> Numbering{
+      ShellServices().CreateLabelLines, [this](TKwCustomQuery& B, bool Lines) {
       const int64_t n = B.Field("ETT_NBCOLIS")->GetAsInteger(), first = B.Field("ETT_FIRSTNO")->GetAsInteger();
       auto text = [&](int64_t i) {
         std::string s = B.Field("ETT_COLISF")->GetAsString();
@@ -41,12 +42,7 @@ protected:
       for (int64_t i = 1; i <= n; ++i)
         QueryExec("INSERT INTO TBLligetq (ETL_ETT_ID, ETL_COLIS) VALUES (%d, %s)",
                   {B.Field("ETT_ID")->GetAsInteger(), text(i)});
-    };
-  }
-  void TearDown() override {
-    CreateLabelLinesHook = nullptr;
-    mvtest::ShellScreenTest::TearDown();
-  }
+      }};
   int Rebuilt = 0;
 };
 

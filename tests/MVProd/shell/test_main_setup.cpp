@@ -14,6 +14,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvPrintMenu.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvTranslate.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -169,9 +170,10 @@ TEST_F(MainSetup, HelpContextsComeFromTheIncludeFile) {
 
 TEST_F(MainSetup, KeysRunTheirShortcutsOnTheActiveForm) {
   std::vector<std::string> imports;
-  MainWindowRoutines.MvImportArticles = [&](const std::string& Purge, const std::string& Selection) {
-    imports.push_back("[" + Purge + "]" + Selection);
-  };
+  TMvServiceDouble import(ShellServices().MvImportArticles,
+                          [&](const std::string& Purge, const std::string& Selection) {
+                            imports.push_back("[" + Purge + "]" + Selection);
+                          });
   std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
   form->SetName("FRMtiers");
   form->SetBounds(40, 40, 300, 200);

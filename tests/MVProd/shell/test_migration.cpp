@@ -10,6 +10,7 @@
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -201,16 +202,19 @@ TEST_F(ShellMigration, WithThePartnerLinkLotsAndCompanyComeFromThePartner) {
   Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI) VALUES (1, 'SIEGE', 'Siège')");
   std::vector<std::string> calls;
   MvLinkActive = true;
-  MigrationPartner.ImportArticles = [&](const std::string& Purge, const std::string& List) {
-    calls.push_back("articles " + Purge + "/" + List);
-  };
-  MigrationPartner.Call = [&](const std::string& Function, const std::string& Params) {
-    calls.push_back(Function + " " + Params);
-    return std::string();
-  };
-  PAR_S.PutItem("MV_VERSION", "12.5");
-  RunVersionUpdate();
-  MigrationPartner = {};
+  {
+    TMvServiceDouble articles(ShellServices().MvImportArticles,
+                              [&](const std::string& Purge, const std::string& List) {
+                                calls.push_back("articles " + Purge + "/" + List);
+                              });
+    TMvServiceDouble call(ShellServices().MvCall,
+                          [&](const std::string& Function, const std::string& Params) {
+                            calls.push_back(Function + " " + Params);
+                            return std::string();
+                          });
+    PAR_S.PutItem("MV_VERSION", "12.5");
+    RunVersionUpdate();
+  }
   MvLinkActive = false;
   EXPECT_EQ(Sel("SELECT LOT_NUM FROM TBLlot"), (tavtest::Rows{{"L-KNOWN"}}));
   EXPECT_EQ(Sel("SELECT SOC_MSOCID, SOC_CODE, SOC_DESI FROM TBLsociete"), (tavtest::Rows{{"77", "MERV", "Mervalto SA"}}));

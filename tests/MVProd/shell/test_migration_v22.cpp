@@ -11,6 +11,7 @@
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwField.h"
@@ -37,8 +38,6 @@ protected:
       PAR_I.PutItem(code, id);
   }
   void TearDown() override {
-    MigrationPartner = {};
-    MigrationServices = {};
     MvLinkActive = false;
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
@@ -266,8 +265,12 @@ TEST_F(ShellMigrationV22, InsideV22SeamsAndGridColumns) {
   AtVersion(22000700);
   std::vector<int64_t> recalculated;
   int lots = 0;
-  MigrationServices.RecalcOFQuantities = [&](int64_t Id) { recalculated.push_back(Id); };
-  MigrationServices.CreateMissingOFLots = [&] { ++lots; };
+  TMvServiceDouble recalc(ShellServices().RecalcOFQuantities,
+                          [&](int64_t Id) { recalculated.push_back(Id); });
+  TMvServiceDouble missingLots(ShellServices().CreateMissingOFLots, [&](const TSqlText& Condition) {
+    EXPECT_TRUE(Condition.Empty());
+    ++lots;
+  });
   Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_FILTRE) VALUES (70, 'STA_TSTK', 'X')");
   Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_LINK) VALUES (1, 'CBN_SOUCHPRA', 1)");
   Exec("INSERT INTO TBLparcli (PCL_PSO_ID, PCL_VALACT) VALUES (1, 'VTE')");
@@ -307,11 +310,11 @@ TEST_F(ShellMigrationV22, WithThePartnerLinkSitesAreRebuiltAndSalesOrdersDropped
   LocalVersion = 21001900;
   MvLinkActive = true;
   std::vector<std::string> calls;
-  MigrationPartner.Call = [&](const std::string& Function, const std::string& Params) {
+  TMvServiceDouble call(ShellServices().MvCall, [&](const std::string& Function, const std::string& Params) {
     calls.push_back(Function + " " + Params + " sites:" + Sel("SELECT COUNT(*) FROM TBLsite")[0][0]);
     Exec("INSERT INTO TBLsite (SIT_CODE, SIT_SOC_ID) VALUES ('LYON', 2)");
     return std::string();
-  };
+  });
   tavtest::TempDir dir;
   PAR_S.PutItem("TAVRIX_UPDATE_TRACE", dir.File("trace.txt"));
   RunVersionUpdate();

@@ -1,7 +1,8 @@
 // The post-login set-up on the project's schema, without a main window:
 // the steps in their order, the reference rows made once, the database
 // version, the default rule, the grid layouts and the collaborators' names;
-// the site flags of a database without sites; the task client's scheduler;
+// the site flags of a database without sites; the partner steps; the task
+// client's scheduler;
 // an unknown command-line action reported while the set-up goes on; the
 // program's hooks.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvPostLogin.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -56,8 +58,9 @@ TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
   const int64_t dayAfter = Trunc64(Now());
   EXPECT_EQ(PostLoginTrace,
             std::vector<std::string>({"AutoRunFlag", "SitePresence", "SiteChoice", "DbVersion", "SessionContext",
-                                      "ExemptTax", "Units", "VatRegime", "DefaultRule", "ActionExecute",
-                                      "GridLayouts", "Scheduler", "LitDatCre", "CollaboratorNames",
+                                      "ExemptTax", "Units", "VatRegime", "PartnerDepot", "PartnerCompanies",
+                                      "DefaultRule", "ActionExecute", "GridLayouts", "Scheduler", "LitDatCre",
+                                      "CollaboratorNames",
                                       "SessionContext2", "Menus", "Terminate", "SessionContext3"}));
   EXPECT_FALSE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
   EXPECT_EQ(DbTblVersion, 22003400);
@@ -97,6 +100,28 @@ TEST_F(PostLogin, ADatabaseWithoutSitesAsksForTheSiteChoice) {
   PostLoginStep("SitePresence")->Run(nullptr);
   EXPECT_TRUE(PAR_B["CAN_CHANGE_SITE"]);
   EXPECT_TRUE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
+}
+
+TEST_F(PostLogin, ThePartnerStepsImportTheDepotAndTheCompaniesWhileTheLinkIsOn) {
+  std::vector<std::string> calls;
+  TMvServiceDouble depots(ShellServices().MvImportDepots, [&] {
+    calls.push_back("depots");
+    return int64_t{12};
+  });
+  TMvServiceDouble call(ShellServices().MvCall, [&](const std::string& Function, const std::string& Params) {
+    calls.push_back(Function + " " + Params);
+    return std::string("RET=OK");
+  });
+  const bool link = MvLinkActive;
+  PAR_I.PutItem("MVDEPID", 0);
+  for (const bool on : {false, true}) {
+    MvLinkActive = on;
+    PostLoginStep("PartnerDepot")->Run(nullptr);
+    PostLoginStep("PartnerCompanies")->Run(nullptr);
+    EXPECT_EQ(PAR_I["MVDEPID"], on ? 12 : 0);
+  }
+  MvLinkActive = link;
+  EXPECT_EQ(calls, (std::vector<std::string>{"depots", "MV_Import Table=SOC"}));
 }
 
 TEST_F(PostLogin, OnlyATaskClientGetsTheFiveSecondScheduler) {

@@ -385,7 +385,8 @@ TEST_F(GeneratedUnits, CodeStepsWithManualIncludeLists) {
 }
 
 // The companion library's procedures: exported declarations, forward
-// declarations and bodies; nothing without CODlib.
+// declarations, bodies and the table of callable ones; nothing without
+// CODlib.
 TEST_F(GeneratedUnits, LibraryProcedures) {
   AddApp("2.3.4.5");
   auto b = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), 0, Recorder());
@@ -404,7 +405,7 @@ TEST_F(GeneratedUnits, LibraryProcedures) {
   ASSERT_EQ(lib->Write(), 0);
   ASSERT_EQ(b->FindLibraryCode(), lib);
   std::vector<std::string> got;
-  for (int part = 1; part <= 3; ++part) {
+  for (int part = 1; part <= 4; ++part) {
     TKwBuildCode w(b->GetContext(), FDico.get(), "Demo_lib", "cpp");
     w.ClearLines();
     b->WriteLibraryProcs(w, part, false);
@@ -417,6 +418,11 @@ TEST_F(GeneratedUnits, LibraryProcedures) {
   EXPECT_EQ(got[2],
             "const char* Hello(const char* Params) // point d'entrée\n// {.SRCPOS, Hello, 0}\n{\n\treturn "
             "Params;\n}\n\n");
+  // The table of what a caller may call, by name: the public procedures
+  // (those of another form than the callable one compile to null).
+  EXPECT_EQ(got[3], "extern \"C\" const TKwLibraryFunction KwLibraryFunctions[] = {\n"
+                    "\t{\"Hello\", KwLibraryCallable(Hello)},\n"
+                    "\t{nullptr, nullptr}};\n");
   EXPECT_EQ(b->VersionCaption("Demo"), "Demo v2.3.4.5");
 }
 

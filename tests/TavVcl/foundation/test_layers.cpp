@@ -1,16 +1,28 @@
 // The folders of the libraries are layers: a source or header of a folder
 // may include the headers of its own folder and of the folders below it,
-// never of one above. The checker reads the #include lines of every file
-// under src/<library>/<folder>/ and names each include that climbs.
+// never of one above, and its objects may use the symbols of the same
+// folders only. The include checker reads the #include lines of every file
+// under src/<library>/<folder>/ and names each include that climbs; the
+// symbol checker reads the ELF symbol tables of each layer's objects (the
+// list CMake writes, batches of sources under a unity build) and names each
+// symbol that a layer uses and only a higher layer defines.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <elf.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestDb.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +105,97 @@ std::vector<std::string> UpwardIncludes(const fs::path& Root) {
   return found;
 }
 
+// The global symbols of an ELF object, those it defines and those it uses
+// without defining; false when the file is not a readable 64-bit object.
+bool ReadSymbols(const std::string& Path, std::set<std::string>& Defined, std::set<std::string>& Used) {
+  const std::string bytes = tavtest::ReadAll(Path);
+  if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, SELFMAG, ELFMAG) != 0 ||
+      bytes[EI_CLASS] != ELFCLASS64)
+    return false;
+  auto at = [&bytes](uint64_t Offset, uint64_t Size) {
+    return Offset <= bytes.size() && Size <= bytes.size() - Offset ? bytes.data() + Offset : nullptr;
+  };
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (header.e_shentsize != sizeof(Elf64_Shdr)) return false;
+  const char* table = at(header.e_shoff, uint64_t{header.e_shnum} * sizeof(Elf64_Shdr));
+  if (!table) return false;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  if (header.e_shnum) std::memcpy(sections.data(), table, sections.size() * sizeof(Elf64_Shdr));
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_SYMTAB || section.sh_link >= sections.size()) continue;
+    const Elf64_Shdr& strings = sections[section.sh_link];
+    const char* names = at(strings.sh_offset, strings.sh_size);
+    const char* symbols = at(section.sh_offset, section.sh_size);
+    if (!names || !symbols) return false;
+    for (uint64_t i = 1; i < section.sh_size / sizeof(Elf64_Sym); ++i) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, symbols + i * sizeof(Elf64_Sym), sizeof symbol);
+      const int binding = ELF64_ST_BIND(symbol.st_info);
+      if ((binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) ||
+          symbol.st_name >= strings.sh_size)
+        continue;
+      const char* name = names + symbol.st_name;
+      const std::string text(name, strnlen(name, strings.sh_size - symbol.st_name));
+      if (text.empty()) continue;
+      (symbol.st_shndx == SHN_UNDEF ? Used : Defined).insert(text);
+    }
+  }
+  return true;
+}
+
+std::string Demangled(const std::string& Symbol) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(Symbol.c_str(), nullptr, nullptr, &status);
+  const std::string result = status == 0 && text ? text : Symbol;
+  std::free(text);
+  return result;
+}
+
+// One line per symbol that a layer uses, that neither it nor a layer below
+// it defines and that a higher layer defines: "layer: symbol (folder below
+// folder)", layers in Order (lowest first), symbols by name. Objects lists
+// the objects per layer, a line each: "<library>/<folder>", a tab, the
+// object files separated by ";". An unknown layer or an unreadable object
+// is named too.
+std::vector<std::string> UpwardSymbols(const std::vector<std::string>& Order, const std::string& Objects) {
+  std::vector<std::string> found;
+  std::vector<std::set<std::string>> defined(Order.size()), used(Order.size());
+  std::istringstream lines(Objects);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    const size_t tab = line.find('\t');
+    const std::string layer = line.substr(0, tab);
+    const auto rank = std::find(Order.begin(), Order.end(), layer);
+    if (tab == std::string::npos || rank == Order.end()) {
+      found.push_back(layer + ": not a layer of the check");
+      continue;
+    }
+    std::istringstream files(line.substr(tab + 1));
+    std::string file;
+    while (std::getline(files, file, ';'))
+      if (!file.empty() && !ReadSymbols(file, defined[rank - Order.begin()], used[rank - Order.begin()]))
+        found.push_back(layer + ": cannot read the object " + file);
+  }
+  auto folder = [&Order](size_t k) { return Order[k].substr(Order[k].find('/') + 1); };
+  std::set<std::string> below;
+  for (size_t i = 0; i < Order.size(); ++i) {
+    below.insert(defined[i].begin(), defined[i].end());
+    std::set<std::string> upward;
+    for (const std::string& symbol : used[i]) {
+      if (below.count(symbol)) continue;
+      for (size_t j = i + 1; j < Order.size(); ++j)
+        if (defined[j].count(symbol)) {
+          upward.insert(Order[i] + ": " + Demangled(symbol) + " (" + folder(i) + " below " + folder(j) + ")");
+          break;
+        }
+    }
+    found.insert(found.end(), upward.begin(), upward.end());
+  }
+  return found;
+}
+
 std::string Joined(const std::vector<std::string>& Lines) {
   std::string text;
   for (const std::string& l : Lines) text += l + "\n";
@@ -104,6 +207,33 @@ std::string Joined(const std::vector<std::string>& Lines) {
 TEST(Layers, NoFolderOfTheTreeIncludesAHigherOne) {
   const std::vector<std::string> found = UpwardIncludes(fs::path(TAV_SOURCE_DIR) / "src");
   EXPECT_TRUE(found.empty()) << Joined(found);
+}
+
+TEST(Layers, NoFolderOfTheTreeUsesASymbolOfAHigherOne) {
+  std::vector<std::string> order;
+  for (const TLayer& layer : kLayers) order.push_back(layer.Library + "/" + layer.Folder);
+  const std::string objects = tavtest::ReadAll(TAV_LAYER_OBJECTS);
+  // The foundation and the client's shell are always there.
+  ASSERT_NE(objects.find("TavVcl/foundation\t"), std::string::npos) << TAV_LAYER_OBJECTS;
+  ASSERT_NE(objects.find("MVProd/shell\t"), std::string::npos) << TAV_LAYER_OBJECTS;
+  const std::vector<std::string> found = UpwardSymbols(order, objects);
+  EXPECT_TRUE(found.empty()) << Joined(found);
+}
+
+// A pair of test-only layers built as the tree's are: the lower one uses a
+// routine and a variable that only the higher one defines; the higher one's
+// use of the lower one and of the standard library passes.
+TEST(Layers, ALowerLayerUsingAHigherLayersSymbolIsNamed) {
+  const std::string objects = tavtest::ReadAll(TAV_LAYER_FIXTURE_OBJECTS);
+  EXPECT_EQ(Joined(UpwardSymbols({"Fixture/lower", "Fixture/higher"}, objects)),
+            "Fixture/lower: LayerFixtureHigherCount (lower below higher)\n"
+            "Fixture/lower: LayerFixtureHigherRoutine(int) (lower below higher)\n");
+  // The other way round, the higher one's use is named instead.
+  const std::vector<std::string> reversed = UpwardSymbols({"Fixture/higher", "Fixture/lower"}, objects);
+  EXPECT_EQ(reversed, (std::vector<std::string>{"Fixture/higher: LayerFixtureLowerRoutine() (higher below lower)",
+                                                "Fixture/higher: LayerFixtureLowerValue (higher below lower)"}));
+  EXPECT_EQ(Joined(UpwardSymbols({"Fixture/lower"}, objects + "Fixture/lower\t/nowhere/x.o\n")),
+            "Fixture/higher: not a layer of the check\nFixture/lower: cannot read the object /nowhere/x.o\n");
 }
 
 TEST(Layers, PlantedUpwardIncludesAreNamedWithFileAndLine) {

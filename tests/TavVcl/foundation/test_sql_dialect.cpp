@@ -24,7 +24,8 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.SelectFirst(SqlNumber(1), cols, body), "SELECT TOP 1 A, B FROM TBLx WHERE A>1"},
       {My.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText("B")),
        "SELECT A, B FROM TBLx WHERE A>1 ORDER BY B LIMIT 10, 5"},
-      {My.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText()), "SELECT A, B FROM TBLx WHERE A>1 LIMIT 10, 5"},
+      {My.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText()),
+       "SELECT A, B FROM TBLx WHERE A>1 LIMIT 10, 5"},
       {Ms.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText("B")),
        "SELECT A, B FROM TBLx WHERE A>1 ORDER BY B OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY"},
       {Ms.SelectPage(SqlNumber(5), SqlNumber(10), cols, body, TSqlText()),
@@ -35,8 +36,10 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.TextOrEmpty(stamp), "COALESCE(CONVERT(NVARCHAR(MAX),LEFT(S,17)),N'')"},
       {My.LikeContains("a_b%c\\d'["), "'%a\\\\_b\\\\%c\\\\\\\\d''[%'"},
       {Ms.LikeContains("a_b%c\\d'["), "N'%a[_]b[%]c\\d''[[]%'"},
-      {My.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx SET A=1, B='ab'"},
-      {Ms.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}), "INSERT INTO TBLx (A, B) VALUES (1, 'ab')"},
+      {My.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}),
+       "INSERT INTO TBLx SET A=1, B='ab'"},
+      {Ms.Insert(t, {SqlIdent("A"), SqlIdent("B")}, {SqlNumber(1), half}),
+       "INSERT INTO TBLx (A, B) VALUES (1, 'ab')"},
       {My.IfNull(TSqlText("U.B"), SqlNumber(1)), "IFNULL(U.B,1)"},
       {Ms.IfNull(TSqlText("U.B"), SqlNumber(1)), "ISNULL(U.B,1)"},
       {My.UpdateFrom(t, TSqlText("TBLx LEFT JOIN U ON U.ID=A"), TSqlText("A=U.B"), TSqlText("A=0")),
@@ -56,9 +59,17 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.DatabaseExists("it's"), "SELECT name FROM sys.databases WHERE name = N'it''s'"},
       {My.CreateDatabase("mvprod"), "CREATE DATABASE mvprod CHARACTER SET utf8mb4"},
       {Ms.CreateDatabase("mvprod"), "CREATE DATABASE mvprod"},
+      {Ms.Savepoint("kw_request1"), "SAVE TRANSACTION kw_request1"},
+      {Ms.RollbackToSavepoint("kw_request1"), "ROLLBACK TRANSACTION kw_request1"},
+      {Ms.ReleaseSavepoint("kw_request1"), ""},
+      {My.SelectForUpdate(TSqlText("COALESCE(MAX(A),0)"), t, TSqlText()),
+       "SELECT COALESCE(MAX(A),0) FROM TBLx FOR UPDATE"},
+      {Ms.SelectForUpdate(TSqlText("COALESCE(MAX(A),0)"), t, TSqlText("B=1")),
+       "SELECT COALESCE(MAX(A),0) FROM TBLx WITH (UPDLOCK, HOLDLOCK) WHERE B=1"},
       {Ms.ListTables(), "SELECT name FROM sys.Tables ORDER BY name"},
       {Ms.ListFields("TBLarticle"),
-       "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = c.user_type_id"
+       "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = "
+       "c.user_type_id"
        " WHERE c.object_id = OBJECT_ID(N'TBLarticle') ORDER BY c.name"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);

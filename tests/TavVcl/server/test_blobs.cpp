@@ -120,6 +120,24 @@ TEST(BlobStore, TornRecordLosesNothingBefore) {
 
 class BlobServerTest : public QueryServerTest {
 protected:
+  // TBLdoc as the dictionary describes it: DOC_NOTE and DOC_SCAN blob
+  // columns, and DOC_GONE one that the engine's table lacks.
+  void StartWithDocuments() {
+    StartEmbedded();
+    TKwDbColumn note, scan, gone;
+    note.Name = "NOTE";
+    scan.Name = "SCAN";
+    gone.Name = "GONE";
+    for (TKwDbColumn* c : {&note, &scan, &gone}) c->FieldType = ftBlob;
+    TKwDicoHeader t;
+    t.Kind = dcTable;
+    t.Name = "TBLdoc";
+    t.Prefix = "DOC";
+    TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&note, &scan, &gone})});
+    auto admin = LoggedIn();
+    Exec(*admin, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(15),"
+                 " DOC_SCAN CHAR(15))");
+  }
   int WriteBlob(TKwClientSocket& C, int Handle, const std::string& Column, const std::string& Ref,
                 const std::string& Content, int64_t* Id) {
     TMemoryStream m;
@@ -167,9 +185,8 @@ protected:
 };
 
 TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
-  StartEmbedded();
-  auto c = LoggedIn();
-  Exec(*c, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NAME CHAR(15), DOC_NOTE CHAR(15))");
+  StartWithDocuments();
+  auto c = LoggedIn("mmartin");
   TOpen o = Open(*c, "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc", 30);
   ASSERT_NE(o.Handle, 0);
 
@@ -199,7 +216,7 @@ TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
   EXPECT_EQ(got, big);
 
   // Refusals: bad reference, unknown id, a name that is not a plain name,
-  // a handle that is not open.
+  // a handle that is not open (the other names: the next test).
   EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", "TX00000000", &got), KW_BLOB_BADREFERENCE);
   EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", "TX000000FF", &got), KW_BLOB_NOTFOUND);
   EXPECT_EQ(ReadBlob(*c, o.Handle, "../../x", ref, &got), KW_BLOB_BADNAME);
@@ -216,6 +233,68 @@ TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
   // The second content is referenced by no row but young: it stays.
   EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", BlobReference('T', false, static_cast<uint32_t>(id2)), &got), 0);
   EXPECT_EQ(got, "short");
+}
+
+// The attack: a plain user names in 250-252 and 211 a column that is no
+// blob column of the handle's table, to have the server create a file of
+// that name (Blobs/TBLDOC/ANYNAME.blc) or read or pack one.
+TEST_F(BlobServerTest, ABlobIsStoredOnlyForABlobColumnOfTheHandlesTable) {
+  StartWithDocuments();
+  auto admin = LoggedIn();
+  Exec(*admin, "CREATE TABLE TBLfree (FRE_ID INT AUTO_INCREMENT PRIMARY KEY, FRE_NOTE CHAR(15))");
+  Exec(*admin, "INSERT INTO TBLfree (FRE_NOTE) VALUES ('x')");
+  auto c = LoggedIn("mmartin");
+  TOpen doc = Open(*c, "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc", 30);
+  TOpen outside = Open(*c, "SELECT FRE_ID, FRE_NOTE FROM TBLfree", 30);
+  TOpen joined = Open(*c, "SELECT f.FRE_ID, d.DOC_NOTE FROM TBLfree f LEFT JOIN TBLdoc d ON d.DOC_ID=f.FRE_ID", 30);
+  ASSERT_TRUE(doc.Handle && outside.Handle && joined.Handle);
+  const std::string blobs = Projects.File(Project + "/Blobs");
+  struct {
+    const char* What;
+    int Handle;
+    std::string Column;
+  } attacks[] = {
+      {"a name of no column", doc.Handle, "ANYNAME"},
+      {"a column that is no blob", doc.Handle, "DOC_NAME"},
+      {"a blob of the dictionary the table lacks", doc.Handle, "DOC_GONE"},
+      {"a column of a table outside the dictionary", outside.Handle, "FRE_NOTE"},
+      {"a blob column of another table of the statement", joined.Handle, "DOC_NOTE"},
+      {"the prefix alone", doc.Handle, "DOC_"},
+  };
+  int64_t id = 0;
+  std::string got;
+  for (const auto& a : attacks) {
+    EXPECT_EQ(WriteBlob(*c, a.Handle, a.Column, "", "x", &id), KW_BLOB_BADNAME) << a.What;
+    EXPECT_EQ(ReadBlob(*c, a.Handle, a.Column, "TX00000001", &got), KW_BLOB_BADNAME) << a.What;
+    EXPECT_EQ(Pack(*c, a.Handle, a.Column), KW_BLOB_BADNAME) << a.What;
+    EXPECT_FALSE(std::filesystem::exists(blobs)) << a.What;
+  }
+  c->PrepareMessage(CS_QUERYDELETE);
+  c->WriteInteger(outside.Handle);
+  c->WriteString("DELETE FROM TBLfree WHERE FRE_ID=1");
+  c->WriteInteger(0);
+  c->WriteInteger(1);
+  c->WriteString("FRE_NOTE");
+  c->WriteString("TX00000001");
+  EXPECT_EQ(c->SendMessage(), 0);
+  EXPECT_FALSE(std::filesystem::exists(blobs));
+
+  // The blob column of the handle's own table, in any case.
+  ASSERT_EQ(WriteBlob(*c, doc.Handle, "doc_note", "", "contenu", &id), 0);
+  ASSERT_EQ(ReadBlob(*c, doc.Handle, "DOC_NOTE", BlobReference('T', false, static_cast<uint32_t>(id)), &got), 0);
+  EXPECT_EQ(got, "contenu");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(blobs))
+    if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), blobs).string());
+  EXPECT_EQ(files, (std::vector<std::string>{"TBLDOC/DOC_NOTE.blc"}));
+
+  // A store that cannot be read is named in the project's folder, not by
+  // where the server keeps it.
+  std::ofstream(blobs + "/TBLDOC/DOC_SCAN.blc") << "not a blob file";
+  EXPECT_EQ(WriteBlob(*c, doc.Handle, "DOC_SCAN", "", "x", &id), KW_BLOB_STOREERROR);
+  const std::string text = c->ReadString();
+  EXPECT_NE(text.find("Blobs/TBLDOC/DOC_SCAN.blc"), std::string::npos) << text;
+  EXPECT_EQ(text.find(Projects.Path()), std::string::npos) << text;
 }
 
 }  // namespace

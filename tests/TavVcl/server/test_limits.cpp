@@ -260,12 +260,13 @@ constexpr int64_t kMemoryBesidesChecks = 172ll << 20;
 constexpr int64_t kCheckMemory = 64ll << 20;
 
 // A server child serving the project MVPROD, whose user jdupont has a
-// password hashed at the full cost.
+// password hashed at the full cost. Its refusals come without the wait
+// after failed logins: the memory of the hashes is what is measured.
 class ChildServer : public ::testing::Test {
 protected:
   void SetUp() override {
     AddProject(Projects, KwHashPassword("pw"));
-    Child.Environment = {"MALLOC_ARENA_MAX=2"};
+    Child.Environment = {"MALLOC_ARENA_MAX=2", "TAV_LOGIN_DELAY_MS=0"};
     Port = srvtest::StartServerChild(Child, Dir.File("port"), {Projects.Path()});
     ASSERT_GT(Port, 0);
     Probe.Host = "127.0.0.1";

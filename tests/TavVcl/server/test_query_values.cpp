@@ -5,6 +5,7 @@
 
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwSckt.h"
+#include "platform/rtl/DateUtils.h"
 #include "test_query_fixture.h"
 
 namespace {
@@ -107,6 +108,65 @@ TEST_F(QueryValuesTest, ALockRefusalNamesAHolderWithoutDisplayNameByItsLogin) {
   holder.clear();
   EXPECT_EQ(LockRecords(*C, asked.Handle, {kCutId}, &holder), KW_LOCK_REFUSED);
   EXPECT_EQ(holder, "sansnom");
+}
+
+// The engine's DATE, DATETIME, TIMESTAMP and TIME columns of a table the
+// dictionary does not describe travel as the dictionary's dates do: day
+// numbers (a time on today's date), NULL as NULL; the dictionary's own
+// stored forms still read as before.
+TEST_F(QueryValuesTest, EngineDateColumnsOutsideTheDictionaryKeepTheirTypes) {
+  Exec(*C, "CREATE TABLE TBLwhen (WHE_ID INT AUTO_INCREMENT PRIMARY KEY, WHE_DAY DATE, WHE_AT DATETIME(1),"
+           " WHE_TS TIMESTAMP NULL DEFAULT NULL, WHE_HOUR TIME(3), WHE_TXT CHAR(8))");
+  Exec(*C, "INSERT INTO TBLwhen VALUES (1, '2024-02-29', '2024-02-29 23:59:58.5', '2024-01-31 10:20:30',"
+           " '10:20:30.250', '20240131'), (2, NULL, NULL, NULL, NULL, NULL),"
+           " (3, '1899-12-29', '1899-12-29 06:00:00', NULL, '-01:30:00', ''), (4, '9999-12-31', NULL, NULL,"
+           " '30:00:00', NULL)");
+  const TDateTime today = Date();
+  TOpen o = Open(*C, "SELECT WHE_ID, WHE_DAY, WHE_AT, WHE_TS, WHE_HOUR, WHE_TXT, MAX(WHE_DAY) AS LAST FROM TBLwhen"
+                     " GROUP BY WHE_ID ORDER BY WHE_ID", 10);
+  ASSERT_EQ(o.Columns.size(), 7u);
+  const TKwFieldType types[] = {ftInteger, ftDate, ftDateTime, ftDateTime, ftTime, ftChar, ftDate};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(o.Columns[i].Type, types[i]) << o.Columns[i].Name;
+  ASSERT_EQ(o.Rows.size(), 4u);
+  const double null = -1e9;
+  const double expected[4][5] = {
+      {EncodeDate(2024, 2, 29), EncodeDateTime(2024, 2, 29, 23, 59, 58, 500), EncodeDateTime(2024, 1, 31, 10, 20, 30, 0),
+       today + EncodeTime(10, 20, 30, 250), EncodeDate(2024, 2, 29)},
+      {null, null, null, null, null},
+      {EncodeDate(1899, 12, 29), EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), null, today - 1.5 / 24,
+       EncodeDate(1899, 12, 29)},
+      {EncodeDate(9999, 12, 31), null, null, today + 1.25, EncodeDate(9999, 12, 31)},
+  };
+  const size_t columns[] = {2, 3, 4, 5, 7};  // after the row identifier
+  for (size_t r = 0; r < 4; ++r)
+    for (size_t k = 0; k < 5; ++k) {
+      const std::string& got = o.Rows[r][columns[k]];
+      if (expected[r][k] == null) {
+        EXPECT_EQ(got, kNullText) << r << " " << k;
+      } else {
+        EXPECT_NEAR(StrToFloat(got), expected[r][k], 1e-7) << r << " " << k;
+      }
+    }
+  EXPECT_EQ(o.Rows[0][6], "20240131");  // text stays text
+
+  // A dictionary date (CHAR(8)) and time (CHAR(9)) still read from their stored forms.
+  TKwDbColumn day, hour;
+  day.Name = "DAY";
+  day.FieldType = ftDate;
+  hour.Name = "HOUR";
+  hour.FieldType = ftTime;
+  TKwDicoHeader t;
+  t.Kind = dcTable;
+  t.Name = "TBLdic";
+  t.Prefix = "DIC";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&day, &hour})});
+  Exec(*C, "CREATE TABLE TBLdic (DIC_ID INT AUTO_INCREMENT PRIMARY KEY, DIC_DAY CHAR(8), DIC_HOUR CHAR(9))");
+  Exec(*C, "INSERT INTO TBLdic VALUES (1, '20240131', '102030000')");
+  TOpen d = Open(*C, "SELECT DIC_ID, DIC_DAY, DIC_HOUR FROM TBLdic", 10);
+  ASSERT_EQ(d.Rows.size(), 1u);
+  EXPECT_EQ(d.Columns[1].Type, ftDate);
+  EXPECT_NEAR(StrToFloat(d.Rows[0][2]), EncodeDate(2024, 1, 31), 1e-7);
+  EXPECT_NEAR(StrToFloat(d.Rows[0][3]), Date() + EncodeTime(10, 20, 30, 0), 1e-7);
 }
 
 // ---- handshake --------------------------------------------------------------------------

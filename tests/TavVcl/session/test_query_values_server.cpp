@@ -1,11 +1,13 @@
 // A query's fields against the application server in this process and the
 // embedded MariaDB server: BIGINT values and identifiers beyond 32 bits,
-// NULL and DECIMAL(20,4) read, posted and read back exactly.
+// NULL and DECIMAL(20,4) read, posted and read back exactly; the engine's
+// date types of a table outside the dictionary read as dates and posted.
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
@@ -69,6 +71,51 @@ TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndRe
   r.Go(2);
   EXPECT_EQ(r.Field("VAL_DEC")->GetAsString(), "1234567890123456.7891");
   EXPECT_EQ(r.Field("VAL_TXT")->GetAsString(), "y");
+}
+
+TEST_F(ValuesOnServer, EngineDateColumnsOutsideTheDictionaryReadAsDatesAndPostBack) {
+  Exec("CREATE TABLE TBLwhen (WHE_ID INT AUTO_INCREMENT PRIMARY KEY, WHE_DAY DATE, WHE_AT DATETIME,"
+       " WHE_HOUR TIME, WHE_TXT VARCHAR(10))");
+  Exec("INSERT INTO TBLwhen VALUES (1, '2024-02-29', '2024-02-29 23:59:58', '10:20:30', 'a'),"
+       " (2, NULL, NULL, NULL, 'b')");
+  const TSqlText sql = "SELECT WHE_ID, WHE_DAY, WHE_AT, WHE_HOUR, WHE_TXT FROM TBLwhen ORDER BY WHE_ID";
+  const TSqlText stored = "SELECT CONCAT_WS('|', WHE_DAY, WHE_AT, WHE_HOUR, WHE_TXT) FROM TBLwhen WHERE WHE_ID = ";
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery(sql), 0);
+  ASSERT_EQ(q.RecCount, 2);
+  EXPECT_EQ(q.Field("WHE_DAY")->FieldType, ftDate);
+  EXPECT_EQ(q.Field("WHE_AT")->FieldType, ftDateTime);
+  EXPECT_EQ(q.Field("WHE_HOUR")->FieldType, ftTime);
+  EXPECT_EQ(q.Field("WHE_DAY")->GetAsDate(), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(q.Field("WHE_AT")->GetAsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 58, 0));
+  EXPECT_EQ(TimeOf(q.Field("WHE_HOUR")->GetAsDateTime()), EncodeTime(10, 20, 30, 0));
+
+  // An edit of another column leaves the dates as they were; a date and a
+  // date-time set through the fields, in an edit or an insert that leaves
+  // the others empty, are stored as the engine's. (A time set through its
+  // field is written in the dictionary's stored form, which a TIME column
+  // refuses.)
+  ASSERT_TRUE(q.Edit());
+  q.Field("WHE_TXT")->SetAsString("c");
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(One(stored + SqlNumber(1)), "2024-02-29|2024-02-29 23:59:58|10:20:30|c");
+  q.Go(2);
+  EXPECT_TRUE(q.Field("WHE_DAY")->IsEmpty());
+  ASSERT_TRUE(q.Edit());
+  q.Field("WHE_DAY")->SetAsDate(EncodeDate(2025, 1, 2));
+  q.Field("WHE_AT")->SetAsDateTime(EncodeDateTime(2025, 1, 2, 8, 9, 10, 0));
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(One(stored + SqlNumber(2)), "2025-01-02|2025-01-02 08:09:10|b");
+  ASSERT_TRUE(q.Insert());
+  q.Field("WHE_TXT")->SetAsString("new");
+  q.Field("WHE_DAY")->SetAsDate(EncodeDate(2025, 3, 4));
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(One("SELECT CONCAT_WS('|', WHE_DAY, COALESCE(WHE_AT, '-'), COALESCE(WHE_HOUR, '-')) FROM TBLwhen"
+                " WHERE WHE_TXT = 'new'"),
+            "2025-03-04|-|-");
 }
 
 }  // namespace

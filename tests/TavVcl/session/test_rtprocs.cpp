@@ -227,7 +227,9 @@ TEST_F(RtQueries, LibraryCalls) {
   } remove{lib};
   EXPECT_EQ(LibCall("Echo", "A=1;B=2;", true), "echo:A=1;B=2;");
   EXPECT_EQ(LibCall("Nothing", "x", true), "");
-  expectRaise("Missing", "Fonction Missing de la librairie " + exe.stem().string() + " non trouvée");
+  for (const char* notInItsTable : {"Missing", "Hidden", "getenv"})
+    expectRaise(notInItsTable, "Fonction " + std::string(notInItsTable) + " de la librairie " + exe.stem().string() +
+                                   " non trouvée");
   std::filesystem::remove(lib);
   EXPECT_EQ(LibCall("Echo", "", true), "echo:");
 }

@@ -6,6 +6,7 @@
 
 #include "SessionServer.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/DialogHooks.h"
@@ -27,9 +28,12 @@ public:
   }
 };
 
+// The refusals come without the wait after failed logins (the server's
+// tests check it): these tests count attempts, not time.
 class RtSessionOnServer : public sesstest::SessionServerTest {
 protected:
   void SetUp() override {
+    SavedDelay = KwLoginDelayBaseMs.exchange(0);
     sesstest::SessionServerTest::SetUp();
     FDesignSession = nullptr;  // OpenSession makes its own
     const std::string ini = Dir.File("TavClient.ini");
@@ -46,6 +50,7 @@ protected:
     LoginDialog = SavedDialog;
     TAVCLIENT_INI = SavedIni;
     sesstest::SessionServerTest::TearDown();
+    KwLoginDelayBaseMs = SavedDelay;
   }
   tavtest::TempDir Dir;
   TScriptedLogin Dialog;
@@ -53,6 +58,7 @@ protected:
   std::string SavedIni;
   ILoginDialog* SavedDialog = nullptr;
   TDialogHooks SavedHooks;
+  int SavedDelay = 0;
 };
 
 TEST_F(RtSessionOnServer, TheTransparentLoginMakesTheProcessSession) {

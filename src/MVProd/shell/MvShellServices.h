@@ -1,0 +1,81 @@
+// The shell's service table: the routines of the business areas above it
+// that the shell calls (the migration steps, the post-login set-up, the
+// user context, the key handler, the labels screen and the companies
+// screen's utilities), each filled by its owner when the client library
+// loads. A caller that may run before the owner exists tests the member
+// and does what its unit says for an empty one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MVProd/shell/MvServices.h"
+
+class TKwCustomQuery;
+class TSqlText;
+
+struct TMvShellServices final : TMvServiceTable {
+  TMvShellServices() : TMvServiceTable(TMvArea::Shell) {}
+
+  // ---- orders
+  // The delivery state CDT_ETATCDE of the order headers (ids joined by ",")
+  // recomputed from their lines of the movement code.
+  TMvService<void(const std::string& HeaderIds, const std::string& MovementCode)> UpdateOrderHeaderState{
+      this, "UpdateOrderHeaderState", TMvArea::Orders};
+
+  // ---- stock
+  // The parcel range ETT_COLIS1 and ETT_COLIS2 of the batch's current record
+  // from its formula, and with Lines its label lines (TBLligetq) written.
+  TMvService<void(TKwCustomQuery& Batch, bool Lines)> CreateLabelLines{this, "CreateLabelLines",
+                                                                       TMvArea::Stock};
+  // The labels of batch EttId printed with its format's report; ETT_COUNT
+  // raised when the report printed.
+  TMvService<void(int64_t EttId)> PrintLabels{this, "PrintLabels", TMvArea::Stock};
+
+  // ---- manufacturing
+  // The delivered and rejected quantities and the state of the OF line
+  // recomputed from its launch lines.
+  TMvService<void(int64_t OfLineId)> RecalcOFQuantities{this, "RecalcOFQuantities", TMvArea::Manufacturing};
+  // The missing lot of every lot-traced OF header line that is not a
+  // co-product, among the lines the condition keeps (empty: all).
+  TMvService<void(const TSqlText& Condition)> CreateMissingOFLots{this, "CreateMissingOFLots",
+                                                                  TMvArea::Manufacturing};
+
+  // ---- planning
+  // The customer variant of the net-requirements calculation, tracing the
+  // article of the text parameter ART_TRACE_CBN.
+  TMvService<void()> RunCbnCustomerVariant{this, "RunCbnCustomerVariant", TMvArea::Planning};
+
+  // ---- exchange (each does nothing while the link with the
+  // commercial-management product is off)
+  // The partner function (such as "MV_Import") run with Params; its answer
+  // ("RET=...").
+  TMvService<std::string(const std::string& Function, const std::string& Params)> MvCall{this, "MvCall",
+                                                                                         TMvArea::Exchange};
+  // The logged-in collaborator created or updated from the partner's users.
+  TMvService<void()> MvLoginUser{this, "MvLoginUser", TMvArea::Exchange};
+  // The partner's depots imported; the default depot LOC_ID_DEF (0 while
+  // the link is off).
+  TMvService<int64_t()> MvImportDepots{this, "MvImportDepots", TMvArea::Exchange};
+  // Families, units, third parties and articles imported (Purge "P" purges
+  // the movements first; Selection the partner's article selection, "T" or
+  // "D").
+  TMvService<void(const std::string& Purge, const std::string& Selection)> MvImportArticles{
+      this, "MvImportArticles", TMvArea::Exchange};
+  TMvService<void(const std::string& Purge)> MvImportUnits{this, "MvImportUnits", TMvArea::Exchange};
+  TMvService<void(const std::string& Purge, const std::string& Mode)> MvImportThirdParties{
+      this, "MvImportThirdParties", TMvArea::Exchange};
+  // The full import and its stock check; with Open the result file
+  // "VerifRes.csv" is opened.
+  TMvService<void(bool Open)> MvImportAllAndVerify{this, "MvImportAllAndVerify", TMvArea::Exchange};
+  // The partner's orphan articles and orphan affairs purged.
+  TMvService<void()> MvPurgeArticles{this, "MvPurgeArticles", TMvArea::Exchange};
+  TMvService<void()> MvPurgeAffairs{this, "MvPurgeAffairs", TMvArea::Exchange};
+  // Every movement of the database deleted after its own confirmation.
+  TMvService<void()> PurgeAllMovements{this, "PurgeAllMovements", TMvArea::Exchange};
+  // Every trigger of the database enabled or disabled.
+  TMvService<void(bool Enable)> SetTriggersEnabled{this, "SetTriggersEnabled", TMvArea::Exchange};
+};
+
+// The one table, made when the library loads.
+TMvShellServices& ShellServices();
