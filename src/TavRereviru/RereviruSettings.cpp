@@ -108,6 +108,7 @@ void LoadRereviruSettings(const std::string& IniName) {
   RereviruSettings.IdleTimeout = ReadLimit("IdleTimeout", 3600);
   RereviruSettings.RequestTimeout = ReadLimit("RequestTimeout", 60);
   RereviruSettings.MaxConnections = ReadLimit("MaxConnections", 1000);
+  RereviruSettings.PasswordChecks = ReadLimit("PasswordChecks", 0);
   RereviruSettings.TransactionIdleTimeout = ReadLimit("TransactionIdleTimeout", 120);
   RereviruSettings.ExeAllowed.clear();
   std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");

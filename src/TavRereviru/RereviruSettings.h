@@ -34,11 +34,14 @@ struct TRereviruSettings {
   // request that long is closed. RequestTimeout (seconds, 0: none): a
   // request frame not received whole that long after its first byte closes
   // its connection. MaxConnections (0: no cap): one more is refused.
-  // TransactionIdleTimeout (seconds, 0: none): a transaction a client holds
-  // while it sends no request to its database that long is rolled back.
+  // PasswordChecks (0: one per processor of the host): password checks at
+  // once, each taking the hash's memory. TransactionIdleTimeout (seconds,
+  // 0: none): a transaction a client holds while it sends no request to its
+  // database that long is rolled back.
   int IdleTimeout = 3600;
   int RequestTimeout = 60;
   int MaxConnections = 1000;
+  int PasswordChecks = 0;
   int TransactionIdleTimeout = 120;
 };
 extern TRereviruSettings RereviruSettings;
@@ -46,7 +49,7 @@ extern TRereviruSettings RereviruSettings;
 // Reads every key into its global. Raises ERereviruSettings for an integer
 // key that does not read as one, a port outside 1..65535 or an empty
 // ProjectPath, and for a negative IdleTimeout, RequestTimeout,
-// MaxConnections or TransactionIdleTimeout. [TavRereviru] MySqlDataDir gives the embedded server's data
+// MaxConnections, PasswordChecks or TransactionIdleTimeout. [TavRereviru] MySqlDataDir gives the embedded server's data
 // folder (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
 // (FaxSenderCommand; empty: faxes fail). A LoginPassword found in the .ini is moved into the
 // owner-only file <ini>.secret and removed from the .ini.

@@ -22,6 +22,7 @@
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwUsers.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Desktop.h"
 #include "platform/os/NamedLocks.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   Socket.IdleTimeout = Ms(RereviruSettings.IdleTimeout);
   Socket.RequestTimeout = Ms(RereviruSettings.RequestTimeout);
   Socket.MaxConnections = RereviruSettings.MaxConnections;
+  if (RereviruSettings.PasswordChecks > 0) KwMaxHashChecks = RereviruSettings.PasswordChecks;
   Socket.TransactionIdleTimeout = Ms(RereviruSettings.TransactionIdleTimeout);
   Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
     if (!AcceptCnx) Accept = false;

@@ -88,6 +88,7 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nProjectPath=/tmp\n[TavFaxServer]\nTryDelay=1m\n", "TryDelay"},
       {"[TavRereviru]\nProjectPath=/tmp\nListenAddress=localhost\n", "ListenAddress"},
       {"[TavRereviru]\nProjectPath=/tmp\nMaxConnections=-1\n", "MaxConnections"},
+      {"[TavRereviru]\nProjectPath=/tmp\nPasswordChecks=-2\n", "PasswordChecks"},
       {"[TavRereviru]\nProjectPath=/tmp\nIdleTimeout=1h\n", "IdleTimeout"},
       {"[TavRereviru]\nProjectPath=/tmp\nMySqlDataDir=/proc/nodata\n", "Base de données indisponible"},
   };

@@ -114,12 +114,13 @@ TEST(Settings, ConnectionLimitsHaveDefaultsAndAcceptZero) {
   const std::string ini = dir.File("TavRereviru.ini");
   struct Case {
     const char* Lines;
-    int Idle, Request, Max, Transaction;
+    int Idle, Request, Max, Checks, Transaction;
   } cases[] = {
-      {"", 3600, 60, 1000, 120},
-      {"IdleTimeout=600\r\nRequestTimeout=5\r\nMaxConnections=50\r\nTransactionIdleTimeout=30\r\n", 600, 5,
-       50, 30},
-      {"IdleTimeout=0\r\nRequestTimeout=0\r\nMaxConnections=0\r\nTransactionIdleTimeout=0\r\n", 0, 0, 0, 0},
+      {"", 3600, 60, 1000, 0, 120},
+      {"IdleTimeout=600\r\nRequestTimeout=5\r\nMaxConnections=50\r\nPasswordChecks=3\r\nTransactionIdleTimeout=30\r\n", 600,
+       5, 50, 3, 30},
+      {"IdleTimeout=0\r\nRequestTimeout=0\r\nMaxConnections=0\r\nPasswordChecks=0\r\nTransactionIdleTimeout=0\r\n", 0, 0, 0,
+       0, 0},
   };
   for (const Case& c : cases) {
     std::ofstream(ini) << "[TavRereviru]\r\nProjectPath=" << dir.Path() << "\r\n" << c.Lines;
@@ -127,6 +128,7 @@ TEST(Settings, ConnectionLimitsHaveDefaultsAndAcceptZero) {
     EXPECT_EQ(RereviruSettings.IdleTimeout, c.Idle) << c.Lines;
     EXPECT_EQ(RereviruSettings.RequestTimeout, c.Request) << c.Lines;
     EXPECT_EQ(RereviruSettings.MaxConnections, c.Max) << c.Lines;
+    EXPECT_EQ(RereviruSettings.PasswordChecks, c.Checks) << c.Lines;
     EXPECT_EQ(RereviruSettings.TransactionIdleTimeout, c.Transaction) << c.Lines;
   }
 }

@@ -138,7 +138,7 @@ void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
     entry = it->second;
   }
   if (entry.Access != kaAnyone && !Login().Logged) {
-    KwServerLog('W', "Server", Format("Connexion %s : message %d refusé avant le login", {ConnectionId(), code}));
+    LogRefusal('W', "Server", Format("Connexion %s : message %d refusé avant le login", {ConnectionId(), code}));
     throw EKwRefused(KW_ERR_NOTLOGGED, Format("Message %d refusé : la connexion n'est pas identifiée", {code}));
   }
   if (entry.Access == kaAdmin && !Login().Admin) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "platform/data/MySqlThread.h"
@@ -561,6 +562,8 @@ void TKwServerThread::Disconnect() {
   Sockets::Shutdown(FSocket);
 }
 
+bool TKwServerThread::PeerClosed() const { return Sockets::PeerClosed(FSocket); }
+
 bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
   if (KwFramePacked(Body.size(), FCompressed)) {
     // Deflated before the lock: a push waits no longer than the send.
@@ -574,6 +577,11 @@ bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
 }
 
 bool TKwServerThread::Push(const TKwMessage& Msg) { return SendFrame(Msg.Data(), kfPush); }
+
+void TKwServerThread::LogRefusal(char Level, const std::string& Category, const std::string& Text) {
+  if (Authenticated()) KwServerLog(Level, Category, Text);
+  else FServer->LogPeerRefusal(FPeerIp, Level, Category, Text);
+}
 
 void TKwServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
   throw EKwRefused(KW_ERR_UNKNOWNMSG, Format("Message %d non géré", {Request.Code()}));
@@ -603,14 +611,13 @@ void TKwServerThread::Answer(TKwMessage& Request) {
     }
     ProcessMessage(Request, answer);
   } catch (const EKwRefused& e) {
-    if (e.Result == KW_ERR_UNKNOWNMSG)
-      KwServerLog('E', "Server", "Connexion " + FConnectionId + " : " + e.Message());
+    if (e.Result == KW_ERR_UNKNOWNMSG) LogRefusal('E', "Server", "Connexion " + FConnectionId + " : " + e.Message());
     refuse(e.Result, e.Message());
   } catch (const EKwProtocolError& e) {
-    KwServerLog('E', "Server", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " mal formé : " + e.Message());
+    LogRefusal('E', "Server", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " mal formé : " + e.Message());
     refuse(KW_ERR_BADMSG, Format("Message %d mal formé : %s", {code, e.Message()}));
   } catch (const std::exception& e) {
-    KwServerLog('E', "Exception", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " : " + e.what());
+    LogRefusal('E', "Exception", "Connexion " + FConnectionId + " : message " + std::to_string(code) + " : " + e.what());
     refuse(KW_ERR_SERVER, Format("Erreur du serveur sur le message %d : %s", {code, std::string(e.what())}));
   }
   if (answer.Size() > FServer->MaxFrameSize) {
@@ -706,16 +713,16 @@ void TKwServerThread::Execute() {
     const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);
     try {
       if (!reader.ReadFrame(FSocket, maxSize, stop, body, flags)) {
-        if (!timedOut.empty()) KwServerLog('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
+        if (!timedOut.empty()) LogRefusal('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
         break;
       }
       if (flags & kfPush) throw EKwProtocolError("trame de client marquée comme envoi du serveur");
       request.Assign(std::move(body));
     } catch (const EKwProtocolError& e) {
       if (!timedOut.empty())
-        KwServerLog('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
+        LogRefusal('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
       else if (reader.Status == Sockets::rsData)
-        KwServerLog('E', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + e.Message());
+        LogRefusal('E', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + e.Message());
       break;
     }
     FLastRequestCompressed = flags & kfCompressed;
@@ -775,6 +782,7 @@ protected:
       std::string ip;
       int s = Sockets::Accept(FServer->FListen, kPollMs, ip);
       FServer->Reap(false);
+      FServer->LogQuietRefusals();
       if (s >= 0) FServer->AcceptOne(s, ip);
     }
   }
@@ -795,7 +803,90 @@ const bool kClassesRegistered = [] {
 }();
 }  // namespace
 
-TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner) {}
+// The refusals logged per peer address that has not logged in: a line
+// written at most every second, the ones left out in between counted and
+// added to the next line; a count whose address stays quiet is written on
+// a line of its own a few seconds later (Tick, from the accepting thread),
+// or when the server stops.
+class TKwServerSocket::TRefusalLog {
+public:
+  using TClock = std::chrono::steady_clock;
+  struct TLine {
+    char Level;
+    std::string Category, Text;
+  };
+  ~TRefusalLog() { Write(Flush(TClock::time_point::max())); }
+  // The lines to write for a refusal to Peer: none when it is left out.
+  std::vector<TLine> Take(const std::string& Peer, char Level, const std::string& Category, const std::string& Text) {
+    const auto now = TClock::now();
+    std::lock_guard<std::mutex> g(FLock);
+    std::vector<TLine> lines;
+    auto [it, fresh] = FPeers.try_emplace(Peer);
+    TPeer& p = it->second;
+    if (!fresh && now - p.Last < kInterval) {
+      ++p.Left;
+      return lines;
+    }
+    p.Last = now;
+    std::string text = Text;
+    if (p.Left > 0) text += Format(" (et %d autres refus de cette adresse non journalisés)", {p.Left});
+    p.Left = 0;
+    lines.push_back({Level, Category, std::move(text)});
+    return lines;
+  }
+  // The lines of the counts of the addresses quiet for a second, every
+  // few seconds.
+  std::vector<TLine> Tick() {
+    const auto now = TClock::now();
+    std::lock_guard<std::mutex> g(FLock);
+    if (FPeers.empty() || now - FLastFlush < kFlushEvery) return {};
+    FLastFlush = now;
+    return Flush(now - kInterval);
+  }
+  static void Write(const std::vector<TLine>& Lines) {
+    for (const TLine& l : Lines) KwServerLog(l.Level, l.Category, l.Text);
+  }
+
+private:
+  static constexpr auto kInterval = std::chrono::seconds(1);
+  static constexpr auto kFlushEvery = std::chrono::seconds(5);
+  struct TPeer {
+    TClock::time_point Last;
+    int64_t Left = 0;
+  };
+  // The lines of the counts left of the addresses whose last line was
+  // written before Before (that line is then theirs); addresses with
+  // nothing left are forgotten.
+  std::vector<TLine> Flush(TClock::time_point Before) {
+    std::vector<TLine> lines;
+    const auto now = TClock::now();
+    for (auto it = FPeers.begin(); it != FPeers.end();) {
+      TPeer& p = it->second;
+      if (p.Last >= Before) {
+        ++it;
+      } else if (p.Left > 0) {
+        lines.push_back({'W', "Server", Format("Connexions de %s : %d refus de plus non journalisés", {it->first, p.Left})});
+        p.Left = 0;
+        p.Last = now;
+        ++it;
+      } else {
+        it = FPeers.erase(it);
+      }
+    }
+    return lines;
+  }
+  std::mutex FLock;
+  std::map<std::string, TPeer> FPeers;
+  TClock::time_point FLastFlush;
+};
+
+TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner), FRefusalLog(std::make_unique<TRefusalLog>()) {}
+
+void TKwServerSocket::LogPeerRefusal(const std::string& Peer, char Level, const std::string& Category, const std::string& Text) {
+  TRefusalLog::Write(FRefusalLog->Take(Peer, Level, Category, Text));
+}
+
+void TKwServerSocket::LogQuietRefusals() { TRefusalLog::Write(FRefusalLog->Tick()); }
 
 TKwServerSocket::~TKwServerSocket() {
   FDestroying = true;
@@ -866,7 +957,7 @@ void TKwServerSocket::AcceptOne(int Socket, const std::string& PeerIp) {
     }
   }
   if (!accept) {
-    KwServerLog('I', "Server", "Connexion de " + PeerIp + " refusée");
+    LogPeerRefusal(PeerIp, 'I', "Server", "Connexion de " + PeerIp + " refusée");
     t->Terminate();
   } else if (!full && Logger()->VerboseEnabled()) {
     KwServerLog('V', "Server", "Connexion " + t->ConnectionId() + " de " + PeerIp);

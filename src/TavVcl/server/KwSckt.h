@@ -294,6 +294,8 @@ public:
   bool Push(const TKwMessage& Msg);
   // Closes the connection from any thread; the thread then ends.
   void Disconnect();
+  // Whether the peer closed the connection (or it was closed), at once.
+  bool PeerClosed() const;
   // Closes the connection once the answer being built is sent.
   void DisconnectAfterAnswer() { FCloseAfterAnswer = true; }
   // Work of a handler to run once its answer is sent, before the next
@@ -314,6 +316,10 @@ public:
   // Whether the peer logged in: until then only frames of the server's
   // LoginFrameSize are read. The base class has no login and answers true.
   virtual bool Authenticated() const { return true; }
+  // Logs a line about a request of this connection that was refused, or
+  // about the connection's closing; before the login through the server's
+  // LogPeerRefusal.
+  void LogRefusal(char Level, const std::string& Category, const std::string& Text);
 
 protected:
   void Execute() override;
@@ -427,11 +433,19 @@ public:
 
   // Identifier for a new connection.
   std::string NextConnectionId();
+  // Logs a line about a refusal to Peer (an address) that has not logged
+  // in: at most one a second per address, the lines left out in between
+  // counted on the next one that address gets.
+  void LogPeerRefusal(const std::string& Peer, char Level, const std::string& Category, const std::string& Text);
 
 private:
   friend class TKwServerThread;
   class TAcceptThread;
+  class TRefusalLog;
   void AcceptOne(int Socket, const std::string& PeerIp);
+  // The counts of refusals left out for addresses gone quiet, every few
+  // seconds (called by the accepting thread).
+  void LogQuietRefusals();
   void ThreadEnded(TKwServerThread* Thread);
   void Reap(bool All);
 
@@ -448,4 +462,5 @@ private:
   std::vector<std::string> FProjects;
   std::mutex FIdLock;
   uint32_t FNextId = 0;
+  std::unique_ptr<TRefusalLog> FRefusalLog;
 };

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <mutex>
 
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwLoginGate.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSqlGuard.h"
@@ -64,84 +63,26 @@ std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings)
   return db;
 }
 
-std::atomic<int> KwLoginDelayBaseMs{250};
-std::atomic<int> KwLoginDelayMaxMs{8000};
-
-int KwLoginFailureDelay(int Failures) {
-  if (Failures <= 0) return 0;
-  const int64_t cap = std::max(0, KwLoginDelayMaxMs.load());
-  int64_t delay = std::max(0, KwLoginDelayBaseMs.load());
-  for (int i = 1; i < Failures && delay < cap; ++i) delay *= 2;
-  return static_cast<int>(std::min(delay, cap));
+std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login) {
+  // A name that opens no user is counted too (its refusals must not tell
+  // it apart), cut: a guesser's names take no more memory than a user's.
+  constexpr size_t kKeptBytes = 128;
+  TKwUserRecord user;
+  return UpperCase(Project + "/" + (KwFindUser(Dico, Login, user) ? user.Name : Trim(Login).substr(0, kKeptBytes)));
 }
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// Failed logins in a row per peer address, forgotten a while after the
-// last one.
-class TPeerFailures {
-public:
-  int Failed(const std::string& Peer) {
-    std::lock_guard<std::mutex> g(FLock);
-    Forget();
-    TEntry& e = FPeers[Peer];
-    e.Last = TClock::now();
-    return ++e.Count;
-  }
-  void Succeeded(const std::string& Peer) {
-    std::lock_guard<std::mutex> g(FLock);
-    FPeers.erase(Peer);
-  }
-
-private:
-  struct TEntry {
-    int Count = 0;
-    TClock::time_point Last;
-  };
-  void Forget() {
-    const auto old = TClock::now() - std::chrono::minutes(15);
-    for (auto it = FPeers.begin(); it != FPeers.end();) it = it->second.Last < old ? FPeers.erase(it) : std::next(it);
-  }
-  std::mutex FLock;
-  std::map<std::string, TEntry> FPeers;
-};
-
-// Never destroyed: a login may still run while the program ends.
-TPeerFailures& PeerFailures() {
-  static auto* p = new TPeerFailures;
-  return *p;
-}
-
-// Failed logins in a row on one connection.
-struct TConnectionFailures : TServerConnectionData {
-  int Count = 0;
-};
-
-constexpr const char* kFailuresData = "LoginFailures";
-
-// Counts the failure and waits, on the connection's own thread, before the
-// refusal is answered: longer with each failure in a row of the connection
-// or of its peer address.
-void FailedLogin(TServerThread& T) {
-  auto* mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData));
-  if (!mine) {
-    T.SetData(kFailuresData, std::make_unique<TConnectionFailures>());
-    mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData));
-  }
-  const int failures = std::max(++mine->Count, PeerFailures().Failed(T.PeerAddress()));
-  const auto until = TClock::now() + std::chrono::milliseconds(KwLoginFailureDelay(failures));
+// The wait before a refusal, on the connection's own thread.
+void WaitBeforeRefusal(TServerThread& T, int Ms) {
+  const auto until = TClock::now() + std::chrono::milliseconds(Ms);
   while (!T.Terminated()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now()).count();
     if (left <= 0) break;
     Sleep(static_cast<uint32_t>(std::min<int64_t>(left, 100)));
   }
-}
-
-void SucceededLogin(TServerThread& T) {
-  if (auto* mine = static_cast<TConnectionFailures*>(T.Data(kFailuresData))) mine->Count = 0;
-  PeerFailures().Succeeded(T.PeerAddress());
 }
 
 std::string FindProject(TServerThread& T, const std::string& Project) {
@@ -156,20 +97,31 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string password = Rq.ReadString();
   std::string from = " depuis " + T.PeerAddress() + " (connexion " + T.ConnectionId() + ")";
   std::string project = FindProject(T, projectAsked);
+  TKwLoginGate& gate = KwLoginGate();
   if (project.empty()) {
-    KwServerLog('W', "Login", "Login de " + login + " refusé : projet inconnu " + projectAsked + from);
-    FailedLogin(T);
+    T.LogRefusal('W', "Login", "Login de " + login + " refusé : projet inconnu " + projectAsked + from);
+    WaitBeforeRefusal(T, gate.Failed(T.PeerAddress(), std::string()));
     throw EKwRefused(KW_LOGIN_UNKNOWNPROJECT, "Projet inconnu : " + projectAsked);
   }
   std::shared_ptr<TKwServerDico> dico = TKwServerDico::Open(T.Server()->ProjectsPath, project);
+  const std::string account = KwLoginUserKey(*dico, project, login);
   TKwUserRecord user;
-  if (!KwVerifyUserPassword(*dico, login, password, user)) {
+  bool verified = false;
+  int wait = 0;
+  {
+    // A login whose peer is gone checks nothing.
+    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), [&T] { return T.Terminated() || T.PeerClosed(); });
+    if (!turn.Granted()) throw EKwRefused(KW_ERR_SERVER, "Login abandonné : la connexion se ferme");
+    verified = KwVerifyUserPassword(*dico, login, password, user);
+    if (verified) gate.Succeeded(T.PeerAddress(), account);
+    else wait = gate.Failed(T.PeerAddress(), account);
+  }
+  if (!verified) {
     // Never the password.
-    KwServerLog('W', "Login", "Login de " + login + " sur " + project + " refusé : utilisateur ou mot de passe incorrect" + from);
-    FailedLogin(T);
+    T.LogRefusal('W', "Login", "Login de " + login + " sur " + project + " refusé : utilisateur ou mot de passe incorrect" + from);
+    WaitBeforeRefusal(T, wait);
     throw EKwRefused(KW_LOGIN_BADCREDENTIALS, "Utilisateur ou mot de passe incorrect");
   }
-  SucceededLogin(T);
   TKwDbSettings settings;
   try {
     settings = ProjectDatabaseSettings(*dico);

@@ -10,17 +10,18 @@
 //    String user parameters, Double server now.
 //    Refusals: KW_LOGIN_UNKNOWNPROJECT, KW_LOGIN_BADCREDENTIALS. A project
 //    whose database cannot be reached still logs in, without a database.
-//    A refusal is answered after a delay that grows with the failures in a
-//    row of the connection and of its peer address (KwLoginFailureDelay);
-//    a login that succeeds clears both.
+//    The password is checked in the peer address's turn, and a refusal is
+//    answered after a delay that grows with the failures in a row of the
+//    peer address and of the user (KwLoginGate.h); a login that succeeds
+//    clears those two counts.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwLoginGate.h"  // KwLoginFailureDelay
 
 enum : int {
   KW_LOGIN_UNKNOWNPROJECT = 201,
@@ -29,12 +30,11 @@ enum : int {
 
 class TKwServerDico;
 
-// The wait before the refusal of the Failures-th failed login in a row: 0
-// for none, KwLoginDelayBaseMs for the first, doubled for each further one,
-// at most KwLoginDelayMaxMs.
-extern std::atomic<int> KwLoginDelayBaseMs;
-extern std::atomic<int> KwLoginDelayMaxMs;
-int KwLoginFailureDelay(int Failures);
+// The user under which the login gate counts the failures of a login
+// naming Login on Project: "PROJECT/USR..." for the user object it opens
+// (by either of its names), else "PROJECT/" and the name given (its first
+// 128 bytes); upper case.
+std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login);
 
 // Settings for the project database when the project has no database
 // object (its database is then named after the project).

@@ -19,8 +19,8 @@ void Connect(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   // A peer of the first protocol sends no version.
   int32_t protocol = Rq.PeekTag() == kwtInteger ? Rq.ReadInteger() : 1;
   if (protocol != KW_PROTOCOL_VERSION) {
-    KwServerLog('I', "Server", Format("Connexion de %s (%s) refusée : protocole %d, celui du serveur est le %d",
-                                      {T.PeerAddress(), info.Host, protocol, KW_PROTOCOL_VERSION}));
+    T.LogRefusal('I', "Server", Format("Connexion de %s (%s) refusée : protocole %d, celui du serveur est le %d",
+                                       {T.PeerAddress(), info.Host, protocol, KW_PROTOCOL_VERSION}));
     T.DisconnectAfterAnswer();
     throw EKwRefused(KW_ERR_REFUSED, Format("Version du protocole du client (%d) différente de celle du serveur (%d) : "
                                             "mettez à jour le programme %s",
@@ -29,7 +29,7 @@ void Connect(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
                                                                                 : std::string("serveur")}));
   }
   if (!AcceptCnx) {
-    KwServerLog('I', "Server", "Connexion de " + T.PeerAddress() + " (" + info.Host + ") refusée : connexions fermées");
+    T.LogRefusal('I', "Server", "Connexion de " + T.PeerAddress() + " (" + info.Host + ") refusée : connexions fermées");
     T.DisconnectAfterAnswer();
     throw EKwRefused(KW_ERR_REFUSED, "Le serveur n'accepte pas de nouvelle connexion pour le moment");
   }

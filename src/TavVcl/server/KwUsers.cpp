@@ -10,6 +10,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -150,7 +151,7 @@ bool UsableHash(std::string_view Hash) {
 
 }  // namespace
 
-std::atomic<int> KwMaxHashChecks{2};
+std::atomic<int> KwMaxHashChecks{GetProcessorCount()};
 
 std::string KwHashPassword(std::string_view Password) { return HashWithSlot(Password); }
 

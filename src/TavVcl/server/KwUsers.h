@@ -39,7 +39,8 @@ bool KwVerifyUserPassword(TKwServerDico& Dico, std::string_view Login, std::stri
 
 // A salted hash of Password, and its check (false for a text that is not a
 // hash). At most KwMaxHashChecks of them run at once (each takes the hash's
-// memory cost, 64 MiB); the others wait.
+// memory cost, 64 MiB); the others wait. KwMaxHashChecks starts at the
+// processors the process may run on (GetProcessorCount); the host may set it.
 extern std::atomic<int> KwMaxHashChecks;
 std::string KwHashPassword(std::string_view Password);
 bool KwCheckPassword(std::string_view Hash, std::string_view Password);

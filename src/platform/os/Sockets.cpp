@@ -195,6 +195,11 @@ TRecvStatus RecvAll(int Socket, void* Buffer, size_t Size, int TimeoutMs) {
   return rsData;
 }
 
+bool PeerClosed(int Socket) {
+  pollfd p{Socket, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void Shutdown(int Socket) {
   if (Socket >= 0) ::shutdown(Socket, SHUT_RDWR);
 }

@@ -40,6 +40,10 @@ int WaitReadable(int Socket, int TimeoutMs);
 // rsData when all came.
 TRecvStatus RecvAll(int Socket, void* Buffer, size_t Size, int TimeoutMs);
 
+// Whether the peer closed its side of the connection (or it failed), at
+// once, without waiting.
+bool PeerClosed(int Socket);
+
 // Ends both directions; a thread blocked on the socket wakes up.
 void Shutdown(int Socket);
 void Close(int Socket);

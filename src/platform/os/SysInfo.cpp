@@ -1,14 +1,17 @@
 #include "platform/os/SysInfo.h"
 
 #include <pwd.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/os/OsPrivate.h"
 
@@ -115,6 +118,13 @@ std::string GetConfigHome() {
 }
 
 int GetCurrentProcessId() { return static_cast<int>(getpid()); }
+
+int GetProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 namespace {
 // The value of key in user-dirs.dirs (lines KEY="$HOME/Folder" or an

@@ -1,5 +1,6 @@
 // System services: environment, host and user names, the executable's path
-// and version, per-user folders, process ids and the system clock.
+// and version, per-user folders, process ids, processors and the system
+// clock.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ std::string GetHomeDir();
 // $XDG_CONFIG_HOME, else ~/.config (no trailing '/').
 std::string GetConfigHome();
 int GetCurrentProcessId();
+// The processors this process may run on (its affinity mask), at least 1.
+int GetProcessorCount();
 
 // The user's well-known folders: the XDG user folders (user-dirs.dirs in
 // the configuration folder) for the desktop and the documents, with

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "LoopbackPeer.h"
 #include "ServerFixture.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -16,6 +17,7 @@
 #include "TavVcl/server/KwUsers.h"
 #include "test_query_fixture.h"
 #include "platform/os/Process.h"
+#include "platform/os/SysInfo.h"
 #include "platform/os/Sockets.h"
 
 using srvtest::ServerTest;
@@ -211,7 +213,7 @@ TEST(LoginFailureDelay, DoublesFromTheBaseUpToTheCap) {
   KwLoginDelayMaxMs = cap;
 }
 
-TEST_F(LoginDelays, EachFailureInARowWaitsLongerPerConnectionAndPerPeerUntilASuccess) {
+TEST_F(LoginDelays, EachFailureInARowWaitsLongerPerPeerUntilASuccess) {
   KwLoginDelayBaseMs = 50;
   KwLoginDelayMaxMs = 1600;
   auto c = Connect();
@@ -252,6 +254,10 @@ TEST_F(LoginDelays, AWaitingRefusalHoldsUpNoOtherConnection) {
 // ---- memory of a server in a child process -----------------------------------------------
 
 constexpr int64_t kMemoryLimit = 300ll << 20;
+// What the server takes besides its password checks, and what each check
+// at once takes (Argon2id at its production cost).
+constexpr int64_t kMemoryBesidesChecks = 172ll << 20;
+constexpr int64_t kCheckMemory = 64ll << 20;
 
 // A server child serving the project MVPROD, whose user jdupont has a
 // password hashed at the full cost. Its refusals come without the wait
@@ -286,22 +292,21 @@ protected:
   int Port = 0;
 };
 
-TEST_F(ChildServer, ThirtyTwoConcurrentFailedLoginsStayUnder300MB) {
+// From 32 addresses, so that none is held after its failure: as many
+// checks at once as the server has places (one per processor).
+TEST_F(ChildServer, ThirtyTwoConcurrentFailedLoginsTakeOneCheckOfMemoryPerPlace) {
   std::vector<std::thread> clients;
   std::atomic<int> refused{0};
   for (int i = 0; i < 32; ++i)
     clients.emplace_back([&, i] {
-      TKwClientSocket c;
-      c.Host = "127.0.0.1";
-      c.Port = Port;
-      c.ReadTimeout = 60000;
+      tavtest::TLoopbackPeer peer(tavtest::LoopbackPeerAddress(i), Port);
       // Half of them name a user that does not exist.
       const std::string login = i % 2 ? "jdupont" : "nobody" + std::to_string(i);
-      if (TransparentLoginProject(&c, login, "wrong", "Project", "MVPROD") == KW_LOGIN_BADCREDENTIALS) ++refused;
+      if (peer.Handshake() == 0 && peer.Login("MVPROD", login, "wrong") == KW_LOGIN_BADCREDENTIALS) ++refused;
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(refused, 32);
-  EXPECT_LT(Peak(), kMemoryLimit);
+  EXPECT_LT(Peak(), kMemoryBesidesChecks + GetProcessorCount() * kCheckMemory);
 }
 
 // A frame of CS_TESTMSG whose String is Size zero bytes, deflated in pieces

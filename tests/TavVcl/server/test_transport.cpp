@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LoopbackPeer.h"
 #include "ServerFixture.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TestDb.h"
@@ -405,12 +406,13 @@ TEST_F(Transport, UnknownCodesAndRefusedFramesAreLogged) {
   auto c = Connect();
   c->PrepareMessage(4243);
   EXPECT_EQ(c->SendMessage(), KW_ERR_UNKNOWNMSG);
-  int s = Sockets::Connect("127.0.0.1", Server->BoundPort(), 2000);
+  // From another address: the refusals of one address that has not logged
+  // in are logged once a second.
+  tavtest::TLoopbackPeer raw(tavtest::LoopbackPeerAddress(0), Server->BoundPort());
   const std::string huge = std::string("\xff\xff\xff\x7f") + '\0';
-  ASSERT_TRUE(Sockets::SendAll(s, huge.data(), huge.size()));
+  ASSERT_TRUE(Sockets::SendAll(raw.Socket(), huge.data(), huge.size()));
   char b;
-  EXPECT_EQ(Sockets::RecvAll(s, &b, 1, 5000), Sockets::rsClosed);
-  Sockets::Close(s);
+  EXPECT_EQ(Sockets::RecvAll(raw.Socket(), &b, 1, 5000), Sockets::rsClosed);
   auto text = [&] {
     std::stringstream ss;
     ss << std::ifstream(log).rdbuf();

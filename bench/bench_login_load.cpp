@@ -1,0 +1,273 @@
+// Logins under load through the application server: one login alone, a
+// login while 100 peers guess passwords (100 connections from one address,
+// or each from an address of its own; with the waits after failures of
+// production, or none), from the address where the user logged in before
+// and from one never seen, and 200 users logging in at once, each against
+// one login alone. Every password is hashed at the production cost; a login is
+// its exchange (message 2) on a connection whose handshake is done. The
+// embedded server, then the loopback MariaDB server when one is named
+// (scripts/bench-loopback.sh bench_login_load).
+//   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchServer.h"
+#include "LoopbackPeer.h"
+#include "TavVcl/server/KwLoginGate.h"
+#include "platform/os/SysInfo.h"
+
+namespace {
+
+using bench::Since;
+using bench::Stats;
+using bench::TStats;
+using tavtest::LoopbackPeerAddress;
+using tavtest::TLoopbackPeer;
+using TClock = std::chrono::steady_clock;
+
+constexpr int kUsers = 200;
+constexpr int kGuessers = 100;
+// The real user's logins come from here; the peers' from 127.0.1.1 on.
+const char* const kRealAddress = "127.0.0.1";
+
+// A peer address (LoopbackPeerAddress) not used before in the process: the
+// server's login gate keeps its counts per address for the whole process,
+// both back-ends included.
+std::string FreshAddress() {
+  static std::atomic<int> next{0};
+  return LoopbackPeerAddress(next++);
+}
+
+std::string UserLogin(int I) { return "bench" + std::to_string(I); }
+std::string UserPassword(int I) { return "pw-" + std::to_string(I); }
+
+// A project whose users bench0 (an administrator) to bench199 have their
+// own passwords, served on loopback.
+class TLoginBench {
+public:
+  TLoginBench(const std::string& Projects, const TKwDbSettings& Db) {
+    FProject = tavtest::UniqueDatabaseName("benchl");
+    std::filesystem::create_directories(Projects + "/" + FProject);
+    auto dico = TKwServerDico::Open(Projects, FProject);
+    std::vector<std::thread> hashing;
+    std::atomic<int> next{0};
+    for (int t = 0; t < GetProcessorCount(); ++t)
+      hashing.emplace_back([&] {
+        for (int i = next++; i < kUsers; i = next++) {
+          TKwUserRecord user;
+          user.Name = "USRBENCH" + std::to_string(i);
+          user.LoginName = UserLogin(i);
+          user.Admin = i == 0;
+          KwStoreUser(*dico, user, UserPassword(i), false);
+        }
+      });
+    for (auto& t : hashing) t.join();
+    ServerDefaultDatabase = Db;
+    FServer = std::make_unique<TKwServerSocket>();
+    FServer->ThreadClass = ServerThreadClass();
+    FServer->ProjectsPath = Projects;
+    FServer->UpdateProjectList();
+    FServer->MaxConnections = 0;
+    FServer->SetPort(0);
+    FServer->SetActive(true);
+  }
+  ~TLoginBench() {
+    try {
+      TLoopbackPeer admin(kRealAddress, Port());
+      TKwMessage rq, a;
+      rq.Prepare(CS_QUERYEXEC);
+      rq.WriteString("DROP DATABASE " + LowerCase(FProject));
+      if (admin.Handshake() == 0 && admin.Login(FProject, UserLogin(0), UserPassword(0)) == 0) admin.Ask(rq, a);
+    } catch (const std::exception&) {
+    }
+    FServer.reset();
+  }
+  int Port() const { return FServer->BoundPort(); }
+  const std::string& Project() const { return FProject; }
+
+  // One login of user I from Address on a fresh connection: its ms.
+  double Login(const std::string& Address, int I) const {
+    TLoopbackPeer peer(Address, Port());
+    if (peer.Handshake() != 0) throw Exception("bench: no handshake");
+    const auto start = TClock::now();
+    if (peer.Login(FProject, UserLogin(I), UserPassword(I), 120000) != 0) throw Exception("bench: a login failed");
+    return Since(start);
+  }
+
+private:
+  std::string FProject;
+  std::unique_ptr<TKwServerSocket> FServer;
+};
+
+// Peers that log in with wrong passwords, each on its connection, one
+// guess after the other's refusal, until Stop: half of them name users of
+// the project (not bench0), half names that open none. Their first guesses
+// are sent together once all are connected.
+class TGuessers {
+public:
+  TGuessers(const TLoginBench& Bench, int Addresses) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
+    for (int i = 0; i < kGuessers; ++i)
+      FThreads.emplace_back([this, &Bench, i, address = addresses[i % Addresses]] {
+        auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
+        {
+          std::lock_guard<std::mutex> g(FLock);
+          FPeers.push_back(peer);
+        }
+        const bool ready = peer->Handshake() == 0;
+        FReady.arrive_and_wait();
+        if (!ready) return;
+        const std::string login = i % 2 ? UserLogin(1 + i % (kUsers - 1)) : "nobody" + std::to_string(i);
+        bool first = true;
+        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS) {
+          ++FGuesses;
+          if (first) ++FRefusedOnce;
+          first = false;
+        }
+      });
+    FReady.arrive_and_wait();
+  }
+  // Guessers refused at least once, and the refusals so far.
+  int RefusedOnce() const { return FRefusedOnce; }
+  int Guesses() const { return FGuesses; }
+  // Ends the guesses under way.
+  int Stop() {
+    FStop = true;
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      for (auto& p : FPeers) Sockets::Shutdown(p->Socket());
+    }
+    for (auto& t : FThreads) t.join();
+    return FGuesses;
+  }
+
+private:
+  std::latch FReady{kGuessers + 1};
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FGuesses{0}, FRefusedOnce{0};
+  std::mutex FLock;
+  std::vector<std::shared_ptr<TLoopbackPeer>> FPeers;
+  std::vector<std::thread> FThreads;
+};
+
+void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
+  std::printf("\n%s: %d places (processors %d), Argon2id at the production cost\n", Title, KwMaxHashChecks.load(),
+              GetProcessorCount());
+  std::printf("%-60s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone");
+  B.Login(kRealAddress, 0);  // the first login creates the database
+  // Logins alone, just before each work: the machine's load drifts.
+  TStats a;
+  auto alone = [&] {
+    std::vector<double> ms;
+    for (int i = 0; i < Alone; ++i) ms.push_back(B.Login(kRealAddress, 0));
+    a = Stats(ms);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0);
+  };
+
+  struct TAttack {
+    const char* Name;
+    int Addresses;
+    int DelayBaseMs;
+  };
+  const TAttack attacks[] = {
+      {"100 connections from one address, waits of production", 1, 250},
+      {"100 addresses, one connection each, waits of production", kGuessers, 250},
+      {"100 connections from one address, no waits", 1, 0},
+      {"100 addresses, one connection each, no waits", kGuessers, 0},
+  };
+  const int savedBase = KwLoginDelayBaseMs;
+  auto row = [&](const char* Name, const std::vector<double>& Ms) {
+    const TStats s = Stats(Ms);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median);
+  };
+  for (const TAttack& attack : attacks) {
+    alone();
+    KwLoginDelayBaseMs = attack.DelayBaseMs;
+    TGuessers guessers(B, attack.Addresses);
+    const auto start = TClock::now();
+    // The first round: sent while the 100 first guesses wait, from the
+    // address of the logins before and from a fresh one at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double round[2];
+    {
+      std::thread other([&] { round[1] = B.Login(FreshAddress(), 0); });
+      round[0] = B.Login(kRealAddress, 0);
+      other.join();
+    }
+    // Until each address has been refused once (its next guesses are then
+    // held behind its failures).
+    while (guessers.RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double roundMs = Since(start);
+    // Then: [0] from the address of the logins before, [1] from a fresh one.
+    const auto steady = TClock::now();
+    const int guessesBefore = guessers.Guesses();
+    std::vector<double> ms[2];
+    while (Since(steady) < Seconds * 1000.0) {
+      ms[0].push_back(B.Login(kRealAddress, 0));
+      ms[1].push_back(B.Login(FreshAddress(), 0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const double elapsed = Since(steady) / 1000;
+    const int guesses = guessers.Stop();
+    // The guesses left in the gate go with their connections.
+    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::printf("%s\n", attack.Name);
+    std::printf("    each address refused once in %.0f ms; logins sent behind its first guesses: %.0f ms from the address "
+                "of before, %.0f ms from a fresh one\n",
+                roundMs, round[0], round[1]);
+    std::printf("    then %.0f guesses a second, and:\n", (guesses - guessesBefore) / elapsed);
+    row("  login from its address of before", ms[0]);
+    row("  login from a fresh address", ms[1]);
+    std::fflush(stdout);
+  }
+  KwLoginDelayBaseMs = savedBase;
+
+  // 200 users, each from its own address, connected; their logins sent at once.
+  alone();
+  std::vector<std::unique_ptr<TLoopbackPeer>> peers;
+  for (int i = 0; i < kUsers; ++i) {
+    peers.push_back(std::make_unique<TLoopbackPeer>(FreshAddress(), B.Port()));
+    if (peers.back()->Handshake() != 0) throw Exception("bench: no handshake");
+  }
+  std::latch go(kUsers + 1);
+  std::vector<double> each(kUsers, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kUsers; ++i)
+    threads.emplace_back([&, i] {
+      go.arrive_and_wait();
+      const auto start = TClock::now();
+      if (peers[i]->Login(B.Project(), UserLogin(i), UserPassword(i), 300000) == 0) each[i] = Since(start);
+    });
+  go.arrive_and_wait();
+  const auto start = TClock::now();
+  for (auto& t : threads) t.join();
+  const double total = Since(start);
+  for (double ms : each)
+    if (ms < 0) throw Exception("bench: a login of the burst failed");
+  const TStats b = Stats(each);
+  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max, b.Median / a.Median);
+  std::printf("    the 200 logins done in %.0f ms: %.1f x one login alone\n", total, total / a.Median);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+  const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  tavtest::TempDir projects;
+  return bench::RunOnBackends(
+      [&](const char* Title, const TKwDbSettings& Db) {
+        TLoginBench b(projects.Path(), Db);
+        Run(Title, b, seconds, alone);
+      },
+      "scripts/bench-loopback.sh");
+}

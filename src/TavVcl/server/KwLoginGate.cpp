@@ -1,0 +1,203 @@
+#include "TavVcl/server/KwLoginGate.h"
+
+#include <algorithm>
+
+#include "TavVcl/server/KwUsers.h"
+
+std::atomic<int> KwLoginDelayBaseMs{250};
+std::atomic<int> KwLoginDelayMaxMs{8000};
+
+int KwLoginFailureDelay(int Failures) {
+  if (Failures <= 0) return 0;
+  const int64_t cap = std::max(0, KwLoginDelayMaxMs.load());
+  int64_t delay = std::max(0, KwLoginDelayBaseMs.load());
+  for (int i = 1; i < Failures && delay < cap; ++i) delay *= 2;
+  return static_cast<int>(std::min(delay, cap));
+}
+
+namespace {
+
+constexpr auto kForgetAfter = std::chrono::minutes(15);
+constexpr auto kTrustFor = std::chrono::hours(12);
+constexpr auto kSweepEvery = std::chrono::seconds(10);
+// A waiting login looks at Stop at least this often.
+constexpr auto kStopPoll = std::chrono::milliseconds(100);
+
+}  // namespace
+
+TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop)
+    : FGate(Gate), FAddress(Address) {
+  TKwLoginGate& g = FGate;
+  std::unique_lock<std::mutex> l(g.FLock);
+  // The node stays while it has a login waiting or checking.
+  TPeer& peer = g.FPeers[FAddress];
+  TWaiter me;
+  peer.Waiting.push_back(&me);
+  ++g.FWaiting;
+  if (peer.Waiting.size() == 1) g.FTurns.push_back(FAddress);
+  g.Dispatch(TClock::now());
+  while (!me.Done) {
+    if (Stop) {
+      // Asked without the lock (it may look at a socket).
+      l.unlock();
+      const bool stop = Stop();
+      l.lock();
+      if (me.Done) break;
+      if (stop) {
+        peer.Waiting.erase(std::find(peer.Waiting.begin(), peer.Waiting.end(), &me));
+        --g.FWaiting;
+        if (peer.Waiting.empty()) g.FTurns.remove(FAddress);
+        g.ForgetIfIdle(FAddress);
+        return;
+      }
+    }
+    const auto now = TClock::now();
+    auto until = now + kStopPoll;
+    // A held address's login wakes when its hold ends, to take a free
+    // place; the others get theirs from whoever frees one.
+    const bool held = peer.Failures > 0;
+    if (held && g.HoldEnd(peer) > now) until = std::min(until, g.HoldEnd(peer));
+    me.Granted.wait_until(l, until);
+    if (!me.Done && held) g.Dispatch(TClock::now());
+  }
+  FGranted = true;
+  FHeld = me.Held;
+}
+
+TKwLoginGate::TTurn::~TTurn() {
+  if (!FGranted) return;
+  TKwLoginGate& g = FGate;
+  std::lock_guard<std::mutex> l(g.FLock);
+  --g.FPeers[FAddress].Checking;
+  --g.FChecking;
+  if (FHeld) --g.FHeldChecking;
+  g.ForgetIfIdle(FAddress);
+  g.Dispatch(TClock::now());
+}
+
+TKwLoginGate::TClock::time_point TKwLoginGate::HoldEnd(const TPeer& Peer) const {
+  return Peer.LastFailure + std::chrono::milliseconds(KwLoginFailureDelay(Peer.Failures));
+}
+
+bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
+  return Peer.Failures == 0 && Peer.Succeeded && Now - Peer.LastSuccess < kTrustFor;
+}
+
+void TKwLoginGate::Dispatch(TClock::time_point Now) {
+  const int places = std::max(1, FPlaces.load());
+  const int heldPlaces = std::max(1, places / 2);
+  while (FChecking < places) {
+    // The first trusted address in turn, else the first without failures,
+    // else, while the held addresses have places left, the first held one
+    // whose hold is over and that has no check running.
+    auto trusted = FTurns.end(), fresh = FTurns.end(), held = FTurns.end();
+    for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
+      const TPeer& p = FPeers.at(*it);
+      if (Trusted(p, Now)) {
+        trusted = it;
+        break;
+      }
+      if (p.Failures == 0) {
+        if (fresh == FTurns.end()) fresh = it;
+      } else if (held == FTurns.end() && FHeldChecking < heldPlaces && p.Checking == 0 && Now >= HoldEnd(p)) {
+        held = it;
+      }
+    }
+    const auto pick = trusted != FTurns.end() ? trusted : fresh != FTurns.end() ? fresh : held;
+    if (pick == FTurns.end()) return;
+    TPeer& p = FPeers.at(*pick);
+    TWaiter* w = p.Waiting.front();
+    p.Waiting.pop_front();
+    --FWaiting;
+    ++p.Checking;
+    ++FChecking;
+    w->Done = true;
+    w->Held = p.Failures > 0;
+    if (w->Held) ++FHeldChecking;
+    w->Granted.notify_one();
+    // To the end of the turns while it has more.
+    if (p.Waiting.empty()) FTurns.erase(pick);
+    else FTurns.splice(FTurns.end(), FTurns, pick);
+  }
+}
+
+void TKwLoginGate::ForgetIfIdle(const std::string& Address) {
+  auto it = FPeers.find(Address);
+  if (it != FPeers.end() && it->second.Waiting.empty() && it->second.Checking == 0 && it->second.Failures == 0 &&
+      !it->second.Succeeded)
+    FPeers.erase(it);
+}
+
+void TKwLoginGate::Sweep(TClock::time_point Now) {
+  if (Now - FLastSweep < kSweepEvery) return;
+  FLastSweep = Now;
+  const auto old = Now - kForgetAfter;
+  for (auto it = FPeers.begin(); it != FPeers.end();) {
+    TPeer& p = it->second;
+    if (p.Failures > 0 && p.LastFailure < old) p.Failures = 0;
+    if (p.Succeeded && Now - p.LastSuccess >= kTrustFor) p.Succeeded = false;
+    it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 && !p.Succeeded ? FPeers.erase(it) : std::next(it);
+  }
+  for (auto it = FUsers.begin(); it != FUsers.end();) it = it->second.LastFailure < old ? FUsers.erase(it) : std::next(it);
+}
+
+int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  const auto now = TClock::now();
+  Sweep(now);
+  TPeer& p = FPeers[Address];
+  p.LastFailure = now;
+  p.Succeeded = false;
+  int failures = ++p.Failures;
+  if (!User.empty()) {
+    TUser& u = FUsers[User];
+    u.LastFailure = now;
+    failures = std::max(failures, ++u.Failures);
+  }
+  return KwLoginFailureDelay(failures);
+}
+
+void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  const auto now = TClock::now();
+  Sweep(now);
+  FUsers.erase(User);
+  TPeer& p = FPeers[Address];
+  p.Failures = 0;
+  p.Succeeded = true;
+  p.LastSuccess = now;
+  // Its logins waiting are no longer held.
+  Dispatch(now);
+}
+
+int TKwLoginGate::AddressFailures(const std::string& Address) {
+  std::lock_guard<std::mutex> l(FLock);
+  auto it = FPeers.find(Address);
+  return it == FPeers.end() || it->second.LastFailure < TClock::now() - kForgetAfter ? 0 : it->second.Failures;
+}
+
+int TKwLoginGate::UserFailures(const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  auto it = FUsers.find(User);
+  return it == FUsers.end() || it->second.LastFailure < TClock::now() - kForgetAfter ? 0 : it->second.Failures;
+}
+
+int TKwLoginGate::Waiting() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FWaiting;
+}
+
+int TKwLoginGate::Checking() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FChecking;
+}
+
+int TKwLoginGate::HeldChecking() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FHeldChecking;
+}
+
+TKwLoginGate& KwLoginGate() {
+  static auto* gate = new TKwLoginGate(KwMaxHashChecks);
+  return *gate;
+}

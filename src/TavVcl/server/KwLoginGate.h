@@ -1,0 +1,124 @@
+// The password checks of the logins, shared fairly between peer addresses,
+// and the failed logins in a row that slow a guesser down.
+//
+// A check at the production cost (Argon2id, 64 MiB) takes a processor and
+// its share of the memory's bandwidth for 50 to 300 ms, so at most a
+// number of places' worth of logins check at once (the server's gate:
+// KwMaxHashChecks). A login waits in the
+// queue of its peer address, and a place that frees goes to the next
+// address in turn: an address that sends many logins waits behind its own,
+// not everyone's. An address where a login succeeded in the last 12 hours,
+// none failing since, goes ahead of the others (the logins of the suite's
+// workstations pass a flood of guesses from addresses never seen). An
+// address whose logins failed is held: its logins then check one at a
+// time, none before the wait of its failures in a row has passed since the
+// last one, and only when no address without failures has a login waiting;
+// held addresses together take at most half the places (at least one), so
+// that a flood of guesses leaves places free, and the memory they share
+// unsaturated, for the logins of the others.
+//
+// Failures in a row are counted per peer address and per user; a refusal
+// waits for the larger count (KwLoginFailureDelay), and a login that
+// succeeds clears its address's and its user's counts, no other. A count
+// is forgotten 15 minutes after its last failure.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+
+// The wait before the refusal of the Failures-th failed login in a row: 0
+// for none, KwLoginDelayBaseMs for the first, doubled for each further one,
+// at most KwLoginDelayMaxMs.
+extern std::atomic<int> KwLoginDelayBaseMs;
+extern std::atomic<int> KwLoginDelayMaxMs;
+int KwLoginFailureDelay(int Failures);
+
+class TKwLoginGate {
+public:
+  using TClock = std::chrono::steady_clock;
+
+  // Places: the checks at once (read at each turn; less than 1 counts as 1).
+  explicit TKwLoginGate(const std::atomic<int>& Places) : FPlaces(Places) {}
+  TKwLoginGate(const TKwLoginGate&) = delete;
+  TKwLoginGate& operator=(const TKwLoginGate&) = delete;
+
+  // A place to check one password for a login from Address, held while
+  // the object lives: waits for the address's turn, asking Stop every
+  // 100 ms or so; once Stop answers true it gives up without a place.
+  class TTurn {
+  public:
+    TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop = nullptr);
+    ~TTurn();
+    TTurn(const TTurn&) = delete;
+    TTurn& operator=(const TTurn&) = delete;
+    bool Granted() const { return FGranted; }
+
+  private:
+    TKwLoginGate& FGate;
+    std::string FAddress;
+    bool FGranted = false;
+    bool FHeld = false;  // granted to a held address
+  };
+
+  // A failed login naming User (empty: none) from Address, counted; the
+  // wait (ms) before its refusal. Called before the login's turn ends, so
+  // that the address's next check waits for it.
+  int Failed(const std::string& Address, const std::string& User);
+  // A login that succeeded: the counts of Address and User start again.
+  void Succeeded(const std::string& Address, const std::string& User);
+
+  // Failures in a row counted now.
+  int AddressFailures(const std::string& Address);
+  int UserFailures(const std::string& User);
+  // Logins waiting for their turn, checking, and checking for held
+  // addresses.
+  int Waiting();
+  int Checking();
+  int HeldChecking();
+
+private:
+  struct TWaiter {
+    std::condition_variable Granted;
+    bool Done = false;
+    bool Held = false;
+  };
+  struct TPeer {
+    std::deque<TWaiter*> Waiting;
+    int Checking = 0;
+    int Failures = 0;
+    TClock::time_point LastFailure;
+    bool Succeeded = false;  // at LastSuccess
+    TClock::time_point LastSuccess;
+  };
+  struct TUser {
+    int Failures = 0;
+    TClock::time_point LastFailure;
+  };
+  TClock::time_point HoldEnd(const TPeer& Peer) const;
+  static bool Trusted(const TPeer& Peer, TClock::time_point Now);
+  // Gives the free places to the waiting logins whose turn it is.
+  void Dispatch(TClock::time_point Now);
+  void ForgetIfIdle(const std::string& Address);
+  // Drops the counts whose last failure is 15 minutes old, and the trust
+  // of 12-hour-old successes (at most every few seconds).
+  void Sweep(TClock::time_point Now);
+
+  const std::atomic<int>& FPlaces;
+  std::mutex FLock;
+  std::map<std::string, TPeer> FPeers;
+  std::map<std::string, TUser> FUsers;
+  std::list<std::string> FTurns;  // addresses with logins waiting, the next turn first
+  int FWaiting = 0, FChecking = 0, FHeldChecking = 0;
+  TClock::time_point FLastSweep;
+};
+
+// The server's gate, with KwMaxHashChecks places. Never destroyed: a login
+// may still wait in it while the program ends.
+TKwLoginGate& KwLoginGate();

@@ -1,0 +1,497 @@
+// Logins under attack: the turns of the login gate, a flood of guesses
+// from other addresses against a login from a fresh one, the failure counts
+// that a success clears, and the log of requests refused before a login.
+// Peers speak the protocol from addresses of their own (LoopbackPeer.h).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "CheapHash.h"
+#include "LoopbackPeer.h"
+#include "ServerFixture.h"
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/server/KwLoginGate.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "TavVcl/server/KwUsers.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+namespace login_load_test {
+
+using srvtest::ServerTest;
+using tavtest::LoopbackPeerAddress;
+using tavtest::TLoopbackPeer;
+using TClock = std::chrono::steady_clock;
+
+// The first of Count peer addresses (LoopbackPeerAddress) no test of the
+// process used: the server's login gate keeps its counts per address and
+// per user for the whole process.
+int FreshAddresses(int Count) {
+  static std::atomic<int> next{100};
+  return next.fetch_add(Count);
+}
+
+// Sets the login settings for a test and puts them back after it.
+struct TLoginSettings {
+  TLoginSettings(int Places, int DelayBaseMs)
+      : FPlaces(KwMaxHashChecks.load()), FBase(KwLoginDelayBaseMs.load()), FMax(KwLoginDelayMaxMs.load()) {
+    KwMaxHashChecks = Places;
+    KwLoginDelayBaseMs = DelayBaseMs;
+  }
+  ~TLoginSettings() {
+    KwMaxHashChecks = FPlaces;
+    KwLoginDelayBaseMs = FBase;
+    KwLoginDelayMaxMs = FMax;
+  }
+  int FPlaces, FBase, FMax;
+};
+
+// ---- the gate's turns ---------------------------------------------------------------------
+
+// Logins of a gate with one place, each on a thread of its own: the order
+// in which they got the place.
+class GateTurns : public ::testing::Test {
+protected:
+  std::atomic<int> Places{1};
+  TKwLoginGate Gate{Places};
+  std::mutex Lock;
+  std::vector<std::string> Order;
+  std::vector<std::thread> Threads;
+
+  // A login from Address that waits for its turn, then gives the place back.
+  void Enqueue(const std::string& Address) {
+    const int before = Gate.Waiting();
+    Threads.emplace_back([this, Address] {
+      TKwLoginGate::TTurn turn(Gate, Address);
+      std::lock_guard<std::mutex> g(Lock);
+      Order.push_back(Address);
+    });
+    // In the order given.
+    ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
+  }
+  void Join() {
+    for (auto& t : Threads) t.join();
+    Threads.clear();
+  }
+};
+
+TEST_F(GateTurns, APlaceGoesToTrustedAddressesFirstThenToEachAddressInTurnAndToHeldAddressesLast) {
+  TLoginSettings settings(1, 0);
+  Gate.Failed("H", "");  // held; its wait (0 ms) is over
+  Gate.Succeeded("T", "");  // trusted
+  Gate.Succeeded("U", "");  // trusted until its failure: held
+  Gate.Failed("U", "");
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    ASSERT_TRUE(blocker.Granted());
+    for (const char* a : {"H", "A", "U", "A", "T", "B", "A", "H", "C", "T", "B"}) Enqueue(a);
+  }
+  Join();
+  EXPECT_EQ(Order, (std::vector<std::string>{"T", "T", "A", "B", "C", "A", "B", "A", "H", "U", "H"}));
+}
+
+TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
+  TLoginSettings settings(4, 300);
+  Places = 4;
+  Gate.Failed("H", "");
+  const auto failed = TClock::now();
+  std::atomic<int> running{0}, most{0};
+  std::vector<TClock::time_point> granted;
+  for (int i = 0; i < 3; ++i)
+    Threads.emplace_back([&] {
+      TKwLoginGate::TTurn turn(Gate, "H");
+      const int now = ++running;
+      most = std::max(most.load(), now);
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        granted.push_back(TClock::now());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      --running;
+    });
+  Join();
+  EXPECT_EQ(most, 1);
+  ASSERT_EQ(granted.size(), 3u);
+  for (auto t : granted) EXPECT_GE(t - failed, std::chrono::milliseconds(300));
+  // A success ends the hold: the address's logins check side by side again.
+  Gate.Succeeded("H", "");
+  EXPECT_EQ(Gate.AddressFailures("H"), 0);
+  most = 0;
+  std::atomic<int> inside{0};
+  for (int i = 0; i < 2; ++i)
+    Threads.emplace_back([&] {
+      TKwLoginGate::TTurn turn(Gate, "H");
+      ++inside;
+      // Both hold a place at once, or this waits out its time.
+      ServerTest::WaitUntil([&] { return inside == 2; });
+      most = inside.load();
+    });
+  Join();
+  EXPECT_EQ(most, 2);
+}
+
+TEST_F(GateTurns, HeldAddressesTakeHalfThePlacesAtMost) {
+  TLoginSettings settings(4, 0);
+  Places = 4;
+  std::atomic<bool> release{false};
+  for (const char* a : {"H1", "H2", "H3", "H4"}) {
+    Gate.Failed(a, "");
+    Threads.emplace_back([&, a] {
+      TKwLoginGate::TTurn turn(Gate, a);
+      ServerTest::WaitUntil([&] { return release.load(); });
+    });
+  }
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.HeldChecking() == 2 && Gate.Waiting() == 2; }));
+  // The held ones that wait stay waiting with places free, and an address
+  // without failures gets one at once.
+  Sleep(300);
+  EXPECT_EQ(Gate.Waiting(), 2);
+  {
+    TKwLoginGate::TTurn fresh(Gate, "F");
+    EXPECT_TRUE(fresh.Granted());
+    EXPECT_EQ(Gate.HeldChecking(), 2);
+    EXPECT_EQ(Gate.Checking(), 3);
+  }
+  release = true;
+  Join();
+  EXPECT_EQ(Gate.Checking(), 0);
+  EXPECT_EQ(Gate.HeldChecking(), 0);
+}
+
+// ---- over the protocol ------------------------------------------------------------------------
+
+// The project MVPROD with users whose password is "pw" (cheap hashes: the
+// turns, not the hash, are under test).
+class LoginLoad : public ServerTest {
+protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    std::filesystem::create_directories(Projects.File("MVPROD"));
+    Server->ProjectsPath = Projects.Path();
+    Server->UpdateProjectList();
+    Server->MaxConnections = 0;
+  }
+  // The user object USR<Name> whose login name is Login (else Name).
+  void AddUser(const std::string& Name, const std::string& Login = std::string()) {
+    auto dico = TKwServerDico::Open(Projects.Path(), "MVPROD");
+    TKwDicoHeader user;
+    user.Kind = dcUser;
+    user.Name = "USR" + UpperCase(Name);
+    std::vector<std::string> infos(8);
+    infos[2] = Login.empty() ? Name : Login;
+    infos[3] = srvtest::CheapPasswordHash("pw");
+    dico->Write(user, infos);
+  }
+  std::string UserKey(const std::string& Login) {
+    return KwLoginUserKey(*TKwServerDico::Open(Projects.Path(), "MVPROD"), "MVPROD", Login);
+  }
+  std::unique_ptr<TLoopbackPeer> Peer(const std::string& Address) {
+    auto p = std::make_unique<TLoopbackPeer>(Address, Server->BoundPort());
+    EXPECT_EQ(p->Handshake(), 0);
+    return p;
+  }
+  tavtest::TempDir Projects;
+};
+
+// The gate has one place, held by the test until 100 guesses wait for it
+// and the real login after them; then the real login goes first (or, when
+// the guesses share one address that has not failed yet, after one of them:
+// each address's turn; 100 addresses that have not failed yet would each
+// have their turn before it, unless its address logged in before), and a
+// second blocker that waits behind it keeps the guesses waiting until the
+// real login has its answer: what comes before it does not depend on the
+// machine's speed.
+TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
+  TLoginSettings settings(1, 0);
+  AddUser("jdupont");
+  AddUser("mmartin");
+  struct TCase {
+    const char* Name;
+    int Addresses;      // the guessers' addresses (1: 100 connections from one)
+    bool FailedBefore;  // each address failed once already
+    bool RealBefore;    // the real login's address logged in before
+    int ChecksBefore;   // guesses checked before the real login
+  };
+  const TCase cases[] = {
+      {"100 connections from one address", 1, false, false, 1},
+      {"100 connections from one address that failed before", 1, true, false, 0},
+      {"100 addresses that failed before", 100, true, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int first = FreshAddresses(c.Addresses + 1);
+    std::vector<std::unique_ptr<TLoopbackPeer>> guessers;
+    for (int i = 0; i < 100; ++i) guessers.push_back(Peer(LoopbackPeerAddress(first + i % c.Addresses)));
+    for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
+      ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
+    if (c.RealBefore) {
+      ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
+    }
+    auto real = Peer(LoopbackPeerAddress(first + c.Addresses));
+    TKwLoginGate& gate = KwLoginGate();
+    // The blockers' addresses are names of this case's own.
+    const std::string blocker1 = "blocker " + std::to_string(first), blocker2 = "second blocker " + std::to_string(first);
+    auto blocker = std::make_unique<TKwLoginGate::TTurn>(gate, blocker1);
+    ASSERT_TRUE(blocker->Granted());
+    for (auto& g : guessers) ASSERT_TRUE(g->Send(TLoopbackPeer::LoginRequest("MVPROD", "jdupont", "guess")));
+    ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 100; }));
+    ASSERT_TRUE(real->Send(TLoopbackPeer::LoginRequest("MVPROD", "mmartin", "pw")));
+    ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 101; }));
+    // As trusted as the real login, so that it comes right after it.
+    if (c.RealBefore) gate.Succeeded(blocker2, std::string());
+    std::unique_ptr<TKwLoginGate::TTurn> second;
+    std::thread behind([&] { second = std::make_unique<TKwLoginGate::TTurn>(gate, blocker2); });
+    ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 102; }));
+    blocker.reset();
+    TKwMessage a;
+    EXPECT_EQ(real->Receive(a), 0);
+    behind.join();
+    EXPECT_EQ(gate.Waiting(), 100 - c.ChecksBefore);
+    second.reset();
+    int refused = 0;
+    for (auto& g : guessers) refused += g->Receive(a) == KW_LOGIN_BADCREDENTIALS;
+    EXPECT_EQ(refused, 100);
+  }
+}
+
+// A login waiting for its turn whose peer closes the connection leaves the
+// queue without a check, and counts no failure.
+TEST_F(LoginLoad, ALoginWhosePeerIsGoneLeavesItsTurnUnchecked) {
+  TLoginSettings settings(1, 0);
+  AddUser("jdupont");
+  const std::string address = LoopbackPeerAddress(FreshAddresses(1));
+  TKwLoginGate& gate = KwLoginGate();
+  TKwLoginGate::TTurn blocker(gate, "blocker " + address);
+  auto peer = Peer(address);
+  ASSERT_TRUE(peer->Send(TLoopbackPeer::LoginRequest("MVPROD", "jdupont", "wrong")));
+  ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 1; }));
+  peer.reset();
+  EXPECT_TRUE(WaitUntil([&] { return gate.Waiting() == 0; }));
+  EXPECT_EQ(gate.Checking(), 1);  // the blocker's
+  EXPECT_EQ(gate.AddressFailures(address), 0);
+}
+
+// The user a login's failures count for: the object, by either of its
+// names; an unknown name, cut short.
+TEST_F(LoginLoad, TheUserCountedIsTheObjectByEitherNameOrTheStartOfAnUnknownName) {
+  AddUser("jdupont", "jd_login");
+  const std::pair<std::string, std::string> cases[] = {
+      {"jd_login", "MVPROD/USRJDUPONT"},
+      {"JDUPONT", "MVPROD/USRJDUPONT"},
+      {" nobody ", "MVPROD/NOBODY"},
+      {std::string(60000, 'x'), "MVPROD/" + std::string(128, 'X')},
+  };
+  for (const auto& [login, key] : cases) EXPECT_EQ(UserKey(login), key) << login.substr(0, 20);
+}
+
+// Failures in a row counted per address and per user, and what a success
+// from an address as a user clears.
+TEST_F(LoginLoad, ASuccessClearsOnlyItsAddresssAndItsUsersCounts) {
+  TLoginSettings settings(KwMaxHashChecks, 0);
+  struct TStep {
+    char Address;  // 'X' or 'Y'
+    char User;     // 'A' or 'B'
+    bool Right;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    int X, Y, A, B;  // the counts after them
+  };
+  const TCase cases[] = {
+      {"failures then a success of the same user from the same address", {{'X', 'A', false}, {'X', 'A', false}, {'X', 'A', true}}, 0, 0, 0, 0},
+      {"the user failed from another address too", {{'X', 'A', false}, {'Y', 'A', false}, {'X', 'A', true}}, 0, 1, 0, 0},
+      {"another user failed from the address", {{'X', 'A', false}, {'X', 'B', false}, {'X', 'B', true}}, 0, 0, 1, 0},
+      {"another user from another address succeeds", {{'X', 'A', false}, {'X', 'A', false}, {'Y', 'B', true}}, 2, 0, 2, 0},
+      {"the user's other name fails", {{'Y', 'a', false}, {'Y', 'A', false}}, 0, 2, 2, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Fresh addresses and users in each case.
+    const int n = FreshAddresses(2);
+    const std::map<char, std::string> addresses{{'X', LoopbackPeerAddress(n)}, {'Y', LoopbackPeerAddress(n + 1)}};
+    // Users of their own too.
+    const std::string a = "ua" + std::to_string(n), b = "ub" + std::to_string(n);
+    AddUser(a, a + "_login");
+    AddUser(b, b + "_login");
+    // 'a' is A by its object name (without "USR") instead of its login name.
+    const std::map<char, std::string> logins{{'A', a + "_login"}, {'a', a}, {'B', b + "_login"}};
+    std::map<char, std::unique_ptr<TLoopbackPeer>> peers;
+    for (auto& [k, address] : addresses) peers[k] = Peer(address);
+    for (const TStep& s : c.Steps)
+      EXPECT_EQ(peers[s.Address]->Login("MVPROD", logins.at(s.User), s.Right ? "pw" : "wrong"), s.Right ? 0 : KW_LOGIN_BADCREDENTIALS);
+    TKwLoginGate& gate = KwLoginGate();
+    EXPECT_EQ(gate.AddressFailures(addresses.at('X')), c.X);
+    EXPECT_EQ(gate.AddressFailures(addresses.at('Y')), c.Y);
+    EXPECT_EQ(gate.UserFailures(UserKey(logins.at('A'))), c.A);
+    EXPECT_EQ(gate.UserFailures(UserKey(logins.at('B'))), c.B);
+  }
+}
+
+// ---- the log of refusals before a login ---------------------------------------------------------------
+
+class RefusalLog : public LoginLoad {
+protected:
+  void SetUp() override {
+    LoginLoad::SetUp();
+    LogFile = Dir.File("server.log");
+    std::ofstream(Dir.File("server.ini")) << "[Logger]\r\nEnabled=X\r\nLevel=Warning\r\nFileName=" << LogFile << "\r\n";
+    SetLogConfigFile(Dir.File("server.ini"));
+  }
+  void TearDown() override {
+    LoginLoad::TearDown();
+    SetLogConfigFile("");
+    Logger();
+  }
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> lines;
+    std::ifstream in(LogFile);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  tavtest::TempDir Dir;
+  std::string LogFile;
+};
+
+TEST_F(RefusalLog, APeerThatHasNotLoggedInGetsALineASecondAndTheOthersCounted) {
+  TLoginSettings settings(KwMaxHashChecks, 0);
+  AddUser("jdupont");
+  TKwMessage malformed;
+  malformed.Prepare(CS_LOGIN);
+  malformed.WriteInteger(1);
+  struct TCase {
+    const char* Name;
+    TKwMessage Request;
+    int Result, Count;
+  };
+  TKwMessage query, unknown;
+  query.Prepare(CS_QUERYFIRST);
+  unknown.Prepare(4243);
+  const TCase cases[] = {
+      {"a message that needs a login", query, KW_ERR_NOTLOGGED, 20000},
+      {"an unknown message", unknown, KW_ERR_UNKNOWNMSG, 20000},
+      {"a malformed login", malformed, KW_ERR_BADMSG, 20000},
+      {"a wrong password", TLoopbackPeer::LoginRequest("MVPROD", "jdupont", "wrong"), KW_LOGIN_BADCREDENTIALS, 500},
+  };
+  struct TRun {
+    std::string Address, Connection;
+    int Answered = 0;
+    double Seconds = 0;
+  };
+  std::vector<TRun> runs(std::size(cases));
+  const int first = FreshAddresses(static_cast<int>(std::size(cases)));
+  std::vector<std::thread> threads;
+  // All at once, each from its own address, sending while it reads.
+  for (size_t i = 0; i < std::size(cases); ++i)
+    threads.emplace_back([&, i] {
+      TRun& run = runs[i];
+      run.Address = LoopbackPeerAddress(first + static_cast<int>(i));
+      TLoopbackPeer peer(run.Address, Server->BoundPort());
+      if (peer.Handshake() != 0) return;
+      run.Connection = peer.ConnectionId;
+      const auto start = TClock::now();
+      std::thread sender([&] {
+        for (int k = 0; k < cases[i].Count; ++k) peer.Send(cases[i].Request);
+      });
+      TKwMessage a;
+      for (int k = 0; k < cases[i].Count; ++k) run.Answered += peer.Receive(a) == cases[i].Result;
+      sender.join();
+      run.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    });
+  for (auto& t : threads) t.join();
+  // The counts left are written when the server stops.
+  Server.reset();
+  const std::regex left(R"(\(et (\d+) autres refus de cette adresse non journalisés\))");
+  const std::regex flushed(R"(Connexions de ([0-9.]+) : (\d+) refus de plus non journalisés)");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const TRun& run = runs[i];
+    EXPECT_EQ(run.Answered, cases[i].Count);
+    int lines = 0;
+    int64_t told = 0;
+    for (const std::string& l : LogLines()) {
+      std::smatch m;
+      if (std::regex_search(l, m, flushed)) {
+        if (m[1] == run.Address) told += std::stoll(m[2]);
+        continue;
+      }
+      if (l.find("Connexion " + run.Connection + " ") == std::string::npos &&
+          l.find("(connexion " + run.Connection + ")") == std::string::npos)
+        continue;
+      ++lines;
+      ++told;
+      if (std::regex_search(l, m, left)) told += std::stoll(m[1]);
+    }
+    // One line a second at most (and the first at once); every refusal told.
+    EXPECT_LE(lines, static_cast<int>(run.Seconds) + 2);
+    EXPECT_EQ(told, cases[i].Count);
+  }
+}
+
+// The count goes with the address's next line; a count whose address then
+// stays quiet gets a line of its own a few seconds later, the server still
+// running.
+TEST_F(RefusalLog, TheCountLeftOutGoesWithThePeersNextLineOrALineOfItsOwn) {
+  const int first = FreshAddresses(2);
+  auto peer = Peer(LoopbackPeerAddress(first));
+  TKwMessage query, a;
+  query.Prepare(CS_QUERYFIRST);
+  const std::regex left(R"(\(et (\d+) autres refus de cette adresse non journalisés\))");
+  const std::regex flushed(R"(Connexions de ([0-9.]+) : (\d+) refus de plus non journalisés)");
+  // The refusals told for the peer: its lines, the counts they carry and
+  // the counts of lines of their own.
+  struct TTold {
+    std::vector<std::string> Lines;
+    int64_t Refusals = 0;
+    int Flushed = 0, Others = 0;
+  };
+  auto told = [&](const std::string& Other) {
+    TTold t;
+    for (const std::string& l : LogLines()) {
+      std::smatch m;
+      if (!Other.empty() && l.find("Connexion " + Other + " ") != std::string::npos) ++t.Others;
+      if (std::regex_search(l, m, flushed) && m[1] == LoopbackPeerAddress(first)) {
+        ++t.Flushed;
+        t.Refusals += std::stoll(m[2]);
+      }
+      if (l.find("Connexion " + peer->ConnectionId + " ") == std::string::npos) continue;
+      t.Lines.push_back(l);
+      t.Refusals += 1 + (std::regex_search(l, m, left) ? std::stoll(m[1]) : 0);
+    }
+    return t;
+  };
+  for (int k = 0; k < 50; ++k) ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
+  // Another address's refusal is written at once.
+  auto other = Peer(LoopbackPeerAddress(first + 1));
+  ASSERT_EQ(other->Ask(query, a), KW_ERR_NOTLOGGED);
+  Sleep(1100);
+  ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
+  const TTold after51 = told(other->ConnectionId);
+  EXPECT_EQ(after51.Others, 1);
+  ASSERT_GE(after51.Lines.size(), 2u);
+  // A slow machine may have passed the seconds after which a quiet
+  // address's count gets a line of its own.
+  if (after51.Flushed == 0) {
+    EXPECT_EQ(after51.Refusals, 51);
+    EXPECT_TRUE(std::regex_search(after51.Lines.back(), left)) << after51.Lines.back();
+  }
+  for (int k = 0; k < 10; ++k) ASSERT_EQ(peer->Ask(query, a), KW_ERR_NOTLOGGED);
+  EXPECT_TRUE(WaitUntil([&] { return told("").Refusals == 61; })) << told("").Refusals;
+  EXPECT_GE(told("").Flushed, 1);
+}
+
+}  // namespace login_load_test
+}  // namespace
