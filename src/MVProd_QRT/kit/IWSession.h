@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct TIWMessage {
 // Shown in place of any error that escapes an event handler; the detail
 // goes to the log only.
 extern const char* const IWErrorMessage;
+
+// An error whose text is written for the operator: an event that raises it
+// shows that text in place of IWErrorMessage. The page's controls go back
+// to what they were before the event all the same.
+class EIWShownError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The application's record of a session; freed after the session's pages.
 class TIWSessionData {
