@@ -18,7 +18,7 @@ using namespace qrt;
 
 namespace {
 
-constexpr int kOperators = 50;
+constexpr int kConcurrentOperators = 50;
 
 class WebConcurrency : public webtest::EngineDbTest {
  protected:
@@ -26,7 +26,7 @@ class WebConcurrency : public webtest::EngineDbTest {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
     std::string Rows;
-    for (int I = 1; I <= kOperators; ++I)
+    for (int I = 1; I <= kConcurrentOperators; ++I)
       Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(100 + I) + "', 'Nom', 'Op" +
               std::to_string(I) + "', 0, '', '', '')";
     Exec("INSERT INTO TBLcollaborat VALUES " + Rows);
@@ -35,10 +35,10 @@ class WebConcurrency : public webtest::EngineDbTest {
   // Each operator's session on the attendance page with Mode chosen; at
   // once, every one keys his badge. Answers what the pages showed.
   std::vector<std::string> AllAtOnce(const char* Radio) {
-    std::vector<std::string> Shown(kOperators);
-    std::barrier Start(kOperators);
+    std::vector<std::string> Shown(kConcurrentOperators);
+    std::barrier Start(kConcurrentOperators);
     std::vector<std::thread> Threads;
-    for (int I = 0; I < kOperators; ++I)
+    for (int I = 0; I < kConcurrentOperators; ++I)
       Threads.emplace_back([&, I] {
         TIWSession S("op" + std::to_string(I));
         TIWSessionScope Scope(&S);
@@ -130,14 +130,19 @@ class WebConcurrency : public webtest::EngineDbTest {
 TEST_F(WebConcurrency, FiftyArrivalsAndDeparturesAtOnceAreAllStored) {
   for (int Run = 1; Run <= 5; ++Run) {
     auto Shown = AllAtOnce("RbArriv");
-    for (int I = 0; I < kOperators; ++I) EXPECT_EQ(Shown[I].rfind("ARRIVE  ", 0), 0u) << Run << ": " << Shown[I];
-    EXPECT_EQ(Value("SELECT COUNT(DISTINCT ZAT_COL_ID) FROM TBLresat WHERE ZAT_ETAT = 'D' AND ZAT_SCM_ID = 161"),
-              std::to_string(kOperators))
+    for (int I = 0; I < kConcurrentOperators; ++I)
+      EXPECT_EQ(Shown[I].rfind("ARRIVE  ", 0), 0u) << Run << ": " << Shown[I];
+    EXPECT_EQ(
+        Value("SELECT COUNT(DISTINCT ZAT_COL_ID) FROM TBLresat WHERE ZAT_ETAT = 'D' AND ZAT_SCM_ID = 161"),
+        std::to_string(kConcurrentOperators))
         << Run;
     Shown = AllAtOnce("RbDepart");
-    for (int I = 0; I < kOperators; ++I) EXPECT_EQ(Shown[I].rfind("DEPART  ", 0), 0u) << Run << ": " << Shown[I];
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat WHERE ZAT_ETAT = 'F'"), std::to_string(Run * kOperators)) << Run;
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), std::to_string(Run * kOperators)) << Run;
+    for (int I = 0; I < kConcurrentOperators; ++I)
+      EXPECT_EQ(Shown[I].rfind("DEPART  ", 0), 0u) << Run << ": " << Shown[I];
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat WHERE ZAT_ETAT = 'F'"),
+              std::to_string(Run * kConcurrentOperators))
+        << Run;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), std::to_string(Run * kConcurrentOperators)) << Run;
   }
 }
 

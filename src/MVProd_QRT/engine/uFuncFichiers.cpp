@@ -36,7 +36,10 @@ void TTransac::AjouteFichier(const std::string& SousDossier, const std::vector<s
     Nom += P;
   }
   std::string Rep = UserSession()->RepEchange;
-  if (Rep.empty()) throw std::runtime_error("[CONFIG] REP ECHANGE est vide : aucun dossier d'échange");
+  if (Rep.empty())
+    throw EIWShownError(
+        "Fichier non écrit : [CONFIG] REP ECHANGE est vide, aucun dossier d'échange n'est "
+        "configuré. L'opération n'a pas été effectuée.");
   FFichiers.push_back({Rep + "/" + SousDossier, Nom, Octets});
 }
 
