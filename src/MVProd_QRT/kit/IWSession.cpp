@@ -61,6 +61,17 @@ TIWSession::~TIWSession() {
   FData.reset();
 }
 
+bool TIWSession::TakeRenewal() {
+  bool R = FRenew;
+  FRenew = false;
+  return R;
+}
+
+void TIWSession::AssignId(std::string Id) {
+  FId = std::move(Id);
+  FToken = IWRandomId();
+}
+
 void TIWSession::SetMainPage(std::unique_ptr<TIWAppForm> Page) {
   FStack.clear();
   FMainPage = std::move(Page);

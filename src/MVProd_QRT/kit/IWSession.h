@@ -75,6 +75,19 @@ class TIWSession {
   // The random token every post of the session must carry.
   const std::string& FormToken() const { return FToken; }
 
+  // Asked by a page during a request (a login): once the request is
+  // served, the session takes a new identifier and form token, and the
+  // identifier the browser had is refused from then on.
+  void Renew() { FRenew = true; }
+  // Asked by a page during a request (a logout): once the request is
+  // served, the server forgets the session and its identifier is refused.
+  void End() { FEnded = true; }
+  bool Ended() const { return FEnded; }
+  // For the server, holding the request lock: whether a renewal was asked
+  // (the request is then cleared), and the new identifier and token.
+  bool TakeRenewal();
+  void AssignId(std::string Id);
+
   void SetData(std::unique_ptr<TIWSessionData> Data) { FData = std::move(Data); }
   TIWSessionData* Data() const { return FData.get(); }
   // The page a new session shows first; the session owns it.
@@ -117,6 +130,7 @@ class TIWSession {
 
  private:
   std::string FId, FToken;
+  bool FRenew = false, FEnded = false;
   std::unique_ptr<TIWSessionData> FData;
   std::unique_ptr<TIWAppForm> FMainPage;
   std::vector<TIWAppForm*> FStack;
