@@ -227,7 +227,7 @@ TEST_F(WebFiles, AHostileNameOrAFailedWriteWritesNothingAndSaysWhy) {
   EXPECT_EQ(Files("LOCALISATION_AVANT_ROF").size(), 1u);
   EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_HL").size(), 1u);
   // An exchange folder that is not there is a setting to mend: nothing is made in its place.
-  WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "/absent\n");
+  WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "/absent/\n");
   TTransac A;
   Coupe(A, "HORS_LIGNE");
   A.NumSerie = "X1";

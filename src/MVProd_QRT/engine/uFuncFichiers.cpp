@@ -40,7 +40,8 @@ void TTransac::AjouteFichier(const std::string& SousDossier, const std::vector<s
     throw EIWShownError(
         "Fichier non écrit : [CONFIG] REP ECHANGE est vide, aucun dossier d'échange n'est "
         "configuré. L'opération n'a pas été effectuée.");
-  FFichiers.push_back({Rep + "/" + SousDossier, Nom, Octets});
+  // REP ECHANGE is written with its final separator or without.
+  FFichiers.push_back({Rep + (Rep.back() == '/' ? "" : "/") + SousDossier, Nom, Octets});
 }
 
 std::vector<std::string> TTransac::EcritFichiers() {
