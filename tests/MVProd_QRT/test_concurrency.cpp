@@ -32,8 +32,8 @@ class WebConcurrency : public webtest::EngineDbTest {
     Exec("INSERT INTO TBLcollaborat VALUES " + Rows);
   }
 
-  // Each operator's session on the attendance page with Mode chosen; at
-  // once, every one keys his badge. Answers what the pages showed.
+  // Each operator's session on the attendance page, the choice Radio
+  // made; at once, every one keys his badge. Answers what the pages showed.
   std::vector<std::string> AllAtOnce(const char* Radio) {
     std::vector<std::string> Shown(kConcurrentOperators);
     std::barrier Start(kConcurrentOperators);
