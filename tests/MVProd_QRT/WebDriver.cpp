@@ -121,7 +121,7 @@ std::string TWebDriver::Call(const std::string& Method, const std::string& Path,
   return R->body;
 }
 
-void TWebDriver::NewBrowser() {
+void TWebDriver::NewBrowser(const std::string& Language) {
   Quit();
   FTimersScript.clear();
   char Tmpl[] = "/tmp/tav-chromium-XXXXXX";
@@ -131,10 +131,13 @@ void TWebDriver::NewBrowser() {
                      "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","
                      "\"--window-size=1024,768\",\"--user-data-dir=" + FProfile + "\"";
   if (geteuid() == 0) Args += ",\"--no-sandbox\"";
-  std::string Body = "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
-                     "\"unhandledPromptBehavior\":\"ignore\",\"goog:chromeOptions\":{\"args\":[" + Args +
-                     "],\"prefs\":{\"download.default_directory\":\"" + DownloadDir() +
-                     "\",\"download.prompt_for_download\":false,\"net.network_prediction_options\":2}}}}}";
+  if (!Language.empty()) Args += ",\"--lang=" + Language + "\"";
+  std::string Body =
+      "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
+      "\"unhandledPromptBehavior\":\"ignore\",\"goog:chromeOptions\":{\"args\":[" +
+      Args + "],\"prefs\":{\"download.default_directory\":\"" + DownloadDir() +
+      "\",\"download.prompt_for_download\":false,\"net.network_prediction_options\":2" +
+      (Language.empty() ? "" : ",\"intl.accept_languages\":\"" + Language + "\"") + "}}}}}";
   std::string R = Call("POST", "/session", Body);
   FSession = Between(R, "\"sessionId\":\"");
   if (FSession.empty()) throw std::runtime_error("chromedriver : pas de session : " + R.substr(0, 400));

@@ -25,8 +25,9 @@ class TWebDriver {
   TWebDriver(const TWebDriver&) = delete;
   TWebDriver& operator=(const TWebDriver&) = delete;
 
-  // A fresh browser (own profile folder), 1024 x 768; ends the previous one.
-  void NewBrowser();
+  // A fresh browser (own profile folder), 1024 x 768, in Language ("en-US")
+  // when one is given; ends the previous one.
+  void NewBrowser(const std::string& Language = "");
   // The browser as a fresh one for the next test: no alert, a blank page,
   // no cookie, no cache, no downloaded file, no held timer; a new browser
   // when there is none or it does not answer.

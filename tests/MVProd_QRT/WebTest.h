@@ -108,6 +108,8 @@ class TBrowser {
     return Status == 303 ? Open() : Status;
   }
   const std::string& Html() const { return FHtml; }
+  // Headers sent with every request besides the agent and the cookie.
+  httplib::Headers Extra;
   const std::string& Cookie() const { return FCookie; }
   const std::string& SetCookie() const { return FSetCookie; }
   void SetCookieValue(const std::string& Value) { FCookie = Value; }
@@ -120,6 +122,7 @@ class TBrowser {
  private:
   httplib::Headers Headers() const {
     httplib::Headers H{{"User-Agent", FAgent}};
+    H.insert(Extra.begin(), Extra.end());
     if (!FCookie.empty()) H.emplace("Cookie", "QRTSID=" + FCookie);
     return H;
   }

@@ -36,6 +36,8 @@ class WebBrowser : public ::testing::Test {
   }
   void TearDown() override {
     if (Server) Server->Stop();
+    // The other tests get a browser in the default language again.
+    if (Driver && OtherLanguage) Driver->NewBrowser();
   }
   void Serve(TIWNewSession NewSession) {
     TIWServerSettings Settings;
@@ -56,6 +58,7 @@ class WebBrowser : public ::testing::Test {
   webtest::TFakeClock FakeClock;
   std::unique_ptr<TIWServer> Server;
   std::string Url;
+  bool OtherLanguage = false;
 };
 
 TWebDriver* WebBrowser::Driver = nullptr;
@@ -145,6 +148,23 @@ TEST_F(WebBrowser, PageScriptsClockNumericFilterFocusLockSelectOnFocusAndLocks) 
   EXPECT_EQ(Driver->Script("return document.getElementById('__frametext').textContent"), "\"VALEUR NON AUTORISEE\"");
   Driver->Click(Driver->Find("#__frameok"));
   EXPECT_EQ(Driver->Script("return document.getElementById('__frame').style.display"), "\"none\"");
+}
+
+TEST_F(WebBrowser, TheClockShowsFrenchTimeInABrowserOfAnotherLanguage) {
+  OtherLanguage = true;
+  Driver->NewBrowser("en-US");
+  Serve([](TIWSession& S) { S.SetMainPage(std::make_unique<TScriptPage>(S)); });
+  Driver->Go(Url);
+  ASSERT_FALSE(Driver->Find("#EdtQPro").empty());
+  // The browser's own form of an afternoon time is the English one.
+  EXPECT_EQ(Driver->Script("return navigator.language"), "\"en-US\"");
+  EXPECT_EQ(
+      Driver->Script("return /^3:04:05.PM$/.test(new Date(2026, 11, 17, 15, 4, 5).toLocaleTimeString())"),
+      "true");
+  EXPECT_TRUE(
+      Driver->Until("/^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$/.test("
+                    "document.getElementById('HORLOGE').textContent)"))
+      << Driver->Script("return document.getElementById('HORLOGE').textContent");
 }
 
 TEST_F(WebBrowser, LoginRefusesAWrongPasswordThenOpensTheMenu) {

@@ -466,9 +466,9 @@ TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPag
   Driver->Screenshot(Shot("web-information-situation.png"));
 }
 
+// In a fresh exchange folder: the page makes its SYNTHESE folder.
 TEST_F(WebPagesBrowser, TheSynthesisIsDownloadedByTheBrowser) {
   tavtest::TempDir Exchange;
-  std::filesystem::create_directory(Exchange.Path() + "/SYNTHESE");
   Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE, TIE_DESI) VALUES (5, 'C001', 'Aciéries Réunies')");
   Exec("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE) VALUES (1, 'CV1', 'A')");
   Exec("UPDATE TBLligcomde SET CDL_TIE_ID = 5, CDL_CODEORI = 'CV1' WHERE CDL_ID = 100");

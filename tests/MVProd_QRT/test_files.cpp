@@ -1,7 +1,8 @@
 // The exchange files a validation writes, on a fixture database and a temp
 // exchange folder: the slab location file against its golden bytes, the
 // off-line cut onto a known serial or into its file with the hour booked,
-// hostile name parts, a missing folder, and the encodings.
+// hostile name parts, a folder made when missing, a write that fails with
+// its reason, and the encodings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,7 +34,7 @@ bool Stamped(const std::string& Name, const std::string& Prefix, const std::stri
 
 TEST(WebFileNames, PartsThatLeaveTheFolderAreRefused) {
   for (const char* Bad : {"../x", "..", "a/b", "a\\b", "C:", "a|b", "a*", "a?", "<a>", "\"a\"", "a\nb", "a\tb"})
-    EXPECT_THROW(PartieNomValide(Bad), std::invalid_argument) << Bad;
+    EXPECT_THROW(PartieNomValide(Bad), EIWShownError) << Bad;
   for (const char* Good : {"", "OF5", "2025-47.11_A", "Éric"}) EXPECT_NO_THROW(PartieNomValide(Good)) << Good;
   std::string A = HorodatageFichier();
   EXPECT_TRUE(Stamped(A, "", "")) << A;
@@ -174,28 +175,69 @@ TEST_F(WebFiles, AnOffLineCutWritesItsDimensionsAndBooksAnHour) {
   EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_HL").size(), 1u);
 }
 
-TEST_F(WebFiles, AHostileNameOrAMissingFolderWritesNothing) {
+// What the operator reads when Transaction fails.
+std::string FileErrorShown(TTransac& T) {
+  try {
+    T.Valide();
+  } catch (const EIWShownError& E) {
+    return E.what();
+  }
+  return "";
+}
+
+TEST_F(WebFiles, AHostileNameOrAFailedWriteWritesNothingAndSaysWhy) {
   for (const char* Of : {"../../etc/x", "OF5/..", "a\\b"}) {
     TTransac T;
     Coupe(T, "HORS_LIGNE");
     T.NumOF = Of;
     T.NumSerie = "X1";
     T.NumTole = 1;
-    EXPECT_THROW(T.Valide(), std::invalid_argument) << Of;
+    EXPECT_EQ(FileErrorShown(T),
+              "Nom de fichier refusé : « " + std::string(Of) +
+                  " » contient un séparateur de dossier, « .. », un caractère de contrôle ou l'un de "
+                  "< > : \" | ? *. L'opération n'a pas été effectuée.");
   }
+  // A file where the location folder should be: the second file fails.
   fs::remove(Rep + "/LOCALISATION_AVANT_ROF");
+  webtest::WriteFile(Rep + "/LOCALISATION_AVANT_ROF", "");
   TTransac M;
   Coupe(M, "HORS_LIGNE");
   M.NumSerie = "X1";
   M.NumTole = 1;
-  EXPECT_THROW(M.Valide(), std::runtime_error);
+  EXPECT_EQ(FileErrorShown(M),
+            "Dossier " + Rep +
+                "/LOCALISATION_AVANT_ROF non créé : un fichier porte le nom d'un dossier du chemin. "
+                "L'opération n'a pas été effectuée.");
   // The dimension file of that validation went with its rows.
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "0");
   EXPECT_TRUE(Files("DIMENSIONS_AVANT_ROF_HL").empty());
   size_t Entries = 0;
   for (const auto& E : fs::recursive_directory_iterator(Rep)) Entries += E.is_regular_file();
-  EXPECT_EQ(Entries, 0u);
+  EXPECT_EQ(Entries, 1u);
   EXPECT_FALSE(fs::exists(Rep + "/../../etc/x"));
+
+  // A sub-folder missing from the exchange folder is made when a file goes into it.
+  fs::remove(Rep + "/LOCALISATION_AVANT_ROF");
+  fs::remove(Rep + "/DIMENSIONS_AVANT_ROF_HL");
+  TTransac F;
+  Coupe(F, "HORS_LIGNE");
+  F.NumSerie = "X1";
+  F.NumTole = 1;
+  F.Valide();
+  EXPECT_EQ(Files("LOCALISATION_AVANT_ROF").size(), 1u);
+  EXPECT_EQ(Files("DIMENSIONS_AVANT_ROF_HL").size(), 1u);
+  // An exchange folder that is not there is a setting to mend: nothing is made in its place.
+  WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "/absent/\n");
+  TTransac A;
+  Coupe(A, "HORS_LIGNE");
+  A.NumSerie = "X1";
+  A.NumTole = 1;
+  EXPECT_EQ(FileErrorShown(A),
+            "Dossier " + Rep +
+                "/absent/DIMENSIONS_AVANT_ROF_HL non créé : le dossier d'échange qui doit le contenir est "
+                "introuvable. L'opération n'a pas été effectuée.");
+  EXPECT_FALSE(fs::exists(Rep + "/absent"));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "1");
 }
 
 TEST_F(WebFiles, ASlabEnteringTheFurnaceGetsItsLoadFile) {

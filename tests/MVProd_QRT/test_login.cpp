@@ -1,7 +1,13 @@
 // Login, menu and message pages driven in process: workstation codes, the
-// terminal password and the delay after failed tries, where a login leads,
-// the menu's buttons, the message page's "Ok" and its timer.
+// terminal password and the delay after failed tries, tries arriving
+// together (one terminal or forty), where a login leads, the renewal of
+// the session at login and its end at logout, the menu's buttons, the
+// message page's "Ok" and its timer.
 #include <gtest/gtest.h>
+
+#include <barrier>
+#include <fstream>
+#include <thread>
 
 #include "MVProd_QRT/kit/IWSession.h"
 #include "MVProd_QRT/pages/UPresence.h"
@@ -83,7 +89,7 @@ TEST_F(WebLogin, TheWorkstationIsItsFirstFourCharacters) {
   }
 }
 
-TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheAddressWaitsLongerEachTime) {
+TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheTerminalWaitsLongerEachTime) {
   auto S = NewSession();
   Login(*S, "atelier-7");
   EXPECT_EQ(LastMessage(*S), QrtRefusMessage);
@@ -94,23 +100,135 @@ TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheAddressWaitsLongerEachTime) {
   Login(*Other, "Atelier-7");
   EXPECT_EQ(LastMessage(*Other), "Trop d'essais : nouvel essai possible dans 1 s");
   EXPECT_EQ(Other->TopPage(), Other->MainPage());
-  // Another terminal is not held back.
+  // Another terminal is not held back, from another address or behind the same one.
   auto Elsewhere = NewSession("10.0.0.9");
   Login(*Elsewhere, "Atelier-7");
   EXPECT_EQ(Elsewhere->TopPage(), Main(*Elsewhere).Menu());
+  auto Beside = NewSession();
+  Login(*Beside, "Atelier-7", "1");
+  EXPECT_EQ(Beside->TopPage(), Main(*Beside).Menu());
 
+  // The try within the wait counted as the second failure: the third one
+  // waits 4 s; a try within that wait does not make it longer.
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 2);
   Clock.Advance(std::chrono::milliseconds(1001));
   Login(*S, "faux");
   Clock.Advance(std::chrono::milliseconds(1500));
+  Login(*S, "Atelier-7");
+  EXPECT_EQ(LastMessage(*S), "Trop d'essais : nouvel essai possible dans 3 s");
+  Clock.Advance(std::chrono::milliseconds(2000));
   Login(*S, "Atelier-7");
   EXPECT_EQ(LastMessage(*S), "Trop d'essais : nouvel essai possible dans 1 s");
   Clock.Advance(std::chrono::milliseconds(600));
   Login(*S, "Atelier-7");
   EXPECT_EQ(S->TopPage(), Main(*S).Menu());
-  // A success clears the address's failures.
-  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.5"), 0);
-  for (int I = 0; I < 10; ++I) Controller.Throttle().Failed("10.0.0.7");
-  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7"), 60);
+  // A success clears the terminal's failures.
+  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.5", "P01"), 0);
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 0);
+  for (int I = 0; I < 10; ++I) {
+    Clock.Advance(std::chrono::minutes(2));
+    Controller.Throttle().Attempt("10.0.0.7", "P01", [] { return false; });
+  }
+  EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7", "P01"), 60);
+}
+
+namespace {
+
+// Peak resident memory of the process since the last ResetPeakMemory, in MB.
+long PeakMemoryMb() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
+  return -1;
+}
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}  // namespace
+
+// Forty sessions of one terminal try a wrong password at the same moment:
+// each try is counted, one password is checked, and the right one is
+// accepted once the wait is over.
+TEST_F(WebLogin, TriesArrivingTogetherAreCountedBeforeTheirCheck) {
+  constexpr int kTries = 40;
+  std::vector<std::unique_ptr<TIWSession>> Sessions;
+  for (int I = 0; I < kTries; ++I) Sessions.push_back(NewSession());
+  std::vector<std::string> Shown(kTries);
+  std::barrier Start(kTries);
+  std::vector<std::thread> Threads;
+  for (int I = 0; I < kTries; ++I)
+    Threads.emplace_back([&, I] {
+      Start.arrive_and_wait();
+      Login(*Sessions[I], "faux");
+      Shown[I] = LastMessage(*Sessions[I]);
+    });
+  for (auto& T : Threads) T.join();
+  EXPECT_EQ(std::count(Shown.begin(), Shown.end(), QrtRefusMessage), 1);
+  EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Trop d'essais : nouvel essai possible dans 1 s"),
+            kTries - 1);
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), kTries);
+  Clock.Advance(std::chrono::milliseconds(1001));
+  Login(*Sessions[7], "Atelier-7");
+  EXPECT_EQ(Sessions[7]->TopPage(), Main(*Sessions[7]).Menu());
+}
+
+// Forty terminals try at once: their passwords are checked a few at a
+// time, so that the memory of the checks (64 MB each) stays bounded.
+TEST_F(WebLogin, FortyTerminalsAtOnceKeepTheMemoryOfTheChecksBounded) {
+  constexpr int kTerminals = 40;
+  std::vector<std::unique_ptr<TIWSession>> Sessions;
+  for (int I = 0; I < kTerminals; ++I) Sessions.push_back(NewSession("10.0.1." + std::to_string(I)));
+  std::vector<std::string> Shown(kTerminals);
+  std::barrier Start(kTerminals);
+  std::vector<std::thread> Threads;
+  ResetPeakMemory();
+  for (int I = 0; I < kTerminals; ++I)
+    Threads.emplace_back([&, I] {
+      Start.arrive_and_wait();
+      Login(*Sessions[I], "faux");
+      Shown[I] = LastMessage(*Sessions[I]);
+    });
+  for (auto& T : Threads) T.join();
+  EXPECT_LT(PeakMemoryMb(), 400);
+  int Failures = 0;
+  for (int I = 0; I < kTerminals; ++I) {
+    // Refused after its check, or refused unchecked when no turn came.
+    EXPECT_TRUE(Shown[I] == QrtRefusMessage ||
+                Shown[I].rfind("Trop d'essais : nouvel essai possible dans ", 0) == 0)
+        << Shown[I];
+    EXPECT_EQ(Sessions[I]->TopPage(), Sessions[I]->MainPage());
+    Failures += Controller.Throttle().Failures("10.0.1." + std::to_string(I), "P01");
+  }
+  EXPECT_EQ(Failures, kTerminals);
+  Clock.Advance(std::chrono::seconds(2));
+  Login(*Sessions[0], "Atelier-7");
+  EXPECT_EQ(Sessions[0]->TopPage(), Main(*Sessions[0]).Menu());
+}
+
+TEST_F(WebLogin, TheLoginRenewsTheSessionAndTheReturnOfTheMenuEndsIt) {
+  auto S = NewSession();
+  Login(*S, "faux");
+  EXPECT_FALSE(S->TakeRenewal());
+  Clock.Advance(std::chrono::seconds(2));
+  Login(*S, "Atelier-7");
+  EXPECT_TRUE(S->TakeRenewal());
+  EXPECT_FALSE(S->Ended());
+  S->Drive("BtnSuivProd", "click");
+  S->Drive("IWButton1", "click");
+  EXPECT_FALSE(S->Ended());  // the menu's dashboard returns to the menu
+  S->Drive("BtnRetour", "click");
+  EXPECT_TRUE(S->Ended());
+  EXPECT_EQ(S->TopPage(), S->MainPage());
+
+  // Without the menu, the dashboard's "<<" is the return to the login page.
+  WriteIni("SAISIE PRESENCE=NON\n");
+  auto D = NewSession("10.0.0.6");
+  Login(*D, "Atelier-7");
+  ASSERT_EQ(D->TopPage(), Main(*D).SuivProd());
+  D->Drive("IWButton1", "click");
+  EXPECT_TRUE(D->Ended());
 }
 
 TEST_F(WebLogin, NoOtherPageAnswersBeforeTheLogin) {

@@ -1,11 +1,13 @@
 // The listener on a loopback port: sessions by cookie, refused ids, the
-// time-out, the browser check, the pool of request threads and the one
-// request at a time of a session.
+// time-out, the browser check, the identifier renewed at login and the
+// session ended at logout, posts of other sites, the body limit, the pool
+// of request threads and the one request at a time of a session.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <thread>
 
+#include "../TavVcl/server/CheapHash.h"
 #include "MVProd_QRT/kit/IWPage.h"
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
@@ -124,6 +126,88 @@ TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
   // Without the cookie (cleared by the refusal) the browser may start anew.
   TBrowser Fresh(Server->Port());
   EXPECT_EQ(Fresh.Open(), 200);
+}
+
+TEST_F(WebServer, TheLoginRenewsTheIdentifierAndTheMenusReturnEndsTheSession) {
+  webtest::WriteFile(Ini(), "[CONFIG]\nMOT DE PASSE=" + srvtest::CheapPasswordHash("Atelier-7") + "\n");
+  TBrowser A(Server->Port());
+  ASSERT_EQ(A.Open(), 200);
+  std::string Before = A.Cookie();
+  ASSERT_EQ(A.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "Atelier-7"}}), 200);
+  ASSERT_NE(A.Html().find("BtnSuivProd"), std::string::npos);
+  std::string After = A.Cookie();
+  EXPECT_NE(After, Before);
+  EXPECT_EQ(After.size(), 64u);
+  TBrowser Old(Server->Port());
+  Old.SetCookieValue(Before);
+  EXPECT_EQ(Old.Open(), 403);
+  EXPECT_EQ(Server->SessionCount(), 1u);
+
+  // "<<" logs the terminal out: the browser gets a new session on the login page.
+  ASSERT_EQ(A.Post("BtnRetour.click"), 200);
+  EXPECT_NE(A.Html().find("BtnConnexion"), std::string::npos);
+  EXPECT_NE(A.Cookie(), After);
+  Old.SetCookieValue(After);
+  EXPECT_EQ(Old.Open(), 403);
+  EXPECT_NE(Old.Html().find("Session inconnue ou expirée"), std::string::npos);
+  EXPECT_EQ(Server->SessionCount(), 1u);
+}
+
+TEST_F(WebServer, APostFromAPageOfAnotherSiteIsRefused) {
+  const std::string Own = "http://127.0.0.1:" + std::to_string(Server->Port());
+  struct {
+    const char* Header;
+    std::string Value;
+    int Status;
+  } Cases[] = {
+      {"Origin", "http://intrus.example", 403},
+      {"Origin", "null", 403},
+      {"Origin", Own + ".intrus.example", 403},
+      {"Origin", "https://127.0.0.1:" + std::to_string(Server->Port()), 403},
+      {"Referer", "http://intrus.example/" + Own, 403},
+      {"Referer", Own + "0/", 403},
+      {"Origin", Own, 200},
+      {"Referer", Own + "/", 200},
+      {"Referer", Own, 200},
+  };
+  for (const auto& C : Cases) {
+    TBrowser B(Server->Port());
+    ASSERT_EQ(B.Open(), 200);
+    B.Extra = {{C.Header, C.Value}};
+    Clock.Advance(std::chrono::minutes(2));  // past the wait of the refused logins
+    EXPECT_EQ(B.Post("BtnConnexion.click", {{"IWpwd", "x"}}), C.Status) << C.Header << ": " << C.Value;
+    if (C.Status == 403) {
+      EXPECT_NE(B.Html().find("Requête refusée."), std::string::npos);
+      // Nothing of the post was taken.
+      B.Extra.clear();
+      ASSERT_EQ(B.Open(), 200);
+      EXPECT_NE(B.Html().find("alerts:[]"), std::string::npos) << C.Value;
+    } else {
+      EXPECT_NE(B.Html().find("alerts:[\"Poste non autoris"), std::string::npos) << C.Value;
+    }
+  }
+}
+
+TEST_F(WebServer, PostsUpToTheKitsLimitAreTakenALongerOneGetsAFrenchPage) {
+  TBrowser B(Server->Port());
+  ASSERT_EQ(B.Open(), 200);
+  for (size_t Size : {8091u, 100u * 1024}) {
+    Clock.Advance(std::chrono::minutes(2));
+    ASSERT_EQ(B.Post("BtnConnexion.click", {{"IWpwd", std::string(Size, 'x')}}), 200) << Size;
+    EXPECT_NE(B.Html().find("alerts:[\"Poste non autoris"), std::string::npos) << Size;
+  }
+  EXPECT_EQ(B.Post("BtnConnexion.click", {{"IWpwd", std::string(1024 * 1024, 'x')}}), 413);
+  EXPECT_NE(B.Html().find("<html lang=\"fr\">"), std::string::npos);
+  EXPECT_NE(B.Html().find(
+                "Saisie trop longue : la page envoyée dépasse 256 Ko, elle n&#39;a pas été prise en compte."),
+            std::string::npos)
+      << B.Html();
+  EXPECT_NE(B.Html().find("Retour à la page"), std::string::npos);
+  // The session goes on.
+  ASSERT_EQ(B.Open(), 200);
+  EXPECT_NE(B.Html().find("BtnConnexion"), std::string::npos);
+  EXPECT_EQ(B.Get("/inconnue"), 404);
+  EXPECT_NE(B.Html().find("Page inconnue."), std::string::npos);
 }
 
 TEST_F(WebServer, PagesAreSentUncompressed) {

@@ -1,8 +1,9 @@
 // The synthesis of the OFs waiting on the plate line: the file's exact
 // bytes (Windows-1252, CR LF, the header's tabs), which OFs it lists, the
 // real dimension and weight of a first or a later operation; the
-// information page that writes it and hands it to the browser, and the
-// download address that only the session's cookie opens, once.
+// information page that writes it into a fresh exchange folder and hands it
+// to the browser, and the download address that only the session's cookie
+// opens, once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,8 +23,8 @@ class WebSynthese : public webtest::PagesDbTest {
   void SetUp() override {
     PagesDbTest::SetUp();
     if (IsSkipped()) return;
+    // A fresh exchange folder: the page makes its SYNTHESE.
     Rep = Exchange.Path();
-    fs::create_directory(Rep + "/SYNTHESE");
     Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI, NOT_QTLOT) VALUES (4, 'Tôle S355 2000x1500x25', 1)");
     Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE, TIE_DESI) VALUES (5, 'C001', 'Aciéries Réunies')");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTPOIDS) VALUES (5, 'A1', 588.75)");
@@ -104,10 +105,16 @@ TEST_F(WebSynthese, TheSynthesisPageWritesTheFileAndHandsItToTheBrowser) {
   Do("TimeClose", "timer");
   EXPECT_EQ(S->TopPage(), Dash);
 
-  // Without its folder nothing is written and nothing is offered.
+  // A file that cannot be written is neither offered nor kept, and the
+  // operator reads why.
   fs::remove_all(Rep + "/SYNTHESE");
+  webtest::WriteFile(Rep + "/SYNTHESE", "");
   Click("btnSynthese");
   EXPECT_EQ(S->Drive("edtMatr", "submit", {{"edtMatr", "B100"}}), TIWPostResult::Failed);
+  EXPECT_EQ(Messages(),
+            "Dossier " + Rep +
+                "/SYNTHESE non créé : un fichier porte le nom d'un dossier du chemin. L'opération n'a "
+                "pas été effectuée.");
   EXPECT_EQ(S->Render().find("/telechargement"), std::string::npos);
 }
 

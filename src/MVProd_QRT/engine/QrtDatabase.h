@@ -21,7 +21,14 @@ namespace qrt {
 
 class EQrtDatabase : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EQrtDatabase(const std::string& What, bool Conflict = false)
+      : std::runtime_error(What), FConflict(Conflict) {}
+  // The engine aborted the statement for a deadlock or a lock wait that ran
+  // out: the transaction may succeed when it is run again from its start.
+  bool Conflict() const { return FConflict; }
+
+ private:
+  bool FConflict;
 };
 
 enum class TQrtEngine { MariaDB, SqlServer };

@@ -30,8 +30,13 @@ struct TStmt {
   ~TStmt() { mysql_stmt_close(S); }
 };
 
+// ER_LOCK_WAIT_TIMEOUT and ER_LOCK_DEADLOCK.
+constexpr unsigned kLockWaitTimeout = 1205, kDeadlock = 1213;
+
 [[noreturn]] void Fail(MYSQL_STMT* S) {
-  throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S));
+  unsigned Code = mysql_stmt_errno(S);
+  throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S),
+                     Code == kDeadlock || Code == kLockWaitTimeout);
 }
 
 TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) {

@@ -59,17 +59,25 @@ std::string ToUtf8(const char16_t* S, size_t Count) {
   return R;
 }
 
-std::string Diagnostic(SQLSMALLINT Type, SQLHANDLE H) {
+// The first diagnostic record; Conflict tells a deadlock victim (SQLSTATE
+// 40001, SQL Server's 1205) or a lock request that timed out (1222).
+std::string Diagnostic(SQLSMALLINT Type, SQLHANDLE H, bool* Conflict = nullptr) {
   SQLCHAR State[6] = {0}, Text[512] = {0};
   SQLINTEGER Native = 0;
   SQLSMALLINT Len = 0;
-  if (SQL_SUCCEEDED(SQLGetDiagRecA(Type, H, 1, State, &Native, Text, sizeof Text, &Len)))
-    return std::string(reinterpret_cast<char*>(State)) + " " + reinterpret_cast<char*>(Text);
+  if (SQL_SUCCEEDED(SQLGetDiagRecA(Type, H, 1, State, &Native, Text, sizeof Text, &Len))) {
+    std::string S(reinterpret_cast<char*>(State));
+    if (Conflict) *Conflict = S == "40001" || Native == 1205 || Native == 1222;
+    return S + " " + reinterpret_cast<char*>(Text);
+  }
   return "erreur ODBC";
 }
 
 void Check(SQLRETURN Rc, SQLSMALLINT Type, SQLHANDLE H) {
-  if (!SQL_SUCCEEDED(Rc) && Rc != SQL_NO_DATA) throw EQrtDatabase("Base de données : " + Diagnostic(Type, H));
+  if (SQL_SUCCEEDED(Rc) || Rc == SQL_NO_DATA) return;
+  bool Conflict = false;
+  std::string Text = Diagnostic(Type, H, &Conflict);
+  throw EQrtDatabase("Base de données : " + Text, Conflict);
 }
 
 struct THandle {

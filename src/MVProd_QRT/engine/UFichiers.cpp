@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "MVProd_QRT/kit/IWSession.h"
 #include "MVProd_QRT/server/QrtIni.h"
 
 namespace qrt {
@@ -31,11 +32,55 @@ std::string HorodatageFichier() {
   return Buffer;
 }
 
+namespace {
+
+const char* const kNonEffectuee = ". L'opération n'a pas été effectuée.";
+
+// The reason of a failed file or folder operation, for the operator.
+std::string Raison(int Error) {
+  switch (Error) {
+    case EACCES:
+    case EPERM:
+      return "accès refusé";
+    case ENOSPC:
+    case EDQUOT:
+      return "disque plein";
+    case EROFS:
+      return "disque en lecture seule";
+    case EEXIST:
+      return "un fichier de ce nom existe déjà";
+    case ENOENT:
+      return "dossier introuvable";
+    case ENOTDIR:
+      return "un fichier porte le nom d'un dossier du chemin";
+    default:
+      return std::strerror(Error);
+  }
+}
+
+}  // namespace
+
 void PartieNomValide(const std::string& Part) {
   bool Bad = Part.find("..") != std::string::npos;
   for (unsigned char C : Part)
     if (C < 0x20 || C == 0x7F || std::strchr("/\\<>:\"|?*", C)) Bad = true;
-  if (Bad) throw std::invalid_argument("Nom de fichier refusé : " + Part);
+  if (Bad)
+    throw EIWShownError("Nom de fichier refusé : « " + Part +
+                        " » contient un séparateur de dossier, « .. », un caractère de contrôle ou l'un de "
+                        "< > : \" | ? *" +
+                        kNonEffectuee);
+}
+
+void DossierPourFichier(const std::string& Folder) {
+  if (::mkdir(Folder.c_str(), 0755) == 0) return;
+  int Error = errno;
+  struct stat St {};
+  if (Error == EEXIST && ::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) return;
+  if (Error == EEXIST) Error = ENOTDIR;
+  // Only the last level is made: a missing exchange folder is a setting to mend, not a folder to invent.
+  std::string Why =
+      Error == ENOENT ? "le dossier d'échange qui doit le contenir est introuvable" : Raison(Error);
+  throw EIWShownError("Dossier " + Folder + " non créé : " + Why + kNonEffectuee);
 }
 
 std::string EnUtf16LeAvecBom(const std::string& Utf8) {
@@ -58,10 +103,12 @@ std::string EnUtf16LeAvecBom(const std::string& Utf8) {
 }
 
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes) {
+  DossierPourFichier(Folder);
   std::string Path = Folder + "/" + Name;
   std::string Temp = Folder + "/." + Name + ".tmp";
   int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (Fd < 0) throw std::runtime_error("Création du fichier impossible : " + Path + " (" + std::strerror(errno) + ")");
+  if (Fd < 0)
+    throw EIWShownError("Création du fichier " + Path + " impossible : " + Raison(errno) + kNonEffectuee);
   bool Ok = true;
   for (size_t Done = 0; Ok && Done < Bytes.size();) {
     ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
@@ -75,7 +122,8 @@ void EcritFichierEntier(const std::string& Folder, const std::string& Name, cons
   Ok = Ok && ::link(Temp.c_str(), Path.c_str()) == 0;
   int Error = errno;
   ::unlink(Temp.c_str());
-  if (!Ok) throw std::runtime_error("Écriture du fichier impossible : " + Path + " (" + std::strerror(Error) + ")");
+  if (!Ok)
+    throw EIWShownError("Écriture du fichier " + Path + " impossible : " + Raison(Error) + kNonEffectuee);
 }
 
 namespace {

@@ -13,16 +13,21 @@ namespace qrt {
 // least two digits.
 std::string HorodatageFichier();
 
-// Raises std::invalid_argument naming the part when it holds a path
-// separator, "..", a control character or one of < > : " | ? *.
+// Raises EIWShownError naming the part when it holds a path separator,
+// "..", a control character or one of < > : " | ? *.
 void PartieNomValide(const std::string& Part);
 
 // UTF-8 text as UTF-16 little-endian with its byte-order mark.
 std::string EnUtf16LeAvecBom(const std::string& Utf8);
 
-// Writes Bytes as Folder/Name: a temporary file in Folder first, then
-// given its name, which must not exist yet. Raises std::runtime_error
-// (with the path) when the folder is missing or the file cannot be made.
+// The folder a file is about to be written to, made when it is missing
+// (a sub-folder of the exchange folder, which must exist). Raises
+// EIWShownError with the folder and the reason when it cannot be made.
+void DossierPourFichier(const std::string& Folder);
+
+// Writes Bytes as Folder/Name (Folder made when missing): a temporary file
+// in Folder first, then given its name, which must not exist yet. Raises
+// EIWShownError with the path and the reason when the file cannot be made.
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes);
 
 // The furnace-load file of the OF in Folder: a waiting file first (OF,

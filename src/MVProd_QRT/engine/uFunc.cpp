@@ -3,6 +3,11 @@
 // operation opens.
 #include "uFunc.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "MVProd_QRT/kit/IWLog.h"
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UTools.h"
@@ -175,6 +180,52 @@ void TQrtTransactionScope::Commit() {
   if (!FConnection || FDone) return;
   FConnection->Commit();
   FDone = true;
+}
+
+const char* const QrtSaisieNonEnregistree =
+    "Saisie non enregistrée : la base de données est occupée par d'autres postes. Recommencez la validation.";
+
+void QrtEnTransaction(const std::function<void(TQrtTransactionScope&)>& Body,
+                      const std::function<void()>& Reprise) {
+  if (CurrentTransaction) {
+    TQrtTransactionScope Joined;
+    Body(Joined);
+    return;
+  }
+  thread_local std::minstd_rand Random(std::random_device{}());
+  for (int Essai = 1;; ++Essai) {
+    try {
+      TQrtTransactionScope Transaction;
+      Body(Transaction);
+      return;
+    } catch (const EQrtDatabase& E) {
+      if (!E.Conflict()) throw;
+      if (Essai == kEssaisTransaction) {
+        IWLogError(std::string(E.what()) + " : transaction abandonnée après " + std::to_string(Essai) +
+                   " essais");
+        throw EIWShownError(QrtSaisieNonEnregistree);
+      }
+      IWLogInfo(std::string(E.what()) + " : nouvel essai (" + std::to_string(Essai + 1) + "/" +
+                std::to_string(kEssaisTransaction) + ")");
+    }
+    // The terminals that met in the conflict start again at different times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * Essai + Random() % 40));
+    if (Reprise) Reprise();
+  }
+}
+
+void TTransac::EnTransaction(const std::function<void(TQrtTransactionScope&)>& Body) {
+  TTransacValues Values = *this;
+  std::vector<std::vector<std::string>> Lists;
+  auto Owned = {&LignesInfo,     &IdsInfo,    &LignesSituation, &LignesProgramme,
+                &LignesSynthese, &FichierXML, &FichierTexte};
+  for (auto* L : Owned) Lists.push_back(*L);
+  QrtEnTransaction(Body, [&] {
+    static_cast<TTransacValues&>(*this) = Values;
+    size_t I = 0;
+    for (auto* L : Owned) *L = Lists[I++];
+    FFichiers.clear();
+  });
 }
 
 std::string ParamSociete(const std::string& Code, const std::string& Default) {

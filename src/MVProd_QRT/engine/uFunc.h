@@ -17,6 +17,7 @@
 // imports).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,21 @@ class TQrtTransactionScope {
   std::unique_ptr<TQrtConnection> FConnection;  // empty when joining
   bool FDone = false;
 };
+
+// How many times in all a transaction is run while the engine aborts it
+// for lock conflicts with other terminals, and what the operator reads
+// when the last run was aborted too.
+constexpr int kEssaisTransaction = 4;
+extern const char* const QrtSaisieNonEnregistree;
+
+// Runs Body in a transaction scope of its own; Body commits it. When the
+// engine aborts the transaction for a deadlock or a lock wait that ran out,
+// the scope rolls back, Reprise puts back what Body changed outside the
+// database, and Body runs again from its start, kEssaisTransaction times in
+// all; then EIWShownError with QrtSaisieNonEnregistree. Inside an open
+// scope Body joins it and runs once: the outer transaction is run again.
+void QrtEnTransaction(const std::function<void(TQrtTransactionScope&)>& Body,
+                      const std::function<void()>& Reprise = nullptr);
 
 // The company parameter Code of company 1: its client value, else its
 // default value; Default when there is neither row nor value.
@@ -346,6 +362,9 @@ class TTransac : public TTransacValues {
   std::string TexteTransfert(bool Entree) const;
   void EcritTransfert();
   void EcritTaches(const std::vector<std::string>& Actions);
+  // Body in QrtEnTransaction, the record's values and lists put back as
+  // they were before each new run.
+  void EnTransaction(const std::function<void(TQrtTransactionScope&)>& Body);
   // Exchange files (uFuncFichiers.cpp). A validation's files are held
   // until its statements have run, then written whole; they are removed
   // again when the transaction does not commit.

@@ -36,8 +36,12 @@ void TTransac::AjouteFichier(const std::string& SousDossier, const std::vector<s
     Nom += P;
   }
   std::string Rep = UserSession()->RepEchange;
-  if (Rep.empty()) throw std::runtime_error("[CONFIG] REP ECHANGE est vide : aucun dossier d'échange");
-  FFichiers.push_back({Rep + "/" + SousDossier, Nom, Octets});
+  if (Rep.empty())
+    throw EIWShownError(
+        "Fichier non écrit : [CONFIG] REP ECHANGE est vide, aucun dossier d'échange n'est "
+        "configuré. L'opération n'a pas été effectuée.");
+  // REP ECHANGE is written with its final separator or without.
+  FFichiers.push_back({Rep + (Rep.back() == '/' ? "" : "/") + SousDossier, Nom, Octets});
 }
 
 std::vector<std::string> TTransac::EcritFichiers() {

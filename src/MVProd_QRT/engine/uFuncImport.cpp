@@ -125,39 +125,43 @@ void TTransac::ImportProduction(std::string& Status) {
     if (Status == "Aucun fihier XML à traiter") Init();
     return;
   }
-  TQrtTransactionScope Transaction;
-  std::string Ignore;
-  for (const fs::path& F : Files)
-    for (const std::string& L : LignesFichier(F.string())) {
-      std::string Of = ValeurBalise(L, "<OF>", "</OF>");
-      if (!Of.empty()) {
-        CtrlOF(Of, "10");
-        CtrlOperation("10");
-        ChargeNomenclatureOF(Of);
-      }
-      std::string Id = ValeurBalise(L, "<ID>", "</ID>");
-      if (Id.empty()) continue;
-      auto Serie = ConnexionProduction()->First("SELECT ATSID FROM ARTSERIE WHERE ATSNUMSERIE = ?", {Id});
-      if (Serie) {
-        for (const auto& [Balise, Colonne] : {std::pair<const char*, const char*>{"LARGE", "LARGEUR"},
-                                              {"LONG", "LONGUEUR"},
-                                              {"HAUT", "EPAISSEUR"},
-                                              {"POID", "POIDSREEL"}}) {
-          double X;
-          if (!Nombre(ValeurBalise(L, std::string("<") + Balise + ">", std::string("</") + Balise + ">"), X)) X = 0;
-          if (X != 0) MajChampSerieNum(Colonne, Int((*Serie)[0]), Ignore, X);
+  EnTransaction([&](TQrtTransactionScope& Transaction) {
+    std::string Ignore;
+    for (const fs::path& F : Files)
+      for (const std::string& L : LignesFichier(F.string())) {
+        std::string Of = ValeurBalise(L, "<OF>", "</OF>");
+        if (!Of.empty()) {
+          CtrlOF(Of, "10");
+          CtrlOperation("10");
+          ChargeNomenclatureOF(Of);
         }
-      } else if (!NumOF.empty()) {
-        std::string Annee = JourCourant().substr(0, 4);
-        AjouteFichier("DIMENSIONS_AVANT_ROF_EL", {"EnLigne_", NumOF, "_", HorodatageFichier(), ".txt"},
-                      ToWindows1252(Annee + "/" + NumOF + ";" + ValeurBalise(L, "<LONG>", "</LONG>") + ";" +
-                                    ValeurBalise(L, "<LARGE>", "</LARGE>") + ";" +
-                                    ValeurBalise(L, "<HAUT>", "</HAUT>") + ";" +
-                                    ValeurBalise(L, "<POID>", "</POID>") + ";" + DesiNomenclature + "\r\n"));
+        std::string Id = ValeurBalise(L, "<ID>", "</ID>");
+        if (Id.empty()) continue;
+        auto Serie = ConnexionProduction()->First("SELECT ATSID FROM ARTSERIE WHERE ATSNUMSERIE = ?", {Id});
+        if (Serie) {
+          for (const auto& [Balise, Colonne] : {std::pair<const char*, const char*>{"LARGE", "LARGEUR"},
+                                                {"LONG", "LONGUEUR"},
+                                                {"HAUT", "EPAISSEUR"},
+                                                {"POID", "POIDSREEL"}}) {
+            double X;
+            if (!Nombre(ValeurBalise(L, std::string("<") + Balise + ">", std::string("</") + Balise + ">"),
+                        X))
+              X = 0;
+            if (X != 0) MajChampSerieNum(Colonne, Int((*Serie)[0]), Ignore, X);
+          }
+        } else if (!NumOF.empty()) {
+          std::string Annee = JourCourant().substr(0, 4);
+          AjouteFichier(
+              "DIMENSIONS_AVANT_ROF_EL", {"EnLigne_", NumOF, "_", HorodatageFichier(), ".txt"},
+              ToWindows1252(Annee + "/" + NumOF + ";" + ValeurBalise(L, "<LONG>", "</LONG>") + ";" +
+                            ValeurBalise(L, "<LARGE>", "</LARGE>") + ";" +
+                            ValeurBalise(L, "<HAUT>", "</HAUT>") + ";" +
+                            ValeurBalise(L, "<POID>", "</POID>") + ";" + DesiNomenclature + "\r\n"));
+        }
       }
-    }
-  // The on-line files appear with the rows; then the read files go.
-  CommitAvecFichiers(Transaction);
+    // The on-line files appear with the rows; then the read files go.
+    CommitAvecFichiers(Transaction);
+  });
   for (const fs::path& F : Files) ArchiveImport(F);
   Init();
 }
@@ -213,17 +217,18 @@ void TTransac::ImportFichiers(const std::string& SousDossier, const char* Aucun,
     Lus.emplace_back(F, std::move(Valeurs));
   }
 
-  TQrtTransactionScope Transaction;
-  std::string Ignore;
-  for (const auto& [F, Valeurs] : Lus)
-    for (const TLigneImport& V : Valeurs)
-      for (int Serie : SeriesDeCle(V.Cle)) {
-        for (size_t I = 0; I < ColonnesNombres.size(); ++I)
-          MajChampSerieNum(ColonnesNombres[I], Serie, Ignore, V.Nombres[I]);
-        for (size_t I = 0; I < ColonnesTextes.size(); ++I)
-          MajChampSerieTexte(ColonnesTextes[I], V.Textes[I], Ignore, Serie);
-      }
-  Transaction.Commit();
+  EnTransaction([&](TQrtTransactionScope& Transaction) {
+    std::string Ignore;
+    for (const auto& [F, Valeurs] : Lus)
+      for (const TLigneImport& V : Valeurs)
+        for (int Serie : SeriesDeCle(V.Cle)) {
+          for (size_t I = 0; I < ColonnesNombres.size(); ++I)
+            MajChampSerieNum(ColonnesNombres[I], Serie, Ignore, V.Nombres[I]);
+          for (size_t I = 0; I < ColonnesTextes.size(); ++I)
+            MajChampSerieTexte(ColonnesTextes[I], V.Textes[I], Ignore, Serie);
+        }
+    Transaction.Commit();
+  });
   for (const auto& Lu : Lus) ArchiveImport(Lu.first);
 }
 

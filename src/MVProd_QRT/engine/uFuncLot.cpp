@@ -196,29 +196,35 @@ bool TTransac::CtrlLigneReleve(int ReleveId, const TOpeGamme& Ope) {
 bool TTransac::MajReleveQuantites(int ReleveId, double QteControlee) {
   // The additions are made by the server, so that no terminal loses
   // another's; the row stays locked until the new values are read.
-  TQrtTransactionScope Transaction;
-  auto Db = ConnexionProduction();
-  Db->Run(
-      "UPDATE TBLctreltet SET CRT_QTLOT = CASE WHEN CRT_QTLOT = 0 THEN ? ELSE CRT_QTLOT END, "
-      "CRT_QTREL = CRT_QTREL + ?, CRT_QTCTR = CRT_QTCTR + ? WHERE CRT_ID = ?",
-      {QteLotReleve, QtePro, QteControlee, ReleveId});
-  auto Row = Db->First("SELECT CRT_QTREL, CRT_QTCTR FROM TBLctreltet WHERE CRT_ID = ?", {ReleveId});
-  if (!Row) return false;
-  QteRelevee = (*Row)[0].AsFloat();
-  QteAControler = (*Row)[1].AsFloat();
-  Transaction.Commit();
-  return true;
+  bool Trouve = false;
+  EnTransaction([&](TQrtTransactionScope& Transaction) {
+    auto Db = ConnexionProduction();
+    Db->Run(
+        "UPDATE TBLctreltet SET CRT_QTLOT = CASE WHEN CRT_QTLOT = 0 THEN ? ELSE CRT_QTLOT END, "
+        "CRT_QTREL = CRT_QTREL + ?, CRT_QTCTR = CRT_QTCTR + ? WHERE CRT_ID = ?",
+        {QteLotReleve, QtePro, QteControlee, ReleveId});
+    auto Row = Db->First("SELECT CRT_QTREL, CRT_QTCTR FROM TBLctreltet WHERE CRT_ID = ?", {ReleveId});
+    Trouve = Row.has_value();
+    if (!Trouve) return;
+    QteRelevee = (*Row)[0].AsFloat();
+    QteAControler = (*Row)[1].AsFloat();
+    Transaction.Commit();
+  });
+  return Trouve;
 }
 
 bool TTransac::DeduitQtControle(int ReleveId, double Quantite) {
-  TQrtTransactionScope Transaction;
-  auto Db = ConnexionProduction();
-  Db->Run("UPDATE TBLctreltet SET CRT_QTCTR = CRT_QTCTR - ? WHERE CRT_ID = ?", {Quantite, ReleveId});
-  auto Row = Db->First("SELECT CRT_QTCTR FROM TBLctreltet WHERE CRT_ID = ?", {ReleveId});
-  if (!Row) return false;
-  QteAControler = (*Row)[0].AsFloat();
-  Transaction.Commit();
-  return true;
+  bool Trouve = false;
+  EnTransaction([&](TQrtTransactionScope& Transaction) {
+    auto Db = ConnexionProduction();
+    Db->Run("UPDATE TBLctreltet SET CRT_QTCTR = CRT_QTCTR - ? WHERE CRT_ID = ?", {Quantite, ReleveId});
+    auto Row = Db->First("SELECT CRT_QTCTR FROM TBLctreltet WHERE CRT_ID = ?", {ReleveId});
+    Trouve = Row.has_value();
+    if (!Trouve) return;
+    QteAControler = (*Row)[0].AsFloat();
+    Transaction.Commit();
+  });
+  return Trouve;
 }
 
 }  // namespace qrt

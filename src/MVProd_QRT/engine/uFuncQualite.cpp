@@ -65,73 +65,81 @@ void TTransac::ImportQualite(const std::string& SousDossier, bool ParOF, bool Tr
   if (!FichiersImport(SousDossier, ".TXT", Aucun, Status, Files)) return;
   const std::vector<std::string>& Colonnes = Traction ? ColonnesTraction : ColonnesCharpy;
   std::vector<fs::path> Atteints;
-  TQrtTransactionScope Transaction;
-  std::string Ignore;
-  for (const fs::path& F : Files) {
-    bool Atteint = false;
-    for (const std::string& L : LignesFichier(F.string())) {
-      std::vector<std::string> V = ChampsQualite(L, Traction ? 32 : 13);
-      auto Ecrit = [&](int Serie, const std::vector<std::pair<const char*, std::string>>& Autres) {
-        for (size_t I = 0; I < Colonnes.size(); ++I) MajChampSerieTexte(Colonnes[I], V[I], Ignore, Serie);
-        if (Traction)
-          for (size_t I = 0; I < ColonnesCommande.size(); ++I)
-            MajChampSerieTexte(ColonnesCommande[I], V[27 + I], Ignore, Serie);
-        for (const auto& [Colonne, Texte] : Autres) MajChampSerieTexte(Colonne, Texte, Ignore, Serie);
-      };
-      if (!ParOF) {
-        std::vector<int> Series = SeriesCandidates(V[Traction ? 26 : 6]);
-        if (V[Traction ? 26 : 6].empty()) Series.clear();
-        for (int S : Series)
-          Ecrit(S, Traction ? std::vector<std::pair<const char*, std::string>>{{"NUMEPROU", V[26]},
-                                                                                {"SERIETOLEMERE", ""},
-                                                                                {"LOTBRAME", ""}}
-                            : std::vector<std::pair<const char*, std::string>>{});
-        Atteint = Atteint || !Series.empty();
-        continue;
-      }
-      if (QrtTrim(V[0]).empty()) continue;
-      TQrtResult Rows = ConnexionProduction()->Run(
-          Traction ? TQrtSqlText(
-                         "SELECT A.ATSID, O.CDL_CODE, L.LOT_ID FROM TBLligcomde C "
-                         "JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID LEFT JOIN TBLligcomde O ON O.CDL_ID = C.CDL_CDL_IDOFORI "
-                         "LEFT JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
-                         "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID LEFT JOIN TBLlot L ON L.LOT_ID = S.MVS_LOT_IDSER "
-                         "LEFT JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
-                         "WHERE C.CDL_SCM_ID = 29 AND P.CLZ_CAR03 = ? ORDER BY C.CDL_ID, V.MVL_ID, S.MVS_ID")
-                   : TQrtSqlText(
-                         "SELECT A.ATSID FROM TBLligcomde C JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
-                         "LEFT JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
-                         "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID LEFT JOIN TBLlot L ON L.LOT_ID = S.MVS_LOT_IDSER "
-                         "LEFT JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
-                         "WHERE C.CDL_SCM_ID = 29 AND P.CLZ_CAR02 = ? ORDER BY C.CDL_ID, V.MVL_ID, S.MVS_ID"),
-          {V[0]});
-      if (Rows.Rows.empty()) {
-        if (Traction)
-          Message += (Message.empty() ? "" : "\r\n") + ("Aucun OF affecté au fichier Qualité traction: " + V[0]);
-        else
-          Message = "Aucun OF affecté au fichier Qualité Charpy: " + V[0];
-        continue;
-      }
-      Atteint = true;
-      for (const TQrtRow& Row : Rows.Rows) {
-        if (Row[0].IsNull()) continue;
-        if (!Traction) {
-          Ecrit(Int(Row[0]), {{"NUMEPROU", V[6]}});
+  EnTransaction([&](TQrtTransactionScope& Transaction) {
+    Atteints.clear();
+    std::string Ignore;
+    for (const fs::path& F : Files) {
+      bool Atteint = false;
+      for (const std::string& L : LignesFichier(F.string())) {
+        std::vector<std::string> V = ChampsQualite(L, Traction ? 32 : 13);
+        auto Ecrit = [&](int Serie, const std::vector<std::pair<const char*, std::string>>& Autres) {
+          for (size_t I = 0; I < Colonnes.size(); ++I) MajChampSerieTexte(Colonnes[I], V[I], Ignore, Serie);
+          if (Traction)
+            for (size_t I = 0; I < ColonnesCommande.size(); ++I)
+              MajChampSerieTexte(ColonnesCommande[I], V[27 + I], Ignore, Serie);
+          for (const auto& [Colonne, Texte] : Autres) MajChampSerieTexte(Colonne, Texte, Ignore, Serie);
+        };
+        if (!ParOF) {
+          std::vector<int> Series = SeriesCandidates(V[Traction ? 26 : 6]);
+          if (V[Traction ? 26 : 6].empty()) Series.clear();
+          for (int S : Series)
+            Ecrit(S, Traction ? std::vector<std::pair<const char*, std::string>>{{"NUMEPROU", V[26]},
+                                                                                 {"SERIETOLEMERE", ""},
+                                                                                 {"LOTBRAME", ""}}
+                              : std::vector<std::pair<const char*, std::string>>{});
+          Atteint = Atteint || !Series.empty();
           continue;
         }
-        std::string Origine = Row[1].AsText();
-        std::string Brame = PremierLotFils(Int(Row[2]));
-        auto Coulee = ConnexionProduction()->First(
-            "SELECT OPENUMLOT FROM V_LST_ART_LOT_SERIE_SUIVI WHERE OPENUMSERIE = ? ORDER BY OPENUMLOT", {Brame});
-        Ecrit(Int(Row[0]), {{"SERIETOLEMERE", LotDeOF(Origine)},
-                            {"SERIEBRAME", Brame},
-                            {"LOTBRAME", Coulee ? (*Coulee)[0].AsText() : ""},
-                            {"ARTTOLETEST", ArticleDeOF(Origine)}});
+        if (QrtTrim(V[0]).empty()) continue;
+        TQrtResult Rows = ConnexionProduction()->Run(
+            Traction
+                ? TQrtSqlText(
+                      "SELECT A.ATSID, O.CDL_CODE, L.LOT_ID FROM TBLligcomde C "
+                      "JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID LEFT JOIN TBLligcomde O ON O.CDL_ID = "
+                      "C.CDL_CDL_IDOFORI "
+                      "LEFT JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
+                      "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID LEFT JOIN TBLlot L ON L.LOT_ID = "
+                      "S.MVS_LOT_IDSER "
+                      "LEFT JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
+                      "WHERE C.CDL_SCM_ID = 29 AND P.CLZ_CAR03 = ? ORDER BY C.CDL_ID, V.MVL_ID, S.MVS_ID")
+                : TQrtSqlText(
+                      "SELECT A.ATSID FROM TBLligcomde C JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
+                      "LEFT JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
+                      "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID LEFT JOIN TBLlot L ON L.LOT_ID = "
+                      "S.MVS_LOT_IDSER "
+                      "LEFT JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
+                      "WHERE C.CDL_SCM_ID = 29 AND P.CLZ_CAR02 = ? ORDER BY C.CDL_ID, V.MVL_ID, S.MVS_ID"),
+            {V[0]});
+        if (Rows.Rows.empty()) {
+          if (Traction)
+            Message +=
+                (Message.empty() ? "" : "\r\n") + ("Aucun OF affecté au fichier Qualité traction: " + V[0]);
+          else
+            Message = "Aucun OF affecté au fichier Qualité Charpy: " + V[0];
+          continue;
+        }
+        Atteint = true;
+        for (const TQrtRow& Row : Rows.Rows) {
+          if (Row[0].IsNull()) continue;
+          if (!Traction) {
+            Ecrit(Int(Row[0]), {{"NUMEPROU", V[6]}});
+            continue;
+          }
+          std::string Origine = Row[1].AsText();
+          std::string Brame = PremierLotFils(Int(Row[2]));
+          auto Coulee = ConnexionProduction()->First(
+              "SELECT OPENUMLOT FROM V_LST_ART_LOT_SERIE_SUIVI WHERE OPENUMSERIE = ? ORDER BY OPENUMLOT",
+              {Brame});
+          Ecrit(Int(Row[0]), {{"SERIETOLEMERE", LotDeOF(Origine)},
+                              {"SERIEBRAME", Brame},
+                              {"LOTBRAME", Coulee ? (*Coulee)[0].AsText() : ""},
+                              {"ARTTOLETEST", ArticleDeOF(Origine)}});
+        }
       }
+      if (Atteint) Atteints.push_back(F);
     }
-    if (Atteint) Atteints.push_back(F);
-  }
-  Transaction.Commit();
+    Transaction.Commit();
+  });
   for (const fs::path& F : Atteints) ArchiveImport(F);
 }
 

@@ -2,7 +2,8 @@
 // on one terminal screen, large enough for a finger, and the kit's script:
 // events posted as "Control.event", the input lock until loaded and while a
 // post is served, the messages (alert or frame), the focus, the enabled
-// timers of the page, the clock of the element HORLOGE, the focus lock,
+// timers of the page, the clock of the element HORLOGE (the browser's time
+// in French, 24-hour, whatever the browser's language), the focus lock,
 // select-on-focus, the numeric filter of edits, and the download of a file
 // the session offers.
 #include <cstdio>
@@ -67,7 +68,7 @@ window.addEventListener('load',function(){
  document.querySelectorAll('input[data-num]').forEach(function(e){
   e.addEventListener('keyup',function(){tav.num(e);});});
  var h=document.getElementById('HORLOGE');
- if(h){var t=function(){h.textContent=new Date().toLocaleTimeString();};t();setInterval(t,1000);}
+ if(h){var t=function(){h.textContent=new Date().toLocaleTimeString('fr-FR',{hourCycle:'h23'});};t();setInterval(t,1000);}
  document.getElementById('__lock').style.display='none';
  s.alerts.forEach(function(m){alert(m);});
  if(s.frame!==null){var fr=document.getElementById('__frame');

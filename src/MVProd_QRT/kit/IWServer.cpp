@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -34,21 +35,32 @@ std::string CookieValue(const httplib::Request& Req, const std::string& Name) {
   return "";
 }
 
-std::string Notice(const std::string& Title, const std::string& Text, bool Restart) {
+enum class TNoticeLink { None, NewConnection, Back };
+
+std::string Notice(const std::string& Title, const std::string& Text, TNoticeLink Link) {
   std::string H = "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(Title) +
                   "</title><style>body{font-family:\"DejaVu Sans\",Arial,sans-serif;background:#d9dee4;"
                   "text-align:center;padding-top:120px;font-size:20pt}a{display:inline-block;margin-top:40px;"
                   "padding:18px 40px;background:#1f5f99;color:#fff;border-radius:10px;text-decoration:none}"
                   "</style></head><body><p>" +
                   HtmlEscape(Text) + "</p>";
-  if (Restart) H += "<a href=\"/\">Nouvelle connexion</a>";
+  if (Link == TNoticeLink::NewConnection) H += "<a href=\"/\">Nouvelle connexion</a>";
+  if (Link == TNoticeLink::Back) H += "<a href=\"/\">Retour à la page</a>";
   return H + "</body></html>\n";
+}
+
+bool SameText(const std::string& A, const std::string& B) {
+  return A.size() == B.size() &&
+         std::equal(A.begin(), A.end(), B.begin(),
+                    [](unsigned char X, unsigned char Y) { return std::tolower(X) == std::tolower(Y); });
 }
 
 void NoCache(httplib::Response& Res) {
   Res.set_header("Cache-Control", "no-store");
   Res.set_header("X-Frame-Options", "DENY");
-  Res.set_header("Referrer-Policy", "no-referrer");
+  // Other sites get no address of ours; our own posts keep their Origin,
+  // which "no-referrer" would turn into "null".
+  Res.set_header("Referrer-Policy", "same-origin");
   Res.set_header("X-Content-Type-Options", "nosniff");
 }
 
@@ -130,11 +142,46 @@ struct TIWServer::TImpl {
     NoCache(Res);
     if (ClearCookie) SetCookie(Res, "", "; Max-Age=0");
     Res.status = Status;
-    Res.set_content(Notice("MVProd_QRT", Text, ClearCookie), "text/html; charset=utf-8");
+    Res.set_content(Notice("MVProd_QRT", Text, ClearCookie ? TNoticeLink::NewConnection : TNoticeLink::None),
+                    "text/html; charset=utf-8");
   }
 
-  // The session of the request, or null after writing the refusal.
-  std::shared_ptr<TIWSession> Session(const httplib::Request& Req, httplib::Response& Res, bool MayCreate) {
+  void TooLong(httplib::Response& Res) {
+    NoCache(Res);
+    Res.status = 413;
+    Res.set_content(
+        Notice("MVProd_QRT",
+               "Saisie trop longue : la page envoyée dépasse " + std::to_string(Settings.BodyLimit / 1024) +
+                   " Ko, elle n'a pas été prise en compte.",
+               TNoticeLink::Back),
+        "text/html; charset=utf-8");
+  }
+
+  // A post made by a page of another site: its Origin, or without one its
+  // Referer, names another scheme, host or port than the request's own.
+  bool Foreign(const httplib::Request& Req) const {
+    std::string Own = std::string(Tls ? "https" : "http") + "://" + Req.get_header_value("Host");
+    std::string Origin = Req.get_header_value("Origin");
+    if (!Origin.empty()) return !SameText(Origin, Own);
+    std::string Referer = Req.get_header_value("Referer");
+    if (Referer.empty()) return false;
+    return !SameText(Referer.substr(0, Own.size()), Own) ||
+           (Referer.size() > Own.size() && Referer[Own.size()] != '/');
+  }
+
+  // Once the request holds the session's lock: the identifier the browser
+  // sent must still be the session's (a login renews it, a logout ends the
+  // session); else the refusal is written.
+  bool Current(TIWSession& S, const std::string& Id, httplib::Response& Res) {
+    if (S.Id() == Id && !S.Ended()) return true;
+    Refuse(Res, 403, "Session inconnue ou expirée.", true);
+    return false;
+  }
+
+  // The session of the request and the identifier its browser sent, or
+  // null after writing the refusal.
+  std::shared_ptr<TIWSession> Session(const httplib::Request& Req, httplib::Response& Res, bool MayCreate,
+                                      std::string& Id) {
     // Answers go uncompressed: the library compresses whatever the browser
     // accepts unless the request asks for nothing, and a page holds the form
     // token beside what the operator typed.
@@ -145,13 +192,14 @@ struct TIWServer::TImpl {
     }
     TIWTime Now = Settings.Clock();
     Sweep(Now);
-    std::string Id = CookieValue(Req, kCookie);
+    Id = CookieValue(Req, kCookie);
     if (Id.empty()) {
       if (!MayCreate) {
         Refuse(Res, 403, "Session inconnue.", true);
         return nullptr;
       }
       auto S = Create(Req.remote_addr);
+      Id = S->Id();
       SetCookie(Res, S->Id(), "");
       IWLogInfo("Nouvelle session pour " + Req.remote_addr);
       return S;
@@ -165,9 +213,11 @@ struct TIWServer::TImpl {
   }
 
   void Get(const httplib::Request& Req, httplib::Response& Res) {
-    auto S = Session(Req, Res, true);
+    std::string Id;
+    auto S = Session(Req, Res, true, Id);
     if (!S) return;
     std::lock_guard<std::mutex> G(S->RequestLock());
+    if (!Current(*S, Id, Res)) return;
     S->LastAccess = Settings.Clock();
     S->RemoteAddress = Req.remote_addr;
     TIWSessionScope Scope(S.get());
@@ -177,9 +227,11 @@ struct TIWServer::TImpl {
 
   // A file the session offered, as an attachment.
   void Download(const httplib::Request& Req, httplib::Response& Res) {
-    auto S = Session(Req, Res, false);
+    std::string Id;
+    auto S = Session(Req, Res, false, Id);
     if (!S) return;
     std::lock_guard<std::mutex> G(S->RequestLock());
+    if (!Current(*S, Id, Res)) return;
     S->LastAccess = Settings.Clock();
     auto D = S->TakeDownload(Req.get_param_value("jeton"));
     if (!D) {
@@ -191,18 +243,66 @@ struct TIWServer::TImpl {
     Res.set_content(D->Bytes, D->ContentType);
   }
 
-  void Post(const httplib::Request& Req, httplib::Response& Res) {
-    auto S = Session(Req, Res, false);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    S->LastAccess = Settings.Clock();
-    S->RemoteAddress = Req.remote_addr;
-    TIWSessionScope Scope(S.get());
-    TIWPost Fields;
-    for (const auto& [K, V] : Req.params) Fields[K] = V;
-    if (S->Post(Fields) == TIWPostResult::Refused) {
+  // The post's body, read up to the limit, then its session's event. The
+  // form is parsed here: the library's own parsing stops at 8 KB.
+  void Post(const httplib::Request& Req, httplib::Response& Res, const httplib::ContentReader& Reader) {
+    std::string Body;
+    bool Long = false;
+    bool Read = Reader([&](const char* Data, size_t Size) {
+      Long = Body.size() + Size > Settings.BodyLimit;
+      if (!Long) Body.append(Data, Size);
+      return !Long;
+    });
+    if (Long || Res.status == 413) {
+      IWLogInfo("Requête refusée de " + Req.remote_addr + " : corps au-delà de " +
+                std::to_string(Settings.BodyLimit) + " octets");
+      TooLong(Res);
+      return;
+    }
+    if (!Read) {
+      Refuse(Res, 400, "Requête incomplète.", false);
+      return;
+    }
+    if (Foreign(Req)) {
+      IWLogInfo("Requête refusée de " + Req.remote_addr + " : envoyée par une page d'un autre site (" +
+                Req.get_header_value("Origin") + Req.get_header_value("Referer") + ")");
       Refuse(Res, 403, "Requête refusée.", false);
       return;
+    }
+    std::string Id;
+    auto S = Session(Req, Res, false, Id);
+    if (!S) return;
+    std::lock_guard<std::mutex> G(S->RequestLock());
+    if (!Current(*S, Id, Res)) return;
+    S->LastAccess = Settings.Clock();
+    S->RemoteAddress = Req.remote_addr;
+    TIWPost Fields;
+    if (Req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+      httplib::Params Params;
+      httplib::detail::parse_query_text(Body, Params);
+      for (const auto& [K, V] : Params) Fields[K] = V;
+    }
+    TIWPostResult Result;
+    {
+      TIWSessionScope Scope(S.get());
+      Result = S->Post(Fields);
+    }
+    if (Result == TIWPostResult::Refused) {
+      Refuse(Res, 403, "Requête refusée.", false);
+      return;
+    }
+    if (S->Ended()) {
+      // Freed by the last request that holds it, with its pages.
+      std::lock_guard<std::mutex> T(TableLock);
+      Sessions.erase(S->Id());
+      SetCookie(Res, "", "; Max-Age=0");
+      IWLogInfo("Session terminée pour " + Req.remote_addr);
+    } else if (S->TakeRenewal()) {
+      std::lock_guard<std::mutex> T(TableLock);
+      Sessions.erase(S->Id());
+      S->AssignId(IWRandomId());
+      Sessions[S->Id()] = S;
+      SetCookie(Res, S->Id(), "");
     }
     // The browser asks for the page again: a reload never posts twice.
     NoCache(Res);
@@ -235,11 +335,27 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
     I->ListenSocket = Sock;
   });
   Http.set_keep_alive_timeout(2);
-  Http.set_payload_max_length(256 * 1024);
+  // A body announced longer than the limit is skipped unread by the library.
+  Http.set_payload_max_length(F->Settings.BodyLimit);
   TImpl* I = F.get();
   Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
-  Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Post(Req, Res); });
+  Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res,
+                     const httplib::ContentReader& Reader) { I->Post(Req, Res, Reader); });
   Http.Get("/telechargement", [I](const httplib::Request& Req, httplib::Response& Res) { I->Download(Req, Res); });
+  // What the library refuses by itself gets a French page too.
+  Http.set_error_handler(
+      httplib::Server::HandlerWithResponse([I](const httplib::Request&, httplib::Response& Res) {
+        if (!Res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (Res.status == 413) {
+          I->TooLong(Res);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        NoCache(Res);
+        Res.set_content(Notice("MVProd_QRT", Res.status == 404 ? "Page inconnue." : "Requête refusée.",
+                               TNoticeLink::Back),
+                        "text/html; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   Http.set_exception_handler([](const httplib::Request&, httplib::Response& Res, std::exception_ptr Ep) {
     try {
       if (Ep) std::rethrow_exception(Ep);
@@ -249,7 +365,7 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
       IWLogError("Requête : erreur inconnue");
     }
     Res.status = 500;
-    Res.set_content(Notice("MVProd_QRT", IWErrorMessage, false), "text/html; charset=utf-8");
+    Res.set_content(Notice("MVProd_QRT", IWErrorMessage, TNoticeLink::None), "text/html; charset=utf-8");
   });
 }
 

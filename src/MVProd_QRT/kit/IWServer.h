@@ -4,9 +4,13 @@
 // gives it its data and main page); a request with an unknown or expired
 // session is refused and never gets a session in its place. The session
 // travels in an HttpOnly cookie, never in the URL; posts must carry the
-// session's form token. One request of a session is served at a time.
-// With a certificate and its key the listener speaks HTTPS only, and the
-// cookie is marked Secure.
+// session's form token and come from the server's own pages (a foreign
+// Origin or Referer is refused), and their body is read up to BodyLimit
+// (a longer one gets a French page). A session renewed by its request gets
+// a new identifier, one ended by it is forgotten; the old identifier is
+// refused either way. One request of a session is served at a time. With a
+// certificate and its key the listener speaks HTTPS only, and the cookie
+// is marked Secure.
 #pragma once
 
 #include <chrono>
@@ -23,6 +27,8 @@ struct TIWServerSettings {
   int Port = 8888;  // 0: a free port chosen by the system
   int ThreadPoolSize = 32;
   std::chrono::minutes SessionTimeout{600};
+  // The longest body of a post, in bytes.
+  size_t BodyLimit = 256 * 1024;
   TIWClock Clock = IWSystemClock();
   // PEM files; both set: HTTPS.
   std::string CertificateFile, KeyFile;

@@ -61,6 +61,17 @@ TIWSession::~TIWSession() {
   FData.reset();
 }
 
+bool TIWSession::TakeRenewal() {
+  bool R = FRenew;
+  FRenew = false;
+  return R;
+}
+
+void TIWSession::AssignId(std::string Id) {
+  FId = std::move(Id);
+  FToken = IWRandomId();
+}
+
 void TIWSession::SetMainPage(std::unique_ptr<TIWAppForm> Page) {
   FStack.clear();
   FMainPage = std::move(Page);
@@ -115,9 +126,13 @@ TIWPostResult TIWSession::Post(const TIWPost& Fields) {
   size_t Messages = FMessages.size();
   std::optional<TIWDownload> Download = FDownload;
   bool Announced = FDownloadAnnounced;
+  std::string Shown = IWErrorMessage;
   try {
     Control->Fire(Event.substr(Dot + 1));
     return TIWPostResult::Done;
+  } catch (const EIWShownError& E) {
+    IWLogError("Page " + Page->Name() + ", " + Event + " : " + E.what());
+    Shown = E.what();
   } catch (const std::exception& E) {
     IWLogError("Page " + Page->Name() + ", " + Event + " : " + E.what());
   } catch (...) {
@@ -128,7 +143,7 @@ TIWPostResult TIWSession::Post(const TIWPost& Fields) {
   FMessages.resize(Messages);
   FDownload = std::move(Download);
   FDownloadAnnounced = Announced;
-  AddMessage(TIWMessageStyle::Alert, IWErrorMessage);
+  AddMessage(TIWMessageStyle::Alert, Shown);
   return TIWPostResult::Failed;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct TIWMessage {
 // Shown in place of any error that escapes an event handler; the detail
 // goes to the log only.
 extern const char* const IWErrorMessage;
+
+// An error whose text is written for the operator: an event that raises it
+// shows that text in place of IWErrorMessage. The page's controls go back
+// to what they were before the event all the same.
+class EIWShownError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The application's record of a session; freed after the session's pages.
 class TIWSessionData {
@@ -65,6 +74,19 @@ class TIWSession {
   const std::string& Id() const { return FId; }
   // The random token every post of the session must carry.
   const std::string& FormToken() const { return FToken; }
+
+  // Asked by a page during a request (a login): once the request is
+  // served, the session takes a new identifier and form token, and the
+  // identifier the browser had is refused from then on.
+  void Renew() { FRenew = true; }
+  // Asked by a page during a request (a logout): once the request is
+  // served, the server forgets the session and its identifier is refused.
+  void End() { FEnded = true; }
+  bool Ended() const { return FEnded; }
+  // For the server, holding the request lock: whether a renewal was asked
+  // (the request is then cleared), and the new identifier and token.
+  bool TakeRenewal();
+  void AssignId(std::string Id);
 
   void SetData(std::unique_ptr<TIWSessionData> Data) { FData = std::move(Data); }
   TIWSessionData* Data() const { return FData.get(); }
@@ -108,6 +130,7 @@ class TIWSession {
 
  private:
   std::string FId, FToken;
+  bool FRenew = false, FEnded = false;
   std::unique_ptr<TIWSessionData> FData;
   std::unique_ptr<TIWAppForm> FMainPage;
   std::vector<TIWAppForm*> FStack;

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qrt {
@@ -29,26 +30,57 @@ bool TerminalPasswordMatches(const std::string& Hash, const std::string& Passwor
 
 TLoginThrottle::TLoginThrottle(TIWClock Clock) : FClock(std::move(Clock)) {}
 
-int TLoginThrottle::WaitSeconds(const std::string& Address) {
-  std::lock_guard<std::mutex> G(FLock);
-  auto It = FEntries.find(Address);
-  if (It == FEntries.end()) return 0;
-  auto Left = It->second.Until - FClock();
+namespace {
+
+std::string Terminal(const std::string& Address, const std::string& Poste) {
+  return Address + "|" + Poste;
+}
+
+}  // namespace
+
+int TLoginThrottle::Left(const TEntry& E) {
+  auto Left = E.Until - FClock();
   if (Left <= TIWTime::duration::zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(Left).count());
 }
 
-void TLoginThrottle::Failed(const std::string& Address) {
-  std::lock_guard<std::mutex> G(FLock);
-  TEntry& E = FEntries[Address];
-  if (E.Failures < 7) ++E.Failures;
-  long Delay = std::min(60L, 1L << (E.Failures - 1));
-  E.Until = FClock() + std::chrono::seconds(Delay);
+TLoginThrottle::TVerdict TLoginThrottle::Attempt(const std::string& Address, const std::string& Poste,
+                                                 const std::function<bool()>& Check) {
+  const std::string Key = Terminal(Address, Poste);
+  {
+    std::lock_guard<std::mutex> G(FLock);
+    TEntry& E = FEntries[Key];
+    ++E.Failures;
+    if (int Wait = Left(E)) return {false, Wait};
+    long Delay = 1L << std::min(E.Failures - 1, 6);
+    E.Until = FClock() + std::chrono::seconds(std::min(60L, Delay));
+  }
+  if (!FChecks.try_acquire_for(kTurnWait)) return {false, std::max(1, WaitSeconds(Address, Poste))};
+  bool Ok = false;
+  try {
+    Ok = Check();
+  } catch (...) {
+    FChecks.release();
+    throw;
+  }
+  FChecks.release();
+  if (Ok) {
+    std::lock_guard<std::mutex> G(FLock);
+    FEntries.erase(Key);
+  }
+  return {Ok, 0};
 }
 
-void TLoginThrottle::Succeeded(const std::string& Address) {
+int TLoginThrottle::WaitSeconds(const std::string& Address, const std::string& Poste) {
   std::lock_guard<std::mutex> G(FLock);
-  FEntries.erase(Address);
+  auto It = FEntries.find(Terminal(Address, Poste));
+  return It == FEntries.end() ? 0 : Left(It->second);
+}
+
+int TLoginThrottle::Failures(const std::string& Address, const std::string& Poste) {
+  std::lock_guard<std::mutex> G(FLock);
+  auto It = FEntries.find(Terminal(Address, Poste));
+  return It == FEntries.end() ? 0 : It->second.Failures;
 }
 
 }  // namespace qrt

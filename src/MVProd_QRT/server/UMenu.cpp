@@ -31,6 +31,10 @@ void TIWMenu::BtnPresenceClick() {
   FPresence->Show();
 }
 
-void TIWMenu::BtnRetourClick() { Hide(); }
+// Back to the login page: the terminal is logged out, its session ended.
+void TIWMenu::BtnRetourClick() {
+  Session().End();
+  Hide();
+}
 
 }  // namespace qrt

@@ -1,5 +1,5 @@
 // The menu page TIWMenu: production follow-up, attendance booking, and the
-// return to the login page.
+// return to the login page, which logs the terminal out (its session ends).
 #pragma once
 
 #include "MVProd_QRT/kit/IWPage.h"

@@ -15,6 +15,8 @@ TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN"
   // IWAppFormCreate: the menu page and the dashboard.
   FMenu = static_cast<TIWMenu*>(Own(std::make_unique<TIWMenu>(Session)));
   FSuivProd = static_cast<TIWSuivProd*>(Own(std::make_unique<TIWSuivProd>(Session)));
+  // Opened right after the login, the dashboard's "<<" logs the terminal out.
+  FSuivProd->FinSessionAuRetour = true;
 
   IWLabel3 = AddLabel("IWLabel3", "Mervalto Production Atelier");
   IWLabel3->Place(200, 60, 600, 60, 20);
@@ -52,23 +54,28 @@ void TIWQRT_MAIN::BtnConnexionClick() {
   // The password is never kept in the page, nor sent back to the browser.
   IWpwd->SetText("");
   std::string Poste = Gauche(IWCbLogin->SelectedText(), 4);
-  if (U->Throttle()) {
-    if (int Wait = U->Throttle()->WaitSeconds(Address)) {
-      ShowMessage("Trop d'essais : nouvel essai possible dans " + std::to_string(Wait) + " s");
-      return;
-    }
-  }
   if (U->PasswordHash.empty())
     IWLogError("Aucun mot de passe de poste configuré ([CONFIG] MOT DE PASSE) : connexion refusée");
-  if (!PosteAutorise(Poste) || !TerminalPasswordMatches(U->PasswordHash, Password)) {
-    if (U->Throttle()) U->Throttle()->Failed(Address);
+  auto Check = [&] { return PosteAutorise(Poste) && TerminalPasswordMatches(U->PasswordHash, Password); };
+  TLoginThrottle::TVerdict Verdict;
+  if (U->Throttle())
+    Verdict = U->Throttle()->Attempt(Address, Poste, Check);
+  else
+    Verdict.Accepted = Check();
+  if (Verdict.WaitSeconds > 0) {
+    IWLogInfo("Connexion du poste " + Poste + " depuis " + Address + " refusée sans contrôle (attente)");
+    ShowMessage("Trop d'essais : nouvel essai possible dans " + std::to_string(Verdict.WaitSeconds) + " s");
+    return;
+  }
+  if (!Verdict.Accepted) {
     IWLogInfo("Connexion refusée pour le poste " + Poste + " depuis " + Address);
     ShowMessage(QrtRefusMessage);
     IWpwd->SetFocus();
     return;
   }
-  if (U->Throttle()) U->Throttle()->Succeeded(Address);
   IWLogInfo("Poste " + Poste + " connecté depuis " + Address);
+  // The identifier the browser had before the login is refused from now on.
+  Session().Renew();
   if (U->isNon("SAISIE PRESENCE"))
     FSuivProd->Show();
   else

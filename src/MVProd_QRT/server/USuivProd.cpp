@@ -204,7 +204,10 @@ void TIWSuivProd::OuvreFour() {
   };
 }
 
-void TIWSuivProd::IWButton1Click() { Hide(); }
+void TIWSuivProd::IWButton1Click() {
+  if (FinSessionAuRetour) Session().End();
+  Hide();
+}
 
 void TIWSuivProd::OuvreOF(const char* Mode, const char* Titre) {
   FOF->Prepare(Mode, kCodeOF, Titre);

@@ -67,6 +67,10 @@ class TIWSuivProd : public TIWAppForm {
   TIWVerifFour* VerifFour() const { return FVerifFour; }
   TIWduree* Duree() const { return FDuree; }
 
+  // "<<" ends the session as well: the dashboard that the login page opens
+  // when the attendance is not booked here returns to the login page.
+  bool FinSessionAuRetour = false;
+
  private:
   void IWButton1Click();
   void btnDebOFClick();

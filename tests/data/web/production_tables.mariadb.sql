@@ -133,3 +133,8 @@ CREATE TABLE TBLtask (
 ALTER TABLE TBLligof ADD OFL_TPPASS DOUBLE NOT NULL DEFAULT 0;
 ALTER TABLE TBLligcomde ADD CDL_DATNEG DATETIME NULL;
 ALTER TABLE TBLtiers ADD TIE_DESI VARCHAR(100) NULL;
+
+-- The index the dictionary declares on the operator of a booking (its
+-- first index slot); the attendance and pause statements find an
+-- operator's rows through it.
+CREATE INDEX Index1 ON TBLresat (ZAT_COL_ID);
