@@ -95,16 +95,48 @@ TEST_F(DocEngineTest, ConvertKeepsTheTemplateFormattingAroundPlainValues) {
   EXPECT_EQ(TextOf(Dir.File("plain-out.docx")), "Texte seul\r");
 }
 
-TEST_F(DocEngineTest, AFailedConversionSaysSoAndKeepsWhatWasWritten) {
+// A word processor that cannot open the template a second time.
+class TSecondOpeningFails : public TKwWord {
+public:
+  using TKwWord::TKwWord;
+  int OpenDocument(const std::string& FileName) override {
+    return TKwWord::OpenDocument(++Openings == 2 ? FileName + ".disparu" : FileName);
+  }
+  int Openings = 0;
+};
+
+TEST_F(DocEngineTest, AFailingExpressionIsReportedAndTheCallerGoesOn) {
   std::string source = WriteTemplate(Dir.File("t.docx"), {{{"", U"Nom : [CLIENT.NOM] puis [INCONNU] et la suite"}}});
   std::string target = Dir.File("t-out.docx");
-  EXPECT_THROW(Word->Convert(source, target), EAbort);
+  EXPECT_NO_THROW(Word->Convert(source, target));
   EXPECT_EQ(MsgLastMessage(), "Identificateur inconnu : \"INCONNU\"");
   EXPECT_EQ(TextOf(target), "Nom : Durand puis \r");
+  // The output stays open, the template copy is closed.
+  ASSERT_EQ(Word->Documents.size(), 1u);
+  EXPECT_EQ(Word->Documents[0]->Document->FileName, target);
+  // So does an error of the last piece.
+  source = WriteTemplate(Dir.File("u.docx"), {{{"", U"[CLIENT.NOM] [CLIENT.NOM * (2]"}}});
+  EXPECT_NO_THROW(Word->Convert(source, Dir.File("u-out.docx")));
+  EXPECT_EQ(MsgLastMessage(), "\")\" attendu mais \"\" trouvé");
+  EXPECT_EQ(TextOf(Dir.File("u-out.docx")), "Durand \r");
+}
 
+TEST_F(DocEngineTest, TemplatesThatCannotBeOpened) {
+  // Not at the first opening: nothing is written.
   EXPECT_THROW(Word->Convert(Dir.File("absent.docx"), Dir.File("x.docx")), EAbort);
   EXPECT_EQ(MsgLastMessage(), "Impossible d'ouvrir le document " + Dir.File("absent.docx") + " !");
   EXPECT_FALSE(std::filesystem::exists(Dir.File("x.docx")));
+  // At the second: the output exists, empty.
+  std::string source = WriteTemplate(Dir.File("v.docx"), {{{"", U"Bonjour [CLIENT.NOM]"}}});
+  std::string target = Dir.File("v-out.docx");
+  TSecondOpeningFails word(nullptr);
+  word.Open(false);
+  EXPECT_THROW(word.Convert(source, target), EAbort);
+  EXPECT_EQ(word.Openings, 2);
+  EXPECT_EQ(MsgLastMessage(), "Impossible d'ouvrir le document " + source + ".disparu !");
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(TextOf(target), "\r");
+  EXPECT_TRUE(word.Documents.empty());
 }
 
 TEST_F(DocEngineTest, TheWordProcessorGoneCloseDoesNothing) {
