@@ -8,6 +8,7 @@
 #include "DocTables.h"
 #include "OfficeRender.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/analysis/KwDocEngine.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwQuery.h"
@@ -159,7 +160,8 @@ TEST_F(DocEngineTest, TheWordProcessorGoneCloseDoesNothing) {
 TEST_F(DocEngineTest, AnOfficeSuiteReadsTheFilledDocument) {
   if (!officetest::OfficePresent()) GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
   std::string source = WriteTemplate(Dir.File("lettre.docx"), {{{kBold, U"Bonjour "}, {"", U"[CLIENT.NOM],"}},
-                                                                {{"<w:rPr><w:i/></w:rPr>", U"Votre commande est prête."}}});
+                                                                {{"<w:rPr><w:i/></w:rPr>", U"Votre commande est prête."}},
+                                                                {{"", U"Client actif : [VRAI], édité le [DATE] à [HEURE]."}}});
   std::string target = Dir.File("lettre-durand.docx");
   Word->Convert(source, target);
   std::string pdf = officetest::ToPdf(target, Dir.Path());
@@ -167,6 +169,12 @@ TEST_F(DocEngineTest, AnOfficeSuiteReadsTheFilledDocument) {
   std::string text = officetest::PdfText(pdf);
   EXPECT_NE(text.find("Bonjour Durand,"), std::string::npos) << text;
   EXPECT_NE(text.find("Votre commande est prête."), std::string::npos) << text;
+  // The time alone after the date; the Boolean in words.
+  const size_t at = text.find("Client actif : Vrai, édité le ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_TRUE(tavtest::MatchesShape(text.substr(at + std::string("Client actif : Vrai, édité le ").size(), 24),
+                                    "##/##/#### à ##:##:##.*"))
+      << text;
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     officetest::PdfPicture(pdf, std::string(shots) + "/document-libreoffice.png");
 }
