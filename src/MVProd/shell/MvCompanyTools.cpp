@@ -275,7 +275,7 @@ int ImportRoutingHeaders(const std::string& FileName) {
   std::vector<std::vector<TSqlText>> headers;
   for (const auto& l : lines) {
     const std::string article = ImportLookup(articles, l[0]);
-    headers.push_back({ImportNumber(article), article.empty() ? ImportText(l[0]) : TSqlText("NULL"),
+    headers.push_back({ImportNumber(article), ImportText(article.empty() ? l[0] : std::string()),
                        ImportText(l[2]), SqlNumber(StrToFloatLoose(l[3])), active,
                        SqlNumber(StrToInt64Def(Trim(l[1]), 0))});
   }

@@ -13,6 +13,8 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -48,6 +50,10 @@ std::vector<TPending> Pending;
 std::vector<std::string> Trace;
 std::vector<std::string> Progress;
 bool Tracing = false;
+bool LeftForAdministrator = false;
+
+// Leaves a sub-step that would change the schema for an administrator.
+struct TSchemaStepLeft {};
 
 // Opens the version table; one that cannot be read stops the migration.
 void OpenVersionTable(TKwCustomQuery& Q) {
@@ -59,14 +65,32 @@ void OpenVersionTable(TKwCustomQuery& Q) {
   if (!opened) throw ETavrixException("Version de la base illisible (TBLtavrix) : conversion abandonnée");
 }
 
-// The version of the first row of TBLtavrix in TAV_ID order, 0 without a
-// row.
-int ReadDbVersion() {
+// Whether the session's database has the version table, asked of the
+// server (CS_ENUMTABLES); a server that does not answer stops the start.
+bool VersionTableExists() {
+  TKwClientSocket* client = FDesignSession ? FDesignSession->Client : nullptr;
+  if (!client) throw ETavrixException("Pas de connexion au serveur : version de la base illisible");
+  client->PrepareMessage(CS_ENUMTABLES);
+  if (const int r = client->SendMessage(); r != 0)
+    throw ETavrixException("Version de la base illisible : le serveur ne répond pas (" + IntToStr(int64_t(r)) + ")");
+  for (std::string name : SplitFields(client->ReadString(), '\n')) {
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (SameText(name, "TBLtavrix")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ReadDatabaseVersion() {
+  if (!VersionTableExists()) return 0;
   TKwCustomQuery q(nullptr);
   OpenVersionTable(q);
   if (q.GetReccount() == 0) return 0;
   return static_cast<int>(StrToInt64Def(q.Field("TAV_TBLVER")->GetAsString(), 0));
 }
+
+namespace {
 
 // Writes Version into the first row, or into a new row when there is none.
 void WriteDbVersion(int Version) {
@@ -103,6 +127,10 @@ void BatchSql(const TSqlText& Sql) { Pending.push_back({Sql, true}); }
 void BatchSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
   BatchSql(SqlFormat(Fmt, Args, SessionEngine));
 }
+void SchemaSql(const TSqlText& Sql) {
+  if (!SchemaChangesAllowed()) throw TSchemaStepLeft{};
+  BatchSql(Sql);
+}
 void RunSql(const TSqlText& Sql) { Pending.push_back({Sql, false}); }
 void RunSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { RunSql(SqlFormat(Fmt, Args, SessionEngine)); }
 
@@ -125,6 +153,8 @@ void FlushPendingSql() {
   QueryExec(text);
 }
 
+bool MigrationLeftForAdministrator() { return LeftForAdministrator; }
+
 const std::vector<std::string>& MigrationTrace() { return Trace; }
 const std::vector<std::string>& MigrationProgress() { return Progress; }
 
@@ -134,6 +164,10 @@ void MigrationSubStep(int T, std::initializer_list<std::string_view> Lines, cons
   try {
     Work();
     FlushPendingSql();
+  } catch (const TSchemaStepLeft&) {
+    Pending.clear();
+    LeftForAdministrator = true;
+    MigrationLog("Étape " + IntToStr(int64_t(T)) + " laissée à un administrateur (structure de la base)");
   } catch (const EMvMigrationError&) {
     Pending.clear();
     throw;
@@ -166,16 +200,27 @@ void RunVersionUpdate() {
   Tracing = !traceFile.empty();
   if (Tracing) DeleteFile(traceFile);
 
-  DbTblVersion = ReadDbVersion();
+  DbTblVersion = ReadDatabaseVersion();
   MigrationStartVersion = DbTblVersion;
+  LeftForAdministrator = false;
   if (LocalVersion > DbTblVersion) {
     MigrationNewVersion = std::max(MigrationNewVersion, LocalVersion);
-    for (const TStep& s : kSteps)
-      if (DbTblVersion < s.Bound) s.Run();
-    FlushPendingSql();
-    WriteDbVersion(MigrationNewVersion);
-    DbTblVersion = MigrationNewVersion;
-    MsgOk("Mise à jour terminée");
+    if (StructureLeftForAdministrator) {
+      // The steps expect the new structure.
+      LeftForAdministrator = true;
+      MigrationLog("Conversion laissée à un administrateur : la structure de la base n'est pas à jour");
+    } else {
+      for (const TStep& s : kSteps)
+        if (DbTblVersion < s.Bound) s.Run();
+      FlushPendingSql();
+    }
+    if (LeftForAdministrator) {
+      MsgOk(kAdministratorMustLogIn);
+    } else {
+      WriteDbVersion(MigrationNewVersion);
+      DbTblVersion = MigrationNewVersion;
+      MsgOk("Mise à jour terminée");
+    }
   }
   PAR_S.PutItem("NUMVERSION", ReadRunVersion());
   if (Tracing) {

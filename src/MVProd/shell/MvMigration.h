@@ -46,9 +46,22 @@ public:
 // Runs the steps due between TAV_TBLVER and LocalVersion, writes the new
 // version, shows "Mise à jour terminée"; then reads the RunVersion entry
 // into NUMVERSION, writes the trace file (TAVRIX_UPDATE_TRACE) and frees
-// the progress window. A version table that cannot be read stops the
-// migration with its error before any step.
+// the progress window. A missing or empty version table is version 0; a
+// server that does not answer, or a version table that cannot be read,
+// stops the migration with its error before any step.
+//
+// For a user who is not an administrator the schema is not changed: when
+// the structure check left statements, no step runs; a sub-step that
+// changes the schema (SchemaSql) is left undone while the others run. The
+// version is then not recorded, so that an administrator's start runs the
+// steps again with their schema, and the user is told that an
+// administrator must log in first (kAdministratorMustLogIn).
 void RunVersionUpdate();
+// TAV_TBLVER of the first row of TBLtavrix in TAV_ID order; 0 without the
+// table or without a row.
+int ReadDatabaseVersion();
+// True when the last migration left schema work for an administrator.
+bool MigrationLeftForAdministrator();
 // Fills the post-login steps "StructureCheck" (CheckTableStructures) and
 // "Migration" (RunVersionUpdate); called once by the program's start.
 void InstallMigrationSteps();
@@ -66,7 +79,10 @@ void MigrationLog(const std::string& Line);
 // Queues a statement of the step's batch; it is traced.
 void BatchSql(const TSqlText& Sql);
 void BatchSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
-// Queues a statement that the Part runs at once; it keeps its place among
+// Queues a statement that changes the schema (TRUNCATE) in the batch. For
+// a user who is not an administrator it leaves the sub-step undone.
+void SchemaSql(const TSqlText& Sql);
+// Queues a statement that the step runs at once; it keeps its place among
 // the batched ones and is not traced.
 void RunSql(const TSqlText& Sql);
 void RunSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
@@ -141,8 +157,8 @@ void ResetGridSettings(const std::string& FormName);
 void MoveParamValuesToClient();
 // The client value of every parameter Code set to Value where it is empty.
 void SetParamClientDefault(const std::string& Code, const std::string& Value);
-// Adds the menu entry Name to the rights of the administrators' group
-// (DRG_ID 1) when its list lacks it; the other groups keep theirs.
+// Adds the menu entry Name to the rights of every user group whose text
+// holds it nowhere (a longer name holding it counts).
 void AddMenuRight(const std::string& Name);
 // The system movement code Code (made when missing) with these values;
 // its SCM_ID.
@@ -154,8 +170,9 @@ struct TMvSysMovementCode {
 };
 int64_t UpsertSysMovementCode(const TMvSysMovementCode& Code);
 // Adds the column to every saved layout of GridKey (TBLcolparam "GRID"
-// rows): after the column Neighbour (at the end when it is absent or
-// empty), or at the zero-based Position (at the end past the last).
+// rows) at a place: the index of the column Neighbour, or the zero-based
+// Position (see InsertGridColumn). A layout is five columns of 250
+// characters: what lies beyond 1250 is lost.
 void AddGridColumnAfter(const std::string& GridKey, const std::string& Column, const std::string& Caption,
                         int Width, const std::string& Neighbour);
 void AddGridColumnAt(const std::string& GridKey, const std::string& Column, const std::string& Caption, int Width,
@@ -170,9 +187,9 @@ struct TMvGridLayout {
 };
 TMvGridLayout ParseGridLayout(const std::string& Text);
 std::string GridLayoutText(const TMvGridLayout& Layout);
-// Layout with the column inserted at Place (0-based; the end when -1 or
-// past the last); unchanged when it holds the column already. True when
-// it changed.
+// Layout with the column inserted before the entry at Place (0-based);
+// appended when Place is -1, the last entry's index or past it; unchanged
+// when it holds the column already. True when it changed.
 bool InsertGridColumn(TMvGridLayout& Layout, const std::string& Column, const std::string& Caption, int Width,
                       int Place);
 // The index of Column in Layout; -1 when absent.

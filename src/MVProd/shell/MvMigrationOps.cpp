@@ -54,12 +54,8 @@ void AddGridColumn(const std::string& GridKey, const std::string& Column, const 
     const int64_t id = StrToInt64Def(q->GetValues(1, row), 0);
     TMvGridLayout layout = ParseGridLayout(q->GetValues(0, row));
     if (!InsertGridColumn(layout, Column, Caption, Width, Place(layout))) continue;
+    // Five columns of 250 characters: what lies beyond 1250 is lost.
     const std::string text = GridLayoutText(layout);
-    // Five columns of 250 characters: a longer layout is kept as it was.
-    if (Length(text) > 1250) {
-      MigrationLog("Disposition " + GridKey + " trop longue : colonne " + Column + " non ajoutée");
-      continue;
-    }
     RunSql("UPDATE TBLcolparam SET COP_VAL1=%s, COP_VAL2=%s, COP_VAL3=%s, COP_VAL4=%s, COP_VAL5=%s WHERE COP_ID=%d",
            {Copy(text, 1, 250), Copy(text, 251, 250), Copy(text, 501, 250), Copy(text, 751, 250),
             Copy(text, 1001, 250), id});
@@ -158,14 +154,15 @@ void AddMenuRight(const std::string& Name) {
   if (Name.empty()) return;
   FlushPendingSql();
   TKwCustomQuery q(nullptr);
-  Open(q, "SELECT * FROM TBLgrpuser WHERE DRG_ID=1");
-  if (q.GetReccount() == 0) return;
-  const std::string rights = q.Field("DRG_DRMENU")->GetAsString();
-  const std::vector<std::string> items = SplitFields(rights, ',');
-  if (std::find(items.begin(), items.end(), Name) != items.end()) return;
-  q.Edit();
-  Set(q, "DRG_DRMENU", rights + Name + ",");
-  q.Post();
+  Open(q, "SELECT * FROM TBLgrpuser ORDER BY DRG_ID");
+  for (q.GoTop(); !q.Eof; q.Skip(1)) {
+    // Held when it occurs anywhere in the text, inside a longer name too.
+    const std::string rights = q.Field("DRG_DRMENU")->GetAsString();
+    if (rights.find(Name) != std::string::npos) continue;
+    q.Edit();
+    Set(q, "DRG_DRMENU", rights + Name + ",");
+    q.Post();
+  }
 }
 
 int64_t UpsertSysMovementCode(const TMvSysMovementCode& Code) {
@@ -230,7 +227,7 @@ bool InsertGridColumn(TMvGridLayout& Layout, const std::string& Column, const st
   std::vector<std::string> entry{Caption, IntToStr(int64_t(Width)), Column};
   entry.resize(Layout.GroupSize);
   const int count = static_cast<int>(Layout.Columns.size());
-  const int at = Place < 0 || Place > count ? count : Place;
+  const int at = Place < 0 || Place >= count - 1 ? count : Place;
   Layout.Columns.insert(Layout.Columns.begin() + at, std::move(entry));
   return true;
 }
@@ -238,8 +235,7 @@ bool InsertGridColumn(TMvGridLayout& Layout, const std::string& Column, const st
 void AddGridColumnAfter(const std::string& GridKey, const std::string& Column, const std::string& Caption,
                         int Width, const std::string& Neighbour) {
   AddGridColumn(GridKey, Column, Caption, Width, [&](const TMvGridLayout& L) {
-    const int i = Neighbour.empty() ? -1 : GridColumnIndex(L, Neighbour);
-    return i < 0 ? -1 : i + 1;
+    return Neighbour.empty() ? -1 : GridColumnIndex(L, Neighbour);
   });
 }
 

@@ -1,7 +1,7 @@
 // Migration step V18 (levels V18.00 to V18.02): orphan articles of the
 // commercial-management product, the movement code of production-plan
 // lines, nomenclature display, bookable shop-floor times, co-products and
-// the first menu rights of the administrators' group.
+// the first menu rights of the user groups that have none.
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvParams.h"
@@ -40,17 +40,18 @@ const char* const kDefaultMenuRights =
     "btnACTimptps,btnACTtask,btnACTimprubtab,btnACTimprublist,RPGQualite,RPGDossier,RPGAchats,btnACTloginMV,"
     "btnACTfermer,btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociete,btnACTcollaborat,";
 
-// The list holds the administration entries (users, groups, companies):
-// only the administrators' group (DRG_ID 1) takes it when its rights are
-// empty; another group's empty rights keep meaning no rights.
-void DefaultAdministratorRights() {
+// Every user group without rights takes the list; the others keep theirs.
+void DefaultMenuRights() {
   FlushPendingSql();
   TKwCustomQuery q(nullptr);
-  if (q.OpenQuery("SELECT * FROM TBLgrpuser WHERE DRG_ID=1") != 0 || q.GetReccount() == 0) return;
-  if (!q.Field("DRG_DRMENU")->GetAsString().empty()) return;
-  q.Edit();
-  q.Field("DRG_DRMENU")->SetAsString(kDefaultMenuRights);
-  q.Post();
+  if (q.OpenQuery("SELECT * FROM TBLgrpuser ORDER BY DRG_ID") != 0)
+    throw ETavrixException("Lecture impossible : TBLgrpuser");
+  for (q.GoTop(); !q.Eof; q.Skip(1)) {
+    if (!q.Field("DRG_DRMENU")->GetAsString().empty()) continue;
+    q.Edit();
+    q.Field("DRG_DRMENU")->SetAsString(kDefaultMenuRights);
+    q.Post();
+  }
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ void MigrateV18() {
                      BookableShopFloorTimes();
                    });
   MigrationSubStep(18002300, {"Méthode de gestion co-produit OF"}, [] { AddParamsAt(kV18Params, 18002300); });
-  MigrationSubStep(18010000, {"Mise à jour des droits"}, [] { DefaultAdministratorRights(); });
+  MigrationSubStep(18010000, {"Mise à jour des droits"}, [] { DefaultMenuRights(); });
   MigrationSubStep(18020000, {"Ajouts colonne code modèle dans la gamme OF sur fiche OF"},
                    [] { ResetGridSettings("FRMopligof"); });
 }

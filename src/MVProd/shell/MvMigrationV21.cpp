@@ -86,7 +86,8 @@ void Sites() {
   ResetGridSettings("FRMof");
   if (MvLinkActive && ShellServices().MvCall) {
     MigrationLog("Purge des sites");
-    BatchSql("TRUNCATE TABLE TBLsite");
+    // The sites' identifiers start from 1 again: the masks are powers of them.
+    SchemaSql("TRUNCATE TABLE TBLsite");
     FlushPendingSql();
     MigrationLog("Synchro Etablissement dans site");
     ShellServices().MvCall("MV_Import", "Table=SOC");

@@ -12,6 +12,7 @@
 
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUserSettings.h"
@@ -131,7 +132,7 @@ std::vector<TMvPostLoginStep> MakeSteps() {
   add("AutoRunFlag", [](TForm*) { AutoRun = CommandLine && !CommandLine->Values("LctAuto").empty(); });
   add("SitePresence", [](TForm*) { SitePresence(); });
   add("SiteChoice", [](TForm*) { SiteChoice(); });
-  add("DbVersion", [](TForm*) { DbTblVersion = QueryInt("SELECT TAV_TBLVER FROM TBLtavrix ORDER BY TAV_ID", {}); });
+  add("DbVersion", [](TForm*) { DbTblVersion = ReadDatabaseVersion(); });
   add("StructureCheck");
   add("SessionContext", context);
   add("ExemptTax", [](TForm*) { ExemptTax(); });

@@ -18,6 +18,7 @@
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwDicoSchema.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwQuery.h"
@@ -29,7 +30,13 @@
 #include "platform/rtl/SysUtils.h"
 
 std::string LastStructureReportFile;
+bool StructureLeftForAdministrator = false;
+const char* const kAdministratorMustLogIn =
+    "La base de données est d'une version antérieure : un administrateur doit se connecter d'abord pour mettre "
+    "sa structure à jour.";
 std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
+
+bool SchemaChangesAllowed() { return LOGIN_ADMIN; }
 
 namespace {
 
@@ -60,8 +67,32 @@ public:
   bool Indexes(const std::string& Table, std::vector<std::string>& Lines) override {
     return Ask(CS_ENUMINDEXES, &Table, Lines);
   }
+  // The stored values are read through the session, on the same database.
+  int64_t LongestText(const std::string& Table, const std::string& Column) override {
+    const TKwSqlDialect& d = SqlDialect(SessionEngine);
+    return Count(SqlFormat("SELECT MAX(%s) FROM %s", {d.CharLength(SqlIdent(Column)), SqlIdent(Table)}, SessionEngine));
+  }
+  int64_t ValuesOutside(const std::string& Table, const std::string& Column, int64_t Low, int64_t High,
+                        bool Integral) override {
+    const TSqlText c = SqlIdent(Column);
+    TSqlText where = SqlFormat("%s < %d OR %s > %d", {c, Low, c, High}, SessionEngine);
+    if (Integral) where += SqlFormat(" OR %s <> FLOOR(%s)", {c, c}, SessionEngine);
+    return Count(SqlFormat("SELECT COUNT(*) FROM %s WHERE %s", {SqlIdent(Table), where}, SessionEngine));
+  }
 
 private:
+  // The number of the first column of the first row; 0 for NULL, -1 when
+  // the statement fails.
+  static int64_t Count(const TSqlText& Sql) {
+    try {
+      TKwCustomQuery q(nullptr);
+      if (q.OpenQuery(Sql) != 0) return -1;
+      if (q.GetReccount() == 0) return 0;
+      return StrToInt64Def(Trim(q.GetFields(0)->GetAsString()), 0);
+    } catch (const EAbort&) {
+      return -1;
+    }
+  }
   bool Ask(int32_t Code, const std::string* Table, std::vector<std::string>& Lines) {
     if (!FSocket) return false;
     FSocket->PrepareMessage(Code);
@@ -73,8 +104,22 @@ private:
   TKwClientSocket* FSocket;
 };
 
+// The characters a column of Type holds when it is stored as text; -1 for
+// the other types.
+int TextWidth(TKwFieldType Type, int Size) {
+  switch (Type) {
+    case ftChar: return Size;
+    case ftBoolean: return 1;
+    case ftBlob: return 15;
+    case ftDate: return 8;
+    case ftTime: return 9;
+    default: return -1;
+  }
+}
+
 // A physical type text that the dictionary's type may replace without
-// losing data: a text as long or longer, an integer into a wider number.
+// losing data, whatever is stored: a text as long or longer, an integer
+// into a wider number.
 bool Widens(const std::string& Physical, TKwFieldType Type, int Size) {
   const std::string p = LowerCase(Physical);
   auto charSize = [](const std::string& t, const char* head) {
@@ -84,20 +129,21 @@ bool Widens(const std::string& Physical, TKwFieldType Type, int Size) {
   };
   int physicalChar = charSize(p, "char(");
   if (physicalChar < 0) physicalChar = charSize(p, "nvarchar(");
-  int wanted = -1;
-  switch (Type) {
-    case ftChar: wanted = Size; break;
-    case ftBoolean: wanted = 1; break;
-    case ftBlob: wanted = 15; break;
-    case ftDate: wanted = 8; break;
-    case ftTime: wanted = 9; break;
-    default: break;
-  }
+  const int wanted = TextWidth(Type, Size);
   if (physicalChar >= 0) return wanted >= physicalChar;
   const bool physicalInt = p == "int(11)" || p == "int" || p == "smallint" || p.rfind("smallint(", 0) == 0 ||
                            p.rfind("tinyint", 0) == 0;
   if (physicalInt) return Type == ftInteger || Type == ftRange || Type == ftEnum || Type == ftDouble;
   if (p == "float" || p == "real") return Type == ftDouble;
+  return false;
+}
+
+// A physical type that holds numbers only.
+bool NumericType(const std::string& Physical) {
+  const std::string p = LowerCase(Physical);
+  for (const char* head : {"int", "bigint", "smallint", "tinyint", "mediumint", "double", "float", "real", "decimal",
+                           "numeric"})
+    if (p.rfind(head, 0) == 0) return true;
   return false;
 }
 
@@ -145,6 +191,10 @@ private:
     return std::any_of(FTables.begin(), FTables.end(), [&](const std::string& t) { return SameText(t, Name); });
   }
   void Columns(TKwTblObject& Table, const std::vector<std::string>& Fields);
+  // Whether the values stored in the column fit C's type; else Why says
+  // what would be lost.
+  bool Lossless(const std::string& Table, const std::string& Physical, const std::string& Type, const TKwDbColumn& C,
+                std::string& Why);
   void Indexes(TKwTblObject& Table, const std::vector<std::string>& Rows);
   void Joins(TKwTblObject& Table);
   // A column's definition of its type, size and default; the table's key
@@ -210,7 +260,7 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
   const std::string prefix = Table.GetString(2);
   const TSqlText table = SqlIdent(Table.Name());
   std::vector<std::string> matched;
-  std::vector<TSqlText> changes;
+  std::vector<TSqlText> changes, nullFills;
   for (const std::string& line : Fields) {
     const std::vector<std::string> f = SplitFields(line, '~');
     const std::string physical = f[0], type = f.size() > 1 ? f[1] : std::string();
@@ -227,15 +277,24 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
     std::string text = physical + ": (" + FieldTypeStr[c->FieldType] + ") erreur de type " + type;
     const bool key = IsKey(*c);
     if (!key && !Widens(type, c->FieldType, c->Size)) {
-      Line(text + " : modification non appliquée (perte de données possible)");
-      continue;
+      std::string why;
+      if (!Lossless(Table.Name(), physical, type, *c, why)) {
+        Line(text + " : modification non appliquée (perte de données : " + why + ")");
+        continue;
+      }
+      text += " : réduction appliquée, aucune valeur perdue";
     }
     Line(text);
     const TSqlText definition = key ? FDialect.KeyColumn() : FDialect.ColumnChange(c->FieldType, c->Size);
     changes.push_back(SqlIdent(physical) + " " + definition);
+    // A NULL that an older structure let in takes the default NOT NULL needs.
+    if (const TSqlText init = FDialect.ColumnDefault(c->FieldType); !key && !init.Empty())
+      nullFills.push_back("UPDATE " + table + " SET " + SqlIdent(physical) + "=" + init + " WHERE " +
+                          SqlIdent(physical) + " IS NULL");
   }
   if (!changes.empty()) {
     FScript.push_back("");
+    for (const TSqlText& s : nullFills) Statement(s);
     for (const TSqlText& s : FDialect.AlterColumns(table, changes)) Statement(s);
   }
   bool added = false;
@@ -250,6 +309,49 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
     added = true;
     Statement("ALTER TABLE " + table + " ADD " + SqlIdent(physical) + " " + Definition(c));
   }
+}
+
+bool TComparer::Lossless(const std::string& Table, const std::string& Physical, const std::string& Type,
+                         const TKwDbColumn& C, std::string& Why) {
+  const int64_t unknown = -1;
+  if (const int width = TextWidth(C.FieldType, C.Size); width >= 0) {
+    const int64_t longest = FServer.LongestText(Table, Physical);
+    if (longest == unknown) {
+      Why = "valeurs stockées illisibles";
+      return false;
+    }
+    if (longest > width) {
+      Why = "valeur de " + IntToStr(longest) + " caractères pour " + IntToStr(int64_t(width));
+      return false;
+    }
+    return true;
+  }
+  int64_t low = 0, high = 0;
+  bool integral = true;
+  switch (C.FieldType) {
+    case ftInteger:
+    case ftRange: low = INT32_MIN, high = INT32_MAX; break;
+    case ftEnum: low = INT64_MIN, high = INT64_MAX; break;
+    // A double holds every integer up to 2^53 exactly.
+    case ftDouble: low = -(int64_t(1) << 53), high = int64_t(1) << 53, integral = false; break;
+    default:
+      Why = "type incompatible";
+      return false;
+  }
+  if (!NumericType(Type)) {
+    Why = "valeurs non numériques";
+    return false;
+  }
+  const int64_t outside = FServer.ValuesOutside(Table, Physical, low, high, integral);
+  if (outside == unknown) {
+    Why = "valeurs stockées illisibles";
+    return false;
+  }
+  if (outside > 0) {
+    Why = IntToStr(outside) + " valeur(s) hors du type";
+    return false;
+  }
+  return true;
 }
 
 void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Rows) {
@@ -339,6 +441,7 @@ TMvStructureReport CompareTableStructures(TKwDictionary& Dico, TMvSchemaSource& 
 }
 
 void BuildTableDdl() {
+  StructureLeftForAdministrator = false;
   ReloadDico("");
   TKwClientDico* dico = LoadedDico();
   if (!dico) return;
@@ -350,6 +453,11 @@ void BuildTableDdl() {
   LastStructureReportFile = TempFileName("", "I_", ".txt");
   file.SaveToFile(LastStructureReportFile);
   if (report.Statements.empty()) return;
+  if (!SchemaChangesAllowed()) {
+    StructureLeftForAdministrator = true;
+    UpdateProgress("Structure à mettre à jour par un administrateur (" + LastStructureReportFile + ")");
+    return;
+  }
   if (PAR_B["DEBUG"] && ShowMemoTextHook) {
     std::string text;
     for (const TSqlText& s : report.Statements) text += s.Str() + ";\r\n";
@@ -360,6 +468,7 @@ void BuildTableDdl() {
 }
 
 void CheckTableStructures() {
+  StructureLeftForAdministrator = false;
   OpenUpdateWindow();
   if (LocalVersion <= DbTblVersion) return;
   ReloadDico("");

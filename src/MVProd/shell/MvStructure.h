@@ -2,12 +2,16 @@
 // client: the server's tables, columns and indexes Index0 to Index99
 // compared with the table objects of the client dictionary, a report of
 // every difference with the statements that bring the database into line
-// (missing tables created, columns added or widened, indexes rebuilt,
+// (missing tables created, columns added or changed, indexes rebuilt,
 // join-index advice), the report saved as "I_xxxxxx.txt" in the temporary
-// folder, and the statements run one by one. A change that could lose data
-// (a shorter text, a narrower number) is reported and not applied.
+// folder, and the statements run one by one. Stored columns are NOT NULL
+// with their type's default, in CREATE, ADD and MODIFY alike. A narrowing
+// change (a shorter text, a smaller number) is applied when no stored
+// value would be lost, the check reading the stored values first, and
+// reported without being applied when one would.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,13 +24,18 @@ class TKwDictionary;
 
 // What the check asks of the server, in the forms of CS_ENUMTABLES (one
 // name a line), CS_ENUMFIELDS (name~type~...) and CS_ENUMINDEXES
-// (table~non-unique~index~position~column). False when refused.
+// (table~non-unique~index~position~column). False when refused. Before a
+// narrowing it reads the stored values: the characters of the longest one
+// (0 without a value), or how many lie outside Low..High or, with
+// Integral, have a fraction; -1 when it cannot tell.
 class TMvSchemaSource {
 public:
   virtual ~TMvSchemaSource() = default;
   virtual bool Tables(std::vector<std::string>& Names) = 0;
   virtual bool Fields(const std::string& Table, std::vector<std::string>& Lines) = 0;
   virtual bool Indexes(const std::string& Table, std::vector<std::string>& Lines) = 0;
+  virtual int64_t LongestText(const std::string&, const std::string&) { return -1; }
+  virtual int64_t ValuesOutside(const std::string&, const std::string&, int64_t, int64_t, bool) { return -1; }
 };
 // The application server on Socket (the dictionary's connection).
 std::unique_ptr<TMvSchemaSource> ServerSchemaSource(TKwClientSocket* Socket);
@@ -50,9 +59,18 @@ TMvStructureReport CompareTableStructures(TKwDictionary& Dico, TMvSchemaSource& 
 // dictionary (ReloadDico): the report written to a new "I_" file of the
 // temporary folder (its name in LastStructureReportFile), then each
 // statement run with QueryExec; a refused statement raises its error,
-// naming it, after the file was written.
+// naming it, after the file was written. For a user who is not an
+// administrator, whom the server refuses schema changes, the statements
+// are not run: StructureLeftForAdministrator says so.
 void BuildTableDdl();
 extern std::string LastStructureReportFile;
+extern bool StructureLeftForAdministrator;
+// Whether the session's user may change the schema: the server lets its
+// administrators alone.
+bool SchemaChangesAllowed();
+// What a user who is not an administrator is told when the structure or a
+// migration step needs one.
+extern const char* const kAdministratorMustLogIn;
 // Shows a text in a memo dialog under a caption (the dialogs' ShowMemoText,
 // set by the unit that has it); with the Boolean parameter DEBUG on,
 // BuildTableDdl shows its statements there ("Query checktable") first.

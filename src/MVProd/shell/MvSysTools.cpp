@@ -145,11 +145,9 @@ std::vector<TSqlText> ImportColumns(std::initializer_list<const char*> Names) {
   return out;
 }
 
-TSqlText ImportText(const std::string& Value) {
-  return Value.empty() ? TSqlText("NULL") : SqlLiteral(Value, SessionEngine);
-}
+TSqlText ImportText(const std::string& Value) { return SqlLiteral(Value, SessionEngine); }
 
-TSqlText ImportNumber(const std::string& Value) { return Value.empty() ? TSqlText("NULL") : SqlNumberText(Value); }
+TSqlText ImportNumber(const std::string& Value) { return Value.empty() ? SqlNumber(0) : SqlNumberText(Value); }
 
 std::map<std::string, std::string> ImportCodeMap(const TSqlText& Sql) {
   std::map<std::string, std::string> map;

@@ -75,7 +75,8 @@ std::vector<TSqlText> ImportInsertRows(const std::string& Table, const std::vect
 bool ImportHasColumn(TKwRtTblItem* Table, const std::string& Column);
 // The column names as identifiers.
 std::vector<TSqlText> ImportColumns(std::initializer_list<const char*> Names);
-// A text or number of a file as SQL; NULL when empty.
+// A text or number of a file as SQL; an empty one is its column's default
+// (the empty text, 0), as the stored columns hold no NULL.
 TSqlText ImportText(const std::string& Value);
 TSqlText ImportNumber(const std::string& Value);
 // The rows of Sql (a code, an identifier) as code (upper case, trailing

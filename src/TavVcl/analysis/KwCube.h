@@ -105,6 +105,9 @@ public:
   TColumn* SourceColumn = nullptr;
   std::string Caption;
   std::string DisplayFormat;
+  // A derived date column: the format its grouping wrote last ("mm/yyyy",
+  // "@0" ...), which the next grouping replaces; another one, chosen, stays.
+  std::string GroupingFormat;
   int Width = 65;
   bool LastLevel = false;
   bool Drilled = false;

@@ -219,13 +219,9 @@ namespace {
 // The "@" codes are the grouping's own texts, not a format a user chose.
 bool IsPackFormat(const std::string& F) { return F == "@0" || F == "@3" || F == "@6"; }
 
-// Weeks are numbered as ISO 8601 weeks together with their ISO year
-// (2024-12-30 is week 1 of 2025: 202501), so that each week is one group.
-int WeekCode(TDateTime Value) {
-  int year = 0;
-  int week = WeekOfTheYear(Value, year);
-  return year * 100 + week;
-}
+// The ISO 8601 week of the date with its calendar year Year: 2024-12-30
+// (week 1 of 2025) gives 202401, 2021-01-02 (week 53 of 2020) 202153.
+int WeekCode(TDateTime Value, int Year) { return Year * 100 + WeekOfTheYear(Value); }
 
 }  // namespace
 
@@ -257,15 +253,17 @@ TColumn* TKwCube::BuildDateCol(TColumn* C, TDatePack Pack) {
     int y, m, day;
     DecodeDate(v, y, m, day);
     switch (Pack) {
-      case dpNumWeek: dst[r] = WeekCode(v); break;
+      case dpNumWeek: dst[r] = WeekCode(v, y); break;
       case dp1Month: dst[r] = EncodeDate(y, m, 1); break;
       case dp3Month: dst[r] = EncodeDate(y, (m - 1) / 3 + 1, 1); break;
       case dp6Month: dst[r] = EncodeDate(y, (m - 1) / 6 + 1, 1); break;
       default: dst[r] = EncodeDate(y, 1, 1); break;
     }
   }
-  // A week, quarter or half-year text does not describe another grouping.
-  const bool keep = !d->DisplayFormat.empty() && !IsPackFormat(d->DisplayFormat);
+  // A week, quarter or half-year text, or the format the last grouping
+  // wrote, does not describe another grouping; a chosen format stays.
+  const bool keep = !d->DisplayFormat.empty() && !IsPackFormat(d->DisplayFormat) &&
+                    d->DisplayFormat != d->GroupingFormat;
   switch (Pack) {
     case dpNone: if (!keep) d->DisplayFormat = "dd/mm/yyyy"; break;
     case dpNumWeek: d->DisplayFormat = "@0"; break;
@@ -274,5 +272,6 @@ TColumn* TKwCube::BuildDateCol(TColumn* C, TDatePack Pack) {
     case dp6Month: d->DisplayFormat = "@6"; break;
     case dpYear: if (!keep) d->DisplayFormat = "yyyy"; break;
   }
+  if (!keep) d->GroupingFormat = d->DisplayFormat;
   return d;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "TavVcl/foundation/KwMsg.h"
 
@@ -126,14 +125,15 @@ void TKwWord::Convert(const std::string& Source, const std::string& Target) {
   try {
     templateIndex = OpenDocument(Source);
   } catch (const EAbort&) {
+    // The output stays, empty.
+    output->Document->Save();
     output->Close();
-    std::error_code ec;
-    std::filesystem::remove(Target, ec);
     throw;
   }
   TKwDocument* source = GetDocuments(templateIndex);
+  // An error in the pieces ends the conversion after its message; what was
+  // written is saved and the caller goes on.
   TFields pieces;
-  bool failed = false;
   try {
     KwCutTemplate(*source->Document, pieces);
     for (int i = 0; i < pieces.Count(); ++i) {
@@ -144,16 +144,10 @@ void TKwWord::Convert(const std::string& Source, const std::string& Target) {
         KwDocEvaluate(source->Document->Text(piece->Start, piece->End), Tables,
                       [&](const std::string& value) { output->Document->AppendText(value); });
     }
-  } catch (const EKwDocExprError& e) {
-    MsgOk(e.Message());
-    failed = true;
   } catch (const EAbort&) {
-    failed = true;
   } catch (const Exception& e) {
     MsgOk(e.Message());
-    failed = true;
   }
   source->Close();
   output->Document->Save();
-  if (failed) Abort();
 }

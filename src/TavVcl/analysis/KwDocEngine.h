@@ -72,17 +72,17 @@ public:
 
   // Opens a file; on failure shows "Impossible d'ouvrir le document ..."
   // and aborts silently.
-  int OpenDocument(const std::string& FileName);
+  virtual int OpenDocument(const std::string& FileName);
   TKwDocument* GetDocuments(int Index) const { return Documents.at(Index); }
   // Registers a session table for the field references.
   void AddTable(TKwCustomQuery* Table, const std::string& Name);
   void AddTable(std::unique_ptr<TKwDocTable> Table, const std::string& Name);
 
   // Writes Target from the template Source with the values of its
-  // expressions. An error shows its message, saves what was written and
-  // ends with a silent abort, so that the caller knows the document is
-  // incomplete; when the template cannot be opened a second time the empty
-  // output is removed.
+  // expressions. An error in the pieces shows its message and ends the
+  // conversion: what was written is saved and the caller goes on. When
+  // the template cannot be opened a second time the output is saved empty
+  // and the call ends with a silent abort.
   void Convert(const std::string& Source, const std::string& Target);
 
   std::vector<TKwDocument*> Documents;

@@ -462,6 +462,20 @@ Variant Run(const std::vector<TOpCode>& code, const TConstList& consts) {
 
 }  // namespace
 
+std::string KwDocValueText(const Variant& Value) {
+  switch (Value.VarType()) {
+    case varBoolean: return Value.AsBoolean() ? "Vrai" : "Faux";
+    case varDate: {
+      // Day 0 is no date; a time alone ([HEURE]) is written without a day.
+      const TDateTime d = Value.AsDateTime();
+      if (d == 0) return std::string();
+      if (d > 0 && d < 1) return TimeToStr(d);
+      return VarToStr(Value);
+    }
+    default: return VarToStr(Value);
+  }
+}
+
 void KwDocEvaluate(const std::string& Piece, const TKwDocTables& Tables,
                    const std::function<void(const std::string&)>& Output) {
   TTokenizer tok(Piece);
@@ -475,6 +489,6 @@ void KwDocEvaluate(const std::string& Piece, const TKwDocTables& Tables,
     }
     TCompiler compiler(tok, Tables);
     compiler.Expression();
-    Output(VarToStr(Run(compiler.Code, compiler.Consts)));
+    Output(KwDocValueText(Run(compiler.Code, compiler.Consts)));
   }
 }

@@ -68,6 +68,10 @@ std::string KwDocErrorText(int Code, const std::string& A = "", const std::strin
 
 inline constexpr int KwDocStackSize = 512;
 
+// The text an expression's value writes: Booleans "Vrai" or "Faux", a time
+// alone without its day, dates and numbers as the platform writes them.
+std::string KwDocValueText(const Variant& Value);
+
 // Evaluates one bracketed piece: the text of each expression's value goes
 // to Output, in order. Raises EKwDocExprError.
 void KwDocEvaluate(const std::string& Piece, const TKwDocTables& Tables,

@@ -5,6 +5,7 @@
 
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/foundation/KwText.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -96,8 +97,6 @@ std::vector<std::string_view> Chars(std::string_view S) {
   return out;
 }
 
-char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
-
 }  // namespace
 
 std::string MenuAccelChar(std::string_view Caption) {
@@ -111,8 +110,6 @@ std::string MenuAccelChar(std::string_view Caption) {
 }
 
 bool MenuAccelMatches(std::string_view Caption, std::string_view Key) {
-  std::string a = MenuAccelChar(Caption);
-  if (a.empty() || a.size() != Key.size()) return false;
-  return std::equal(a.begin(), a.end(), Key.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+  const std::string a = MenuAccelChar(Caption);
+  return !a.empty() && AnsiUpperCase(a) == AnsiUpperCase(Key);
 }

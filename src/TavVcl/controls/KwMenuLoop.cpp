@@ -9,6 +9,7 @@
 #include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/foundation/KwEnhBmp.h"
 #include "platform/gui/Messages.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 
 // The bar the form shows: presses and Alt accelerators go to the menu's loop
@@ -22,11 +23,10 @@ public:
   }
 
   bool BarAccel(char32_t Key, const TRect&, TPoint) override {
-    for (TKwMenuItem* e : FOwnerMenu->BarEntries())
-      if (IsAccel(Key, e->Caption())) {
-        FOwnerMenu->ItemClick(e);
-        return true;
-      }
+    if (TKwMenuItem* e = FOwnerMenu->EntryAccel(FOwnerMenu->BarEntries(), Utf8Encode(Key))) {
+      FOwnerMenu->ItemEnter(e, false, true);
+      return true;
+    }
     return false;
   }
 
@@ -359,7 +359,19 @@ void TKwMenu::HookMessage(TMsg& Msg) {
         break;
       if (TKwMenuItem* e = EntryAccel(BarEntries(), key)) {
         Msg.message = WM_NULL;
-        ItemClick(e);  // opens its popup, or runs an entry without one
+        ItemEnter(e, false, true);  // its popup open; an entry without one waits
+      }
+      break;
+    }
+    case WM_SYSCHAR: {
+      // A letter without a key code of its own (an accented one): its
+      // character is the accelerator.
+      const auto ch = static_cast<char32_t>(Msg.wParam);
+      TWinControl* target = FindControl(Msg.hwnd);
+      if (ch < 0x80 || !target || GetParentForm(target) != HostForm()) break;
+      if (TKwMenuItem* e = EntryAccel(BarEntries(), Utf8Encode(ch))) {
+        Msg.message = WM_NULL;
+        ItemEnter(e, false, true);
       }
       break;
     }
@@ -381,12 +393,22 @@ void TKwMenu::LoopMessage(TMsg& Msg) {
   const bool alt = static_cast<uint32_t>(Msg.lParam) & KF_ALTDOWN_BIT;
   switch (Msg.message) {
     case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSCHAR:
       Msg.message = WM_NULL;
       return;
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+      // The keys with a key code went as key downs; an accented letter
+      // comes only as its character.
+      Msg.message = WM_NULL;
+      const auto ch = static_cast<char32_t>(Msg.wParam);
+      if (ch >= 0x80) AccelKey(Utf8Encode(ch), alt);
+      return;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      // A key without a key code (an accented letter): its character
+      // message follows, which the loop takes.
+      if (key == 0) return;
       Msg.message = WM_NULL;
       if (key == VK_MENU) {
         FAltTapped = true;
@@ -457,9 +479,12 @@ void TKwMenu::MouseMoved() {
 
 TKwMenuItem* TKwMenu::EntryAccel(const std::vector<TKwMenuItem*>& Entries, uint16_t Key) const {
   if (!((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9'))) return nullptr;
-  std::string k(1, static_cast<char>(Key));
+  return EntryAccel(Entries, std::string(1, static_cast<char>(Key)));
+}
+
+TKwMenuItem* TKwMenu::EntryAccel(const std::vector<TKwMenuItem*>& Entries, const std::string& Key) const {
   for (TKwMenuItem* e : Entries)
-    if (e->Enabled() && MenuAccelMatches(e->Caption(), k)) return e;
+    if (e->Enabled() && MenuAccelMatches(e->Caption(), Key)) return e;
   return nullptr;
 }
 
@@ -541,20 +566,23 @@ void TKwMenu::KeyDown(uint16_t Key, bool Alt) {
       }
       return;
     case VK_ESCAPE:
-      // One level at a time: the innermost popup, then the bar.
-      if (cur) {
-        PopupHide(cur->ParentItem);
-        if (FPopups.empty()) FShownOnce = false;
-      } else {
-        ExitMenuLoop();
-      }
+      ExitMenuLoop();
       return;
     default:
       break;
   }
+  if (!((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9'))) {
+    Beep();
+    return;
+  }
+  AccelKey(std::string(1, static_cast<char>(Key)), Alt);
+}
+
+void TKwMenu::AccelKey(const std::string& Key, bool Alt) {
+  TKwPopup* cur = FPopups.empty() ? nullptr : FPopups.back();
   TKwMenuItem* e = nullptr;
   if (Alt)
-    e = EntryAccel(bar, Key);
+    e = EntryAccel(BarEntries(), Key);
   else if (cur)
     e = EntryAccel(cur->FItems, Key);
   if (!e) {
@@ -562,11 +590,11 @@ void TKwMenu::KeyDown(uint16_t Key, bool Alt) {
     return;
   }
   if (e->RootEntry) {
-    ItemEnter(e, false, false);
-    if (!e->SubPopup) ItemClick(e);
+    ItemEnter(e, false, false);  // entered only: Enter or a click runs it
   } else if (e->SubPopup) {
     ItemEnter(e, true, false);
-    openSub(e);
+    PopupShowHide(e);
+    if (!FPopups.empty() && FPopups.back() == e->SubPopup) KeyDown(VK_DOWN, false);
   } else {
     ItemEnter(e, true, false);
     ItemClick(e);

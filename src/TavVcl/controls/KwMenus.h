@@ -60,7 +60,8 @@ std::vector<TKwMenuDefEntry> ParseMenuDef(std::string_view Def);
 // Accelerator character of a caption (the character after its last single
 // "&", scanning back from the second-to-last character); empty when none.
 std::string MenuAccelChar(std::string_view Caption);
-// The caption's accelerator equals Key, ASCII letters compared without case.
+// The caption's accelerator equals Key (one character), compared without
+// case, accented letters included.
 bool MenuAccelMatches(std::string_view Caption, std::string_view Key);
 
 class TKwMenu;
@@ -151,7 +152,8 @@ void PaintMenuGradient(TCanvas& Canvas, const TRect& R, TColor Gutter, TColor Bk
 // runs (and Alt, Alt with an accelerator, outside it, for the form showing
 // the bar); popups open at once from the keyboard, 400 ms after the mouse
 // rested on an entry with a sub-menu; the chosen entry runs once the loop
-// has ended. Escape closes the innermost popup, then leaves the bar.
+// has ended. Escape leaves the loop; Alt with a bar entry's accelerator
+// enters the loop on that entry (its popup open, nothing run).
 class TKwMenu : public TComponent {
   TAV_PERSISTENT(TKwMenu)
 public:
@@ -233,6 +235,11 @@ private:
   void ArmTimer();
   bool Due(const std::optional<uint32_t>& At, uint32_t Now) const;
   TKwMenuItem* EntryAccel(const std::vector<TKwMenuItem*>& Entries, uint16_t Key) const;
+  TKwMenuItem* EntryAccel(const std::vector<TKwMenuItem*>& Entries, const std::string& Key) const;
+  // The entry of Key's accelerator (a character, UTF-8) in the current popup
+  // or, with Alt, on the bar: entered, a popup entry then run or opened;
+  // a beep when none.
+  void AccelKey(const std::string& Key, bool Alt);
   std::vector<TKwMenuItem*> BarEntries() const;
   void ClickAfterLoop();
 

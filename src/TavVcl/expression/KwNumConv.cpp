@@ -157,6 +157,9 @@ std::string TNumConvert::Convert(TMode Mode, double Value) {
     DecPart = 0;
   }
   proc(*this);
+  // A day of the month is digits with its abbreviation ("1er", "1ère",
+  // "2ème"), which keeps its lower case whatever the keyword's spelling.
+  if (Mode == cmQuantieme) return IntText;
   return SetUpperLower(IntText);
 }
 

@@ -144,6 +144,7 @@ TKwTokenizer::~TKwTokenizer() {
 }
 
 void TKwTokenizer::Clear() {
+  FFailedAt = std::string::npos;
   TTokenItem* t = FHead;
   while (t) {
     TTokenItem* next = t->Next;
@@ -158,6 +159,7 @@ void TKwTokenizer::Clear() {
 
 void TKwTokenizer::SetText(const std::string& s) {
   FSource = s;
+  FFailedAt = std::string::npos;
   FPos = 0;
   FAtEnd = Cur() == 0 || Cur() == chEof;
   FNext = FAtEnd ? FPos : FPos + 1;
@@ -199,19 +201,47 @@ TTokenItem* TKwTokenizer::NewToken() {
   auto* t = new TTokenItem;
   t->Previous = FLast;
   t->Line = FLast->Line;
+  t->Offset = FPos;
   FLast->Next = t;
   FLast = t;
   FCurrent = t;
   return t;
 }
 
-void TKwTokenizer::Error(const std::string& msg) const { throw EKwXPressError(msg); }
+void TKwTokenizer::Error(const std::string& msg) const {
+  int32_t line = 0, column = 0;
+  if (FReading) FFailedAt = FPos;
+  const size_t at = FFailedAt != std::string::npos ? FFailedAt : FCurrent ? FCurrent->Offset : FPos;
+  PositionOf(at, line, column);
+  throw EKwXPressError(msg, line, column);
+}
+
+void TKwTokenizer::PositionOf(size_t Offset, int32_t& Line, int32_t& Column) const {
+  Line = 1;
+  Column = 1;
+  const size_t end = std::min(Offset, FSource.size());
+  for (size_t i = 0; i < end; ++i) {
+    const char c = FSource[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < end && FSource[i + 1] == '\n') ++i;
+      ++Line;
+      Column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++Column;  // a character starts here (UTF-8 continuation bytes do not)
+    }
+  }
+}
 
 void TKwTokenizer::Error(std::string_view fmt, std::initializer_list<TVarRec> args) const {
   Error(Format(fmt, args));
 }
 
 void TKwTokenizer::Tokenize() {
+  struct TReading {
+    bool& Flag;
+    explicit TReading(bool& F) : Flag(F) { Flag = true; }
+    ~TReading() { Flag = false; }
+  } reading(FReading);
   for (;;) {
     while (Cur() == '\t' || Cur() == '\n' || Cur() == '\r' || Cur() == ' ') Advance();
     if (FAtEnd) {

@@ -59,8 +59,18 @@ enum TKwOperator : uint8_t {
   opIn = 37,
 };
 
-// The compile errors of the engine.
-TAV_DECLARE_EXCEPTION(EKwXPressError, ETavrixException)
+// The errors of the engine. A compile error carries where it was found in
+// the source text: its line and its column (characters from 1); both are
+// 0 for an error of the running machine.
+class EKwXPressError : public ETavrixException {
+public:
+  using ETavrixException::ETavrixException;
+  EKwXPressError(const std::string& Msg, int32_t ALine, int32_t AColumn)
+      : ETavrixException(Msg), Line(ALine), Column(AColumn) {}
+  const char* ClassName() const override { return "EKwXPressError"; }
+  int32_t Line = 0;
+  int32_t Column = 0;
+};
 
 // ---- value types -----------------------------------------------------------
 
@@ -110,6 +120,7 @@ struct TTokenItem {
   TKwOperator Kind = opUndef;
   TTokenValue Value;
   int32_t Line = 0;
+  size_t Offset = 0;  // where the token starts in the source text
   bool EndMarker = false;
 };
 
@@ -155,8 +166,13 @@ public:
   TTokenItem* Head() const { return FHead; }
   const TKwTokenList& Keywords() const { return FKeywords; }
 
+  // Raise EKwXPressError at the character being read while tokenizing;
+  // afterwards where tokenizing failed, else at the start of the current
+  // token.
   [[noreturn]] void Error(const std::string& msg) const;
   [[noreturn]] void Error(std::string_view fmt, std::initializer_list<TVarRec> args) const;
+  // The line and column (both from 1) of an offset of the source text.
+  void PositionOf(size_t Offset, int32_t& Line, int32_t& Column) const;
 
 private:
   char Cur() const;
@@ -175,6 +191,9 @@ private:
   size_t FPos = 0;
   size_t FNext = 0;
   bool FAtEnd = true;
+  bool FReading = false;  // Tokenize runs
+  // Where the last SetText stopped on an error (npos: it did not).
+  mutable size_t FFailedAt = std::string::npos;
   TTokenItem* FCurrent = nullptr;
   TTokenItem* FHead = nullptr;
   TTokenItem* FLast = nullptr;

@@ -21,7 +21,7 @@ public:
                        .FieldDefs = MySqlStrFieldDefs,
                        .IdentityKey = "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY",
                        .TableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
-                       .EmptyDateTimeDefault = false,
+                       .DateTimeDefault = "1899-12-30 00:00:00",
                        .UpdatesIdentity = true,
                        .AlterTakesDefault = true,
                        .KeyColumn = "int(10) unsigned NOT NULL AUTO_INCREMENT",
@@ -71,6 +71,7 @@ public:
   TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
     return "IFNULL(" + Expr + "," + Other + ")";
   }
+  TSqlText CharLength(const TSqlText& Expr) const override { return "CHAR_LENGTH(" + Expr + ")"; }
   TSqlText CastText(const TSqlText& Expr, int Size) const override {
     return "CAST(" + Expr + (Size > 0 ? " AS CHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
   }
@@ -206,7 +207,7 @@ public:
                        .FieldDefs = MsSqlStrFieldDefs,
                        .IdentityKey = "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY",
                        .TableOptions = "",
-                       .EmptyDateTimeDefault = true,
+                       .DateTimeDefault = "",
                        .UpdatesIdentity = false,
                        .AlterTakesDefault = false,
                        .KeyColumn = "bigint NOT NULL",
@@ -252,6 +253,8 @@ public:
   TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const override {
     return "ISNULL(" + Expr + "," + Other + ")";
   }
+  // LEN leaves the trailing blanks out, as NVARCHAR columns keep them.
+  TSqlText CharLength(const TSqlText& Expr) const override { return "LEN(" + Expr + ")"; }
   TSqlText CastText(const TSqlText& Expr, int Size) const override {
     return "CAST(" + Expr + (Size > 0 ? " AS VARCHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
   }
@@ -403,16 +406,23 @@ TSqlText TKwSqlDialect::DateLiteral(TKwFieldType FieldType, TDateTime Value) con
 const char* TKwSqlDialect::FieldType(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldTypes[Type] : ""; }
 const char* TKwSqlDialect::FieldDef(TKwFieldType Type) const { return Type < KwFieldTypeCount ? F.FieldDefs[Type] : ""; }
 
+TSqlText TKwSqlDialect::ColumnDefault(TKwFieldType Type) const {
+  const std::string init = Type < KwFieldTypeCount ? FieldTypeDef[Type] : "";
+  // An unsigned integer column that is not the key (the company and site
+  // links of some tables) defaults to 0, as a strict engine needs one.
+  if (init == "0" || Type == ftAutoInc) return TSqlText("0");
+  if (Type == ftDateTime) return Literal(F.DateTimeDefault);
+  if (init == "\"\"") return Literal("");
+  return TSqlText();
+}
+
 TSqlText TKwSqlDialect::ColumnDefinition(TKwFieldType Type, int Size, bool Identity) const {
   if (Identity) return TSqlText::Trusted(F.IdentityKey);
   const std::string def = FieldDef(Type);
   if (def.empty()) return TSqlText();
-  TSqlText r = TSqlText::Trusted(ReplaceStr(def, "%d", IntToStr(Size)));
-  const std::string init = Type < KwFieldTypeCount ? FieldTypeDef[Type] : "";
-  if (init == "0") return r + " DEFAULT 0";
-  // MariaDB refuses '' as the default of a datetime column in strict mode.
-  if (init == "\"\"" && (Type != ftDateTime || F.EmptyDateTimeDefault)) return r + " DEFAULT " + Literal("");
-  return r;
+  const TSqlText r = TSqlText::Trusted(ReplaceStr(def, "%d", IntToStr(Size))) + " NOT NULL";
+  const TSqlText init = ColumnDefault(Type);
+  return init.Empty() ? r : r + " DEFAULT " + init;
 }
 
 TSqlText TKwSqlDialect::ColumnChange(TKwFieldType Type, int Size) const {

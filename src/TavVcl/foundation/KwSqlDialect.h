@@ -78,6 +78,8 @@ public:
   virtual TSqlText TextOrEmpty(const TSqlText& Expr) const = 0;
   // Expr, or Other when it is NULL.
   virtual TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) const = 0;
+  // The number of characters of Expr's value as a text.
+  virtual TSqlText CharLength(const TSqlText& Expr) const = 0;
   // Expr cast to a text of Size characters; of the engine's default size
   // when Size is 0.
   virtual TSqlText CastText(const TSqlText& Expr, int Size) const = 0;
@@ -169,10 +171,16 @@ public:
   virtual TSqlText ListTables() const = 0;
   virtual TSqlText ListFields(std::string_view Table) const = 0;
   virtual TSqlText ListIndexes(std::string_view Table) const = 0;
-  // A column's definition: its type of Size with the default of its type
-  // ("0", empty text; none for ftAutoInc), or with Identity the table's key
-  // numbered by the engine. Empty for a type the engine does not store.
+  // A column's definition: its type of Size, NOT NULL, with the default of
+  // its type (see ColumnDefault), or with Identity the table's key numbered
+  // by the engine. Empty for a type the engine does not store.
   TSqlText ColumnDefinition(TKwFieldType Type, int Size, bool Identity) const;
+  // The default of a stored column of Type: 0 for the numbers (ftAutoInc
+  // too, for a column that is not the key), enumerations and ranges, the
+  // empty text for the text types, for a datetime the empty text on SQL
+  // Server and day 0 (no date, 1899-12-30) on MySQL, whose strict mode
+  // refuses the empty text there.
+  TSqlText ColumnDefault(TKwFieldType Type) const;
   // "CREATE TABLE Table (Columns)" with the engine's table options (MySQL:
   // InnoDB, utf8mb4); Table a plain identifier, each column its name and
   // definition.
@@ -190,7 +198,8 @@ public:
   TSqlText KeyColumn() const { return TSqlText::Trusted(F.KeyColumn); }
   // The definition an existing column takes when it changes to Type of
   // Size: its whole definition on MySQL, its type and NOT NULL on SQL
-  // Server (ALTER COLUMN takes no default, the column keeps its own).
+  // Server (ALTER COLUMN takes no default, the column keeps its own). A
+  // column that holds NULLs takes its default there first.
   TSqlText ColumnChange(TKwFieldType Type, int Size) const;
   // The statements that change Table's columns, each "name definition":
   // one ALTER TABLE ... MODIFY a, MODIFY b (MySQL), one ALTER TABLE ...
@@ -219,7 +228,7 @@ protected:
     const char* const* FieldDefs;
     const char* IdentityKey;    // definition of the numbered key column
     const char* TableOptions;   // after the column list of CREATE TABLE
-    bool EmptyDateTimeDefault;  // a datetime column takes '' as its default
+    const char* DateTimeDefault;  // the default of a datetime column
     bool UpdatesIdentity;
     bool AlterTakesDefault;  // a changed column takes its whole definition
     const char* KeyColumn;

@@ -1,5 +1,6 @@
 #include "TavVcl/foundation/KwSqlSplit.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -296,5 +297,30 @@ TSqlSelectSplit SqlSplitSelect(std::string_view Sql, TKwDbEngine Engine) {
       r.Joins.push_back(join);
     }
   r.IsSelect = ok && !r.Text(Sql, scSelect).empty();
+  return r;
+}
+
+std::string SqlRemoveClauses(std::string_view Sql, std::initializer_list<TSqlClause> Remove, TKwDbEngine Engine) {
+  const TSqlSelectSplit split = SqlSplitSelect(Sql, Engine);
+  std::vector<std::pair<size_t, size_t>> cuts;
+  for (TSqlClause c : Remove)
+    if (split[c].Present()) cuts.emplace_back(split[c].Keyword, split[c].End);
+  std::sort(cuts.begin(), cuts.end());
+  // The pieces kept, one blank where a clause was taken out.
+  std::string r;
+  auto keep = [&r](std::string_view Piece) {
+    while (!r.empty() && IsBlankChar(r.back())) r.pop_back();
+    while (!Piece.empty() && IsBlankChar(Piece.front())) Piece.remove_prefix(1);
+    if (!r.empty() && !Piece.empty()) r += ' ';
+    r += Piece;
+  };
+  if (cuts.empty()) return std::string(Sql);
+  size_t at = 0;
+  for (const auto& [from, to] : cuts) {
+    keep(Sql.substr(at, from - at));
+    at = to;
+  }
+  keep(Sql.substr(at));
+  while (!r.empty() && IsBlankChar(r.back())) r.pop_back();
   return r;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,3 +92,7 @@ struct TSqlSelectSplit {
 // any blanks or comments between their words. The spans are filled for any
 // text; IsSelect says whether it is one SELECT.
 TSqlSelectSplit SqlSplitSelect(std::string_view Sql, TKwDbEngine Engine);
+
+// Sql without the clauses Remove (each keyword with its text), the others
+// as they stand; blanks closed up around what was taken out.
+std::string SqlRemoveClauses(std::string_view Sql, std::initializer_list<TSqlClause> Remove, TKwDbEngine Engine);

@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDataLink.h"
@@ -416,8 +417,8 @@ void TKwDbBrowse::SortBy(int ACol, bool AddColumn) {
     SortDirs.Add(1);
   }
   t->SetOrderClause(SortOrderText());
-  std::string sql = t->MasterSource ? t->LastMasterSql : t->SqlText;
-  if (size_t cut = UpperCase(sql).find(" ORDER BY "); cut != std::string::npos) sql.erase(cut);
+  // The statement without its own order, which the new one replaces.
+  const std::string sql = SqlRemoveClauses(t->MasterSource ? t->LastMasterSql : t->SqlText, {scOrderBy}, t->Engine);
   const TSqlText condition = SqlIdent(t->TableName + "." + t->Prefix + "ID") + " = " +
                              SqlNumber(static_cast<int64_t>(t->GetID()));
   t->QueryDetail(TSqlText::Trusted(sql), condition, false);

@@ -81,15 +81,17 @@ void TKwGrid::SetColDef(const std::string& Value) {
     if (count < 1) throw EKwColDef(Td("Définition de colonnes incorrecte : ") + Value);
   }
   const std::unique_ptr<TLoadLig> items = LoadLig(rest, "~", 0, true);
+  // Each item without the blanks and control characters around it.
+  const auto text = [&](int i) { return Trim(items->Strings(i)); };
   const int n = items->Count();
   const int cols = n >= count + 1 ? (n - 1) / count : 0;
   const std::string context = Owner() ? Owner()->Name() : std::string();
   TColDefArray parsed(cols);
   int fixed = 0;
-  if (cols > 0 && !TryStrToInt(items->Strings(0), fixed)) fixed = 0;
+  if (cols > 0 && !TryStrToInt(text(0), fixed)) fixed = 0;
   for (int i = 0; i < cols; ++i) {
     const int b = 1 + i * count;
-    auto item = [&](int k) { return k < count ? items->Strings(b + k) : std::string(); };
+    auto item = [&](int k) { return k < count ? text(b + k) : std::string(); };
     TColDef& c = parsed[i];
     c.Caption = Td(item(0), context);
     if (!TryStrToInt(item(1), c.Width)) c.Width = 100;

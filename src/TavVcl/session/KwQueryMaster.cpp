@@ -206,17 +206,16 @@ void TKwCustomQuery::BuildMasterQuery() {
   MasterParams.Clear();
   TKwCustomQuery* m = MasterSource;
   if (MasterExpr.empty() || !m || !m->Active || m->Prefix.size() != 4) return;
-  const std::string upperExpr = UpperCase(MasterExpr);
-  size_t p = upperExpr.find(" WHERE ");
-  if (p == std::string::npos) return;
-  const std::string rest = upperExpr.substr(p + 7);
-  size_t q = std::string::npos;
-  for (const char* k : {" HAVING ", " LIMIT ", " ORDER ", " GROUP "}) {
-    size_t at = rest.find(k);
-    if (at != std::string::npos && at > 0 && (q == std::string::npos || at < q)) q = at;
-  }
-  std::string cond = MasterExpr.substr(p + 7, q == std::string::npos ? std::string::npos : q);
-  const std::string tail = q == std::string::npos ? std::string() : MasterExpr.substr(p + 7 + q);
+  // The condition of the top-level WHERE (a sub-select keeps its own),
+  // between the statement's head and the clauses after it.
+  const TSqlClauseSpan where = SqlSplitSelect(MasterExpr, Engine)[scWhere];
+  if (!where.Present()) return;
+  size_t condStart = where.Start, condEnd = where.End;
+  while (condStart < condEnd && static_cast<unsigned char>(MasterExpr[condStart]) <= ' ') ++condStart;
+  while (condEnd > condStart && static_cast<unsigned char>(MasterExpr[condEnd - 1]) <= ' ') --condEnd;
+  if (condStart == condEnd) return;
+  std::string cond = MasterExpr.substr(condStart, condEnd - condStart);
+  const std::string tail = MasterExpr.substr(condEnd);
   if (!DetailFilterExpr.empty()) cond += " AND (" + DetailFilterExpr + ")";
 
   // Master references become placeholders; the rest is copied.
@@ -287,7 +286,7 @@ void TKwCustomQuery::BuildMasterQuery() {
     }
     ++i;
   }
-  MasterSql = EscapePercent(MasterExpr.substr(0, p + 7)) + text + EscapePercent(tail);
+  MasterSql = EscapePercent(MasterExpr.substr(0, condStart)) + text + EscapePercent(tail);
 }
 
 std::string TKwCustomQuery::FillMasterFormat(const std::string& Fmt, bool* Complete) const {
@@ -365,8 +364,10 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     bool complete = true;
     sql = FillMasterFormat(MasterSql, &complete);
     if (!complete) {
-      size_t w = MasterSql.find(" WHERE ");
-      sql = ReplaceStr(MasterSql.substr(0, w), "%%", "%") + " WHERE 1=2";
+      // The statement up to its WHERE, which no row meets.
+      const TSqlClauseSpan& where = SqlSplitSelect(MasterSql, Engine)[scWhere];
+      sql = TrimRight(ReplaceStr(MasterSql.substr(0, where.Present() ? where.Keyword : MasterSql.size()), "%%", "%")) +
+            " WHERE 1=2";
     }
     // The master statement filled with the master's values as literals.
     if (State == dsInactive) {

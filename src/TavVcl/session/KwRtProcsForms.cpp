@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwBaseForm.h"
@@ -62,27 +63,18 @@ void OpenWithMasters(TKwTable* Table) {
     if (!(*it)->Active) (*it)->SetActive(true);
 }
 
-// Cuts the designed SQL of the main table before " WHERE " and " ORDER BY ":
-// the where part gives way to Filter; the order part stays unless Order
-// replaces it.
+// Takes the WHERE clause out of the designed SQL of the main table (the
+// one splitter reads its top level: a sub-select keeps its own): it gives
+// way to Filter; the ORDER BY clause stays unless Order replaces it.
 void OpenMainTable(TKwBaseForm* Form, TKwTable* T, TStringList& Params, bool Open, bool AskFilter) {
-  std::string sql = T->SqlText;
-  std::string order;
-  const std::string upper = UpperCase(sql);
-  size_t o = upper.find(" ORDER BY ");
-  if (o != std::string::npos) {
-    order = Trim(sql.substr(o + 10));
-    sql.resize(o);
-  }
-  size_t w = UpperCase(sql).find(" WHERE ");
-  if (w != std::string::npos) sql.resize(w);
   T->SetWhereClause(Params.Values("Filter"));
   const std::string newOrder = Params.Values("Order");
-  if (!newOrder.empty())
+  if (!newOrder.empty()) {
+    T->SqlText = SqlRemoveClauses(T->SqlText, {scWhere, scOrderBy}, T->Engine);
     T->SetOrderClause(newOrder);
-  else if (!order.empty())
-    sql += " ORDER BY " + order;
-  T->SqlText = sql;
+  } else {
+    T->SqlText = SqlRemoveClauses(T->SqlText, {scWhere}, T->Engine);
+  }
   if (!Open) return;
   std::string seek = Params.Values("Seek");
   int64_t id = 0;
@@ -93,7 +85,7 @@ void OpenMainTable(TKwBaseForm* Form, TKwTable* T, TStringList& Params, bool Ope
     if (AskFilter && FilterHook && FilterHook(nullptr, T, Form->Name(), "AUTO"))
       T->SetWhereFilterManager(PAR_S["WhereFilterManager"]);
     // The designed statement and the program's own clauses: SQL already.
-    T->QueryExec(TSqlText::Trusted(sql), TSqlText::Trusted(seek));
+    T->QueryExec(TSqlText::Trusted(T->SqlText), TSqlText::Trusted(seek));
     if (AskFilter && T->OnStateChange) T->OnStateChange(T);
   } catch (...) {
     SkipAfterScrollEvent = saved;

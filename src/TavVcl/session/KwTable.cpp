@@ -129,7 +129,7 @@ std::string TKwTable::AddWhereOrderClause(const std::string& SQL, bool DesignMod
   std::string r = SQL;
   if (!MasterSource && MasterExpr.empty()) {
     if (!DesignText1.empty())
-      r += r.find(" WHERE ") != std::string::npos ? " AND (" + DesignText1 + ")" : " WHERE " + DesignText1;
+      r += SqlSplitSelect(r, Engine)[scWhere].Present() ? " AND (" + DesignText1 + ")" : " WHERE " + DesignText1;
     if (!DesignText2.empty()) r += " ORDER BY " + DesignText2;
     r += " LIMIT " + IntToStr(PageSize);
   }

@@ -202,6 +202,14 @@ protected:
     return q;
   }
   static std::string Text(TKwCustomQuery& Q, const std::string& Field) { return Q.Field(Field)->GetAsString(); }
+  // The rows of Sql through the session, as texts.
+  static tavtest::Rows Sel(const std::string& Sql) {
+    std::unique_ptr<TKwQuery> q = QueryExec(TSqlText::Trusted(Sql));
+    tavtest::Rows rows(q->RowCount);
+    for (int r = 0; r < q->RowCount; ++r)
+      for (int c = 0; c < q->ColCount; ++c) rows[r].push_back(q->GetValues(c, r));
+    return rows;
+  }
   TComponent App{nullptr};
   TKwClientDico Dico;
 };

@@ -16,20 +16,25 @@ TEST_F(ArticleSchema, StatementsOfBothEngines) {
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLunite"), deMySql)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLunite (UNI_ID int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                "UNI_CODE char(15) DEFAULT '', UNI_DESI char(50) DEFAULT '', UNI_ARRO int(11) DEFAULT 0, "
-                "UNI_MARUID int(11) DEFAULT 0, UNI_MACHVTE char(1) DEFAULT '', UNI_COEFMV double DEFAULT 0) "
+                "UNI_CODE char(15) NOT NULL DEFAULT '', UNI_DESI char(50) NOT NULL DEFAULT '', UNI_ARRO "
+                "int(11) NOT NULL DEFAULT 0, "
+                "UNI_MARUID int(11) NOT NULL DEFAULT 0, UNI_MACHVTE char(1) NOT NULL DEFAULT '', UNI_COEFMV "
+                "double NOT NULL DEFAULT 0) "
                 "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
                 "CREATE INDEX Index0 ON TBLunite (UNI_CODE)"}));
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLunite"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLunite (UNI_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "UNI_CODE nvarchar(15) DEFAULT N'', UNI_DESI nvarchar(50) DEFAULT N'', UNI_ARRO int DEFAULT 0, "
-                "UNI_MARUID int DEFAULT 0, UNI_MACHVTE nvarchar(1) DEFAULT N'', UNI_COEFMV float DEFAULT 0)",
+                "UNI_CODE nvarchar(15) NOT NULL DEFAULT N'', UNI_DESI nvarchar(50) NOT NULL DEFAULT N'', "
+                "UNI_ARRO int NOT NULL DEFAULT 0, "
+                "UNI_MARUID int NOT NULL DEFAULT 0, UNI_MACHVTE nvarchar(1) NOT NULL DEFAULT N'', UNI_COEFMV "
+                "float NOT NULL DEFAULT 0)",
                 "CREATE INDEX Index0 ON TBLunite (UNI_CODE)"}));
   // A paired unique key; the company and site typed as keys are plain columns.
   const std::vector<std::string> day = Texts(TableSchemaStatements(Table("TBLhorjour"), deSqlServer));
   ASSERT_EQ(day.size(), 3u);
-  EXPECT_NE(day[0].find("HJO_HAN_ID int DEFAULT 0, HJO_SOC_ID bigint, HJO_SIT_ID bigint, HJO_USERSTAMP nvarchar(34)"),
+  EXPECT_NE(day[0].find("HJO_HAN_ID int NOT NULL DEFAULT 0, HJO_SOC_ID bigint NOT NULL DEFAULT 0, HJO_SIT_ID "
+      "bigint NOT NULL DEFAULT 0, HJO_USERSTAMP nvarchar(34)"),
             std::string::npos);
   EXPECT_EQ(day[1], "CREATE UNIQUE INDEX Index0 ON TBLhorjour (HJO_CODE, HJO_HAN_ID)");
   EXPECT_EQ(day[2], "CREATE INDEX Index1 ON TBLhorjour (HJO_HAN_ID)");
@@ -76,7 +81,8 @@ TEST_F(ArticleSchema, UniqueKeysRefuseDuplicates) {
   EXPECT_THROW(Exec("INSERT INTO TBLhorjour (HJO_CODE, HJO_HAN_ID) VALUES ('B', 1)"), Exception);
   // Nothing of the refused rows was kept.
   EXPECT_EQ(Query("SELECT (SELECT COUNT(*) FROM TBLarticle), (SELECT COUNT(*) FROM TBLfamcompta), "
-                  "(SELECT COUNT(*) FROM TBLtiersart), (SELECT COUNT(*) FROM TBLposte), (SELECT COUNT(*) FROM TBLhorjour)"),
+                  "(SELECT COUNT(*) FROM TBLtiersart), (SELECT COUNT(*) FROM TBLposte), (SELECT COUNT(*) "
+                  "FROM TBLhorjour)"),
             (tavtest::Rows{{"2", "3", "2", "1", "3"}}));
   // The headers and lines that keep their deleted rows leave the check of
   // their key to the session: the database takes a deleted row's code again.

@@ -16,26 +16,31 @@ TEST_F(DocumentSchema, StatementsOfBothEngines) {
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLdoctype"), deMySql)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLdoctype (DCY_ID int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                "DCY_CODE char(15) DEFAULT '', DCY_DESI char(40) DEFAULT '', DCY_EXTENSION char(40) DEFAULT '', "
-                "DCY_SOC_ID int(10) unsigned, DCY_SIT_ID int(10) unsigned, DCY_USERSTAMP char(34) DEFAULT '') "
+                "DCY_CODE char(15) NOT NULL DEFAULT '', DCY_DESI char(40) NOT NULL DEFAULT '', DCY_EXTENSION "
+                "char(40) NOT NULL DEFAULT '', "
+                "DCY_SOC_ID int(10) unsigned NOT NULL DEFAULT 0, DCY_SIT_ID int(10) unsigned NOT NULL "
+                "DEFAULT 0, DCY_USERSTAMP char(34) NOT NULL DEFAULT '') "
                 "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
                 "CREATE UNIQUE INDEX Index0 ON TBLdoctype (DCY_CODE)"}));
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLdoctype"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLdoctype (DCY_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "DCY_CODE nvarchar(15) DEFAULT N'', DCY_DESI nvarchar(40) DEFAULT N'', "
-                "DCY_EXTENSION nvarchar(40) DEFAULT N'', DCY_SOC_ID bigint, DCY_SIT_ID bigint, "
-                "DCY_USERSTAMP nvarchar(34) DEFAULT N'')",
+                "DCY_CODE nvarchar(15) NOT NULL DEFAULT N'', DCY_DESI nvarchar(40) NOT NULL DEFAULT N'', "
+                "DCY_EXTENSION nvarchar(40) NOT NULL DEFAULT N'', DCY_SOC_ID bigint NOT NULL DEFAULT 0, "
+                "DCY_SIT_ID bigint NOT NULL DEFAULT 0, "
+                "DCY_USERSTAMP nvarchar(34) NOT NULL DEFAULT N'')",
                 "CREATE UNIQUE INDEX Index0 ON TBLdoctype (DCY_CODE)"}));
   // Record identifiers on 64 bits; the language's code is a copy, not stored.
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLtransdat"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLtransdat (TRD_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "TRD_USERSTAMP nvarchar(34) DEFAULT N'', TRD_SOC_ID int DEFAULT 0, TRD_SIT_ID int DEFAULT 0, "
-                "TRD_FIELD nvarchar(20) DEFAULT N'', TRD_RECID bigint DEFAULT 0, TRD_DESI nvarchar(255) DEFAULT N'', "
-                "TRD_TRL_ID int DEFAULT 0, TRD_MEMO nvarchar(15) DEFAULT N'')",
+                "TRD_USERSTAMP nvarchar(34) NOT NULL DEFAULT N'', TRD_SOC_ID int NOT NULL DEFAULT 0, "
+                "TRD_SIT_ID int NOT NULL DEFAULT 0, "
+                "TRD_FIELD nvarchar(20) NOT NULL DEFAULT N'', TRD_RECID bigint NOT NULL DEFAULT 0, TRD_DESI "
+                "nvarchar(255) NOT NULL DEFAULT N'', "
+                "TRD_TRL_ID int NOT NULL DEFAULT 0, TRD_MEMO nvarchar(15) NOT NULL DEFAULT N'')",
                 "CREATE INDEX Index0 ON TBLtransdat (TRD_TRL_ID)"}));
-  EXPECT_NE(Texts(TableSchemaStatements(Table("TBLtrace"), deMySql))[0].find("TRC_IDORI bigint(20) DEFAULT 0"),
+  EXPECT_NE(Texts(TableSchemaStatements(Table("TBLtrace"), deMySql))[0].find("TRC_IDORI bigint(20) NOT NULL DEFAULT 0"),
             std::string::npos);
   // The document's name and the type two links away are read, not stored.
   const std::vector<std::string> links = Texts(TableSchemaStatements(Table("TBLdoclien"), deMySql));
@@ -83,7 +88,8 @@ TEST_F(DocumentSchema, UniqueCodesAndWholeRecordIdentifiers) {
   Exec("INSERT INTO TBLimpress (IMP_DESI) VALUES ('Bon de livraison'), ('Bon de livraison')");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM TBLimpress"), (tavtest::Rows{{"2"}}));
   // Identifiers past 2^53 come back digit for digit.
-  Exec("INSERT INTO TBLtransdat (TRD_FIELD, TRD_RECID, TRD_TRL_ID) VALUES ('ART_DESI1', 9007199254740993, 1)");
+  Exec("INSERT INTO TBLtransdat (TRD_FIELD, TRD_RECID, TRD_TRL_ID) VALUES ('ART_DESI1', 9007199254740993, "
+      "1)");
   Exec("INSERT INTO TBLtrace (TRC_FICORI, TRC_IDORI) VALUES ('ART', 9223372036854775807)");
   EXPECT_EQ(Query("SELECT TRD_RECID, (SELECT TRC_IDORI FROM TBLtrace) FROM TBLtransdat"),
             (tavtest::Rows{{"9007199254740993", "9223372036854775807"}}));

@@ -16,21 +16,24 @@ TEST_F(OrderSchema, StatementsOfBothEngines) {
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLresjet"), deMySql)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLresjet (RTJ_ID int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                "RTJ_USERSTAMP char(34) DEFAULT '', RTJ_SOC_ID int(11) DEFAULT 0, RTJ_SIT_ID int(11) DEFAULT 0, "
-                "RTJ_SITMS bigint(20) DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+                "RTJ_USERSTAMP char(34) NOT NULL DEFAULT '', RTJ_SOC_ID int(11) NOT NULL DEFAULT 0, "
+                "RTJ_SIT_ID int(11) NOT NULL DEFAULT 0, "
+                "RTJ_SITMS bigint(20) NOT NULL DEFAULT 0) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
                 "CREATE INDEX Index0 ON TBLresjet (RTJ_SOC_ID)", "CREATE INDEX Index1 ON TBLresjet (RTJ_SIT_ID)"}));
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLresjet"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLresjet (RTJ_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "RTJ_USERSTAMP nvarchar(34) DEFAULT N'', RTJ_SOC_ID int DEFAULT 0, RTJ_SIT_ID int DEFAULT 0, "
-                "RTJ_SITMS bigint DEFAULT 0)",
+                "RTJ_USERSTAMP nvarchar(34) NOT NULL DEFAULT N'', RTJ_SOC_ID int NOT NULL DEFAULT 0, "
+                "RTJ_SIT_ID int NOT NULL DEFAULT 0, "
+                "RTJ_SITMS bigint NOT NULL DEFAULT 0)",
                 "CREATE INDEX Index0 ON TBLresjet (RTJ_SOC_ID)", "CREATE INDEX Index1 ON TBLresjet (RTJ_SIT_ID)"}));
   // Third parties: unique by code; integers declared with decimals stay integers;
   // a link to a key no table has is indexed like the others.
   const std::vector<std::string> tiers = Texts(TableSchemaStatements(Table("TBLtiers"), deSqlServer));
   ASSERT_EQ(tiers.size(), 22u);
-  EXPECT_NE(tiers[0].find("TIE_MAXDEC int DEFAULT 0, TIE_MEXO int DEFAULT 0"), std::string::npos);
-  EXPECT_NE(tiers[0].find("TIE_TYPE bigint DEFAULT 0"), std::string::npos);
+  EXPECT_NE(tiers[0].find("TIE_MAXDEC int NOT NULL DEFAULT 0, TIE_MEXO int NOT NULL DEFAULT "
+      "0"), std::string::npos);
+  EXPECT_NE(tiers[0].find("TIE_TYPE bigint NOT NULL DEFAULT 0"), std::string::npos);
   EXPECT_EQ(tiers[0].find("TIE_MON_CODE"), std::string::npos);  // a display copy
   EXPECT_EQ(tiers[1], "CREATE UNIQUE INDEX Index0 ON TBLtiers (TIE_CODE)");
   EXPECT_EQ(tiers[12], "CREATE INDEX Index11 ON TBLtiers (TIE_ACJ_ID)");
@@ -40,7 +43,7 @@ TEST_F(OrderSchema, StatementsOfBothEngines) {
   EXPECT_EQ(lines[1], "CREATE INDEX Index0 ON TBLligcomde (CDL_CDT_ID)");
   for (const char* copy : {"CDL_ART_CODE ", "CDL_ART_MARQ ", "CDL_GAL_RANG ", "CDL_CLZ_DAT01 ", "CDL_RGE_CODE "})
     EXPECT_EQ(lines[0].find(copy), std::string::npos) << copy;
-  EXPECT_NE(lines[0].find("CDL_EXCEL char(15) DEFAULT ''"), std::string::npos);
+  EXPECT_NE(lines[0].find("CDL_EXCEL char(15) NOT NULL DEFAULT ''"), std::string::npos);
 }
 
 TEST_F(OrderSchema, CreatedOnMariaDB) {
@@ -70,7 +73,8 @@ TEST_F(OrderSchema, CodesStayUniqueWhereTheKeyIs) {
   Exec("INSERT INTO TBLadresse (ADR_ADJ_ID, ADR_VILLE) VALUES (1, 'NANTES'), (1, 'NANTES')");
   Exec("INSERT INTO TBLtetcomde (CDT_CODE) VALUES ('CV1'), ('CV1')");
   EXPECT_EQ(Query("SELECT (SELECT COUNT(*) FROM TBLtiers), (SELECT COUNT(*) FROM TBLtaxe), "
-                  "(SELECT COUNT(*) FROM TBLtiestat1), (SELECT COUNT(*) FROM TBLadresse), (SELECT COUNT(*) FROM TBLtetcomde)"),
+                  "(SELECT COUNT(*) FROM TBLtiestat1), (SELECT COUNT(*) FROM TBLadresse), (SELECT COUNT(*) "
+                  "FROM TBLtetcomde)"),
             (tavtest::Rows{{"2", "1", "1", "2", "2"}}));
 }
 

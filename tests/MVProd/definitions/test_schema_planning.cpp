@@ -18,17 +18,22 @@ TEST_F(PlanningSchema, StatementsOfBothEngines) {
       Texts(TableSchemaStatements(Table("TBLchgout"), deMySql)),
       (std::vector<std::string>{
           "CREATE TABLE TBLchgout (CHO_ID int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-          "CHO_ART_ID int(11) DEFAULT 0, CHO_DATE char(8) DEFAULT '', CHO_CAPA int(11) DEFAULT 0, "
-          "CHO_CHGE int(11) DEFAULT 0, CHO_DATDEB double DEFAULT 0, CHO_DATFIN double DEFAULT 0, "
-          "CHO_OFL_ID int(11) DEFAULT 0, CHO_SOC_ID int(11) DEFAULT 0, CHO_SIT_ID int(11) DEFAULT 0, "
-          "CHO_USERSTAMP char(34) DEFAULT '') ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
+          "CHO_ART_ID int(11) NOT NULL DEFAULT 0, CHO_DATE char(8) NOT NULL DEFAULT '', CHO_CAPA int(11) NOT "
+          "NULL DEFAULT 0, "
+          "CHO_CHGE int(11) NOT NULL DEFAULT 0, CHO_DATDEB double NOT NULL DEFAULT 0, CHO_DATFIN double NOT "
+          "NULL DEFAULT 0, "
+          "CHO_OFL_ID int(11) NOT NULL DEFAULT 0, CHO_SOC_ID int(11) NOT NULL DEFAULT 0, CHO_SIT_ID int(11) "
+          "NOT NULL DEFAULT 0, "
+          "CHO_USERSTAMP char(34) NOT NULL DEFAULT '') ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
           "CREATE INDEX Index0 ON TBLchgout (CHO_ART_ID)", "CREATE INDEX Index1 ON TBLchgout (CHO_OFL_ID)"}));
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLchifgrp"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLchifgrp (CHG_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "CHG_USERSTAMP nvarchar(34) DEFAULT N'', CHG_SOC_ID int DEFAULT 0, CHG_SIT_ID int DEFAULT 0, "
-                "CHG_SITMS bigint DEFAULT 0, CHG_CODE nvarchar(34) DEFAULT N'', CHG_DESI1 nvarchar(50) "
-                "DEFAULT N'')",
+                "CHG_USERSTAMP nvarchar(34) NOT NULL DEFAULT N'', CHG_SOC_ID int NOT NULL DEFAULT 0, "
+                "CHG_SIT_ID int NOT NULL DEFAULT 0, "
+                "CHG_SITMS bigint NOT NULL DEFAULT 0, CHG_CODE nvarchar(34) NOT NULL DEFAULT N'', CHG_DESI1 "
+                "nvarchar(50) "
+                "NOT NULL DEFAULT N'')",
                 "CREATE UNIQUE INDEX Index0 ON TBLchifgrp (CHG_CODE)"}));
   // A key of three columns; a rule's code is unique per company; a model's
   // code is a key without the unique flag.
@@ -41,7 +46,7 @@ TEST_F(PlanningSchema, StatementsOfBothEngines) {
   // Calculated columns are not stored.
   const std::string header = Texts(TableSchemaStatements(Table("TBLtetpr"), deSqlServer))[0];
   EXPECT_EQ(header.find("PRT_MGEPC"), std::string::npos);
-  EXPECT_NE(header.find("PRT_VALEUR float DEFAULT 0"), std::string::npos);
+  EXPECT_NE(header.find("PRT_VALEUR float NOT NULL DEFAULT 0"), std::string::npos);
 }
 
 // Every table of the dictionary has its statements on both engines, and the

@@ -18,16 +18,18 @@ TEST_F(StockSchema, StatementsOfBothEngines) {
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLqualdef"), deMySql)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLqualdef (QDF_ID int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                "QDF_CODE char(15) DEFAULT '', QDF_DESI char(40) DEFAULT '', QDF_SOC_ID int(11) DEFAULT 0, "
-                "QDF_SIT_ID int(11) DEFAULT 0, QDF_USERSTAMP char(34) DEFAULT '') "
+                "QDF_CODE char(15) NOT NULL DEFAULT '', QDF_DESI char(40) NOT NULL DEFAULT '', QDF_SOC_ID "
+                "int(11) NOT NULL DEFAULT 0, "
+                "QDF_SIT_ID int(11) NOT NULL DEFAULT 0, QDF_USERSTAMP char(34) NOT NULL DEFAULT '') "
                 "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4",
                 "CREATE UNIQUE INDEX Index0 ON TBLqualdef (QDF_CODE, QDF_SOC_ID)",
                 "CREATE INDEX Index1 ON TBLqualdef (QDF_SOC_ID)", "CREATE INDEX Index2 ON TBLqualdef (QDF_SIT_ID)"}));
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLqualdef"), deSqlServer)),
             (std::vector<std::string>{
                 "CREATE TABLE TBLqualdef (QDF_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY, "
-                "QDF_CODE nvarchar(15) DEFAULT N'', QDF_DESI nvarchar(40) DEFAULT N'', QDF_SOC_ID int DEFAULT 0, "
-                "QDF_SIT_ID int DEFAULT 0, QDF_USERSTAMP nvarchar(34) DEFAULT N'')",
+                "QDF_CODE nvarchar(15) NOT NULL DEFAULT N'', QDF_DESI nvarchar(40) NOT NULL DEFAULT N'', "
+                "QDF_SOC_ID int NOT NULL DEFAULT 0, "
+                "QDF_SIT_ID int NOT NULL DEFAULT 0, QDF_USERSTAMP nvarchar(34) NOT NULL DEFAULT N'')",
                 "CREATE UNIQUE INDEX Index0 ON TBLqualdef (QDF_CODE, QDF_SOC_ID)",
                 "CREATE INDEX Index1 ON TBLqualdef (QDF_SOC_ID)", "CREATE INDEX Index2 ON TBLqualdef (QDF_SIT_ID)"}));
   // A code unique across the application; the stock token has no link at all.
@@ -50,7 +52,7 @@ TEST_F(StockSchema, StatementsOfBothEngines) {
   // The link of an operation to its predecessor is indexed like the others.
   const std::vector<std::string> ops = Texts(TableSchemaStatements(Table("TBLligof"), deMySql));
   EXPECT_NE(std::find(ops.begin(), ops.end(), "CREATE INDEX Index11 ON TBLligof (OFL_OFL_ID)"), ops.end());
-  EXPECT_NE(ops[0].find("OFL_RANG int(11) DEFAULT 0"), std::string::npos);
+  EXPECT_NE(ops[0].find("OFL_RANG int(11) NOT NULL DEFAULT 0"), std::string::npos);
 }
 
 TEST_F(StockSchema, CreatedOnMariaDB) {

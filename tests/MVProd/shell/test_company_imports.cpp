@@ -126,7 +126,7 @@ TEST_F(ShellCompanyImports, RoutingHeadersAreAddedOnTheirArticleOrTheirCode) {
   const std::string active = Num(ENUetattetgam()->GetIntVal("A"));
   EXPECT_EQ(Rows("SELECT CONCAT_WS('|', COALESCE(GAT_ART_ID, '-'), COALESCE(GAT_GENE, '-'), GAT_DESI, GAT_QTECO, "
                  "GAT_ETAT, GAT_INDICE) FROM TBLtetgamme ORDER BY GAT_ID"),
-            "0||Existante|0|0|0,7|-|Gamme vis M8|50|" + active + "|2,-|GENERIQUE|Gamme sans article|0|" + active +
+            "0||Existante|0|0|0,7||Gamme vis M8|50|" + active + "|2,0|GENERIQUE|Gamme sans article|0|" + active +
                 "|0");
   // Cancelled file dialog: nothing asked, nothing added.
   File.clear();

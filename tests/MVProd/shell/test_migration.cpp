@@ -44,14 +44,6 @@ protected:
     PAR_S.PutItem("TAVRIX_UPDATE_TRACE", "");
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
-  // The rows of Sql through the session, as texts.
-  static tavtest::Rows Sel(const std::string& Sql) {
-    std::unique_ptr<TKwQuery> q = QueryExec(TSqlText::Trusted(Sql));
-    tavtest::Rows rows(q->RowCount);
-    for (int r = 0; r < q->RowCount; ++r)
-      for (int c = 0; c < q->ColCount; ++c) rows[r].push_back(q->GetValues(c, r));
-    return rows;
-  }
   void AtVersion(int Version) {
     Exec("DELETE FROM TBLtavrix");
     Exec("INSERT INTO TBLtavrix (TAV_ID, TAV_TBLVER) VALUES (1, " + std::to_string(Version) + ")");
@@ -225,7 +217,7 @@ TEST_F(ShellMigration, WithThePartnerLinkLotsAndCompanyComeFromThePartner) {
             (std::vector<std::string>{"MV_Import Table=SOC~MvVer=12.5", "articles /T", "MV_Import Table=SOC"}));
 }
 
-TEST_F(ShellMigration, AFailingSubStepOrAnUnreadableVersionKeepsTheVersion) {
+TEST_F(ShellMigration, AFailingSubStepKeepsTheVersion) {
   AtVersion(14999999);
   Exec("INSERT INTO TBLmodchif (MDC_CODE, MDC_ETAT) VALUES ('M1', 0)");
   Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SOC_ID) VALUES (7, 'OF0001', 0)");
@@ -245,23 +237,44 @@ TEST_F(ShellMigration, AFailingSubStepOrAnUnreadableVersionKeepsTheVersion) {
   EXPECT_EQ(Sel("SELECT CDL_SOC_ID FROM TBLligcomde"), (tavtest::Rows{{"0"}}));
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLparsoc WHERE PSO_CODE='CBN_SOUCHPRA'"), (tavtest::Rows{{"0"}}));
 
-  Exec("UPDATE TBLmodchif SET MDC_ETAT=0");
+}
+
+TEST_F(ShellMigration, WithoutAVersionTableOrRowEveryStepRunsFromV14) {
+  OldRows();
+  Exec("DELETE FROM TBLtavrix");
+  EXPECT_EQ(ReadDatabaseVersion(), 0);
+  RunVersionUpdate();
+  EXPECT_EQ(Version(), "15003400");
+  EXPECT_EQ(MigrationProgress().front(), "--- Conversion V14.02 ---");
+  EXPECT_EQ(Sel("SELECT RGE_TYPARR FROM TBLreggest ORDER BY RGE_CODE"), (tavtest::Rows{{"1"}, {"2"}}));
+  // No table at all: version 0 too, and the steps run from V14 (the
+  // structure check makes the table before the migration; without it the
+  // version cannot be written, which says so).
+  Exec("UPDATE TBLreggest SET RGE_TYPARR=0");
   Exec("DROP TABLE TBLtavrix");
-  EXPECT_THROW(RunVersionUpdate(), ETavrixException);
-  EXPECT_EQ(Sel("SELECT MDC_ETAT FROM TBLmodchif"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(ReadDatabaseVersion(), 0);
+  EXPECT_THROW(RunVersionUpdate(), ETavrixException);  // no table to write the version into
+  EXPECT_EQ(MigrationProgress().front(), "--- Conversion V14.02 ---");
+  EXPECT_EQ(Sel("SELECT RGE_TYPARR FROM TBLreggest ORDER BY RGE_CODE"), (tavtest::Rows{{"1"}, {"1"}}));
 }
 
 TEST_F(ShellMigration, RecordOperations) {
-  // The rights are a blob: written and read through the session.
+  // The rights are a blob: written and read through the session. A name
+  // is held when it occurs anywhere in the text.
   Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "ADMIN"}, {"DRG_DRMENU", "btnACToflist,"}});
   Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "ATELIER"}, {"DRG_DRMENU", "btnACTlot,"}});
+  Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "VIDE"}, {"DRG_DRMENU", ""}});
   AddMenuRight("btnACTof");
   AddMenuRight("btnACTof");
+  AddMenuRight("btnACTlo");
+  AddMenuRight("");
   auto rights = Open("TBLgrpuser", {"DRG_ID", "DRG_DRMENU"}, "DRG_ID");
   EXPECT_EQ(Text(*rights, "DRG_ID"), "1");
-  EXPECT_EQ(Text(*rights, "DRG_DRMENU"), "btnACToflist,btnACTof,");
+  EXPECT_EQ(Text(*rights, "DRG_DRMENU"), "btnACToflist,btnACTlo,");
   ASSERT_TRUE(rights->Seek("DRG_ID=2"));
-  EXPECT_EQ(Text(*rights, "DRG_DRMENU"), "btnACTlot,");
+  EXPECT_EQ(Text(*rights, "DRG_DRMENU"), "btnACTlot,btnACTof,");
+  ASSERT_TRUE(rights->Seek("DRG_ID=3"));
+  EXPECT_EQ(Text(*rights, "DRG_DRMENU"), "btnACTof,btnACTlo,");
 
   Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_LINK) VALUES (1, 'CBN_SOUCHPRA', 1), "
        "(2, 'CBN_SOUCHPRA', 2)");
@@ -293,9 +306,21 @@ TEST_F(ShellMigration, RecordOperations) {
   MigrationSubStep(99999999, {}, [] { AddGridColumnAfter("FRMof~DBR1", "CDL_LOT", "N° \"Lot\" l'an", 100, ""); });
   EXPECT_EQ(Sel("SELECT COP_VAL1 FROM TBLcolparam WHERE COP_ID=1"),
             (tavtest::Rows{{"#3~0~Code~60~CDL_CODE~N° \"Lot\" l'an~100~CDL_LOT~"}}));
+  // A layout that would pass 1250 characters is cut at 1250: it has the
+  // column's start, not its end.
+  const std::string added = longLayout + "N° \"Lot\" l'an~100~CDL_LOT~";
+  ASSERT_GT(Length(added), 1250);
   EXPECT_EQ(Sel("SELECT CONCAT(COP_VAL1, COP_VAL2, COP_VAL3, COP_VAL4, COP_VAL5) FROM TBLcolparam WHERE COP_ID=2"),
-            (tavtest::Rows{{longLayout}}));
+            (tavtest::Rows{{Copy(added, 1, 1250)}}));
   EXPECT_EQ(Sel("SELECT COP_VAL1 FROM TBLcolparam WHERE COP_ID=3"), (tavtest::Rows{{"#3~0~A~1~B~"}}));
+  // Placed by a neighbour: before it, at the end when it is the last entry.
+  Exec("INSERT INTO TBLcolparam (COP_ID, COP_KEY, COP_TYPE, COP_VAL1) VALUES "
+       "(4, 'FRMtetcmdvte~DBR1', 'GRID', '#3~0~Code~60~CDL_CODE~Qté~50~CDL_QTCOM~'), "
+       "(5, 'FRMtetcmdvte~DBR1', 'GRID', '#3~0~Qté~50~CDL_QTCOM~Code~60~CDL_CODE~')");
+  MigrationSubStep(99999999, {}, [] { AddGridColumnAfter("FRMtetcmdvte~DBR1", "CDL_ASSOF", "OF", 20, "CDL_CODE"); });
+  EXPECT_EQ(Sel("SELECT COP_VAL1 FROM TBLcolparam WHERE COP_ID IN (4, 5) ORDER BY COP_ID"),
+            (tavtest::Rows{{"#3~0~OF~20~CDL_ASSOF~Code~60~CDL_CODE~Qté~50~CDL_QTCOM~"},
+                           {"#3~0~Qté~50~CDL_QTCOM~Code~60~CDL_CODE~OF~20~CDL_ASSOF~"}}));
 }
 
 TEST(ShellGridLayouts, ColumnInsertedByPlace) {
@@ -305,14 +330,19 @@ TEST(ShellGridLayouts, ColumnInsertedByPlace) {
     const char* Expected;
   };
   const TCase cases[] = {
-      // Position 0 of a one-column layout goes first.
-      {"#3~5~A~10~COLA~", 0, "#3~5~Nouv~20~NEW~A~10~COLA~"},
-      {"#3~5~A~10~COLA~B~10~COLB~", 1, "#3~5~A~10~COLA~Nouv~20~NEW~B~10~COLB~"},
+      // Position 0 of a one-column layout is its last entry's index: the
+      // column is appended last.
+      {"#3~5~A~10~COLA~", 0, "#3~5~A~10~COLA~Nouv~20~NEW~"},
+      // Otherwise the column goes before the entry at the place...
+      {"#3~5~A~10~COLA~B~10~COLB~", 0, "#3~5~Nouv~20~NEW~A~10~COLA~B~10~COLB~"},
+      {"#3~5~A~10~COLA~B~10~COLB~C~10~COLC~", 1, "#3~5~A~10~COLA~Nouv~20~NEW~B~10~COLB~C~10~COLC~"},
+      // ... unless that entry is the last one.
+      {"#3~5~A~10~COLA~B~10~COLB~", 1, "#3~5~A~10~COLA~B~10~COLB~Nouv~20~NEW~"},
       {"#3~5~A~10~COLA~B~10~COLB~", -1, "#3~5~A~10~COLA~B~10~COLB~Nouv~20~NEW~"},
       {"#3~5~A~10~COLA~", 7, "#3~5~A~10~COLA~Nouv~20~NEW~"},
       // Without "#": groups of three.
       {"0~A~10~COLA~", -1, "#3~0~A~10~COLA~Nouv~20~NEW~"},
-      {"#7~2~A~10~COLA~a~b~c~d~", 0, "#7~2~Nouv~20~NEW~~~~~A~10~COLA~a~b~c~d~"},
+      {"#7~2~A~10~COLA~a~b~c~d~B~10~COLB~~~~~", 0, "#7~2~Nouv~20~NEW~~~~~A~10~COLA~a~b~c~d~B~10~COLB~~~~~"},
       {"", -1, "#3~~Nouv~20~NEW~"},
   };
   for (const TCase& c : cases) {

@@ -43,13 +43,6 @@ protected:
     MvLinkActive = false;
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
-  static Rows Sel(const std::string& Sql) {
-    std::unique_ptr<TKwQuery> q = QueryExec(TSqlText::Trusted(Sql));
-    Rows rows(q->RowCount);
-    for (int r = 0; r < q->RowCount; ++r)
-      for (int c = 0; c < q->ColCount; ++c) rows[r].push_back(q->GetValues(c, r));
-    return rows;
-  }
   void AtVersion(int Version) {
     Exec("DELETE FROM TBLtavrix");
     Exec("INSERT INTO TBLtavrix (TAV_ID, TAV_TBLVER) VALUES (1, " + std::to_string(Version) + ")");
@@ -68,11 +61,12 @@ protected:
          "(1, 'A1', 9, 1, 1, 1), (2, 'A2', 0, 1, 0, 2), (3, 'OUTIL', 0, 4, 1, 1), (4, 'RUB', 0, 256, 0, 2)");
     Exec("INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID) VALUES (1, 1), (2, 99)");
     Exec("INSERT INTO TBLliggamme (GAL_ID, GAL_GAT_ID, GAL_COEF) VALUES (1, 1, 0), (2, 2, 0)");
-    // Rights: the administrators' group and another without any, a third
-    // with its own list.
+    // Rights: the administrators' group and another without any, two with
+    // their own lists, one holding "btnACTtpsrapide" inside a longer name.
     Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "ADMIN"}, {"DRG_DRMENU", ""}});
     Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "ATELIER"}, {"DRG_DRMENU", ""}});
-    Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "BUREAU"}, {"DRG_DRMENU", "btnACTtpsrapide2,btnACTof,"}});
+    Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "BUREAU"}, {"DRG_DRMENU", "xbtnACTtpsrapidex,"}});
+    Insert("SELECT * FROM TBLgrpuser", {{"DRG_CODE", "ACHATS"}, {"DRG_DRMENU", "btnACTof,"}});
     Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_SAISAT) VALUES (29, 'SOF_TET', ''), (50, 'ATE_RGM', ''), "
          "(51, 'VTE_CDE', '')");
     // An OF 10 of site 2 without its self-link, launched (2) and with a
@@ -109,7 +103,7 @@ protected:
         for (const std::string& v : row) s += v + "|";
         s += "\n";
       }
-    for (int g = 1; g <= 3; ++g) s += Rights(g) + "\n";
+    for (int g = 1; g <= 4; ++g) s += Rights(g) + "\n";
     return s;
   }
 };
@@ -159,14 +153,16 @@ TEST_F(ShellMigrationV22, V15DatabaseReachesV22ThenASecondRunChangesNothing) {
                   {"STA_TSTK", "", "Sortie de composant vers sous-traitant", "", "TRS", "X", "-1",
                    "STA_TTIE;STA_RTIE;STA_TEXT"}}));
 
-  // Menu rights: the first list for the administrators' group only; the
-  // entries added later go to it alone; the others keep theirs.
-  const std::string admin = Rights(1);
-  EXPECT_EQ(admin.rfind("RPGChiffrage,RPGAdministration,", 0), 0u) << admin;
-  EXPECT_NE(admin.find(",btnACTgrpuser,"), std::string::npos);
-  EXPECT_TRUE(admin.ends_with(",btnACTcollaborat,btnACTtpsrapide,btnACTsuiviprod,btnACTtranstock2,")) << admin;
-  EXPECT_EQ(Rights(2), "");
-  EXPECT_EQ(Rights(3), "btnACTtpsrapide2,btnACTof,");
+  // Menu rights: the first list for every group without rights; each
+  // entry added later for every group whose text holds it nowhere.
+  for (int group : {1, 2}) {
+    const std::string rights = Rights(group);
+    EXPECT_EQ(rights.rfind("RPGChiffrage,RPGAdministration,", 0), 0u) << rights;
+    EXPECT_NE(rights.find(",btnACTgrpuser,"), std::string::npos);
+    EXPECT_TRUE(rights.ends_with(",btnACTcollaborat,btnACTtpsrapide,btnACTsuiviprod,btnACTtranstock2,")) << rights;
+  }
+  EXPECT_EQ(Rights(3), "xbtnACTtpsrapidex,btnACTsuiviprod,btnACTtranstock2,");
+  EXPECT_EQ(Rights(4), "btnACTof,btnACTtpsrapide,btnACTsuiviprod,btnACTtranstock2,");
 
   // Sites kept with the link off, so sales orders stay; masks by site;
   // the OF header without lines is gone.

@@ -43,6 +43,8 @@ TEST_F(ShellParams, ClientValueElseDefaultElseCompanyOneElseCallersDefault) {
   EXPECT_EQ(GetParamSoc("COUL", "x"), "defaut1");  // no client row
   Exec("INSERT INTO TBLparcli (PCL_ID, PCL_PSO_ID, PCL_VALACT) VALUES (1, 1, '')");
   EXPECT_EQ(GetParamSoc("COUL", "x"), "defaut1");  // an empty client value
+  // A NULL that an older, nullable structure let in.
+  Exec("ALTER TABLE TBLparcli MODIFY PCL_VALACT char(200) NULL");
   Exec("UPDATE TBLparcli SET PCL_VALACT=NULL");
   EXPECT_EQ(GetParamSoc("COUL", "x"), "defaut1");
   Exec("UPDATE TBLparcli SET PCL_VALACT='client'");

@@ -30,11 +30,14 @@
 namespace {
 
 // A server whose answers are given: the table list, and per table its
-// column and index lines; a table without answers is refused.
+// column and index lines, and what its stored values hold
+// ("TABLE.COLUMN"); a table without answers is refused, a column without
+// values cannot tell.
 class TRecordedServer : public TMvSchemaSource {
 public:
   std::vector<std::string> TableList;
   std::map<std::string, std::vector<std::string>> FieldLines, IndexLines;
+  std::map<std::string, int64_t> Longest, Outside;
   bool Tables(std::vector<std::string>& Names) override {
     Names = TableList;
     return true;
@@ -48,6 +51,14 @@ public:
   bool Indexes(const std::string& Table, std::vector<std::string>& Lines) override {
     Lines = IndexLines[Table];
     return true;
+  }
+  int64_t LongestText(const std::string& Table, const std::string& Column) override {
+    auto i = Longest.find(Table + "." + Column);
+    return i == Longest.end() ? -1 : i->second;
+  }
+  int64_t ValuesOutside(const std::string& Table, const std::string& Column, int64_t, int64_t, bool) override {
+    auto i = Outside.find(Table + "." + Column);
+    return i == Outside.end() ? -1 : i->second;
   }
 };
 
@@ -101,25 +112,37 @@ TEST_F(ShellStructure, SqlServerReportAndStatementsAsText) {
   server.FieldLines["TBLtavrix"] = {"TAV_ID~bigint", "TAV_TBLVER~bigint", "TAV_DICOGUID~nvarchar(20)",
                                     "TAV_OLD~int"};
   server.IndexLines["TBLtavrix"] = {"TBLtavrix~1~PRIMARY~1~TAV_ID"};
-  server.FieldLines["TBLsyscodmov"] = {"SCM_ID~bigint"};
+  // The versions fit an int: the narrowing is applied.
+  server.Outside["TBLtavrix.TAV_TBLVER"] = 0;
+  server.FieldLines["TBLsyscodmov"] = {"SCM_ID~bigint", "SCM_CODE~nvarchar(40)", "SCM_DESI~nvarchar(90)"};
   server.IndexLines["TBLsyscodmov"] = {"TBLsyscodmov~1~PRIMARY~1~SCM_ID", "TBLsyscodmov~0~Index0~1~SCM_CODE"};
+  // A code as long as the column, a caption that the server cannot read.
+  server.Longest["TBLsyscodmov.SCM_CODE"] = 40;
 
   const TMvStructureReport r = CompareTableStructures(Dico, server, deSqlServer);
   ASSERT_TRUE(r.Checked);
   for (const char* line :
        {"SET QUOTED_IDENTIFIER OFF;", "--Tables physiques n'existant pas dans le dictionnaire : ", "--TBLvieux",
         "--Tables du dictionnaire n'existant pas sur le disque", "--TBLimpress", "--Analyse de la table TBLtavrix",
-        "--TAV_TBLVER: (ftInteger) erreur de type bigint : modification non appliquée (perte de données possible)",
+        "--TAV_TBLVER: (ftInteger) erreur de type bigint : réduction appliquée, aucune valeur perdue",
         "--TAV_DICOGUID: (ftChar) erreur de type nvarchar(20)",
         "--TAV_OLD: champ physique non trouvé dans le dictionnaire",
         "--TAV_DRMENUS: champ du dictionnaire non trouvé dans la table physique",
+        "--SCM_CODE: (ftChar) erreur de type nvarchar(40) : modification non appliquée (perte de données : "
+        "valeur de 40 caractères pour 15)",
+        "--SCM_DESI: (ftChar) erreur de type nvarchar(90) : modification non appliquée (perte de données : "
+        "valeurs stockées illisibles)",
         "--SQL - CREATION DES TABLES MANQUANTES", "--Index à reconstruire"})
     EXPECT_TRUE(Has(r.Lines, line)) << line;
   EXPECT_FALSE(Has(r.Lines, "--autre"));
 
+  // NULLs an older structure let in take the default first.
   EXPECT_EQ(Texts(r.Statements, "TBLtavrix"),
-            (std::vector<std::string>{"ALTER TABLE TBLtavrix ALTER COLUMN TAV_DICOGUID nvarchar(38) NOT NULL",
-                                      "ALTER TABLE TBLtavrix ADD TAV_DRMENUS nvarchar(15) DEFAULT N''"}));
+            (std::vector<std::string>{"UPDATE TBLtavrix SET TAV_TBLVER=0 WHERE TAV_TBLVER IS NULL",
+                                      "UPDATE TBLtavrix SET TAV_DICOGUID=N'' WHERE TAV_DICOGUID IS NULL",
+                                      "ALTER TABLE TBLtavrix ALTER COLUMN TAV_TBLVER int NOT NULL",
+                                      "ALTER TABLE TBLtavrix ALTER COLUMN TAV_DICOGUID nvarchar(38) NOT NULL",
+                                      "ALTER TABLE TBLtavrix ADD TAV_DRMENUS nvarchar(15) NOT NULL DEFAULT N''"}));
   const std::vector<std::string> scm = Texts(r.Statements, "TBLsyscodmov");
   ASSERT_GE(scm.size(), 2u);
   EXPECT_EQ(scm[scm.size() - 2], "DROP INDEX Index0 ON TBLsyscodmov");
@@ -127,6 +150,7 @@ TEST_F(ShellStructure, SqlServerReportAndStatementsAsText) {
   const std::vector<std::string> created = Texts(r.Statements, "TBLimpress");
   ASSERT_FALSE(created.empty());
   EXPECT_EQ(created[0].rfind("CREATE TABLE TBLimpress (IMP_ID bigint IDENTITY(1,1)", 0), 0u) << created[0];
+  EXPECT_NE(created[0].find("IMP_DESI nvarchar(80) NOT NULL DEFAULT N''"), std::string::npos) << created[0];
   // Tables whose columns the server refused are skipped.
   EXPECT_TRUE(Texts(r.Statements, "TBLarticle").empty());
   EXPECT_FALSE(Has(r.Lines, "--Analyse de la table TBLarticle"));
@@ -138,17 +162,21 @@ TEST_F(ShellStructure, OlderDatabaseIsRepairedAndReported) {
   ASSERT_TRUE(fresh.Checked);
   EXPECT_TRUE(fresh.Statements.empty()) << fresh.Statements.front().Str();
 
-  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI) VALUES (1, 'SIEGE', 'Siège de Lyon')");
+  // An older structure: a table and columns missing, columns narrower and
+  // wider than the dictionary's, nullable, with a NULL stored.
   Exec("DROP TABLE TBLchamppar");
   Exec("ALTER TABLE TBLsociete DROP COLUMN SOC_HTTP, DROP COLUMN SOC_APE");
-  Exec("ALTER TABLE TBLsociete MODIFY SOC_DESI char(20)");
-  Exec("ALTER TABLE TBLsociete MODIFY SOC_CODE char(40)");
+  Exec("ALTER TABLE TBLsociete MODIFY SOC_DESI char(20) NULL, MODIFY SOC_CODE char(40) NULL, "
+       "MODIFY SOC_SIRET char(30), MODIFY SOC_RIBDEF bigint, MODIFY SOC_METVAL double");
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI, SOC_SIRET, SOC_RIBDEF, SOC_METVAL) VALUES "
+       "(1, 'SIEGE', 'Siège de Lyon', '123', 7, 2), (2, 'LYON', NULL, '12345678901234567890', 8, 2.5)");
   Exec("DROP INDEX Index1 ON TBLsociete");
   Exec("CREATE TABLE TBLvieux (X int)");
 
   LocalVersion = 22003400;
   DbTblVersion = 21000000;
   CheckTableStructures();
+  EXPECT_FALSE(StructureLeftForAdministrator);
   TFRMupdate* window = UpdateWindow();
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->Visible());
@@ -161,31 +189,53 @@ TEST_F(ShellStructure, OlderDatabaseIsRepairedAndReported) {
   std::vector<std::string> report;
   std::ifstream in(LastStructureReportFile);
   for (std::string l; std::getline(in, l);) report.push_back(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
+  // The narrowings that lose nothing are applied, the others said.
+  const char* const refusedSiret =
+      "# SOC_SIRET: (ftChar) erreur de type char(30) : modification non appliquée (perte de données : valeur de 20 "
+      "caractères pour 14)";
+  const char* const refusedMetval =
+      "# SOC_METVAL: (ftEnum) erreur de type double : modification non appliquée (perte de données : 1 valeur(s) "
+      "hors du type)";
   for (const char* line :
        {"# TBLvieux", "# TBLchamppar", "# Analyse de la table TBLsociete",
         "# SOC_DESI: (ftChar) erreur de type char(20)",
-        "# SOC_CODE: (ftChar) erreur de type char(40) : modification non appliquée (perte de données possible)",
+        "# SOC_CODE: (ftChar) erreur de type char(40) : réduction appliquée, aucune valeur perdue",
+        "# SOC_RIBDEF: (ftInteger) erreur de type bigint(20) : réduction appliquée, aucune valeur perdue",
+        refusedSiret, refusedMetval,
         "# SOC_HTTP: champ du dictionnaire non trouvé dans la table physique",
         "# SOC_APE: champ du dictionnaire non trouvé dans la table physique", "# Index à reconstruire",
-        "ALTER TABLE TBLsociete MODIFY SOC_DESI char(40) DEFAULT '';",
-        "ALTER TABLE TBLsociete ADD SOC_APE char(4) DEFAULT '';"})
+        "UPDATE TBLsociete SET SOC_DESI='' WHERE SOC_DESI IS NULL;",
+        "ALTER TABLE TBLsociete ADD SOC_APE char(4) NOT NULL DEFAULT '';"})
     EXPECT_TRUE(Has(report, line)) << line;
+  const auto alter = std::find_if(report.begin(), report.end(),
+                                  [](const std::string& l) { return l.rfind("ALTER TABLE TBLsociete MODIFY", 0) == 0; });
+  ASSERT_NE(alter, report.end());
+  for (const char* item : {"MODIFY SOC_CODE char(17) NOT NULL DEFAULT ''", "MODIFY SOC_DESI char(40) NOT NULL DEFAULT ''",
+                           "MODIFY SOC_RIBDEF int(11) NOT NULL DEFAULT 0"})
+    EXPECT_NE(alter->find(item), std::string::npos) << *alter;
+  EXPECT_EQ(alter->find("SOC_SIRET"), std::string::npos) << *alter;
   std::remove(LastStructureReportFile.c_str());
 
-  // Repaired: the table and columns exist, the data stayed, only the
-  // refused narrowing is still reported.
-  EXPECT_EQ(QueryValue("SELECT CONCAT(SOC_CODE, '|', SOC_DESI, '|', SOC_APE) FROM TBLsociete", {}),
-            "SIEGE|Siège de Lyon|");
+  // Repaired: the table and columns exist, NOT NULL, the data stayed; only
+  // the refused narrowings are still reported.
+  EXPECT_EQ(QueryValue("SELECT CONCAT(SOC_CODE, '|', SOC_DESI, '|', SOC_APE, '|', SOC_RIBDEF) FROM TBLsociete "
+                       "ORDER BY SOC_ID DESC",
+                       {}),
+            "LYON|||8");
   EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM TBLchamppar", {}), "0");
+  EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                       "TABLE_NAME IN ('tblchamppar', 'tblsociete') AND IS_NULLABLE='YES' AND COLUMN_NAME NOT IN "
+                       "('SOC_SIRET', 'SOC_METVAL')",
+                       {}),
+            "0");
   EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
                        "TABLE_NAME='tblsociete' AND INDEX_NAME LIKE 'Index%%'",
                        {}),
             "4");
   const TMvStructureReport again = Compare();
   EXPECT_TRUE(again.Statements.empty()) << again.Statements.front().Str();
-  EXPECT_TRUE(Has(again.Lines,
-                  "# SOC_CODE: (ftChar) erreur de type char(40) : modification non appliquée (perte de données "
-                  "possible)"));
+  EXPECT_TRUE(Has(again.Lines, refusedSiret));
+  EXPECT_TRUE(Has(again.Lines, refusedMetval));
 }
 
 TEST_F(ShellStructure, SameVersionChecksNothingAndKeepsTheWindowHidden) {

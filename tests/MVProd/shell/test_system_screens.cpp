@@ -262,7 +262,7 @@ TEST_F(ShellSystemScreens, TheImportsReplaceFamiliesAndArticlesByTheFixtureFiles
             (tavtest::Rows{{"V-M8X40", "Vis à tête hexagonale acier zingué M8x40", " qualité 8", f100, "3", "3", "5",
                             "7", "X", "1", "1"},
                            {"RONDELLE", "Rondelle plate M8", "", f200, "4", "4", "5", "7", "X", "1", "1"},
-                           {"SANSFAM", "Article sans famille", "", "-", "-", "-", "5", "7", "X", "1", "1"}}));
+                           {"SANSFAM", "Article sans famille", "", "0", "0", "0", "5", "7", "X", "1", "1"}}));
   EXPECT_EQ(Ids("SELECT ART_CODE FROM TBLarticle WHERE ART_TYPE<>1 ORDER BY ART_CODE"), "ACH,OUTIL");
   // A file that is not there changes nothing.
   ASSERT_TRUE(DeleteFile(edi.File("mv_famart.txt")));

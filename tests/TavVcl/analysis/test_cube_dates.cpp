@@ -21,9 +21,9 @@ TEST(CubeDates, GroupingTable) {
       {"2005-08-17", dpNone, "17/08/2005"},
       {"2005-01-01", dp3Month, "Tri 1/2005"},
       {"2005-06-30", dp6Month, "Sem 1/2005"},
-      // Weeks go with their ISO year, so that the days of one week stay one group.
-      {"2024-12-30", dpNumWeek, "S 1/2025"},
-      {"2021-01-02", dpNumWeek, "S 53/2020"},
+      // The ISO week with the date's calendar year.
+      {"2024-12-30", dpNumWeek, "S 1/2024"},
+      {"2021-01-02", dpNumWeek, "S 53/2021"},
       {"2021-01-04", dpNumWeek, "S 1/2021"},
   };
   for (const Case& c : cases) {
@@ -37,7 +37,9 @@ TEST(CubeDates, GroupingTable) {
   }
   auto cube = MakeCube({{"DT", dtDateTime}}, {{"2005-08-17"}, {"2024-12-30"}});
   TColumn* d = cube->BuildDateCol(cube->Column(0), dpNumWeek);
-  EXPECT_EQ(d->Doubles, (std::vector<double>{200533, 202501}));
+  EXPECT_EQ(d->Doubles, (std::vector<double>{200533, 202401}));
+  auto late = MakeCube({{"DT", dtDateTime}}, {{"2021-01-02"}});
+  EXPECT_EQ(late->BuildDateCol(late->Column(0), dpNumWeek)->Doubles, std::vector<double>{202153});
   d = cube->BuildDateCol(cube->Column(0), dp3Month);
   EXPECT_EQ(d->Doubles[0], EncodeDate(2005, 3, 1));
   d = cube->BuildDateCol(cube->Column(0), dp6Month);
@@ -56,8 +58,14 @@ TEST(CubeDates, RegroupingReusesTheDerivedColumn) {
   EXPECT_EQ(again->Caption, "Semaine");
   EXPECT_EQ(again->Width, 120);
   EXPECT_EQ(again->FilterIndex, 502);
-  // The week text does not stay on a month grouping.
+  // The week text does not stay on a month grouping, nor the month's
+  // format on a year grouping.
   EXPECT_EQ(again->DisplayFormat, "mm/yyyy");
+  cube->BuildDateCol(cube->Column(0), dpYear);
+  EXPECT_EQ(again->DisplayFormat, "yyyy");
+  EXPECT_EQ(cube->GetCellText(again, 0), "2005");
+  cube->BuildDateCol(cube->Column(0), dp1Month);
+  EXPECT_EQ(cube->GetCellText(again, 0), "08/2005");
   again->DisplayFormat = "mmmm yyyy";
   cube->BuildDateCol(cube->Column(0), dpYear);
   EXPECT_EQ(again->DisplayFormat, "mmmm yyyy");  // a chosen format stays

@@ -8,6 +8,7 @@
 #include "DocTables.h"
 #include "OfficeRender.h"
 #include "TestDb.h"
+#include "TextShape.h"
 #include "TavVcl/analysis/KwDocEngine.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwQuery.h"
@@ -95,16 +96,48 @@ TEST_F(DocEngineTest, ConvertKeepsTheTemplateFormattingAroundPlainValues) {
   EXPECT_EQ(TextOf(Dir.File("plain-out.docx")), "Texte seul\r");
 }
 
-TEST_F(DocEngineTest, AFailedConversionSaysSoAndKeepsWhatWasWritten) {
+// A word processor that cannot open the template a second time.
+class TSecondOpeningFails : public TKwWord {
+public:
+  using TKwWord::TKwWord;
+  int OpenDocument(const std::string& FileName) override {
+    return TKwWord::OpenDocument(++Openings == 2 ? FileName + ".disparu" : FileName);
+  }
+  int Openings = 0;
+};
+
+TEST_F(DocEngineTest, AFailingExpressionIsReportedAndTheCallerGoesOn) {
   std::string source = WriteTemplate(Dir.File("t.docx"), {{{"", U"Nom : [CLIENT.NOM] puis [INCONNU] et la suite"}}});
   std::string target = Dir.File("t-out.docx");
-  EXPECT_THROW(Word->Convert(source, target), EAbort);
+  EXPECT_NO_THROW(Word->Convert(source, target));
   EXPECT_EQ(MsgLastMessage(), "Identificateur inconnu : \"INCONNU\"");
   EXPECT_EQ(TextOf(target), "Nom : Durand puis \r");
+  // The output stays open, the template copy is closed.
+  ASSERT_EQ(Word->Documents.size(), 1u);
+  EXPECT_EQ(Word->Documents[0]->Document->FileName, target);
+  // So does an error of the last piece.
+  source = WriteTemplate(Dir.File("u.docx"), {{{"", U"[CLIENT.NOM] [CLIENT.NOM * (2]"}}});
+  EXPECT_NO_THROW(Word->Convert(source, Dir.File("u-out.docx")));
+  EXPECT_EQ(MsgLastMessage(), "\")\" attendu mais \"\" trouvé");
+  EXPECT_EQ(TextOf(Dir.File("u-out.docx")), "Durand \r");
+}
 
+TEST_F(DocEngineTest, TemplatesThatCannotBeOpened) {
+  // Not at the first opening: nothing is written.
   EXPECT_THROW(Word->Convert(Dir.File("absent.docx"), Dir.File("x.docx")), EAbort);
   EXPECT_EQ(MsgLastMessage(), "Impossible d'ouvrir le document " + Dir.File("absent.docx") + " !");
   EXPECT_FALSE(std::filesystem::exists(Dir.File("x.docx")));
+  // At the second: the output exists, empty.
+  std::string source = WriteTemplate(Dir.File("v.docx"), {{{"", U"Bonjour [CLIENT.NOM]"}}});
+  std::string target = Dir.File("v-out.docx");
+  TSecondOpeningFails word(nullptr);
+  word.Open(false);
+  EXPECT_THROW(word.Convert(source, target), EAbort);
+  EXPECT_EQ(word.Openings, 2);
+  EXPECT_EQ(MsgLastMessage(), "Impossible d'ouvrir le document " + source + ".disparu !");
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(TextOf(target), "\r");
+  EXPECT_TRUE(word.Documents.empty());
 }
 
 TEST_F(DocEngineTest, TheWordProcessorGoneCloseDoesNothing) {
@@ -127,7 +160,8 @@ TEST_F(DocEngineTest, TheWordProcessorGoneCloseDoesNothing) {
 TEST_F(DocEngineTest, AnOfficeSuiteReadsTheFilledDocument) {
   if (!officetest::OfficePresent()) GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
   std::string source = WriteTemplate(Dir.File("lettre.docx"), {{{kBold, U"Bonjour "}, {"", U"[CLIENT.NOM],"}},
-                                                                {{"<w:rPr><w:i/></w:rPr>", U"Votre commande est prête."}}});
+                                                                {{"<w:rPr><w:i/></w:rPr>", U"Votre commande est prête."}},
+                                                                {{"", U"Client actif : [VRAI], édité le [DATE] à [HEURE]."}}});
   std::string target = Dir.File("lettre-durand.docx");
   Word->Convert(source, target);
   std::string pdf = officetest::ToPdf(target, Dir.Path());
@@ -135,6 +169,12 @@ TEST_F(DocEngineTest, AnOfficeSuiteReadsTheFilledDocument) {
   std::string text = officetest::PdfText(pdf);
   EXPECT_NE(text.find("Bonjour Durand,"), std::string::npos) << text;
   EXPECT_NE(text.find("Votre commande est prête."), std::string::npos) << text;
+  // The time alone after the date; the Boolean in words.
+  const size_t at = text.find("Client actif : Vrai, édité le ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_TRUE(tavtest::MatchesShape(text.substr(at + std::string("Client actif : Vrai, édité le ").size(), 24),
+                                    "##/##/#### à ##:##:##.*"))
+      << text;
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     officetest::PdfPicture(pdf, std::string(shots) + "/document-libreoffice.png");
 }

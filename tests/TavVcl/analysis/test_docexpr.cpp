@@ -51,13 +51,13 @@ TEST_F(DocExprTest, PiecesWriteTheirValues) {
       {"CLIENT.X.ASINTEGER / 8", "0.5"},
       {"CLIENT.X + 1", "41"},  // a text on the left joins
       {"CLIENT.X.ASINTEGER + \"1\"", "5"},
-      {"CLIENT.X.ASINTEGER > 3", "True"},
-      {"CLIENT.X.ASINTEGER <> 4", "False"},
-      {"CLIENT.NOM = \"Durand\"", "True"},
-      {"CLIENT.ACTIF.ASBOOLEAN", "True"},
+      {"CLIENT.X.ASINTEGER > 3", "Vrai"},
+      {"CLIENT.X.ASINTEGER <> 4", "Faux"},
+      {"CLIENT.NOM = \"Durand\"", "Vrai"},
+      {"CLIENT.ACTIF.ASBOOLEAN", "Vrai"},
       {"CLIENT.NUM.ASID", "4000000000"},
-      {"VRAI", "True"},
-      {"TRUE FAUX", "TrueFalse"},
+      {"VRAI", "Vrai"},
+      {"TRUE FAUX", "VraiFaux"},
       {"CLIENT.NOM {le nom} PRENOM", "DurandAnne"},
       {"{seul}", ""},
       {"CALCULER CLIENT.NOM", "Durand"},
@@ -91,9 +91,17 @@ TEST_F(DocExprTest, ErrorsCarryTheirCodesAndTexts) {
 
 TEST_F(DocExprTest, KeywordsAndNumbersFollowTheSystemSettings) {
   {
-    tavtest::FixedClock clock(EncodeDateTime(2028, 2, 29, 23, 59, 59, 0));
-    EXPECT_EQ(Eval("DATE"), VarToStr(Variant::FromDate(EncodeDate(2028, 2, 29))));
+    tavtest::FixedClock clock(EncodeDateTime(2028, 2, 29, 0, 43, 31, 0));
+    EXPECT_EQ(Eval("DATE"), "29/02/2028");
+    // The time alone, without a day before it.
+    EXPECT_EQ(Eval("HEURE"), "00:43:31");
+    EXPECT_EQ(Eval("TIME"), "00:43:31");
+    EXPECT_EQ(Eval("MAINTENANT"), "29/02/2028 00:43:31");
   }
+  // Booleans in words, as dates and numbers follow the settings.
+  EXPECT_EQ(KwDocValueText(Variant(true)), "Vrai");
+  EXPECT_EQ(KwDocValueText(Variant(false)), "Faux");
+  EXPECT_EQ(KwDocValueText(Variant::FromDate(0)), "");  // no date
   char saved = DefaultFormatSettings().DecimalSeparator;
   DefaultFormatSettings().DecimalSeparator = ',';
   std::string commaResult = Eval("CLIENT.X * 1,5");

@@ -54,7 +54,8 @@ TEST_F(ExcelTest, OnlyCreateInstanceBuildsTheComponentAndItAttachesToTheRunningO
 
 TEST_F(ExcelTest, ColumnLettersGoOnPastZZ) {
   const std::pair<std::pair<int, int>, const char*> cases[] = {
-      {{1, 1}, "A1"}, {{26, 3}, "Z3"}, {{27, 10}, "AA10"}, {{53, 2}, "BA2"}, {{702, 5}, "ZZ5"}, {{703, 5}, "AAA5"}};
+      {{1, 1}, "A1"}, {{26, 3}, "Z3"}, {{27, 10}, "AA10"}, {{53, 2}, "BA2"}, {{702, 5}, "ZZ5"}, {{703, 5}, "AAA5"},
+      {{703, 1}, "AAA1"}, {{18278, 1}, "ZZZ1"}};
   for (const auto& [at, ref] : cases) EXPECT_EQ(TKwExcel::C2X(at.first, at.second), ref);
 }
 

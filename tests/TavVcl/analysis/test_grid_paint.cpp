@@ -77,6 +77,29 @@ TEST_F(GridPaint, OneValueFilterAndUnfilteredLayout) {
   Check(b, "pivot-grid-filter.png");
 }
 
+TEST_F(GridPaint, WeeksAcrossTheYearEndKeepTheCalendarYear) {
+  TKwCube& c = Cube();
+  c.Clear();
+  c.NewColumn("DATE", "Date", dtDateTime);
+  c.NewColumn("QTE", "Quantité", dtInteger);
+  const std::pair<int, int> rows[][1] = {{{20241223, 4}}, {{20241230, 1}}, {{20241231, 2}},
+                                         {{20250102, 3}}, {{20250106, 5}}};
+  c.SetRowCount(int(std::size(rows)));
+  for (int r = 0; r < c.RowCount(); ++r) {
+    const int d = rows[r][0].first;
+    c.SetAsDateTime(0, r, EncodeDate(d / 10000, d / 100 % 100, d % 100));
+    c.SetAsInteger(1, r, rows[r][0].second);
+  }
+  c.BuildDateCol(Col(c, "DATE"), dpNumWeek);
+  Layout(c, {"DATE_9999"}, {}, {{"QTE", opSum}});
+  // Week 1 of 2025 by its days: the two of December 2024 stay in 2024
+  // (202401, before week 52).
+  EXPECT_EQ(ShownRows(c), (std::vector<std::string>{"S 1/2024", "S 52/2024", "S 1/2025", "S 2/2025", "TOTAL"}));
+  TEnhBitmap b;
+  Grid->PaintTo(b);
+  Check(b, "pivot-grid-weeks-at-the-year-end.png");
+}
+
 TEST_F(GridPaint, ShadedStyleWithItsBackgroundPicture) {
   Standard({{"MONTANT", opSum}, {"QTE", opSum}});
   // The shaded style reads its picture beside the program.

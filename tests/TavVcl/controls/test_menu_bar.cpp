@@ -234,8 +234,16 @@ TEST(KwMenuBar, KeyboardWalkRunsTheChosenAction) {
   }});
   SimulateKey('F', {ssAlt}, U'f');
   EXPECT_EQ(s.ran, std::vector<std::string>{"ActQuit"});
-  // A bar entry without popup runs its action at once.
+  // Alt with a bar entry without popup enters the loop on it and runs
+  // nothing; Enter then runs it.
   s.ran.clear();
+  InLoop(s, {[&] {
+    ASSERT_TRUE(s.menu->SelectedRoot());
+    EXPECT_EQ(s.menu->SelectedRoot()->Caption(), "&Aide");
+    EXPECT_EQ(s.menu->PopupCount(), 0);
+    EXPECT_TRUE(s.ran.empty());
+    SimulateKey(VK_RETURN);
+  }});
   SimulateKey('A', {ssAlt}, U'a');
   EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
   // Alt twice: in and out of the bar, nothing runs.
@@ -247,34 +255,53 @@ TEST(KwMenuBar, KeyboardWalkRunsTheChosenAction) {
   EXPECT_TRUE(s.ran.empty());
 }
 
-TEST(KwMenuBar, EscapeClosesLevelByLevel) {
+TEST(KwMenuBar, EscapeLeavesTheLoop) {
   MenuScreen s;
   std::vector<int> levels;
   InLoop(s, {[&] {
-               SimulateKey(VK_DOWN);
-               SimulateKey(VK_DOWN);  // "Exporter"
-               SimulateKey(VK_RIGHT);
-               levels.push_back(s.menu->PopupCount());
-               // The sub-menu opens at the right of its entry.
-               TKwPopup* outer = s.menu->Popups(0);
-               TKwPopup* sub = s.menu->Popups(1);
-               TRect e = outer->ItemRect(sub->ParentItem);
-               EXPECT_EQ(sub->Left(), outer->Left() + e.Right - 3);
-               EXPECT_EQ(sub->Top(), outer->Top() + e.Top - 2);
-               SimulateKey(VK_ESCAPE);
-               levels.push_back(s.menu->PopupCount());
-               SimulateKey(VK_ESCAPE);
-               levels.push_back(s.menu->PopupCount());
-               levels.push_back(s.menu->InLoop());
-               // Back on the bar, the arrows move without opening.
-               SimulateKey(VK_RIGHT);
-               levels.push_back(s.menu->PopupCount());
-             },
-             [&] { SimulateKey(VK_ESCAPE); }});
+    SimulateKey(VK_DOWN);
+    SimulateKey(VK_DOWN);  // "Exporter"
+    SimulateKey(VK_RIGHT);
+    levels.push_back(s.menu->PopupCount());
+    // The sub-menu opens at the right of its entry.
+    TKwPopup* outer = s.menu->Popups(0);
+    TKwPopup* sub = s.menu->Popups(1);
+    TRect e = outer->ItemRect(sub->ParentItem);
+    EXPECT_EQ(sub->Left(), outer->Left() + e.Right - 3);
+    EXPECT_EQ(sub->Top(), outer->Top() + e.Top - 2);
+    // From a sub-menu, Escape closes every popup and ends the loop.
+    SimulateKey(VK_ESCAPE);
+    levels.push_back(s.menu->PopupCount());
+    levels.push_back(s.menu->InLoop());
+  }});
   SimulateKey('F', {ssAlt}, U'f');
-  EXPECT_EQ(levels, (std::vector<int>{2, 1, 0, 1, 0}));
+  EXPECT_EQ(levels, (std::vector<int>{2, 0, 0}));
+  EXPECT_FALSE(s.menu->InLoop());
+  EXPECT_EQ(s.menu->SelectedRoot(), nullptr);
+  EXPECT_TRUE(s.ran.empty());
+  // On the bar alone too.
+  InLoop(s, {[] { SimulateKey(VK_ESCAPE); }});
+  SimulateKey(VK_MENU);
   EXPECT_FALSE(s.menu->InLoop());
   EXPECT_TRUE(s.ran.empty());
+  EXPECT_EQ(s.edit->Text(), "");
+}
+
+TEST(KwMenuBar, AccentedAcceleratorsOnTheBarAndInAPopup) {
+  MenuScreen s;
+  s.menu->SetStringDef("&Édition\n\t&Ouvrir~ActOpen\n\té&Tat~ActQuit\n\t&écrire~ActPdf\nA&ide~ActHelp\n");
+  std::vector<std::string> seen;
+  // Alt with é (a letter without a key code: only its character comes)
+  // opens "Édition"; é in the popup runs "écrire".
+  InLoop(s, {[&] {
+    ASSERT_EQ(s.menu->PopupCount(), 1);
+    seen.push_back(s.menu->SelectedRoot()->Caption());
+    SimulateKey(0, {}, U'É');
+  }});
+  SimulateKey(0, {ssAlt}, U'é');
+  EXPECT_EQ(seen, std::vector<std::string>{"&Édition"});
+  EXPECT_EQ(s.ran, std::vector<std::string>{"ActPdf"});
+  EXPECT_EQ(s.edit->Text(), "");
 }
 
 TEST(KwMenuBar, MouseOpensSubMenusAfterTheDelay) {
@@ -381,8 +408,6 @@ TEST(KwMenuBar, PopupsNearTheScreensEdgesOpenLeftAndAbove) {
     EXPECT_EQ(sub->Left(), outer->Left() + e.Left - sub->Width() + 3);
     EXPECT_EQ(sub->Top(), outer->Top() + e.Top - 2);
     SimulateKey(VK_ESCAPE);
-    SimulateKey(VK_ESCAPE);
-    SimulateKey(VK_ESCAPE);
   }});
   SimulateKey('F', {ssAlt}, U'f');
   EXPECT_FALSE(s.menu->InLoop());
@@ -397,8 +422,15 @@ TEST(KwMenuBar, LeavingTheApplicationOrAltWithAnotherEntry) {
   EXPECT_FALSE(s.menu->InLoop());
   EXPECT_EQ(s.menu->PopupCount(), 0);
   EXPECT_TRUE(s.ran.empty());
-  // Alt with a bar entry's accelerator in the loop goes to that entry.
-  InLoop(s, {[] { SimulateKey('A', {ssAlt}); }});
+  // Alt with a bar entry's accelerator in the loop goes to that entry,
+  // which Enter then runs.
+  InLoop(s, {[] { SimulateKey('A', {ssAlt}); },
+             [&] {
+               EXPECT_TRUE(s.ran.empty());
+               EXPECT_EQ(s.menu->SelectedRoot()->Caption(), "&Aide");
+               EXPECT_EQ(s.menu->PopupCount(), 0);
+               SimulateKey(VK_RETURN);
+             }});
   SimulateKey('F', {ssAlt}, U'f');
   EXPECT_EQ(s.ran, std::vector<std::string>{"ActHelp"});
   // A new background rebuilds the bar and its popups in that colour.
@@ -426,8 +458,6 @@ TEST(KwMenuBar, OpenMenuWithItsSubMenuOnScreen) {
     GutterBitmap = nullptr;
     PaintTo(s.menu->Popups(0), plain);
     GutterBitmap = gutter;
-    SimulateKey(VK_ESCAPE);
-    SimulateKey(VK_ESCAPE);
     SimulateKey(VK_ESCAPE);
   }});
   SimulateKey('F', {ssAlt}, U'f');

@@ -71,4 +71,10 @@ TEST(MenuDef, AcceleratorScan) {
   EXPECT_FALSE(MenuAccelMatches("&Fichier", "i"));
   EXPECT_FALSE(MenuAccelMatches("Fichier", "F"));
   EXPECT_TRUE(MenuAccelMatches("&Édition", "É"));
+  // Accented letters compare without case too.
+  EXPECT_TRUE(MenuAccelMatches("&Édition", "é"));
+  EXPECT_TRUE(MenuAccelMatches("Ca&ractère", "R"));
+  EXPECT_TRUE(MenuAccelMatches("&œuvre", "Œ"));
+  EXPECT_FALSE(MenuAccelMatches("&Édition", "e"));
+  EXPECT_FALSE(MenuAccelMatches("&Édition", "éd"));
 }

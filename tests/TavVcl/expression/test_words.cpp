@@ -199,7 +199,8 @@ TEST(Words, NumberFormats) {
       {"Ordinal", 2, "Deuxième"},
       {"OrdinalS", 2, "Second"},
       {"OrdinalFS", 2, "Seconde"},
-      {"QUANTIEMEF", 1, "1ÈRE"},
+      {"QUANTIEMEF", 1, "1ère"},  // the abbreviation keeps its case
+      {"QUANTIEME", 2, "2ème"},
       {"quantiemef", 1, "1ère"},
       {"Le \"romain\" ROMAIN", 14, "Le romain XIV"},
       {"rom", 9, "IX"},

@@ -108,10 +108,25 @@ TEST(SqlDialect, TableChangesAndScriptsOfEachEngine) {
       {Ms.PlusConcat(TSqlText("A+\" - \"+CAST(B AS VARCHAR)")), "A+' - '+CAST(B AS VARCHAR)"},
       {My.KeyColumn(), "int(10) unsigned NOT NULL AUTO_INCREMENT"},
       {Ms.KeyColumn(), "bigint NOT NULL"},
-      {My.ColumnChange(ftChar, 30), "char(30) DEFAULT ''"},
+      {My.ColumnChange(ftChar, 30), "char(30) NOT NULL DEFAULT ''"},
       {Ms.ColumnChange(ftChar, 30), "nvarchar(30) NOT NULL"},
-      {My.ColumnChange(ftInteger, 0), "int(11) DEFAULT 0"},
+      {My.ColumnChange(ftInteger, 0), "int(11) NOT NULL DEFAULT 0"},
       {Ms.ColumnChange(ftInteger, 0), "int NOT NULL"},
+      // Stored columns are NOT NULL with their type's default.
+      {My.ColumnDefinition(ftChar, 12, false), "char(12) NOT NULL DEFAULT ''"},
+      {Ms.ColumnDefinition(ftChar, 12, false), "nvarchar(12) NOT NULL DEFAULT N''"},
+      {My.ColumnDefinition(ftDouble, 0, false), "double NOT NULL DEFAULT 0"},
+      {My.ColumnDefinition(ftEnum, 0, false), "bigint(20) NOT NULL DEFAULT 0"},
+      {Ms.ColumnDefinition(ftBlob, 0, false), "nvarchar(15) NOT NULL DEFAULT N''"},
+      {My.ColumnDefinition(ftDateTime, 0, false), "datetime NOT NULL DEFAULT '1899-12-30 00:00:00'"},
+      {Ms.ColumnDefinition(ftDateTime, 0, false), "datetime NOT NULL DEFAULT N''"},
+      {My.ColumnDefinition(ftAutoInc, 0, false), "int(10) unsigned NOT NULL DEFAULT 0"},
+      {My.ColumnDefinition(ftAutoInc, 0, true), "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY"},
+      {My.ColumnDefault(ftTime), "''"},
+      {My.ColumnDefault(ftRange), "0"},
+      {Ms.ColumnDefault(ftAutoInc), "0"},
+      {My.CharLength(c), "CHAR_LENGTH(X_RANG)"},
+      {Ms.CharLength(c), "LEN(X_RANG)"},
       {My.DoubleQuotedTexts(), ""},
       {Ms.DoubleQuotedTexts(), "SET QUOTED_IDENTIFIER OFF"},
       {My.DataTypeFilter(ftDouble), " AND DATA_TYPE IN ('double','int')"},
@@ -228,3 +243,21 @@ TEST_F(SqlDialectDb, LikePatternsMatchOnlyTheirText) {
 }
 
 }  // namespace
+
+// Every stored type is created NOT NULL with its default: a row of
+// defaults reads back as the empty values, and a NULL is refused.
+TEST_F(SqlDialectDb, StoredColumnsAreNotNullWithTheirDefaults) {
+  std::vector<TSqlText> columns{SqlIdent("T_ID") + " " + My.ColumnDefinition(ftAutoInc, 0, true)};
+  const std::pair<const char*, TKwFieldType> types[] = {
+      {"T_I", ftInteger}, {"T_F", ftDouble}, {"T_C", ftChar}, {"T_B", ftBoolean}, {"T_Z", ftDateTime},
+      {"T_X", ftBlob},    {"T_E", ftEnum},   {"T_D", ftDate}, {"T_T", ftTime},    {"T_R", ftRange}};
+  for (const auto& [name, type] : types) columns.push_back(SqlIdent(name) + " " + My.ColumnDefinition(type, 6, false));
+  Exec(My.CreateTable("TBLt", columns).Str());
+  Exec(My.InsertDefaults(SqlIdent("TBLt")).Str());
+  EXPECT_EQ(Query("SELECT T_I, T_F, T_C, T_B, T_Z, T_X, T_E, T_D, T_T, T_R FROM TBLt")[0],
+            (std::vector<std::string>{"0", "0", "", "", "1899-12-30 00:00:00", "", "0", "", "", "0"}));
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                  "TABLE_NAME='tblt' AND IS_NULLABLE='YES'")[0][0],
+            "0");
+  EXPECT_THROW(Exec("INSERT INTO TBLt (T_C) VALUES (NULL)"), Exception);
+}

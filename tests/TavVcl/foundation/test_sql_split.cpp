@@ -129,3 +129,20 @@ TEST(SqlSplit, TokensAsTheEngineReadsThem) {
 }
 
 }  // namespace
+
+TEST(SqlSplit, ClausesRemovedAtTheTopLevelOnly) {
+  struct {
+    const char* Sql;
+    std::initializer_list<TSqlClause> Remove;
+    const char* Left;
+  } cases[] = {
+      {"SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0 ORDER BY 1) AS M FROM T1 WHERE A>1 ORDER BY A LIMIT 5",
+       {scWhere}, "SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0 ORDER BY 1) AS M FROM T1 ORDER BY A LIMIT 5"},
+      {"SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0 ORDER BY 1) AS M FROM T1 WHERE A>1 ORDER BY A LIMIT 5",
+       {scOrderBy, scWhere}, "SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0 ORDER BY 1) AS M FROM T1 LIMIT 5"},
+      {"SELECT A FROM T1 WHERE A='x  y' GROUP BY A", {scWhere}, "SELECT A FROM T1 GROUP BY A"},
+      {"SELECT A FROM T1  WHERE A='x  y'", {scOrderBy}, "SELECT A FROM T1  WHERE A='x  y'"},
+      {"SELECT A FROM T1 WHERE A IN (SELECT B FROM T2 WHERE B<>' ORDER BY ') ", {scWhere}, "SELECT A FROM T1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SqlRemoveClauses(c.Sql, c.Remove, deMySql), c.Left) << c.Sql;
+}

@@ -398,6 +398,10 @@ TEST_F(TableLinks, InAFormDesignerTheDesignConditionAndOnePageAreAsked) {
             "SELECT * FROM TBLarticle WHERE ART_NUM>2 ORDER BY ART_CODE LIMIT 30");
   EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle WHERE A=1", true),
             "SELECT * FROM TBLarticle WHERE A=1 AND (ART_NUM>2) ORDER BY ART_CODE LIMIT 30");
+  // A sub-select's WHERE is its own.
+  EXPECT_EQ(t.AddWhereOrderClause("SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0) AS M FROM TBLarticle", true),
+            "SELECT A, (SELECT MAX(B) FROM T2 WHERE B>0) AS M FROM TBLarticle WHERE ART_NUM>2 ORDER BY ART_CODE "
+            "LIMIT 30");
   t.MasterExpr = "SELECT * FROM TBLx WHERE X_ART_ID=ART_ID";
   EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", true), "SELECT * FROM TBLarticle");
   EXPECT_EQ(t.AddWhereOrderClause("SELECT * FROM TBLarticle", false), "SELECT * FROM TBLarticle WHERE (X=1)");

@@ -333,6 +333,24 @@ protected:
   int Rows() const override { return 40; }
 };
 
+TEST_F(SmallBrowseOnServer, SortingAQueryWithASubSelectReplacesItsOwnOrderOnly) {
+  Table->SqlText =
+      "SELECT ART_ID, ART_CODE, ART_LIB, ART_NUM, (SELECT MAX(P.ART_NUM) FROM TBLarticle P WHERE P.ART_NUM<5 "
+      "ORDER BY 1) AS ART_MAXN FROM TBLarticle ORDER BY ART_LIB DESC";
+  Open();
+  EXPECT_EQ(Code(), "C000001");  // L100000 is the highest name
+  Table->Go(4);
+  const std::string code = Code();
+  HeaderDblClick(0);
+  EXPECT_EQ(Table->OrderClause(), "TBLarticle.ART_CODE");
+  EXPECT_EQ(Code(), code);  // still on the record
+  EXPECT_EQ(Table->Field("ART_MAXN")->GetAsInteger(), 4);
+  Table->GoTop();
+  EXPECT_EQ(Code(), "C000001");
+  Table->GoBottom();
+  EXPECT_EQ(Code(), "xab\\'\"y");
+}
+
 TEST_F(SmallBrowseOnServer, PrintFormTabPrintsOnePagePerPageOfRows) {
   auto* pages = new TKwPageControl(Form);
   pages->SetParent(Form);

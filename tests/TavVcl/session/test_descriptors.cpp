@@ -42,16 +42,17 @@ TEST(Descriptors, StorageAndCreationDefaultPerType) {
   }
   // The column definitions that schema statements write.
   const TKwSqlDialect &my = SqlDialect(deMySql), &ms = SqlDialect(deSqlServer);
-  EXPECT_EQ(my.ColumnDefinition(ftChar, 40, false).Str(), "char(40) DEFAULT ''");
-  EXPECT_EQ(ms.ColumnDefinition(ftChar, 40, false).Str(), "nvarchar(40) DEFAULT N''");
-  EXPECT_EQ(my.ColumnDefinition(ftEnum, 15, false).Str(), "bigint(20) DEFAULT 0");
-  EXPECT_EQ(my.ColumnDefinition(ftAutoInc, 0, false).Str(), "int(10) unsigned");
+  EXPECT_EQ(my.ColumnDefinition(ftChar, 40, false).Str(), "char(40) NOT NULL DEFAULT ''");
+  EXPECT_EQ(ms.ColumnDefinition(ftChar, 40, false).Str(), "nvarchar(40) NOT NULL DEFAULT N''");
+  EXPECT_EQ(my.ColumnDefinition(ftEnum, 15, false).Str(), "bigint(20) NOT NULL DEFAULT 0");
+  EXPECT_EQ(my.ColumnDefinition(ftAutoInc, 0, false).Str(), "int(10) unsigned NOT NULL DEFAULT 0");
   EXPECT_EQ(my.ColumnDefinition(ftAutoInc, 0, true).Str(),
             "int(10) unsigned NOT NULL AUTO_INCREMENT PRIMARY KEY");
   EXPECT_EQ(ms.ColumnDefinition(ftAutoInc, 0, true).Str(), "bigint IDENTITY(1,1) NOT NULL PRIMARY KEY");
-  // MariaDB refuses '' for a datetime in strict mode; SQL Server reads it as 1900-01-01.
-  EXPECT_EQ(my.ColumnDefinition(ftDateTime, 0, false).Str(), "datetime");
-  EXPECT_EQ(ms.ColumnDefinition(ftDateTime, 0, false).Str(), "datetime DEFAULT N''");
+  // MariaDB refuses '' for a datetime in strict mode: day 0 (no date) there;
+  // SQL Server reads '' as 1900-01-01.
+  EXPECT_EQ(my.ColumnDefinition(ftDateTime, 0, false).Str(), "datetime NOT NULL DEFAULT '1899-12-30 00:00:00'");
+  EXPECT_EQ(ms.ColumnDefinition(ftDateTime, 0, false).Str(), "datetime NOT NULL DEFAULT N''");
   EXPECT_TRUE(my.ColumnDefinition(ftUnknown, 0, false).Empty());
 }
 

@@ -139,6 +139,26 @@ const char kList[] = R"(object FRMsrvlist: TFRMsrvlist
 end
 )";
 
+// A main table whose designed SQL holds sub-selects with their own WHERE
+// and ORDER BY.
+class TFRMsrvsub : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMsrvsub)
+public:
+  explicit TFRMsrvsub(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwTable* TBLart;
+};
+TAV_DEFINE_COMPONENT(TFRMsrvsub, TKwBaseForm, m) { m.Field("TBLart", &TFRMsrvsub::TBLart); }
+
+const char kSub[] = R"(object FRMsrvsub: TFRMsrvsub
+  Caption = 'Articles et types'
+  DesignInfo = (106 'Tbl0B001' True)
+  object TBLart: TKwTable
+    SqlText = 'SELECT ART_ID, ART_CODE, ART_TYPE, (SELECT MAX(P.ART_TYPE) FROM TBLsrvart P WHERE P.ART_CODE<''C3'' ORDER BY 1) AS ART_MAXT FROM TBLsrvart WHERE ART_TYPE IN (SELECT Q.ART_TYPE FROM TBLsrvart Q WHERE Q.ART_CODE=''C1'') ORDER BY ART_CODE DESC'
+    DesignInfo = (106 False 'Tbl0B001' '' '' '' False 0)
+  end
+end
+)";
+
 class FormsOnServer : public sesstest::SessionServerTest {
 protected:
   static void SetUpTestSuite() {
@@ -148,7 +168,9 @@ protected:
     RegisterClass(TStringGrid::StaticClass());
     RegisterResource("TFRMsrvart", kForm, sizeof kForm - 1);
     RegisterResource("TFRMsrvlist", kList, sizeof kList - 1);
+    RegisterResource("TFRMsrvsub", kSub, sizeof kSub - 1);
     if (!KwFrmManager->FindFormClass("TFRMsrvart")) KwFrmManager->RegisterItem(TFRMsrvart::StaticClass());
+    if (!KwFrmManager->FindFormClass("TFRMsrvsub")) KwFrmManager->RegisterItem(TFRMsrvsub::StaticClass());
     if (!KwFrmManager->FindFormClass("TFRMsrvlist")) KwFrmManager->RegisterItem(TFRMsrvlist::StaticClass());
   }
   void SetUp() override {
@@ -202,6 +224,27 @@ TEST_F(FormsOnServer, TheMainTableOpensWithFilterOrderAndSeekOnTheCutDesignedSql
   EXPECT_EQ(t->Field("ART_CODE")->GetAsString(), "C3");
   EXPECT_EQ(t->CurrentRow, 3);
   EXPECT_EQ(Codes(t), "C1,C2,C3,C4,C5,C6,C7,C8,C9");  // no Filter: every row
+}
+
+TEST_F(FormsOnServer, SubSelectsOfTheDesignedSqlKeepTheirOwnWhereAndOrder) {
+  auto* f = dynamic_cast<TFRMsrvsub*>(OpenForm("FRMsrvsub", "Filter=ART_TYPE=2"));
+  ASSERT_TRUE(f);
+  TKwTable* t = f->TBLart;
+  ASSERT_TRUE(t->Active);
+  // Only the statement's own WHERE gave way to the filter.
+  EXPECT_EQ(t->SqlText,
+            "SELECT ART_ID, ART_CODE, ART_TYPE, (SELECT MAX(P.ART_TYPE) FROM TBLsrvart P WHERE P.ART_CODE<'C3' "
+            "ORDER BY 1) AS ART_MAXT FROM TBLsrvart ORDER BY ART_CODE DESC");
+  EXPECT_EQ(Codes(t), "C8,C6,C4,C2");
+  EXPECT_EQ(t->Field("ART_MAXT")->GetAsInteger(), 2);
+  delete f;
+  // Order replaces the statement's own order only.
+  f = dynamic_cast<TFRMsrvsub*>(OpenForm("FRMsrvsub", "MonoInstance=False; Filter=ART_TYPE=1; Order=ART_CODE"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLart->SqlText,
+            "SELECT ART_ID, ART_CODE, ART_TYPE, (SELECT MAX(P.ART_TYPE) FROM TBLsrvart P WHERE P.ART_CODE<'C3' "
+            "ORDER BY 1) AS ART_MAXT FROM TBLsrvart");
+  EXPECT_EQ(Codes(f->TBLart), "C1,C3,C5,C7,C9");
 }
 
 TEST_F(FormsOnServer, TheUsersDefaultFilterAppliesWhenTheFilterHookSaysSo) {

@@ -70,6 +70,8 @@ TEST_F(KwGridColDef, ReadingRules) {
   } cases[] = {
       {" Qté ~80~ ART_QTSTOCK", 0, 0, "", -1},  // fewer items than one column
       {"2~ Qté ~80~ ART_QTSTOCK ", 1, 2, "Qté:80:ART_QTSTOCK", 0},
+      // Control characters around an item go as blanks do.
+      {"\x01" "1\t~\x01Qté\x1f~\r80\n~ART_QT\x01", 1, 1, "Qté:80:ART_QT", 0},
       {"x~A~large~F1~B~0~F2", 2, 0, "A:100:F1 B:0:F2", 0},
       {"0~A~0~F1~B~0~F2~C~2~F3~D~50~F4", 4, 0, "A:0:F1 B:0:F2 C:2:F3 D:50:F4", 2},
       {"#5~0~A~10~F1~X~fmt~B~20~F2~~~", 2, 0, "A:10:F1 B:20:F2", 0},

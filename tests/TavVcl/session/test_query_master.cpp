@@ -145,6 +145,14 @@ TEST_F(MasterLink, BuildMasterQueryCases) {
       // The placeholder on the left of the "=".
       {"art_", "SELECT * FROM TBLx WHERE art_id=X_ART_ID", "%s=X_ART_ID", "ART_ID", "X_ART_ID",
        "SELECT * FROM TBLx WHERE 17=X_ART_ID"},
+      // Sub-selects keep their own WHERE and ORDER BY: the condition is
+      // the statement's.
+      {"ART_",
+       "SELECT X_ID, (SELECT MAX(P_V) FROM TBLp WHERE P_K=1) AS X_M FROM TBLx WHERE X_ART_ID=ART_ID AND X_V IN "
+       "(SELECT P_V FROM TBLp ORDER BY P_V) ORDER BY X_ID",
+       "X_ART_ID=%s AND X_V IN (SELECT P_V FROM TBLp ORDER BY P_V)", "ART_ID", "X_ART_ID",
+       "SELECT X_ID, (SELECT MAX(P_V) FROM TBLp WHERE P_K=1) AS X_M FROM TBLx WHERE X_ART_ID=17 AND X_V IN "
+       "(SELECT P_V FROM TBLp ORDER BY P_V) ORDER BY X_ID"},
   };
   for (const TLinkCase& c : cases) {
     Master.Prefix = c.Prefix;

@@ -125,6 +125,31 @@ TEST_F(MasterDetailOnServer, AMasterWithTwoDetailsFollowsItsRows) {
   EXPECT_TRUE(Shown.empty());
 }
 
+TEST_F(MasterDetailOnServer, ADetailWithSubSelectsFollowsItsMaster) {
+  TKwTable master(nullptr), notes(nullptr);
+  TKwDataLink link;
+  link.SetDataSource(&master);
+  master.SetName("Cde");
+  master.SqlText = "SELECT CDT_ID, CDT_CODE, CDT_NUM FROM TBLcommande ORDER BY CDT_NUM";
+  master.SetActive(true);
+  notes.SetName("Not");
+  notes.SetMasterSource(&master);
+  notes.SetMasterExpr(
+      "SELECT NOT_ID, NOT_TXT, (SELECT COUNT(*) FROM TBLligne WHERE CDL_QTE>10) AS NOT_NB FROM TBLnote WHERE "
+      "NOT_CODE=CDT_CODE AND NOT_TXT IN (SELECT N2.NOT_TXT FROM TBLnote N2 ORDER BY N2.NOT_TXT) ORDER BY NOT_TXT");
+  notes.SetActive(true);
+  ASSERT_TRUE(notes.Active);
+  master.Go(2);
+  EXPECT_EQ(Column(notes, "NOT_TXT"), "note b1,note b2");
+  EXPECT_EQ(Column(notes, "NOT_NB"), "3,3");
+  // An empty link: the statement up to its own WHERE, which no row meets.
+  master.Go(3);
+  EXPECT_EQ(notes.LastMasterSql,
+            "SELECT NOT_ID, NOT_TXT, (SELECT COUNT(*) FROM TBLligne WHERE CDL_QTE>10) AS NOT_NB FROM TBLnote WHERE 1=2");
+  EXPECT_EQ(notes.GetReccount(), 0);
+  EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MasterDetailOnServer, ASecondClientCannotLockARowTheFirstHolds) {
   auto client2 = Connect();
   ASSERT_EQ(TransparentLoginProject(client2.get(), "jdupont", "pw", "Project", Project), 0);
