@@ -17,6 +17,7 @@
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
 
 namespace fs = std::filesystem;
 
@@ -133,10 +134,26 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
     throw ETavrixException("Le dossier \"%0:s\" ne contient pas de dictionnaire (Dico).", {ProjectFolder});
   TScratch scratch;
   fs::create_directories(scratch.Path / "projects" / project);
-  fs::copy(source, scratch.Path / "projects" / project, fs::copy_options::recursive);
+  // Links are copied as links: one that leads nowhere is an object file
+  // that cannot be read, which the scan reports.
+  fs::copy(source, scratch.Path / "projects" / project, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 
   auto server = TKwServerDico::Open((scratch.Path / "projects").string(), project);
   server->Rebuild();
+  // An object that cannot be read is not an object that is gone: nothing
+  // is generated, and no unit is written or deleted.
+  const std::vector<TKwDicoDamage> damaged = server->DamagedFiles();
+  if (!damaged.empty()) {
+    const fs::path copy = scratch.Path / "projects" / project;
+    std::string list;
+    for (const TKwDicoDamage& d : damaged) {
+      const std::string file = (source / fs::path(d.File).lexically_relative(copy)).string();
+      list += Format("\n  objet %0:s, fichier %1:s : %2:s", {d.Name.empty() ? d.Key : d.Name, file, d.Message});
+    }
+    throw ETavrixException("Génération des unités de %0:s arrêtée, aucune unité n'a été modifiée : %1:d objet(s) "
+                           "illisible(s) dans le dictionnaire%2:s",
+                           {project, static_cast<int>(damaged.size()), list});
+  }
   TFolderDico dico;
   dico.Project = dico.ProjectName = project;
   LoadServerObjects(*server, dico);
@@ -173,9 +190,14 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
     if (!out.flush()) throw ETavrixException("Impossible d'écrire le fichier \"%0:s\".", {(target / name).string()});
     change.Written.push_back(name);
   }
+  // A unit goes only with its object: the dictionary no longer has an
+  // object of the unit's name.
   for (const fs::directory_entry& e : fs::directory_iterator(target)) {
     const std::string name = e.path().filename().string();
     if (!e.is_regular_file() || !IsUnitFile(e.path()) || made.count(name) || !IsGeneratedUnitFile(e.path().string()))
+      continue;
+    const std::string stem = e.path().stem().string();
+    if (stem.size() > 1 && stem[0] == 'U' && dico.TKwDictionary::ItemByName(std::string_view(stem).substr(1)))
       continue;
     fs::remove(e.path());
     change.Removed.push_back(name);

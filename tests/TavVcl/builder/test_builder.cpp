@@ -177,6 +177,29 @@ TEST_F(BuildDriver, AbortDuringTheDictionaryReadStopsBeforeAnyObjectIsRead) {
   EXPECT_EQ(app->GetString(1), "");
 }
 
+TEST_F(BuildDriver, AnObjectThatCannotBeReadAgainStopsTheBuildBeforeTheOutputIsCleaned) {
+  AddApp();
+  TKwDicoObject* table = AddObject(dcTable, "TBLart");
+  ASSERT_TRUE(Builder(Context(), BuildRequest(brGenerate))->Build(TVersionInfos{}));
+  ASSERT_TRUE(FileExists(Out("UTBLart.cpp")));
+
+  // The table's file loses its end behind the server's back.
+  const std::string file = FProjects.File("MVPROD/Dico/TBL/" + table->Key() + ".hv");
+  const std::string text = ReadFile(file);
+  WriteFile(file, text.substr(0, text.find("[HE]")));
+  ASSERT_EQ(FDico->ClearCache(), 0);
+  FEvents.clear();
+  auto b = Builder(Context(), BuildRequest(brGenerate));
+  EXPECT_FALSE(b->Build(TVersionInfos{}));
+  EXPECT_EQ(b->ErrorCount(), 1);
+  EXPECT_EQ(FEvents.back(), "building error |Fatale: L'objet TBLart (fichier TBL/" + table->Key() +
+                                ".hv) ne peut être relu : Fichier " + file +
+                                " endommagé : fichier tronqué (ligne de fin absente)");
+  EXPECT_TRUE(b->Steps.empty());
+  EXPECT_TRUE(FileExists(Out("UTBLart.cpp")));
+  EXPECT_TRUE(FileExists(Out("Demo.cpp")));
+}
+
 TEST_F(BuildDriver, AbortAtAGeneratorStepAndDuringTheCompilerRun) {
   AddApp();
   AddObject(dcTable, "TBLart");
