@@ -100,7 +100,7 @@ TEST_F(BuildDriver, NotificationSequenceAndSteps) {
   EXPECT_EQ(b->ExeName(), Out("Demo"));
   EXPECT_EQ(b->LogFileName(), Out("Demo.log"));
   EXPECT_FALSE(b->BuildID().empty());
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo -- -k 0\n");
 
   // Nothing out of date and the program present: nothing is compiled, the
   // version stays and the program is the existing one.
@@ -111,7 +111,7 @@ TEST_F(BuildDriver, NotificationSequenceAndSteps) {
   EXPECT_EQ(FEvents.size(), 11u);
   EXPECT_EQ(again->ExeName(), Out("Demo"));
   EXPECT_TRUE(FileExists(Out("Demo")));
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo -- -k 0\n");
 }
 
 TEST_F(BuildDriver, ToolCheckMessages) {
