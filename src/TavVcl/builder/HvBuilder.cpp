@@ -54,6 +54,7 @@ TBuilderTools TBuilderTools::FromIni(const std::string& IniFileName) {
   read("ConfigureCommand", t.ConfigureCommand);
   read("BuildCommand", t.BuildCommand);
   read("RebuildOption", t.RebuildOption);
+  read("KeepGoingOption", t.KeepGoingOption);
   read("ResourceCompiler", t.ResourceCompiler);
   read("ResourceCommand", t.ResourceCommand);
   t.ResourceTimeout = ini.ReadInteger("TavCompiler", "ResourceTimeout", t.ResourceTimeout);
