@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "TavVcl/builder/HvBuilder.h"
+#include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwServerDico.h"
@@ -79,23 +80,47 @@ protected:
   }
   void BuildLib() override {}
   // The program is written by hand; its name registrations are the unit
-  // UMain_NAM, which it calls.
+  // UMain_NAM, which it calls: RegisterDicoNames, then RegisterEnuNames.
   void BuildDpr() override {
     TKwBuildCode c(GetContext(), GetDictionary(), "UMain_NAM", "cpp");
     c.WriteLine("#include \"UMain_NAM.h\"");
     c.WriteEmptyLine();
     c.WriteLine("#include \"KwRtNames.h\"");
     c.WriteEmptyLine();
-    const int chunks = WriteNameRegistrations(c);
+    std::vector<const TKwDicoObject*> first, second;
+    int enumerations = 0;
+    for (int i = 0; i < GetDictionary()->GetCount(); ++i) {
+      const TKwDicoObject* o = GetDictionary()->Get(i);
+      if (!IsNameRegistered(*o)) continue;
+      const bool later = o->Kind() == dcEnum && ++enumerations > kEnumerationsOfTheFirstBlock;
+      (later ? second : first).push_back(o);
+    }
+    for (const auto& [name, objects] : {std::pair{"RegisterDicoNames", &first}, std::pair{"RegisterEnuNames", &second}}) {
+      c.WriteFmt("void %s() {", {std::string(name)});
+      for (const TKwDicoObject* o : *objects)
+        c.WriteFmt("\tKwNamManager->RegisterItem(%s, %s);", {hvbuilder::CppQuote(o->Key()), hvbuilder::CppQuote(o->Name())});
+      c.WriteLine("}");
+      c.WriteEmptyLine();
+    }
     c.SaveToFile();
     TKwBuildCode h(GetContext(), GetDictionary(), "UMain_NAM", "h");
     h.WriteLine("#pragma once");
     h.WriteEmptyLine();
     h.WriteLine("// The identifiers and names of the dictionary's objects into the name");
-    h.WriteLine("// registry, in blocks of 1000 objects, called one after the other.");
-    for (int k = 1; k <= chunks; ++k) h.WriteFmt("void RegisterNames_%d();", {k});
+    h.WriteLine("// registry, in two blocks called one right after the other: the objects");
+    h.WriteLine("// of every kind with the first enumerations, then the other enumerations.");
+    h.WriteLine("void RegisterDicoNames();");
+    h.WriteLine("void RegisterEnuNames();");
     h.SaveToFile();
   }
+
+private:
+  // The program registered its names in blocks of a thousand dictionary
+  // objects; the client's first block ends with its 31st enumeration (the
+  // forms, code units, users and reports that filled the rest of it are
+  // written by hand, or are no objects of this folder): the second block,
+  // RegisterEnuNames, holds the enumerations after it.
+  static constexpr int kEnumerationsOfTheFirstBlock = 31;
 };
 
 std::string ReadAll(const fs::path& File) {

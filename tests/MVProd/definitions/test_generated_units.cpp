@@ -108,6 +108,24 @@ TEST(GeneratedDefinitions, ARegenerationWritesOnlyWhatChanged) {
   EXPECT_FALSE(fs::exists(out.File("other")));
 }
 
+TEST(GeneratedDefinitions, AnActionAddedChangesOnlyItsUnitsAndTheNames) {
+  tavtest::TempDir projects, out;
+  mvtest::CopyProject(projects);
+  {
+    auto server = TKwServerDico::Open(projects.Path(), "MVProd");
+    TKwDicoHeader h;
+    h.Kind = dcAction;
+    h.Key = "Act80000";  // among the others' identifiers
+    h.Name = "ACTnouveau";
+    server->Write(h, {"", "", "Nouveau", "{\r\n\tOpenForm(\"FRMnouveau\", \"\", ';');\r\n}", "", "X", "X"});
+  }
+  for (const auto& [name, text] : UnitFiles(Committed())) std::ofstream(out.File(name), std::ios::binary) << text;
+  const TProjectUnitsChange change = GenerateProjectUnits(projects.File("MVProd"), out.Path());
+  EXPECT_EQ(change.Written, (std::vector<std::string>{"UACTnouveau.cpp", "UACTnouveau.h", "UMain_NAM.cpp"}));
+  EXPECT_TRUE(change.Removed.empty());
+  EXPECT_TRUE(ContainsStr(ReadAll(out.File("UMain_NAM.cpp")), "KwNamManager->RegisterItem(\"Act80000\", \"ACTnouveau\");"));
+}
+
 TEST(GeneratedDefinitions, ADamagedObjectFileStopsTheGenerationAndChangesNoUnit) {
   const std::string menu = "Dico/MNU/Mnu05B36.hv";
   const std::string text = ReadAll(mvtest::ProjectSource() + "/" + menu);
