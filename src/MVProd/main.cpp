@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   RuntimeSplash = true;
   RtInitialize(arguments);
   if (!LoginDialog) LoginDialog = MvLoginDialog();
-  RegisterNames_1();
+  RegisterDicoNames();
+  RegisterEnuNames();
   KwMnuManager->SelectMenu(KwRtFileNameToName("MnuFA571"));
   const int session = MvOpenSession(arguments);
   if (session == -1) return 0;

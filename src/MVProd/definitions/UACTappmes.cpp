@@ -23,6 +23,7 @@ TKwRtACTappmes::TKwRtACTappmes(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTappmes::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMappmes", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTappmesInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTappmes(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTappmes(nullptr));
 }
 
 struct TUACTappmesRegistrar {
 	TUACTappmesRegistrar() { UACTappmesInitialize(); }
-} UACTappmesRegistrar __attribute__((init_priority(20231)));
+} UACTappmesRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

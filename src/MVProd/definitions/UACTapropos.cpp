@@ -23,6 +23,7 @@ TKwRtACTapropos::TKwRtACTapropos(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTapropos::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMapropos", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTaproposInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTapropos(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTapropos(nullptr));
 }
 
 struct TUACTaproposRegistrar {
 	TUACTaproposRegistrar() { UACTaproposInitialize(); }
-} UACTaproposRegistrar __attribute__((init_priority(20170)));
+} UACTaproposRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

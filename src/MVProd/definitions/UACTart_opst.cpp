@@ -23,6 +23,7 @@ TKwRtACTart_opst::TKwRtACTart_opst(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTart_opst::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMart_opst", "Filter=TBLarticle.ART_TYPE=%d", {ENUtyparticle()->GetIntVal("OPS")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTart_opstInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTart_opst(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTart_opst(nullptr));
 }
 
 struct TUACTart_opstRegistrar {
 	TUACTart_opstRegistrar() { UACTart_opstInitialize(); }
-} UACTart_opstRegistrar __attribute__((init_priority(20141)));
+} UACTart_opstRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

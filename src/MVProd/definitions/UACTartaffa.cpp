@@ -23,6 +23,7 @@ TKwRtACTartaffa::TKwRtACTartaffa(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartaffa::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartaffa", "Filter=ART_TYPE=%d;TypeArticle=AFA", {ENUtyparticle()->GetIntVal("AFF")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartaffaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartaffa(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartaffa(nullptr));
 }
 
 struct TUACTartaffaRegistrar {
 	TUACTartaffaRegistrar() { UACTartaffaInitialize(); }
-} UACTartaffaRegistrar __attribute__((init_priority(20277)));
+} UACTartaffaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTartall::TKwRtACTartall(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartall::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMarticle", "ClassName=FRMartall;Filter=(ART_TYPE & %d) <> 0;TypeArticle=ALL", {ENUtyparticle()->GetIntVal("ACH") | ENUtyparticle()->GetIntVal("FAB") | ENUtyparticle()->GetIntVal("COL")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartallInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartall(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartall(nullptr));
 }
 
 struct TUACTartallRegistrar {
 	TUACTartallRegistrar() { UACTartallInitialize(); }
-} UACTartallRegistrar __attribute__((init_priority(20272)));
+} UACTartallRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTartdeclist::TKwRtACTartdeclist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartdeclist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartlist", "ClassName=FRMartlistdec;Filter=(ART_TYPE & %d) <> 0;TypeArticle=DEC", {ENUtyparticle()->GetIntVal("DEC")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartdeclistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartdeclist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartdeclist(nullptr));
 }
 
 struct TUACTartdeclistRegistrar {
 	TUACTartdeclistRegistrar() { UACTartdeclistInitialize(); }
-} UACTartdeclistRegistrar __attribute__((init_priority(20145)));
+} UACTartdeclistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

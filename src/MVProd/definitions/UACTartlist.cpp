@@ -23,6 +23,7 @@ TKwRtACTartlist::TKwRtACTartlist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartlist", "TypeArticle=ALL", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartlist(nullptr));
 }
 
 struct TUACTartlistRegistrar {
 	TUACTartlistRegistrar() { UACTartlistInitialize(); }
-} UACTartlistRegistrar __attribute__((init_priority(20245)));
+} UACTartlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

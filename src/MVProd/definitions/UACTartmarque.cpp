@@ -23,6 +23,7 @@ TKwRtACTartmarque::TKwRtACTartmarque(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartmarque::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartmarque", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartmarqueInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartmarque(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartmarque(nullptr));
 }
 
 struct TUACTartmarqueRegistrar {
 	TUACTartmarqueRegistrar() { UACTartmarqueInitialize(); }
-} UACTartmarqueRegistrar __attribute__((init_priority(20257)));
+} UACTartmarqueRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTartmod::TKwRtACTartmod(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartmod::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMarticle", "ClassName=FRMartmod;Filter=(ART_TYPE & %d) <> 0;TypeArticle=MOD", {ENUtyparticle()->GetIntVal("MOD")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartmodInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartmod(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartmod(nullptr));
 }
 
 struct TUACTartmodRegistrar {
 	TUACTartmodRegistrar() { UACTartmodInitialize(); }
-} UACTartmodRegistrar __attribute__((init_priority(20142)));
+} UACTartmodRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

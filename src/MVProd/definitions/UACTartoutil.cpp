@@ -23,6 +23,7 @@ TKwRtACTartoutil::TKwRtACTartoutil(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartoutil::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartoutil", "Filter=ART_TYPE=%d", {ENUtyparticle()->GetIntVal("OUT")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartoutilInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartoutil(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartoutil(nullptr));
 }
 
 struct TUACTartoutilRegistrar {
 	TUACTartoutilRegistrar() { UACTartoutilInitialize(); }
-} UACTartoutilRegistrar __attribute__((init_priority(20243)));
+} UACTartoutilRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

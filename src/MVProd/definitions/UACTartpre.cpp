@@ -23,6 +23,7 @@ TKwRtACTartpre::TKwRtACTartpre(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartpre::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartprest", "Filter=ART_TYPE=%d;TypeArticle=PRE", {ENUtyparticle()->GetIntVal("PRE")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartpreInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartpre(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartpre(nullptr));
 }
 
 struct TUACTartpreRegistrar {
 	TUACTartpreRegistrar() { UACTartpreInitialize(); }
-} UACTartpreRegistrar __attribute__((init_priority(20120)));
+} UACTartpreRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTartrub::TKwRtACTartrub(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartrub::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMartrub", "Filter=ART_TYPE=%d;TypeArticle=RUB", {ENUtyparticle()->GetIntVal("RUB")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartrubInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartrub(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartrub(nullptr));
 }
 
 struct TUACTartrubRegistrar {
 	TUACTartrubRegistrar() { UACTartrubInitialize(); }
-} UACTartrubRegistrar __attribute__((init_priority(20278)));
+} UACTartrubRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

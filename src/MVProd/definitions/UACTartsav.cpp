@@ -23,6 +23,7 @@ TKwRtACTartsav::TKwRtACTartsav(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTartsav::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMarticle", "Filter=ART_TYPE=%d;TypeArticle=SAV", {ENUtyparticle()->GetIntVal("SAV")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTartsavInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTartsav(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTartsav(nullptr));
 }
 
 struct TUACTartsavRegistrar {
 	TUACTartsavRegistrar() { UACTartsavInitialize(); }
-} UACTartsavRegistrar __attribute__((init_priority(20212)));
+} UACTartsavRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

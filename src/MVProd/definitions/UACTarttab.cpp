@@ -23,6 +23,7 @@ TKwRtACTarttab::TKwRtACTarttab(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTarttab::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMarttab", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTarttabInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTarttab(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTarttab(nullptr));
 }
 
 struct TUACTarttabRegistrar {
 	TUACTarttabRegistrar() { UACTarttabInitialize(); }
-} UACTarttabRegistrar __attribute__((init_priority(20146)));
+} UACTarttabRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

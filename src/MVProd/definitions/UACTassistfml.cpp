@@ -23,6 +23,7 @@ TKwRtACTassistfml::TKwRtACTassistfml(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTassistfml::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMassistfml", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTassistfmlInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTassistfml(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTassistfml(nullptr));
 }
 
 struct TUACTassistfmlRegistrar {
 	TUACTassistfmlRegistrar() { UACTassistfmlInitialize(); }
-} UACTassistfmlRegistrar __attribute__((init_priority(20148)));
+} UACTassistfmlRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

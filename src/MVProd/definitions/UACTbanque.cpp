@@ -23,6 +23,7 @@ TKwRtACTbanque::TKwRtACTbanque(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTbanque::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtiers", "ClassName=FRMtiers_bq;Tiers=BQU", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTbanqueInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTbanque(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTbanque(nullptr));
 }
 
 struct TUACTbanqueRegistrar {
 	TUACTbanqueRegistrar() { UACTbanqueInitialize(); }
-} UACTbanqueRegistrar __attribute__((init_priority(20225)));
+} UACTbanqueRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTbescom::TKwRtACTbescom(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTbescom::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMbescom", "Filter=CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("CV")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTbescomInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTbescom(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTbescom(nullptr));
 }
 
 struct TUACTbescomRegistrar {
 	TUACTbescomRegistrar() { UACTbescomInitialize(); }
-} UACTbescomRegistrar __attribute__((init_priority(20238)));
+} UACTbescomRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

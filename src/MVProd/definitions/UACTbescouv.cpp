@@ -23,6 +23,7 @@ TKwRtACTbescouv::TKwRtACTbescouv(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTbescouv::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMbescouv", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTbescouvInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTbescouv(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTbescouv(nullptr));
 }
 
 struct TUACTbescouvRegistrar {
 	TUACTbescouvRegistrar() { UACTbescouvInitialize(); }
-} UACTbescouvRegistrar __attribute__((init_priority(20150)));
+} UACTbescouvRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTbtintersoc::TKwRtACTbtintersoc(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTbtintersoc::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	Push(PAR_I["GP_MASKTAV"]);
 	struct TRestoreMask {
@@ -40,11 +41,11 @@ namespace {
 
 void UACTbtintersocInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTbtintersoc(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTbtintersoc(nullptr));
 }
 
 struct TUACTbtintersocRegistrar {
 	TUACTbtintersocRegistrar() { UACTbtintersocInitialize(); }
-} UACTbtintersocRegistrar __attribute__((init_priority(20144)));
+} UACTbtintersocRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTcaractdim::TKwRtACTcaractdim(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcaractdim::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcaractdim", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcaractdimInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcaractdim(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcaractdim(nullptr));
 }
 
 struct TUACTcaractdimRegistrar {
 	TUACTcaractdimRegistrar() { UACTcaractdimInitialize(); }
-} UACTcaractdimRegistrar __attribute__((init_priority(20178)));
+} UACTcaractdimRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTcbn::TKwRtACTcbn(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcbn::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcbn", "Modal=true", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcbnInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcbn(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcbn(nullptr));
 }
 
 struct TUACTcbnRegistrar {
 	TUACTcbnRegistrar() { UACTcbnInitialize(); }
-} UACTcbnRegistrar __attribute__((init_priority(20167)));
+} UACTcbnRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

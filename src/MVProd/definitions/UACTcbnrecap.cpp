@@ -23,6 +23,7 @@ TKwRtACTcbnrecap::TKwRtACTcbnrecap(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcbnrecap::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcbnrecap", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcbnrecapInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcbnrecap(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcbnrecap(nullptr));
 }
 
 struct TUACTcbnrecapRegistrar {
 	TUACTcbnrecapRegistrar() { UACTcbnrecapInitialize(); }
-} UACTcbnrecapRegistrar __attribute__((init_priority(20295)));
+} UACTcbnrecapRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

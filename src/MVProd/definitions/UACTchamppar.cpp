@@ -23,6 +23,7 @@ TKwRtACTchamppar::TKwRtACTchamppar(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchamppar::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchamppar", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchampparInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchamppar(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchamppar(nullptr));
 }
 
 struct TUACTchampparRegistrar {
 	TUACTchampparRegistrar() { UACTchampparInitialize(); }
-} UACTchampparRegistrar __attribute__((init_priority(20175)));
+} UACTchampparRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTchflist::TKwRtACTchflist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchflist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchflist", "Filter=CDT_TYPCDE=8192", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchflistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchflist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchflist(nullptr));
 }
 
 struct TUACTchflistRegistrar {
 	TUACTchflistRegistrar() { UACTchflistInitialize(); }
-} UACTchflistRegistrar __attribute__((init_priority(20153)));
+} UACTchflistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

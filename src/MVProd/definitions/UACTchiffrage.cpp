@@ -23,6 +23,7 @@ TKwRtACTchiffrage::TKwRtACTchiffrage(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchiffrage::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchiffrageInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchiffrage(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchiffrage(nullptr));
 }
 
 struct TUACTchiffrageRegistrar {
 	TUACTchiffrageRegistrar() { UACTchiffrageInitialize(); }
-} UACTchiffrageRegistrar __attribute__((init_priority(20111)));
+} UACTchiffrageRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

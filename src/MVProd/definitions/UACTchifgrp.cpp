@@ -23,6 +23,7 @@ TKwRtACTchifgrp::TKwRtACTchifgrp(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchifgrp::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchifgrp", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchifgrpInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchifgrp(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchifgrp(nullptr));
 }
 
 struct TUACTchifgrpRegistrar {
 	TUACTchifgrpRegistrar() { UACTchifgrpInitialize(); }
-} UACTchifgrpRegistrar __attribute__((init_priority(20258)));
+} UACTchifgrpRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

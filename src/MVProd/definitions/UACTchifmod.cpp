@@ -23,6 +23,7 @@ TKwRtACTchifmod::TKwRtACTchifmod(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchifmod::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchifmod", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchifmodInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchifmod(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchifmod(nullptr));
 }
 
 struct TUACTchifmodRegistrar {
 	TUACTchifmodRegistrar() { UACTchifmodInitialize(); }
-} UACTchifmodRegistrar __attribute__((init_priority(20253)));
+} UACTchifmodRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTchoixrep::TKwRtACTchoixrep(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTchoixrep::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMchoixrep", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTchoixrepInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTchoixrep(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTchoixrep(nullptr));
 }
 
 struct TUACTchoixrepRegistrar {
 	TUACTchoixrepRegistrar() { UACTchoixrepInitialize(); }
-} UACTchoixrepRegistrar __attribute__((init_priority(20271)));
+} UACTchoixrepRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

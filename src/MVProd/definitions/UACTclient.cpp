@@ -23,6 +23,7 @@ TKwRtACTclient::TKwRtACTclient(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTclient::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtiers", "ClassName=FRMtiers_cl;Tiers=CL", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTclientInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTclient(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTclient(nullptr));
 }
 
 struct TUACTclientRegistrar {
 	TUACTclientRegistrar() { UACTclientInitialize(); }
-} UACTclientRegistrar __attribute__((init_priority(20134)));
+} UACTclientRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTclientcpt::TKwRtACTclientcpt(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTclientcpt::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtiers", "ClassName=FRMtierscpt;Tiers=CPT", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTclientcptInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTclientcpt(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTclientcpt(nullptr));
 }
 
 struct TUACTclientcptRegistrar {
 	TUACTclientcptRegistrar() { UACTclientcptInitialize(); }
-} UACTclientcptRegistrar __attribute__((init_priority(20205)));
+} UACTclientcptRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTcolisage::TKwRtACTcolisage(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcolisage::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcolisage", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcolisageInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcolisage(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcolisage(nullptr));
 }
 
 struct TUACTcolisageRegistrar {
 	TUACTcolisageRegistrar() { UACTcolisageInitialize(); }
-} UACTcolisageRegistrar __attribute__((init_priority(20169)));
+} UACTcolisageRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

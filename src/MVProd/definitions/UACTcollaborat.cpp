@@ -23,6 +23,7 @@ TKwRtACTcollaborat::TKwRtACTcollaborat(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcollaborat::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcollaborat", "Mode=Interne;Filter=COL_TIE_ID=0 AND COL_LOGNAME<>\"\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcollaboratInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcollaborat(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcollaborat(nullptr));
 }
 
 struct TUACTcollaboratRegistrar {
 	TUACTcollaboratRegistrar() { UACTcollaboratInitialize(); }
-} UACTcollaboratRegistrar __attribute__((init_priority(20157)));
+} UACTcollaboratRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

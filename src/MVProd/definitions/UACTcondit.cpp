@@ -23,6 +23,7 @@ TKwRtACTcondit::TKwRtACTcondit(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcondit::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetnomenc", "ClassName=FRMtetnom_col;COLNOMENC=X", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTconditInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcondit(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcondit(nullptr));
 }
 
 struct TUACTconditRegistrar {
 	TUACTconditRegistrar() { UACTconditInitialize(); }
-} UACTconditRegistrar __attribute__((init_priority(20226)));
+} UACTconditRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

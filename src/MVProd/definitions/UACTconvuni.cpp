@@ -23,6 +23,7 @@ TKwRtACTconvuni::TKwRtACTconvuni(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTconvuni::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMconvuni", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTconvuniInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTconvuni(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTconvuni(nullptr));
 }
 
 struct TUACTconvuniRegistrar {
 	TUACTconvuniRegistrar() { UACTconvuniInitialize(); }
-} UACTconvuniRegistrar __attribute__((init_priority(20130)));
+} UACTconvuniRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTcouleur::TKwRtACTcouleur(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcouleur::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcouleur", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcouleurInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcouleur(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcouleur(nullptr));
 }
 
 struct TUACTcouleurRegistrar {
 	TUACTcouleurRegistrar() { UACTcouleurInitialize(); }
-} UACTcouleurRegistrar __attribute__((init_priority(20109)));
+} UACTcouleurRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

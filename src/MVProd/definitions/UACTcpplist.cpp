@@ -23,6 +23,7 @@ TKwRtACTcpplist::TKwRtACTcpplist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcpplist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcpplist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcpplistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcpplist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcpplist(nullptr));
 }
 
 struct TUACTcpplistRegistrar {
 	TUACTcpplistRegistrar() { UACTcpplistInitialize(); }
-} UACTcpplistRegistrar __attribute__((init_priority(20160)));
+} UACTcpplistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

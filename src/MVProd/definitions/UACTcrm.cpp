@@ -23,6 +23,7 @@ TKwRtACTcrm::TKwRtACTcrm(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcrm::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcrm", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcrmInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcrm(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcrm(nullptr));
 }
 
 struct TUACTcrmRegistrar {
 	TUACTcrmRegistrar() { UACTcrmInitialize(); }
-} UACTcrmRegistrar __attribute__((init_priority(20204)));
+} UACTcrmRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTctgamtet::TKwRtACTctgamtet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTctgamtet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMctgamtet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTctgamtetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTctgamtet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTctgamtet(nullptr));
 }
 
 struct TUACTctgamtetRegistrar {
 	TUACTctgamtetRegistrar() { UACTctgamtetInitialize(); }
-} UACTctgamtetRegistrar __attribute__((init_priority(20202)));
+} UACTctgamtetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTctgamtetlist::TKwRtACTctgamtetlist(TComponent* AOwner) : TKwAction(AOwne
 }
 
 void TKwRtACTctgamtetlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMctgamtetlist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTctgamtetlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTctgamtetlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTctgamtetlist(nullptr));
 }
 
 struct TUACTctgamtetlistRegistrar {
 	TUACTctgamtetlistRegistrar() { UACTctgamtetlistInitialize(); }
-} UACTctgamtetlistRegistrar __attribute__((init_priority(20285)));
+} UACTctgamtetlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

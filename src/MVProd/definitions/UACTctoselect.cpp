@@ -23,6 +23,7 @@ TKwRtACTctoselect::TKwRtACTctoselect(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTctoselect::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMctoselect", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTctoselectInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTctoselect(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTctoselect(nullptr));
 }
 
 struct TUACTctoselectRegistrar {
 	TUACTctoselectRegistrar() { UACTctoselectInitialize(); }
-} UACTctoselectRegistrar __attribute__((init_priority(20172)));
+} UACTctoselectRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTctreltet::TKwRtACTctreltet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTctreltet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMctreltet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTctreltetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTctreltet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTctreltet(nullptr));
 }
 
 struct TUACTctreltetRegistrar {
 	TUACTctreltetRegistrar() { UACTctreltetInitialize(); }
-} UACTctreltetRegistrar __attribute__((init_priority(20235)));
+} UACTctreltetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

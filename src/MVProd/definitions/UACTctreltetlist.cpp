@@ -23,6 +23,7 @@ TKwRtACTctreltetlist::TKwRtACTctreltetlist(TComponent* AOwner) : TKwAction(AOwne
 }
 
 void TKwRtACTctreltetlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMctreltetlist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTctreltetlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTctreltetlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTctreltetlist(nullptr));
 }
 
 struct TUACTctreltetlistRegistrar {
 	TUACTctreltetlistRegistrar() { UACTctreltetlistInitialize(); }
-} UACTctreltetlistRegistrar __attribute__((init_priority(20290)));
+} UACTctreltetlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

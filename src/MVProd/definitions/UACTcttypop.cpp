@@ -23,6 +23,7 @@ TKwRtACTcttypop::TKwRtACTcttypop(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTcttypop::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcttypop", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcttypopInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcttypop(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcttypop(nullptr));
 }
 
 struct TUACTcttypopRegistrar {
 	TUACTcttypopRegistrar() { UACTcttypopInitialize(); }
-} UACTcttypopRegistrar __attribute__((init_priority(20164)));
+} UACTcttypopRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTcttypoplist::TKwRtACTcttypoplist(TComponent* AOwner) : TKwAction(AOwner)
 }
 
 void TKwRtACTcttypoplist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMcttypoplist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTcttypoplistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTcttypoplist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTcttypoplist(nullptr));
 }
 
 struct TUACTcttypoplistRegistrar {
 	TUACTcttypoplistRegistrar() { UACTcttypoplistInitialize(); }
-} UACTcttypoplistRegistrar __attribute__((init_priority(20237)));
+} UACTcttypoplistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

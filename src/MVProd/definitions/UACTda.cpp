@@ -23,6 +23,7 @@ TKwRtACTda::TKwRtACTda(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTda::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMda", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTdaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTda(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTda(nullptr));
 }
 
 struct TUACTdaRegistrar {
 	TUACTdaRegistrar() { UACTdaInitialize(); }
-} UACTdaRegistrar __attribute__((init_priority(20132)));
+} UACTdaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

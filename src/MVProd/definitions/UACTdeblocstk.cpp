@@ -23,6 +23,7 @@ TKwRtACTdeblocstk::TKwRtACTdeblocstk(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTdeblocstk::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMdeblocstk", "Modal=True;Visible=True", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTdeblocstkInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTdeblocstk(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTdeblocstk(nullptr));
 }
 
 struct TUACTdeblocstkRegistrar {
 	TUACTdeblocstkRegistrar() { UACTdeblocstkInitialize(); }
-} UACTdeblocstkRegistrar __attribute__((init_priority(20136)));
+} UACTdeblocstkRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTdocument::TKwRtACTdocument(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTdocument::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMdocument", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTdocumentInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTdocument(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTdocument(nullptr));
 }
 
 struct TUACTdocumentRegistrar {
 	TUACTdocumentRegistrar() { UACTdocumentInitialize(); }
-} UACTdocumentRegistrar __attribute__((init_priority(20248)));
+} UACTdocumentRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

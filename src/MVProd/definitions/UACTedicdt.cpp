@@ -23,6 +23,7 @@ TKwRtACTedicdt::TKwRtACTedicdt(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTedicdt::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMediCDT", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTedicdtInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTedicdt(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTedicdt(nullptr));
 }
 
 struct TUACTedicdtRegistrar {
 	TUACTedicdtRegistrar() { UACTedicdtInitialize(); }
-} UACTedicdtRegistrar __attribute__((init_priority(20214)));
+} UACTedicdtRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTedifparam::TKwRtACTedifparam(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTedifparam::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMedifparam", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTedifparamInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTedifparam(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTedifparam(nullptr));
 }
 
 struct TUACTedifparamRegistrar {
 	TUACTedifparamRegistrar() { UACTedifparamInitialize(); }
-} UACTedifparamRegistrar __attribute__((init_priority(20282)));
+} UACTedifparamRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTentlist::TKwRtACTentlist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTentlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMentlist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTentlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTentlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTentlist(nullptr));
 }
 
 struct TUACTentlistRegistrar {
 	TUACTentlistRegistrar() { UACTentlistInitialize(); }
-} UACTentlistRegistrar __attribute__((init_priority(20112)));
+} UACTentlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

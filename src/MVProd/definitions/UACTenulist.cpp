@@ -23,6 +23,7 @@ TKwRtACTenulist::TKwRtACTenulist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTenulist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMenulist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTenulistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTenulist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTenulist(nullptr));
 }
 
 struct TUACTenulistRegistrar {
 	TUACTenulistRegistrar() { UACTenulistInitialize(); }
-} UACTenulistRegistrar __attribute__((init_priority(20116)));
+} UACTenulistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTetiquette::TKwRtACTetiquette(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTetiquette::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMetiquette", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTetiquetteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTetiquette(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTetiquette(nullptr));
 }
 
 struct TUACTetiquetteRegistrar {
 	TUACTetiquetteRegistrar() { UACTetiquetteInitialize(); }
-} UACTetiquetteRegistrar __attribute__((init_priority(20208)));
+} UACTetiquetteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTfacachat::TKwRtACTfacachat(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfacachat::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMfacachat", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfacachatInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfacachat(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfacachat(nullptr));
 }
 
 struct TUACTfacachatRegistrar {
 	TUACTfacachatRegistrar() { UACTfacachatInitialize(); }
-} UACTfacachatRegistrar __attribute__((init_priority(20121)));
+} UACTfacachatRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

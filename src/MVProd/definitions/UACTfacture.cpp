@@ -23,6 +23,7 @@ TKwRtACTfacture::TKwRtACTfacture(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfacture::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	const std::string Params = Format("Filter=(FCT_TYPE=\"%s\" OR FCT_TYPE=\"%s\") AND FCT_NUMFAC<>0",
 		{"VTE", "ACV"});
@@ -37,11 +38,11 @@ namespace {
 
 void UACTfactureInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfacture(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfacture(nullptr));
 }
 
 struct TUACTfactureRegistrar {
 	TUACTfactureRegistrar() { UACTfactureInitialize(); }
-} UACTfactureRegistrar __attribute__((init_priority(20114)));
+} UACTfactureRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

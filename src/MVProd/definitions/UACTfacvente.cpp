@@ -23,6 +23,7 @@ TKwRtACTfacvente::TKwRtACTfacvente(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfacvente::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMfacvente", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfacventeInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfacvente(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfacvente(nullptr));
 }
 
 struct TUACTfacventeRegistrar {
 	TUACTfacventeRegistrar() { UACTfacventeInitialize(); }
-} UACTfacventeRegistrar __attribute__((init_priority(20269)));
+} UACTfacventeRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTfamcompta::TKwRtACTfamcompta(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfamcompta::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMfamcompta", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfamcomptaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfamcompta(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfamcompta(nullptr));
 }
 
 struct TUACTfamcomptaRegistrar {
 	TUACTfamcomptaRegistrar() { UACTfamcomptaInitialize(); }
-} UACTfamcomptaRegistrar __attribute__((init_priority(20288)));
+} UACTfamcomptaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTfampr::TKwRtACTfampr(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfampr::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMfampr", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfamprInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfampr(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfampr(nullptr));
 }
 
 struct TUACTfamprRegistrar {
 	TUACTfamprRegistrar() { UACTfamprInitialize(); }
-} UACTfamprRegistrar __attribute__((init_priority(20161)));
+} UACTfamprRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTfermer::TKwRtACTfermer(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfermer::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	Application->Terminate();
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfermerInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfermer(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfermer(nullptr));
 }
 
 struct TUACTfermerRegistrar {
 	TUACTfermerRegistrar() { UACTfermerInitialize(); }
-} UACTfermerRegistrar __attribute__((init_priority(20211)));
+} UACTfermerRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

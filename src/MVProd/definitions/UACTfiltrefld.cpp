@@ -23,6 +23,7 @@ TKwRtACTfiltrefld::TKwRtACTfiltrefld(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfiltrefld::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMfiltrefld", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfiltrefldInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfiltrefld(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfiltrefld(nullptr));
 }
 
 struct TUACTfiltrefldRegistrar {
 	TUACTfiltrefldRegistrar() { UACTfiltrefldInitialize(); }
-} UACTfiltrefldRegistrar __attribute__((init_priority(20203)));
+} UACTfiltrefldRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTformlot::TKwRtACTformlot(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTformlot::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMformlot", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTformlotInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTformlot(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTformlot(nullptr));
 }
 
 struct TUACTformlotRegistrar {
 	TUACTformlotRegistrar() { UACTformlotInitialize(); }
-} UACTformlotRegistrar __attribute__((init_priority(20242)));
+} UACTformlotRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

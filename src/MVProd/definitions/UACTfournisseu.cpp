@@ -23,6 +23,7 @@ TKwRtACTfournisseu::TKwRtACTfournisseu(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTfournisseu::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtiers", "ClassName=FRMtiers_fo;Tiers=FO", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTfournisseuInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTfournisseu(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTfournisseu(nullptr));
 }
 
 struct TUACTfournisseuRegistrar {
 	TUACTfournisseuRegistrar() { UACTfournisseuInitialize(); }
-} UACTfournisseuRegistrar __attribute__((init_priority(20289)));
+} UACTfournisseuRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

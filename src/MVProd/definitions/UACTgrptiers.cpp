@@ -23,6 +23,7 @@ TKwRtACTgrptiers::TKwRtACTgrptiers(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTgrptiers::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMgrptiers", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTgrptiersInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTgrptiers(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTgrptiers(nullptr));
 }
 
 struct TUACTgrptiersRegistrar {
 	TUACTgrptiersRegistrar() { UACTgrptiersInitialize(); }
-} UACTgrptiersRegistrar __attribute__((init_priority(20182)));
+} UACTgrptiersRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTgrpuser::TKwRtACTgrpuser(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTgrpuser::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMgrpuser", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTgrpuserInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTgrpuser(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTgrpuser(nullptr));
 }
 
 struct TUACTgrpuserRegistrar {
 	TUACTgrpuserRegistrar() { UACTgrpuserInitialize(); }
-} UACTgrpuserRegistrar __attribute__((init_priority(20280)));
+} UACTgrpuserRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

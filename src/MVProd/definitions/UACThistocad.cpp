@@ -23,6 +23,7 @@ TKwRtACThistocad::TKwRtACThistocad(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACThistocad::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMhistocad", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACThistocadInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACThistocad(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACThistocad(nullptr));
 }
 
 struct TUACThistocadRegistrar {
 	TUACThistocadRegistrar() { UACThistocadInitialize(); }
-} UACThistocadRegistrar __attribute__((init_priority(20138)));
+} UACThistocadRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

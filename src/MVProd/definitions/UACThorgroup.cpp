@@ -23,6 +23,7 @@ TKwRtACThorgroup::TKwRtACThorgroup(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACThorgroup::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMhorgroup", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACThorgroupInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACThorgroup(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACThorgroup(nullptr));
 }
 
 struct TUACThorgroupRegistrar {
 	TUACThorgroupRegistrar() { UACThorgroupInitialize(); }
-} UACThorgroupRegistrar __attribute__((init_priority(20177)));
+} UACThorgroupRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

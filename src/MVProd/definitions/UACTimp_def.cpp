@@ -23,6 +23,7 @@ TKwRtACTimp_def::TKwRtACTimp_def(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimp_def::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimp_def", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimp_defInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimp_def(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimp_def(nullptr));
 }
 
 struct TUACTimp_defRegistrar {
 	TUACTimp_defRegistrar() { UACTimp_defInitialize(); }
-} UACTimp_defRegistrar __attribute__((init_priority(20262)));
+} UACTimp_defRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimp_f32::TKwRtACTimp_f32(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimp_f32::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimp_f32", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimp_f32Initialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimp_f32(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimp_f32(nullptr));
 }
 
 struct TUACTimp_f32Registrar {
 	TUACTimp_f32Registrar() { UACTimp_f32Initialize(); }
-} UACTimp_f32Registrar __attribute__((init_priority(20126)));
+} UACTimp_f32Registrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimpcli_def::TKwRtACTimpcli_def(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimpcli_def::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimpcli_def", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimpcli_defInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimpcli_def(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimpcli_def(nullptr));
 }
 
 struct TUACTimpcli_defRegistrar {
 	TUACTimpcli_defRegistrar() { UACTimpcli_defInitialize(); }
-} UACTimpcli_defRegistrar __attribute__((init_priority(20104)));
+} UACTimpcli_defRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimpgam::TKwRtACTimpgam(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimpgam::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimpgam", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimpgamInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimpgam(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimpgam(nullptr));
 }
 
 struct TUACTimpgamRegistrar {
 	TUACTimpgamRegistrar() { UACTimpgamInitialize(); }
-} UACTimpgamRegistrar __attribute__((init_priority(20246)));
+} UACTimpgamRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimplig::TKwRtACTimplig(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimplig::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimplig", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimpligInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimplig(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimplig(nullptr));
 }
 
 struct TUACTimpligRegistrar {
 	TUACTimpligRegistrar() { UACTimpligInitialize(); }
-} UACTimpligRegistrar __attribute__((init_priority(20244)));
+} UACTimpligRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimpnom::TKwRtACTimpnom(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimpnom::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimpnom", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimpnomInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimpnom(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimpnom(nullptr));
 }
 
 struct TUACTimpnomRegistrar {
 	TUACTimpnomRegistrar() { UACTimpnomInitialize(); }
-} UACTimpnomRegistrar __attribute__((init_priority(20196)));
+} UACTimpnomRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

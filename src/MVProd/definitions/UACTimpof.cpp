@@ -23,6 +23,7 @@ TKwRtACTimpof::TKwRtACTimpof(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimpof::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimpof", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimpofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimpof(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimpof(nullptr));
 }
 
 struct TUACTimpofRegistrar {
 	TUACTimpofRegistrar() { UACTimpofInitialize(); }
-} UACTimpofRegistrar __attribute__((init_priority(20123)));
+} UACTimpofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimprublist::TKwRtACTimprublist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimprublist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMImprublist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimprublistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimprublist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimprublist(nullptr));
 }
 
 struct TUACTimprublistRegistrar {
 	TUACTimprublistRegistrar() { UACTimprublistInitialize(); }
-} UACTimprublistRegistrar __attribute__((init_priority(20275)));
+} UACTimprublistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimprubtab::TKwRtACTimprubtab(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimprubtab::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMImprubtab", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimprubtabInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimprubtab(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimprubtab(nullptr));
 }
 
 struct TUACTimprubtabRegistrar {
 	TUACTimprubtabRegistrar() { UACTimprubtabInitialize(); }
-} UACTimprubtabRegistrar __attribute__((init_priority(20102)));
+} UACTimprubtabRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTimptps::TKwRtACTimptps(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTimptps::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMimptps", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTimptpsInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTimptps(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTimptps(nullptr));
 }
 
 struct TUACTimptpsRegistrar {
 	TUACTimptpsRegistrar() { UACTimptpsInitialize(); }
-} UACTimptpsRegistrar __attribute__((init_priority(20117)));
+} UACTimptpsRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

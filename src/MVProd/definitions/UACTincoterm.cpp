@@ -23,6 +23,7 @@ TKwRtACTincoterm::TKwRtACTincoterm(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTincoterm::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMincoterm", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTincotermInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTincoterm(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTincoterm(nullptr));
 }
 
 struct TUACTincotermRegistrar {
 	TUACTincotermRegistrar() { UACTincotermInitialize(); }
-} UACTincotermRegistrar __attribute__((init_priority(20216)));
+} UACTincotermRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTinventaire::TKwRtACTinventaire(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTinventaire::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMinventaire", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTinventaireInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTinventaire(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTinventaire(nullptr));
 }
 
 struct TUACTinventaireRegistrar {
 	TUACTinventaireRegistrar() { UACTinventaireInitialize(); }
-} UACTinventaireRegistrar __attribute__((init_priority(20209)));
+} UACTinventaireRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

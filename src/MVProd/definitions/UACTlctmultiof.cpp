@@ -23,6 +23,7 @@ TKwRtACTlctmultiof::TKwRtACTlctmultiof(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlctmultiof::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlctmultiof", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlctmultiofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlctmultiof(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlctmultiof(nullptr));
 }
 
 struct TUACTlctmultiofRegistrar {
 	TUACTlctmultiofRegistrar() { UACTlctmultiofInitialize(); }
-} UACTlctmultiofRegistrar __attribute__((init_priority(20236)));
+} UACTlctmultiofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

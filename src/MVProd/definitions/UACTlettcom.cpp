@@ -23,6 +23,7 @@ TKwRtACTlettcom::TKwRtACTlettcom(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlettcom::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlettcom", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlettcomInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlettcom(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlettcom(nullptr));
 }
 
 struct TUACTlettcomRegistrar {
 	TUACTlettcomRegistrar() { UACTlettcomInitialize(); }
-} UACTlettcomRegistrar __attribute__((init_priority(20259)));
+} UACTlettcomRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

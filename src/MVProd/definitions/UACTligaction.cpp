@@ -23,6 +23,7 @@ TKwRtACTligaction::TKwRtACTligaction(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTligaction::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMligaction", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTligactionInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTligaction(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTligaction(nullptr));
 }
 
 struct TUACTligactionRegistrar {
 	TUACTligactionRegistrar() { UACTligactionInitialize(); }
-} UACTligactionRegistrar __attribute__((init_priority(20261)));
+} UACTligactionRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

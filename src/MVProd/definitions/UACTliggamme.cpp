@@ -23,6 +23,7 @@ TKwRtACTliggamme::TKwRtACTliggamme(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTliggamme::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMliggamme", "Filter=GAL_MODELE=\"X\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTliggammeInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTliggamme(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTliggamme(nullptr));
 }
 
 struct TUACTliggammeRegistrar {
 	TUACTliggammeRegistrar() { UACTliggammeInitialize(); }
-} UACTliggammeRegistrar __attribute__((init_priority(20184)));
+} UACTliggammeRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTliggampar::TKwRtACTliggampar(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTliggampar::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMliggampar", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTliggamparInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTliggampar(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTliggampar(nullptr));
 }
 
 struct TUACTliggamparRegistrar {
 	TUACTliggamparRegistrar() { UACTliggamparInitialize(); }
-} UACTliggamparRegistrar __attribute__((init_priority(20131)));
+} UACTliggamparRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTligmove::TKwRtACTligmove(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTligmove::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMligmove", "Filter=%s", {PAR_S["LIGMOVE_FILTER"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTligmoveInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTligmove(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTligmove(nullptr));
 }
 
 struct TUACTligmoveRegistrar {
 	TUACTligmoveRegistrar() { UACTligmoveInitialize(); }
-} UACTligmoveRegistrar __attribute__((init_priority(20133)));
+} UACTligmoveRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

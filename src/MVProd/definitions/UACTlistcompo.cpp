@@ -23,6 +23,7 @@ TKwRtACTlistcompo::TKwRtACTlistcompo(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlistcompo::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlistcompo", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlistcompoInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlistcompo(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlistcompo(nullptr));
 }
 
 struct TUACTlistcompoRegistrar {
 	TUACTlistcompoRegistrar() { UACTlistcompoInitialize(); }
-} UACTlistcompoRegistrar __attribute__((init_priority(20268)));
+} UACTlistcompoRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

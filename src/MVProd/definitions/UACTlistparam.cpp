@@ -23,6 +23,7 @@ TKwRtACTlistparam::TKwRtACTlistparam(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlistparam::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlistparam", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlistparamInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlistparam(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlistparam(nullptr));
 }
 
 struct TUACTlistparamRegistrar {
 	TUACTlistparamRegistrar() { UACTlistparamInitialize(); }
-} UACTlistparamRegistrar __attribute__((init_priority(20267)));
+} UACTlistparamRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

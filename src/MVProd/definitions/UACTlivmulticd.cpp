@@ -23,6 +23,7 @@ TKwRtACTlivmulticd::TKwRtACTlivmulticd(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlivmulticd::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlivmulticde", "ScmID=VTE_EXP", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlivmulticdInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlivmulticd(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlivmulticd(nullptr));
 }
 
 struct TUACTlivmulticdRegistrar {
 	TUACTlivmulticdRegistrar() { UACTlivmulticdInitialize(); }
-} UACTlivmulticdRegistrar __attribute__((init_priority(20143)));
+} UACTlivmulticdRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

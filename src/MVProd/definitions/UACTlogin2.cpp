@@ -23,6 +23,7 @@ TKwRtACTlogin2::TKwRtACTlogin2(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlogin2::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlogin2", "Modal=True", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlogin2Initialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlogin2(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlogin2(nullptr));
 }
 
 struct TUACTlogin2Registrar {
 	TUACTlogin2Registrar() { UACTlogin2Initialize(); }
-} UACTlogin2Registrar __attribute__((init_priority(20158)));
+} UACTlogin2Registrar __attribute__((init_priority(20100)));
 
 }  // namespace

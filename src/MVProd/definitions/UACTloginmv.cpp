@@ -23,6 +23,7 @@ TKwRtACTloginmv::TKwRtACTloginmv(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTloginmv::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMloginMV", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTloginmvInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTloginmv(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTloginmv(nullptr));
 }
 
 struct TUACTloginmvRegistrar {
 	TUACTloginmvRegistrar() { UACTloginmvInitialize(); }
-} UACTloginmvRegistrar __attribute__((init_priority(20286)));
+} UACTloginmvRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTlot::TKwRtACTlot(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlot::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlot", "Filter=LOT_TYPE=%d;LotType=LOT", {ENUlottype()->GetIntVal("LOT")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlotInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlot(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlot(nullptr));
 }
 
 struct TUACTlotRegistrar {
 	TUACTlotRegistrar() { UACTlotInitialize(); }
-} UACTlotRegistrar __attribute__((init_priority(20293)));
+} UACTlotRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

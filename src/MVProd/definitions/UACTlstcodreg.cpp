@@ -23,6 +23,7 @@ TKwRtACTlstcodreg::TKwRtACTlstcodreg(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTlstcodreg::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlstcodreg", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTlstcodregInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTlstcodreg(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTlstcodreg(nullptr));
 }
 
 struct TUACTlstcodregRegistrar {
 	TUACTlstcodregRegistrar() { UACTlstcodregInitialize(); }
-} UACTlstcodregRegistrar __attribute__((init_priority(20192)));
+} UACTlstcodregRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmaincascad::TKwRtACTmaincascad(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmaincascad::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	if (auto* Main = dynamic_cast<TForm*>(Application->MainForm())) Main->Cascade();
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmaincascadInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmaincascad(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmaincascad(nullptr));
 }
 
 struct TUACTmaincascadRegistrar {
 	TUACTmaincascadRegistrar() { UACTmaincascadInitialize(); }
-} UACTmaincascadRegistrar __attribute__((init_priority(20191)));
+} UACTmaincascadRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

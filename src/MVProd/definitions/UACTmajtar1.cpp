@@ -23,6 +23,7 @@ TKwRtACTmajtar1::TKwRtACTmajtar1(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmajtar1::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmajtar1", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmajtar1Initialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmajtar1(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmajtar1(nullptr));
 }
 
 struct TUACTmajtar1Registrar {
 	TUACTmajtar1Registrar() { UACTmajtar1Initialize(); }
-} UACTmajtar1Registrar __attribute__((init_priority(20101)));
+} UACTmajtar1Registrar __attribute__((init_priority(20100)));
 
 }  // namespace

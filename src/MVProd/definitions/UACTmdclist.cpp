@@ -23,6 +23,7 @@ TKwRtACTmdclist::TKwRtACTmdclist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmdclist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmdclist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmdclistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmdclist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmdclist(nullptr));
 }
 
 struct TUACTmdclistRegistrar {
 	TUACTmdclistRegistrar() { UACTmdclistInitialize(); }
-} UACTmdclistRegistrar __attribute__((init_priority(20232)));
+} UACTmdclistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

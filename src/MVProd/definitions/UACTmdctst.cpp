@@ -23,6 +23,7 @@ TKwRtACTmdctst::TKwRtACTmdctst(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmdctst::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmdctst", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmdctstInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmdctst(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmdctst(nullptr));
 }
 
 struct TUACTmdctstRegistrar {
 	TUACTmdctstRegistrar() { UACTmdctstInitialize(); }
-} UACTmdctstRegistrar __attribute__((init_priority(20255)));
+} UACTmdctstRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

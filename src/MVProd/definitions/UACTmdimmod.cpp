@@ -23,6 +23,7 @@ TKwRtACTmdimmod::TKwRtACTmdimmod(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmdimmod::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmdimmod", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmdimmodInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmdimmod(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmdimmod(nullptr));
 }
 
 struct TUACTmdimmodRegistrar {
 	TUACTmdimmodRegistrar() { UACTmdimmodInitialize(); }
-} UACTmdimmodRegistrar __attribute__((init_priority(20200)));
+} UACTmdimmodRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

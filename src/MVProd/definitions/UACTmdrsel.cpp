@@ -23,6 +23,7 @@ TKwRtACTmdrsel::TKwRtACTmdrsel(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmdrsel::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmdrsel", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmdrselInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmdrsel(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmdrsel(nullptr));
 }
 
 struct TUACTmdrselRegistrar {
 	TUACTmdrselRegistrar() { UACTmdrselInitialize(); }
-} UACTmdrselRegistrar __attribute__((init_priority(20124)));
+} UACTmdrselRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmnuadmin::TKwRtACTmnuadmin(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmnuadmin::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	KwMnuManager->ChangeMenu("MNUadmin");
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmnuadminInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmnuadmin(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmnuadmin(nullptr));
 }
 
 struct TUACTmnuadminRegistrar {
 	TUACTmnuadminRegistrar() { UACTmnuadminInitialize(); }
-} UACTmnuadminRegistrar __attribute__((init_priority(20274)));
+} UACTmnuadminRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmnugene::TKwRtACTmnugene(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmnugene::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	KwMnuManager->ChangeMenu("MNUmain");
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmnugeneInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmnugene(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmnugene(nullptr));
 }
 
 struct TUACTmnugeneRegistrar {
 	TUACTmnugeneRegistrar() { UACTmnugeneInitialize(); }
-} UACTmnugeneRegistrar __attribute__((init_priority(20152)));
+} UACTmnugeneRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmodchif::TKwRtACTmodchif(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmodchif::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmodchif", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmodchifInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmodchif(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmodchif(nullptr));
 }
 
 struct TUACTmodchifRegistrar {
 	TUACTmodchifRegistrar() { UACTmodchifInitialize(); }
-} UACTmodchifRegistrar __attribute__((init_priority(20165)));
+} UACTmodchifRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmodetrans::TKwRtACTmodetrans(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmodetrans::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmodetrans", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmodetransInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmodetrans(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmodetrans(nullptr));
 }
 
 struct TUACTmodetransRegistrar {
 	TUACTmodetransRegistrar() { UACTmodetransInitialize(); }
-} UACTmodetransRegistrar __attribute__((init_priority(20195)));
+} UACTmodetransRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

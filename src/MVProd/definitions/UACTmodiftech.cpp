@@ -23,6 +23,7 @@ TKwRtACTmodiftech::TKwRtACTmodiftech(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmodiftech::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmodiftech", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmodiftechInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmodiftech(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmodiftech(nullptr));
 }
 
 struct TUACTmodiftechRegistrar {
 	TUACTmodiftechRegistrar() { UACTmodiftechInitialize(); }
-} UACTmodiftechRegistrar __attribute__((init_priority(20224)));
+} UACTmodiftechRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmodope::TKwRtACTmodope(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmodope::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmodope", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmodopeInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmodope(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmodope(nullptr));
 }
 
 struct TUACTmodopeRegistrar {
 	TUACTmodopeRegistrar() { UACTmodopeInitialize(); }
-} UACTmodopeRegistrar __attribute__((init_priority(20147)));
+} UACTmodopeRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmonnaie::TKwRtACTmonnaie(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmonnaie::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmonnaie", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmonnaieInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmonnaie(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmonnaie(nullptr));
 }
 
 struct TUACTmonnaieRegistrar {
 	TUACTmonnaieRegistrar() { UACTmonnaieInitialize(); }
-} UACTmonnaieRegistrar __attribute__((init_priority(20198)));
+} UACTmonnaieRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

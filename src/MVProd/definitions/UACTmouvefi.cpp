@@ -23,6 +23,7 @@ TKwRtACTmouvefi::TKwRtACTmouvefi(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmouvefi::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmouvefi", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmouvefiInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmouvefi(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmouvefi(nullptr));
 }
 
 struct TUACTmouvefiRegistrar {
 	TUACTmouvefiRegistrar() { UACTmouvefiInitialize(); }
-} UACTmouvefiRegistrar __attribute__((init_priority(20128)));
+} UACTmouvefiRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmouvemach::TKwRtACTmouvemach(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmouvemach::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmouvem", "ClassName=FRMmouvemach;Code=ACH;Filter=MVT_CDT_ID <> 0 AND (MVT_SCM_ID=%d OR MVT_SCM_ID=%d)", {PAR_I["ACH_REC"], PAR_I["ACH_RET"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmouvemachInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmouvemach(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmouvemach(nullptr));
 }
 
 struct TUACTmouvemachRegistrar {
 	TUACTmouvemachRegistrar() { UACTmouvemachInitialize(); }
-} UACTmouvemachRegistrar __attribute__((init_priority(20186)));
+} UACTmouvemachRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmouvemsta::TKwRtACTmouvemsta(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmouvemsta::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmouvem", "ClassName=FRMmouvemsta;Code=STA;Filter=MVT_CDT_ID <> 0 AND (MVT_SCM_ID=%d OR MVT_SCM_ID=%d)", {PAR_I["STA_REC"], PAR_I["STA_RET"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmouvemstaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmouvemsta(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmouvemsta(nullptr));
 }
 
 struct TUACTmouvemstaRegistrar {
 	TUACTmouvemstaRegistrar() { UACTmouvemstaInitialize(); }
-} UACTmouvemstaRegistrar __attribute__((init_priority(20294)));
+} UACTmouvemstaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

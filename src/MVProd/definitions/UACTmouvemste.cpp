@@ -23,6 +23,7 @@ TKwRtACTmouvemste::TKwRtACTmouvemste(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmouvemste::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmouvem", "ClassName=FRMmouvemste;Code=STE;Filter=MVT_CDT_ID <> 0 AND (MVT_SCM_ID=%d OR MVT_SCM_ID=%d)", {PAR_I["STE_REC"], PAR_I["STE_RET"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmouvemsteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmouvemste(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmouvemste(nullptr));
 }
 
 struct TUACTmouvemsteRegistrar {
 	TUACTmouvemsteRegistrar() { UACTmouvemsteInitialize(); }
-} UACTmouvemsteRegistrar __attribute__((init_priority(20260)));
+} UACTmouvemsteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

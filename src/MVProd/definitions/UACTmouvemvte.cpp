@@ -23,6 +23,7 @@ TKwRtACTmouvemvte::TKwRtACTmouvemvte(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmouvemvte::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmouvem", "ClassName=FRMmouvemvte;Code=VTE;Filter=MVT_CDT_ID <> 0 AND (MVT_SCM_ID=%d OR MVT_SCM_ID=%d)", {PAR_I["VTE_EXP"], PAR_I["VTE_RET"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmouvemvteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmouvemvte(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmouvemvte(nullptr));
 }
 
 struct TUACTmouvemvteRegistrar {
 	TUACTmouvemvteRegistrar() { UACTmouvemvteInitialize(); }
-} UACTmouvemvteRegistrar __attribute__((init_priority(20199)));
+} UACTmouvemvteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTmtrlist::TKwRtACTmtrlist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTmtrlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMmtrlist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTmtrlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTmtrlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTmtrlist(nullptr));
 }
 
 struct TUACTmtrlistRegistrar {
 	TUACTmtrlistRegistrar() { UACTmtrlistInitialize(); }
-} UACTmtrlistRegistrar __attribute__((init_priority(20176)));
+} UACTmtrlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

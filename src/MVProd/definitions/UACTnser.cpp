@@ -23,6 +23,7 @@ TKwRtACTnser::TKwRtACTnser(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTnser::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlot", "Filter=LOT_TYPE=%d;LotType=NSER", {ENUlottype()->GetIntVal("NSER")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTnserInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTnser(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTnser(nullptr));
 }
 
 struct TUACTnserRegistrar {
 	TUACTnserRegistrar() { UACTnserInitialize(); }
-} UACTnserRegistrar __attribute__((init_priority(20105)));
+} UACTnserRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

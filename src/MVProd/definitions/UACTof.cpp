@@ -23,6 +23,7 @@ TKwRtACTof::TKwRtACTof(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTof::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	const std::string Params = Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
 		{PAR_I["SOF_TET"], ENUtypappro()->GetIntVal("CPR")});
@@ -37,11 +38,11 @@ namespace {
 
 void UACTofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTof(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTof(nullptr));
 }
 
 struct TUACTofRegistrar {
 	TUACTofRegistrar() { UACTofInitialize(); }
-} UACTofRegistrar __attribute__((init_priority(20127)));
+} UACTofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

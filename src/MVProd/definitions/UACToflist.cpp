@@ -23,6 +23,7 @@ TKwRtACToflist::TKwRtACToflist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACToflist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMoflist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACToflistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACToflist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACToflist(nullptr));
 }
 
 struct TUACToflistRegistrar {
 	TUACToflistRegistrar() { UACToflistInitialize(); }
-} UACToflistRegistrar __attribute__((init_priority(20181)));
+} UACToflistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

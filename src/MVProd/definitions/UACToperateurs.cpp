@@ -23,6 +23,7 @@ TKwRtACToperateurs::TKwRtACToperateurs(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACToperateurs::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMoperateurs", "Filter=COL_TIE_ID=0 AND COL_LOGNAME=\"\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACToperateursInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACToperateurs(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACToperateurs(nullptr));
 }
 
 struct TUACToperateursRegistrar {
 	TUACToperateursRegistrar() { UACToperateursInitialize(); }
-} UACToperateursRegistrar __attribute__((init_priority(20118)));
+} UACToperateursRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

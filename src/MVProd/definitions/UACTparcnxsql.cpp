@@ -23,6 +23,7 @@ TKwRtACTparcnxsql::TKwRtACTparcnxsql(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTparcnxsql::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMparcnxsql", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTparcnxsqlInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTparcnxsql(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTparcnxsql(nullptr));
 }
 
 struct TUACTparcnxsqlRegistrar {
 	TUACTparcnxsqlRegistrar() { UACTparcnxsqlInitialize(); }
-} UACTparcnxsqlRegistrar __attribute__((init_priority(20201)));
+} UACTparcnxsqlRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTparechmv::TKwRtACTparechmv(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTparechmv::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMparechmv", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTparechmvInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTparechmv(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTparechmv(nullptr));
 }
 
 struct TUACTparechmvRegistrar {
 	TUACTparechmvRegistrar() { UACTparechmvInitialize(); }
-} UACTparechmvRegistrar __attribute__((init_priority(20151)));
+} UACTparechmvRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTpays::TKwRtACTpays(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTpays::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMpays", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTpaysInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTpays(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTpays(nullptr));
 }
 
 struct TUACTpaysRegistrar {
 	TUACTpaysRegistrar() { UACTpaysInitialize(); }
-} UACTpaysRegistrar __attribute__((init_priority(20229)));
+} UACTpaysRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTpdptet::TKwRtACTpdptet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTpdptet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMpdptet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTpdptetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTpdptet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTpdptet(nullptr));
 }
 
 struct TUACTpdptetRegistrar {
 	TUACTpdptetRegistrar() { UACTpdptetInitialize(); }
-} UACTpdptetRegistrar __attribute__((init_priority(20241)));
+} UACTpdptetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

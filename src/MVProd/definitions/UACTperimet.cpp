@@ -23,6 +23,7 @@ TKwRtACTperimet::TKwRtACTperimet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTperimet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMactperimet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTperimetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTperimet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTperimet(nullptr));
 }
 
 struct TUACTperimetRegistrar {
 	TUACTperimetRegistrar() { UACTperimetInitialize(); }
-} UACTperimetRegistrar __attribute__((init_priority(20106)));
+} UACTperimetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

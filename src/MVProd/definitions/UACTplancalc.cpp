@@ -23,6 +23,7 @@ TKwRtACTplancalc::TKwRtACTplancalc(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTplancalc::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMplancalc", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTplancalcInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTplancalc(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTplancalc(nullptr));
 }
 
 struct TUACTplancalcRegistrar {
 	TUACTplancalcRegistrar() { UACTplancalcInitialize(); }
-} UACTplancalcRegistrar __attribute__((init_priority(20122)));
+} UACTplancalcRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTplancol::TKwRtACTplancol(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTplancol::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMplancol", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTplancolInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTplancol(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTplancol(nullptr));
 }
 
 struct TUACTplancolRegistrar {
 	TUACTplancolRegistrar() { UACTplancolInitialize(); }
-} UACTplancolRegistrar __attribute__((init_priority(20221)));
+} UACTplancolRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

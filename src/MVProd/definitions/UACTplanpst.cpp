@@ -23,6 +23,7 @@ TKwRtACTplanpst::TKwRtACTplanpst(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTplanpst::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMplanpst", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTplanpstInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTplanpst(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTplanpst(nullptr));
 }
 
 struct TUACTplanpstRegistrar {
 	TUACTplanpstRegistrar() { UACTplanpstInitialize(); }
-} UACTplanpstRegistrar __attribute__((init_priority(20188)));
+} UACTplanpstRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

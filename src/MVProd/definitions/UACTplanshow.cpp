@@ -23,6 +23,7 @@ TKwRtACTplanshow::TKwRtACTplanshow(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTplanshow::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMplanshow", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTplanshowInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTplanshow(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTplanshow(nullptr));
 }
 
 struct TUACTplanshowRegistrar {
 	TUACTplanshowRegistrar() { UACTplanshowInitialize(); }
-} UACTplanshowRegistrar __attribute__((init_priority(20239)));
+} UACTplanshowRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

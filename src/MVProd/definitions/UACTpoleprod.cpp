@@ -23,6 +23,7 @@ TKwRtACTpoleprod::TKwRtACTpoleprod(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTpoleprod::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMpoleprod", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTpoleprodInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTpoleprod(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTpoleprod(nullptr));
 }
 
 struct TUACTpoleprodRegistrar {
 	TUACTpoleprodRegistrar() { UACTpoleprodInitialize(); }
-} UACTpoleprodRegistrar __attribute__((init_priority(20291)));
+} UACTpoleprodRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

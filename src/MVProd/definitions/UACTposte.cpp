@@ -23,6 +23,7 @@ TKwRtACTposte::TKwRtACTposte(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTposte::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMposte", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTposteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTposte(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTposte(nullptr));
 }
 
 struct TUACTposteRegistrar {
 	TUACTposteRegistrar() { UACTposteInitialize(); }
-} UACTposteRegistrar __attribute__((init_priority(20287)));
+} UACTposteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTprixrevn::TKwRtACTprixrevn(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTprixrevn::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMprixrevn", "Modal=true", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTprixrevnInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTprixrevn(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTprixrevn(nullptr));
 }
 
 struct TUACTprixrevnRegistrar {
 	TUACTprixrevnRegistrar() { UACTprixrevnInitialize(); }
-} UACTprixrevnRegistrar __attribute__((init_priority(20266)));
+} UACTprixrevnRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

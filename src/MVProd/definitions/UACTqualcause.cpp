@@ -23,6 +23,7 @@ TKwRtACTqualcause::TKwRtACTqualcause(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTqualcause::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMqualcause", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTqualcauseInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTqualcause(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTqualcause(nullptr));
 }
 
 struct TUACTqualcauseRegistrar {
 	TUACTqualcauseRegistrar() { UACTqualcauseInitialize(); }
-} UACTqualcauseRegistrar __attribute__((init_priority(20263)));
+} UACTqualcauseRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

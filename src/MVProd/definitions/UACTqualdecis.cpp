@@ -23,6 +23,7 @@ TKwRtACTqualdecis::TKwRtACTqualdecis(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTqualdecis::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMqualdecis", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTqualdecisInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTqualdecis(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTqualdecis(nullptr));
 }
 
 struct TUACTqualdecisRegistrar {
 	TUACTqualdecisRegistrar() { UACTqualdecisInitialize(); }
-} UACTqualdecisRegistrar __attribute__((init_priority(20230)));
+} UACTqualdecisRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTqualdef::TKwRtACTqualdef(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTqualdef::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMqualdef", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTqualdefInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTqualdef(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTqualdef(nullptr));
 }
 
 struct TUACTqualdefRegistrar {
 	TUACTqualdefRegistrar() { UACTqualdefInitialize(); }
-} UACTqualdefRegistrar __attribute__((init_priority(20270)));
+} UACTqualdefRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

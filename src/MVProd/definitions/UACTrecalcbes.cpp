@@ -23,6 +23,7 @@ TKwRtACTrecalcbes::TKwRtACTrecalcbes(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrecalcbes::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrecalcbes", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrecalcbesInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrecalcbes(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrecalcbes(nullptr));
 }
 
 struct TUACTrecalcbesRegistrar {
 	TUACTrecalcbesRegistrar() { UACTrecalcbesInitialize(); }
-} UACTrecalcbesRegistrar __attribute__((init_priority(20228)));
+} UACTrecalcbesRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrecalculprof::TKwRtACTrecalculprof(TComponent* AOwner) : TKwAction(AOwne
 }
 
 void TKwRtACTrecalculprof::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrecalculPrOF", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrecalculprofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrecalculprof(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrecalculprof(nullptr));
 }
 
 struct TUACTrecalculprofRegistrar {
 	TUACTrecalculprofRegistrar() { UACTrecalculprofInitialize(); }
-} UACTrecalculprofRegistrar __attribute__((init_priority(20284)));
+} UACTrecalculprofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrecmulticd::TKwRtACTrecmulticd(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrecmulticd::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMlivmulticde", "ClassName=FRMrecmulticd;ScmID=ACH_REC", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrecmulticdInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrecmulticd(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrecmulticd(nullptr));
 }
 
 struct TUACTrecmulticdRegistrar {
 	TUACTrecmulticdRegistrar() { UACTrecmulticdInitialize(); }
-} UACTrecmulticdRegistrar __attribute__((init_priority(20103)));
+} UACTrecmulticdRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTregfab::TKwRtACTregfab(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTregfab::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMregfab", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTregfabInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTregfab(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTregfab(nullptr));
 }
 
 struct TUACTregfabRegistrar {
 	TUACTregfabRegistrar() { UACTregfabInitialize(); }
-} UACTregfabRegistrar __attribute__((init_priority(20240)));
+} UACTregfabRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

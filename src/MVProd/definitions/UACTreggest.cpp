@@ -23,6 +23,7 @@ TKwRtACTreggest::TKwRtACTreggest(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTreggest::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMreggest", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTreggestInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTreggest(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTreggest(nullptr));
 }
 
 struct TUACTreggestRegistrar {
 	TUACTreggestRegistrar() { UACTreggestInitialize(); }
-} UACTreggestRegistrar __attribute__((init_priority(20217)));
+} UACTreggestRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrenseig::TKwRtACTrenseig(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrenseig::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrenseig", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrenseigInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrenseig(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrenseig(nullptr));
 }
 
 struct TUACTrenseigRegistrar {
 	TUACTrenseigRegistrar() { UACTrenseigInitialize(); }
-} UACTrenseigRegistrar __attribute__((init_priority(20210)));
+} UACTrenseigRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

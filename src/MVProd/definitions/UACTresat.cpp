@@ -23,6 +23,7 @@ TKwRtACTresat::TKwRtACTresat(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTresat::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMresat", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTresatInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTresat(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTresat(nullptr));
 }
 
 struct TUACTresatRegistrar {
 	TUACTresatRegistrar() { UACTresatInitialize(); }
-} UACTresatRegistrar __attribute__((init_priority(20218)));
+} UACTresatRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

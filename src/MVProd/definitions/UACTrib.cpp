@@ -23,6 +23,7 @@ TKwRtACTrib::TKwRtACTrib(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrib::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrib", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTribInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrib(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrib(nullptr));
 }
 
 struct TUACTribRegistrar {
 	TUACTribRegistrar() { UACTribInitialize(); }
-} UACTribRegistrar __attribute__((init_priority(20108)));
+} UACTribRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrsglist::TKwRtACTrsglist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrsglist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrsglist", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrsglistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrsglist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrsglist(nullptr));
 }
 
 struct TUACTrsglistRegistrar {
 	TUACTrsglistRegistrar() { UACTrsglistInitialize(); }
-} UACTrsglistRegistrar __attribute__((init_priority(20249)));
+} UACTrsglistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrttlist::TKwRtACTrttlist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrttlist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrttlist", "TypTab=TAB", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrttlistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrttlist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrttlist(nullptr));
 }
 
 struct TUACTrttlistRegistrar {
 	TUACTrttlistRegistrar() { UACTrttlistInitialize(); }
-} UACTrttlistRegistrar __attribute__((init_priority(20135)));
+} UACTrttlistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrttlistlis::TKwRtACTrttlistlis(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrttlistlis::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrttlist", "ClassName=FRMrttlistlis;TypTab=LST", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrttlistlisInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrttlistlis(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrttlistlis(nullptr));
 }
 
 struct TUACTrttlistlisRegistrar {
 	TUACTrttlistlisRegistrar() { UACTrttlistlisInitialize(); }
-} UACTrttlistlisRegistrar __attribute__((init_priority(20252)));
+} UACTrttlistlisRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

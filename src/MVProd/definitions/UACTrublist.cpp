@@ -23,6 +23,7 @@ TKwRtACTrublist::TKwRtACTrublist(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrublist::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrublist", "Filter=RUB_RSG_ID=0", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrublistInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrublist(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrublist(nullptr));
 }
 
 struct TUACTrublistRegistrar {
 	TUACTrublistRegistrar() { UACTrublistInitialize(); }
-} UACTrublistRegistrar __attribute__((init_priority(20139)));
+} UACTrublistRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

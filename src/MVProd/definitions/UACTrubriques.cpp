@@ -23,6 +23,7 @@ TKwRtACTrubriques::TKwRtACTrubriques(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrubriques::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrubriques", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrubriquesInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrubriques(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrubriques(nullptr));
 }
 
 struct TUACTrubriquesRegistrar {
 	TUACTrubriquesRegistrar() { UACTrubriquesInitialize(); }
-} UACTrubriquesRegistrar __attribute__((init_priority(20264)));
+} UACTrubriquesRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrubtablig::TKwRtACTrubtablig(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrubtablig::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrubtablig", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrubtabligInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrubtablig(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrubtablig(nullptr));
 }
 
 struct TUACTrubtabligRegistrar {
 	TUACTrubtabligRegistrar() { UACTrubtabligInitialize(); }
-} UACTrubtabligRegistrar __attribute__((init_priority(20251)));
+} UACTrubtabligRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTrubtabtet::TKwRtACTrubtabtet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTrubtabtet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMrubtabtet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTrubtabtetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTrubtabtet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTrubtabtet(nullptr));
 }
 
 struct TUACTrubtabtetRegistrar {
 	TUACTrubtabtetRegistrar() { UACTrubtabtetInitialize(); }
-} UACTrubtabtetRegistrar __attribute__((init_priority(20187)));
+} UACTrubtabtetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

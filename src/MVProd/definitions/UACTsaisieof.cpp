@@ -23,6 +23,7 @@ TKwRtACTsaisieof::TKwRtACTsaisieof(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsaisieof::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsaisieof", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsaisieofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsaisieof(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsaisieof(nullptr));
 }
 
 struct TUACTsaisieofRegistrar {
 	TUACTsaisieofRegistrar() { UACTsaisieofInitialize(); }
-} UACTsaisieofRegistrar __attribute__((init_priority(20279)));
+} UACTsaisieofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTsel_site::TKwRtACTsel_site(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsel_site::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsel_site", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsel_siteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsel_site(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsel_site(nullptr));
 }
 
 struct TUACTsel_siteRegistrar {
 	TUACTsel_siteRegistrar() { UACTsel_siteInitialize(); }
-} UACTsel_siteRegistrar __attribute__((init_priority(20119)));
+} UACTsel_siteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

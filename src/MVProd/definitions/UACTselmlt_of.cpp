@@ -23,6 +23,7 @@ TKwRtACTselmlt_of::TKwRtACTselmlt_of(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTselmlt_of::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMselmlt_of", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTselmlt_ofInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTselmlt_of(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTselmlt_of(nullptr));
 }
 
 struct TUACTselmlt_ofRegistrar {
 	TUACTselmlt_ofRegistrar() { UACTselmlt_ofInitialize(); }
-} UACTselmlt_ofRegistrar __attribute__((init_priority(20125)));
+} UACTselmlt_ofRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTsite::TKwRtACTsite(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsite::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsite", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsiteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsite(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsite(nullptr));
 }
 
 struct TUACTsiteRegistrar {
 	TUACTsiteRegistrar() { UACTsiteInitialize(); }
-} UACTsiteRegistrar __attribute__((init_priority(20265)));
+} UACTsiteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTsociete::TKwRtACTsociete(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsociete::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsociete", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsocieteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsociete(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsociete(nullptr));
 }
 
 struct TUACTsocieteRegistrar {
 	TUACTsocieteRegistrar() { UACTsocieteInitialize(); }
-} UACTsocieteRegistrar __attribute__((init_priority(20174)));
+} UACTsocieteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTstkmove::TKwRtACTstkmove(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTstkmove::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMstkmove", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTstkmoveInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTstkmove(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTstkmove(nullptr));
 }
 
 struct TUACTstkmoveRegistrar {
 	TUACTstkmoveRegistrar() { UACTstkmoveInitialize(); }
-} UACTstkmoveRegistrar __attribute__((init_priority(20137)));
+} UACTstkmoveRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

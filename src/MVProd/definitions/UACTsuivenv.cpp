@@ -23,6 +23,7 @@ TKwRtACTsuivenv::TKwRtACTsuivenv(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsuivenv::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsuivenv", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsuivenvInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsuivenv(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsuivenv(nullptr));
 }
 
 struct TUACTsuivenvRegistrar {
 	TUACTsuivenvRegistrar() { UACTsuivenvInitialize(); }
-} UACTsuivenvRegistrar __attribute__((init_priority(20179)));
+} UACTsuivenvRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTsuivinq::TKwRtACTsuivinq(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsuivinq::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsuivinq", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsuivinqInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsuivinq(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsuivinq(nullptr));
 }
 
 struct TUACTsuivinqRegistrar {
 	TUACTsuivinqRegistrar() { UACTsuivinqInitialize(); }
-} UACTsuivinqRegistrar __attribute__((init_priority(20197)));
+} UACTsuivinqRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

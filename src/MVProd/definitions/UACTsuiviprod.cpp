@@ -23,6 +23,7 @@ TKwRtACTsuiviprod::TKwRtACTsuiviprod(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsuiviprod::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsuiviprod", "Filter=PAR_ECRAN=\"FRMsuiviprod\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsuiviprodInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsuiviprod(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsuiviprod(nullptr));
 }
 
 struct TUACTsuiviprodRegistrar {
 	TUACTsuiviprodRegistrar() { UACTsuiviprodInitialize(); }
-} UACTsuiviprodRegistrar __attribute__((init_priority(20233)));
+} UACTsuiviprodRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTsyscodmov::TKwRtACTsyscodmov(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsyscodmov::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsyscodmov", "Filter=SCM_CODE not like \"ATE%%\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsyscodmovInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsyscodmov(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsyscodmov(nullptr));
 }
 
 struct TUACTsyscodmovRegistrar {
 	TUACTsyscodmovRegistrar() { UACTsyscodmovInitialize(); }
-} UACTsyscodmovRegistrar __attribute__((init_priority(20219)));
+} UACTsyscodmovRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

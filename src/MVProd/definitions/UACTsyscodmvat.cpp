@@ -23,6 +23,7 @@ TKwRtACTsyscodmvat::TKwRtACTsyscodmvat(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTsyscodmvat::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMsyscodmvat", "Filter=SCM_CODE like \"ATE%%\"", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTsyscodmvatInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTsyscodmvat(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTsyscodmvat(nullptr));
 }
 
 struct TUACTsyscodmvatRegistrar {
 	TUACTsyscodmvatRegistrar() { UACTsyscodmvatInitialize(); }
-} UACTsyscodmvatRegistrar __attribute__((init_priority(20250)));
+} UACTsyscodmvatRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtableau::TKwRtACTtableau(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtableau::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtableau", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtableauInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtableau(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtableau(nullptr));
 }
 
 struct TUACTtableauRegistrar {
 	TUACTtableauRegistrar() { UACTtableauInitialize(); }
-} UACTtableauRegistrar __attribute__((init_priority(20194)));
+} UACTtableauRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtableaudb::TKwRtACTtableaudb(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtableaudb::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtableaudb", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtableaudbInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtableaudb(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtableaudb(nullptr));
 }
 
 struct TUACTtableaudbRegistrar {
 	TUACTtableaudbRegistrar() { UACTtableaudbInitialize(); }
-} UACTtableaudbRegistrar __attribute__((init_priority(20220)));
+} UACTtableaudbRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtarmodsoc::TKwRtACTtarmodsoc(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtarmodsoc::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtarmodsoc", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtarmodsocInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtarmodsoc(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtarmodsoc(nullptr));
 }
 
 struct TUACTtarmodsocRegistrar {
 	TUACTtarmodsocRegistrar() { UACTtarmodsocInitialize(); }
-} UACTtarmodsocRegistrar __attribute__((init_priority(20283)));
+} UACTtarmodsocRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtarprest::TKwRtACTtarprest(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtarprest::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtarPrest", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtarprestInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtarprest(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtarprest(nullptr));
 }
 
 struct TUACTtarprestRegistrar {
 	TUACTtarprestRegistrar() { UACTtarprestInitialize(); }
-} UACTtarprestRegistrar __attribute__((init_priority(20193)));
+} UACTtarprestRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtarpromo::TKwRtACTtarpromo(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtarpromo::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtarsptet", "Mode=PROMO;ClassName=FRMtarpromo", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtarpromoInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtarpromo(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtarpromo(nullptr));
 }
 
 struct TUACTtarpromoRegistrar {
 	TUACTtarpromoRegistrar() { UACTtarpromoInitialize(); }
-} UACTtarpromoRegistrar __attribute__((init_priority(20115)));
+} UACTtarpromoRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

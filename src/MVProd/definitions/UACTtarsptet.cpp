@@ -23,6 +23,7 @@ TKwRtACTtarsptet::TKwRtACTtarsptet(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtarsptet::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtarsptet", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtarsptetInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtarsptet(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtarsptet(nullptr));
 }
 
 struct TUACTtarsptetRegistrar {
 	TUACTtarsptetRegistrar() { UACTtarsptetInitialize(); }
-} UACTtarsptetRegistrar __attribute__((init_priority(20207)));
+} UACTtarsptetRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtartransp::TKwRtACTtartransp(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtartransp::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtarprest", "ClassName=FRMtartrans;TYPE=POR", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtartranspInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtartransp(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtartransp(nullptr));
 }
 
 struct TUACTtartranspRegistrar {
 	TUACTtartranspRegistrar() { UACTtartranspInitialize(); }
-} UACTtartranspRegistrar __attribute__((init_priority(20162)));
+} UACTtartranspRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtask::TKwRtACTtask(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtask::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtask", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtaskInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtask(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtask(nullptr));
 }
 
 struct TUACTtaskRegistrar {
 	TUACTtaskRegistrar() { UACTtaskInitialize(); }
-} UACTtaskRegistrar __attribute__((init_priority(20227)));
+} UACTtaskRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

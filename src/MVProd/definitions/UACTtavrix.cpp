@@ -23,6 +23,7 @@ TKwRtACTtavrix::TKwRtACTtavrix(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtavrix::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtavrix", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtavrixInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtavrix(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtavrix(nullptr));
 }
 
 struct TUACTtavrixRegistrar {
 	TUACTtavrixRegistrar() { UACTtavrixInitialize(); }
-} UACTtavrixRegistrar __attribute__((init_priority(20206)));
+} UACTtavrixRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

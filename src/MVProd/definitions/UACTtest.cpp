@@ -23,6 +23,7 @@ TKwRtACTtest::TKwRtACTtest(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtest::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	MsgOk("coucou");
 	if (TComponent* Main = Application->MainForm())
@@ -37,11 +38,11 @@ namespace {
 
 void UACTtestInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtest(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtest(nullptr));
 }
 
 struct TUACTtestRegistrar {
 	TUACTtestRegistrar() { UACTtestInitialize(); }
-} UACTtestRegistrar __attribute__((init_priority(20234)));
+} UACTtestRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

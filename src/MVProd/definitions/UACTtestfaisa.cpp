@@ -23,6 +23,7 @@ TKwRtACTtestfaisa::TKwRtACTtestfaisa(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtestfaisa::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtestfaisa", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtestfaisaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtestfaisa(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtestfaisa(nullptr));
 }
 
 struct TUACTtestfaisaRegistrar {
 	TUACTtestfaisaRegistrar() { UACTtestfaisaInitialize(); }
-} UACTtestfaisaRegistrar __attribute__((init_priority(20156)));
+} UACTtestfaisaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetactapm::TKwRtACTtetactapm(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetactapm::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetaction", "Type=APM", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetactapmInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetactapm(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetactapm(nullptr));
 }
 
 struct TUACTtetactapmRegistrar {
 	TUACTtetactapmRegistrar() { UACTtetactapmInitialize(); }
-} UACTtetactapmRegistrar __attribute__((init_priority(20129)));
+} UACTtetactapmRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

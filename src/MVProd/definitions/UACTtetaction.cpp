@@ -23,6 +23,7 @@ TKwRtACTtetaction::TKwRtACTtetaction(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetaction::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetaction", "Type=COM", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetactionInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetaction(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetaction(nullptr));
 }
 
 struct TUACTtetactionRegistrar {
 	TUACTtetactionRegistrar() { UACTtetactionInitialize(); }
-} UACTtetactionRegistrar __attribute__((init_priority(20256)));
+} UACTtetactionRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

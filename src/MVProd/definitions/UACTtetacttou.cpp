@@ -23,6 +23,7 @@ TKwRtACTtetacttou::TKwRtACTtetacttou(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetacttou::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetaction", "Type=TOU", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetacttouInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetacttou(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetacttou(nullptr));
 }
 
 struct TUACTtetacttouRegistrar {
 	TUACTtetacttouRegistrar() { UACTtetacttouInitialize(); }
-} UACTtetacttouRegistrar __attribute__((init_priority(20154)));
+} UACTtetacttouRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetaffa::TKwRtACTtetaffa(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetaffa::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetaffa", "Filter=CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("AFF")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetaffaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetaffa(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetaffa(nullptr));
 }
 
 struct TUACTtetaffaRegistrar {
 	TUACTtetaffaRegistrar() { UACTtetaffaInitialize(); }
-} UACTtetaffaRegistrar __attribute__((init_priority(20113)));
+} UACTtetaffaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

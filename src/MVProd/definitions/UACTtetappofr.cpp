@@ -23,6 +23,7 @@ TKwRtACTtetappofr::TKwRtACTtetappofr(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetappofr::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetappofr", "Filter=CDT_TYPCDE=256", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetappofrInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetappofr(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetappofr(nullptr));
 }
 
 struct TUACTtetappofrRegistrar {
 	TUACTtetappofrRegistrar() { UACTtetappofrInitialize(); }
-} UACTtetappofrRegistrar __attribute__((init_priority(20140)));
+} UACTtetappofrRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

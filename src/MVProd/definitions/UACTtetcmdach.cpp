@@ -23,6 +23,7 @@ TKwRtACTtetcmdach::TKwRtACTtetcmdach(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcmdach::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdach", "Filter=CDT_TYPCDE=4", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcmdachInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcmdach(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcmdach(nullptr));
 }
 
 struct TUACTtetcmdachRegistrar {
 	TUACTtetcmdachRegistrar() { UACTtetcmdachInitialize(); }
-} UACTtetcmdachRegistrar __attribute__((init_priority(20155)));
+} UACTtetcmdachRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetcmdodp::TKwRtACTtetcmdodp(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcmdodp::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdodp", "Filter=CDT_TYPCDE=1", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcmdodpInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcmdodp(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcmdodp(nullptr));
 }
 
 struct TUACTtetcmdodpRegistrar {
 	TUACTtetcmdodpRegistrar() { UACTtetcmdodpInitialize(); }
-} UACTtetcmdodpRegistrar __attribute__((init_priority(20166)));
+} UACTtetcmdodpRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

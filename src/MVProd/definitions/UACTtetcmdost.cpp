@@ -23,6 +23,7 @@ TKwRtACTtetcmdost::TKwRtACTtetcmdost(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcmdost::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdost", "Filter=CDT_TYPCDE=128", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcmdostInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcmdost(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcmdost(nullptr));
 }
 
 struct TUACTtetcmdostRegistrar {
 	TUACTtetcmdostRegistrar() { UACTtetcmdostInitialize(); }
-} UACTtetcmdostRegistrar __attribute__((init_priority(20276)));
+} UACTtetcmdostRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

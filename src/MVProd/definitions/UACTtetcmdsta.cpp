@@ -23,6 +23,7 @@ TKwRtACTtetcmdsta::TKwRtACTtetcmdsta(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcmdsta::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdsta", "Filter=CDT_TYPCDE=8", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcmdstaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcmdsta(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcmdsta(nullptr));
 }
 
 struct TUACTtetcmdstaRegistrar {
 	TUACTtetcmdstaRegistrar() { UACTtetcmdstaInitialize(); }
-} UACTtetcmdstaRegistrar __attribute__((init_priority(20223)));
+} UACTtetcmdstaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetcmdvte::TKwRtACTtetcmdvte(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcmdvte::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdvte", "Filter=CDT_TYPCDE=2", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcmdvteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcmdvte(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcmdvte(nullptr));
 }
 
 struct TUACTtetcmdvteRegistrar {
 	TUACTtetcmdvteRegistrar() { UACTtetcmdvteInitialize(); }
-} UACTtetcmdvteRegistrar __attribute__((init_priority(20273)));
+} UACTtetcmdvteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetcomafa::TKwRtACTtetcomafa(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetcomafa::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetcmdafa", "Filter=CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("CAF")});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetcomafaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetcomafa(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetcomafa(nullptr));
 }
 
 struct TUACTtetcomafaRegistrar {
 	TUACTtetcomafaRegistrar() { UACTtetcomafaInitialize(); }
-} UACTtetcomafaRegistrar __attribute__((init_priority(20215)));
+} UACTtetcomafaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetgamme::TKwRtACTtetgamme(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetgamme::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetgamme", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetgammeInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetgamme(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetgamme(nullptr));
 }
 
 struct TUACTtetgammeRegistrar {
 	TUACTtetgammeRegistrar() { UACTtetgammeInitialize(); }
-} UACTtetgammeRegistrar __attribute__((init_priority(20163)));
+} UACTtetgammeRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

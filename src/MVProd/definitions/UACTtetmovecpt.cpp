@@ -23,6 +23,7 @@ TKwRtACTtetmovecpt::TKwRtACTtetmovecpt(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetmovecpt::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetmovecpt", "FILTER=MVT_SCM_ID=%d", {PAR_I["VTE_CPT"]});
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetmovecptInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetmovecpt(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetmovecpt(nullptr));
 }
 
 struct TUACTtetmovecptRegistrar {
 	TUACTtetmovecptRegistrar() { UACTtetmovecptInitialize(); }
-} UACTtetmovecptRegistrar __attribute__((init_priority(20185)));
+} UACTtetmovecptRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

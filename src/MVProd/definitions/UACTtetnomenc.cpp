@@ -23,6 +23,7 @@ TKwRtACTtetnomenc::TKwRtACTtetnomenc(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetnomenc::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetnomenc", "TECHNOMENC=X", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetnomencInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetnomenc(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetnomenc(nullptr));
 }
 
 struct TUACTtetnomencRegistrar {
 	TUACTtetnomencRegistrar() { UACTtetnomencInitialize(); }
-} UACTtetnomencRegistrar __attribute__((init_priority(20190)));
+} UACTtetnomencRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

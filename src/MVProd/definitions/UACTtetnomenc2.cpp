@@ -23,6 +23,7 @@ TKwRtACTtetnomenc2::TKwRtACTtetnomenc2(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetnomenc2::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetnomenc", "AFFNOMENC=X", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetnomenc2Initialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetnomenc2(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetnomenc2(nullptr));
 }
 
 struct TUACTtetnomenc2Registrar {
 	TUACTtetnomenc2Registrar() { UACTtetnomenc2Initialize(); }
-} UACTtetnomenc2Registrar __attribute__((init_priority(20159)));
+} UACTtetnomenc2Registrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtetregleme::TKwRtACTtetregleme(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtetregleme::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtetregleme", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtetreglemeInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtetregleme(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtetregleme(nullptr));
 }
 
 struct TUACTtetreglemeRegistrar {
 	TUACTtetreglemeRegistrar() { UACTtetreglemeInitialize(); }
-} UACTtetreglemeRegistrar __attribute__((init_priority(20168)));
+} UACTtetreglemeRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

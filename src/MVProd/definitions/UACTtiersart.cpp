@@ -23,6 +23,7 @@ TKwRtACTtiersart::TKwRtACTtiersart(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtiersart::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtiersart", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtiersartInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtiersart(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtiersart(nullptr));
 }
 
 struct TUACTtiersartRegistrar {
 	TUACTtiersartRegistrar() { UACTtiersartInitialize(); }
-} UACTtiersartRegistrar __attribute__((init_priority(20107)));
+} UACTtiersartRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

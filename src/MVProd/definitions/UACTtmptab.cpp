@@ -23,6 +23,7 @@ TKwRtACTtmptab::TKwRtACTtmptab(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtmptab::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtmptab", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtmptabInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtmptab(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtmptab(nullptr));
 }
 
 struct TUACTtmptabRegistrar {
 	TUACTtmptabRegistrar() { UACTtmptabInitialize(); }
-} UACTtmptabRegistrar __attribute__((init_priority(20292)));
+} UACTtmptabRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtpsrapide::TKwRtACTtpsrapide(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtpsrapide::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtpsrapide", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtpsrapideInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtpsrapide(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtpsrapide(nullptr));
 }
 
 struct TUACTtpsrapideRegistrar {
 	TUACTtpsrapideRegistrar() { UACTtpsrapideInitialize(); }
-} UACTtpsrapideRegistrar __attribute__((init_priority(20213)));
+} UACTtpsrapideRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtransdat::TKwRtACTtransdat(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtransdat::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtransdat", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtransdatInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtransdat(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtransdat(nullptr));
 }
 
 struct TUACTtransdatRegistrar {
 	TUACTtransdatRegistrar() { UACTtransdatInitialize(); }
-} UACTtransdatRegistrar __attribute__((init_priority(20173)));
+} UACTtransdatRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

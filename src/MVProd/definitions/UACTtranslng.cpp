@@ -23,6 +23,7 @@ TKwRtACTtranslng::TKwRtACTtranslng(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtranslng::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtranslng", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtranslngInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtranslng(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtranslng(nullptr));
 }
 
 struct TUACTtranslngRegistrar {
 	TUACTtranslngRegistrar() { UACTtranslngInitialize(); }
-} UACTtranslngRegistrar __attribute__((init_priority(20149)));
+} UACTtranslngRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtranstock::TKwRtACTtranstock(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtranstock::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtranstock", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtranstockInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtranstock(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtranstock(nullptr));
 }
 
 struct TUACTtranstockRegistrar {
 	TUACTtranstockRegistrar() { UACTtranstockInitialize(); }
-} UACTtranstockRegistrar __attribute__((init_priority(20110)));
+} UACTtranstockRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtranstock2::TKwRtACTtranstock2(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtranstock2::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtranstock2", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtranstock2Initialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtranstock2(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtranstock2(nullptr));
 }
 
 struct TUACTtranstock2Registrar {
 	TUACTtranstock2Registrar() { UACTtranstock2Initialize(); }
-} UACTtranstock2Registrar __attribute__((init_priority(20222)));
+} UACTtranstock2Registrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTtrcpta::TKwRtACTtrcpta(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTtrcpta::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMtrcpta", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTtrcptaInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTtrcpta(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTtrcpta(nullptr));
 }
 
 struct TUACTtrcptaRegistrar {
 	TUACTtrcptaRegistrar() { UACTtrcptaInitialize(); }
-} UACTtrcptaRegistrar __attribute__((init_priority(20183)));
+} UACTtrcptaRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTunite::TKwRtACTunite(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTunite::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMunite", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTuniteInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTunite(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTunite(nullptr));
 }
 
 struct TUACTuniteRegistrar {
 	TUACTuniteRegistrar() { UACTuniteInitialize(); }
-} UACTuniteRegistrar __attribute__((init_priority(20247)));
+} UACTuniteRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

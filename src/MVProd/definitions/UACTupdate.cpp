@@ -23,6 +23,7 @@ TKwRtACTupdate::TKwRtACTupdate(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTupdate::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMupdate", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTupdateInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTupdate(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTupdate(nullptr));
 }
 
 struct TUACTupdateRegistrar {
 	TUACTupdateRegistrar() { UACTupdateInitialize(); }
-} UACTupdateRegistrar __attribute__((init_priority(20189)));
+} UACTupdateRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

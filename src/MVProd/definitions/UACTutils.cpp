@@ -23,6 +23,7 @@ TKwRtACTutils::TKwRtACTutils(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTutils::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMutils", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTutilsInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTutils(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTutils(nullptr));
 }
 
 struct TUACTutilsRegistrar {
 	TUACTutilsRegistrar() { UACTutilsInitialize(); }
-} UACTutilsRegistrar __attribute__((init_priority(20254)));
+} UACTutilsRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

@@ -23,6 +23,7 @@ TKwRtACTvalidcbn::TKwRtACTvalidcbn(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTvalidcbn::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMvalidcbn", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTvalidcbnInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTvalidcbn(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTvalidcbn(nullptr));
 }
 
 struct TUACTvalidcbnRegistrar {
 	TUACTvalidcbnRegistrar() { UACTvalidcbnInitialize(); }
-} UACTvalidcbnRegistrar __attribute__((init_priority(20281)));
+} UACTvalidcbnRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

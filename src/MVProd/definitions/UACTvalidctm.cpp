@@ -23,6 +23,7 @@ TKwRtACTvalidctm::TKwRtACTvalidctm(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTvalidctm::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	OpenForm("FRMvalidctm", "", ';');
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTvalidctmInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTvalidctm(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTvalidctm(nullptr));
 }
 
 struct TUACTvalidctmRegistrar {
 	TUACTvalidctmRegistrar() { UACTvalidctmInitialize(); }
-} UACTvalidctmRegistrar __attribute__((init_priority(20171)));
+} UACTvalidctmRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

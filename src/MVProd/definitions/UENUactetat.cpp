@@ -7,26 +7,8 @@
 
 #include "UENUactetat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUactetat - (EnuD3187)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUactetat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUactetat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUactetat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUactetat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUactetat::Value(int64_t Value) {
-	
-		throw Exception("ENUactetat: index \"" + IntToStr(Value) + "\" non défini");
-}

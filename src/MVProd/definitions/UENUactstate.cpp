@@ -7,26 +7,8 @@
 
 #include "UENUactstate.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUactstate - (Enu9F397)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUactstate::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUactstate: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUactstate::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUactstate: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUactstate::Value(int64_t Value) {
-	
-		throw Exception("ENUactstate: index \"" + IntToStr(Value) + "\" non défini");
-}

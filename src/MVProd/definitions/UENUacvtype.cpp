@@ -7,26 +7,8 @@
 
 #include "UENUacvtype.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUacvtype - (Enu57F60)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUacvtype::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUacvtype: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUacvtype::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUacvtype: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUacvtype::Value(int64_t Value) {
-	
-		throw Exception("ENUacvtype: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUartetat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUartetat - (EnuFF314)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUartetat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUartetat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUartetat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUartetat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUartetat::Value(int64_t Value) {
-	
-		throw Exception("ENUartetat: index \"" + IntToStr(Value) + "\" non défini");
-}

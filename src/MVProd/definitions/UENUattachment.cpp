@@ -7,26 +7,8 @@
 
 #include "UENUattachment.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUattachment - (EnuBF2F3)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUattachment::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUattachment: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUattachment::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUattachment: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUattachment::Value(int64_t Value) {
-	
-		throw Exception("ENUattachment: index \"" + IntToStr(Value) + "\" non défini");
-}

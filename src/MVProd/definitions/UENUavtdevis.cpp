@@ -7,26 +7,8 @@
 
 #include "UENUavtdevis.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUavtdevis - (Enu04143)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUavtdevis::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUavtdevis: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUavtdevis::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUavtdevis: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUavtdevis::Value(int64_t Value) {
-	
-		throw Exception("ENUavtdevis: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUbasecalc.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUbasecalc - (Enu58DFD)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUbasecalc::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUbasecalc: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUbasecalc::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUbasecalc: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUbasecalc::Value(int64_t Value) {
-	
-		throw Exception("ENUbasecalc: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUbech.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUbech - (EnuDA11F)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUbech::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUbech: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUbech::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUbech: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUbech::Value(int64_t Value) {
-	
-		throw Exception("ENUbech: index \"" + IntToStr(Value) + "\" non défini");
-}

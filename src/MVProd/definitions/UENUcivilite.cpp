@@ -7,26 +7,8 @@
 
 #include "UENUcivilite.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUcivilite - (Enu083C9)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUcivilite::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUcivilite: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUcivilite::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUcivilite: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUcivilite::Value(int64_t Value) {
-	
-		throw Exception("ENUcivilite: index \"" + IntToStr(Value) + "\" non défini");
-}

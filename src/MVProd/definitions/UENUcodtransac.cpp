@@ -7,26 +7,8 @@
 
 #include "UENUcodtransac.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUcodtransac - (EnuE1DEB)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUcodtransac::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUcodtransac: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUcodtransac::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUcodtransac: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUcodtransac::Value(int64_t Value) {
-	
-		throw Exception("ENUcodtransac: index \"" + IntToStr(Value) + "\" non défini");
-}

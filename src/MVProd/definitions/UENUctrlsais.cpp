@@ -7,26 +7,8 @@
 
 #include "UENUctrlsais.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUctrlsais - (Enu0C64F)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUctrlsais::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUctrlsais: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUctrlsais::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUctrlsais: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUctrlsais::Value(int64_t Value) {
-	
-		throw Exception("ENUctrlsais: index \"" + IntToStr(Value) + "\" non défini");
-}

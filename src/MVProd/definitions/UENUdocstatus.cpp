@@ -7,26 +7,8 @@
 
 #include "UENUdocstatus.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUdocstatus - (EnuD4639)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUdocstatus::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUdocstatus: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUdocstatus::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUdocstatus: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUdocstatus::Value(int64_t Value) {
-	
-		throw Exception("ENUdocstatus: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUedietat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUedietat - (Enu68487)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUedietat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUedietat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUedietat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUedietat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUedietat::Value(int64_t Value) {
-	
-		throw Exception("ENUedietat: index \"" + IntToStr(Value) + "\" non défini");
-}

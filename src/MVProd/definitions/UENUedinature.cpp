@@ -7,26 +7,8 @@
 
 #include "UENUedinature.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUedinature - (Enu721E5)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUedinature::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUedinature: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUedinature::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUedinature: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUedinature::Value(int64_t Value) {
-	
-		throw Exception("ENUedinature: index \"" + IntToStr(Value) + "\" non défini");
-}

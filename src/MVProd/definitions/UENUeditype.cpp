@@ -7,26 +7,8 @@
 
 #include "UENUeditype.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUeditype - (Enu0E792)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUeditype::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUeditype: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUeditype::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUeditype: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUeditype::Value(int64_t Value) {
-	
-		throw Exception("ENUeditype: index \"" + IntToStr(Value) + "\" non défini");
-}

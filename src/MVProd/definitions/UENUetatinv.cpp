@@ -7,26 +7,8 @@
 
 #include "UENUetatinv.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUetatinv - (EnuE4514)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUetatinv::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUetatinv: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUetatinv::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUetatinv: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUetatinv::Value(int64_t Value) {
-	
-		throw Exception("ENUetatinv: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUfacetat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUfacetat - (Enu70D0C)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUfacetat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUfacetat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUfacetat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUfacetat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUfacetat::Value(int64_t Value) {
-	
-		throw Exception("ENUfacetat: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUgenre.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUgenre - (EnuFCBB0)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUgenre::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUgenre: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUgenre::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUgenre: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUgenre::Value(int64_t Value) {
-	
-		throw Exception("ENUgenre: index \"" + IntToStr(Value) + "\" non défini");
-}

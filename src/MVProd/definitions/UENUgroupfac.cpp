@@ -7,26 +7,8 @@
 
 #include "UENUgroupfac.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUgroupfac - (Enu14B5B)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUgroupfac::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUgroupfac: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUgroupfac::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUgroupfac: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUgroupfac::Value(int64_t Value) {
-	
-		throw Exception("ENUgroupfac: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUhobby.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUhobby - (EnuDD8D7)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUhobby::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUhobby: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUhobby::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUhobby: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUhobby::Value(int64_t Value) {
-	
-		throw Exception("ENUhobby: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUivtsort.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUivtsort - (Enu7141C)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUivtsort::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUivtsort: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUivtsort::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUivtsort: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUivtsort::Value(int64_t Value) {
-	
-		throw Exception("ENUivtsort: index \"" + IntToStr(Value) + "\" non défini");
-}

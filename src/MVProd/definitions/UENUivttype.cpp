@@ -7,26 +7,8 @@
 
 #include "UENUivttype.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUivttype - (Enu16C9E)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUivttype::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUivttype: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUivttype::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUivttype: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUivttype::Value(int64_t Value) {
-	
-		throw Exception("ENUivttype: index \"" + IntToStr(Value) + "\" non défini");
-}

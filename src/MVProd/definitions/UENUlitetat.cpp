@@ -7,26 +7,8 @@
 
 #include "UENUlitetat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUlitetat - (Enu18DE1)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUlitetat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUlitetat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUlitetat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUlitetat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUlitetat::Value(int64_t Value) {
-	
-		throw Exception("ENUlitetat: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUmodopecalc.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUmodopecalc - (Enu212ED)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUmodopecalc::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUmodopecalc: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUmodopecalc::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUmodopecalc: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUmodopecalc::Value(int64_t Value) {
-	
-		throw Exception("ENUmodopecalc: index \"" + IntToStr(Value) + "\" non défini");
-}

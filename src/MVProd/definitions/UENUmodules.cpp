@@ -7,26 +7,8 @@
 
 #include "UENUmodules.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUmodules - (EnuAF5FA)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUmodules::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUmodules: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUmodules::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUmodules: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUmodules::Value(int64_t Value) {
-	
-		throw Exception("ENUmodules: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUobjact.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUobjact - (Enu78B7C)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUobjact::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUobjact: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUobjact::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUobjact: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUobjact::Value(int64_t Value) {
-	
-		throw Exception("ENUobjact: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUrecherche.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUrecherche - (EnuCD923)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUrecherche::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUrecherche: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUrecherche::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUrecherche: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUrecherche::Value(int64_t Value) {
-	
-		throw Exception("ENUrecherche: index \"" + IntToStr(Value) + "\" non défini");
-}

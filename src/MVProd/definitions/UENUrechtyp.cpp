@@ -7,26 +7,8 @@
 
 #include "UENUrechtyp.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUrechtyp - (Enu2DA7F)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUrechtyp::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUrechtyp: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUrechtyp::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUrechtyp: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUrechtyp::Value(int64_t Value) {
-	
-		throw Exception("ENUrechtyp: index \"" + IntToStr(Value) + "\" non défini");
-}

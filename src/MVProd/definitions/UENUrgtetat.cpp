@@ -7,26 +7,8 @@
 
 #include "UENUrgtetat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUrgtetat - (Enu2FBC2)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUrgtetat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUrgtetat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUrgtetat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUrgtetat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUrgtetat::Value(int64_t Value) {
-	
-		throw Exception("ENUrgtetat: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUrgttype.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUrgttype - (Enu31D05)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUrgttype::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUrgttype: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUrgttype::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUrgttype: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUrgttype::Value(int64_t Value) {
-	
-		throw Exception("ENUrgttype: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUstadevis.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUstadevis - (EnuD75E6)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUstadevis::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUstadevis: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUstadevis::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUstadevis: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUstadevis::Value(int64_t Value) {
-	
-		throw Exception("ENUstadevis: index \"" + IntToStr(Value) + "\" non défini");
-}

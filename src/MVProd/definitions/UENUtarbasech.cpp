@@ -7,26 +7,8 @@
 
 #include "UENUtarbasech.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtarbasech - (Enu9FE1A)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtarbasech::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtarbasech: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtarbasech::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtarbasech: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtarbasech::Value(int64_t Value) {
-	
-		throw Exception("ENUtarbasech: index \"" + IntToStr(Value) + "\" non défini");
-}

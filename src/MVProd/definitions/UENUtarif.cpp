@@ -7,26 +7,8 @@
 
 #include "UENUtarif.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtarif - (Enu8B330)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtarif::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtarif: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtarif::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtarif: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtarif::Value(int64_t Value) {
-	
-		throw Exception("ENUtarif: index \"" + IntToStr(Value) + "\" non défini");
-}

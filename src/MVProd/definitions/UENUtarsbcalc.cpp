@@ -7,26 +7,8 @@
 
 #include "UENUtarsbcalc.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtarsbcalc - (EnuD1FEF)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtarsbcalc::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtarsbcalc: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtarsbcalc::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtarsbcalc: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtarsbcalc::Value(int64_t Value) {
-	
-		throw Exception("ENUtarsbcalc: index \"" + IntToStr(Value) + "\" non défini");
-}

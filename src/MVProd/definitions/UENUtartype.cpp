@@ -7,26 +7,8 @@
 
 #include "UENUtartype.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtartype - (Enu5A09B)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtartype::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtartype: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtartype::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtartype: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtartype::Value(int64_t Value) {
-	
-		throw Exception("ENUtartype: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUtypechamp.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtypechamp - (EnuB2A07)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtypechamp::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtypechamp: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtypechamp::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtypechamp: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtypechamp::Value(int64_t Value) {
-	
-		throw Exception("ENUtypechamp: index \"" + IntToStr(Value) + "\" non défini");
-}

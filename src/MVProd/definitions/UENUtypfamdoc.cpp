@@ -7,26 +7,8 @@
 
 #include "UENUtypfamdoc.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtypfamdoc - (Enu65F42)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtypfamdoc::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtypfamdoc: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtypfamdoc::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtypfamdoc: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtypfamdoc::Value(int64_t Value) {
-	
-		throw Exception("ENUtypfamdoc: index \"" + IntToStr(Value) + "\" non défini");
-}

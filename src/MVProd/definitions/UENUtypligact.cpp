@@ -7,26 +7,8 @@
 
 #include "UENUtypligact.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtypligact - (Enu3A211)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtypligact::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtypligact: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtypligact::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtypligact: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtypligact::Value(int64_t Value) {
-	
-		throw Exception("ENUtypligact: index \"" + IntToStr(Value) + "\" non défini");
-}

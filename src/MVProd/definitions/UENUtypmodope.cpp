@@ -7,26 +7,8 @@
 
 #include "UENUtypmodope.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtypmodope - (Enu49097)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtypmodope::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtypmodope: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtypmodope::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtypmodope: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtypmodope::Value(int64_t Value) {
-	
-		throw Exception("ENUtypmodope: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUtyptaretat.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtyptaretat - (EnuE33B3)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtyptaretat::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtyptaretat: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtyptaretat::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtyptaretat: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtyptaretat::Value(int64_t Value) {
-	
-		throw Exception("ENUtyptaretat: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUtyptarlig.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtyptarlig - (Enu83781)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtyptarlig::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtyptarlig: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtyptarlig::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtyptarlig: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtyptarlig::Value(int64_t Value) {
-	
-		throw Exception("ENUtyptarlig: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,20 +7,9 @@
 
 #pragma once
 
-// {.SRCPOS, #Uses, 0}
-#include "KwRtItems.h"
-
 //
 // ENUtyptarlig - (Enu83781)
 //  
 //
 
-class TKwRtENUtyptarlig : public TKwRtEnuItem {
-public:
-	using TKwRtEnuItem::TKwRtEnuItem;
-protected:
-	int64_t GetIntVal(const std::string& Index) override;
-public:
-	std::string Value(const std::string& Code, int Index = 0) override;
-	std::string Value(int64_t Value) override;
-};
+// No code: the enumeration has no class and no accessor.

@@ -7,26 +7,8 @@
 
 #include "UENUtyptrcpta.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUtyptrcpta - (Enu687BB)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUtyptrcpta::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUtyptrcpta: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUtyptrcpta::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUtyptrcpta: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUtyptrcpta::Value(int64_t Value) {
-	
-		throw Exception("ENUtyptrcpta: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -7,26 +7,8 @@
 
 #include "UENUztype1.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUztype1 - (EnuD5682)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUztype1::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUztype1: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUztype1::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUztype1: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUztype1::Value(int64_t Value) {
-	
-		throw Exception("ENUztype1: index \"" + IntToStr(Value) + "\" non défini");
-}

@@ -46,11 +46,11 @@ namespace {
 
 void UMNUadminInitialize() {
 	DoInitialization();
-	KwMnuManager->RegisterItem("MNUadmin", new TKwRtMNUadmin(nullptr));
+	KwMnuManager->RegisterOrdered("MNUadmin", "Mnu05B36", new TKwRtMNUadmin(nullptr));
 }
 
 struct TUMNUadminRegistrar {
 	TUMNUadminRegistrar() { UMNUadminInitialize(); }
-} UMNUadminRegistrar __attribute__((init_priority(60101)));
+} UMNUadminRegistrar __attribute__((init_priority(60100)));
 
 }  // namespace

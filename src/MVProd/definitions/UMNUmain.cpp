@@ -113,11 +113,11 @@ namespace {
 
 void UMNUmainInitialize() {
 	DoInitialization();
-	KwMnuManager->RegisterItem("MNUmain", new TKwRtMNUmain(nullptr));
+	KwMnuManager->RegisterOrdered("MNUmain", "MnuFA571", new TKwRtMNUmain(nullptr));
 }
 
 struct TUMNUmainRegistrar {
 	TUMNUmainRegistrar() { UMNUmainInitialize(); }
-} UMNUmainRegistrar __attribute__((init_priority(60102)));
+} UMNUmainRegistrar __attribute__((init_priority(60100)));
 
 }  // namespace

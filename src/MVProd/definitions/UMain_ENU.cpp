@@ -9,638 +9,380 @@
 
 static TKwRtENUabsoupc* FENUabsoupc = nullptr;
 TKwRtEnuItem* ENUabsoupc() {
-	if (!FENUabsoupc) FENUabsoupc = new TKwRtENUabsoupc(nullptr);
+	if (!FENUabsoupc) FENUabsoupc = new TKwRtENUabsoupc(KwRtApplicationOwner());
 	return FENUabsoupc;
-}
-
-static TKwRtENUavtdevis* FENUavtdevis = nullptr;
-TKwRtEnuItem* ENUavtdevis() {
-	if (!FENUavtdevis) FENUavtdevis = new TKwRtENUavtdevis(nullptr);
-	return FENUavtdevis;
 }
 
 static TKwRtENUbesfais* FENUbesfais = nullptr;
 TKwRtEnuItem* ENUbesfais() {
-	if (!FENUbesfais) FENUbesfais = new TKwRtENUbesfais(nullptr);
+	if (!FENUbesfais) FENUbesfais = new TKwRtENUbesfais(KwRtApplicationOwner());
 	return FENUbesfais;
-}
-
-static TKwRtENUcivilite* FENUcivilite = nullptr;
-TKwRtEnuItem* ENUcivilite() {
-	if (!FENUcivilite) FENUcivilite = new TKwRtENUcivilite(nullptr);
-	return FENUcivilite;
 }
 
 static TKwRtENUcondit* FENUcondit = nullptr;
 TKwRtEnuItem* ENUcondit() {
-	if (!FENUcondit) FENUcondit = new TKwRtENUcondit(nullptr);
+	if (!FENUcondit) FENUcondit = new TKwRtENUcondit(KwRtApplicationOwner());
 	return FENUcondit;
-}
-
-static TKwRtENUctrlsais* FENUctrlsais = nullptr;
-TKwRtEnuItem* ENUctrlsais() {
-	if (!FENUctrlsais) FENUctrlsais = new TKwRtENUctrlsais(nullptr);
-	return FENUctrlsais;
-}
-
-static TKwRtENUeditype* FENUeditype = nullptr;
-TKwRtEnuItem* ENUeditype() {
-	if (!FENUeditype) FENUeditype = new TKwRtENUeditype(nullptr);
-	return FENUeditype;
 }
 
 static TKwRtENUetatligof* FENUetatligof = nullptr;
 TKwRtEnuItem* ENUetatligof() {
-	if (!FENUetatligof) FENUetatligof = new TKwRtENUetatligof(nullptr);
+	if (!FENUetatligof) FENUetatligof = new TKwRtENUetatligof(KwRtApplicationOwner());
 	return FENUetatligof;
 }
 
 static TKwRtENUgalgrp* FENUgalgrp = nullptr;
 TKwRtEnuItem* ENUgalgrp() {
-	if (!FENUgalgrp) FENUgalgrp = new TKwRtENUgalgrp(nullptr);
+	if (!FENUgalgrp) FENUgalgrp = new TKwRtENUgalgrp(KwRtApplicationOwner());
 	return FENUgalgrp;
-}
-
-static TKwRtENUgroupfac* FENUgroupfac = nullptr;
-TKwRtEnuItem* ENUgroupfac() {
-	if (!FENUgroupfac) FENUgroupfac = new TKwRtENUgroupfac(nullptr);
-	return FENUgroupfac;
-}
-
-static TKwRtENUivttype* FENUivttype = nullptr;
-TKwRtEnuItem* ENUivttype() {
-	if (!FENUivttype) FENUivttype = new TKwRtENUivttype(nullptr);
-	return FENUivttype;
-}
-
-static TKwRtENUlitetat* FENUlitetat = nullptr;
-TKwRtEnuItem* ENUlitetat() {
-	if (!FENUlitetat) FENUlitetat = new TKwRtENUlitetat(nullptr);
-	return FENUlitetat;
 }
 
 static TKwRtENUlittype* FENUlittype = nullptr;
 TKwRtEnuItem* ENUlittype() {
-	if (!FENUlittype) FENUlittype = new TKwRtENUlittype(nullptr);
+	if (!FENUlittype) FENUlittype = new TKwRtENUlittype(KwRtApplicationOwner());
 	return FENUlittype;
 }
 
 static TKwRtENUmdotypl* FENUmdotypl = nullptr;
 TKwRtEnuItem* ENUmdotypl() {
-	if (!FENUmdotypl) FENUmdotypl = new TKwRtENUmdotypl(nullptr);
+	if (!FENUmdotypl) FENUmdotypl = new TKwRtENUmdotypl(KwRtApplicationOwner());
 	return FENUmdotypl;
 }
 
 static TKwRtENUmetval* FENUmetval = nullptr;
 TKwRtEnuItem* ENUmetval() {
-	if (!FENUmetval) FENUmetval = new TKwRtENUmetval(nullptr);
+	if (!FENUmetval) FENUmetval = new TKwRtENUmetval(KwRtApplicationOwner());
 	return FENUmetval;
-}
-
-static TKwRtENUmodopecalc* FENUmodopecalc = nullptr;
-TKwRtEnuItem* ENUmodopecalc() {
-	if (!FENUmodopecalc) FENUmodopecalc = new TKwRtENUmodopecalc(nullptr);
-	return FENUmodopecalc;
 }
 
 static TKwRtENUofreglct* FENUofreglct = nullptr;
 TKwRtEnuItem* ENUofreglct() {
-	if (!FENUofreglct) FENUofreglct = new TKwRtENUofreglct(nullptr);
+	if (!FENUofreglct) FENUofreglct = new TKwRtENUofreglct(KwRtApplicationOwner());
 	return FENUofreglct;
 }
 
 static TKwRtENUofregsol* FENUofregsol = nullptr;
 TKwRtEnuItem* ENUofregsol() {
-	if (!FENUofregsol) FENUofregsol = new TKwRtENUofregsol(nullptr);
+	if (!FENUofregsol) FENUofregsol = new TKwRtENUofregsol(KwRtApplicationOwner());
 	return FENUofregsol;
 }
 
 static TKwRtENUoptable* FENUoptable = nullptr;
 TKwRtEnuItem* ENUoptable() {
-	if (!FENUoptable) FENUoptable = new TKwRtENUoptable(nullptr);
+	if (!FENUoptable) FENUoptable = new TKwRtENUoptable(KwRtApplicationOwner());
 	return FENUoptable;
 }
 
 static TKwRtENUpmvactions* FENUpmvactions = nullptr;
 TKwRtEnuItem* ENUpmvactions() {
-	if (!FENUpmvactions) FENUpmvactions = new TKwRtENUpmvactions(nullptr);
+	if (!FENUpmvactions) FENUpmvactions = new TKwRtENUpmvactions(KwRtApplicationOwner());
 	return FENUpmvactions;
 }
 
 static TKwRtENUpstregr* FENUpstregr = nullptr;
 TKwRtEnuItem* ENUpstregr() {
-	if (!FENUpstregr) FENUpstregr = new TKwRtENUpstregr(nullptr);
+	if (!FENUpstregr) FENUpstregr = new TKwRtENUpstregr(KwRtApplicationOwner());
 	return FENUpstregr;
-}
-
-static TKwRtENUrechtyp* FENUrechtyp = nullptr;
-TKwRtEnuItem* ENUrechtyp() {
-	if (!FENUrechtyp) FENUrechtyp = new TKwRtENUrechtyp(nullptr);
-	return FENUrechtyp;
-}
-
-static TKwRtENUrgtetat* FENUrgtetat = nullptr;
-TKwRtEnuItem* ENUrgtetat() {
-	if (!FENUrgtetat) FENUrgtetat = new TKwRtENUrgtetat(nullptr);
-	return FENUrgtetat;
-}
-
-static TKwRtENUrgttype* FENUrgttype = nullptr;
-TKwRtEnuItem* ENUrgttype() {
-	if (!FENUrgttype) FENUrgttype = new TKwRtENUrgttype(nullptr);
-	return FENUrgttype;
 }
 
 static TKwRtENUsensnomenc* FENUsensnomenc = nullptr;
 TKwRtEnuItem* ENUsensnomenc() {
-	if (!FENUsensnomenc) FENUsensnomenc = new TKwRtENUsensnomenc(nullptr);
+	if (!FENUsensnomenc) FENUsensnomenc = new TKwRtENUsensnomenc(KwRtApplicationOwner());
 	return FENUsensnomenc;
 }
 
 static TKwRtENUtietype* FENUtietype = nullptr;
 TKwRtEnuItem* ENUtietype() {
-	if (!FENUtietype) FENUtietype = new TKwRtENUtietype(nullptr);
+	if (!FENUtietype) FENUtietype = new TKwRtENUtietype(KwRtApplicationOwner());
 	return FENUtietype;
 }
 
 static TKwRtENUtypadr* FENUtypadr = nullptr;
 TKwRtEnuItem* ENUtypadr() {
-	if (!FENUtypadr) FENUtypadr = new TKwRtENUtypadr(nullptr);
+	if (!FENUtypadr) FENUtypadr = new TKwRtENUtypadr(KwRtApplicationOwner());
 	return FENUtypadr;
-}
-
-static TKwRtENUtypligact* FENUtypligact = nullptr;
-TKwRtEnuItem* ENUtypligact() {
-	if (!FENUtypligact) FENUtypligact = new TKwRtENUtypligact(nullptr);
-	return FENUtypligact;
 }
 
 static TKwRtENUtypnombes* FENUtypnombes = nullptr;
 TKwRtEnuItem* ENUtypnombes() {
-	if (!FENUtypnombes) FENUtypnombes = new TKwRtENUtypnombes(nullptr);
+	if (!FENUtypnombes) FENUtypnombes = new TKwRtENUtypnombes(KwRtApplicationOwner());
 	return FENUtypnombes;
 }
 
 static TKwRtENUtypnomenc* FENUtypnomenc = nullptr;
 TKwRtEnuItem* ENUtypnomenc() {
-	if (!FENUtypnomenc) FENUtypnomenc = new TKwRtENUtypnomenc(nullptr);
+	if (!FENUtypnomenc) FENUtypnomenc = new TKwRtENUtypnomenc(KwRtApplicationOwner());
 	return FENUtypnomenc;
 }
 
 static TKwRtENUtypresgam* FENUtypresgam = nullptr;
 TKwRtEnuItem* ENUtypresgam() {
-	if (!FENUtypresgam) FENUtypresgam = new TKwRtENUtypresgam(nullptr);
+	if (!FENUtypresgam) FENUtypresgam = new TKwRtENUtypresgam(KwRtApplicationOwner());
 	return FENUtypresgam;
 }
 
 static TKwRtENUetatcde* FENUetatcde = nullptr;
 TKwRtEnuItem* ENUetatcde() {
-	if (!FENUetatcde) FENUetatcde = new TKwRtENUetatcde(nullptr);
+	if (!FENUetatcde) FENUetatcde = new TKwRtENUetatcde(KwRtApplicationOwner());
 	return FENUetatcde;
-}
-
-static TKwRtENUtypmodope* FENUtypmodope = nullptr;
-TKwRtEnuItem* ENUtypmodope() {
-	if (!FENUtypmodope) FENUtypmodope = new TKwRtENUtypmodope(nullptr);
-	return FENUtypmodope;
 }
 
 static TKwRtENUmetdestock* FENUmetdestock = nullptr;
 TKwRtEnuItem* ENUmetdestock() {
-	if (!FENUmetdestock) FENUmetdestock = new TKwRtENUmetdestock(nullptr);
+	if (!FENUmetdestock) FENUmetdestock = new TKwRtENUmetdestock(KwRtApplicationOwner());
 	return FENUmetdestock;
 }
 
 static TKwRtENUctrlstat* FENUctrlstat = nullptr;
 TKwRtEnuItem* ENUctrlstat() {
-	if (!FENUctrlstat) FENUctrlstat = new TKwRtENUctrlstat(nullptr);
+	if (!FENUctrlstat) FENUctrlstat = new TKwRtENUctrlstat(KwRtApplicationOwner());
 	return FENUctrlstat;
 }
 
 static TKwRtENUtyparr* FENUtyparr = nullptr;
 TKwRtEnuItem* ENUtyparr() {
-	if (!FENUtyparr) FENUtyparr = new TKwRtENUtyparr(nullptr);
+	if (!FENUtyparr) FENUtyparr = new TKwRtENUtyparr(KwRtApplicationOwner());
 	return FENUtyparr;
-}
-
-static TKwRtENUacvtype* FENUacvtype = nullptr;
-TKwRtEnuItem* ENUacvtype() {
-	if (!FENUacvtype) FENUacvtype = new TKwRtENUacvtype(nullptr);
-	return FENUacvtype;
-}
-
-static TKwRtENUbasecalc* FENUbasecalc = nullptr;
-TKwRtEnuItem* ENUbasecalc() {
-	if (!FENUbasecalc) FENUbasecalc = new TKwRtENUbasecalc(nullptr);
-	return FENUbasecalc;
 }
 
 static TKwRtENUpsttypchg* FENUpsttypchg = nullptr;
 TKwRtEnuItem* ENUpsttypchg() {
-	if (!FENUpsttypchg) FENUpsttypchg = new TKwRtENUpsttypchg(nullptr);
+	if (!FENUpsttypchg) FENUpsttypchg = new TKwRtENUpsttypchg(KwRtApplicationOwner());
 	return FENUpsttypchg;
-}
-
-static TKwRtENUtartype* FENUtartype = nullptr;
-TKwRtEnuItem* ENUtartype() {
-	if (!FENUtartype) FENUtartype = new TKwRtENUtartype(nullptr);
-	return FENUtartype;
 }
 
 static TKwRtENUregdela* FENUregdela = nullptr;
 TKwRtEnuItem* ENUregdela() {
-	if (!FENUregdela) FENUregdela = new TKwRtENUregdela(nullptr);
+	if (!FENUregdela) FENUregdela = new TKwRtENUregdela(KwRtApplicationOwner());
 	return FENUregdela;
 }
 
 static TKwRtENUofregsui* FENUofregsui = nullptr;
 TKwRtEnuItem* ENUofregsui() {
-	if (!FENUofregsui) FENUofregsui = new TKwRtENUofregsui(nullptr);
+	if (!FENUofregsui) FENUofregsui = new TKwRtENUofregsui(KwRtApplicationOwner());
 	return FENUofregsui;
 }
 
 static TKwRtENUcrittyp* FENUcrittyp = nullptr;
 TKwRtEnuItem* ENUcrittyp() {
-	if (!FENUcrittyp) FENUcrittyp = new TKwRtENUcrittyp(nullptr);
+	if (!FENUcrittyp) FENUcrittyp = new TKwRtENUcrittyp(KwRtApplicationOwner());
 	return FENUcrittyp;
-}
-
-static TKwRtENUtypfamdoc* FENUtypfamdoc = nullptr;
-TKwRtEnuItem* ENUtypfamdoc() {
-	if (!FENUtypfamdoc) FENUtypfamdoc = new TKwRtENUtypfamdoc(nullptr);
-	return FENUtypfamdoc;
-}
-
-static TKwRtENUedietat* FENUedietat = nullptr;
-TKwRtEnuItem* ENUedietat() {
-	if (!FENUedietat) FENUedietat = new TKwRtENUedietat(nullptr);
-	return FENUedietat;
-}
-
-static TKwRtENUtyptrcpta* FENUtyptrcpta = nullptr;
-TKwRtEnuItem* ENUtyptrcpta() {
-	if (!FENUtyptrcpta) FENUtyptrcpta = new TKwRtENUtyptrcpta(nullptr);
-	return FENUtyptrcpta;
 }
 
 static TKwRtENUlottype* FENUlottype = nullptr;
 TKwRtEnuItem* ENUlottype() {
-	if (!FENUlottype) FENUlottype = new TKwRtENUlottype(nullptr);
+	if (!FENUlottype) FENUlottype = new TKwRtENUlottype(KwRtApplicationOwner());
 	return FENUlottype;
-}
-
-static TKwRtENUfacetat* FENUfacetat = nullptr;
-TKwRtEnuItem* ENUfacetat() {
-	if (!FENUfacetat) FENUfacetat = new TKwRtENUfacetat(nullptr);
-	return FENUfacetat;
-}
-
-static TKwRtENUivtsort* FENUivtsort = nullptr;
-TKwRtEnuItem* ENUivtsort() {
-	if (!FENUivtsort) FENUivtsort = new TKwRtENUivtsort(nullptr);
-	return FENUivtsort;
-}
-
-static TKwRtENUedinature* FENUedinature = nullptr;
-TKwRtEnuItem* ENUedinature() {
-	if (!FENUedinature) FENUedinature = new TKwRtENUedinature(nullptr);
-	return FENUedinature;
 }
 
 static TKwRtENUtypcontrai* FENUtypcontrai = nullptr;
 TKwRtEnuItem* ENUtypcontrai() {
-	if (!FENUtypcontrai) FENUtypcontrai = new TKwRtENUtypcontrai(nullptr);
+	if (!FENUtypcontrai) FENUtypcontrai = new TKwRtENUtypcontrai(KwRtApplicationOwner());
 	return FENUtypcontrai;
 }
 
 static TKwRtENUcodeacti* FENUcodeacti = nullptr;
 TKwRtEnuItem* ENUcodeacti() {
-	if (!FENUcodeacti) FENUcodeacti = new TKwRtENUcodeacti(nullptr);
+	if (!FENUcodeacti) FENUcodeacti = new TKwRtENUcodeacti(KwRtApplicationOwner());
 	return FENUcodeacti;
 }
 
 static TKwRtENUmetconso* FENUmetconso = nullptr;
 TKwRtEnuItem* ENUmetconso() {
-	if (!FENUmetconso) FENUmetconso = new TKwRtENUmetconso(nullptr);
+	if (!FENUmetconso) FENUmetconso = new TKwRtENUmetconso(KwRtApplicationOwner());
 	return FENUmetconso;
 }
 
 static TKwRtENUtypappro* FENUtypappro = nullptr;
 TKwRtEnuItem* ENUtypappro() {
-	if (!FENUtypappro) FENUtypappro = new TKwRtENUtypappro(nullptr);
+	if (!FENUtypappro) FENUtypappro = new TKwRtENUtypappro(KwRtApplicationOwner());
 	return FENUtypappro;
 }
 
 static TKwRtENUechmv* FENUechmv = nullptr;
 TKwRtEnuItem* ENUechmv() {
-	if (!FENUechmv) FENUechmv = new TKwRtENUechmv(nullptr);
+	if (!FENUechmv) FENUechmv = new TKwRtENUechmv(KwRtApplicationOwner());
 	return FENUechmv;
-}
-
-static TKwRtENUobjact* FENUobjact = nullptr;
-TKwRtEnuItem* ENUobjact() {
-	if (!FENUobjact) FENUobjact = new TKwRtENUobjact(nullptr);
-	return FENUobjact;
 }
 
 static TKwRtENUtypchp* FENUtypchp = nullptr;
 TKwRtEnuItem* ENUtypchp() {
-	if (!FENUtypchp) FENUtypchp = new TKwRtENUtypchp(nullptr);
+	if (!FENUtypchp) FENUtypchp = new TKwRtENUtypchp(KwRtApplicationOwner());
 	return FENUtypchp;
 }
 
 static TKwRtENUtypliggam* FENUtypliggam = nullptr;
 TKwRtEnuItem* ENUtypliggam() {
-	if (!FENUtypliggam) FENUtypliggam = new TKwRtENUtypliggam(nullptr);
+	if (!FENUtypliggam) FENUtypliggam = new TKwRtENUtypliggam(KwRtApplicationOwner());
 	return FENUtypliggam;
 }
 
 static TKwRtENUctrltyp* FENUctrltyp = nullptr;
 TKwRtEnuItem* ENUctrltyp() {
-	if (!FENUctrltyp) FENUctrltyp = new TKwRtENUctrltyp(nullptr);
+	if (!FENUctrltyp) FENUctrltyp = new TKwRtENUctrltyp(KwRtApplicationOwner());
 	return FENUctrltyp;
 }
 
 static TKwRtENUgplchg* FENUgplchg = nullptr;
 TKwRtEnuItem* ENUgplchg() {
-	if (!FENUgplchg) FENUgplchg = new TKwRtENUgplchg(nullptr);
+	if (!FENUgplchg) FENUgplchg = new TKwRtENUgplchg(KwRtApplicationOwner());
 	return FENUgplchg;
 }
 
 static TKwRtENUetattetnom* FENUetattetnom = nullptr;
 TKwRtEnuItem* ENUetattetnom() {
-	if (!FENUetattetnom) FENUetattetnom = new TKwRtENUetattetnom(nullptr);
+	if (!FENUetattetnom) FENUetattetnom = new TKwRtENUetattetnom(KwRtApplicationOwner());
 	return FENUetattetnom;
-}
-
-static TKwRtENUtyptarlig* FENUtyptarlig = nullptr;
-TKwRtEnuItem* ENUtyptarlig() {
-	if (!FENUtyptarlig) FENUtyptarlig = new TKwRtENUtyptarlig(nullptr);
-	return FENUtyptarlig;
-}
-
-static TKwRtENUtarif* FENUtarif = nullptr;
-TKwRtEnuItem* ENUtarif() {
-	if (!FENUtarif) FENUtarif = new TKwRtENUtarif(nullptr);
-	return FENUtarif;
 }
 
 static TKwRtENUtypprt* FENUtypprt = nullptr;
 TKwRtEnuItem* ENUtypprt() {
-	if (!FENUtypprt) FENUtypprt = new TKwRtENUtypprt(nullptr);
+	if (!FENUtypprt) FENUtypprt = new TKwRtENUtypprt(KwRtApplicationOwner());
 	return FENUtypprt;
 }
 
 static TKwRtENUetatstk* FENUetatstk = nullptr;
 TKwRtEnuItem* ENUetatstk() {
-	if (!FENUetatstk) FENUetatstk = new TKwRtENUetatstk(nullptr);
+	if (!FENUetatstk) FENUetatstk = new TKwRtENUetatstk(KwRtApplicationOwner());
 	return FENUetatstk;
 }
 
 static TKwRtENUmettracab* FENUmettracab = nullptr;
 TKwRtEnuItem* ENUmettracab() {
-	if (!FENUmettracab) FENUmettracab = new TKwRtENUmettracab(nullptr);
+	if (!FENUmettracab) FENUmettracab = new TKwRtENUmettracab(KwRtApplicationOwner());
 	return FENUmettracab;
 }
 
 static TKwRtENUmodestock* FENUmodestock = nullptr;
 TKwRtEnuItem* ENUmodestock() {
-	if (!FENUmodestock) FENUmodestock = new TKwRtENUmodestock(nullptr);
+	if (!FENUmodestock) FENUmodestock = new TKwRtENUmodestock(KwRtApplicationOwner());
 	return FENUmodestock;
-}
-
-static TKwRtENUactstate* FENUactstate = nullptr;
-TKwRtEnuItem* ENUactstate() {
-	if (!FENUactstate) FENUactstate = new TKwRtENUactstate(nullptr);
-	return FENUactstate;
-}
-
-static TKwRtENUtarbasech* FENUtarbasech = nullptr;
-TKwRtEnuItem* ENUtarbasech() {
-	if (!FENUtarbasech) FENUtarbasech = new TKwRtENUtarbasech(nullptr);
-	return FENUtarbasech;
 }
 
 static TKwRtENUcrtstat* FENUcrtstat = nullptr;
 TKwRtEnuItem* ENUcrtstat() {
-	if (!FENUcrtstat) FENUcrtstat = new TKwRtENUcrtstat(nullptr);
+	if (!FENUcrtstat) FENUcrtstat = new TKwRtENUcrtstat(KwRtApplicationOwner());
 	return FENUcrtstat;
 }
 
 static TKwRtENUmdvtcal* FENUmdvtcal = nullptr;
 TKwRtEnuItem* ENUmdvtcal() {
-	if (!FENUmdvtcal) FENUmdvtcal = new TKwRtENUmdvtcal(nullptr);
+	if (!FENUmdvtcal) FENUmdvtcal = new TKwRtENUmdvtcal(KwRtApplicationOwner());
 	return FENUmdvtcal;
 }
 
 static TKwRtENUmetappro* FENUmetappro = nullptr;
 TKwRtEnuItem* ENUmetappro() {
-	if (!FENUmetappro) FENUmetappro = new TKwRtENUmetappro(nullptr);
+	if (!FENUmetappro) FENUmetappro = new TKwRtENUmetappro(KwRtApplicationOwner());
 	return FENUmetappro;
-}
-
-static TKwRtENUmodules* FENUmodules = nullptr;
-TKwRtEnuItem* ENUmodules() {
-	if (!FENUmodules) FENUmodules = new TKwRtENUmodules(nullptr);
-	return FENUmodules;
-}
-
-static TKwRtENUtypechamp* FENUtypechamp = nullptr;
-TKwRtEnuItem* ENUtypechamp() {
-	if (!FENUtypechamp) FENUtypechamp = new TKwRtENUtypechamp(nullptr);
-	return FENUtypechamp;
 }
 
 static TKwRtENUmdimtype* FENUmdimtype = nullptr;
 TKwRtEnuItem* ENUmdimtype() {
-	if (!FENUmdimtype) FENUmdimtype = new TKwRtENUmdimtype(nullptr);
+	if (!FENUmdimtype) FENUmdimtype = new TKwRtENUmdimtype(KwRtApplicationOwner());
 	return FENUmdimtype;
 }
 
 static TKwRtENUmvtables* FENUmvtables = nullptr;
 TKwRtEnuItem* ENUmvtables() {
-	if (!FENUmvtables) FENUmvtables = new TKwRtENUmvtables(nullptr);
+	if (!FENUmvtables) FENUmvtables = new TKwRtENUmvtables(KwRtApplicationOwner());
 	return FENUmvtables;
 }
 
 static TKwRtENUtyplignom* FENUtyplignom = nullptr;
 TKwRtEnuItem* ENUtyplignom() {
-	if (!FENUtyplignom) FENUtyplignom = new TKwRtENUtyplignom(nullptr);
+	if (!FENUtyplignom) FENUtyplignom = new TKwRtENUtyplignom(KwRtApplicationOwner());
 	return FENUtyplignom;
 }
 
 static TKwRtENUbcalc* FENUbcalc = nullptr;
 TKwRtEnuItem* ENUbcalc() {
-	if (!FENUbcalc) FENUbcalc = new TKwRtENUbcalc(nullptr);
+	if (!FENUbcalc) FENUbcalc = new TKwRtENUbcalc(KwRtApplicationOwner());
 	return FENUbcalc;
-}
-
-static TKwRtENUattachment* FENUattachment = nullptr;
-TKwRtEnuItem* ENUattachment() {
-	if (!FENUattachment) FENUattachment = new TKwRtENUattachment(nullptr);
-	return FENUattachment;
 }
 
 static TKwRtENUmetdestk* FENUmetdestk = nullptr;
 TKwRtEnuItem* ENUmetdestk() {
-	if (!FENUmetdestk) FENUmetdestk = new TKwRtENUmetdestk(nullptr);
+	if (!FENUmetdestk) FENUmetdestk = new TKwRtENUmetdestk(KwRtApplicationOwner());
 	return FENUmetdestk;
 }
 
 static TKwRtENUetatligcd* FENUetatligcd = nullptr;
 TKwRtEnuItem* ENUetatligcd() {
-	if (!FENUetatligcd) FENUetatligcd = new TKwRtENUetatligcd(nullptr);
+	if (!FENUetatligcd) FENUetatligcd = new TKwRtENUetatligcd(KwRtApplicationOwner());
 	return FENUetatligcd;
 }
 
 static TKwRtENUuniliggam* FENUuniliggam = nullptr;
 TKwRtEnuItem* ENUuniliggam() {
-	if (!FENUuniliggam) FENUuniliggam = new TKwRtENUuniliggam(nullptr);
+	if (!FENUuniliggam) FENUuniliggam = new TKwRtENUuniliggam(KwRtApplicationOwner());
 	return FENUuniliggam;
-}
-
-static TKwRtENUrecherche* FENUrecherche = nullptr;
-TKwRtEnuItem* ENUrecherche() {
-	if (!FENUrecherche) FENUrecherche = new TKwRtENUrecherche(nullptr);
-	return FENUrecherche;
 }
 
 static TKwRtENUtyparticle* FENUtyparticle = nullptr;
 TKwRtEnuItem* ENUtyparticle() {
-	if (!FENUtyparticle) FENUtyparticle = new TKwRtENUtyparticle(nullptr);
+	if (!FENUtyparticle) FENUtyparticle = new TKwRtENUtyparticle(KwRtApplicationOwner());
 	return FENUtyparticle;
-}
-
-static TKwRtENUtarsbcalc* FENUtarsbcalc = nullptr;
-TKwRtEnuItem* ENUtarsbcalc() {
-	if (!FENUtarsbcalc) FENUtarsbcalc = new TKwRtENUtarsbcalc(nullptr);
-	return FENUtarsbcalc;
 }
 
 static TKwRtENUtypcde* FENUtypcde = nullptr;
 TKwRtEnuItem* ENUtypcde() {
-	if (!FENUtypcde) FENUtypcde = new TKwRtENUtypcde(nullptr);
+	if (!FENUtypcde) FENUtypcde = new TKwRtENUtypcde(KwRtApplicationOwner());
 	return FENUtypcde;
-}
-
-static TKwRtENUactetat* FENUactetat = nullptr;
-TKwRtEnuItem* ENUactetat() {
-	if (!FENUactetat) FENUactetat = new TKwRtENUactetat(nullptr);
-	return FENUactetat;
-}
-
-static TKwRtENUdocstatus* FENUdocstatus = nullptr;
-TKwRtEnuItem* ENUdocstatus() {
-	if (!FENUdocstatus) FENUdocstatus = new TKwRtENUdocstatus(nullptr);
-	return FENUdocstatus;
-}
-
-static TKwRtENUztype1* FENUztype1 = nullptr;
-TKwRtEnuItem* ENUztype1() {
-	if (!FENUztype1) FENUztype1 = new TKwRtENUztype1(nullptr);
-	return FENUztype1;
-}
-
-static TKwRtENUstadevis* FENUstadevis = nullptr;
-TKwRtEnuItem* ENUstadevis() {
-	if (!FENUstadevis) FENUstadevis = new TKwRtENUstadevis(nullptr);
-	return FENUstadevis;
-}
-
-static TKwRtENUbech* FENUbech = nullptr;
-TKwRtEnuItem* ENUbech() {
-	if (!FENUbech) FENUbech = new TKwRtENUbech(nullptr);
-	return FENUbech;
-}
-
-static TKwRtENUhobby* FENUhobby = nullptr;
-TKwRtEnuItem* ENUhobby() {
-	if (!FENUhobby) FENUhobby = new TKwRtENUhobby(nullptr);
-	return FENUhobby;
 }
 
 static TKwRtENUctresult* FENUctresult = nullptr;
 TKwRtEnuItem* ENUctresult() {
-	if (!FENUctresult) FENUctresult = new TKwRtENUctresult(nullptr);
+	if (!FENUctresult) FENUctresult = new TKwRtENUctresult(KwRtApplicationOwner());
 	return FENUctresult;
 }
 
 static TKwRtENUtypeopgam* FENUtypeopgam = nullptr;
 TKwRtEnuItem* ENUtypeopgam() {
-	if (!FENUtypeopgam) FENUtypeopgam = new TKwRtENUtypeopgam(nullptr);
+	if (!FENUtypeopgam) FENUtypeopgam = new TKwRtENUtypeopgam(KwRtApplicationOwner());
 	return FENUtypeopgam;
-}
-
-static TKwRtENUcodtransac* FENUcodtransac = nullptr;
-TKwRtEnuItem* ENUcodtransac() {
-	if (!FENUcodtransac) FENUcodtransac = new TKwRtENUcodtransac(nullptr);
-	return FENUcodtransac;
 }
 
 static TKwRtENUctrlechant* FENUctrlechant = nullptr;
 TKwRtEnuItem* ENUctrlechant() {
-	if (!FENUctrlechant) FENUctrlechant = new TKwRtENUctrlechant(nullptr);
+	if (!FENUctrlechant) FENUctrlechant = new TKwRtENUctrlechant(KwRtApplicationOwner());
 	return FENUctrlechant;
-}
-
-static TKwRtENUtyptaretat* FENUtyptaretat = nullptr;
-TKwRtEnuItem* ENUtyptaretat() {
-	if (!FENUtyptaretat) FENUtyptaretat = new TKwRtENUtyptaretat(nullptr);
-	return FENUtyptaretat;
-}
-
-static TKwRtENUetatinv* FENUetatinv = nullptr;
-TKwRtEnuItem* ENUetatinv() {
-	if (!FENUetatinv) FENUetatinv = new TKwRtENUetatinv(nullptr);
-	return FENUetatinv;
 }
 
 static TKwRtENUetattetgam* FENUetattetgam = nullptr;
 TKwRtEnuItem* ENUetattetgam() {
-	if (!FENUetattetgam) FENUetattetgam = new TKwRtENUetattetgam(nullptr);
+	if (!FENUetattetgam) FENUetattetgam = new TKwRtENUetattetgam(KwRtApplicationOwner());
 	return FENUetattetgam;
 }
 
 static TKwRtENUopdeclin* FENUopdeclin = nullptr;
 TKwRtEnuItem* ENUopdeclin() {
-	if (!FENUopdeclin) FENUopdeclin = new TKwRtENUopdeclin(nullptr);
+	if (!FENUopdeclin) FENUopdeclin = new TKwRtENUopdeclin(KwRtApplicationOwner());
 	return FENUopdeclin;
 }
 
 static TKwRtENUbasenomenc* FENUbasenomenc = nullptr;
 TKwRtEnuItem* ENUbasenomenc() {
-	if (!FENUbasenomenc) FENUbasenomenc = new TKwRtENUbasenomenc(nullptr);
+	if (!FENUbasenomenc) FENUbasenomenc = new TKwRtENUbasenomenc(KwRtApplicationOwner());
 	return FENUbasenomenc;
 }
 
 static TKwRtENUflagtrt* FENUflagtrt = nullptr;
 TKwRtEnuItem* ENUflagtrt() {
-	if (!FENUflagtrt) FENUflagtrt = new TKwRtENUflagtrt(nullptr);
+	if (!FENUflagtrt) FENUflagtrt = new TKwRtENUflagtrt(KwRtApplicationOwner());
 	return FENUflagtrt;
 }
 
 static TKwRtENUtypsegprx* FENUtypsegprx = nullptr;
 TKwRtEnuItem* ENUtypsegprx() {
-	if (!FENUtypsegprx) FENUtypsegprx = new TKwRtENUtypsegprx(nullptr);
+	if (!FENUtypsegprx) FENUtypsegprx = new TKwRtENUtypsegprx(KwRtApplicationOwner());
 	return FENUtypsegprx;
 }
 
 static TKwRtENUassof* FENUassof = nullptr;
 TKwRtEnuItem* ENUassof() {
-	if (!FENUassof) FENUassof = new TKwRtENUassof(nullptr);
+	if (!FENUassof) FENUassof = new TKwRtENUassof(KwRtApplicationOwner());
 	return FENUassof;
-}
-
-static TKwRtENUgenre* FENUgenre = nullptr;
-TKwRtEnuItem* ENUgenre() {
-	if (!FENUgenre) FENUgenre = new TKwRtENUgenre(nullptr);
-	return FENUgenre;
-}
-
-static TKwRtENUartetat* FENUartetat = nullptr;
-TKwRtEnuItem* ENUartetat() {
-	if (!FENUartetat) FENUartetat = new TKwRtENUartetat(nullptr);
-	return FENUartetat;
 }
 
 
@@ -648,27 +390,11 @@ void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUavtdevisIntValR(TKwRtENUavtdevis* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUbesfaisIntValR(TKwRtENUbesfais* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUciviliteIntValR(TKwRtENUcivilite* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUconditIntValR(TKwRtENUcondit* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUctrlsaisIntValR(TKwRtENUctrlsais* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUeditypeIntValR(TKwRtENUeditype* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -677,18 +403,6 @@ void TKwRtENUetatligofIntValR(TKwRtENUetatligof* Self, int64_t& Value, const std
 }
 
 void TKwRtENUgalgrpIntValR(TKwRtENUgalgrp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUgroupfacIntValR(TKwRtENUgroupfac* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUivttypeIntValR(TKwRtENUivttype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUlitetatIntValR(TKwRtENUlitetat* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -701,10 +415,6 @@ void TKwRtENUmdotyplIntValR(TKwRtENUmdotypl* Self, int64_t& Value, const std::st
 }
 
 void TKwRtENUmetvalIntValR(TKwRtENUmetval* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmodopecalcIntValR(TKwRtENUmodopecalc* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -728,18 +438,6 @@ void TKwRtENUpstregrIntValR(TKwRtENUpstregr* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUrechtypIntValR(TKwRtENUrechtyp* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUrgtetatIntValR(TKwRtENUrgtetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUrgttypeIntValR(TKwRtENUrgttype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUsensnomencIntValR(TKwRtENUsensnomenc* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -749,10 +447,6 @@ void TKwRtENUtietypeIntValR(TKwRtENUtietype* Self, int64_t& Value, const std::st
 }
 
 void TKwRtENUtypadrIntValR(TKwRtENUtypadr* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypligactIntValR(TKwRtENUtypligact* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -772,10 +466,6 @@ void TKwRtENUetatcdeIntValR(TKwRtENUetatcde* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtypmodopeIntValR(TKwRtENUtypmodope* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUmetdestockIntValR(TKwRtENUmetdestock* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -788,19 +478,7 @@ void TKwRtENUtyparrIntValR(TKwRtENUtyparr* Self, int64_t& Value, const std::stri
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUacvtypeIntValR(TKwRtENUacvtype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbasecalcIntValR(TKwRtENUbasecalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUpsttypchgIntValR(TKwRtENUpsttypchg* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtartypeIntValR(TKwRtENUtartype* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -816,31 +494,7 @@ void TKwRtENUcrittypIntValR(TKwRtENUcrittyp* Self, int64_t& Value, const std::st
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtypfamdocIntValR(TKwRtENUtypfamdoc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUedietatIntValR(TKwRtENUedietat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtyptrcptaIntValR(TKwRtENUtyptrcpta* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUlottypeIntValR(TKwRtENUlottype* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUfacetatIntValR(TKwRtENUfacetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUivtsortIntValR(TKwRtENUivtsort* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUedinatureIntValR(TKwRtENUedinature* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -864,10 +518,6 @@ void TKwRtENUechmvIntValR(TKwRtENUechmv* Self, int64_t& Value, const std::string
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUobjactIntValR(TKwRtENUobjact* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtypchpIntValR(TKwRtENUtypchp* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -888,14 +538,6 @@ void TKwRtENUetattetnomIntValR(TKwRtENUetattetnom* Self, int64_t& Value, const s
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtyptarligIntValR(TKwRtENUtyptarlig* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtarifIntValR(TKwRtENUtarif* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtypprtIntValR(TKwRtENUtypprt* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -912,14 +554,6 @@ void TKwRtENUmodestockIntValR(TKwRtENUmodestock* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUactstateIntValR(TKwRtENUactstate* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtarbasechIntValR(TKwRtENUtarbasech* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUcrtstatIntValR(TKwRtENUcrtstat* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -929,14 +563,6 @@ void TKwRtENUmdvtcalIntValR(TKwRtENUmdvtcal* Self, int64_t& Value, const std::st
 }
 
 void TKwRtENUmetapproIntValR(TKwRtENUmetappro* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUmodulesIntValR(TKwRtENUmodules* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtypechampIntValR(TKwRtENUtypechamp* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -956,10 +582,6 @@ void TKwRtENUbcalcIntValR(TKwRtENUbcalc* Self, int64_t& Value, const std::string
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUattachmentIntValR(TKwRtENUattachment* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUmetdestkIntValR(TKwRtENUmetdestk* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
@@ -972,43 +594,11 @@ void TKwRtENUuniliggamIntValR(TKwRtENUuniliggam* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUrechercheIntValR(TKwRtENUrecherche* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtyparticleIntValR(TKwRtENUtyparticle* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUtarsbcalcIntValR(TKwRtENUtarsbcalc* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUtypcdeIntValR(TKwRtENUtypcde* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUactetatIntValR(TKwRtENUactetat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUdocstatusIntValR(TKwRtENUdocstatus* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUztype1IntValR(TKwRtENUztype1* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUstadevisIntValR(TKwRtENUstadevis* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUbechIntValR(TKwRtENUbech* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUhobbyIntValR(TKwRtENUhobby* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -1020,19 +610,7 @@ void TKwRtENUtypeopgamIntValR(TKwRtENUtypeopgam* Self, int64_t& Value, const std
 	Value = (*Self)[Item];
 }
 
-void TKwRtENUcodtransacIntValR(TKwRtENUcodtransac* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
 void TKwRtENUctrlechantIntValR(TKwRtENUctrlechant* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUtyptaretatIntValR(TKwRtENUtyptaretat* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUetatinvIntValR(TKwRtENUetatinv* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 
@@ -1057,14 +635,6 @@ void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std
 }
 
 void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUgenreIntValR(TKwRtENUgenre* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 

@@ -9,7 +9,7 @@
 
 #include "KwRtNames.h"
 
-void RegisterNames_1() {
+void RegisterDicoNames() {
 	KwNamManager->RegisterItem("App00001", "APPmvprod");
 	KwNamManager->RegisterItem("Mnu05B36", "MNUadmin");
 	KwNamManager->RegisterItem("MnuFA571", "MNUmain");
@@ -451,6 +451,9 @@ void RegisterNames_1() {
 	KwNamManager->RegisterItem("Enu3C354", "ENUtypnombes");
 	KwNamManager->RegisterItem("Enu3E497", "ENUtypnomenc");
 	KwNamManager->RegisterItem("Enu405E4", "ENUtypresgam");
+}
+
+void RegisterEnuNames() {
 	KwNamManager->RegisterItem("Enu42BC7", "ENUetatcde");
 	KwNamManager->RegisterItem("Enu49097", "ENUtypmodope");
 	KwNamManager->RegisterItem("Enu4D757", "ENUmetdestock");

@@ -8,5 +8,7 @@
 #pragma once
 
 // The identifiers and names of the dictionary's objects into the name
-// registry, in blocks of 1000 objects, called one after the other.
-void RegisterNames_1();
+// registry, in two blocks called one right after the other: the objects
+// of every kind with the first enumerations, then the other enumerations.
+void RegisterDicoNames();
+void RegisterEnuNames();

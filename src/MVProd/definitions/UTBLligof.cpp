@@ -78,7 +78,7 @@ constexpr TKwRtColumnDef kTBLligofColumns[] = {
 	{.Name = "MODIFPL", .FieldType = ftBoolean, .ControlLabel = "Planning Modifié", .Hint = "Planning Modifié"},
 	{.Name = "SELECT", .FieldType = ftBoolean, .ControlLabel = "Selectionné", .Hint = "Ligne traitée"},
 	{.Name = "ART_IDOT", .FieldType = ftInteger, .ControlLabel = "Outillage", .Hint = "Outillage", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMartoutil", .DetailField = "ART_ID", .LeftJoinRef = true},
-	{.Name = "ART_CODEOT", .FieldType = ftChar, .ControlLabel = "Outillage", .Hint = "Outillage", .DataSize = 25, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_ART_IDOT"},
+	{.Name = "ART_CODEOT", .FieldType = ftChar, .ControlLabel = "Outillage", .Hint = "Outillage", .DataSize = 25, .HasRelation = true, .DetailField = "ART_CODE", .LeftJoinChk = true, .LeftJoinStr = "OFL_ART_IDOT", .StoredCopy = true},
 	{.Name = "NBOUT", .FieldType = ftInteger, .ControlLabel = "Nb Out.", .Hint = "Nombre d'outillages utilisés", .Picture = "FMT=#########0"},
 	{.Name = "GUIDEXT", .FieldType = ftChar, .ControlLabel = "GUID externe", .Hint = "GUID externe", .DataSize = 36},
 	{.Name = "CONTRAINTE", .FieldType = ftEnum, .ControlLabel = "Contrainte", .Hint = "Contrainte"},

@@ -39,7 +39,7 @@ constexpr TKwRtColumnDef kTBLresatColumns[] = {
 	{.Name = "CDL_CODEOF", .FieldType = ftChar, .ControlLabel = "N° OF", .Hint = "N° OF", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "ZAT_CDL_IDOF"},
 	{.Name = "SEQU", .FieldType = ftInteger, .ControlLabel = "N° Séquence", .GridLabel = "Séquence", .Hint = "N° Séquence", .Picture = "FMT=#########0"},
 	{.Name = "OFL_ID", .FieldType = ftInteger, .ControlLabel = "Opération", .Hint = "Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailForm = "FRMopligof", .DetailField = "OFL_ID", .LeftJoinRef = true},
-	{.Name = "OFL_RANG", .FieldType = ftRange, .ControlLabel = "Opération", .Hint = "Opération", .HasRelation = true, .DetailField = "OFL_RANG", .LeftJoinChk = true, .LeftJoinStr = "ZAT_OFL_ID"},
+	{.Name = "OFL_RANG", .FieldType = ftRange, .ControlLabel = "Opération", .Hint = "Opération", .HasRelation = true, .DetailField = "OFL_RANG", .LeftJoinChk = true, .LeftJoinStr = "ZAT_OFL_ID", .StoredCopy = true},
 	{.Name = "QPRO", .FieldType = ftDouble, .ControlLabel = "Q.Prod", .Hint = "Qté produite", .Picture = "FMT=$QTE$", .DataSize = 12, .Decimals = 2},
 	{.Name = "QREB", .FieldType = ftDouble, .ControlLabel = "Q.Reb.", .Hint = "Qté rebutée", .Picture = "FMT=$QTE$", .DataSize = 12, .Decimals = 2},
 	{.Name = "TPAJUS", .FieldType = ftDouble, .ControlLabel = "Temps ajusté", .Hint = "Temps ajusté", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},

@@ -27,9 +27,9 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
-TKwRtEnuItem* ENUrecherche();
-
-std::function<TKwRtEnuItem*()> DocSearchEnumerationHook = [] { return ENUrecherche(); };
+// ENUrecherche has no code in the client's dictionary, so no class and no
+// accessor: no enumeration until one is set.
+std::function<TKwRtEnuItem*()> DocSearchEnumerationHook;
 
 namespace {
 

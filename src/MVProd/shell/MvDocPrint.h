@@ -12,7 +12,8 @@
 class TKwRtEnuItem;
 
 // The enumeration of DOJ_RECH, whose codes are the search prefixes
-// (ENUrecherche).
+// (ENUrecherche, which has no code in the client's dictionary: empty by
+// default, no prefix is found).
 extern std::function<TKwRtEnuItem*()> DocSearchEnumerationHook;
 
 // The column of a printed table (prefix TablePrefix, with "_") that links

@@ -265,7 +265,7 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
     const std::vector<std::string> f = SplitFields(line, '~');
     const std::string physical = f[0], type = f.size() > 1 ? f[1] : std::string();
     TKwDbColumn* c = physical.size() > 4 ? Table.ColByName(physical.substr(4)) : nullptr;
-    if (c && (c->Calculated || c->LeftJoin)) c = nullptr;
+    if (c && !c->IsStored()) c = nullptr;
     if (!c) {
       Line(physical + ": champ physique non trouvé dans le dictionnaire");
       continue;
@@ -300,7 +300,7 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
   bool added = false;
   for (int i = 0; i < Table.GetColCount(); ++i) {
     const TKwDbColumn& c = *Table.GetColumns(i);
-    if (c.Calculated || c.LeftJoin || c.FieldType == ftUnknown) continue;
+    if (!c.IsStored() || c.FieldType == ftUnknown) continue;
     const std::string physical = prefix + c.Name;
     if (std::any_of(matched.begin(), matched.end(), [&](const std::string& m) { return SameText(m, physical); }))
       continue;

@@ -2,8 +2,10 @@
 // per enumeration object, the class TKwRt<enum> whose GetIntVal gives a
 // code's bit (2 to the power of its row), Value(Code, Index) its caption
 // translated in the enumeration's context and Value(Int64) the code of a
-// bit; each raises for what it does not know. Then UMain_ENU: one accessor
-// per enumeration, which creates the object at its first use.
+// bit; each raises for what it does not know. The unit of an enumeration
+// without a code holds no class. Then UMain_ENU: one accessor per
+// enumeration that has a class, which creates the object at its first use,
+// owned by the application's stand-in owner.
 #include <cstdint>
 #include <vector>
 
@@ -70,11 +72,38 @@ void WriteRaise(TKwBuildCode& Code, bool AnyWritten, const std::string& Raise) {
   Code.DecIndent();
 }
 
+// Whether the enumeration's value table holds a code: else it has no class
+// and no accessor.
+bool HasCodes(const TKwDicoObject& Obj) {
+  for (const TEnumRow& r : EnumRows(Obj.GetString(1)))
+    if (r.IsCode()) return true;
+  return false;
+}
+
+// The unit of an enumeration without a code: its files, holding nothing.
+void WriteEmptyEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDicoObject& Obj) {
+  const std::string unit = "U" + Obj.Name();
+  TKwBuildCode h(Context, Dico, unit, "h");
+  h.WriteLine("#pragma once");
+  h.WriteEmptyLine();
+  h.WriteObjectComment(Obj);
+  h.WriteLine("// No code: the enumeration has no class and no accessor.");
+  h.SaveToFile();
+  TKwBuildCode c(Context, Dico, unit, "cpp");
+  hvbuilder::OpenSource(c);
+  c.WriteObjectBanner(Obj);
+  c.SaveToFile();
+}
+
 void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDicoObject& Obj) {
   const std::string name = Obj.Name();
   const std::string unit = "U" + name;
   const std::string cls = "TKwRt" + name;
   const std::vector<TEnumRow> rows = EnumRows(Obj.GetString(1));
+  if (!HasCodes(Obj)) {
+    WriteEmptyEnumUnit(Context, Dico, Obj);
+    return;
+  }
 
   TKwBuildCode h(Context, Dico, unit, "h");
   hvbuilder::OpenHeader(h, "KwRtItems");
@@ -165,9 +194,11 @@ void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDi
 bool TBuilder::BuildEnu() {
   bool result = false;
   hvbuilder::TStepLog log("BuildEnu", result);
-  std::vector<std::string> names;
+  // Every enumeration's unit is included; those with codes have accessors.
+  std::vector<std::string> names, accessors;
   for (TKwDicoObject* o = FirstObject(dcEnum); o; o = NextObject()) {
     names.push_back(o->Name());
+    if (HasCodes(*o)) accessors.push_back(o->Name());
     if (!ShouldBuild(*o)) continue;
     WriteEnumUnit(FContext, FDictionary, *o);
     result = MustBuild = true;
@@ -178,26 +209,26 @@ bool TBuilder::BuildEnu() {
     for (const std::string& n : names) units += ", U" + n;
     TKwBuildCode h(FContext, FDictionary, "UMain_ENU", "h");
     hvbuilder::OpenHeader(h, "KwRtItems" + units);
-    for (const std::string& n : names) h.WriteFmt("TKwRtEnuItem* %s();", {n});
+    for (const std::string& n : accessors) h.WriteFmt("TKwRtEnuItem* %s();", {n});
     h.WriteEmptyLine();
-    for (const std::string& n : names)
+    for (const std::string& n : accessors)
       h.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item);", {n});
     h.SaveToFile();
 
     TKwBuildCode c(FContext, FDictionary, "UMain_ENU", "cpp");
     hvbuilder::OpenSource(c);
-    for (const std::string& n : names) {
+    for (const std::string& n : accessors) {
       c.WriteFmt("static TKwRt%0:s* F%0:s = nullptr;", {n});
       c.WriteFmt("TKwRtEnuItem* %s() {", {n});
       c.IncIndent();
-      c.WriteFmt("if (!F%0:s) F%0:s = new TKwRt%0:s(nullptr);", {n});
+      c.WriteFmt("if (!F%0:s) F%0:s = new TKwRt%0:s(KwRtApplicationOwner());", {n});
       c.WriteFmt("return F%s;", {n});
       c.DecIndent();
       c.WriteLine("}");
       c.WriteEmptyLine();
     }
     c.WriteEmptyLine();
-    for (const std::string& n : names) {
+    for (const std::string& n : accessors) {
       c.WriteFmt("void TKwRt%0:sIntValR(TKwRt%0:s* Self, int64_t& Value, const std::string& Item) {", {n});
       c.IncIndent();
       c.WriteLine("Value = (*Self)[Item];");

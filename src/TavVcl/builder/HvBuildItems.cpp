@@ -4,8 +4,9 @@
 // image class that decodes the picture text embedded in its source (in
 // place of a compiled resource) and, for a grid image, registers its 100
 // cells as "<name>:col:row". Each unit registers its item when it loads:
-// images first, then actions, then menus, each kind in the dictionary's
-// order, whatever the order in which the sources are linked.
+// images first, in the dictionary's order, then actions, then menus, which
+// their registries keep in the order of their identifiers, whatever the
+// order in which the sources are linked.
 #include <algorithm>
 #include <map>
 
@@ -42,24 +43,22 @@ bool BuildKind(TBuilder& B, TKwDicoCategory Kind, const char* Step, F Write) {
   return result;
 }
 
-// Static objects of several sources start in link order, so each item
-// unit's registrar carries its place in a band of initialisation orders
-// (WriteRegistration): images from 1 in the dictionary's order, actions
-// from 20001 and menus from 60001 in the order of their identifiers.
-constexpr int kImageOrders = 0, kActionOrders = 20000, kMenuOrders = 60000, kLastOrder = 65435;
+// Static objects of several sources start in link order, so the item
+// units' registrars carry an initialisation order (WriteRegistration) by
+// kind: images, then actions, then menus. Images register at their place
+// in the dictionary's order (the registry numbers them so); actions and
+// menus at the band of their kind alone, their registry keeping the
+// generated ones in the order of their identifiers: no unit's text depends
+// on the other objects of its kind.
+constexpr int kImageOrders = 0, kActionOrder = 20000, kMenuOrder = 60000;
 
-std::map<const TKwDicoObject*, int> RegistrationOrders(TBuilder& B, TKwDicoCategory Kind, int First, int Next) {
-  std::vector<const TKwDicoObject*> objects;
-  for (TKwDicoObject* o = B.FirstObject(Kind); o; o = B.NextObject()) objects.push_back(o);
-  if (static_cast<int>(objects.size()) > Next - First)
-    throw ETavrixException("Trop d'objets de type %0:s pour leur ordre d'enregistrement (%1:d au plus).",
-                           {DicoKindPrefix(Kind), Next - First});
-  if (Kind != dcImage)
-    std::stable_sort(objects.begin(), objects.end(), [](const TKwDicoObject* a, const TKwDicoObject* b) {
-      return UpperCase(a->Key()) < UpperCase(b->Key());
-    });
+std::map<const TKwDicoObject*, int> ImageOrders(TBuilder& B) {
   std::map<const TKwDicoObject*, int> orders;
-  for (const TKwDicoObject* o : objects) orders.emplace(o, First + static_cast<int>(orders.size()) + 1);
+  for (TKwDicoObject* o = B.FirstObject(dcImage); o; o = B.NextObject())
+    orders.emplace(o, kImageOrders + static_cast<int>(orders.size()) + 1);
+  if (static_cast<int>(orders.size()) >= kActionOrder - kImageOrders)
+    throw ETavrixException("Trop d'objets de type %0:s pour leur ordre d'enregistrement (%1:d au plus).",
+                           {DicoKindPrefix(dcImage), kActionOrder - kImageOrders - 1});
   return orders;
 }
 
@@ -68,7 +67,6 @@ std::vector<std::string> Lines(const std::string& Text) { return hvbuilder::Spli
 }  // namespace
 
 bool TBuilder::BuildAct() {
-  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcAction, kActionOrders, kMenuOrders);
   return BuildKind(*this, dcAction, "BuildAct", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
@@ -102,17 +100,18 @@ bool TBuilder::BuildAct() {
     c.WriteLine("}");
     c.WriteEmptyLine();
     c.WriteFmt("void %s::InternalExecute(TObject* Sender)", {cls});
-    // The body as stored: neither indented nor trimmed.
+    // The body as stored: neither indented nor trimmed, after the marker
+    // that leads a compiler message back to its line.
+    c.WriteLine("// {.SRCPOS, InternalExecute, 0}");
     for (const std::string& line : Lines(o.GetString(3))) c.WriteLine(std::string_view(line));
     c.WriteEmptyLine();
     c.WriteSectionBanner("Initialization / Finalization");
-    hvbuilder::WriteRegistration(c, {Format("KwActManager->RegisterItem(new %s(nullptr));", {cls})}, order[&o]);
+    hvbuilder::WriteRegistration(c, {Format("KwActManager->RegisterOrdered(new %s(nullptr));", {cls})}, kActionOrder);
     c.SaveToFile();
   });
 }
 
 bool TBuilder::BuildMnu() {
-  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcMenu, kMenuOrders, kLastOrder);
   return BuildKind(*this, dcMenu, "BuildMnu", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();
@@ -144,15 +143,17 @@ bool TBuilder::BuildMnu() {
     c.DecIndent();
     c.WriteLine("}");
     c.WriteEmptyLine();
-    hvbuilder::WriteRegistration(
-        c, {Format("KwMnuManager->RegisterItem(%s, new %s(nullptr));", {CppQuote(o.Name()), cls})}, order[&o]);
+    hvbuilder::WriteRegistration(c,
+                                 {Format("KwMnuManager->RegisterOrdered(%s, %s, new %s(nullptr));",
+                                         {CppQuote(o.Name()), CppQuote(o.Key()), cls})},
+                                 kMenuOrder);
     c.SaveToFile();
   });
 }
 
 bool TBuilder::BuildImg() {
   // The registry numbers its images in registration order.
-  std::map<const TKwDicoObject*, int> order = RegistrationOrders(*this, dcImage, kImageOrders, kActionOrders);
+  std::map<const TKwDicoObject*, int> order = ImageOrders(*this);
   return BuildKind(*this, dcImage, "BuildImg", [&](TKwDicoObject& o) {
     const std::string unit = "U" + o.Name();
     const std::string cls = "TKwRt" + o.Name();

@@ -39,12 +39,12 @@ const char* const kProgramUses =
     "KwCtrls, KwSession, HvLogger, KwRtNames, KwRtMenus, KwRtProgram, KwMainHook, KwSystem, KwParams, Desktop, "
     "<filesystem>";
 
-bool IsRegistered(const TKwDicoObject& Obj) {
+}  // namespace
+
+bool IsNameRegistered(const TKwDicoObject& Obj) {
   const std::string id = UpperCase(Obj.Key());
   return !StartsStr("USR", id) && !StartsStr("RPF", id) && !StartsStr("RPT", id);
 }
-
-}  // namespace
 
 int TBuilder::WriteNameRegistrations(TKwBuildCode& W) {
   const int count = FDictionary->GetCount();
@@ -53,7 +53,7 @@ int TBuilder::WriteNameRegistrations(TKwBuildCode& W) {
     W.WriteFmt("void RegisterNames_%d() {", {k});
     for (int i = (k - 1) * 1000; i < std::min(k * 1000, count); ++i) {
       const TKwDicoObject& o = *FDictionary->Get(i);
-      if (IsRegistered(o))
+      if (IsNameRegistered(o))
         W.WriteFmt("\tKwNamManager->RegisterItem(%s, %s);", {CppQuote(o.Key()), CppQuote(o.Name())});
     }
     W.WriteLine("}");

@@ -74,6 +74,7 @@ std::string ColumnRow(const TKwRtColumn& C) {
     flag("LeftJoinChk", C.LeftJoinChk);
     if (C.LeftJoinChk) text("LeftJoinStr", C.LeftJoinStr);
     flag("LeftJoinRef", C.LeftJoinRef);
+    if (C.LeftJoinChk) flag("StoredCopy", C.StoredCopy);
   }
   return row + "},";
 }

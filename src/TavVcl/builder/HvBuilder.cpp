@@ -18,6 +18,7 @@
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
@@ -53,6 +54,7 @@ TBuilderTools TBuilderTools::FromIni(const std::string& IniFileName) {
   read("ConfigureCommand", t.ConfigureCommand);
   read("BuildCommand", t.BuildCommand);
   read("RebuildOption", t.RebuildOption);
+  read("KeepGoingOption", t.KeepGoingOption);
   read("ResourceCompiler", t.ResourceCompiler);
   read("ResourceCommand", t.ResourceCommand);
   t.ResourceTimeout = ini.ReadInteger("TavCompiler", "ResourceTimeout", t.ResourceTimeout);
@@ -260,7 +262,14 @@ void TBuilder::ReadDico() {
   for (int i = 0; i < FDictionary->GetCount(); ++i) {
     TKwDicoObject* o = FDictionary->Get(i);
     LogVerbose("TBuilder.ReadDico(%0:s)", {o->Name()});
-    CheckError(o->Read());
+    // An object that cannot be read again stops the build, named with its
+    // file: generating without it would take it for an object that is gone.
+    if (const int r = o->Read(); r != 0) {
+      std::string why = FDictionary->LastError();
+      if (why.empty()) why = ErrorCodeText(r) + ". (E" + IntToStr(int64_t(r)) + ")";
+      throw ETavrixException("L'objet %0:s (fichier %1:s/%2:s%3:s) ne peut être relu : %4:s",
+                             {o->Name(), DicoKindPrefix(o->Kind()), o->Key(), std::string(KW_DICO_EXT), why});
+    }
   }
 }
 
@@ -309,8 +318,10 @@ bool TBuilder::Build(const TVersionInfos& Pattern) {
     CheckTools();
     PrepareLogFile();
     CopyListedFiles();
-    CleanOutput();
+    // The dictionary is read before the output folder is cleaned: an
+    // object that cannot be read stops the build with every unit in place.
     ReadDico();
+    CleanOutput();
     InitPaths();
     ReadMainUses();
     MustBuild = false;

@@ -78,6 +78,9 @@ struct TBuilderTools {
   std::string BuildCommand = "{cmake} --build {build} --target {target}";
   // Added to the build command by a full rebuild (brConstruct).
   std::string RebuildOption = "--clean-first";
+  // Added to the build command last: the build tool goes on past a unit
+  // that fails, so that one run reports the errors of every unit.
+  std::string KeepGoingOption = "-- -k 0";
   // Empty: the toolchain has none (resources are C++ sources).
   std::string ResourceCompiler;
   std::string ResourceCommand = "{rc} -o {out}{name}.res {out}{name}.rc";
@@ -85,8 +88,8 @@ struct TBuilderTools {
   int ResourceTimeout = 60;
 
   // The keys CMake, Ninja, CxxCompiler, ConfigureCommand, BuildCommand,
-  // RebuildOption, ResourceCompiler, ResourceCommand, ResourceTimeout; a
-  // missing key keeps its default.
+  // RebuildOption, KeepGoingOption, ResourceCompiler, ResourceCommand,
+  // ResourceTimeout; a missing key keeps its default.
   static TBuilderTools FromIni(const std::string& IniFileName);
 };
 
@@ -109,19 +112,30 @@ TCompilerMessage ClassifyCompilerLine(std::string_view Line);
 
 // Where a line of a generated unit comes from in the dictionary.
 struct TSourcePosition {
-  std::string CodeObject;  // "CODmain", "CODlib", "COD<x>"
+  std::string CodeObject;  // the object holding the text: "CODmain", "CODlib", "COD<x>", an action
   std::string Section;     // a procedure's name, or "Uses", "var (Public)" ...
   int Line = 0;            // 1-based, in that section or procedure
 };
 
 // Reads the markers of FileName upward from line L (1-based): the nearest
 // line at or above L whose text, without a leading "//" and blanks, begins
-// with "{.SRCPOS" gives the section and n; the line is n + (L - M). False
-// when the file cannot be read or no marker stands above L.
-bool FindSourcePosition(const std::string& FileName, int L, const std::string& ProjectName, TSourcePosition& Pos);
+// with "{.SRCPOS" gives the section and n; the line is n + (L - M). The
+// object is the unit's (UnitToDicoObject). False when the file cannot be
+// read, no marker stands above L, or no object of the dictionary holds the
+// unit's text (an action's unit holds it under its body's marker only).
+bool FindSourcePosition(const std::string& FileName, int L, const std::string& ProjectName, TSourcePosition& Pos,
+                        TKwDictionary* Dico = nullptr);
 // The code object of a generated unit's name: UMain CODmain, <project>_lib
-// CODlib, U<kind><x> COD<x>.
+// CODlib, UCOD<x> COD<x>; empty for any other unit.
 std::string UnitToCodeObject(const std::string& UnitName, const std::string& ProjectName);
+// The object whose text a generated unit holds: its code object, else, in
+// Dico, for a form's or a browse's unit U<name> the code object of that
+// form, for an action's unit the action itself; empty when none.
+std::string UnitToDicoObject(const std::string& UnitName, const std::string& ProjectName, TKwDictionary* Dico);
+
+// Whether the program registers Obj's name: users, report forms and
+// reports are not registered.
+bool IsNameRegistered(const TKwDicoObject& Obj);
 
 // Whether Obj's generated unit must be written again (in Folder): its
 // source or header is missing, or the object is newer than the source.
@@ -197,7 +211,12 @@ public:
   // Runs the resource compiler on OutputPath + FileName + ".rc" and waits
   // for the ".res" (at most Tools.ResourceTimeout seconds).
   void BuildResource(const std::string& FileName);
-  // One piece of the compiler's output (the process runner's handler).
+  // The dictionary's position of a compiler message as this build notified
+  // it ("<file>|<Kind>: <file>(<line>) - <text>"), read from the markers of
+  // the output folder's unit; false when it has none.
+  bool LocateCompilerMessage(const std::string& Text, TSourcePosition& Pos) const;
+  // One piece of the build tool's output and error output (the process
+  // runner's handler): their complete lines are classified and counted.
   void OnCompilerOutput(const std::string& Output, const std::string& Errors, bool& Stop);
   // The CMake project of the output folder: the companion library's
   // target and the program's, each when its project file exists, with
@@ -247,7 +266,7 @@ private:
   void CountFatal(const std::string& Message);
   // Runs one command of a compiler run with its log header; its exit code.
   int RunTool(const std::vector<std::string>& Command, const std::string& Directory);
-  void ClassifyLine(const std::string& Line, const std::string& Errors, bool& Stop);
+  void ClassifyLine(const std::string& Line, bool& Stop);
   std::string ToolFileName(const std::string& Tool) const;
   std::vector<std::string> ExpandCommand(const std::string& Template, const std::string& Target,
                                          const std::string& BuildFolder, const std::string& Name) const;
@@ -260,7 +279,7 @@ private:
   TKwCodObject* FMainCode = nullptr;
   std::string FLogFileName;
   std::vector<std::string> FCompilerOutput;
-  std::string FPendingLine;  // the unfinished last line of the output
+  std::string FPendingLine, FPendingErrors;  // the unfinished last lines of the two streams
   std::string FBuildID;
   bool FAborted = false;
   std::string FTavDir, FFindDir, FPackageDir, FMainUses;

@@ -129,13 +129,45 @@ TCompilerMessage ClassifyCompilerLine(std::string_view Line) {
 }
 
 std::string UnitToCodeObject(const std::string& UnitName, const std::string& ProjectName) {
-  if (UnitName == "UMain") return "CODmain";
-  if (UnitName == ProjectName + "_lib") return "CODlib";
-  if (UnitName.size() > 4 && UnitName[0] == 'U') return "COD" + UnitName.substr(4);
-  return UnitName;
+  if (SameText(UnitName, "UMain")) return "CODmain";
+  if (SameText(UnitName, ProjectName + "_lib")) return "CODlib";
+  if (UnitName.size() > 4 && StartsStr("UCOD", UnitName)) return "COD" + UnitName.substr(4);
+  return std::string();
 }
 
-bool FindSourcePosition(const std::string& FileName, int L, const std::string& ProjectName, TSourcePosition& Pos) {
+namespace {
+
+// The object of a unit U<name> among those Dico holds (no server asked):
+// an action, a form or a browse; nullptr when none.
+TKwDicoObject* UnitItem(TKwDictionary* Dico, const std::string& UnitName) {
+  if (!Dico || UnitName.size() < 2 || UnitName[0] != 'U') return nullptr;
+  for (int i = 0; i < Dico->GetCount(); ++i) {
+    TKwDicoObject* o = Dico->Get(i);
+    if (o->Name() == std::string_view(UnitName).substr(1) &&
+        (o->Kind() == dcAction || o->Kind() == dcForm || o->Kind() == dcBrowse))
+      return o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string UnitToDicoObject(const std::string& UnitName, const std::string& ProjectName, TKwDictionary* Dico) {
+  std::string code = UnitToCodeObject(UnitName, ProjectName);
+  if (!code.empty()) return code;
+  TKwDicoObject* o = UnitItem(Dico, UnitName);
+  if (!o) return std::string();
+  if (o->Kind() == dcAction) return o->Name();
+  TKwCodObject* c = static_cast<TKwFrmObject*>(o)->GetCode();
+  return c ? c->Name() : std::string();
+}
+
+bool FindSourcePosition(const std::string& FileName, int L, const std::string& ProjectName, TSourcePosition& Pos,
+                        TKwDictionary* Dico) {
+  const std::string unit = fs::path(FileName).stem().string();
+  const std::string object = UnitToDicoObject(unit, ProjectName, Dico);
+  if (object.empty()) return false;
+  const bool action = UnitToCodeObject(unit, ProjectName).empty() && UnitItem(Dico, unit)->Kind() == dcAction;
   TStringList lines;
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return false;
@@ -152,6 +184,9 @@ bool FindSourcePosition(const std::string& FileName, int L, const std::string& P
       items.push_back(AllTrim(std::string_view(inner).substr(start, comma - start)));
     items.push_back(AllTrim(std::string_view(inner).substr(start)));
     if (items.size() < 3) return false;
+    // An action's text is its body alone: the unit's other markers stand
+    // over the builder's own lines.
+    if (action && StartsStr("#", items[1])) return false;
     static const std::pair<const char*, const char*> kSections[] = {{"#Uses", "Uses"},
                                                                       {"#VarPublic", "var (Public)"},
                                                                       {"#VarPrivate", "var (Private)"},
@@ -160,10 +195,22 @@ bool FindSourcePosition(const std::string& FileName, int L, const std::string& P
     for (const auto& s : kSections)
       if (items[1] == s.first) Pos.Section = s.second;
     Pos.Line = StrToIntDef(items[2], 0) + (L - m);
-    Pos.CodeObject = UnitToCodeObject(fs::path(FileName).stem().string(), ProjectName);
+    Pos.CodeObject = object;
     return true;
   }
   return false;
+}
+
+bool TBuilder::LocateCompilerMessage(const std::string& Text, TSourcePosition& Pos) const {
+  // "<file>|<Kind>: <file>(<line>) - <text>"
+  const size_t bar = Text.find('|');
+  if (bar == std::string::npos || bar == 0) return false;
+  const size_t open = Text.find('(', bar), close = open == std::string::npos ? open : Text.find(')', open);
+  if (close == std::string::npos) return false;
+  const int line = StrToIntDef(Text.substr(open + 1, close - open - 1), 0);
+  if (line <= 0) return false;
+  return FindSourcePosition(FContext->OutputPath() + Text.substr(0, bar), line, FContext->ProjectName(), Pos,
+                            FDictionary);
 }
 
 std::vector<std::string> TBuilder::ExpandCommand(const std::string& Template, const std::string& Target,
@@ -279,17 +326,25 @@ int TBuilder::RunTool(const std::vector<std::string>& Command, const std::string
   process.Timeout = 25;
   process.OnOutput = [this](const std::string& Output, const std::string& Errors, bool& Stop) {
     OnCompilerOutput(Output, Errors, Stop);
-    // The error output goes into the log as well (configure errors).
-    if (!Errors.empty()) FCompilerOutput.push_back(Errors);
   };
   LogVerbose("%0:s", {process.CommandLine()});
   FPendingLine.clear();
-  int64_t code = process.Execute(true);
-  if (!FPendingLine.empty()) {
-    bool stop = false;
-    std::string last = std::move(FPendingLine);
-    FPendingLine.clear();
-    ClassifyLine(last, std::string(), stop);
+  FPendingErrors.clear();
+  int64_t code;
+  try {
+    code = process.Execute(true);
+  } catch (const EHVProcessException&) {
+    // The runner raises for a command that failed without error output;
+    // the build tool writes the compiler's messages on its standard
+    // output, where they were counted: its exit code tells the rest.
+    if (process.ExitCode() < 0) throw;
+    code = process.ExitCode();
+  }
+  bool stop = false;
+  for (std::string* pending : {&FPendingLine, &FPendingErrors}) {
+    std::string last = std::move(*pending);
+    pending->clear();
+    if (!last.empty()) ClassifyLine(last, stop);
   }
   return static_cast<int>(code);
 }
@@ -320,6 +375,7 @@ void TBuilder::BuildProject(std::string& Name, const std::string& Extension) {
   std::vector<std::string> build = ExpandCommand(Tools.BuildCommand, base, buildFolder, base);
   if (GetRequests() & BuildRequest(brConstruct))
     for (const std::string& a : ExpandCommand(Tools.RebuildOption, base, buildFolder, base)) build.push_back(a);
+  for (const std::string& a : ExpandCommand(Tools.KeepGoingOption, base, buildFolder, base)) build.push_back(a);
 
   FRunErrors = 0;
   for (const std::vector<std::string>* command : {&configure, &build}) {
@@ -352,21 +408,22 @@ void TBuilder::BuildProject(std::string& Name, const std::string& Extension) {
 }
 
 void TBuilder::OnCompilerOutput(const std::string& Output, const std::string& Errors, bool& Stop) {
-  if (Output.empty()) return;
-  FCompilerOutput.push_back(Output);
-  // Every complete line is classified; the unfinished end of a piece
-  // waits for the next one.
-  FPendingLine += Output;
-  std::string errors = Errors;
-  size_t start = 0;
-  for (size_t lf; (lf = FPendingLine.find('\n', start)) != std::string::npos; start = lf + 1) {
-    ClassifyLine(FPendingLine.substr(start, lf - start), errors, Stop);
-    errors.clear();
+  // The build tool writes the compiler's messages on its standard output
+  // and its own on its error output: the complete lines of both are
+  // classified, the unfinished end of a piece waits for the stream's next
+  // one, and both go into the log.
+  for (auto [piece, pending] : {std::pair{&Output, &FPendingLine}, std::pair{&Errors, &FPendingErrors}}) {
+    if (piece->empty()) continue;
+    FCompilerOutput.push_back(*piece);
+    *pending += *piece;
+    size_t start = 0;
+    for (size_t lf; (lf = pending->find('\n', start)) != std::string::npos; start = lf + 1)
+      ClassifyLine(pending->substr(start, lf - start), Stop);
+    pending->erase(0, start);
   }
-  FPendingLine.erase(0, start);
 }
 
-void TBuilder::ClassifyLine(const std::string& Line, const std::string& Errors, bool& Stop) {
+void TBuilder::ClassifyLine(const std::string& Line, bool& Stop) {
   TCompilerMessage m = ClassifyCompilerLine(Line);
   if (m.FileName.empty()) return;
   switch (m.Info) {
@@ -375,10 +432,8 @@ void TBuilder::ClassifyLine(const std::string& Line, const std::string& Errors, 
     case biError: ++FErrorCount; ++FRunErrors; break;
     default: break;
   }
-  std::string text = m.Text;
-  if (!Errors.empty()) text += "\r\n" + Errors;
   if (FOnNotify) {
-    Notify(beBuilding, m.Info, m.FileName + "|" + text);
+    Notify(beBuilding, m.Info, m.FileName + "|" + m.Text);
     Stop = FAborted;
   }
 }

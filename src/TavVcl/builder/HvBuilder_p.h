@@ -67,8 +67,8 @@ void WriteConstructorOnly(TKwBuildCode& Code, const std::string& Class);
 // The end every generated unit of a registered item shares: Initialize
 // holding the registration lines, called by a static registrar when the
 // unit loads (the counterpart of "initialization Initialize;"). Order > 0
-// gives the registrar that initialisation priority (101 and up), so that
-// units register in the dictionary's order whatever the link order.
+// gives the registrar the initialisation priority 100 + Order, so that
+// units register in the order of their priorities whatever the link order.
 void WriteRegistration(TKwBuildCode& Code, const std::vector<std::string>& Lines, int Order = 0);
 
 }  // namespace hvbuilder

@@ -13,10 +13,12 @@
 #include <system_error>
 
 #include "TavVcl/builder/HvBuilder.h"
+#include "TavVcl/builder/HvBuilder_p.h"
 #include "TavVcl/foundation/KwList.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/Format.h"
 
 namespace fs = std::filesystem;
 
@@ -78,23 +80,47 @@ protected:
   }
   void BuildLib() override {}
   // The program is written by hand; its name registrations are the unit
-  // UMain_NAM, which it calls.
+  // UMain_NAM, which it calls: RegisterDicoNames, then RegisterEnuNames.
   void BuildDpr() override {
     TKwBuildCode c(GetContext(), GetDictionary(), "UMain_NAM", "cpp");
     c.WriteLine("#include \"UMain_NAM.h\"");
     c.WriteEmptyLine();
     c.WriteLine("#include \"KwRtNames.h\"");
     c.WriteEmptyLine();
-    const int chunks = WriteNameRegistrations(c);
+    std::vector<const TKwDicoObject*> first, second;
+    int enumerations = 0;
+    for (int i = 0; i < GetDictionary()->GetCount(); ++i) {
+      const TKwDicoObject* o = GetDictionary()->Get(i);
+      if (!IsNameRegistered(*o)) continue;
+      const bool later = o->Kind() == dcEnum && ++enumerations > kEnumerationsOfTheFirstBlock;
+      (later ? second : first).push_back(o);
+    }
+    for (const auto& [name, objects] : {std::pair{"RegisterDicoNames", &first}, std::pair{"RegisterEnuNames", &second}}) {
+      c.WriteFmt("void %s() {", {std::string(name)});
+      for (const TKwDicoObject* o : *objects)
+        c.WriteFmt("\tKwNamManager->RegisterItem(%s, %s);", {hvbuilder::CppQuote(o->Key()), hvbuilder::CppQuote(o->Name())});
+      c.WriteLine("}");
+      c.WriteEmptyLine();
+    }
     c.SaveToFile();
     TKwBuildCode h(GetContext(), GetDictionary(), "UMain_NAM", "h");
     h.WriteLine("#pragma once");
     h.WriteEmptyLine();
     h.WriteLine("// The identifiers and names of the dictionary's objects into the name");
-    h.WriteLine("// registry, in blocks of 1000 objects, called one after the other.");
-    for (int k = 1; k <= chunks; ++k) h.WriteFmt("void RegisterNames_%d();", {k});
+    h.WriteLine("// registry, in two blocks called one right after the other: the objects");
+    h.WriteLine("// of every kind with the first enumerations, then the other enumerations.");
+    h.WriteLine("void RegisterDicoNames();");
+    h.WriteLine("void RegisterEnuNames();");
     h.SaveToFile();
   }
+
+private:
+  // The program registered its names in blocks of a thousand dictionary
+  // objects; the client's first block ends with its 31st enumeration (the
+  // forms, code units, users and reports that filled the rest of it are
+  // written by hand, or are no objects of this folder): the second block,
+  // RegisterEnuNames, holds the enumerations after it.
+  static constexpr int kEnumerationsOfTheFirstBlock = 31;
 };
 
 std::string ReadAll(const fs::path& File) {
@@ -133,10 +159,26 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
     throw ETavrixException("Le dossier \"%0:s\" ne contient pas de dictionnaire (Dico).", {ProjectFolder});
   TScratch scratch;
   fs::create_directories(scratch.Path / "projects" / project);
-  fs::copy(source, scratch.Path / "projects" / project, fs::copy_options::recursive);
+  // Links are copied as links: one that leads nowhere is an object file
+  // that cannot be read, which the scan reports.
+  fs::copy(source, scratch.Path / "projects" / project, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 
   auto server = TKwServerDico::Open((scratch.Path / "projects").string(), project);
   server->Rebuild();
+  // An object that cannot be read is not an object that is gone: nothing
+  // is generated, and no unit is written or deleted.
+  const std::vector<TKwDicoDamage> damaged = server->DamagedFiles();
+  if (!damaged.empty()) {
+    const fs::path copy = scratch.Path / "projects" / project;
+    std::string list;
+    for (const TKwDicoDamage& d : damaged) {
+      const std::string file = (source / fs::path(d.File).lexically_relative(copy)).string();
+      list += Format("\n  objet %0:s, fichier %1:s : %2:s", {d.Name.empty() ? d.Key : d.Name, file, d.Message});
+    }
+    throw ETavrixException("Génération des unités de %0:s arrêtée, aucune unité n'a été modifiée : %1:d objet(s) "
+                           "illisible(s) dans le dictionnaire%2:s",
+                           {project, static_cast<int>(damaged.size()), list});
+  }
   TFolderDico dico;
   dico.Project = dico.ProjectName = project;
   LoadServerObjects(*server, dico);
@@ -173,9 +215,14 @@ TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const
     if (!out.flush()) throw ETavrixException("Impossible d'écrire le fichier \"%0:s\".", {(target / name).string()});
     change.Written.push_back(name);
   }
+  // A unit goes only with its object: the dictionary no longer has an
+  // object of the unit's name.
   for (const fs::directory_entry& e : fs::directory_iterator(target)) {
     const std::string name = e.path().filename().string();
     if (!e.is_regular_file() || !IsUnitFile(e.path()) || made.count(name) || !IsGeneratedUnitFile(e.path().string()))
+      continue;
+    const std::string stem = e.path().stem().string();
+    if (stem.size() > 1 && stem[0] == 'U' && dico.TKwDictionary::ItemByName(std::string_view(stem).substr(1)))
       continue;
     fs::remove(e.path());
     change.Removed.push_back(name);

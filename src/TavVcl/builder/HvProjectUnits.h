@@ -21,10 +21,11 @@ struct TProjectUnitsChange {
 // objects are those of its object files (the copy's index is rebuilt from
 // them). OutputFolder then holds exactly those units: a new or changed unit
 // is written, one that is the same keeps its file and its date, and a file
-// written by the builder that the generation no longer makes is deleted.
-// Files not written by the builder are never touched. Raises
+// written by the builder for an object the dictionary no longer has is
+// deleted. Files not written by the builder are never touched. Raises
 // ETavrixException when the folder holds no dictionary, no application
-// object, or a generator fails.
+// object, an object file that cannot be read (each named with its file;
+// no unit is then written or deleted), or a generator fails.
 TProjectUnitsChange GenerateProjectUnits(const std::string& ProjectFolder, const std::string& OutputFolder);
 
 // True when the file FileName was written by the builder (its opening lines

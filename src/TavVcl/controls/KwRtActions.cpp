@@ -22,10 +22,25 @@ void TKwActManager::RegisterItem(TKwAction* Action) {
   Action->FreeNotification(this);
 }
 
+void TKwActManager::RegisterOrdered(TKwAction* Action) {
+  if (!Action) return;
+  const std::string key = UpperCase(Action->ID);
+  const auto end = FActions.begin() + static_cast<std::ptrdiff_t>(FOrdered);
+  const auto at = std::upper_bound(FActions.begin(), end, key,
+                                   [](const std::string& K, const TKwAction* A) { return K < UpperCase(A->ID); });
+  FActions.insert(at, Action);
+  ++FOrdered;
+  Action->FreeNotification(this);
+}
+
 void TKwActManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove)
-    std::erase_if(FActions, [AComponent](TKwAction* a) { return static_cast<TComponent*>(a) == AComponent; });
+  if (Operation != opRemove) return;
+  for (size_t i = FActions.size(); i-- > 0;) {
+    if (static_cast<TComponent*>(FActions[i]) != AComponent) continue;
+    FActions.erase(FActions.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < FOrdered) --FOrdered;
+  }
 }
 
 TKwAction* TKwActManager::ActionByName(const std::string& Name) const {

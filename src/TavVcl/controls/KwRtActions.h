@@ -1,6 +1,8 @@
-// The action registry of the run time: the application's actions in
-// registration order, the action being executed and the handler of a
-// dragged menu entry, which holds the actions back while it is set.
+// The action registry of the run time: the application's actions (those
+// of the generated units first, in the order of their identifiers, then
+// the others in registration order), the action being executed and the
+// handler of a dragged menu entry, which holds the actions back while it
+// is set.
 #pragma once
 
 #include <functional>
@@ -11,19 +13,25 @@
 
 class TKwAction;
 
-// The application's actions, in registration order.
+// The application's actions: those of the generated units first, in the
+// order of their identifiers, then the others in registration order.
 class TKwActManager : public TComponent {
   TAV_PERSISTENT(TKwActManager)
 public:
   explicit TKwActManager(TComponent* AOwner);
   ~TKwActManager() override;
+  // After the other actions.
   void RegisterItem(TKwAction* Action);
+  // The action of a generated unit: among the generated units' actions, at
+  // the place of its identifier (case ignored), whatever order the units
+  // load in, so that no unit's text depends on its neighbours.
+  void RegisterOrdered(TKwAction* Action);
   // First action whose component name equals Name, case ignored; nullptr.
   TKwAction* ActionByName(const std::string& Name) const;
   // First action whose ID equals ID, case ignored; nullptr.
   TKwAction* ActionByID(const std::string& ID) const;
   int Count() const { return static_cast<int>(FActions.size()); }
-  // The action at Index (0-based) in registration order.
+  // The action at Index (0-based) in the registry's order.
   TKwAction* Actions(int Index) const { return FActions.at(Index); }
 
 protected:
@@ -31,6 +39,7 @@ protected:
 
 private:
   std::vector<TKwAction*> FActions;
+  size_t FOrdered = 0;  // the generated units' actions, at the front
 };
 
 // Sets the named action's Enabled; an unknown name does nothing.

@@ -122,6 +122,7 @@ int64_t THvProcess::Execute(bool Wait, uint32_t IdleTimeout) {
   (void)IdleTimeout;
   if (FActive || FCommandLine.empty()) return 0;
   FAbort = false;
+  FExitCode = -1;
   auto p = std::make_unique<TProcess>();
   p->Program = FProgram;
   p->Arguments = FArguments;
@@ -177,6 +178,7 @@ int64_t THvProcess::Execute(bool Wait, uint32_t IdleTimeout) {
   } else {
     code = proc.ExitCode();
   }
+  FExitCode = code;
   if (FCaptureOutput) StdOut.SetText(Trim(OemToAnsi(out)));
   if (FCaptureError) StdErr.SetText(Trim(OemToAnsi(err)));
   if (code > 0 && !(FCaptureError && StdErr.Count() > 0)) {

@@ -91,6 +91,9 @@ public:
   void RestoreProcessCaller() {}
 
   bool Active() const { return FActive; }
+  // The exit code of the last waited run that reached its end, also when
+  // Execute raised for it; -1 before one.
+  int64_t ExitCode() const { return FExitCode; }
   // Program and arguments, for messages (arguments with blanks quoted).
   const std::string& CommandLine() const { return FCommandLine; }
   int ShowWindow() const { return FShowWindow; }
@@ -109,6 +112,7 @@ private:
   void Init(THvProcessFlags Flags);
 
   bool FActive = false;
+  int64_t FExitCode = -1;
   std::string FProgram;
   std::vector<std::string> FArguments;
   std::string FCommandLine;

@@ -286,10 +286,14 @@ std::string EncodeColumns(const std::vector<const TKwDbColumn*>& Columns) {
   for (size_t i = 0; i < Columns.size(); ++i) {
     const TKwDbColumn& c = *Columns[i];
     if (i) text += "\r\n";
-    text += JoinDicoFields({c.Name, IntToStr(c.FieldType), IntToStr(c.Size), IntToStr(c.Decimals), IntToStr(c.Rank),
-                            c.Calculated ? "X" : "", c.Options, c.DetailForm, c.LinkTable, c.LinkField, c.DetailBrowse,
-                            c.EnumId, c.Caption, c.Title, c.Expression, IntToStr(c.BlobKind), c.Hint,
-                            c.LeftJoin ? "X" : "", c.LeftJoinText});
+    std::vector<std::string> fields = {c.Name, IntToStr(c.FieldType), IntToStr(c.Size), IntToStr(c.Decimals),
+                                       IntToStr(c.Rank), c.Calculated ? "X" : "", c.Options, c.DetailForm,
+                                       c.LinkTable, c.LinkField, c.DetailBrowse, c.EnumId, c.Caption, c.Title,
+                                       c.Expression, IntToStr(c.BlobKind), c.Hint, c.LeftJoin ? "X" : "",
+                                       c.LeftJoinText};
+    // The 20th field only for a stored copy: the other records keep 19.
+    if (c.StoredCopy) fields.push_back("X");
+    text += JoinDicoFields(fields);
   }
   return text;
 }
@@ -302,7 +306,7 @@ std::vector<std::unique_ptr<TKwDbColumn>> DecodeColumns(std::string_view Text) {
     ++n;
     std::vector<std::string> f = SplitDicoFields(line);
     int type = 0, size = 0, dec = 0, rank = 0, blob = 0;
-    if (f.size() != 19 || !TryStrToInt(f[1], type) || type < 0 || type >= KwFieldTypeCount || !TryStrToInt(f[2], size) ||
+    if ((f.size() != 19 && f.size() != 20) || !TryStrToInt(f[1], type) || type < 0 || type >= KwFieldTypeCount || !TryStrToInt(f[2], size) ||
         !TryStrToInt(f[3], dec) || !TryStrToInt(f[4], rank) || !TryStrToInt(f[15], blob) || blob < 0 || blob > 0xFFFF)
       throw EKwDicoError(Format("Colonne %d illisible", {n}));
     auto c = std::make_unique<TKwDbColumn>();
@@ -325,6 +329,7 @@ std::vector<std::unique_ptr<TKwDbColumn>> DecodeColumns(std::string_view Text) {
     c->Hint = f[16];
     c->LeftJoin = f[17] == "X";
     c->LeftJoinText = f[18];
+    c->StoredCopy = f.size() == 20 && f[19] == "X";
     cols.push_back(std::move(c));
   }
   return cols;

@@ -291,6 +291,13 @@ struct TKwDbColumn {
   std::string Hint;
   bool LeftJoin = false;
   std::string LeftJoinText;  // ";"-separated elements
+  // A join copy that its table also stores: the post writes the value the
+  // join gave it.
+  bool StoredCopy = false;
+
+  // Whether the table has the column: neither calculated nor a join copy,
+  // or a copy it stores.
+  bool IsStored() const { return !Calculated && (!LeftJoin || StoredCopy); }
 };
 
 class TKwTblObject : public TKwDicoObject {

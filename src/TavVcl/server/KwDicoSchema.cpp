@@ -38,7 +38,7 @@ std::vector<TSqlText> TableSchemaStatements(const TKwTblObject& Table, TKwDbEngi
   std::vector<std::string> stored;
   for (int i = 0; i < Table.GetColCount(); ++i) {
     const TKwDbColumn& c = *Table.GetColumns(i);
-    if (c.Calculated || c.LeftJoin) continue;
+    if (!c.IsStored()) continue;
     const std::string name = prefix + c.Name;
     TSqlText def = dialect.ColumnDefinition(c.FieldType, c.Size, c.Name == "ID" && c.FieldType == ftAutoInc);
     if (def.Empty())

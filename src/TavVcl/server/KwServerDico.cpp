@@ -1,7 +1,9 @@
 #include "TavVcl/server/KwServerDico.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
@@ -176,6 +178,7 @@ void TKwServerDico::EnsureLoaded() {
   FHeaders.clear();
   FCache.clear();
   FIgnoredUsers.clear();
+  FDamaged.clear();
   if (LoadIndex()) {
     CheckIndexedUsers();
   } else {
@@ -257,6 +260,23 @@ void TKwServerDico::SaveIndex() {
   WriteFileAtomic(IndexFile(), text);
 }
 
+void TKwServerDico::NoteDamage(const std::string& File, std::string Key, const std::string& Message) {
+  TKwDicoDamage d;
+  d.File = File;
+  d.Key = std::move(Key);
+  d.Message = Message;
+  // The name the file itself gives, when its name line can be read.
+  try {
+    for (const std::string& line : SplitDicoLines(ReadFileText(File)))
+      if (StartsStr("[HN]", line)) {
+        d.Name = line.substr(4);
+        break;
+      }
+  } catch (const EKwDicoError&) {
+  }
+  FDamaged.push_back(std::move(d));
+}
+
 void TKwServerDico::ScanFiles(int& Dropped) {
   for (int k = 0; k < KwDicoCategoryCount; ++k) {
     TKwDicoHeader probe;
@@ -276,7 +296,20 @@ void TKwServerDico::ScanFiles(int& Dropped) {
       } catch (const EKwDicoError& e) {
         ++Dropped;
         KwServerLog('E', "Dico", "Fichier " + file + " ignoré : " + e.Message());
+        NoteDamage(file, r.Name.substr(0, r.Name.size() - std::string_view(KW_DICO_EXT).size()), e.Message());
       }
+    }
+    // An object's entry that is no file to read (a link to nothing, a
+    // folder) is damaged too, not an object that is gone.
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() <= 3 || !SameText(name.substr(name.size() - 3), KW_DICO_EXT) || name[0] == '.') continue;
+      std::error_code fe;
+      if (std::filesystem::is_regular_file(e.path(), fe)) continue;
+      ++Dropped;
+      KwServerLog('E', "Dico", "Fichier " + e.path().string() + " ignoré : ce n'est pas un fichier lisible");
+      NoteDamage(e.path().string(), name.substr(0, name.size() - 3), "ce n'est pas un fichier lisible");
     }
   }
 }
@@ -325,6 +358,7 @@ void TKwServerDico::ScanTavFiles() {
         FTavFiles[h.Key] = file;
       } catch (const EKwDicoError& e) {
         KwServerLog('E', "Dico", "Fichier " + file + " ignoré : " + e.Message());
+        NoteDamage(file, name.substr(0, name.size() - 4), e.Message());
       }
     }
   }
@@ -489,6 +523,7 @@ std::vector<TKwDicoHeader> TKwServerDico::SealUserFiles() {
     EnsureLoaded();
     FHeaders.clear();
     FCache.clear();
+    FDamaged.clear();
     int damaged = 0;
     ScanFiles(damaged);
     ScanTavFiles();
@@ -518,18 +553,27 @@ std::pair<int, int> TKwServerDico::Rebuild() {
   FHeaders.clear();
   FCache.clear();
   FIgnoredUsers.clear();
+  FDamaged.clear();
   int damaged = 0;
   ScanFiles(damaged);
   ScanTavFiles();
   int dropped = 0;
   for (const auto& h : before)
     if (!FHeaders.count(h.first)) ++dropped;
+  // The index names the objects whose files could not be read.
+  for (TKwDicoDamage& d : FDamaged)
+    if (auto it = before.find(d.Key); it != before.end() && !it->second.Name.empty()) d.Name = it->second.Name;
   try {
     SaveIndex();
   } catch (const EKwDicoError& e) {
     throw EKwRefused(KW_ERR_DICOFILE, e.Message());
   }
   return {static_cast<int>(FHeaders.size()), dropped};
+}
+
+std::vector<TKwDicoDamage> TKwServerDico::DamagedFiles() {
+  auto g = Guard();
+  return FDamaged;
 }
 
 std::string TKwServerDico::GitRemote() {

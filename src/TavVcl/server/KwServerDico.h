@@ -26,6 +26,14 @@ std::string DicoEditLockName(const std::string& Project, const std::string& Id);
 
 using TKwParams = std::vector<std::pair<std::string, std::string>>;
 
+// An object file that a load or a rebuild of the index could not read.
+struct TKwDicoDamage {
+  std::string File;     // its full name
+  std::string Key;      // the identifier its file name gives
+  std::string Name;     // the object's name as the index or the file gives it; empty when neither does
+  std::string Message;  // what was wrong
+};
+
 class TKwServerDico {
 public:
   // The dictionary of Project under ProjectsPath (an existing folder whose
@@ -58,8 +66,12 @@ public:
   // Forgets what was read; the next access rereads the files.
   void ClearCache();
   // Rebuilds the system index from the object files: (objects kept, index
-  // entries dropped). Damaged files are logged with their names.
+  // entries dropped). Damaged files are logged with their names and
+  // listed by DamagedFiles.
   std::pair<int, int> Rebuild();
+  // The object files the last scan of the folder (a load without an index,
+  // a rebuild) could not read, in the order they were met.
+  std::vector<TKwDicoDamage> DamagedFiles();
   // The address of the dictionary's Git remote, without credentials; empty
   // when none.
   std::string GitRemote();
@@ -88,6 +100,7 @@ public:
 private:
   void EnsureLoaded();
   void ScanFiles(int& Dropped);
+  void NoteDamage(const std::string& File, std::string Key, const std::string& Message);
   void ScanTavFiles();
   bool LoadIndex();
   void CheckIndexedUsers();
@@ -106,6 +119,7 @@ private:
   std::map<std::string, std::vector<std::string>> FCache;     // infos by identifier
   std::map<std::string, std::string> FTavFiles;               // old-format files by identifier
   std::vector<std::string> FIgnoredUsers;                     // user files without the seal
+  std::vector<TKwDicoDamage> FDamaged;                        // files the last scan could not read
   bool FSealing = false;                                      // SealUserFiles: every user file is read
 };
 

@@ -472,6 +472,8 @@ void Describe(TServerThread& T, TQuery& Q, const std::vector<TKwDbColumnInfo>& c
       c.BlobInfo = dc->BlobKind;
     }
     c.Virtual = c.Alias || !Has(stored, ci.Name) || (dc && (dc->Calculated || dc->LeftJoin));
+    // A copy its table also stores is read through its join and posted.
+    if (dc && dc->StoredCopy && dc->IsStored() && Has(stored, ci.Name)) c.Virtual = false;
     Q.Columns.push_back(c);
   }
 }

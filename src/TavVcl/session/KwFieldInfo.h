@@ -47,6 +47,7 @@ public:
   bool LeftJoinChk = false;
   std::string LeftJoinStr;           // link column feeding a display copy; "?" when unknown
   bool LeftJoinRef = false;
+  bool StoredCopy = false;           // a display copy its table also stores: posted
   bool InDetail = false;
 };
 

@@ -504,6 +504,7 @@ private:
   struct TPostPass;
   bool PostPass(TPostPass& P, int Pass);
   void CollectColumns(TPostPass& P);
+  void RefreshStoredCopies(const TPostPass& P);
   void AddKeyCopies(TPostPass& P, TKwField* F);
   void AddSystemColumns(TPostPass& P);
   int SendPost(TPostPass& P);

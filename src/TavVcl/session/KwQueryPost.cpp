@@ -38,6 +38,10 @@ namespace {
 // SendPost's answer when a blob content could not be written first.
 constexpr int kBlobNotStored = -1;
 
+// A display copy that its table stores, a column of the table: its value
+// comes from its link, and it is written as that value.
+bool IsStoredCopy(const TKwField* F) { return F->Info->StoredCopy && !F->Virtual; }
+
 // A session-context number (company, site) as an SQL number: anything but
 // a whole number is refused rather than written into the statement.
 TSqlText SessionNumber(const char* Name) {
@@ -344,7 +348,7 @@ void TKwCustomQuery::DoInitValue(bool DuplicMode) {
       else f->SetAsID(static_cast<uint64_t>(PAR_I[f == SocIdField ? "GP_SOCID" : "GP_SITID"]));
       continue;
     }
-    if (f->Virtual) continue;
+    if (f->Virtual || IsStoredCopy(f)) continue;
     if (DuplicMode && !f->Info->InitOnDuplicMode) continue;
     TKwFlagOn write(f->InternalWrite);
     switch (f->FieldType) {
@@ -530,12 +534,14 @@ namespace {
 // was typed (the company of a site).
 bool SocSitByPost(const std::string& Prefix) { return Prefix != "SOC_" && Prefix != "SIT_" && Prefix != "PAR_"; }
 
-// A system, company/site or join-display column: neither validated nor listed.
-bool SkippedByPost(const TKwCustomQuery& Q, const TKwField* F) {
+// A system, company/site or join-display column: neither validated nor
+// listed; a display copy its table stores is listed, not validated.
+bool SkippedByPost(const TKwCustomQuery& Q, const TKwField* F, bool Listing) {
   if (F == Q.UserStampField || F == Q.SysDcField || F == Q.SysDmField || F == Q.SysUcField || F == Q.SysUmField)
     return true;
   if (Q.SocSitRules && SocSitByPost(Q.Prefix) && (F == Q.SocIdField || F == Q.SitIdField || F == Q.SitMsField))
     return true;
+  if (Listing && IsStoredCopy(F)) return false;
   return !F->Info->LeftJoinStr.empty();
 }
 
@@ -569,6 +575,22 @@ void TKwCustomQuery::AddKeyCopies(TPostPass& P, TKwField* F) {
   }
 }
 
+void TKwCustomQuery::RefreshStoredCopies(const TPostPass& P) {
+  // A display copy its table stores takes the linked row's value before it
+  // is written, also when its link was set by code (which does not look
+  // the row up): once per link that is new or changed.
+  std::vector<TKwField*> links;
+  for (int i = 0; i < Fields.Count(); ++i) {
+    TKwField* f = Fields.GetIt(i);
+    if (!IsStoredCopy(f)) continue;
+    const std::string& path = f->Info->LeftJoinStr;
+    TKwField* link = FieldByName(path.substr(0, path.find(';')));
+    if (link && (link->Modified || P.Inserting) && std::find(links.begin(), links.end(), link) == links.end())
+      links.push_back(link);
+  }
+  for (TKwField* link : links) link->RecalcJoinFields();
+}
+
 void TKwCustomQuery::CollectColumns(TPostPass& P) {
   auto noteKey = [&](TKwField* F) {
     if (!KeyChanged && (Mentions(FWhereClause, F->FieldName) || Mentions(FOrderClause, F->FieldName)))
@@ -585,7 +607,7 @@ void TKwCustomQuery::CollectColumns(TPostPass& P) {
   };
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
-    if (SkippedByPost(*this, f)) continue;
+    if (SkippedByPost(*this, f, true)) continue;
     if (f->Info->AutoMax) {
       P.AutoMax = f;
       if (P.Inserting) {
@@ -601,6 +623,11 @@ void TKwCustomQuery::CollectColumns(TPostPass& P) {
       continue;
     }
     if (!f->Modified && State != dsDuplic) continue;
+    // Whatever its type: a copied rank numbers no row of this table.
+    if (IsStoredCopy(f)) {
+      list(f, f->FieldType == ftRange ? SqlNumberText(TrimRight(f->GetAsString())) : SQLFieldValue(f, false, Engine));
+      continue;
+    }
     switch (f->FieldType) {
       case ftInteger:
       case ftDouble:
@@ -781,7 +808,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
   if (MasterSource) SetMasterValues();
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
-    if (SkippedByPost(*this, f) || f->Info->AutoMax) continue;
+    if (SkippedByPost(*this, f, false) || f->Info->AutoMax) continue;
     if (f->Virtual || !(f->Modified || P.Inserting) || f->Validated || !f->DataLink) continue;
     std::string message;
     if (!f->DoValidate(true, message)) {
@@ -790,6 +817,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     }
   }
   if (Pass == 1) DoDuringPost();
+  RefreshStoredCopies(P);
   CollectColumns(P);
   P.Extra.insert(P.Extra.end(), PostStatements.begin(), PostStatements.end());
   PostStatements.clear();

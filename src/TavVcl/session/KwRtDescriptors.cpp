@@ -70,6 +70,7 @@ void FillFieldInfo(const TColumn& C, TKwRtFieldInfo& Info) {
   Info.LeftJoinChk = C.LeftJoinChk;
   if (C.LeftJoinChk && !C.LeftJoinStr.empty()) Info.LeftJoinStr = C.LeftJoinStr;
   if (C.LeftJoinRef) Info.LeftJoinRef = true;
+  if (C.LeftJoinChk && C.StoredCopy) Info.StoredCopy = true;
 }
 
 }  // namespace
@@ -162,6 +163,7 @@ std::unique_ptr<TKwRtColumnTable> KwRtTableFromDico(TKwDictionary& Dico, TKwTblO
       c.DetailField = d.Name.substr(0, 4) + d.LinkField;
       c.LeftJoinChk = d.LeftJoin;
       c.LeftJoinStr = d.LeftJoinText;
+      c.StoredCopy = d.LeftJoin && d.IsStored();
       // A link column whose join copies read through it.
       const std::string mark = prefix + d.Name + "~";
       for (int j = 0; j < Table.GetColCount() && !c.LeftJoinRef; ++j) {

@@ -53,6 +53,7 @@ struct TKwRtColumn {
   bool LeftJoinChk = false;
   std::string LeftJoinStr;  // link column(s) of a join copy ("SIT_SOC_ID")
   bool LeftJoinRef = false;
+  bool StoredCopy = false;  // a join copy its table also stores
 };
 
 // The same constants as literals: a generated table unit holds its columns
@@ -73,13 +74,15 @@ struct TKwRtColumnDef {
   bool LeftJoinChk = false;
   std::string_view LeftJoinStr{};
   bool LeftJoinRef = false;
+  bool StoredCopy = false;
 };
 
 // Fills Info as a generated GetFieldInfo does: always the type, labels,
 // hint, sizes, blob type, Calculated, Picture and HasRelation; CalcExpr when
 // calculated; AutoMax for ftInteger; InitValue, InitOnDuplicMode,
 // ParentInitValue, Required and MultiSelect as the options ask (flags
-// written only when true); the detail and join members of a relation.
+// written only when true); the detail and join members of a relation,
+// StoredCopy for a join copy its table stores.
 void KwRtFillFieldInfo(const TKwRtColumn& Column, TKwRtFieldInfo& Info);
 void KwRtFillFieldInfo(const TKwRtColumnDef& Column, TKwRtFieldInfo& Info);
 

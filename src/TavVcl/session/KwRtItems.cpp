@@ -25,6 +25,11 @@ TAV_DEFINE_ABSTRACT(TKwRtMnuItem, TComponent, m) {}
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtTables.h"
 
+TComponent* KwRtApplicationOwner() {
+  static TComponent owner(nullptr);
+  return &owner;
+}
+
 void KwRtCreateRegistries() {
   if (!KwNamManager) KwNamManager = new TKwNamManager();
   if (!KwTblManager) KwTblManager = new TKwTblManager();

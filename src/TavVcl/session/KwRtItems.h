@@ -58,6 +58,12 @@ public:
   virtual void GetMenuInfo(std::string& MenuText) = 0;
 };
 
+// The owner of the items the generated application makes at their first
+// use (the enumerations of the accessor unit), standing for the
+// application object: made at the first call, it frees them when the
+// program ends.
+TComponent* KwRtApplicationOwner();
+
 // Creates the name, table and menu registries (once); frees them.
 void KwRtCreateRegistries();
 void KwRtFreeRegistries();

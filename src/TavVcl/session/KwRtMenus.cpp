@@ -1,5 +1,7 @@
 #include "TavVcl/session/KwRtMenus.h"
 
+#include <algorithm>
+
 #include "platform/rtl/SysUtils.h"
 
 TKwMnuManager* KwMnuManager = nullptr;
@@ -37,6 +39,15 @@ std::vector<TKwMenuLine> KwParseMenuText(const std::string& MenuText) {
 }
 
 void TKwMnuManager::RegisterItem(const std::string& Name, TKwRtMnuItem* Item) { AddObject(Name, Item); }
+
+void TKwMnuManager::RegisterOrdered(const std::string& Name, const std::string& ID, TKwRtMnuItem* Item) {
+  // The list may have been emptied since: the ordered entries are its first.
+  if (FOrderedIDs.size() > static_cast<size_t>(Count())) FOrderedIDs.clear();
+  const std::string key = UpperCase(ID);
+  const auto at = std::upper_bound(FOrderedIDs.begin(), FOrderedIDs.end(), key);
+  InsertObject(static_cast<int>(at - FOrderedIDs.begin()), Name, Item);
+  FOrderedIDs.insert(at, key);
+}
 
 TKwRtMnuItem* TKwMnuManager::MenuByName(const std::string& Name) const {
   for (int i = 0; i < Count(); ++i)

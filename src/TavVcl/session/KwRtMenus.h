@@ -25,10 +25,16 @@ struct TKwMenuLine {
 // The entries of a menu text in order; blank lines give none.
 std::vector<TKwMenuLine> KwParseMenuText(const std::string& MenuText);
 
-// One entry per menu: its name, the item as object.
+// One entry per menu: its name, the item as object. The generated units'
+// menus stand first, in the order of their identifiers.
 class TKwMnuManager : public TStringList {
 public:
+  // After the other menus.
   void RegisterItem(const std::string& Name, TKwRtMnuItem* Item);
+  // The menu of a generated unit, identifier ID: among the generated units'
+  // menus, at the place of its identifier (case ignored), whatever order
+  // the units load in.
+  void RegisterOrdered(const std::string& Name, const std::string& ID, TKwRtMnuItem* Item);
   // First menu of that name, case ignored; nullptr when none.
   TKwRtMnuItem* MenuByName(const std::string& Name) const;
   // A registered menu's text becomes the selected menu text.
@@ -36,6 +42,9 @@ public:
   // A registered menu's text is handed to KwChangeMenuProc, which builds the
   // main form's menu.
   void ChangeMenu(const std::string& Name);
+
+private:
+  std::vector<std::string> FOrderedIDs;  // of the first entries, upper case
 };
 
 extern TKwMnuManager* KwMnuManager;

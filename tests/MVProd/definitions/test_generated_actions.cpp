@@ -137,15 +137,17 @@ TEST_F(GeneratedActions, EveryActionOfTheFolderIsRegisteredInTheOrderOfItsIdenti
   ASSERT_EQ(byId.size(), 195u);
   ASSERT_EQ(KwActManager->Count(), 195);
 
-  // Created and registered one after the other: the action list has the
-  // registry's order.
-  std::vector<TKwAction*> created;
+  // The registry keeps them in the order of their identifiers whatever
+  // order their units were loaded in; the action list holds the same ones.
+  std::set<TKwAction*> created;
   for (int i = 0; i < KwActionList->ActionCount(); ++i)
-    if (auto* a = dynamic_cast<TKwAction*>(KwActionList->Actions(i))) created.push_back(a);
+    if (auto* a = dynamic_cast<TKwAction*>(KwActionList->Actions(i))) created.insert(a);
   ASSERT_EQ(created.size(), 195u);
   auto want = byId.begin();
   int autoCaptions = 0;
-  for (TKwAction* a : created) {
+  for (int i = 0; i < KwActManager->Count(); ++i) {
+    TKwAction* a = KwActManager->Actions(i);
+    EXPECT_EQ(created.count(a), 1u);
     TKwDicoObject* o = (want++)->second;
     SCOPED_TRACE(o->Name());
     EXPECT_EQ(a->ID, o->Key());
@@ -166,8 +168,8 @@ TEST_F(GeneratedActions, EveryActionOfTheFolderIsRegisteredInTheOrderOfItsIdenti
       EXPECT_EQ(a->BitmapID, -1);
   }
   EXPECT_EQ(autoCaptions, 74);
-  EXPECT_EQ(created.front()->Name(), "ACTmajtar1");
-  EXPECT_EQ(created.back()->Name(), "ACTcbnrecap");
+  EXPECT_EQ(KwActManager->Actions(0)->Name(), "ACTmajtar1");
+  EXPECT_EQ(KwActManager->Actions(194)->Name(), "ACTcbnrecap");
   EXPECT_GE(Action("ACTartlist")->BitmapID, 0);
   EXPECT_GE(Action("ACTartall")->BitmapID, 0);
   EXPECT_EQ(Action("ACTmaincascad")->Caption(), "Mise en cascade ");

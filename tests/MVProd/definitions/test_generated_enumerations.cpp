@@ -2,7 +2,8 @@
 // accessors once the library is loaded: each gives 2^row for its codes (case
 // ignored), its captions through Td keyed by its name and its codes back
 // from their values, raising for what it does not know, from one item per
-// accessor; then cases of the client's own enumerations.
+// accessor, owned by the application's stand-in; an enumeration without
+// items has no accessor; then cases of the client's own enumerations.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -75,11 +76,19 @@ TEST_F(GeneratedEnumerations, EveryEnumerationOfTheFolderAnswersAsItsValueTable)
     if (o->Kind() != dcEnum) continue;
     const std::string n = o->Name();
     SCOPED_TRACE(n);
+    const auto rows = EnumRows(o->GetString(1));
+    // An enumeration without items has no class and no accessor.
     TKwRtEnuItem* item = Enum(n);
+    if (rows.empty()) {
+      EXPECT_EQ(item, nullptr);
+      ++bare;
+      continue;
+    }
+    ++linked;
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(Enum(n), item);
-    const auto rows = EnumRows(o->GetString(1));
-    (rows.empty() ? bare : linked)++;
+    // Owned as by the application, which frees it when the program ends.
+    EXPECT_EQ(item->Owner(), KwRtApplicationOwner());
     for (size_t r = 0; r < rows.size(); ++r) {
       const auto& [code, caption] = rows[r];
       const std::string value = S(int64_t(1) << r);

@@ -1,7 +1,8 @@
-// The name registrations of the client's library: every object of the
-// project folder, kind by kind, the enumerations last in the order of
-// their identifiers, so that the 75 pairs of the second block follow the
-// other names; lookups ignore the identifier's case.
+// The name registrations of the client's library: RegisterDicoNames holds
+// every object of the project folder, kind by kind, with the first 31
+// enumerations in the order of their identifiers, the last "Enu405E4";
+// RegisterEnuNames the 75 others, as their list gives them; lookups ignore
+// the identifier's case.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -37,28 +38,41 @@ const std::pair<const char*, const char*> kSecondBlock[] = {
     {"EnuEF70E", "ENUtypsegprx"}, {"EnuF4EBE", "ENUassof"}, {"EnuFCBB0", "ENUgenre"}, {"EnuFF314", "ENUartetat"},
 };
 
-TEST(GeneratedNames, TheEnumerationsComeAfterTheOtherNames) {
+TEST(GeneratedNames, TheSecondRegistryHoldsTheLaterEnumerations) {
   const std::string library = tavtest::TestBinDir() + "/../lib/libMVProdCore.so";
   void* handle = dlopen(library.c_str(), RTLD_NOW);
   ASSERT_NE(handle, nullptr) << dlerror();
-  auto registerNames = reinterpret_cast<void (*)()>(dlsym(handle, "_Z15RegisterNames_1v"));
-  ASSERT_NE(registerNames, nullptr) << dlerror();
+  auto dicoNames = reinterpret_cast<void (*)()>(dlsym(handle, "_Z17RegisterDicoNamesv"));
+  auto enuNames = reinterpret_cast<void (*)()>(dlsym(handle, "_Z16RegisterEnuNamesv"));
+  ASSERT_NE(dicoNames, nullptr) << dlerror();
+  ASSERT_NE(enuNames, nullptr) << dlerror();
   DoInitialization();
   KwNamManager->Clear();
-  registerNames();
 
-  ASSERT_EQ(KwNamManager->Count(), mvtest::ProjectObjectCount());
+  // The first registry: the application, the two menus, the actions, the
+  // database, the tables, the images and the first 31 enumerations.
+  dicoNames();
+  const int first = KwNamManager->Count();
+  ASSERT_EQ(first, mvtest::ProjectObjectCount() - 75);
   EXPECT_EQ(KwNamManager->Get(0), "App00001=APPmvprod");
-  const int enums = 106, first = KwNamManager->Count() - enums;
-  for (int i = 0; i < KwNamManager->Count(); ++i)
-    EXPECT_EQ(StartsStr("Enu", KwNamManager->Get(i)), i >= first) << i << " " << KwNamManager->Get(i);
-  for (int i = first + 1; i < KwNamManager->Count(); ++i)
-    EXPECT_LT(KwNamManager->Names(i - 1), KwNamManager->Names(i));
-  // The first block ends with the 31st enumeration; the second holds the others.
-  EXPECT_EQ(KwNamManager->Names(first + 30), "Enu405E4");
+  EXPECT_EQ(KwNamManager->Get(1), "Mnu05B36=MNUadmin");
+  EXPECT_EQ(KwNamManager->Get(2), "MnuFA571=MNUmain");
+  int enums = 0;
+  for (int i = 0; i < first; ++i) {
+    const bool enumeration = StartsStr("Enu", KwNamManager->Get(i));
+    EXPECT_EQ(enumeration, i >= first - 31) << i << " " << KwNamManager->Get(i);
+    enums += enumeration;
+    if (enumeration && i > first - 31) EXPECT_LT(KwNamManager->Names(i - 1), KwNamManager->Names(i));
+  }
+  EXPECT_EQ(enums, 31);
+  EXPECT_EQ(KwNamManager->Names(first - 1), "Enu405E4");
+
+  // The second: the 75 pairs, in their order.
+  enuNames();
   ASSERT_EQ(std::size(kSecondBlock), 75u);
+  ASSERT_EQ(KwNamManager->Count(), first + 75);
   for (int i = 0; i < 75; ++i)
-    EXPECT_EQ(KwNamManager->Get(first + 31 + i), std::string(kSecondBlock[i].first) + "=" + kSecondBlock[i].second);
+    EXPECT_EQ(KwNamManager->Get(first + i), std::string(kSecondBlock[i].first) + "=" + kSecondBlock[i].second);
   EXPECT_EQ(KwRtFileNameToName("Enu42BC7"), "ENUetatcde");
   EXPECT_EQ(KwRtFileNameToName("enu42bc7"), "ENUetatcde");
   EXPECT_EQ(KwRtFileNameToName("EnuFF314"), "ENUartetat");

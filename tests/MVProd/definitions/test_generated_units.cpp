@@ -1,7 +1,9 @@
 // The builder's units of the client's dictionary, committed in
 // src/MVProd/definitions: generated again from projects/MVProd they are the
 // committed files byte for byte; a regeneration writes only what changed
-// and deletes what the builder wrote for objects that are gone; and the
+// and deletes what the builder wrote for objects that are gone; an object
+// file that cannot be read stops the generation, named, with every unit
+// left as it was (also through the TavBuilder program); and the
 // client's library, once loaded, has registered every table of the folder,
 // found by prefix and by identifier, answering as the dictionary's
 // descriptor column by column.
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,6 +106,75 @@ TEST(GeneratedDefinitions, ARegenerationWritesOnlyWhatChanged) {
   tavtest::TempDir empty;
   EXPECT_THROW(GenerateProjectUnits(empty.Path(), out.File("other")), ETavrixException);
   EXPECT_FALSE(fs::exists(out.File("other")));
+}
+
+TEST(GeneratedDefinitions, AnActionAddedChangesOnlyItsUnitsAndTheNames) {
+  tavtest::TempDir projects, out;
+  mvtest::CopyProject(projects);
+  {
+    auto server = TKwServerDico::Open(projects.Path(), "MVProd");
+    TKwDicoHeader h;
+    h.Kind = dcAction;
+    h.Key = "Act80000";  // among the others' identifiers
+    h.Name = "ACTnouveau";
+    server->Write(h, {"", "", "Nouveau", "{\r\n\tOpenForm(\"FRMnouveau\", \"\", ';');\r\n}", "", "X", "X"});
+  }
+  for (const auto& [name, text] : UnitFiles(Committed())) std::ofstream(out.File(name), std::ios::binary) << text;
+  const TProjectUnitsChange change = GenerateProjectUnits(projects.File("MVProd"), out.Path());
+  EXPECT_EQ(change.Written, (std::vector<std::string>{"UACTnouveau.cpp", "UACTnouveau.h", "UMain_NAM.cpp"}));
+  EXPECT_TRUE(change.Removed.empty());
+  EXPECT_TRUE(ContainsStr(ReadAll(out.File("UMain_NAM.cpp")), "KwNamManager->RegisterItem(\"Act80000\", \"ACTnouveau\");"));
+}
+
+TEST(GeneratedDefinitions, ADamagedObjectFileStopsTheGenerationAndChangesNoUnit) {
+  const std::string menu = "Dico/MNU/Mnu05B36.hv";
+  const std::string text = ReadAll(mvtest::ProjectSource() + "/" + menu);
+  struct Case {
+    const char* What;
+    std::string Text;  // the file's new text; empty: a link to no file
+    const char* Message;
+  } cases[] = {
+      {"count off by one", ReplaceStr(text, "[HE]23", "[HE]24"), "23 lignes d'infos lues, 24 annoncées"},
+      {"truncated", text.substr(0, text.size() / 2), "fichier tronqué"},
+      {"unknown kind", ReplaceStr(text, "[HT]3\r\n", "[HT]99\r\n"), "type d'objet illisible : 99"},
+      {"unreadable", "", "ce n'est pas un fichier lisible"},
+  };
+  tavtest::TempDir out;
+  for (const auto& [name, body] : UnitFiles(Committed())) std::ofstream(out.File(name), std::ios::binary) << body;
+  const auto before = UnitFiles(out.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    tavtest::TempDir projects;
+    mvtest::CopyProject(projects);
+    const std::string file = projects.File("MVProd/" + menu);
+    fs::remove(file);
+    if (c.Text.empty()) fs::create_symlink(projects.File("nowhere.hv"), file);
+    else std::ofstream(file, std::ios::binary) << c.Text;
+    try {
+      GenerateProjectUnits(projects.File("MVProd"), out.Path());
+      ADD_FAILURE() << "the generation went on";
+    } catch (const ETavrixException& e) {
+      const std::string message = e.what();
+      EXPECT_TRUE(ContainsStr(message, "aucune unité n'a été modifiée")) << message;
+      EXPECT_TRUE(ContainsStr(message, "objet MNUadmin, fichier " + file + " : " + c.Message)) << message;
+    }
+    EXPECT_TRUE(UnitFiles(out.Path()) == before);
+  }
+
+  // The program ends with 1, names the object and logs beside its output.
+  tavtest::TempDir projects;
+  mvtest::CopyProject(projects);
+  std::ofstream(projects.File("MVProd/" + menu), std::ios::binary | std::ios::trunc) << cases[0].Text;
+  fs::create_directories(out.File("units"));
+  const std::string command = tavtest::TestBinDir() + "/TavBuilder units " + projects.File("MVProd") + " " +
+                              out.File("units") + " 2>" + out.File("stderr.txt");
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+  const std::string said = ReadAll(out.File("stderr.txt"));
+  EXPECT_TRUE(ContainsStr(said, "objet MNUadmin, fichier " + projects.File("MVProd/" + menu))) << said;
+  EXPECT_TRUE(ContainsStr(said, out.File("TavBuilder.log"))) << said;
+  const std::string log = ReadAll(out.File("TavBuilder.log"));
+  EXPECT_TRUE(ContainsStr(log, "Mnu05B36.hv ignoré : 23 lignes d'infos lues, 24 annoncées")) << log;
+  EXPECT_TRUE(fs::is_empty(out.File("units")));
 }
 
 TEST(GeneratedDefinitions, TheLoadedLibraryRegistersEveryTableOfTheFolder) {

@@ -43,6 +43,11 @@ TEST_F(PlanningSchema, StatementsOfBothEngines) {
             "CREATE UNIQUE INDEX Index0 ON TBLregfab (RFA_CODE, RFA_SOC_ID)");
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLmodchif"), deMySql))[1],
             "CREATE INDEX Index0 ON TBLmodchif (MDC_CODE)");
+  // The operation's rank and the OF's due date, copies the plan keeps.
+  const std::string plan = Texts(TableSchemaStatements(Table("TBLplancharge"), deSqlServer))[0];
+  EXPECT_NE(plan.find("PCG_OFL_RANG int DEFAULT 0"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("PCG_CDL_DATNEG nvarchar(8) DEFAULT N''"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("PCG_CDL_CODEOF"), std::string::npos) << plan;
   // Calculated columns are not stored.
   const std::string header = Texts(TableSchemaStatements(Table("TBLtetpr"), deSqlServer))[0];
   EXPECT_EQ(header.find("PRT_MGEPC"), std::string::npos);
@@ -76,7 +81,7 @@ TEST_F(PlanningSchema, TheWholeSchema) {
 TEST_F(PlanningSchema, CreatedOnMariaDB) {
   CreateAll();
   const TCreatedTable want[] = {
-      {"tblplantete", 14, 2, 0}, {"tblplancharge", 31, 15, 0}, {"tblchgpst", 12, 1, 0},
+      {"tblplantete", 14, 2, 0}, {"tblplancharge", 33, 15, 0}, {"tblchgpst", 12, 1, 0},
       {"tblcbnrecap", 19, 1, 0}, {"tblregfab", 19, 7, 1},      {"tbltracedll", 16, 0, 0},
       {"tblparechmv", 13, 1, 0}, {"tblrubtabtet", 10, 3, 1},   {"tblchifgrp", 7, 1, 1},
       {"tbltetpr", 27, 8, 0},    {"tbltmpnol", 24, 9, 0}};

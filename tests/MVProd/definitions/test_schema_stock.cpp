@@ -37,18 +37,31 @@ TEST_F(StockSchema, StatementsOfBothEngines) {
             "CREATE UNIQUE INDEX Index0 ON TBLsyscodmov (SCM_CODE)");
   EXPECT_EQ(TableSchemaStatements(Table("TBLstkjet"), deSqlServer).size(), 1u);
   // Calculated columns and copies are read, not stored: the difference of a
-  // temporary line, the gap of an operation, a code two links away, and the
-  // copies an operation and a capture keep beside their link.
-  struct Absent {
-    const char *Table, *Column;
+  // temporary line, the gap of an operation, a code two links away; but the
+  // copies an operation and a capture keep beside their link are stored.
+  struct Column {
+    const char *Table, *Name;
   };
-  for (const Absent& a : {Absent{"TBLstotemp", "STT_DELTA"}, Absent{"TBLstotemp", "STT_SCM_CODE"},
-                          Absent{"TBLligof", "OFL_TPECART"}, Absent{"TBLligof", "OFL_SCM_ID "},
-                          Absent{"TBLligof", "OFL_ART_CODEOT"}, Absent{"TBLresat", "ZAT_OFL_RANG"}}) {
-    SCOPED_TRACE(a.Column);
+  for (const Column& a : {Column{"TBLstotemp", "STT_DELTA"}, Column{"TBLstotemp", "STT_SCM_CODE"},
+                          Column{"TBLligof", "OFL_TPECART"}, Column{"TBLligof", "OFL_SCM_ID "}}) {
+    SCOPED_TRACE(a.Name);
     const std::string create = Texts(TableSchemaStatements(Table(a.Table), deMySql))[0];
-    EXPECT_EQ(create.find(a.Column), std::string::npos);
+    EXPECT_EQ(create.find(a.Name), std::string::npos);
   }
+  for (const Column& a : {Column{"TBLligof", "OFL_ART_CODEOT char(25) DEFAULT ''"},
+                          Column{"TBLresat", "ZAT_OFL_RANG int(11) DEFAULT 0"}}) {
+    SCOPED_TRACE(a.Name);
+    EXPECT_NE(Texts(TableSchemaStatements(Table(a.Table), deMySql))[0].find(a.Name), std::string::npos);
+  }
+  // The stored copies are those the tables mark so, no other.
+  std::vector<std::string> stored;
+  for (int i = 0; i < Dico->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i)))
+      for (int c = 0; c < t->GetColCount(); ++c)
+        if (t->GetColumns(c)->LeftJoin && t->GetColumns(c)->IsStored())
+          stored.push_back(t->GetString(2) + t->GetColumns(c)->Name);
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, (std::vector<std::string>{"OFL_ART_CODEOT", "PCG_CDL_DATNEG", "PCG_OFL_RANG", "ZAT_OFL_RANG"}));
   // The link of an operation to its predecessor is indexed like the others.
   const std::vector<std::string> ops = Texts(TableSchemaStatements(Table("TBLligof"), deMySql));
   EXPECT_NE(std::find(ops.begin(), ops.end(), "CREATE INDEX Index11 ON TBLligof (OFL_OFL_ID)"), ops.end());
@@ -61,8 +74,8 @@ TEST_F(StockSchema, CreatedOnMariaDB) {
       {"tblstock", 37, 16, 0},      {"tblstotemp", 46, 24, 0},   {"tblstkjet", 5, 0, 0},      {"tbltetmove", 26, 12, 0},
       {"tblligmove", 60, 29, 0},    {"tblstkmove", 20, 13, 0},   {"tbllocalisat", 14, 4, 1},  {"tblsyscodmov", 25, 1, 1},
       {"tblreggest", 34, 9, 1},     {"tbllot", 23, 6, 0},        {"tblnomlot", 8, 4, 0},      {"tblformlot", 12, 4, 1},
-      {"tbltetlistpre", 42, 25, 0}, {"tblliglistpre", 30, 14, 0}, {"tblligof", 54, 14, 0},    {"tblligoftps", 24, 7, 0},
-      {"tblcoloper", 7, 2, 0},      {"tblsaisieof", 30, 12, 0},  {"tblsaisieof_p", 18, 1, 0}, {"tblresat", 29, 7, 0},
+      {"tbltetlistpre", 42, 25, 0}, {"tblliglistpre", 30, 14, 0}, {"tblligof", 55, 14, 0},    {"tblligoftps", 24, 7, 0},
+      {"tblcoloper", 7, 2, 0},      {"tblsaisieof", 30, 12, 0},  {"tblsaisieof_p", 18, 1, 0}, {"tblresat", 30, 7, 0},
       {"tblcadence", 15, 4, 0},     {"tbltypavance", 7, 3, 1},   {"tblqualite", 24, 18, 0},   {"tblqualdef", 6, 3, 1},
       {"tblqualdecis", 7, 3, 1},    {"tblqualcause", 6, 3, 1},   {"tblregqualite", 11, 4, 1}, {"tblctgamtet", 14, 1, 1},
       {"tblctgamlig", 16, 4, 0},    {"tblcttypop", 7, 2, 1},     {"tblctreltet", 20, 8, 1},   {"tblctrellig", 18, 5, 0},

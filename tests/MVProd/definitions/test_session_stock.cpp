@@ -1,6 +1,7 @@
 // A movement line and an OF operation posted through the data session on the
 // application server with their links, read back with their copies one and
-// two links away and the operation's computed time gap; codes of defect
+// two links away and the operation's computed time gap; the copies an
+// operation, a capture and a load-plan row store, written by the post; codes of defect
 // types and inspection routings refused by a screen's key entry within a
 // company and across companies as the parameter CLE_UNIQUE_TOUTE_SOC asks.
 #include <gtest/gtest.h>
@@ -186,6 +187,31 @@ TEST_F(QualityKeySession, ACodeIsUniqueWithinACompanyUnlessAllCompaniesShareIt) 
     EXPECT_EQ(One("SELECT GROUP_CONCAT(" + SqlIdent(c.Company) + " ORDER BY 1) FROM " + SqlIdent(c.Table)), "1,2");
   }
   PAR_S.PutItem("GP_SOCID", "1");
+}
+
+TEST_F(StockSession, ThePostWritesTheCopiesTheTablesStore) {
+  Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('OUT-7'), ('OUT-9')");
+  Exec("INSERT INTO TBLligcomde (CDL_CODE, CDL_DATNEG) VALUES ('OF0000124', '20270115')");
+  // Set by code, the links bring their copies as the rows are posted.
+  const uint64_t op = Insert("SELECT * FROM TBLligof", {{"OFL_OPER", "10"}, {"OFL_RANG", "3"}, {"OFL_ART_IDOT", "1"}});
+  // A copied rank is the operation's, not a number among the captures.
+  for (int i = 0; i < 2; ++i) Insert("SELECT * FROM TBLresat", {{"ZAT_OFL_ID", std::to_string(op)}});
+  Insert("SELECT * FROM TBLplancharge", {{"PCG_OFL_ID", std::to_string(op)}, {"PCG_CDL_IDOF", "1"}});
+  EXPECT_EQ(One("SELECT OFL_ART_CODEOT FROM TBLligof"), "OUT-7");
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(ZAT_OFL_RANG ORDER BY ZAT_ID) FROM TBLresat"), "3,3");
+  EXPECT_EQ(One("SELECT CONCAT(PCG_OFL_RANG, '|', PCG_CDL_DATNEG) FROM TBLplancharge"), "3|20270115");
+
+  // Read through its join, a new link writes the new copy.
+  auto q = Open("TBLligof", {"OFL_ID", "OFL_ART_IDOT", "OFL_ART_CODEOT"}, "OFL_ID");
+  EXPECT_EQ(Text(*q, "OFL_ART_CODEOT"), "OUT-7");
+  q->Edit();
+  q->Field("OFL_ART_IDOT")->SetAsString("2");
+  q->Post();
+  EXPECT_EQ(One("SELECT OFL_ART_CODEOT FROM TBLligof"), "OUT-9");
+  // The other copies stay what the join reads.
+  EXPECT_EQ(One("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                "TABLE_NAME = 'tblplancharge' AND COLUMN_NAME IN ('PCG_CDL_CODEOF', 'PCG_CDL_ETATOF')"),
+            "0");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and statements as text from a recorded server, and on MariaDB a database
 // of an older dictionary (a table, a column and an index missing, a
 // column narrower and one wider than the dictionary's) repaired with its
-// report file, then found in line; the progress window rendered to PNG
+// report file, then found in line; the join copies the tables store
+// checked as columns, the others not; the progress window rendered to PNG
 // (into $TAV_SHOT_DIR when set).
 #include <gtest/gtest.h>
 
@@ -236,6 +237,27 @@ TEST_F(ShellStructure, OlderDatabaseIsRepairedAndReported) {
   EXPECT_TRUE(again.Statements.empty()) << again.Statements.front().Str();
   EXPECT_TRUE(Has(again.Lines, refusedSiret));
   EXPECT_TRUE(Has(again.Lines, refusedMetval));
+}
+
+TEST_F(ShellStructure, StoredJoinCopiesAreColumnsTheOtherCopiesAreNot) {
+  // The copies the tables store are in the fresh schema; a missing one is
+  // reported and added, and a physical column for a copy that is read
+  // through its join is no column of the dictionary.
+  Exec("ALTER TABLE TBLligof DROP COLUMN OFL_ART_CODEOT");
+  Exec("ALTER TABLE TBLplancharge DROP COLUMN PCG_OFL_RANG, ADD PCG_CDL_CODEOF char(15) DEFAULT ''");
+  const TMvStructureReport r = Compare();
+  ASSERT_TRUE(r.Checked);
+  for (const char* line : {"# OFL_ART_CODEOT: champ du dictionnaire non trouvé dans la table physique",
+                           "# PCG_OFL_RANG: champ du dictionnaire non trouvé dans la table physique",
+                           "# PCG_CDL_CODEOF: champ physique non trouvé dans le dictionnaire"})
+    EXPECT_TRUE(Has(r.Lines, line)) << line;
+  EXPECT_FALSE(Has(r.Lines, "# PCG_CDL_DATNEG: champ du dictionnaire non trouvé dans la table physique"));
+  const std::vector<std::string> ligof = Texts(r.Statements, "TBLligof");
+  ASSERT_EQ(ligof.size(), 1u);
+  EXPECT_EQ(ligof[0].rfind("ALTER TABLE TBLligof ADD OFL_ART_CODEOT char(25)", 0), 0u) << ligof[0];
+  const std::vector<std::string> plan = Texts(r.Statements, "TBLplancharge");
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_EQ(plan[0].rfind("ALTER TABLE TBLplancharge ADD PCG_OFL_RANG int(11)", 0), 0u) << plan[0];
 }
 
 TEST_F(ShellStructure, SameVersionChecksNothingAndKeepsTheWindowHidden) {

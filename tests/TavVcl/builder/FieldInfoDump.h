@@ -34,7 +34,7 @@ inline std::string DumpFieldInfo(TKwRtTblItem* Table, const std::string& FullNam
          b(i.AutoMax) + b(i.Calculated) + "|" + i.CalcExpr + "|" + i.InitValue + "|" + b(i.InitOnDuplicMode) +
          "|" + i.ParentInitValue + "|" + b(i.Required) + "|" + std::string(1, i.BlobType ? i.BlobType : '-') +
          "|" + b(i.MultiSelect) + b(i.HasRelation) + "|" + i.DetailForm + "|" + i.DetailBrowse + "|" +
-         i.DetailField + "|" + b(i.LeftJoinChk) + "|" + i.LeftJoinStr + "|" + b(i.LeftJoinRef);
+         i.DetailField + "|" + b(i.LeftJoinChk) + "|" + i.LeftJoinStr + "|" + b(i.LeftJoinRef) + b(i.StoredCopy);
 }
 
 inline std::string DumpTable(TKwRtTblItem* T) {

@@ -100,7 +100,7 @@ TEST_F(BuildDriver, NotificationSequenceAndSteps) {
   EXPECT_EQ(b->ExeName(), Out("Demo"));
   EXPECT_EQ(b->LogFileName(), Out("Demo.log"));
   EXPECT_FALSE(b->BuildID().empty());
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo -- -k 0\n");
 
   // Nothing out of date and the program present: nothing is compiled, the
   // version stays and the program is the existing one.
@@ -111,7 +111,7 @@ TEST_F(BuildDriver, NotificationSequenceAndSteps) {
   EXPECT_EQ(FEvents.size(), 11u);
   EXPECT_EQ(again->ExeName(), Out("Demo"));
   EXPECT_TRUE(FileExists(Out("Demo")));
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo -- -k 0\n");
 }
 
 TEST_F(BuildDriver, ToolCheckMessages) {
@@ -175,6 +175,29 @@ TEST_F(BuildDriver, AbortDuringTheDictionaryReadStopsBeforeAnyObjectIsRead) {
   FAbortOn.clear();
   EXPECT_TRUE(Builder(Context())->Build(TVersionInfos{}));
   EXPECT_EQ(app->GetString(1), "");
+}
+
+TEST_F(BuildDriver, AnObjectThatCannotBeReadAgainStopsTheBuildBeforeTheOutputIsCleaned) {
+  AddApp();
+  TKwDicoObject* table = AddObject(dcTable, "TBLart");
+  ASSERT_TRUE(Builder(Context(), BuildRequest(brGenerate))->Build(TVersionInfos{}));
+  ASSERT_TRUE(FileExists(Out("UTBLart.cpp")));
+
+  // The table's file loses its end behind the server's back.
+  const std::string file = FProjects.File("MVPROD/Dico/TBL/" + table->Key() + ".hv");
+  const std::string text = ReadFile(file);
+  WriteFile(file, text.substr(0, text.find("[HE]")));
+  ASSERT_EQ(FDico->ClearCache(), 0);
+  FEvents.clear();
+  auto b = Builder(Context(), BuildRequest(brGenerate));
+  EXPECT_FALSE(b->Build(TVersionInfos{}));
+  EXPECT_EQ(b->ErrorCount(), 1);
+  EXPECT_EQ(FEvents.back(), "building error |Fatale: L'objet TBLart (fichier TBL/" + table->Key() +
+                                ".hv) ne peut être relu : Fichier " + file +
+                                " endommagé : fichier tronqué (ligne de fin absente)");
+  EXPECT_TRUE(b->Steps.empty());
+  EXPECT_TRUE(FileExists(Out("UTBLart.cpp")));
+  EXPECT_TRUE(FileExists(Out("Demo.cpp")));
 }
 
 TEST_F(BuildDriver, AbortAtAGeneratorStepAndDuringTheCompilerRun) {

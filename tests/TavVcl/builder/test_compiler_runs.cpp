@@ -87,19 +87,16 @@ TEST_F(CompilerRun, CannedOutputIsCountedAndNotified) {
             "/out/Demo/UCODfoo.cpp:20:3: fatal error: bar.h: No such file or directory\\n'\n");
   WriteFile(FDir.File("tools/code.txt"), "1");
   auto b = Run();
-  std::vector<std::string> m = Messages();
-  ASSERT_EQ(m.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(m.begin(), m.begin() + 5),
-            (std::vector<std::string>{
-                "building none UCODfoo.cpp|",
-                "building error UCODfoo.cpp|Erreur: UCODfoo.cpp(12) - x was not declared",
-                "building tip UCODfoo.cpp|Conseil: UCODfoo.cpp(10) - declared here",
-                "building warning UMain.cpp|Avertissement: UMain.cpp(7) - unused",
-                "building error UCODfoo.cpp|Fatale: UCODfoo.cpp(20) - bar.h: No such file or directory",
-            }));
-  // The failed compiler without error output counts one error of its own.
-  EXPECT_TRUE(StartsStr("building error |Fatale: ", m[5])) << m[5];
-  EXPECT_EQ(b->ErrorCount(), 3);
+  // The failed build tool's messages are its own: no error is added for
+  // its exit code.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "building none UCODfoo.cpp|",
+                            "building error UCODfoo.cpp|Erreur: UCODfoo.cpp(12) - x was not declared",
+                            "building tip UCODfoo.cpp|Conseil: UCODfoo.cpp(10) - declared here",
+                            "building warning UMain.cpp|Avertissement: UMain.cpp(7) - unused",
+                            "building error UCODfoo.cpp|Fatale: UCODfoo.cpp(20) - bar.h: No such file or directory",
+                        }));
+  EXPECT_EQ(b->ErrorCount(), 2);
   EXPECT_EQ(b->WarningCount(), 1);
   EXPECT_EQ(b->TipCount(), 1);
 
@@ -112,7 +109,7 @@ TEST_F(CompilerRun, CannedOutputIsCountedAndNotified) {
   std::vector<std::string> head;
   for (int i = 0; i < 12; ++i) head.push_back(log.Get(i));
   EXPECT_EQ(head, (std::vector<std::string>{dashes, "CmdLine :", FTool + " configure", "TavDir :", "", dashes, dashes,
-                                             "CmdLine :", FTool + " build Demo", "TavDir :", "", dashes}));
+                                             "CmdLine :", FTool + " build Demo -- -k 0", "TavDir :", "", dashes}));
   EXPECT_EQ(log.Get(12), "[1/3] Building CXX object CMakeFiles/Demo.dir/UCODfoo.cpp.o");
   EXPECT_TRUE(ContainsStr(log.Text(), "fatal error: bar.h"));
 }
@@ -127,6 +124,19 @@ TEST_F(CompilerRun, FailedCommandsWithoutMessagesAreErrors) {
   EXPECT_FALSE(b->Build(TVersionInfos{}));
   EXPECT_TRUE(ContainsStr(ReadFile(b->LogFileName()), "CMake Error: boom"));
 
+  // No output at all: the exit code is reported, and nothing else.
+  WriteFile(FDir.File("tools/canned.sh"), "true\n");
+  FEvents.clear();
+  Run();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"building error |Fatale: La commande \"" + FTool +
+                                                  "\" s'est terminée avec le code 1."}));
+  // A message written on the error output is read there.
+  WriteFile(FDir.File("tools/canned.sh"), "echo '/o/UCODa.cpp:3:1: error: on the error output' >&2\n");
+  FEvents.clear();
+  EXPECT_EQ(Run()->ErrorCount(), 1);
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"building error UCODa.cpp|Erreur: UCODa.cpp(3) - on the error output"}));
+
   // A tool that cannot be started.
   FIni = ReplaceStr(FIni, "{cmake} configure", FDir.File("tools/missing") + " configure");
   FEvents.clear();
@@ -139,12 +149,13 @@ TEST_F(CompilerRun, FailedCommandsWithoutMessagesAreErrors) {
 TEST_F(CompilerRun, FullRebuildLibraryAndTheCMakeProject) {
   Run();
   Run(BuildRequest(brConstruct));
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo\nconfigure\nbuild Demo --clean-first\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")),
+            "configure\nbuild Demo -- -k 0\nconfigure\nbuild Demo --clean-first -- -k 0\n");
   // With its code object, the companion library is compiled first.
   DeleteFile(FDir.File("tools/args.txt"));
   AddObject(dcCode, "CODlib");
   Run();
-  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo_lib\nconfigure\nbuild Demo\n");
+  EXPECT_EQ(ReadFile(FDir.File("tools/args.txt")), "configure\nbuild Demo_lib -- -k 0\nconfigure\nbuild Demo -- -k 0\n");
   std::string lists = ReadFile(Out("CMakeLists.txt"));
   EXPECT_TRUE(ContainsStr(lists, "add_executable(Demo ${TAV_SOURCES})")) << lists;
   EXPECT_TRUE(ContainsStr(lists, "add_library(Demo_lib SHARED ${TAV_LIB_SOURCES})")) << lists;
@@ -193,9 +204,38 @@ TEST(SourceMarkers, ReadBackUpward) {
   }
   TSourcePosition p;
   EXPECT_FALSE(FindSourcePosition(dir.File("none.cpp"), 3, "Demo", p));
-  EXPECT_EQ(UnitToCodeObject("UMain", "Demo"), "CODmain");
-  EXPECT_EQ(UnitToCodeObject("Demo_lib", "Demo"), "CODlib");
-  EXPECT_EQ(UnitToCodeObject("UFRMart", "Demo"), "CODart");
+  // Only the main unit, the library and the code units are code objects;
+  // a form's unit holds its code object's text, an action's unit the body.
+  for (const auto& [unit, code] : std::vector<std::pair<std::string, std::string>>{
+           {"UMain", "CODmain"}, {"umain", "CODmain"}, {"Demo_lib", "CODlib"}, {"UCODchif", "CODchif"},
+           {"UFRMart", ""}, {"UACTquit", ""}, {"UTBLart", ""}})
+    EXPECT_EQ(UnitToCodeObject(unit, "Demo"), code) << unit;
+  TKwDictionary dico;
+  auto add = [&](TKwDicoCategory Kind, const std::string& Name, const std::string& Key, const std::string& Parent) {
+    auto o = NewDicoObject(&dico, Kind);
+    TKwDicoHeader h = o->Header();
+    h.Name = Name;
+    h.Key = Key;
+    h.Parent = Parent;
+    o->SetHeader(h);
+    dico.AddObject(std::move(o));
+  };
+  add(dcForm, "FRMart", "Frm00001", "");
+  add(dcCode, "CODartform", "Cod00001", "Frm00001");
+  add(dcAction, "ACTquit", "Act00001", "");
+  add(dcForm, "FRMnocode", "Frm00002", "");
+  for (const auto& [unit, object] : std::vector<std::pair<std::string, std::string>>{
+           {"UFRMart", "CODartform"}, {"UACTquit", "ACTquit"}, {"UFRMnocode", ""}, {"UCODchif", "CODchif"},
+           {"UTBLart", ""}})
+    EXPECT_EQ(UnitToDicoObject(unit, "Demo", &dico), object) << unit;
+  WriteFile(dir.File("UACTquit.cpp"), "// {.SRCPOS, #Uses, 0}\n#include \"a.h\"\nvoid f()\n"
+                                      "// {.SRCPOS, InternalExecute, 0}\n{\n\tg();\n}\n");
+  EXPECT_FALSE(FindSourcePosition(dir.File("UACTquit.cpp"), 3, "Demo", p, &dico));
+  ASSERT_TRUE(FindSourcePosition(dir.File("UACTquit.cpp"), 6, "Demo", p, &dico));
+  EXPECT_EQ(p.CodeObject, "ACTquit");
+  EXPECT_EQ(p.Section, "InternalExecute");
+  EXPECT_EQ(p.Line, 2);
+  EXPECT_FALSE(FindSourcePosition(dir.File("UACTquit.cpp"), 6, "Demo", p)) << "no dictionary, no action";
 }
 
 }  // namespace

@@ -309,7 +309,9 @@ TEST_F(GeneratedUnits, AccessorUnitKeptWhenNoEnumerationWasWritten) {
   b->Tools = TBuilderTools::FromIni(FDir.File("client.ini"));
   ASSERT_TRUE(b->Build(TVersionInfos{}));
   const std::string before = ReadFile(Out("UMain_ENU.h"));
-  ASSERT_TRUE(ContainsStr(before, "TKwRtEnuItem* ENUvide();"));
+  // Every enumeration's unit is included; one without items has no accessor.
+  ASSERT_TRUE(ContainsStr(before, "#include \"UENUvide.h\""));
+  EXPECT_FALSE(ContainsStr(before, "ENUvide()"));
   // Removed from the dictionary, nothing else changed: the accessor unit stays.
   ASSERT_TRUE(FDico->RemoveObject(FDico->ItemByName("ENUvide", dcEnum)));
   auto again = std::make_shared<TUnitsBuilder>(Context(), FDico.get(), 0, Recorder());
@@ -329,8 +331,7 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
       "E raise ENUtype: code \"MAC\" non défini|raise ENUtype: code \"NON\" non défini|"
       "raise ENUtype: index \"8\" non défini\n";
   want +=
-      "E -9223372036854775808 C63 raise ENUlarge: code \"C64\" non défini raise ENUvide: index \"1\" non "
-      "défini\n";
+      "E -9223372036854775808 C63 raise ENUlarge: code \"C64\" non défini\n";
   want += "A 1 Quitter l'appli \"vite\" IMGgrid 1 X\n";
   want += "M Fichier~|\tQuitter l'appli~ACTquit|\t-~- unchanged\n";
   want += "G 231x231 22x22 22x22 0x0 22 111\n";

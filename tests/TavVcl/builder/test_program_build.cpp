@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "../session/SessionServer.h"
+#include "BuilderCode.h"
 #include "BuilderTestUtil.h"
 #include "TavVcl/builder/HvBuilder.h"
 #include "TavVcl/builder/UDsgnUtils.h"
@@ -30,6 +31,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using buildertest::Proc;
+using buildertest::Store;
 
 using buildertest::ReadFile;
 using buildertest::WriteFile;
@@ -81,18 +85,6 @@ class ProgramBuild : public sesstest::SessionServerTest {
     auto* c = static_cast<TKwCodObject*>(Add(dcCode, Name, {}, Parent));
     c->SetString(4, Uses);
     return c;
-  }
-  static void Proc(TKwCode& List, const std::string& Component, const std::string& Event, const std::string& Head,
-                   std::vector<std::string> Lines) {
-    TKwCodeItem* p = List.NewProc();
-    p->Component = Component;
-    p->Event = Event;
-    p->Head = Head;
-    p->Lines = std::move(Lines);
-  }
-  static void Store(TKwCodObject* C) {
-    for (int i : TKwCodObject::kListInfo) C->SetString(i, C->GetString(i));
-    ASSERT_EQ(C->Write(), 0);
   }
 
   // The form designed on a design form: a button, its texts as the

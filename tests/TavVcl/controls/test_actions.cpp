@@ -60,6 +60,30 @@ TEST_F(KwActions, SameNameInTwoOwnersFindsTheFirstCreated) {
   EXPECT_EQ(KwActManager->ActionByName("actdup"), second);
 }
 
+TEST_F(KwActions, GeneratedActionsStandFirstInTheOrderOfTheirIdentifiers) {
+  TKwActManager registry(nullptr);
+  auto make = [&](const std::string& Id) {
+    TKwAction* a = Make("ACT" + Id);
+    a->ID = Id;
+    return a;
+  };
+  TKwAction* hand = make("Zzz00000");
+  registry.RegisterItem(hand);
+  // Whatever order the units load in.
+  for (const char* id : {"Act5A0F4", "ActA1351", "act01099", "Act3BA26"}) registry.RegisterOrdered(make(id));
+  auto ids = [&] {
+    std::string text;
+    for (int i = 0; i < registry.Count(); ++i) text += registry.Actions(i)->ID + " ";
+    return text;
+  };
+  EXPECT_EQ(ids(), "act01099 Act3BA26 Act5A0F4 ActA1351 Zzz00000 ");
+  // One that goes leaves the others in order, and a later one finds its place.
+  delete registry.ActionByID("Act3BA26");
+  registry.RegisterOrdered(make("Act40000"));
+  registry.RegisterItem(make("Aaa00000"));
+  EXPECT_EQ(ids(), "act01099 Act40000 Act5A0F4 ActA1351 Zzz00000 Aaa00000 ");
+}
+
 TEST_F(KwActions, BitmapNamesResolveThroughTheImageManager) {
   TKwAction* a = Make("ActImg");
   TBitmap pic(16, 16);

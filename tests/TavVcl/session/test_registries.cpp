@@ -131,6 +131,16 @@ TEST(MenuText, Lines) {
   EXPECT_EQ(lines[3].Action, "ACTof");
 }
 
+TEST_F(Registries, GeneratedMenusStandFirstInTheOrderOfTheirIdentifiers) {
+  KwMnuManager->RegisterItem("MNUown", new TMenu(&App, "Own~"));
+  KwMnuManager->RegisterOrdered("MNUmain", "MnuFA571", new TMenu(&App, "Dossier~"));
+  KwMnuManager->RegisterOrdered("MNUadmin", "Mnu05B36", new TMenu(&App, "Admin~"));
+  EXPECT_EQ(KwMnuManager->CommaText(), "MNUadmin,MNUmain,MNUown");
+  std::string text;
+  KwMnuManager->MenuByName("mnuadmin")->GetMenuInfo(text);
+  EXPECT_EQ(text, "Admin~");
+}
+
 TEST_F(Registries, SelectAndChangeMenu) {
   KwMnuManager->RegisterItem("MNUmain", new TMenu(&App, "Dossier~"));
   KwMnuManager->RegisterItem("MNUadmin", new TMenu(&App, "Admin~"));

@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
             << Try([&] { return std::to_string(t->GetIntVal("NON")); }) << "|"
             << Try([&] { return t->Value(int64_t(8)); }) << "\n";
   std::cout << "E " << ENUlarge()->GetIntVal("C63") << " " << ENUlarge()->Value(INT64_MIN) << " "
-            << Try([&] { return std::to_string(ENUlarge()->GetIntVal("C64")); }) << " "
-            << Try([&] { return ENUvide()->Value(int64_t(1)); }) << "\n";
+            << Try([&] { return std::to_string(ENUlarge()->GetIntVal("C64")); }) << "\n";
 
   TKwAction* a = KwActManager->ActionByName("actquit");
   std::cout << "A " << (a == KwActManager->ActionByID("Act00001")) << " " << a->Caption() << " " << a->Bitmap

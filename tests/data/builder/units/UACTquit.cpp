@@ -23,6 +23,7 @@ TKwRtACTquit::TKwRtACTquit(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTquit::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 {
 	SetVar("ACTquit", "X");
 }
@@ -35,11 +36,11 @@ namespace {
 
 void UACTquitInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTquit(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTquit(nullptr));
 }
 
 struct TUACTquitRegistrar {
 	TUACTquitRegistrar() { UACTquitInitialize(); }
-} UACTquitRegistrar __attribute__((init_priority(20101)));
+} UACTquitRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

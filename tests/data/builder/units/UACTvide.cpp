@@ -23,6 +23,7 @@ TKwRtACTvide::TKwRtACTvide(TComponent* AOwner) : TKwAction(AOwner) {
 }
 
 void TKwRtACTvide::InternalExecute(TObject* Sender)
+// {.SRCPOS, InternalExecute, 0}
 
 // ----------------------------------------------------------------------------
 // Initialization / Finalization
@@ -32,11 +33,11 @@ namespace {
 
 void UACTvideInitialize() {
 	DoInitialization();
-	KwActManager->RegisterItem(new TKwRtACTvide(nullptr));
+	KwActManager->RegisterOrdered(new TKwRtACTvide(nullptr));
 }
 
 struct TUACTvideRegistrar {
 	TUACTvideRegistrar() { UACTvideInitialize(); }
-} UACTvideRegistrar __attribute__((init_priority(20102)));
+} UACTvideRegistrar __attribute__((init_priority(20100)));
 
 }  // namespace

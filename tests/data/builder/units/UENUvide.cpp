@@ -7,26 +7,8 @@
 
 #include "UENUvide.h"
 
-// {.SRCPOS, #Uses, 0}
-#include "KwTranslate.h"
-#include "SysUtils.h"
-
 // ----------------------------------------------------------------------------
 // ENUvide - (Enu00003)
 //  
 // ----------------------------------------------------------------------------
 
-int64_t TKwRtENUvide::GetIntVal(const std::string& Index) {
-	
-		throw Exception("ENUvide: code \"" + Index + "\" non défini");
-}
-
-std::string TKwRtENUvide::Value(const std::string& Code, int Index) {
-	
-		throw Exception("ENUvide: code \"" + Code + "\" non défini");
-}
-
-std::string TKwRtENUvide::Value(int64_t Value) {
-	
-		throw Exception("ENUvide: index \"" + IntToStr(Value) + "\" non défini");
-}

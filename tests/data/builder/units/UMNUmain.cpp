@@ -27,11 +27,11 @@ namespace {
 
 void UMNUmainInitialize() {
 	DoInitialization();
-	KwMnuManager->RegisterItem("MNUmain", new TKwRtMNUmain(nullptr));
+	KwMnuManager->RegisterOrdered("MNUmain", "Mnu00001", new TKwRtMNUmain(nullptr));
 }
 
 struct TUMNUmainRegistrar {
 	TUMNUmainRegistrar() { UMNUmainInitialize(); }
-} UMNUmainRegistrar __attribute__((init_priority(60101)));
+} UMNUmainRegistrar __attribute__((init_priority(60100)));
 
 }  // namespace

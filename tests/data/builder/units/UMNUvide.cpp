@@ -24,11 +24,11 @@ namespace {
 
 void UMNUvideInitialize() {
 	DoInitialization();
-	KwMnuManager->RegisterItem("MNUvide", new TKwRtMNUvide(nullptr));
+	KwMnuManager->RegisterOrdered("MNUvide", "Mnu00002", new TKwRtMNUvide(nullptr));
 }
 
 struct TUMNUvideRegistrar {
 	TUMNUvideRegistrar() { UMNUvideInitialize(); }
-} UMNUvideRegistrar __attribute__((init_priority(60102)));
+} UMNUvideRegistrar __attribute__((init_priority(60100)));
 
 }  // namespace

@@ -9,20 +9,14 @@
 
 static TKwRtENUtype* FENUtype = nullptr;
 TKwRtEnuItem* ENUtype() {
-	if (!FENUtype) FENUtype = new TKwRtENUtype(nullptr);
+	if (!FENUtype) FENUtype = new TKwRtENUtype(KwRtApplicationOwner());
 	return FENUtype;
 }
 
 static TKwRtENUlarge* FENUlarge = nullptr;
 TKwRtEnuItem* ENUlarge() {
-	if (!FENUlarge) FENUlarge = new TKwRtENUlarge(nullptr);
+	if (!FENUlarge) FENUlarge = new TKwRtENUlarge(KwRtApplicationOwner());
 	return FENUlarge;
-}
-
-static TKwRtENUvide* FENUvide = nullptr;
-TKwRtEnuItem* ENUvide() {
-	if (!FENUvide) FENUvide = new TKwRtENUvide(nullptr);
-	return FENUvide;
 }
 
 
@@ -31,10 +25,6 @@ void TKwRtENUtypeIntValR(TKwRtENUtype* Self, int64_t& Value, const std::string& 
 }
 
 void TKwRtENUlargeIntValR(TKwRtENUlarge* Self, int64_t& Value, const std::string& Item) {
-	Value = (*Self)[Item];
-}
-
-void TKwRtENUvideIntValR(TKwRtENUvide* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 

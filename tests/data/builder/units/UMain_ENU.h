@@ -15,8 +15,6 @@
 
 TKwRtEnuItem* ENUtype();
 TKwRtEnuItem* ENUlarge();
-TKwRtEnuItem* ENUvide();
 
 void TKwRtENUtypeIntValR(TKwRtENUtype* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUlargeIntValR(TKwRtENUlarge* Self, int64_t& Value, const std::string& Item);
-void TKwRtENUvideIntValR(TKwRtENUvide* Self, int64_t& Value, const std::string& Item);
