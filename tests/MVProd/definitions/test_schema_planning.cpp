@@ -45,8 +45,8 @@ TEST_F(PlanningSchema, StatementsOfBothEngines) {
             "CREATE INDEX Index0 ON TBLmodchif (MDC_CODE)");
   // The operation's rank and the OF's due date, copies the plan keeps.
   const std::string plan = Texts(TableSchemaStatements(Table("TBLplancharge"), deSqlServer))[0];
-  EXPECT_NE(plan.find("PCG_OFL_RANG int DEFAULT 0"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("PCG_CDL_DATNEG nvarchar(8) DEFAULT N''"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("PCG_OFL_RANG int NOT NULL DEFAULT 0"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("PCG_CDL_DATNEG nvarchar(8) NOT NULL DEFAULT N''"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("PCG_CDL_CODEOF"), std::string::npos) << plan;
   // Calculated columns are not stored.
   const std::string header = Texts(TableSchemaStatements(Table("TBLtetpr"), deSqlServer))[0];

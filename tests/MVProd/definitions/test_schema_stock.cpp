@@ -48,8 +48,8 @@ TEST_F(StockSchema, StatementsOfBothEngines) {
     const std::string create = Texts(TableSchemaStatements(Table(a.Table), deMySql))[0];
     EXPECT_EQ(create.find(a.Name), std::string::npos);
   }
-  for (const Column& a : {Column{"TBLligof", "OFL_ART_CODEOT char(25) DEFAULT ''"},
-                          Column{"TBLresat", "ZAT_OFL_RANG int(11) DEFAULT 0"}}) {
+  for (const Column& a : {Column{"TBLligof", "OFL_ART_CODEOT char(25) NOT NULL DEFAULT ''"},
+                          Column{"TBLresat", "ZAT_OFL_RANG int(11) NOT NULL DEFAULT 0"}}) {
     SCOPED_TRACE(a.Name);
     EXPECT_NE(Texts(TableSchemaStatements(Table(a.Table), deMySql))[0].find(a.Name), std::string::npos);
   }

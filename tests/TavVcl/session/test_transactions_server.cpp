@@ -368,7 +368,10 @@ TEST_P(Transactions, TheDeadlockVictimsTransactionIsOverAndItsLaterWritesRefused
   auto watcher = LoggedIn();
   EXPECT_TRUE(WaitUntil([&] {
     std::string n;
-    return Batch(*watcher, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state='LOCK WAIT'",
+    // Only this test's database: other tests share the loopback server.
+    return Batch(*watcher,
+                 "SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
+                 "ON p.ID=t.trx_mysql_thread_id WHERE t.trx_state='LOCK WAIT' AND p.DB=DATABASE()",
                  &n) == 0 &&
            n == "1";
   }));
