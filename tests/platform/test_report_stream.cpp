@@ -292,6 +292,23 @@ TEST(ReportStream, ADamagedStreamIsRefusedWithAClearErrorAndLoadsNothing) {
   }
 }
 
+// The example of docs/report-format.md is what the writer writes.
+TEST(ReportStream, TheDocumentedExampleReadsBackAsItStands) {
+  std::string page = frxReadTextFile(std::string(TAV_SOURCE_DIR) + "/docs/report-format.md");
+  size_t start = page.find("```xml\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 7;
+  std::string example = page.substr(start, page.find("```", start) - start);
+  TfrxReport report(nullptr);
+  report.LoadFromString(example);
+  EXPECT_EQ(report.SaveToString(), example);
+  auto* master = static_cast<TfrxMasterData*>(report.FindObject("MasterData1"));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->DataSet(), report.FindObject("Lignes"));
+  EXPECT_EQ(master->Child(), report.FindObject("Child1"));
+  EXPECT_DOUBLE_EQ(report.FindObject("Lignes")->Left(), 20);
+}
+
 TEST(ReportStream, ReportFilesAndTheirErrors) {
   TFullReport f;
   tavtest::TempDir dir;

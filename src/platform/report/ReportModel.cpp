@@ -343,6 +343,23 @@ TfrxDataSet::TfrxDataSet(TComponent* AOwner) : TfrxDialogComponent(AOwner) {}
 
 TfrxDataSet::~TfrxDataSet() { Destroying(); }
 
+namespace frxcomponent {
+const TMetaClass& DataSetExtras() {
+  static const TMetaClass extras("TfrxDataSet(stored)", nullptr, nullptr, nullptr, nullptr, [](TMetaClass& mc) {
+    TPropBuilder<TfrxDataSet> m(mc);
+    frxpublish::Geometry(m);
+  });
+  return extras;
+}
+}  // namespace frxcomponent
+
+std::vector<const TPropInfo*> TfrxDataSet::StoredExtras() const {
+  std::vector<const TPropInfo*> props = TfrxDialogComponent::StoredExtras();
+  for (const TPropInfo* p : frxcomponent::DataSetExtras().Props())
+    if (!ClassType().FindProp(p->Name)) props.push_back(p);
+  return props;
+}
+
 Variant TfrxDataSet::GetValue(const std::string&) { return Variant(); }
 
 std::string TfrxDataSet::GetDisplayText(const std::string& FieldName) { return VarToStr(GetValue(FieldName)); }

@@ -308,6 +308,8 @@ public:
   const std::string& UserName() const { return FUserName; }
   void SetUserName(const std::string& Value) { FUserName = Value; }
   std::string Alias() const { return FUserName.empty() ? Name() : FUserName; }
+  // Its place on the data page is stored; a derived class may publish it.
+  std::vector<const TPropInfo*> StoredExtras() const override;
 
   bool Enabled = true;
   TfrxRangeBegin RangeBegin = rbFirst;
