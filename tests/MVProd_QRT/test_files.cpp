@@ -45,6 +45,31 @@ TEST(WebFileNames, TheStationsEncodings) {
   EXPECT_EQ(FromWindows1252(ToWindows1252("Dupont Éric — 12,5 €")), "Dupont Éric — 12,5 €");
 }
 
+TEST(WebFileNames, TheExchangeFoldersAreMadeWhenMissing) {
+  tavtest::TempDir Tmp;
+  const std::string Rep = Tmp.File("echange");
+  fs::create_directories(Rep + "/SYNTHESE");
+  std::vector<std::string> Made = CreeDossiersEchange(Rep);
+  EXPECT_EQ(Made.size(), 18u);  // all but SYNTHESE, and the folder itself was there
+  for (const char* Sub : {"SYNTHESE", "FURNACE_LOAD/TRAITE", "LOCALISATION_AVANT_ROF/Archive",
+                          "DIMENSIONS_AVANT_ROF_HL/Archive", "DIMENSIONS_AVANT_ROF_EL/Archive", "PRODUCTION/Archive",
+                          "CHARPY/Archive", "TRACTION/Archive", "QUALITE_HORS_MVPROD/CHARPY/Archive",
+                          "QUALITE_HORS_MVPROD/TRACTION/Archive"})
+    EXPECT_TRUE(fs::is_directory(Rep + "/" + Sub)) << Sub;
+  EXPECT_TRUE(CreeDossiersEchange(Rep).empty());
+  EXPECT_TRUE(CreeDossiersEchange("").empty());
+  // A file where a folder goes: said, with its path.
+  const std::string Blocked = Tmp.File("bloque");
+  fs::create_directories(Blocked);
+  std::ofstream(Blocked + "/PRODUCTION") << "x";
+  try {
+    CreeDossiersEchange(Blocked);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find(Blocked + "/PRODUCTION"), std::string::npos) << E.what();
+  }
+}
+
 namespace {
 
 class WebFiles : public webtest::EngineDbTest {

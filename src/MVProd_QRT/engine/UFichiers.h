@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qrt {
 
@@ -24,6 +25,14 @@ std::string EnUtf16LeAvecBom(const std::string& Utf8);
 // given its name, which must not exist yet. Raises std::runtime_error
 // (with the path) when the folder is missing or the file cannot be made.
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes);
+
+// The sub-folders of the exchange folder Rep that the pages write and the
+// imports read (SYNTHESE, FURNACE_LOAD and its TRAITE, the dimension,
+// location, production and quality folders, each import folder with its
+// Archive), made when missing; Rep itself too. Answers the folders made.
+// Raises std::runtime_error (with the path) for a folder that cannot be
+// made; an empty Rep makes nothing.
+std::vector<std::string> CreeDossiersEchange(const std::string& Rep);
 
 // The furnace-load file of the OF in Folder: a waiting file first (OF,
 // lane, sequence and stamp joined by "_", ".xml" in any case), then a
