@@ -254,6 +254,26 @@ TEST(WebSchema, BothEnginesGetTheSameObjectsAndColumns) {
 
 class WebDatabase : public webtest::EngineDbTest {};
 
+TEST_F(WebDatabase, TheFixturesTablesAreTheDictionarysWithTheirIndexes) {
+  auto Statistic = [&](const std::string& Table, const std::string& Column) {
+    return Value("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '" + Database +
+                 "' AND TABLE_NAME = '" + Table + "' AND COLUMN_NAME = '" + Column + "'");
+  };
+  // The operator's bookings are found by an index: concurrent arrivals
+  // lock their own rows, not the whole table.
+  EXPECT_EQ(Statistic("tblresat", "ZAT_COL_ID"), "1");
+  EXPECT_EQ(Statistic("tblligof", "OFL_CDL_IDOF"), "1");
+  // Every stored column of the dictionary, not only those the engine names.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + Database +
+                  "' AND TABLE_NAME = 'tblunite' AND COLUMN_NAME IN ('UNI_ARRO', 'UNI_DESI')"),
+            "2");
+  // The commercial product's objects are in their own database.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + Database +
+                  "' AND TABLE_NAME = 'articles'"),
+            "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES"), "0");
+}
+
 TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
   std::vector<std::unique_ptr<TQrtConnection>> Paths;
   Paths.push_back(Connect());
