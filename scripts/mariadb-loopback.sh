@@ -3,9 +3,13 @@
 # memory file system when the machine has one (the server's syncs then cost
 # nothing), else in the temporary folder. It also stops and removes what the
 # scripts that ended without stopping their server left there.
-# start <folder>: starts a private MariaDB server on a free loopback port,
-# with its data in <folder>; prints "PORT=<port>" once it answers.
-# stop <folder>: stops it and removes the folder.
+# start <folder> [<data folder> [<port>]]: starts a private MariaDB server
+# on loopback, on <port> or a free one, with its socket and log in <folder>
+# and its data in <data folder> (default <folder>/data), whose system
+# tables are made when it has none (the databases it holds stay); prints
+# "PORT=<port>" once it answers.
+# stop <folder>: stops it and removes <folder> (a data folder outside it
+# stays).
 set -euo pipefail
 cmd="$1"; dir="${2:-}"
 case "$cmd" in
@@ -25,19 +29,31 @@ case "$cmd" in
     ;;
   start)
     mkdir -p "$dir"
-    mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
-      --skip-test-db --user=root >"$dir/install.log" 2>&1
+    data="${3:-$dir/data}"
+    wanted="${4:-}"
+    mkdir -p "$data"
+    data="$(cd "$data" && pwd)"
+    printf '%s\n' "$data" >"$dir/datadir"
+    if [ ! -d "$data/mysql" ]; then
+      mariadb-install-db --no-defaults --datadir="$data" --auth-root-authentication-method=normal \
+        --skip-test-db --user=root >"$dir/install.log" 2>&1
+    fi
     # A port found free can be taken by another process before the server
     # binds it: then the server stops at once and another port is tried.
     for _ in $(seq 1 5); do
-      port=""
-      for _ in $(seq 1 50); do
-        p=$((20000 + RANDOM % 40000))
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-      done
+      port="$wanted"
+      if [ -z "$port" ]; then
+        for _ in $(seq 1 50); do
+          p=$((20000 + RANDOM % 40000))
+          if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+        done
+      elif (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        echo "mariadb-loopback: port $port already in use" >&2
+        exit 1
+      fi
       [ -n "$port" ] || { echo "mariadb-loopback: no free port" >&2; exit 1; }
       : >"$dir/error.log"
-      mariadbd --no-defaults --datadir="$dir/data" --port="$port" --bind-address=127.0.0.1 \
+      mariadbd --no-defaults --datadir="$data" --port="$port" --bind-address=127.0.0.1 \
         --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --innodb-buffer-pool-size=64M --max-connections=2000 --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
@@ -52,7 +68,7 @@ case "$cmd" in
         sleep 0.1
       done
       kill -0 "$pid" 2>/dev/null && break
-      grep -q "Address already in use" "$dir/error.log" || break
+      [ -z "$wanted" ] && grep -q "Address already in use" "$dir/error.log" || break
     done
     echo "mariadb-loopback: server did not answer; last lines of its log:" >&2
     tail -n 20 "$dir/error.log" >&2 || true
@@ -62,8 +78,10 @@ case "$cmd" in
     pid=""
     [ -f "$dir/server.pid" ] && pid=$(cat "$dir/server.pid" 2>/dev/null || true)
     [ -z "$pid" ] && [ -f "$dir/server.shell-pid" ] && pid=$(cat "$dir/server.shell-pid")
+    data="$dir/data"
+    [ -f "$dir/datadir" ] && data="$(cat "$dir/datadir")"
     # The process must be this folder's server: a stale file may name another.
-    if [ -n "$pid" ] && ! tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "--datadir=$dir/data "; then
+    if [ -n "$pid" ] && ! tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "--datadir=$data "; then
       echo "mariadb-loopback: the server had stopped before the end; last lines of its log:" >&2
       tail -n 30 "$dir/error.log" >&2 || true
     elif [ -n "$pid" ]; then

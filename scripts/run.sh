@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and starts the server host on a
 # demo folder until Ctrl+C. The first run makes the demo project (database,
-# tables, a few rows) and its administrator, whose password it prints once.
-# Every run applies the variables below to the demo's settings file.
+# tables, a few rows, a plant to book on) and its administrator, whose
+# password it prints once. Every run applies the variables below to the
+# demo's settings file.
 #   TAV_DEMO_DIR   demo folder (default: <build>/demo)
 #   TAV_PORT       listening port (default 3132)
 #   TAV_ADDRESS    listening address (default 127.0.0.1; 0.0.0.0: every interface)
 #   TAV_BUILD_DIR  build folder (default: build/)
 #   TAV_PREBUILT   1: the machine is set up and the tree built already (as
 #                  scripts/test.sh leaves them): no set-up, no build
-# "run.sh web" also starts a MariaDB server on loopback and the shop-floor
-# web application MVProd_QRT on it, beside the host, whose project database
-# then lives on that server too, reached with an account that has rights on
-# that database alone (its password generated, kept encrypted in the
-# project). The web application's settings are <demo>/web/MVProd_QRT.INI;
-# the first run prints the terminals' password.
+# The database's data is <demo>/data. "run.sh" and "run.sh client" serve it
+# with the host's embedded server. "run.sh web" serves the same folder with
+# a MariaDB server on loopback (its administrator's generated password in
+# <demo>/data.password, its owner only), which the host reaches with the
+# client library and an account that has rights on the project's database
+# alone, and the shop-floor web application MVProd_QRT with one of its own
+# (rows of the project's database and of the commercial-management
+# stand-in "mvgescom" only): the desktop client and the shop floor share
+# one production database. The web application's settings are
+# <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
 #   TAV_WEB_PORT     its HTTP port (default 8888)
 #   TAV_WEB_ADDRESS  its listening address (default 127.0.0.1; 0.0.0.0: every interface)
+#   TAV_DB_PORT      the MariaDB server's port (default: a free one)
 # "run.sh client" also starts the desktop client MVProd, logged in as the
 # demo user "demo", whose generated password is kept in <demo>/client/password
 # (its owner only: it never goes on a command line); closing it stops the host.
@@ -33,12 +39,14 @@ if [ "${TAV_PREBUILT:-}" != 1 ]; then
   "$root/scripts/build.sh"
 fi
 demo="${TAV_DEMO_DIR:-$build/demo}"
+mkdir -p "$demo"
+demo="$(cd "$demo" && pwd)"
 port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
 if [ "$address" = "0.0.0.0" ]; then address=""; fi
 
-# The web application's MariaDB server on loopback, started first: the
-# project's database goes there.
+# "run.sh web": the MariaDB server on loopback, on the demo's data folder,
+# and the web application's settings, before the demo sets their database.
 dbdir="" host="" qrt="" dbargs=()
 stop() {
   trap - INT TERM EXIT
@@ -47,16 +55,62 @@ stop() {
   wait 2>/dev/null || true
   [ -n "$dbdir" ] && "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
 }
+data="$demo/data"
+web="$demo/web"
+ini="$web/MVProd_QRT.INI"
+webport="${TAV_WEB_PORT:-8888}"
+webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
 if [ "$mode" = "web" ]; then
+  dbpassword="$demo/data.password"
+  installed=0
+  [ -d "$data/mysql" ] && installed=1
+  if [ "$installed" = 1 ] && [ ! -s "$dbpassword" ]; then
+    echo "Le mot de passe de l'administrateur du serveur MariaDB de $data est perdu ($dbpassword) :" \
+      "refaites la démonstration (supprimez $demo)" >&2
+    exit 1
+  fi
   dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
   trap 'stop; exit 0' INT TERM
   trap stop EXIT
-  out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir")
+  out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir" "$data" "${TAV_DB_PORT:-}")
   dbport="${out#PORT=}"
-  dbargs=(--database-server "127.0.0.1:$dbport")
+  if [ "$installed" = 0 ]; then
+    # The server's administrator gets a password of its own, read from
+    # standard input by the demo: none is built in.
+    (umask 077; LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 20 >"$dbpassword" || true)
+    printf "ALTER USER 'root'@'localhost' IDENTIFIED BY '%s';\n" "$(cat "$dbpassword")" |
+      mariadb --no-defaults --socket="$dbdir/s.sock" -uroot
+  fi
+  dbargs=(--database-server "127.0.0.1:$dbport" --database-admin-password-stdin
+          --web "$ini" --web-schema "$root/src/MVProd_QRT/schema")
+  mkdir -p "$web"
+  chmod 700 "$web"
+  if ! grep -q '^MOT DE PASSE=' "$ini" 2>/dev/null; then
+    password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 12 || true)
+    hash=$(printf '%s\n' "$password" | "$build/bin/MVProd_QRT" --hash-password)
+    (
+      umask 077
+      printf '[CONFIG]\nREP ECHANGE=%s\nMOT DE PASSE=%s\n[SERVEUR]\nPORT=%s\nADRESSE=%s\n' \
+        "$web/echange/" "$hash" "$webport" "$webaddress" >"$ini"
+      printf '[OPTIONS]\nRECEPTION=OUI\nSAISIE TRANSFERT=OUI\n' >>"$ini"
+    )
+    echo "Application d'atelier MVProd_QRT, postes P01 à P10 :"
+    echo "  mot de passe des postes : $password"
+    echo "  (affiché une seule fois, conservé haché dans $ini : notez-le)"
+  else
+    sed -i -e "s|^PORT=.*|PORT=$webport|" -e "s|^ADRESSE=.*|ADRESSE=$webaddress|" "$ini"
+  fi
 fi
-"$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address" \
-  "${dbargs[@]}"
+# The demo: its settings, project, database and tables, and for the web its
+# side of the database (CONNEXION and MVDATABASENAME of the settings).
+if [ "$mode" = "web" ]; then
+  "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" \
+    --address "$address" "${dbargs[@]}" <"$dbpassword"
+  echo "Base de données : serveur MariaDB sur 127.0.0.1:$dbport (données dans $data), partagé par TavRereviru et MVProd_QRT"
+else
+  "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address"
+  echo "Base de données : serveur MariaDB embarqué dans TavRereviru (données dans $data)"
+fi
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
 echo "Ajouter un utilisateur : $build/bin/TavRereviruAdmin adduser /I:$demo/TavRereviru.ini MVProd <login> [--admin]"
@@ -91,31 +145,13 @@ if [ "$mode" = "client" ]; then
   exit "$rc"
 fi
 
-# The web application, on the loopback MariaDB server.
-web="$demo/web"
-webport="${TAV_WEB_PORT:-8888}"
-webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
-mkdir -p "$web/echange"
-mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$dbport" -uroot -e 'CREATE DATABASE IF NOT EXISTS mvprod_qrt'
-ini="$web/MVProd_QRT.INI"
-cnx="Server=127.0.0.1;Port=$dbport;Database=mvprod_qrt;Uid=root"
-if [ ! -f "$ini" ]; then
-  password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 12 || true)
-  hash=$(printf '%s\n' "$password" | "$build/bin/MVProd_QRT" --hash-password)
-  (
-    umask 077
-    printf '[CONFIG]\nCONNEXION=%s\nREP ECHANGE=%s\nMOT DE PASSE=%s\n[SERVEUR]\nPORT=%s\nADRESSE=%s\n[OPTIONS]\n' \
-      "$cnx" "$web/echange/" "$hash" "$webport" "$webaddress" >"$ini"
-  )
-  echo "Application d'atelier MVProd_QRT, postes P01 à P10 :"
-  echo "  mot de passe des postes : $password"
-  echo "  (affiché une seule fois, conservé haché dans $ini : notez-le)"
-else
-  sed -i -e "s|^CONNEXION=.*|CONNEXION=$cnx|" -e "s|^PORT=.*|PORT=$webport|" -e "s|^ADRESSE=.*|ADRESSE=$webaddress|" "$ini"
-fi
+# The web application, on the project's database.
 # The file holds the database's connection string: its owner only.
 chmod 600 "$ini"
+# A desktop client started meanwhile reaches the host with this file.
+printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$web/TavClient.ini"
 echo "Application d'atelier : http://${webaddress/0.0.0.0/localhost}:$webport/ (réglages : $ini)"
+echo "  badge à saisir : 1001 (Paul Martin) ; OF à pointer : OF1001.10 (opérations 10 à 40), OF1002.10"
 "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
 host=$!
 "$build/bin/MVProd_QRT" --ini "$ini" &

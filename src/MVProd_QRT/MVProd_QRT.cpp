@@ -14,6 +14,7 @@
 
 #include "MVProd_QRT/kit/IWLog.h"
 #include "MVProd_QRT/engine/QrtDatabase.h"
+#include "MVProd_QRT/engine/UFichiers.h"
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
@@ -40,15 +41,37 @@ int HashPassword() {
   return 0;
 }
 
-// Says in the log whether the database of the configuration answers; the
-// pages report their own failures.
+// Says in the log whether the database of the configuration answers, which
+// one it is and where the commercial product's objects are; the pages
+// report their own failures.
 void CheckDatabase(const std::string& Ini) {
   TIWUserSession Config(Ini);
   try {
     auto Db = QrtConnect(Config.Connexion, QrtReadPassword(QrtPasswordFile(Ini)));
+    Db->SetCommercialDatabase(Config.MvDatabaseName);
+    const TQrtConnexion C = ParseConnexion(Config.Connexion);
+    std::string Where = "base " + C.Database + " sur " + C.Host + (C.Port ? ":" + std::to_string(C.Port) : "") +
+                        ", compte " + C.User;
+    Where += Config.MvDatabaseName.empty() ? " ; gestion commerciale dans la même base"
+                                           : " ; gestion commerciale : base " + Config.MvDatabaseName;
     IWLogInfo(std::string("Base de données : connexion établie (") +
-              (Db->Engine() == TQrtEngine::SqlServer ? "SQL Server" : "MariaDB") + ")");
+              (Db->Engine() == TQrtEngine::SqlServer ? "SQL Server" : "MariaDB") + ", " + Where + ")");
   } catch (const EQrtDatabase& E) {
+    IWLogError(E.what());
+  }
+}
+
+// The exchange folder's sub-folders that the pages write and the imports
+// read, made when missing; a folder that cannot be made is said in the log,
+// and the pages report their own failures.
+void PrepareExchangeFolder(const std::string& Ini) {
+  TIWUserSession Config(Ini);
+  try {
+    std::vector<std::string> Made = CreeDossiersEchange(Config.RepEchange);
+    if (!Made.empty())
+      IWLogInfo("Dossier d'échange " + Config.RepEchange + " : " + std::to_string(Made.size()) +
+                " dossier(s) créé(s)");
+  } catch (const std::exception& E) {
     IWLogError(E.what());
   }
 }
@@ -74,6 +97,7 @@ int main(int argc, char** argv) {
   try {
     QrtDatabaseLibraryInit();
     CheckDatabase(Ini);
+    PrepareExchangeFolder(Ini);
     TIWServerController Controller(Ini);
     TIWServer Server(Controller.Settings(), [&](TIWSession& S) { Controller.IWServerControllerBaseNewSession(S); });
     int Port = Server.Bind();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "RereviruDemoPlant.h"
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -230,6 +231,19 @@ bool IsLoopbackHost(const std::string& Host) {
 
 }  // namespace
 
+std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server) {
+  TKwDbSettings Admin;
+  Admin.Host = Server.Host;
+  Admin.Port = Server.Port;
+  Admin.User = Server.AdminUser;
+  Admin.Password = Server.AdminPassword;
+  std::unique_ptr<TKwDbBackend> Conn = CreateDbBackend(deMySql);
+  Conn->Connect(Admin);
+  return Conn;
+}
+
+std::string DemoAccountHost(const TDemoDatabase& Server) { return IsLoopbackHost(Server.Host) ? Server.Host : "%"; }
+
 std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server) {
   auto Dico = TKwServerDico::Open(ProjectsPath, Project);
   std::vector<std::string> Infos;
@@ -245,8 +259,7 @@ std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& 
   // The server keeps database names in lower case (lower_case_table_names).
   const std::string Database = LowerCase(SqlDialect(deMySql).DatabaseName(Header.Name));
   const std::string Account = Database;
-  // The host reaches a loopback server from that address.
-  const std::string AccountHost = IsLoopbackHost(Server.Host) ? Server.Host : "%";
+  const std::string AccountHost = DemoAccountHost(Server);
   std::string Password;
   if (DicoInfo(Infos, 2) == Server.Host && DicoInfo(Infos, 4) == std::to_string(Server.Port) &&
       DicoInfo(Infos, 5) == Account && !DicoInfo(Infos, 3).empty()) {
@@ -258,13 +271,7 @@ std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& 
   }
   if (Password.empty()) Password = GeneratePassword();
 
-  TKwDbSettings Admin;
-  Admin.Host = Server.Host;
-  Admin.Port = Server.Port;
-  Admin.User = Server.AdminUser;
-  Admin.Password = Server.AdminPassword;
-  std::unique_ptr<TKwDbBackend> Conn = CreateDbBackend(deMySql);
-  Conn->Connect(Admin);
+  std::unique_ptr<TKwDbBackend> Conn = ConnectDemoServer(Server);
   if (!Conn->DatabaseExists(Database)) Conn->CreateDatabase(Database);
   for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password)) Conn->Execute(Sql);
   Conn->Disconnect();
@@ -306,6 +313,8 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
     if (!Table || std::find(Created.begin(), Created.end(), Table->Name()) == Created.end()) continue;
     for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
   }
+  // A new database gets the plant to book on (RereviruDemoPlant.h).
+  if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) InsertDemoPlant(*Conn);
   // Tables made from the current dictionary are at the program's version:
   // the client finds no structure to bring up to date (two digits a part).
   if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) {

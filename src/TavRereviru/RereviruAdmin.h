@@ -6,6 +6,7 @@
 // rows and a first administrator).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ struct TDemoDatabase {
   std::string AdminPassword;
 };
 
+class TKwDbBackend;
+// A connection to Server as its administrator, no database selected.
+std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server);
+// The host part of the demo's accounts on Server: the server's address when
+// it is a loopback one (the host reaches it from there), else any host.
+std::string DemoAccountHost(const TDemoDatabase& Server);
+
 // Points the project's database object (made when the project has none)
 // at Server. On a server the database is made when missing, and the
 // account named after it (its host part the server's address when that is
@@ -78,8 +86,8 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
 // its schema statements (TableSchemaStatements), with demo rows (a
 // company, a site, its administrators' group and the collaborators of the
 // demo logins, units and articles, and the program's version as the
-// structure's) in the tables it created. Answers
-// the number of tables created.
+// structure's) in the tables it created, and in a new database the demo
+// plant (InsertDemoPlant). Answers the number of tables created.
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project);
 
 // True when the project has at least one user.

@@ -1,6 +1,7 @@
 // TavRereviruAdmin: the server host's administration commands.
 //   demo <folder> --project <project folder> [--port N] [--address A]
-//        [--database-server HOST:PORT [--database-admin USER] [--database-admin-password-stdin]]
+//        [--database-server HOST:PORT [--database-admin USER] [--database-admin-password-stdin]
+//         [--web <web ini> --web-schema <schema folder>]]
 //       settings file of the demo folder (written on every run), and on the
 //       first run its project MVProd: the project folder's dictionary copied
 //       in, demo rows and the administrator "admin", whose generated
@@ -8,6 +9,11 @@
 //       its missing tables, on the embedded server or on the MariaDB server
 //       given, which the project reaches with an account of its own that
 //       has rights on its database alone (made by USER, root by default).
+//       A new database gets the demo plant. With --web, on that server, the
+//       shop-floor web application's side: the commercial-management
+//       stand-in database and the application's own tables (made from the
+//       schema folder's scripts), its account, and its settings' CONNEXION
+//       and MVDATABASENAME (password in the ini's .PWD sibling).
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "RereviruAdmin.h"
+#include "RereviruDemoPlant.h"
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
@@ -33,7 +40,8 @@ namespace {
 int Usage() {
   std::cerr << "Usage :\n"
                "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
-               "      [--database-server HOTE:PORT [--database-admin COMPTE] [--database-admin-password-stdin]]\n"
+               "      [--database-server HOTE:PORT [--database-admin COMPTE] [--database-admin-password-stdin]\n"
+               "       [--web <MVProd_QRT.INI> --web-schema <dossier des schémas>]]\n"
                "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n"
                "  TavRereviruAdmin sealusers /I:<fichier.ini> <projet>\n";
   return 2;
@@ -94,7 +102,13 @@ int Demo(std::vector<std::string> Args) {
   TDemoDatabase Db;
   Db.AdminUser = TakeOption(Args, "--database-admin", Db.AdminUser);
   const bool AdminPasswordFromStdin = TakeFlag(Args, "--database-admin-password-stdin");
-  if (Args.size() != 1) return Usage();
+  TDemoWeb Web;
+  Web.IniFile = TakeOption(Args, "--web", "");
+  Web.SchemaFolder = TakeOption(Args, "--web-schema", "");
+  if (Args.size() != 1 || Web.IniFile.empty() != Web.SchemaFolder.empty()) return Usage();
+  if (!Web.IniFile.empty() && Server.empty())
+    throw ERereviruSettings("--web : l'application d'atelier partage la base du projet sur un serveur, "
+                            "--database-server HOTE:PORT");
   S.Folder = Args[0];
   S.Port = PortNumber(Port);
   if (!Server.empty()) {
@@ -127,10 +141,12 @@ int Demo(std::vector<std::string> Args) {
   }
   const std::string Account = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
+  const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
   EndMySqlLibraries();
   if (!Account.empty())
-    std::cout << "Base de données du projet sur " << Server << ", compte " << Account
-              << " (droits sur cette base seulement, mot de passe chiffré dans le projet)." << std::endl;
+    std::cout << "TavRereviru : base " << Account.substr(0, Account.find('@')) << " sur " << Server << ", compte "
+              << Account << " (droits sur cette base seulement, mot de passe chiffré dans le projet)." << std::endl;
+  if (!WebLine.empty()) std::cout << "MVProd_QRT : " << WebLine << "." << std::endl;
   if (!First) return 0;
   std::string Password = GeneratePassword();
   AddProjectUser(REREVIRU_PRJPATH, Project, "admin", Password, true, "Administrateur");

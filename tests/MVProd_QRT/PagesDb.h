@@ -28,10 +28,14 @@ class PagesDbTest : public EngineDbTest {
   void SetUp() override {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLcollaborat VALUES (1, 'B100', 'Martin', 'Paul', 0, '', '', ''), "
-         "(2, 'B200', 'Durand', 'Lise', 0, '', '', 'X')");
-    Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7'), (21, 'P08', 'Contrôle')");
-    Exec("INSERT INTO TBLunite VALUES (1, 'PCE', 0)");
+    Exec(
+        "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+        "COL_LOGNAME, COL_FINAUTO) VALUES (1, 'B100', 'Martin', 'Paul', 0, '', '', ''), "
+        "(2, 'B200', 'Durand', 'Lise', 0, '', '', 'X')");
+    Exec(
+        "INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7'), (21, 'P08', "
+        "'Contrôle')");
+    Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (1, 'PCE', 0)");
     Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (10, 'A1', 'Tôle', 0), "
          "(11, 'PC1', 'Pied à coulisse', 0)");
     Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_DESI, CDL_QTCOM) VALUES "
@@ -39,9 +43,15 @@ class PagesDbTest : public EngineDbTest {
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, OFL_QTCOM, "
          "OFL_CGT_ID) VALUES (1000, 100, 10, 'Découpe', 20, 1, 50, 0), (1001, 100, 20, 'Contrôle', 21, 1, 50, 7)");
     // Method 2 with N = 1 and F = 1: as many pieces as booked.
-    Exec("INSERT INTO TBLctgamtet VALUES (7, 'GC7', 'Contrôle tôle', 'B', 2, 1, 1)");
-    Exec("INSERT INTO TBLcttypop VALUES (1, 2, 'Cote', 0), (2, 1, 'Aspect', 5)");
-    Exec("INSERT INTO TBLenumeres VALUES (51, 5, 'Bon', 1, 1), (52, 5, 'Rayé', -1, 2)");
+    Exec(
+        "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_ECHANT, CGT_QTLOT, CGT_FREQ) "
+        "VALUES (7, 'GC7', 'Contrôle tôle', 'B', 2, 1, 1)");
+    Exec(
+        "INSERT INTO TBLcttypop (CTO_ID, CTO_TYPE, CTO_DESI1, CTO_ENT_ID) VALUES (1, 2, 'Cote', 0), (2, 1, "
+        "'Aspect', 5)");
+    Exec(
+        "INSERT INTO TBLenumeres (ENU_ID, ENU_ENT_ID, ENU_DESI1, ENU_INT1, ENU_RANG) VALUES (51, 5, 'Bon', "
+        "1, 1), (52, 5, 'Rayé', -1, 2)");
     Exec("INSERT INTO TBLctgamlig (CGL_ID, CGL_CGT_ID, CGL_NUMOP, CGL_DESI1, CGL_COTEMIN, CGL_COTEMAX, "
          "CGL_CTO_ID, CGL_ART_IDC) VALUES (70, 7, 1, 'Longueur', 99, 101, 1, 11), (71, 7, 2, 'Aspect', 0, 0, 2, 0)");
   }

@@ -37,9 +37,13 @@ class WebBookings : public webtest::EngineDbTest {
   void SetUp() override {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLcollaborat VALUES (1, 'B100', 'Martin', 'Paul', 0, '', '', 'X')");
-    Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7'), (21, 'P08', 'Cisaille')");
-    Exec("INSERT INTO TBLunite VALUES (1, 'PCE', 0)");
+    Exec(
+        "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+        "COL_LOGNAME, COL_FINAUTO) VALUES (1, 'B100', 'Martin', 'Paul', 0, '', '', 'X')");
+    Exec(
+        "INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7'), (21, 'P08', "
+        "'Cisaille')");
+    Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (1, 'PCE', 0)");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (10, 'A1', 'Tôle', 0), "
         "(11, 'AFF1', 'Affaire Un', 8), (12, 'AFF2', 'Sans OF', 8), (13, 'AFF3', 'OF sans gamme', 8)");
@@ -316,9 +320,9 @@ TEST_F(WebBookings, OtherKindsOfValidation) {
   D.QtePro = 3;
   D.Valide();
   EXPECT_EQ(
-      Value("SELECT CONCAT_WS('/', ZAT_ETAT, COALESCE(ZAT_DATHDEB, '-'), ZAT_DATHFIN, ZAT_TPPASS, ZAT_QPRO) "
+      Value("SELECT CONCAT_WS('/', ZAT_ETAT, ZAT_DATHDEB, ZAT_DATHFIN, ZAT_TPPASS, ZAT_QPRO) "
             "FROM TBLresat WHERE ZAT_OFL_ID = 1001"),
-      "F/-/16/12/2026 12:00:00/1.75/3");
+      "F//16/12/2026 12:00:00/1.75/3");
 
   TTransac P;
   Operator(P, "FIN_PALETTE");
@@ -344,7 +348,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
   Row(2, "D", 101, 1010, 5, "16/12/2026 08:30:00");
   // The closing of the sequence row fails after the suspended copies were
   // written.
-  Exec("ALTER TABLE TBLresat ADD CONSTRAINT pas_de_t CHECK (ZAT_ETAT <> 'T')");
+  AlterSchema("ALTER TABLE TBLresat ADD CONSTRAINT pas_de_t CHECK (ZAT_ETAT <> 'T')");
   TTransac P;
   Operator(P, "PAUSE", 161);
   EXPECT_THROW(P.Valide(), EQrtDatabase);
@@ -353,7 +357,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
   EXPECT_EQ(Of(2), "D/16/12/2026 08:30:00//0/0/0");
 
   // The third OF of a job start fails after two rows.
-  Exec("ALTER TABLE TBLresat ADD CONSTRAINT pas_102 CHECK (ZAT_CDL_IDOF <> 102)");
+  AlterSchema("ALTER TABLE TBLresat ADD CONSTRAINT pas_102 CHECK (ZAT_CDL_IDOF <> 102)");
   TTransac J;
   Operator(J, "DEB_AFF");
   J.IdAffaire = 11;
@@ -361,7 +365,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
   EXPECT_EQ(Count("1 = 1"), "2");
 
   // The connection of the failed validation is gone: the next one works.
-  Exec("ALTER TABLE TBLresat DROP CONSTRAINT pas_102");
+  AlterSchema("ALTER TABLE TBLresat DROP CONSTRAINT pas_102");
   J.Valide();
   EXPECT_EQ(Count("ZAT_ART_IDAFF = 11"), "3");
 }
@@ -435,7 +439,9 @@ TEST_F(WebBookings, MiscellaneousTimesAndPauseCodes) {
 TEST_F(WebBookings, PlateMillBookingsLastOneHour) {
   WriteIni("QVR40=OUI\n");
   Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID) VALUES (100)");
-  Exec("INSERT INTO TBLcollaborat VALUES (2, 'B200', 'Durand', 'Anne', 0, '', '', '')");
+  Exec(
+      "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+      "COL_LOGNAME, COL_FINAUTO) VALUES (2, 'B200', 'Durand', 'Anne', 0, '', '', '')");
   TTransac S;
   Operator(S, "DEB_OF");
   S.IdOperateur = 2;
@@ -451,7 +457,7 @@ TEST_F(WebBookings, PlateMillBookingsLastOneHour) {
   // The dimensions go onto the next operation of the OF.
   EXPECT_EQ(Value("SELECT CONCAT_WS('/', OFL_COM1, OFL_COM2) FROM TBLligof WHERE OFL_ID = 1001"),
             "6000.5x1500x220/15540.25");
-  EXPECT_EQ(Value("SELECT COALESCE(OFL_COM1, '-') FROM TBLligof WHERE OFL_ID = 1000"), "-");
+  EXPECT_EQ(Value("SELECT OFL_COM1 FROM TBLligof WHERE OFL_ID = 1000"), "");
   EXPECT_EQ(Value("SELECT ZAT_MEMO FROM TBLresat"), "1.5");
   EXPECT_EQ(Value("SELECT CLZ_CAR01 FROM TBLligcomde_p WHERE CLZ_CDL_ID = 100"), "1.5");
 

@@ -258,17 +258,17 @@ TEST_F(WebPagesBrowser, StockPalletPlateAndFurnacePagesWriteTheirRowsAndFiles) {
   const std::string Rep = Exchange.Path();
   for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL", "FURNACE_LOAD"})
     std::filesystem::create_directory(Rep + "/" + Sub);
-  Exec("INSERT INTO TBLsociete VALUES (1, 'SOC1')");
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (1, 'SOC1')");
   Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (200, 'BOB1', 'Bobine acier'), "
        "(300, 'TOLE20', 'Tôle 20')");
   Exec("INSERT INTO ARTLOT VALUES (1, 200, 'L1')");
-  Exec("INSERT INTO TBLlocalisat VALUES (1, 'A-01', 5), (2, 'B-02', 6)");
+  Exec("INSERT INTO TBLlocalisat (LOC_ID, LOC_CODE, LOC_MID) VALUES (1, 'A-01', 5), (2, 'B-02', 6)");
   Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE) VALUES (1, 200, 5, 'L1', 12.5)");
-  Exec("INSERT INTO TBLFAMCOMPTA VALUES (1, 'TOLE')");
+  Exec("INSERT INTO TBLFAMCOMPTA (FIC_ID, FIC_CODE) VALUES (1, 'TOLE')");
   Exec("UPDATE TBLarticle SET ART_FIC_ID = 1 WHERE ART_ID = 10");
   Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (88, '88')");
   Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 100, 14)");
-  Exec("INSERT INTO TBLstkmove VALUES (70, 60, 88)");
+  Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 60, 88)");
   Exec("INSERT INTO ARTSERIE VALUES (7, 'BF.88.OF1/3', 300)");
   Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7)");
   Exec("INSERT INTO TBLzzcompteur VALUES (7, 41, 9)");
@@ -387,7 +387,9 @@ TEST_F(WebPagesBrowser, StockPalletPlateAndFurnacePagesWriteTheirRowsAndFiles) {
 }
 
 TEST_F(WebPagesBrowser, ReceptionDurationMiscellaneousCoProductAndInformationPages) {
-  Exec("INSERT INTO TBLsyscodmov VALUES (300, 'ATE_NET', 'Nettoyage', 'X', '', '')");
+  Exec(
+      "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SAISAT, SCM_DFMMOV, SCM_QTEOBLIG) VALUES "
+      "(300, 'ATE_NET', 'Nettoyage', 'X', '', '')");
   Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE DUREE=OUI\nSAISIE DIVERS=OUI\nSAISIE COPRODUITS=OUI\n"
         "VISU QTE=OUI\n");
   Press("BtnSuivProd");
@@ -474,7 +476,7 @@ TEST_F(WebPagesBrowser, TheSynthesisIsDownloadedByTheBrowser) {
   Exec("UPDATE TBLligcomde SET CDL_TIE_ID = 5, CDL_CODEORI = 'CV1' WHERE CDL_ID = 100");
   Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (90, 'BF.S77.1')");
   Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (80, 100, 14)");
-  Exec("INSERT INTO TBLstkmove VALUES (70, 80, 90)");
+  Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 80, 90)");
   Serve("SAISIE PRESENCE=NON\nQVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Exchange.Path() + "\n");
   Press("BtnSuivProd");
   Press("btnSynthese");

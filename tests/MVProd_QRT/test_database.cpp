@@ -155,6 +155,44 @@ TEST(WebDialect, TheSqlServerCounterIncreaseIsOneUpdateThatOutputsTheNewValue) {
   EXPECT_FALSE(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"));
 }
 
+TEST(WebDialect, TheCommercialProductsObjectsAreNamedInTheirDatabase) {
+  struct {
+    TQrtEngine Engine;
+    const char* Sql;
+    const char* Expected;
+  } Cases[] = {
+      {TQrtEngine::MariaDB, "SELECT A.ARTID FROM ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID",
+       "SELECT A.ARTID FROM `gc`.ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID"},
+      // Any case; whole names only; not the production tables.
+      {TQrtEngine::MariaDB, "UPDATE artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM ARTSERIE)",
+       "UPDATE `gc`.artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM `gc`.ARTSERIE)"},
+      {TQrtEngine::MariaDB, "SELECT * FROM TBLtiers, TIERS2, V_STOCK_ARTICLES_LOTSERIE, ARTLOT2",
+       "SELECT * FROM TBLtiers, TIERS2, `gc`.V_STOCK_ARTICLES_LOTSERIE, ARTLOT2"},
+      // Literals, quoted and dotted names stay.
+      {TQrtEngine::MariaDB, "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM ARTLOT",
+       "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM `gc`.ARTLOT"},
+      {TQrtEngine::MariaDB, "SELECT 'a\\' TIERS' FROM MVAUTOMATE", "SELECT 'a\\' TIERS' FROM `gc`.MVAUTOMATE"},
+      {TQrtEngine::SqlServer, "INSERT INTO MVAUTOMATE (TRSFILE) VALUES (@FIC)",
+       "INSERT INTO [gc]..MVAUTOMATE (TRSFILE) VALUES (@FIC)"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(QrtInCommercialDatabase(TQrtSqlText::Assembled(C.Sql), C.Engine, "gc").Text(), C.Expected) << C.Sql;
+  // Without a database of their own, the objects are the production database's.
+  EXPECT_EQ(QrtInCommercialDatabase(TQrtSql("SELECT * FROM ARTICLES"), TQrtEngine::MariaDB, "").Text(),
+            "SELECT * FROM ARTICLES");
+  for (const char* Bad : {"gc; DROP DATABASE x", "gc`.x", "2gc", "gc.dbo"})
+    EXPECT_THROW(QrtInCommercialDatabase(TQrtSql("SELECT 1"), TQrtEngine::MariaDB, Bad), EQrtDatabase) << Bad;
+
+  // A connection told the database names the objects in every statement.
+  TRecording Db(TQrtEngine::MariaDB);
+  EXPECT_THROW(Db.SetCommercialDatabase("gc x"), EQrtDatabase);
+  Db.SetCommercialDatabase("gescom");
+  Db.Run("DELETE FROM ARTLOT WHERE ATLID = ?", {1});
+  Db.First("SELECT COUNT(*) FROM MVAUTOMATE");
+  EXPECT_EQ(Db.Statements, (std::vector<std::string>{"DELETE FROM `gescom`.ARTLOT WHERE ATLID = ?",
+                                                     "SELECT COUNT(*) FROM `gescom`.MVAUTOMATE"}));
+}
+
 namespace {
 
 // Table -> its columns in order, and the views, of a schema script.
@@ -193,12 +231,17 @@ TEST(WebSchema, BothEnginesGetTheSameObjectsAndColumns) {
   TSchema S = ReadSchema(Dir + "commercial.sqlserver.sql");
   EXPECT_EQ(M.Tables, S.Tables);
   EXPECT_EQ(M.Views, S.Views);
-  for (const char* Object :
-       {"ARTICLES", "ARTFAMILLES", "ARTLOT", "ARTSERIE", "ARTSERIE_P", "OPERATIONSTOCK", "PIECEVENTES",
-        "PIECEVENTES_P", "PIECEDIVERSLIGNES_P", "TIERS", "MVAUTOMATE", "TBLzzcompteur",
-        "TBLZZTOLERANCE_EPAISSEUR", "TBLZZTOLERANCE_LONGUEUR", "TBLZZTOLERANCE_LARGEUR"})
+  for (const char* Object : {"ARTICLES", "ARTFAMILLES", "ARTLOT", "ARTSERIE", "ARTSERIE_P", "OPERATIONSTOCK",
+                             "PIECEVENTES", "PIECEVENTES_P", "PIECEDIVERSLIGNES_P", "TIERS", "MVAUTOMATE"})
     EXPECT_TRUE(M.Tables.count(Object)) << Object;
   EXPECT_EQ(M.Views, (std::set<std::string>{"V_STOCK_ARTICLES_LOTSERIE", "V_LST_ART_LOT_SERIE_SUIVI"}));
+  // The application's own tables go to the production database.
+  TSchema OwnM = ReadSchema(Dir + "own_tables.mariadb.sql");
+  EXPECT_EQ(OwnM.Tables, ReadSchema(Dir + "own_tables.sqlserver.sql").Tables);
+  EXPECT_EQ(OwnM.Tables.size(), 4u);
+  for (const char* Object :
+       {"TBLzzcompteur", "TBLZZTOLERANCE_EPAISSEUR", "TBLZZTOLERANCE_LONGUEUR", "TBLZZTOLERANCE_LARGEUR"})
+    EXPECT_TRUE(OwnM.Tables.count(Object)) << Object;
   // Every column the serial setters may write exists.
   for (const std::string& Column : M.Tables["ARTSERIE_P"])
     EXPECT_TRUE(QrtKnownColumn("ARTSERIE_P", Column) || Column == "ATSID") << Column;
@@ -211,6 +254,26 @@ TEST(WebSchema, BothEnginesGetTheSameObjectsAndColumns) {
 
 class WebDatabase : public webtest::EngineDbTest {};
 
+TEST_F(WebDatabase, TheFixturesTablesAreTheDictionarysWithTheirIndexes) {
+  auto Statistic = [&](const std::string& Table, const std::string& Column) {
+    return Value("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '" + Database +
+                 "' AND TABLE_NAME = '" + Table + "' AND COLUMN_NAME = '" + Column + "'");
+  };
+  // The operator's bookings are found by an index: concurrent arrivals
+  // lock their own rows, not the whole table.
+  EXPECT_EQ(Statistic("tblresat", "ZAT_COL_ID"), "1");
+  EXPECT_EQ(Statistic("tblligof", "OFL_CDL_IDOF"), "1");
+  // Every stored column of the dictionary, not only those the engine names.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + Database +
+                  "' AND TABLE_NAME = 'tblunite' AND COLUMN_NAME IN ('UNI_ARRO', 'UNI_DESI')"),
+            "2");
+  // The commercial product's objects are in their own database.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + Database +
+                  "' AND TABLE_NAME = 'articles'"),
+            "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES"), "0");
+}
+
 TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
   std::vector<std::unique_ptr<TQrtConnection>> Paths;
   Paths.push_back(Connect());
@@ -219,6 +282,7 @@ TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
                                      ";Port=" + std::to_string(Settings.Port) + ";Database=" + Database +
                                      ";Uid=" + Settings.User,
                                  TQrtEngine::MariaDB, Settings.Password));
+  Paths.back()->SetCommercialDatabase(CommercialDatabase);
   int Id = 1;
   for (auto& Db : Paths) {
     const std::string Tricky = "O'Brien \"x\" ; DROP TABLE ARTICLES; -- é€";
@@ -272,7 +336,9 @@ TEST_F(WebDatabase, TheCounterIncreaseIsAtomicAcrossConnections) {
 }
 
 TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
-  Exec("INSERT INTO TBLnomlot VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, 7, 8)");
+  Exec(
+      "INSERT INTO TBLnomlot (NLT_ID, NLT_LOT_IDP, NLT_LOT_IDF) VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, "
+      "7, 8)");
   auto Db = Connect();
   std::string Sql =
       std::string(QrtWithRecursive(Db->Engine())) +

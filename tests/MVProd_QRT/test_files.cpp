@@ -46,6 +46,31 @@ TEST(WebFileNames, TheStationsEncodings) {
   EXPECT_EQ(FromWindows1252(ToWindows1252("Dupont Éric — 12,5 €")), "Dupont Éric — 12,5 €");
 }
 
+TEST(WebFileNames, TheExchangeFoldersAreMadeWhenMissing) {
+  tavtest::TempDir Tmp;
+  const std::string Rep = Tmp.File("echange");
+  fs::create_directories(Rep + "/SYNTHESE");
+  std::vector<std::string> Made = CreeDossiersEchange(Rep);
+  EXPECT_EQ(Made.size(), 18u);  // all but SYNTHESE, and the folder itself was there
+  for (const char* Sub : {"SYNTHESE", "FURNACE_LOAD/TRAITE", "LOCALISATION_AVANT_ROF/Archive",
+                          "DIMENSIONS_AVANT_ROF_HL/Archive", "DIMENSIONS_AVANT_ROF_EL/Archive", "PRODUCTION/Archive",
+                          "CHARPY/Archive", "TRACTION/Archive", "QUALITE_HORS_MVPROD/CHARPY/Archive",
+                          "QUALITE_HORS_MVPROD/TRACTION/Archive"})
+    EXPECT_TRUE(fs::is_directory(Rep + "/" + Sub)) << Sub;
+  EXPECT_TRUE(CreeDossiersEchange(Rep).empty());
+  EXPECT_TRUE(CreeDossiersEchange("").empty());
+  // A file where a folder goes: said, with its path.
+  const std::string Blocked = Tmp.File("bloque");
+  fs::create_directories(Blocked);
+  std::ofstream(Blocked + "/PRODUCTION") << "x";
+  try {
+    CreeDossiersEchange(Blocked);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find(Blocked + "/PRODUCTION"), std::string::npos) << E.what();
+  }
+}
+
 namespace {
 
 class WebFiles : public webtest::EngineDbTest {
@@ -57,14 +82,14 @@ class WebFiles : public webtest::EngineDbTest {
     for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL"}) fs::create_directory(Rep + "/" + Sub);
     WriteIni("QVR40=OUI\n[CONFIG]\nREP ECHANGE=" + Rep + "\n");
     Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI) VALUES (4, '2000x1500 S355 épais')");
-    Exec("INSERT INTO TBLposte VALUES (20, 'FOUR', 'Four')");
+    Exec("INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'FOUR', 'Four')");
     Exec(
         "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_NOT_ID) VALUES (50, 'OF5', 29, 4)");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_PST_ID) VALUES (500, 50, 10, 20)");
     // The slab lot of the OF, through its movement of code 14.
     Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (9, 'L9')");
     Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 50, 14)");
-    Exec("INSERT INTO TBLstkmove VALUES (70, 60, 9)");
+    Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 60, 9)");
   }
   static void Coupe(TTransac& T, const char* Type) {
     T.TypeTransac = Type;
@@ -123,7 +148,7 @@ TEST_F(WebFiles, AKnownSlabGetsItsLocationOnItsSerial) {
   Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7), (8)");
   Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (10, 'BF.L9.OF5')");
   Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (61, 50, 33)");
-  Exec("INSERT INTO TBLstkmove VALUES (71, 61, 10)");
+  Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (71, 61, 10)");
   TTransac T;
   Coupe(T, "LOCALISATION_QVR");
   T.Valide();
@@ -426,9 +451,9 @@ TEST_F(WebFiles, QualityResultsReachTheSerialsOfTheirOfOrOfTheirTestPiece) {
   Exec("UPDATE TBLligcomde SET CDL_CDL_IDOFORI = 51 WHERE CDL_ID = 50");
   Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_CAR02, CLZ_CAR03) VALUES (50, 'T1', 'R1')");
   Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (11, 'PL1'), (10, 'L10')");
-  Exec("INSERT INTO TBLnomlot VALUES (1, 11, 10)");
+  Exec("INSERT INTO TBLnomlot (NLT_ID, NLT_LOT_IDP, NLT_LOT_IDF) VALUES (1, 11, 10)");
   Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (62, 50, 33), (63, 51, 14)");
-  Exec("INSERT INTO TBLstkmove VALUES (72, 62, 11), (73, 63, 9)");
+  Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (72, 62, 11), (73, 63, 9)");
   Exec("INSERT INTO ARTICLES (ARTID, ARTCODE) VALUES (100, 'B')");
   Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, OPENUMLOT, OPENUMSERIE) VALUES (1, 100, 'C-7', 'L10')");
   Exec(

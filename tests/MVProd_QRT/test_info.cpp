@@ -22,7 +22,7 @@ class WebInfo : public webtest::EngineDbTest {
         "(125, 'ATE_OF', 'OF'), (40, 'ATE_NET', 'Nettoyage')");
     Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE) VALUES (5, 'C001')");
     Exec("INSERT INTO TBLTETNOMENC (NOT_ID, NOT_DESI) VALUES (3, 'Nomenc A')");
-    Exec("INSERT INTO TBLFAMCOMPTA VALUES (2, 'FAM2')");
+    Exec("INSERT INTO TBLFAMCOMPTA (FIC_ID, FIC_CODE) VALUES (2, 'FAM2')");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_FIC_ID) VALUES (10, 'A1', "
         "'Tôle', 0, "
@@ -37,8 +37,8 @@ class WebInfo : public webtest::EngineDbTest {
         "(110, 'OF1', 32, 10, 0, 100, 0, '', 6, 0, 0), (111, 'OF1', 32, 10, 0, 100, 0, '', 4, 0, 0), "
         "(112, 'OF1', 30, 10, 0, 100, 0, '', 99, 0, 0)");
     Exec(
-        "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (100, 'PRG1', 'Acier'), "
-        "(101, 'PRG1', NULL), (102, 'PRG1', NULL), (103, 'PRG1', NULL)");
+        "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (100, 1501, 'Acier'), "
+        "(101, 1501, NULL), (102, 1501, NULL), (103, 1501, NULL)");
     Exec(
         "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_QTREC, OFL_COEF) VALUES "
         "(1001, 100, 20, 'Pliage', 0, 0.5), (1000, 100, 10, 'Découpe', 3, 2)");
@@ -111,11 +111,11 @@ TEST_F(WebInfo, TheSituationOfAnOf) {
 
 TEST_F(WebInfo, TheOfsOfAProgramme) {
   TTransac T;
-  EXPECT_EQ(T.ListeProgramme("PRG1"), "OF");
-  EXPECT_EQ(T.LignesProgramme, (TLines{"Programme  PRG1", " ", "OF1  Nomenc A CMD9  C001", "OF2   O'Brien  ",
+  EXPECT_EQ(T.ListeProgramme("1501"), "OF");
+  EXPECT_EQ(T.LignesProgramme, (TLines{"Programme  1501", " ", "OF1  Nomenc A CMD9  C001", "OF2   O'Brien  ",
                                        "OF3  Nomenc A CMD3  C001"}));
   EXPECT_EQ(T.IdsInfo, (TLines{"100", "100", "101", "102"}));
-  for (const char* None : {"PRG9", "PRG1' OR '1'='1"}) {
+  for (const char* None : {"1509", "1501' OR '1'='1", "PRG1"}) {
     TTransac N;
     EXPECT_EQ(N.ListeProgramme(None), "N") << None;
     EXPECT_EQ(N.Message, "Pas d'OF trouvé");

@@ -21,7 +21,7 @@ class WebLots : public webtest::EngineDbTest {
   void SetUp() override {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLsociete VALUES (3, 'SOC3')");
+    Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (3, 'SOC3')");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_SOC_ID, ART_MARTID) VALUES "
         "(10, 'BOB1', 'Bobine', 3, 100), (11, 'TOLE', 'Tôle', 3, NULL)");
@@ -81,7 +81,7 @@ TEST_F(WebLots, TheLotAndArticleOfAnOf) {
       "(51, 'OF5', 32, 10), (52, 'OF6', 29, 10)");
   // A movement of another kind leads to another lot.
   Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 50, 15), (61, 50, 14)");
-  Exec("INSERT INTO TBLstkmove VALUES (70, 60, 2), (71, 61, 9)");
+  Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 60, 2), (71, 61, 9)");
   TTransac T;
   EXPECT_EQ(T.LotDeOF("OF5"), "L9");
   EXPECT_EQ(T.LotDeOF("OF6"), "");
@@ -91,7 +91,7 @@ TEST_F(WebLots, TheLotAndArticleOfAnOf) {
 
 TEST_F(WebLots, TheOldestLinkBelowALotMayLeadToAGrandchild) {
   // L1 -> L2 (link 20); L2 -> L3 made before it (link 5); L4 stands apart.
-  Exec("INSERT INTO TBLnomlot VALUES (20, 1, 2), (5, 2, 3), (1, 4, 1)");
+  Exec("INSERT INTO TBLnomlot (NLT_ID, NLT_LOT_IDP, NLT_LOT_IDF) VALUES (20, 1, 2), (5, 2, 3), (1, 4, 1)");
   TTransac T;
   EXPECT_EQ(T.PremierLotFils(1), "L3");
   EXPECT_EQ(T.PremierLotFils(2), "L3");
@@ -145,10 +145,16 @@ class WebReleves : public webtest::EngineDbTest {
     if (IsSkipped()) return;
     Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE) VALUES (1, 'OP1'), (2, 'OP2')");
     Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1) VALUES (30, 'PIED', 'Pied à coulisse')");
-    Exec("INSERT INTO TBLctgamtet VALUES (7, 'GC7', 'Contrôle tôle', 'B', 3, 50, 0.25), (8, 'GC8', 'Autre', 'A', 0, 0, 0)");
-    Exec("INSERT INTO TBLcttypop VALUES (1, 1, 'Aspect', 12), (2, 2, 'Cote', 0)");
     Exec(
-        "INSERT INTO TBLctgamlig VALUES (71, 7, 20, 'Longueur', 99.5, 100.5, 100, 4, 2, 30), "
+        "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_ECHANT, CGT_QTLOT, CGT_FREQ) "
+        "VALUES (7, 'GC7', 'Contrôle tôle', 'B', 3, 50, 0.25), (8, 'GC8', 'Autre', 'A', 0, 0, 0)");
+    Exec(
+        "INSERT INTO TBLcttypop (CTO_ID, CTO_TYPE, CTO_DESI1, CTO_ENT_ID) VALUES (1, 1, 'Aspect', 12), (2, "
+        "2, 'Cote', 0)");
+    Exec(
+        "INSERT INTO TBLctgamlig (CGL_ID, CGL_CGT_ID, CGL_NUMOP, CGL_DESI1, CGL_COTEMIN, CGL_COTEMAX, "
+        "CGL_COTENOM, CGL_UNI_ID, CGL_CTO_ID, CGL_ART_IDC) VALUES (71, 7, 20, 'Longueur', 99.5, 100.5, 100, "
+        "4, 2, 30), "
         "(70, 7, 10, 'Aspect', 0, 0, 0, 0, 1, 0), (80, 8, 10, 'Autre', 0, 0, 0, 0, 2, 0)");
   }
   void Travail(TTransac& T) {
@@ -272,7 +278,9 @@ TEST_F(WebReleves, QuantitiesAddedAndGivenBack) {
 }
 
 TEST_F(WebReleves, TheValuesOfAnAttributeList) {
-  Exec("INSERT INTO TBLenumeres VALUES (5, 12, 'Rayé', 2, 1), (6, 12, 'Bon', 1, 2), (7, 13, 'Autre', 0, 0)");
+  Exec(
+      "INSERT INTO TBLenumeres (ENU_ID, ENU_ENT_ID, ENU_DESI1, ENU_INT1, ENU_RANG) VALUES (5, 12, 'Rayé', 2, "
+      "1), (6, 12, 'Bon', 1, 2), (7, 13, 'Autre', 0, 0)");
   auto List = TTransac::ListeEnumeres(12);
   ASSERT_TRUE(List);
   ASSERT_EQ(List->size(), 2u);

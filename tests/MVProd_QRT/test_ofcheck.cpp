@@ -15,8 +15,8 @@ class WebOfCheck : public webtest::EngineDbTest {
   void SetUp() override {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7')");
-    Exec("INSERT INTO TBLunite VALUES (1, 'PCE', 0)");
+    Exec("INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7')");
+    Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (1, 'PCE', 0)");
     Exec("INSERT INTO TBLtiers (TIE_ID, TIE_CODE) VALUES (5, 'C001')");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTPOIDS) VALUES (100, 'MA1', 2.5)");
     Exec(
@@ -56,7 +56,9 @@ class WebOfCheck : public webtest::EngineDbTest {
         "INSERT INTO TBLresat (ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_QPRO, ZAT_QREB, ZAT_TPPASS, "
         "ZAT_ETAT) "
         "VALUES (100, 1000, 1, 20, 5, 1.5, 'F'), (100, 1000, 2, 10, 0, 2, 'F')");
-    Exec("INSERT INTO TBLsaisieof VALUES (1, 100, 1000, 10, 0), (2, 100, 1001, 8, 1)");
+    Exec(
+        "INSERT INTO TBLsaisieof (OFA_ID, OFA_CDL_IDOF, OFA_OFL_ID, OFA_QTCOM, OFA_QTREB) VALUES (1, 100, "
+        "1000, 10, 0), (2, 100, 1001, 8, 1)");
   }
 };
 
@@ -142,7 +144,9 @@ TEST_F(WebOfCheck, ClosedAndNotLaunchedOfs) {
     WriteIni(C.Options);
     Exec("DELETE FROM TBLparsoc");
     if (C.Lancement)
-      Exec(std::string("INSERT INTO TBLparsoc VALUES (1, 'OFA_LCTOF', 1, '") + C.Lancement + "')");
+      Exec(std::string("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALDEF) VALUES (1, "
+                       "'OFA_LCTOF', 1, '") +
+           C.Lancement + "')");
     TTransac T;
     T.TypeTransac = "DEB_OF";
     bool Accepted = T.CtrlOF(C.Of, "10");

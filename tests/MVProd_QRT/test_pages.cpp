@@ -324,7 +324,9 @@ TEST_F(WebPages, ABadgedOperatorStartsPausesResumesAndEndsAnOperation) {
 
 TEST_F(WebPages, APauseWithItsStopCodeAndTheScannedCodesOfThePausePage) {
   Open("SAISIE PRESENCE=NON\nSAISIE MOTIF PAUSE=OUI\nTYPE VALIDATION=SCAN\n");
-  Exec("INSERT INTO TBLsyscodmov VALUES (310, 'ATE_CAF', 'Pause café', 'X', '', '')");
+  Exec(
+      "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SAISAT, SCM_DFMMOV, SCM_QTEOBLIG) VALUES "
+      "(310, 'ATE_CAF', 'Pause café', 'X', '', '')");
   TIWPause* P = Dash->Pause();
   Click("BtnSuivProd");
   // Nothing running: the badge is refused and the page leaves.
@@ -372,7 +374,7 @@ TEST_F(WebPages, ADatabaseFailureShowsAFixedMessageAndLeavesThePageAsItWas) {
   Click("btnDebOF");
   Submit("edtMatr", "B100");
   Submit("EdtNumOF", "OF1.10");
-  Exec("DROP TABLE TBLresat");
+  AlterSchema("DROP TABLE TBLresat");
   EXPECT_EQ(S->Drive("btnValid", "click"), TIWPostResult::Failed);
   ASSERT_EQ(S->Messages().size(), 1u);
   EXPECT_EQ(S->Messages()[0].Text, IWErrorMessage);

@@ -15,8 +15,10 @@ class WebInfoPages : public webtest::PagesDbTest {
   void SetUp() override {
     PagesDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLsyscodmov VALUES (300, 'ATE_NET', 'Nettoyage', 'X', '', ''), "
-         "(301, 'ATE_REG', 'Réglage', 'X', '', 'X'), (302, 'MVT_STK', 'Stock', '', '', '')");
+    Exec(
+        "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SAISAT, SCM_DFMMOV, SCM_QTEOBLIG) VALUES "
+        "(300, 'ATE_NET', 'Nettoyage', 'X', '', ''), "
+        "(301, 'ATE_REG', 'Réglage', 'X', '', 'X'), (302, 'MVT_STK', 'Stock', '', '', '')");
   }
   std::string Memo(TIWMemo* M) {
     std::string R;
@@ -67,13 +69,13 @@ TEST_F(WebInfoPages, TheInformationPageListsBookingsSituationsCodesAndProgrammes
   EXPECT_TRUE(Info->lbSituCde->Lines().empty());
   Click("btnRet");
 
-  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (100, 'PRG7')");
+  Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (100, 1507)");
   Click("btnProgramme");
   EXPECT_EQ(Focus(), "edtProg");
-  Submit("edtProg", "PRG8");
+  Submit("edtProg", "1508");
   EXPECT_EQ(Messages(), "CPas d'OFs encours pour ce programme");
-  Submit("edtProg", "PRG7");
-  EXPECT_EQ(Info->lbSituCde->Lines().at(0), "Programme  PRG7");
+  Submit("edtProg", "1507");
+  EXPECT_EQ(Info->lbSituCde->Lines().at(0), "Programme  1507");
   EXPECT_EQ(Info->lbSituCde->Lines().at(2).rfind("OF1  ", 0), 0u);
 }
 

@@ -30,11 +30,11 @@ class WebPlatePages : public webtest::PagesDbTest {
     for (const char* Sub : {"LOCALISATION_AVANT_ROF", "DIMENSIONS_AVANT_ROF_HL", "FURNACE_LOAD"})
       fs::create_directory(Rep + "/" + Sub);
     // OF1 is a plate OF whose header serial lot is 88.
-    Exec("INSERT INTO TBLFAMCOMPTA VALUES (1, 'TOLE')");
+    Exec("INSERT INTO TBLFAMCOMPTA (FIC_ID, FIC_CODE) VALUES (1, 'TOLE')");
     Exec("UPDATE TBLarticle SET ART_FIC_ID = 1 WHERE ART_ID = 10");
     Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (88, '88')");
     Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (60, 100, 14)");
-    Exec("INSERT INTO TBLstkmove VALUES (70, 60, 88)");
+    Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 60, 88)");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (300, 'TOLE20', 'Tôle 20')");
     Exec("INSERT INTO ARTSERIE VALUES (7, 'BF.88.OF1/3', 300), (8, 'BF.88.OF1/4', 300)");
     Exec("INSERT INTO ARTSERIE_P (ATSID) VALUES (7), (8)");

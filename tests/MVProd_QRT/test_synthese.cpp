@@ -34,10 +34,10 @@ class WebSynthese : public webtest::PagesDbTest {
     // booked 10; OF 202 has no BF lot, OF 203 a piece "B", OF 204 is closed.
     Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_NOT_ID, CDL_TIE_ID, CDL_CODEORI, "
          "CDL_QTCOM, CDL_ETATOF, CDL_DATNEG) VALUES "
-         "(200, 'OF20', 29, 10, 4, 5, 'CV1', 2, 0, '2026-12-24 00:00:00'), "
+         "(200, 'OF20', 29, 10, 4, 5, 'CV1', 2, 0, '20261224'), "
          "(201, 'OF21', 29, 10, 4, 5, 'CV1', 1, 0, NULL), (202, 'OF22', 29, 10, 4, 5, 'CV1', 1, 0, NULL), "
          "(203, 'OF23', 29, 10, 4, 5, 'CV2', 1, 0, NULL), (204, 'OF24', 29, 10, 4, 5, 'CV1', 1, 16, NULL)");
-    Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (200, 'PRG7', 'EP1'), (201, 'PRG7', '')");
+    Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (200, 1507, 'EP1'), (201, 1507, '')");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_TPPASS, OFL_COM1, OFL_COM2) VALUES "
          "(2000, 200, 10, 0, '', ''), (2001, 200, 20, 0, '', ''), (2010, 201, 10, 1.5, '2010x1490x25', '590.5'), "
          "(2011, 201, 20, 0, '', ''), (2020, 202, 10, 0, '', ''), (2030, 203, 10, 0, '', ''), "
@@ -46,8 +46,10 @@ class WebSynthese : public webtest::PagesDbTest {
          "(93, 'BF.S79.1'), (94, 'BF.S80.1')");
     Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_IDOF, MVL_SCM_ID) VALUES (80, 200, 14), (81, 201, 14), "
          "(82, 202, 14), (83, 203, 14), (84, 204, 14), (85, 200, 14)");
-    Exec("INSERT INTO TBLstkmove VALUES (70, 80, 90), (71, 81, 91), (72, 82, 92), (73, 83, 93), (74, 84, 94), "
-         "(75, 85, 90)");
+    Exec(
+        "INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (70, 80, 90), (71, 81, 91), (72, "
+        "82, 92), (73, 83, 93), (74, 84, 94), "
+        "(75, 85, 90)");
     Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, OPENUMLOT, OPENUMSERIE) VALUES (1, 5, 'C4711', 'S77')");
   }
   void Open(const std::string& Options) {
@@ -66,9 +68,9 @@ class WebSynthese : public webtest::PagesDbTest {
 const std::string kFichier = ToWindows1252(
     "Opération;Programme;Numéro OF;Article Désignation;DIMENSION TOLES;qté lancé;\tClient;Commande;Délai de "
     "livraison;\tDate de lamination;\tNuméro de coulée;\tEPROUVETTE;\tDimension théorique BF (issue de OF);\tPoids\r\n"
-    "10;PRG7;OF20;Tôle S355 2000x1500x25;2000x1500x25;2;Aciéries Réunies;CV1;24/12/2026;2026-12-24 00:00:00;C4711;EP1;"
+    "10;1507;OF20;Tôle S355 2000x1500x25;2000x1500x25;2;Aciéries Réunies;CV1;24/12/2026;20261224;C4711;EP1;"
     "2000x1500x25;588.75\r\n"
-    "20;PRG7;OF21;Tôle S355 2000x1500x25;2000x1500x25;1;Aciéries Réunies;CV1;;;;;2010x1490x25;590.5\r\n");
+    "20;1507;OF21;Tôle S355 2000x1500x25;2000x1500x25;1;Aciéries Réunies;CV1;;;;;2010x1490x25;590.5\r\n");
 
 }  // namespace
 

@@ -35,7 +35,7 @@ class WebTasks : public webtest::EngineDbTest {
   }
   std::string Tasks() {
     return Value(
-        "SELECT GROUP_CONCAT(CONCAT_WS('/', TSK_USERID, TSK_ACTION, TSK_DATDEB, COALESCE(TSK_SUSPENDED, 'NULL'), "
+        "SELECT GROUP_CONCAT(CONCAT_WS('/', TSK_USERID, TSK_ACTION, TSK_DATDEB, TSK_SUSPENDED, "
         "TSK_PARAM) ORDER BY TSK_ID SEPARATOR '\\n') FROM TBLtask");
   }
 };
@@ -75,10 +75,10 @@ TEST_F(WebTasks, ReelsAndReceiptsLeaveTasksForTheDesktop) {
   Bobine(R, "REC_OF");
   R.QteReb = 0;
   R.Valide();
-  EXPECT_EQ(Tasks(), "DIFF/OFR/" + D + "/NULL/CDL_CODE=OF5|CDL_QTCOM=40|CDL_QTREB=2\n"
-                     "DIFF/OFSB/" + D + "/NULL/CDL_CODE=OF5|ART_CODE=BOB1\n"
+  EXPECT_EQ(Tasks(), "DIFF/OFR/" + D + "//CDL_CODE=OF5|CDL_QTCOM=40|CDL_QTREB=2\n"
+                     "DIFF/OFSB/" + D + "//CDL_CODE=OF5|ART_CODE=BOB1\n"
                      "DIFF/OFIB/" + M.DateDebut + "//CDL_CODE=OF5|ART_CODE=BOB1|CDL_QTCOM=1250.75|LOT_ID=9|CDL_NUMLOT=L9\n"
-                     "DIFF/OFR/" + R.DateDebut + "/NULL/CDL_CODE=OF5|CDL_QTCOM=40|CDL_QTREB=0");
+                     "DIFF/OFR/" + R.DateDebut + "//CDL_CODE=OF5|CDL_QTCOM=40|CDL_QTREB=0");
 }
 
 TEST_F(WebTasks, ACodeHoldingASeparatorIsRefusedBeforeAnyRow) {
@@ -104,12 +104,12 @@ TEST_F(WebTasks, ACodeHoldingASeparatorIsRefusedBeforeAnyRow) {
 }
 
 TEST_F(WebTasks, AStockInThatFailsTakesItsStockOutBack) {
-  Exec("ALTER TABLE MVAUTOMATE ADD CONSTRAINT pas_d_entree CHECK (TRSFILE NOT LIKE 'E;STKINREEL%')");
+  AlterSchema("ALTER TABLE MVAUTOMATE ADD CONSTRAINT pas_d_entree CHECK (TRSFILE NOT LIKE 'E;STKINREEL%')");
   TTransac T;
   Transfert(T);
   EXPECT_THROW(T.Valide(), EQrtDatabase);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM MVAUTOMATE"), "0");
-  Exec("ALTER TABLE TBLtask ADD CONSTRAINT pas_de_ofsb CHECK (TSK_ACTION <> 'OFSB')");
+  AlterSchema("ALTER TABLE TBLtask ADD CONSTRAINT pas_de_ofsb CHECK (TSK_ACTION <> 'OFSB')");
   TTransac P;
   Bobine(P, "RECEPTION_BOBINE");
   EXPECT_THROW(P.Valide(), EQrtDatabase);

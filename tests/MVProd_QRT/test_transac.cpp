@@ -98,9 +98,10 @@ class WebChecks : public webtest::EngineDbTest {
   void SetUp() override {
     EngineDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLsociete VALUES (1, 'S01'), (2, 'S02')");
+    Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (1, 'S01'), (2, 'S02')");
     Exec(
-        "INSERT INTO TBLcollaborat VALUES "
+        "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+        "COL_LOGNAME, COL_FINAUTO) VALUES "
         "(1, 'B100', 'Martin', 'Paul', 0, '', '', 'X'),"
         "(2, 'B200', 'Durand', 'Anne', 5, '', '', ''),"     // a third party's
         "(3, 'B300', 'Petit', 'Luc', 0, 'X', '', ''),"      // deleted
@@ -112,15 +113,18 @@ class WebChecks : public webtest::EngineDbTest {
         "'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, "
         "NULL),"
         "(12, 'BR1', 'Brame', 0, 1, 101)");
-    Exec("INSERT INTO TBLposte VALUES (20, 'P07', 'Presse 7'), (21, 'P08', 'Cisaille')");
-    Exec("INSERT INTO TBLcolpst VALUES (1, 20)");
     Exec(
-        "INSERT INTO TBLsyscodmov VALUES (30, 'ATE_NET', 'Nettoyage', 'X', '', 'X'),"
+        "INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7'), (21, 'P08', "
+        "'Cisaille')");
+    Exec("INSERT INTO TBLcolpst (CPS_COL_ID, CPS_PST_ID) VALUES (1, 20)");
+    Exec(
+        "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SAISAT, SCM_DFMMOV, SCM_QTEOBLIG) VALUES "
+        "(30, 'ATE_NET', 'Nettoyage', 'X', '', 'X'),"
         "(31, 'ATE_REU', 'Réunion', '', 'X', ''), (32, 'ATE_OFF', 'Hors service', '', '', ''),"
         "(33, 'NET', 'Sans préfixe', 'X', 'X', '')");
-    Exec("INSERT INTO TBLlocalisat VALUES (1, 'E01', 44)");
+    Exec("INSERT INTO TBLlocalisat (LOC_ID, LOC_CODE, LOC_MID) VALUES (1, 'E01', 44)");
     Exec(
-        "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (500, 'PRG1'), (501, 'PRG1'), (502, NULL)");
+        "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (500, 1501), (501, 1501), (502, 0)");
     Exec("INSERT INTO ARTFAMILLES VALUES (1, 'BRAMEDECOUPE'), (2, 'TOLE')");
     Exec(
         "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTLONGUEUR, ARTLARGEUR, ARTHAUTEUR, "
@@ -133,7 +137,7 @@ class WebChecks : public webtest::EngineDbTest {
         "'OF9', 30, 0, 10), (601, 'OF9', 30, 0, 12), (602, 'OF9', 29, "
         "0, 12)");
     Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CDL_ID) VALUES (700, 601)");
-    Exec("INSERT INTO TBLstkmove VALUES (800, 700, 900)");
+    Exec("INSERT INTO TBLstkmove (MVS_ID, MVS_MVL_ID, MVS_LOT_IDSER) VALUES (800, 700, 900)");
     Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (900, 'BF.LOT2')");
   }
 };
@@ -193,9 +197,13 @@ TEST_F(WebChecks, ArticlesAndJobs) {
 
 TEST_F(WebChecks, ProgrammesMovementCodesAndLocations) {
   TTransac T;
-  EXPECT_TRUE(T.CtrlProgramme("PRG1"));
-  EXPECT_EQ(T.NumProgramme, "PRG1");
-  EXPECT_FALSE(T.CtrlProgramme("PRG2"));
+  EXPECT_TRUE(T.CtrlProgramme("1501"));
+  EXPECT_EQ(T.NumProgramme, "1501");
+  EXPECT_FALSE(T.CtrlProgramme("1502"));
+  EXPECT_EQ(T.Message, "CPas d'OFs encours pour ce programme");
+  // The programme is a number column: a text that is none is no OF's,
+  // not that of the OFs without a programme (0).
+  EXPECT_FALSE(T.CtrlProgramme("PRG1"));
   EXPECT_EQ(T.Message, "CPas d'OFs encours pour ce programme");
 
   struct {
@@ -367,9 +375,12 @@ TEST_F(WebChecks, QuantitiesLanesAndValues) {
 
 TEST_F(WebChecks, CompanyParametersFallBackToTheirDefaults) {
   Exec(
-      "INSERT INTO TBLparsoc VALUES (1, 'ACTIF', 1, 'defaut'), (2, 'VIDE', 1, 'defaut2'), (3, 'NUL', 1, ''),"
+      "INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALDEF) VALUES (1, 'ACTIF', 1, 'defaut'), "
+      "(2, 'VIDE', 1, 'defaut2'), (3, 'NUL', 1, ''),"
       "(4, 'AUTRE', 2, 'societe2'), (5, 'SANSCLI', 1, 'seul'), (6, 'NULCLI', 1, 'def6')");
-  Exec("INSERT INTO TBLparcli VALUES (1, 'actuelle'), (2, ''), (3, ''), (4, 'x'), (6, NULL)");
+  Exec(
+      "INSERT INTO TBLparcli (PCL_PSO_ID, PCL_VALACT) VALUES (1, 'actuelle'), (2, ''), (3, ''), (4, 'x'), "
+      "(6, NULL)");
   struct {
     const char* Code;
     const char* Expected;

@@ -92,8 +92,10 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
       "LEFT JOIN TBLsociete ON SOC_ID = SIT_SOC_ID ORDER BY ART_ID");
   FDesignSession = nullptr;
   ASSERT_TRUE(Q);
-  ASSERT_EQ(Q->RowCount, 4);
+  // The demo's articles, and the machined plate of the demo plant.
+  ASSERT_EQ(Q->RowCount, 5);
   EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
+  EXPECT_EQ(Q->GetValues(0, 4), "PLQ-USI");
   EXPECT_EQ(Q->GetValues(1, 0), "2500");
   EXPECT_EQ(Q->GetValues(2, 0), "U");
   EXPECT_EQ(Q->GetValues(2, 2), "KG");

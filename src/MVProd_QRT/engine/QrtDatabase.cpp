@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -65,6 +66,16 @@ std::optional<TQrtRow> TQrtConnection::First(const TQrtSqlText& Sql, const TQrtP
   TQrtResult R = Run(Sql, Params);
   if (R.Rows.empty()) return std::nullopt;
   return std::move(R.Rows.front());
+}
+
+void TQrtConnection::SetCommercialDatabase(const std::string& Name) {
+  QrtInCommercialDatabase(TQrtSql("SELECT 1"), Engine(), Name);  // the name's check
+  FCommercial = Name;
+}
+
+TQrtResult TQrtConnection::Qualified(const TQrtSqlText& Sql, const TQrtParams& Params) {
+  if (FCommercial.empty()) return DoRun(Sql, Params);
+  return DoRun(QrtInCommercialDatabase(Sql, Engine(), FCommercial), Params);
 }
 
 void TQrtConnection::Begin() {
@@ -240,6 +251,60 @@ std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Tab
       TQrtSqlText::Assembled("UPDATE " + Table + " SET " + Column + " = LAST_INSERT_ID(" + Column + " + 1)"));
   if (R.Affected == 0) return std::nullopt;
   return Db.First(TQrtSql("SELECT LAST_INSERT_ID()"))->at(0).AsInteger();
+}
+
+namespace {
+
+bool NameStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool NameChar(char C) { return NameStart(C) || (C >= '0' && C <= '9'); }
+
+// The commercial-management product's objects that the program names.
+const std::set<std::string>& CommercialObjects() {
+  static const std::set<std::string> Names = {
+      "ARTICLES",      "ARTFAMILLES",   "ARTLOT",        "ARTSERIE",
+      "ARTSERIE_P",    "OPERATIONSTOCK", "PIECEVENTES",  "PIECEVENTES_P",
+      "PIECEDIVERSLIGNES_P", "TIERS",   "V_STOCK_ARTICLES_LOTSERIE", "V_LST_ART_LOT_SERIE_SUIVI",
+      "MVAUTOMATE"};
+  return Names;
+}
+
+}  // namespace
+
+TQrtSqlText QrtInCommercialDatabase(const TQrtSqlText& Sql, TQrtEngine Engine, const std::string& Database) {
+  if (Database.empty()) return Sql;
+  bool Plain = Database.size() <= 64 && NameStart(Database[0]);
+  for (char C : Database) Plain = Plain && NameChar(C);
+  if (!Plain)
+    throw EQrtDatabase("[CONFIG] MVDATABASENAME : \"" + Database +
+                       "\" n'est pas un nom de base (lettres, chiffres et « _ »)");
+  const std::string Prefix = Engine == TQrtEngine::SqlServer ? "[" + Database + "].." : "`" + Database + "`.";
+  const std::string& T = Sql.Text();
+  std::string Out;
+  Out.reserve(T.size() + 4 * Prefix.size());
+  size_t I = 0;
+  while (I < T.size()) {
+    const char C = T[I];
+    if (C == '\'' || C == '"' || C == '`' || C == '[') {
+      // A literal or a quoted name, copied to its end.
+      const char Close = C == '[' ? ']' : C;
+      size_t J = I + 1;
+      while (J < T.size() && T[J] != Close) J += (T[J] == '\\' && C == '\'' && J + 1 < T.size()) ? 2 : 1;
+      J = std::min(J + 1, T.size());
+      Out.append(T, I, J - I);
+      I = J;
+    } else if (NameStart(C) || (C >= '0' && C <= '9')) {
+      size_t J = I;
+      while (J < T.size() && NameChar(T[J])) ++J;
+      const bool Dotted = (I > 0 && T[I - 1] == '.') || (J < T.size() && T[J] == '.');
+      if (NameStart(C) && !Dotted && CommercialObjects().count(QrtUpper(T.substr(I, J - I)))) Out += Prefix;
+      Out.append(T, I, J - I);
+      I = J;
+    } else {
+      Out += C;
+      ++I;
+    }
+  }
+  return TQrtSqlText::Assembled(std::move(Out));
 }
 
 namespace {

@@ -98,8 +98,8 @@ class TQrtConnection {
   virtual ~TQrtConnection() = default;
   virtual TQrtEngine Engine() const = 0;
   // Runs one statement with Params bound to its "?" markers in order.
-  TQrtResult Run(const TQrtSqlText& Sql, const TQrtParams& Params = {}) { return DoRun(Sql, Params); }
-  TQrtResult Run(TQrtSql Sql, const TQrtParams& Params = {}) { return DoRun(Sql, Params); }
+  TQrtResult Run(const TQrtSqlText& Sql, const TQrtParams& Params = {}) { return Qualified(Sql, Params); }
+  TQrtResult Run(TQrtSql Sql, const TQrtParams& Params = {}) { return Qualified(Sql, Params); }
   // The first row of a query; none when it returns no row.
   std::optional<TQrtRow> First(const TQrtSqlText& Sql, const TQrtParams& Params = {});
   std::optional<TQrtRow> First(TQrtSql Sql, const TQrtParams& Params = {}) {
@@ -110,9 +110,19 @@ class TQrtConnection {
   void Begin();
   void Commit();
   void Rollback();
+  // The database of the commercial-management product's objects when they
+  // are not in this connection's own ([CONFIG] MVDATABASENAME; empty: they
+  // are): statements then name them in it (QrtInCommercialDatabase).
+  // Raises EQrtDatabase for a name that is no plain identifier.
+  void SetCommercialDatabase(const std::string& Name);
+  const std::string& CommercialDatabase() const { return FCommercial; }
 
  protected:
   virtual TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) = 0;
+
+ private:
+  TQrtResult Qualified(const TQrtSqlText& Sql, const TQrtParams& Params);
+  std::string FCommercial;
 };
 
 // The parts of [CONFIG] CONNEXION.
@@ -164,6 +174,13 @@ const char* QrtWithRecursive(TQrtEngine Engine);
 // must be a known column of Table (QrtKnownColumn).
 std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table,
                                       const std::string& Column);
+
+// Sql with every name of the commercial-management product's tables,
+// views and import queue (ARTICLES ... MVAUTOMATE, as a whole word outside
+// quotes and not next to a ".") qualified by Database: `Database`.NAME for
+// MariaDB, [Database]..NAME for SQL Server. Sql as it is for an empty
+// Database; EQrtDatabase for one that is no plain identifier.
+TQrtSqlText QrtInCommercialDatabase(const TQrtSqlText& Sql, TQrtEngine Engine, const std::string& Database);
 
 // The tables and columns that the program places into statement texts
 // (names compare without regard to case).

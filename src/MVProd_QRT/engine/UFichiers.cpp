@@ -102,6 +102,31 @@ std::string EnUtf16LeAvecBom(const std::string& Utf8) {
   return R;
 }
 
+std::vector<std::string> CreeDossiersEchange(const std::string& Rep) {
+  std::vector<std::string> Faits;
+  if (Rep.empty()) return Faits;
+  static const char* const Dossiers[] = {
+      // written by the validations
+      "SYNTHESE", "FURNACE_LOAD", "FURNACE_LOAD/TRAITE",
+      // written and read again by the imports, which archive what they read
+      "LOCALISATION_AVANT_ROF", "LOCALISATION_AVANT_ROF/Archive", "DIMENSIONS_AVANT_ROF_HL",
+      "DIMENSIONS_AVANT_ROF_HL/Archive", "DIMENSIONS_AVANT_ROF_EL", "DIMENSIONS_AVANT_ROF_EL/Archive",
+      // read by the imports
+      "PRODUCTION", "PRODUCTION/Archive", "CHARPY", "CHARPY/Archive", "TRACTION", "TRACTION/Archive",
+      "QUALITE_HORS_MVPROD/CHARPY", "QUALITE_HORS_MVPROD/CHARPY/Archive", "QUALITE_HORS_MVPROD/TRACTION",
+      "QUALITE_HORS_MVPROD/TRACTION/Archive"};
+  std::vector<std::filesystem::path> Paths{Rep};
+  for (const char* D : Dossiers) Paths.push_back(std::filesystem::path(Rep) / D);
+  for (const auto& P : Paths) {
+    std::error_code Ec;
+    if (std::filesystem::is_directory(P, Ec)) continue;
+    if (!std::filesystem::create_directories(P, Ec) && !std::filesystem::is_directory(P))
+      throw std::runtime_error("Création du dossier d'échange " + P.string() + " impossible : " + Ec.message());
+    Faits.push_back(P.string());
+  }
+  return Faits;
+}
+
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes) {
   DossierPourFichier(Folder);
   std::string Path = Folder + "/" + Name;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qrt {
 
@@ -29,6 +30,14 @@ void DossierPourFichier(const std::string& Folder);
 // in Folder first, then given its name, which must not exist yet. Raises
 // EIWShownError with the path and the reason when the file cannot be made.
 void EcritFichierEntier(const std::string& Folder, const std::string& Name, const std::string& Bytes);
+
+// The sub-folders of the exchange folder Rep that the pages write and the
+// imports read (SYNTHESE, FURNACE_LOAD and its TRAITE, the dimension,
+// location, production and quality folders, each import folder with its
+// Archive), made when missing; Rep itself too. Answers the folders made.
+// Raises std::runtime_error (with the path) for a folder that cannot be
+// made; an empty Rep makes nothing.
+std::vector<std::string> CreeDossiersEchange(const std::string& Rep);
 
 // The furnace-load file of the OF in Folder: a waiting file first (OF,
 // lane, sequence and stamp joined by "_", ".xml" in any case), then a

@@ -130,7 +130,9 @@ class TLentConnection final : public TQrtConnection {
 
 std::unique_ptr<TQrtConnection> NewConnection() {
   TIWUserSession* U = UserSession();
-  return QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
+  auto Db = QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
+  Db->SetCommercialDatabase(U->MvDatabaseName);
+  return Db;
 }
 
 bool NumeroOperation(const std::string& Text, long long& Number) {
@@ -138,6 +140,12 @@ bool NumeroOperation(const std::string& Text, long long& Number) {
   if (!TTransac::EstNumerique(T) || T.size() > 9) return false;
   Number = std::stoll(T);
   return true;
+}
+
+std::optional<TQrtValue> NumeroProgramme(const std::string& Text) {
+  std::string T = QrtTrim(Text);
+  if (!TTransac::EstNumerique(T) || T.size() > 15) return std::nullopt;
+  return TQrtValue(std::stoll(T));
 }
 
 TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail) {

@@ -47,7 +47,8 @@ TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std
 TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments = {});
 
 // A connection with the session's CONNEXION and the password of its .PWD
-// file (the calling thread must serve a request: UserSession()). Inside a
+// file, naming the commercial product's objects in the database of its
+// MVDATABASENAME (the calling thread must serve a request: UserSession()). Inside a
 // TQrtTransactionScope of the thread, the scope's connection.
 std::unique_ptr<TQrtConnection> ConnexionProduction();
 

@@ -94,8 +94,11 @@ bool TTransac::CtrlCodeArticle(const std::string& Code) {
 
 bool TTransac::CtrlProgramme(const std::string& Programme) {
   Message.clear();
-  auto Row = ConnexionProduction()->First(
-      "SELECT CLZ_NUM02, COUNT(*) FROM TBLligcomde_p WHERE CLZ_NUM02 = ? GROUP BY CLZ_NUM02", {Programme});
+  std::optional<TQrtValue> Numero = NumeroProgramme(Programme);
+  std::optional<TQrtRow> Row;
+  if (Numero)
+    Row = ConnexionProduction()->First(
+        "SELECT CLZ_NUM02, COUNT(*) FROM TBLligcomde_p WHERE CLZ_NUM02 = ? GROUP BY CLZ_NUM02", {*Numero});
   if (!Row) {
     Message = "CPas d'OFs encours pour ce programme";
     return false;

@@ -109,12 +109,15 @@ std::string TTransac::SituationOF(int OfId) {
 std::string TTransac::ListeProgramme(const std::string& Programme) {
   LignesProgramme.clear();
   IdsInfo.clear();
-  TQrtResult R = ConnexionProduction()->Run(
-      "SELECT C.CDL_ID, C.CDL_CODE, N.NOT_DESI, C.CDL_CODEORI, T.TIE_CODE FROM TBLligcomde C "
-      "JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID LEFT JOIN TBLTETNOMENC N ON N.NOT_ID = C.CDL_NOT_ID "
-      "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
-      "WHERE C.CDL_SCM_ID = 29 AND C.CDL_ETATOF <> 16 AND P.CLZ_NUM02 = ? ORDER BY C.CDL_ID",
-      {Programme});
+  std::optional<TQrtValue> Numero = NumeroProgramme(Programme);
+  TQrtResult R;
+  if (Numero)
+    R = ConnexionProduction()->Run(
+        "SELECT C.CDL_ID, C.CDL_CODE, N.NOT_DESI, C.CDL_CODEORI, T.TIE_CODE FROM TBLligcomde C "
+        "JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID LEFT JOIN TBLTETNOMENC N ON N.NOT_ID = C.CDL_NOT_ID "
+        "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
+        "WHERE C.CDL_SCM_ID = 29 AND C.CDL_ETATOF <> 16 AND P.CLZ_NUM02 = ? ORDER BY C.CDL_ID",
+        {*Numero});
   if (R.Rows.empty()) {
     Message = "Pas d'OF trouvé";
     return "N";

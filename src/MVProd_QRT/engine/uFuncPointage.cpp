@@ -211,7 +211,7 @@ namespace {
 // The booking rows with their workstation, OF, operation and unit.
 constexpr TQrtSql LignesPointage =
     "SELECT Z.ZAT_ID, Z.ZAT_PST_ID, P.PST_CODE, P.PST_DESI, C.CDL_CODE, O.OFL_OPER, U.UNI_CODE, "
-    "U.UNI_ARRONDI, "
+    "U.UNI_ARRO, "
     "Z.ZAT_CDL_IDOF, Z.ZAT_DATHDEB, Z.ZAT_SEQU, Z.ZAT_QPRO, Z.ZAT_QREB "
     "FROM TBLresat Z LEFT JOIN TBLposte P ON P.PST_ID = Z.ZAT_PST_ID "
     "LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF LEFT JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "

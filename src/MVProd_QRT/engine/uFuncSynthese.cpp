@@ -28,9 +28,12 @@ std::string ApresDeuxiemeBlanc(const std::string& Text) {
   return P == std::string::npos ? "" : Text.substr(P + 1);
 }
 
-// "dd/mm/yyyy" of a date read from the database ("yyyy-mm-dd ..."); the
-// text as it is when it is not one.
+// "dd/mm/yyyy" of a date read from the database: the dictionary's stored
+// form "yyyymmdd", or a date column's "yyyy-mm-dd ..."; the text as it is
+// when it is neither.
 std::string JourDe(const std::string& Value) {
+  if (Value.size() == 8 && Value.find_first_not_of("0123456789") == std::string::npos)
+    return Value.substr(6, 2) + "/" + Value.substr(4, 2) + "/" + Value.substr(0, 4);
   if (Value.size() < 10 || Value[4] != '-' || Value[7] != '-') return Value;
   return Value.substr(8, 2) + "/" + Value.substr(5, 2) + "/" + Value.substr(0, 4);
 }

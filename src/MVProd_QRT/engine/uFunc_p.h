@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ inline int Int(const TQrtValue& V) {
 // An operation number: digits only (blanks around them allowed); false for
 // an empty or other text.
 bool NumeroOperation(const std::string& Text, long long& Number);
+
+// A programme number as CLZ_NUM02 (a number column) holds it: digits only,
+// blanks around them allowed; none for another text, which no OF carries.
+std::optional<TQrtValue> NumeroProgramme(const std::string& Text);
 
 // A connection of its own, outside the thread's transaction scope.
 std::unique_ptr<TQrtConnection> NewConnection();

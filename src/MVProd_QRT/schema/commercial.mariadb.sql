@@ -1,8 +1,8 @@
 -- The objects of the commercial-management product that the shop-floor web
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
--- views and the import queue MVAUTOMATE), and the tables that only the web
--- application uses (the furnace-lane counters and the tolerance tables).
+-- views and the import queue MVAUTOMATE), in the database that
+-- [CONFIG] MVDATABASENAME names, or in the production database itself.
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
@@ -160,33 +160,3 @@ CREATE VIEW V_LST_ART_LOT_SERIE_SUIVI AS
   SELECT DISTINCT O.ARTID, O.OPENUMLOT, O.OPENUMSERIE
   FROM OPERATIONSTOCK O
   WHERE O.OPENUMSERIE IS NOT NULL;
-
--- The furnace-lane counters: a single row.
-CREATE TABLE TBLzzcompteur (
-  COMPTEUR1 INT NOT NULL DEFAULT 0,
-  COMPTEUR2 INT NOT NULL DEFAULT 0,
-  COMPTEUR3 INT NOT NULL DEFAULT 0
-);
-
--- The manufacturing tolerances of a class ("A" ...): thickness by
--- thickness, length by length, width by thickness.
-CREATE TABLE TBLZZTOLERANCE_EPAISSEUR (
-  CLASSE VARCHAR(5) NOT NULL,
-  EPAISSEUR DOUBLE NOT NULL,
-  MINIFAB DOUBLE NOT NULL,
-  MAXIFAB DOUBLE NOT NULL
-);
-
-CREATE TABLE TBLZZTOLERANCE_LONGUEUR (
-  CLASSE VARCHAR(5) NOT NULL,
-  LONGUEUR DOUBLE NOT NULL,
-  MINIFAB DOUBLE NOT NULL,
-  MAXIFAB DOUBLE NOT NULL
-);
-
-CREATE TABLE TBLZZTOLERANCE_LARGEUR (
-  CLASSE VARCHAR(5) NOT NULL,
-  EPAISSEUR DOUBLE NOT NULL,
-  MINIFAB DOUBLE NOT NULL,
-  MAXIFAB DOUBLE NOT NULL
-);

@@ -1,8 +1,8 @@
 -- The objects of the commercial-management product that the shop-floor web
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
--- views and the import queue MVAUTOMATE), and the tables that only the web
--- application uses (the furnace-lane counters and the tolerance tables).
+-- views and the import queue MVAUTOMATE), in the database that
+-- [CONFIG] MVDATABASENAME names, or in the production database itself.
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. SQL Server form; commercial.mariadb.sql is the same
 -- schema for MariaDB. Batches end with a line "GO".
@@ -172,38 +172,4 @@ CREATE VIEW V_LST_ART_LOT_SERIE_SUIVI AS
   SELECT DISTINCT O.ARTID, O.OPENUMLOT, O.OPENUMSERIE
   FROM OPERATIONSTOCK O
   WHERE O.OPENUMSERIE IS NOT NULL
-GO
-
--- The furnace-lane counters: a single row.
-CREATE TABLE TBLzzcompteur (
-  COMPTEUR1 INT NOT NULL DEFAULT 0,
-  COMPTEUR2 INT NOT NULL DEFAULT 0,
-  COMPTEUR3 INT NOT NULL DEFAULT 0
-)
-GO
-
--- The manufacturing tolerances of a class ("A" ...): thickness by
--- thickness, length by length, width by thickness.
-CREATE TABLE TBLZZTOLERANCE_EPAISSEUR (
-  CLASSE NVARCHAR(5) NOT NULL,
-  EPAISSEUR FLOAT NOT NULL,
-  MINIFAB FLOAT NOT NULL,
-  MAXIFAB FLOAT NOT NULL
-)
-GO
-
-CREATE TABLE TBLZZTOLERANCE_LONGUEUR (
-  CLASSE NVARCHAR(5) NOT NULL,
-  LONGUEUR FLOAT NOT NULL,
-  MINIFAB FLOAT NOT NULL,
-  MAXIFAB FLOAT NOT NULL
-)
-GO
-
-CREATE TABLE TBLZZTOLERANCE_LARGEUR (
-  CLASSE NVARCHAR(5) NOT NULL,
-  EPAISSEUR FLOAT NOT NULL,
-  MINIFAB FLOAT NOT NULL,
-  MAXIFAB FLOAT NOT NULL
-)
 GO

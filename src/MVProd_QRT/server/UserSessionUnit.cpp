@@ -48,6 +48,7 @@ TIWUserSession::TIWUserSession(std::string Path, TLoginThrottle* Throttle)
   IWLogSecret(Connexion);
   RepEchange = Ini.ReadString("CONFIG", "REP ECHANGE", "");
   RepVerifFour = Ini.ReadString("CONFIG", "REP VERIF FOUR", RepEchange + "/FURNACE_LOAD");
+  MvDatabaseName = Ini.ReadString("CONFIG", "MVDATABASENAME", "");
   PasswordHash = Ini.ReadString("CONFIG", "MOT DE PASSE", "");
   for (const TQrtOption& O : QrtOptions()) FOptions[O.Key] = Ini.ReadString("OPTIONS", O.Key, O.Default);
 }

@@ -6,7 +6,9 @@
 // The ini file: [CONFIG] CONNEXION (the database connection string, never
 // logged or shown), REP ECHANGE (the exchange folder, used as written),
 // REP VERIF FOUR (the furnace-load folder the furnace check page reads;
-// the exchange folder's FURNACE_LOAD when absent), MOT DE PASSE (the
+// the exchange folder's FURNACE_LOAD when absent), MVDATABASENAME (the
+// database of the commercial-management product's objects on the same
+// server, when they are not in the production database), MOT DE PASSE (the
 // terminal password's salted hash, see TerminalLogin.h),
 // [OPTIONS] the keys of QrtOptions().
 #pragma once
@@ -42,6 +44,7 @@ class TIWUserSession : public TIWSessionData {
   std::string Connexion;
   std::string RepEchange;
   std::string RepVerifFour;
+  std::string MvDatabaseName;
   std::string PasswordHash;
 
   // The option's text as read (its default when absent); raises

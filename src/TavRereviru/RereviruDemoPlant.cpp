@@ -1,0 +1,317 @@
+#include "RereviruDemoPlant.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "RereviruAdmin.h"
+#include "RereviruSettings.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+const char* const DemoCommercialDatabase = "mvgescom";
+const char* const DemoWebAccount = "mvprod_qrt";
+
+namespace {
+
+// Links to the demo's company, site and units go by their codes.
+#define DEMO_SOC "(SELECT SOC_ID FROM TBLsociete WHERE SOC_CODE = 'DEMO')"
+#define DEMO_SIT "(SELECT SIT_ID FROM TBLsite WHERE SIT_CODE = 'LYON')"
+#define DEMO_UNIT "(SELECT UNI_ID FROM TBLunite WHERE UNI_CODE = 'U')"
+#define DEMO_ART(Code) "(SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" Code "')"
+#define DEMO_PST(Code) "(SELECT PST_ID FROM TBLposte WHERE PST_CODE = '" Code "')"
+#define DEMO_COL(Code) "(SELECT COL_ID FROM TBLcollaborat WHERE COL_CODE = '" Code "')"
+#define DEMO_TODAY "DATE_FORMAT(CURDATE(), '%Y%m%d')"
+#define DEMO_IN(Days) "DATE_FORMAT(CURDATE() + INTERVAL " #Days " DAY, '%Y%m%d')"
+
+// In the order the links need. The OF lines carry fixed identifiers: a
+// line names its OF's.
+const TSqlText kPlant[] = {
+    // The movement codes that the shop floor's bookings and the OF lines
+    // carry, with the identifiers the web application books under.
+    "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_PRESENCE, SCM_SAISAT) VALUES "
+    "(29, 'SOF_TET', 'Entête d''OF', '', ''), (30, 'SOF_RES', 'Besoin d''OF', '', ''), "
+    "(32, 'SOF_LCT', 'Lancement d''OF', '', ''), (125, 'ATE_FAB', 'Production sur OF', '', 'X'), "
+    "(161, 'ATE_PRE', 'Pointage présence', 'X', 'X'), (301, 'ATE_REG', 'Réglage machine', '', 'X'), "
+    "(310, 'ATE_CAF', 'Pause café', '', 'X')",
+    // Work centres and the operators who badge on them.
+    "INSERT INTO TBLposte (PST_CODE, PST_DESI, PST_NOMBRE, PST_SOC_ID, PST_SIT_ID) VALUES "
+    "('SCIE', 'Scie à ruban', 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "('CN01', 'Centre d''usinage 5 axes', 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "('MONT', 'Poste de montage', 2, " DEMO_SOC ", " DEMO_SIT "), "
+    "('CTRL', 'Contrôle final', 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLcollaborat (COL_CODE, COL_NOM, COL_PRENOM, COL_DESI, COL_PST_ID, COL_SOC_ID, COL_SIT_ID) VALUES "
+    "('1001', 'MARTIN', 'Paul', 'Opérateur débit et usinage', " DEMO_PST("SCIE") ", " DEMO_SOC ", " DEMO_SIT "), "
+    "('1002', 'DURAND', 'Lise', 'Opératrice montage', " DEMO_PST("MONT") ", " DEMO_SOC ", " DEMO_SIT "), "
+    "('1003', 'PETIT', 'Karim', 'Contrôleur', " DEMO_PST("CTRL") ", " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLcolpst (CPS_COL_ID, CPS_PST_ID) VALUES "
+    "(" DEMO_COL("1001") ", " DEMO_PST("SCIE") "), (" DEMO_COL("1001") ", " DEMO_PST("CN01") "), "
+    "(" DEMO_COL("1002") ", " DEMO_PST("MONT") "), (" DEMO_COL("1002") ", " DEMO_PST("CTRL") "), "
+    "(" DEMO_COL("1003") ", " DEMO_PST("CTRL") ")",
+    // The articles: the steel plate is followed by lot, the machined plate
+    // and the support are made here.
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_PACH, ART_QTSTOCK, ART_UNI_IDV, ART_UNI_IDM, ART_TRACAB, "
+    "ART_SOC_ID, ART_SIT_ID) VALUES ('PLQ-USI', 'Platine usinée 200 mm', 0, 0, " DEMO_UNIT ", " DEMO_UNIT
+    ", 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_TRACAB = 4 WHERE ART_CODE = 'PLT-200'",
+    "UPDATE TBLarticle SET ART_MARTID = CASE ART_CODE WHEN 'VIS-M6' THEN 101 WHEN 'ECR-M6' THEN 102 "
+    "WHEN 'PLT-200' THEN 103 WHEN 'ASM-001' THEN 104 WHEN 'PLQ-USI' THEN 105 ELSE ART_MARTID END",
+    "INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_DATCRE, LOT_SOC_ID, LOT_SIT_ID) VALUES "
+    "('L26-0412', " DEMO_ART("PLT-200") ", " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT "), "
+    "('L26-0413', " DEMO_ART("PLT-200") ", " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT ")",
+    // Routings and nomenclatures.
+    "INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID, GAT_DESI, GAT_SOC_ID, GAT_SIT_ID) VALUES "
+    "(1, " DEMO_ART("ASM-001") ", 'Gamme du support assemblé', " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, " DEMO_ART("PLQ-USI") ", 'Gamme de la platine usinée', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLliggamme (GAL_GAT_ID, GAL_RANG, GAL_NUMOP, GAL_CODE, GAL_DESI, GAL_PST_ID, GAL_UNI_IDTR, "
+    "GAL_COEF, GAL_SOC_ID, GAL_SIT_ID) VALUES "
+    "(1, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 3, 30, '30', 'Montage', " DEMO_PST("MONT") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 4, 40, '40', 'Contrôle final', " DEMO_PST("CTRL") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_GAT_ID, NOT_DESI, NOT_QBASE, NOT_QTLOT, NOT_SOC_ID, "
+    "NOT_SIT_ID) VALUES "
+    "(1, " DEMO_ART("ASM-001") ", 1, 'Nomenclature du support assemblé', 1, 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, " DEMO_ART("PLQ-USI") ", 2, 'Nomenclature de la platine usinée', 1, 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_DESI, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+    "NOL_SOC_ID, NOL_SIT_ID) VALUES "
+    "(1, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 1, 1, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 2, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 4, 1, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT
+    "), "
+    "(1, 3, " DEMO_ART("ECR-M6") ", 'Écrou M6', 4, 1, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 1, 1, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_NOT_ID = CASE ART_CODE WHEN 'ASM-001' THEN 1 WHEN 'PLQ-USI' THEN 2 ELSE ART_NOT_ID "
+    "END",
+    // The customer the first OF is made for.
+    "INSERT INTO TBLtiers (TIE_CODE, TIE_DESI, TIE_MTIRID, TIE_SOC_ID, TIE_SIT_ID) VALUES "
+    "('C0001', 'Mécanique Dupuis', 1, " DEMO_SOC ", " DEMO_SIT ")",
+    // Two launched OFs: the header (29), the needs (30), the launch (32).
+    "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDPAR, CDL_CDL_IDOF, CDL_ART_ID, CDL_DESI, "
+    "CDL_QTCOM, CDL_ETAT, CDL_ETATOF, CDL_NOT_ID, CDL_GAT_ID, CDL_TIE_ID, CDL_CODEORI, CDL_TRACAB, CDL_UNI_IDCO, "
+    "CDL_DATCRE, CDL_DATNEG, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) VALUES "
+    "(1, 'OF1001', 29, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, 2, 1, 1, "
+    "(SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'C0001'), 'CV26-0087', 1, " DEMO_UNIT ", " DEMO_TODAY ", "
+    DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(2, 'OF1001', 30, 1, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 50, 2, 0, 0, 0, 0, '', 4, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(3, 'OF1001', 30, 1, 1, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 200, 2, 0, 0, 0, 0, '', 0, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(4, 'OF1001', 30, 1, 1, " DEMO_ART("ECR-M6") ", 'Écrou M6', 200, 2, 0, 0, 0, 0, '', 0, " DEMO_UNIT ", "
+    DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(5, 'OF1001', 32, 1, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, 0, 0, 0, 0, '', 1, " DEMO_UNIT
+    ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(6, 'OF1002', 29, 0, 0, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 2, 2, 2, 0, '', 1, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(7, 'OF1002', 30, 6, 6, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 30, 2, 0, 0, 0, 0, '', 4, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(5) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(8, 'OF1002', 32, 6, 6, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 0, 0, 0, 0, '', 1, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, "
+    "OFL_QTCOM, OFL_COEF, OFL_SOC_ID, OFL_SIT_ID, OFL_SITMS) VALUES "
+    "(1, 'OF1001', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(1, 'OF1001', 20, 2, 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(1, 'OF1001', 30, 3, 'Montage', " DEMO_PST("MONT") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(1, 'OF1001', 40, 4, 'Contrôle final', " DEMO_PST("CTRL") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT
+    ", 1), "
+    "(6, 'OF1002', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(6, 'OF1002', 20, 2, 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // The locations, each the commercial product's depot of its number.
+    "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
+    "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "('ATELIER', 'Bord de ligne atelier', 2, " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "('EXPE', 'Quai d''expédition', 3, " DEMO_SOC ", " DEMO_SIT ", 1)",
+};
+
+// The stand-in of the commercial product: the demo's articles under the
+// identifiers their ART_MARTID names, the plate's lots and the stock by
+// depot (the locations' LOC_MID), two machined plates by serial with their
+// storage place, the customer.
+const TSqlText kCommercial[] = {
+    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE')",
+    "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTSOUSFAMILLE, ARTLONGUEUR, ARTLARGEUR, "
+    "ARTHAUTEUR, ARTPOIDS) VALUES "
+    "(101, 'VIS-M6', 'Vis tête hexagonale M6x20', 1, 'VIS', NULL, NULL, NULL, 0.006), "
+    "(102, 'ECR-M6', 'Écrou M6', 1, 'ECROU', NULL, NULL, NULL, 0.002), "
+    "(103, 'PLT-200', 'Platine acier 200 mm', 2, 'S235', 200, 200, 10, 3.14), "
+    "(104, 'ASM-001', 'Support assemblé', 3, 'SUPPORT', NULL, NULL, NULL, 3.2), "
+    "(105, 'PLQ-USI', 'Platine usinée 200 mm', 3, 'S235', 200, 200, 10, 2.9)",
+    "INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (1, 103, 'L26-0412'), (2, 103, 'L26-0413')",
+    "INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE) VALUES "
+    "(1, 103, 1, 'L26-0412', NULL, 30), (2, 103, 1, 'L26-0413', NULL, 25), (3, 103, 2, 'L26-0412', NULL, 5), "
+    "(4, 101, 1, NULL, NULL, 2500), (5, 102, 1, NULL, NULL, 4000), (6, 104, 3, NULL, NULL, 12), "
+    "(7, 105, 2, 'L26-0412', 'S26-0001', 1), (8, 105, 2, 'L26-0412', 'S26-0002', 1)",
+    "INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (1, 'S26-0001', 105), (2, 'S26-0002', 105)",
+    "INSERT INTO ARTSERIE_P (ATSID, LIGNE, RANG, NIVEAU) VALUES (1, 'A', '1', '1'), (2, 'A', '1', '2')",
+    "INSERT INTO TIERS (TIRID, TIRCODE, TIRCIBLE1) VALUES (1, 'C0001', NULL)",
+};
+
+#undef DEMO_SOC
+#undef DEMO_SIT
+#undef DEMO_UNIT
+#undef DEMO_ART
+#undef DEMO_PST
+#undef DEMO_COL
+#undef DEMO_TODAY
+#undef DEMO_IN
+
+// The statements of a schema file of the web application: each ends with
+// ";" at the end of a line; lines opening with "--" are comments.
+std::vector<std::string> SchemaStatements(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  if (!In) throw ERereviruSettings("Schéma introuvable : " + FileName);
+  std::vector<std::string> Statements;
+  std::string Line, Statement;
+  while (std::getline(In, Line)) {
+    if (Line.rfind("--", 0) == 0) continue;
+    Statement += Line + "\n";
+    if (!Line.empty() && Line.back() == ';') {
+      Statement.erase(Statement.size() - 2);
+      Statements.push_back(Statement);
+      Statement.clear();
+    }
+  }
+  return Statements;
+}
+
+// The table a "CREATE TABLE name (" statement makes; empty for another.
+std::string CreatedTable(const std::string& Statement) {
+  static const std::string Head = "CREATE TABLE ";
+  size_t P = Statement.find(Head);
+  if (P == std::string::npos) return std::string();
+  P += Head.size();
+  return Statement.substr(P, Statement.find_first_of(" (\n", P) - P);
+}
+
+bool Listed(const std::vector<std::string>& Names, const std::string& Name) {
+  return std::any_of(Names.begin(), Names.end(), [&](const std::string& N) { return SameText(N, Name); });
+}
+
+// The first line of File, or a new password written there for its owner
+// alone when it has none.
+std::string KeptPassword(const std::string& File) {
+  struct stat St {};
+  if (stat(File.c_str(), &St) == 0) {
+    if (!S_ISREG(St.st_mode) || (St.st_mode & 077) != 0)
+      throw ERereviruSettings("Le fichier " + File +
+                              " doit être un fichier lisible par son seul propriétaire (chmod 600)");
+    std::ifstream In(File, std::ios::binary);
+    std::string Line;
+    std::getline(In, Line);
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (!Line.empty()) return Line;
+  }
+  const std::string Password = GeneratePassword();
+  const int Fd = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string Text = Password + "\n";
+  if (Fd < 0 || ::fchmod(Fd, 0600) != 0 ||
+      ::write(Fd, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size())) {
+    if (Fd >= 0) ::close(Fd);
+    throw ERereviruSettings("Écriture impossible : " + File);
+  }
+  ::close(Fd);
+  return Password;
+}
+
+// The rights of the web application's account: the rows of Databases, no
+// more (no schema change, no FILE, SUPER or grant option).
+std::vector<TSqlText> WebAccountStatements(const std::vector<std::string>& Databases, const std::string& User,
+                                           const std::string& Host, const std::string& Password) {
+  const TSqlText Account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
+  const TSqlText Secret = SqlLiteral(Password, deMySql);
+  std::vector<TSqlText> R = {"CREATE USER IF NOT EXISTS " + Account + " IDENTIFIED BY " + Secret,
+                             "ALTER USER " + Account + " IDENTIFIED BY " + Secret,
+                             "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + Account};
+  for (const std::string& Database : Databases) {
+    SqlIdent(Database);  // a plain name
+    // "_" is a wildcard in a grant's database name: escaped, it names that
+    // database alone.
+    const TSqlText On = TSqlText::Trusted("`" + ReplaceStr(Database, "_", "\\_") + "`.*");
+    R.push_back("GRANT SELECT, INSERT, UPDATE, DELETE ON " + On + " TO " + Account);
+  }
+  return R;
+}
+
+// The web application's password file: its settings file with ".PWD".
+std::string PasswordFile(const std::string& IniFile) {
+  return std::filesystem::path(IniFile).replace_extension(".PWD").string();
+}
+
+}  // namespace
+
+void InsertDemoPlant(TKwDbBackend& Db) {
+  for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
+}
+
+std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Project,
+                       const TDemoDatabase& Server, const TDemoWeb& Web) {
+  if (Server.Host.empty())
+    throw ERereviruSettings(
+        "L'application d'atelier partage la base du projet sur un serveur MariaDB : "
+        "--database-server HOTE:PORT");
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  const std::string Production = LowerCase(ProjectDatabaseSettings(*Dico).Database);
+  const std::string Commercial = DemoCommercialDatabase;
+
+  std::unique_ptr<TKwDbBackend> Db = ConnectDemoServer(Server);
+
+  // The stand-in, made once with its rows.
+  if (!Db->DatabaseExists(Commercial)) Db->CreateDatabase(Commercial);
+  Db->UseDatabase(Commercial);
+  if (Db->ListTables().empty()) {
+    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/commercial.mariadb.sql"))
+      Db->Execute(TSqlText::Trusted(S));
+    for (const TSqlText& Sql : kCommercial) Db->Execute(Sql);
+  }
+  // The web application's own tables beside the dictionary's.
+  Db->UseDatabase(Production);
+  const std::vector<std::string> Existing = Db->ListTables();
+  for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/own_tables.mariadb.sql")) {
+    const std::string Table = CreatedTable(S);
+    if (!Table.empty() && Listed(Existing, Table)) continue;
+    Db->Execute(TSqlText::Trusted(S));
+    if (SameText(Table, "TBLzzcompteur"))
+      Db->Execute("INSERT INTO TBLzzcompteur (COMPTEUR1, COMPTEUR2, COMPTEUR3) VALUES (0, 0, 0)");
+  }
+  // Its account, on the host part the project's account has.
+  const std::string AccountHost = DemoAccountHost(Server);
+  const std::string Password = KeptPassword(PasswordFile(Web.IniFile));
+  for (const TSqlText& Sql :
+       WebAccountStatements({Production, Commercial}, DemoWebAccount, AccountHost, Password))
+    Db->Execute(Sql);
+  Db->Disconnect();
+
+  // Its settings, and the desktop client's name of the stand-in.
+  {
+    TMemIniFile Ini(Web.IniFile);
+    Ini.WriteString("CONFIG", "CONNEXION",
+                    "Server=" + Server.Host + ";Port=" + std::to_string(Server.Port) +
+                        ";Database=" + Production + ";Uid=" + DemoWebAccount);
+    Ini.WriteString("CONFIG", "MVDATABASENAME", Commercial);
+    Ini.UpdateFile();
+  }
+  ::chmod(Web.IniFile.c_str(), 0600);
+  TKwParams Params = Dico->ProjectParams();
+  std::erase_if(Params, [](const auto& P) {
+    return SameText(P.first, "MVDATABASENAME") || SameText(P.first, "MVSERVERNAME");
+  });
+  Params.emplace_back("MVDATABASENAME", Commercial);
+  Params.emplace_back("MVSERVERNAME", Server.Host + ":" + std::to_string(Server.Port));
+  Dico->SetProjectParams(Params);
+  return "base " + Production + " sur " + Server.Host + ":" + std::to_string(Server.Port) + ", compte " +
+         DemoWebAccount + "@" + AccountHost + " (lecture et écriture des lignes de cette base et de " +
+         Commercial + " seulement, mot de passe dans " + PasswordFile(Web.IniFile) +
+         ") ; gestion commerciale : base " + Commercial;
+}
