@@ -206,6 +206,17 @@ class EngineDbTest : public ::testing::Test {
     TFixtureDatabases::Get(Settings).Changed();
     Exec(Sql);
   }
+  // Column of Table as a database made before its columns were NOT NULL
+  // still has it: same type and default, NULL allowed.
+  void MakeNullable(const std::string& Table, const std::string& Column) {
+    auto Row = Connect()->First(
+        "SELECT COLUMN_TYPE, COLUMN_DEFAULT FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?",
+        {Database, Table, Column});
+    ASSERT_TRUE(Row) << Table << "." << Column;
+    AlterSchema("ALTER TABLE " + Table + " MODIFY " + Column + " " + (*Row)[0].AsText() + " NULL DEFAULT " +
+                (*Row)[1].AsText());
+  }
   // The first column of the first row, as text ("" when none or NULL).
   std::string Value(const std::string& Sql) {
     auto Row = Connect()->First(qrt::TQrtSqlText::Assembled(Sql));

@@ -29,7 +29,10 @@ class WebConcurrency : public webtest::EngineDbTest {
     for (int I = 1; I <= kConcurrentOperators; ++I)
       Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(100 + I) + "', 'Nom', 'Op" +
               std::to_string(I) + "', 0, '', '', '')";
-    Exec("INSERT INTO TBLcollaborat VALUES " + Rows);
+    Exec(
+        "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+        "COL_LOGNAME, COL_FINAUTO) VALUES " +
+        Rows);
   }
 
   // Each operator's session on the attendance page, the choice Radio

@@ -38,7 +38,7 @@ class WebInfo : public webtest::EngineDbTest {
         "(112, 'OF1', 30, 10, 0, 100, 0, '', 99, 0, 0)");
     Exec(
         "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (100, 1501, 'Acier'), "
-        "(101, 1501, NULL), (102, 1501, NULL), (103, 1501, NULL)");
+        "(101, 1501, ''), (102, 1501, ''), (103, 1501, '')");
     Exec(
         "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_QTREC, OFL_COEF) VALUES "
         "(1001, 100, 20, 'Pliage', 0, 0.5), (1000, 100, 10, 'Découpe', 3, 2)");

@@ -24,7 +24,7 @@ class WebLots : public webtest::EngineDbTest {
     Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (3, 'SOC3')");
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_SOC_ID, ART_MARTID) VALUES "
-        "(10, 'BOB1', 'Bobine', 3, 100), (11, 'TOLE', 'Tôle', 3, NULL)");
+        "(10, 'BOB1', 'Bobine', 3, 100), (11, 'TOLE', 'Tôle', 3, 0)");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (100, 'MBOB1', 'Bobine achetée')");
     Exec(
         "INSERT INTO TBLlot (LOT_ID, LOT_NUM, LOT_ART_ID) VALUES (1, 'L1', 10), (2, 'L2', 10), (3, 'L3', 10), "

@@ -22,24 +22,24 @@ class WebOfCheck : public webtest::EngineDbTest {
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_MARTID) VALUES (10, 'A1', "
         "'Tôle', 0, "
-        "100), (11, 'AFF1', 'Affaire Un', 8, NULL), (12, 'BR1', 'Bobine', 0, NULL)");
+        "100), (11, 'AFF1', 'Affaire Un', 8, 0), (12, 'BR1', 'Bobine', 0, 0)");
     Exec(
         "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO, CDL_ART_ID, CDL_DESI, "
         "CDL_ETATOF, "
         "CDL_ETAT, CDL_ART_IDAFF, CDL_TIE_ID, CDL_CODEORI, CDL_QTCOM, CDL_QTLIV, CDL_NUMPAL, CDL_SITMS, "
         "CDL_NUMLOT) VALUES "
-        "(99, 'OF1', 29, 1024, 12, 'Appro', 2, 0, 0, 0, '', 7, 0, 0, 1, NULL),"
-        "(100, 'OF1', 29, 0, 10, 'Tôle pliée', 2, 0, 11, 5, 'CMD9', 100, 20, 3, 2, NULL),"
-        "(120, 'OF1', 32, 0, 10, '', 0, 1, 0, 0, '', 60, 10, 0, 1, NULL),"
-        "(121, 'OF1', 32, 0, 10, '', 0, 1, 0, 0, '', 40, 5, 0, 1, NULL),"
+        "(99, 'OF1', 29, 1024, 12, 'Appro', 2, 0, 0, 0, '', 7, 0, 0, 1, ''),"
+        "(100, 'OF1', 29, 0, 10, 'Tôle pliée', 2, 0, 11, 5, 'CMD9', 100, 20, 3, 2, ''),"
+        "(120, 'OF1', 32, 0, 10, '', 0, 1, 0, 0, '', 60, 10, 0, 1, ''),"
+        "(121, 'OF1', 32, 0, 10, '', 0, 1, 0, 0, '', 40, 5, 0, 1, ''),"
         "(122, 'OF1', 30, 0, 12, '', 0, 2, 0, 0, '', 55, 0, 0, 1, 'LOT7'),"
-        "(101, 'OFS', 29, 0, 10, '', 16, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(102, 'OFN1', 29, 0, 10, '', 1, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(103, 'OFN64', 29, 0, 10, '', 64, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(104, 'OFN128', 29, 0, 10, '', 128, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(105, 'OFX', 29, 1024, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(106, 'OF2', 29, 0, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, NULL),"
-        "(107, 'OF3', 29, 0, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, NULL)");
+        "(101, 'OFS', 29, 0, 10, '', 16, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(102, 'OFN1', 29, 0, 10, '', 1, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(103, 'OFN64', 29, 0, 10, '', 64, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(104, 'OFN128', 29, 0, 10, '', 128, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(105, 'OFX', 29, 1024, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(106, 'OF2', 29, 0, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, ''),"
+        "(107, 'OF3', 29, 0, 10, '', 2, 0, 0, 0, '', 10, 0, 0, 1, '')");
     Exec(
         "INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, OFL_COM1, "
         "OFL_COM2, OFL_QTCOM, OFL_QTREC, OFL_QTREB, OFL_CGT_ID) VALUES "

@@ -25,7 +25,7 @@ class WebStockPages : public webtest::PagesDbTest {
     Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (1, 'SOC1')");
     Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (200, 'BOB1', 'Bobine acier')");
     Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_SOC_ID, ART_MARTID) VALUES "
-         "(12, 'BOB1', 'Bobine', 0, 1, 200), (30, 'AFF1', 'Chantier', 8, 1, NULL)");
+         "(12, 'BOB1', 'Bobine', 0, 1, 200), (30, 'AFF1', 'Chantier', 8, 1, 0)");
     Exec("INSERT INTO ARTLOT VALUES (1, 200, 'L1')");
     Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM, LOT_ART_ID) VALUES (9, 'L9', 12)");
     Exec(

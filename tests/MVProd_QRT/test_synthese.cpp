@@ -35,8 +35,8 @@ class WebSynthese : public webtest::PagesDbTest {
     Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_NOT_ID, CDL_TIE_ID, CDL_CODEORI, "
          "CDL_QTCOM, CDL_ETATOF, CDL_DATNEG) VALUES "
          "(200, 'OF20', 29, 10, 4, 5, 'CV1', 2, 0, '20261224'), "
-         "(201, 'OF21', 29, 10, 4, 5, 'CV1', 1, 0, NULL), (202, 'OF22', 29, 10, 4, 5, 'CV1', 1, 0, NULL), "
-         "(203, 'OF23', 29, 10, 4, 5, 'CV2', 1, 0, NULL), (204, 'OF24', 29, 10, 4, 5, 'CV1', 1, 16, NULL)");
+         "(201, 'OF21', 29, 10, 4, 5, 'CV1', 1, 0, ''), (202, 'OF22', 29, 10, 4, 5, 'CV1', 1, 0, ''), "
+         "(203, 'OF23', 29, 10, 4, 5, 'CV2', 1, 0, ''), (204, 'OF24', 29, 10, 4, 5, 'CV1', 1, 16, '')");
     Exec("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02, CLZ_CAR04) VALUES (200, 1507, 'EP1'), (201, 1507, '')");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_TPPASS, OFL_COM1, OFL_COM2) VALUES "
          "(2000, 200, 10, 0, '', ''), (2001, 200, 20, 0, '', ''), (2010, 201, 10, 1.5, '2010x1490x25', '590.5'), "

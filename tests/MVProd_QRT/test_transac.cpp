@@ -103,15 +103,13 @@ class WebChecks : public webtest::EngineDbTest {
         "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
         "COL_LOGNAME, COL_FINAUTO) VALUES "
         "(1, 'B100', 'Martin', 'Paul', 0, '', '', 'X'),"
-        "(2, 'B200', 'Durand', 'Anne', 5, '', '', ''),"     // a third party's
-        "(3, 'B300', 'Petit', 'Luc', 0, 'X', '', ''),"      // deleted
-        "(4, 'B400', 'Roux', 'Marc', 0, '', 'mroux', ''),"  // a login name
-        "(5, 'B500', 'Blanc', 'Eve', 0, NULL, '', ''),"     // NULL deleted flag
-        "(6, 'B600', 'Noir', 'Jean', 0, '', NULL, '')");    // NULL login name
+        "(2, 'B200', 'Durand', 'Anne', 5, '', '', ''),"      // a third party's
+        "(3, 'B300', 'Petit', 'Luc', 0, 'X', '', ''),"       // deleted
+        "(4, 'B400', 'Roux', 'Marc', 0, '', 'mroux', '')");  // a login name
     Exec(
         "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_SOC_ID, ART_MARTID) VALUES (10, "
         "'A1', 'Tôle 10', 0, 1, 100), (11, 'AFF1', 'Affaire Un', 8, 2, "
-        "NULL),"
+        "0),"
         "(12, 'BR1', 'Brame', 0, 1, 101)");
     Exec(
         "INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7'), (21, 'P08', "
@@ -143,6 +141,14 @@ class WebChecks : public webtest::EngineDbTest {
 };
 
 TEST_F(WebChecks, OperatorsAreFoundOnlyWhenActiveAndWithoutLogin) {
+  // A database made before keeps its nullable columns.
+  MakeNullable("TBLcollaborat", "COL_DELETED");
+  MakeNullable("TBLcollaborat", "COL_LOGNAME");
+  Exec(
+      "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, "
+      "COL_LOGNAME, COL_FINAUTO) VALUES "
+      "(5, 'B500', 'Blanc', 'Eve', 0, NULL, '', ''),"   // NULL deleted flag
+      "(6, 'B600', 'Noir', 'Jean', 0, '', NULL, '')");  // NULL login name
   TTransac T;
   T.Sequence = 4;
   EXPECT_TRUE(T.CtrlCollaborateur("B100"));
@@ -374,6 +380,8 @@ TEST_F(WebChecks, QuantitiesLanesAndValues) {
 }
 
 TEST_F(WebChecks, CompanyParametersFallBackToTheirDefaults) {
+  // NULCLI's NULL value, as a database made before may hold.
+  MakeNullable("TBLparcli", "PCL_VALACT");
   Exec(
       "INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALDEF) VALUES (1, 'ACTIF', 1, 'defaut'), "
       "(2, 'VIDE', 1, 'defaut2'), (3, 'NUL', 1, ''),"
