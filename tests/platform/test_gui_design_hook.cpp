@@ -63,6 +63,10 @@ protected:
     Edit = Add<TEdit>(10, 50, 120, 22);
     Edit->SetName("EDI1");
     Edit->SetText("abc");
+    Combo = Add<TComboBox>(10, 90, 120, 22);
+    Combo->SetName("CMB1");
+    Combo->Items().Add("un");
+    Combo->Items().Add("deux");
     Pages = Add<TPageControl>(150, 10, 240, 200);
     Pages->SetName("PGC1");
     for (const char* caption : {"Un", "Deux"}) {
@@ -94,6 +98,7 @@ protected:
   TForm* Form = nullptr;
   TButton* Button = nullptr;
   TEdit* Edit = nullptr;
+  TComboBox* Combo = nullptr;
   TPageControl* Pages = nullptr;
   int Clicks = 0;
 };
@@ -121,15 +126,21 @@ TEST_F(GuiDesignHook, MouseInputGoesToTheHookNotToTheControl) {
   EXPECT_EQ(Hook.Of(Button, WM_LBUTTONDBLCLK).size(), 1u);
   EXPECT_EQ(Clicks, 0);
 
-  // What the hook lets through does not click a designed button either.
+  // What the hook lets through does not click a designed button, nor drop
+  // a designed list down.
   Hook.Consume = [](TControl*, TMessage&) { return false; };
   SimulateClick(Button, 20, 12);
+  SimulateClick(Combo, 110, 10);
   EXPECT_EQ(Clicks, 0);
+  EXPECT_FALSE(Combo->DroppedDown());
 
-  // At run time the same click clicks.
+  // At run time the same clicks click and drop down.
   Form->SetDesigning(false);
   SimulateClick(Button, 20, 12);
   EXPECT_EQ(Clicks, 1);
+  SimulateMouseDown(Combo, mbLeft, 110, 10);
+  EXPECT_TRUE(Combo->DroppedDown());
+  Combo->SetDroppedDown(false);
 }
 
 TEST_F(GuiDesignHook, KeysTypedIntoADesignedEditChangeNothing) {
