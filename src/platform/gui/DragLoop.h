@@ -70,8 +70,10 @@ public:
   };
 
   // Takes the mouse for Capture (nullptr: no capture control) from Input
-  // (nullptr: the system's); the previous capture and clip come back when
-  // the loop ends.
+  // (nullptr: the system's). When the loop ends, however it ends, nothing
+  // holds the mouse any more, the clip is lifted, the overlays added are
+  // cleared, and the controls that had the press forget it (its release
+  // went to the loop).
   explicit TDragLoop(TControl* Capture, TDragInput* Input = nullptr);
   ~TDragLoop();
   TDragLoop(const TDragLoop&) = delete;
@@ -99,7 +101,7 @@ public:
 
 private:
   TControl* FCapture;
-  TControl* FPreviousCapture;
+  TControl* FPreviousCapture;  // the control that had the press, as a rule
   std::unique_ptr<TDragInput> FOwnInput;
   TDragInput* FInput;
   std::optional<TRect> FClip;
