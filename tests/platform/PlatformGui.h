@@ -1,10 +1,12 @@
 // Windows of the platform's control tests: a parent control at a fixed size
-// that controls are added to, and an event loop run until a condition holds.
+// that controls are added to, an event loop run until a condition holds, and
+// a designer hook that does nothing.
 #pragma once
 
 #include <chrono>
 #include <thread>
 
+#include "platform/gui/DesignHook.h"
 #include "platform/gui/Forms.h"
 
 namespace platformtest {
@@ -23,6 +25,22 @@ struct Window {
     return c;
   }
   void Show() { form.Show(); }
+};
+
+// A designer hook that does nothing: tests override what they look at.
+class TNullDesignerHook : public IDesignerHook {
+ public:
+  void Modified() override {}
+  void Notification(TComponent*, TOperation) override {}
+  bool IsDesignMsg(TControl*, TMessage&) override { return false; }
+  void PaintGrid() override {}
+  void ValidateRename(TComponent*, const std::string&, const std::string&) override {}
+  std::string UniqueName(const std::string&) override { return {}; }
+  TComponent* GetRoot() override { return nullptr; }
+  TForm* GetCustomForm() override { return nullptr; }
+  void SetCustomForm(TForm*) override {}
+  bool GetIsControl() override { return true; }
+  void SetIsControl(bool) override {}
 };
 
 // Runs events until done() or about ms milliseconds passed.

@@ -600,6 +600,8 @@ TEST_F(GuiStreaming, ClassWithoutDescriptionsIsReported) {
 
 const char* const kOldForm = R"(object FRMold: TStForm
   OpenView = True
+  OpenFilter = 'x'
+  TextHeight = 13
   object NAV1: TKwDbNavigator
     Left = 3
     object EDTx: TStEdit
@@ -607,6 +609,8 @@ const char* const kOldForm = R"(object FRMold: TStForm
   end
   object TBL1: TStTable
     SqlText = 'A'
+    View = 'V'
+    DetailView = 'D'
     MasterSource = TBLgone
     Font.Format = 'x'
     Active = True
@@ -648,16 +652,21 @@ TEST_F(GuiStreaming, UnknownClassesAndPropertiesFailInStrictMode) {
   }
 }
 
-TEST_F(GuiStreaming, TolerantModeLogsAndSkipsWhatItIsToldToIgnore) {
+TEST_F(GuiStreaming, ObsoletePropertiesAreSkippedByNameAndLogged) {
   TReadOptions options;
-  options.IgnoredErrors = {".Format:", "OpenView", "MasterSource", "TKwDbNavigator"};
+  options.ObsoleteProperties = {"Format", "OpenView", "OpenFilter", "View", "DetailView", "MasterSource", "TextHeight"};
+  options.ObsoleteClasses = {"TKwDbNavigator"};
   std::vector<std::string> log;
   options.Log = [&](const std::string& m) { log.push_back(m); };
   TStForm form(nullptr);
   ReadComponentFromText(&form, kOldForm, options);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "Error reading FRMold.OpenView: Property OpenView does not exist",
+                     "Error reading FRMold.OpenFilter: Property OpenFilter does not exist",
+                     "Error reading FRMold.TextHeight: Property TextHeight does not exist",
                      "Class TKwDbNavigator not found",
+                     "Error reading TBL1.View: Property View does not exist",
+                     "Error reading TBL1.DetailView: Property DetailView does not exist",
                      "Error reading TBL1.Font.Format: Property Format does not exist",
                      "Error reading TBL1.MasterSource: Unresolved reference 'TBLgone'",
                  }));
@@ -668,12 +677,31 @@ TEST_F(GuiStreaming, TolerantModeLogsAndSkipsWhatItIsToldToIgnore) {
   EXPECT_TRUE(tbl1->Active);  // the property after the skipped ones
   EXPECT_TRUE(tbl1->Opened);
 
-  // An error outside the list still fails.
-  options.IgnoredErrors = {"OpenView"};
-  TStForm other(nullptr);
-  EXPECT_THROW(ReadComponentFromText(&other, kOldForm, options), EClassNotFound);
+  // Names are matched whole: a misspelt property, a name that only holds an
+  // obsolete one, an error of another kind and a class not listed raise.
+  const struct {
+    const char* text;
+    const char* message;
+  } raising[] = {
+      {"object F: TStForm\n  Captoin = 'x'\nend\n", "Error reading F.Captoin: Property Captoin does not exist"},
+      {"object F: TStForm\n  Views = 'x'\nend\n", "Error reading F.Views: Property Views does not exist"},
+      {"object F: TStForm\n  FormBorder = bsRound\nend\n", "Error reading F.FormBorder: Invalid property value"},
+      {"object F: TStForm\n  object N: TKwDbNavigatorX\n  end\nend\n", "Class TKwDbNavigatorX not found"},
+      {"object F: TStForm\n  object E: TStEdit\n    DataSource = F\n  end\nend\n",
+       "Error reading E.DataSource: Invalid property value: F is not a TStTable"},
+  };
+  for (const auto& c : raising) {
+    SCOPED_TRACE(c.text);
+    TStForm other(nullptr);
+    try {
+      ReadComponentFromText(&other, c.text, options);
+      ADD_FAILURE() << "read without error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
 
-  // Tolerant without a list skips every error.
+  // Tolerant skips every error.
   TReadOptions all;
   all.Tolerant = true;
   TStForm third(nullptr);

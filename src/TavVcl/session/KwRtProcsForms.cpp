@@ -186,8 +186,8 @@ TKwBaseForm* CreateForm(const std::string& ClassName, TComponent* Owner) {
   auto* form = dynamic_cast<TKwBaseForm*>(made.get());
   if (!form) return nullptr;
   TReadOptions options;
-  options.IgnoredErrors = {".Format:", "OpenView", "OpenFilter", "View", "DetailView", "MasterSource",
-                           "TextHeight", "TKwDbNavigator"};
+  options.ObsoleteProperties = {"Format", "OpenView", "OpenFilter", "View", "DetailView", "MasterSource", "TextHeight"};
+  options.ObsoleteClasses = {"TKwDbNavigator"};
   options.IgnoreUnknownMethods = true;
   options.Log = [&ClassName](const std::string& Error) {
     Logger()->WarningFmt("Form", "%0:s: %1:s", {ClassName, Error});

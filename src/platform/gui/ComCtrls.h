@@ -487,6 +487,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
   void CMControlChange(TControl* Control, bool Inserting) override;
+  // Being designed, it keeps the mouse over its tabs (a click turns the page).
+  bool CMDesignHitTest(TPoint P) override { return IndexOfTabAt(P.X, P.Y) >= 0; }
   int WMGetDlgCode() override { return DLGC_WANTARROWS; }
   void Loaded() override;
 

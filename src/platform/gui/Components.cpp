@@ -1,6 +1,7 @@
 #include "platform/gui/Components.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gui/Streaming.h"
 #include "platform/gui/TextUtil.h"
@@ -92,8 +93,22 @@ std::recursive_mutex& GlobalNameSpace() {
   return lock;
 }
 
+namespace {
+thread_local const TComponent* gConstructing = nullptr;
+}  // namespace
+
+bool BeingConstructed(const TComponent* Component) { return Component && Component == gConstructing; }
+
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner) AOwner->InsertComponent(this);
+  if (!AOwner) return;
+  const TComponent* outer = std::exchange(gConstructing, this);
+  try {
+    AOwner->InsertComponent(this);
+  } catch (...) {
+    gConstructing = outer;
+    throw;
+  }
+  gConstructing = outer;
 }
 
 TComponent::~TComponent() {
@@ -223,6 +238,30 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent* c = FComponents[static_cast<size_t>(i)];
     if (c != AComponent) c->Notification(AComponent, Operation);
   }
+}
+
+void TComponent::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+  // A control's position is published; a component's lives in DesignInfo.
+  const TMetaClass& cls = ClassType();
+  auto word = [this](int shift) { return static_cast<int>((static_cast<uint32_t>(FDesignInfo) >> shift) & 0xFFFF); };
+  auto setWord = [this](int shift, int32_t v) {
+    uint32_t bits = static_cast<uint32_t>(FDesignInfo) & ~(0xFFFFu << shift);
+    FDesignInfo = static_cast<int32_t>(bits | ((static_cast<uint32_t>(v) & 0xFFFFu) << shift));
+  };
+  auto* ancestor = dynamic_cast<TComponent*>(filer.Ancestor());
+  auto differs = [&](int shift) {
+    int inherited = ancestor ? static_cast<int>((static_cast<uint32_t>(ancestor->FDesignInfo) >> shift) & 0xFFFF) : 0;
+    return word(shift) != inherited;
+  };
+  if (!cls.FindProp("Left"))
+    filer.DefineProperty(
+        "Left", [setWord](TReader& r) { setWord(0, r.ReadInteger()); },
+        [word](TWriter& w) { w.WriteInteger(word(0)); }, differs(0));
+  if (!cls.FindProp("Top"))
+    filer.DefineProperty(
+        "Top", [setWord](TReader& r) { setWord(16, r.ReadInteger()); },
+        [word](TWriter& w) { w.WriteInteger(word(16)); }, differs(16));
 }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}

@@ -114,6 +114,12 @@ public:
   virtual void SetName(const std::string& NewName);
   int64_t Tag() const { return FTag; }
   void SetTag(int64_t value) { FTag = value; }
+  // Where a designer shows a component that is no control: the left in the
+  // low word, the top in the high word. Stored as "Left" and "Top" by a
+  // class that publishes neither.
+  int32_t DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(int32_t value) { FDesignInfo = value; }
+  void DefineProperties(TFiler& filer) override;
 
   TComponentState ComponentState() const { return FComponentState; }
   void SetDesigning(bool value, bool setChildren = true);
@@ -147,6 +153,10 @@ public:
 
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
+  // A component this one owns, made by its class (TMetaClass::
+  // CreateComponent), is fully built: its insertion was announced while
+  // only its TComponent part existed.
+  virtual void ComponentBuilt(TComponent*) {}
 
 protected:
   virtual void ChangeName(const std::string& NewName) { FName = NewName; }
@@ -159,6 +169,7 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   int64_t FTag = 0;
+  int32_t FDesignInfo = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
@@ -180,6 +191,11 @@ public:
 private:
   TComponent* FTarget;
 };
+
+// True while Component's constructor inserts it into its owner: the opInsert
+// notification the owner gets then is of an object whose derived parts are
+// not built yet (its class, its members).
+bool BeingConstructed(const TComponent* Component);
 
 // True for ASCII identifiers: a letter or '_', then letters, digits, '_'.
 bool IsValidIdent(std::string_view name);

@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/DesignHook.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
@@ -102,6 +103,14 @@ void NoteModifiers(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   gKeys[VK_MBUTTON] = buttons & Qt::MiddleButton;
 }
 
+}  // namespace
+
+void NoteInputState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons, TPoint ScreenPos) {
+  NoteModifiers(Modifiers, Buttons);
+  gCursorPos = ScreenPos;
+}
+
+namespace {
 struct TKeyPair {
   Word Vk;
   int Qt;
@@ -154,6 +163,30 @@ Qt::CursorShape QtCursor(TCursor c) {
       return Qt::WaitCursor;
     case crHandPoint:
       return Qt::PointingHandCursor;
+    case crNone:
+      return Qt::BlankCursor;
+    case crSizeNESW:
+      return Qt::SizeBDiagCursor;
+    case crSizeNS:
+      return Qt::SizeVerCursor;
+    case crSizeNWSE:
+      return Qt::SizeFDiagCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    case crUpArrow:
+      return Qt::UpArrowCursor;
+    case crDrag:
+    case crMultiDrag:
+      return Qt::DragMoveCursor;
+    case crNoDrop:
+    case crNo:
+      return Qt::ForbiddenCursor;
+    case crSQLWait:
+      return Qt::WaitCursor;
+    case crAppStart:
+      return Qt::BusyCursor;
+    case crHelp:
+      return Qt::WhatsThisCursor;
     default:
       return Qt::ArrowCursor;
   }
@@ -209,8 +242,20 @@ struct TDragState {
   bool Active = false;
   TControl* Target = nullptr;
   TPoint TargetPos{};
+  TControl* DesignOver = nullptr;  // the design-state control the drag is over
+  bool DesignTarget = false;       // Target accepted through its designer
 };
 TDragState gDrag;
+
+// A drag notice to a design-state control's designer; true when consumed,
+// Accept then its answer.
+bool DesignDrag(TControl* c, TDragMessage kind, TPoint screen, TObject* source, bool* Accept = nullptr) {
+  TDragRec rec{screen, source, c};
+  TMessage m{CM_DRAG, kind, reinterpret_cast<intptr_t>(&rec), 0};
+  bool consumed = DesignMessage(c, m);
+  if (consumed && Accept) *Accept = m.Result != 0;
+  return consumed;
+}
 
 // The source's window shows whether the control under the mouse takes it.
 void DragCursor(TControl* Source, bool Running, bool Accepted) {
@@ -230,7 +275,30 @@ void StartDrag() {
 // The control under the screen point asked whether it takes the drag.
 void DragOverAt(TPoint screen) {
   gDrag.Target = nullptr;
+  gDrag.DesignTarget = false;
   TControl* c = HoverAt(screen);
+  // A control being designed is asked through its form's designer.
+  TControl* design = c && gLive.count(c) && DesignerOf(c) ? c : nullptr;
+  if (gDrag.DesignOver && gDrag.DesignOver != design) {
+    TControl* left = std::exchange(gDrag.DesignOver, nullptr);
+    if (gLive.count(left)) DesignDrag(left, dmDragLeave, screen, gDrag.Source);
+  }
+  if (design) {
+    if (gDrag.DesignOver != design) {
+      gDrag.DesignOver = design;
+      DesignDrag(design, dmDragEnter, screen, gDrag.Source);
+    }
+    bool accept = false;
+    if (gLive.count(design) && DesignDrag(design, dmDragMove, screen, gDrag.Source, &accept)) {
+      if (accept && gLive.count(design)) {
+        gDrag.Target = design;
+        gDrag.TargetPos = design->ScreenToClient(screen);
+        gDrag.DesignTarget = true;
+      }
+      DragCursor(gDrag.Source, true, gDrag.Target != nullptr);
+      return;
+    }
+  }
   if (c && gLive.count(c) && c->OnDragOver) {
     TPoint p = c->ScreenToClient(screen);
     bool accept = false;
@@ -294,7 +362,15 @@ struct TControlAccess {
   // The window system showed, moved or sized a top-level window (Moved: of
   // its own accord).
   static void WindowPlaced(TWinControl* w, bool Moved);
+  static void EndTracking(TControl* c) {
+    c->FControlState.Exclude(csLButtonDown);
+    c->FControlState.Exclude(csClicked);
+  }
 };
+
+void EndMouseTracking(TControl* Control) {
+  if (Control && gLive.count(Control)) TControlAccess::EndTracking(Control);
+}
 
 // ---- enumerations for streaming ----------------------------------------------
 
@@ -446,6 +522,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FInAlign) UpdateAnchorRules();
   BoundsChanged(resized);
   if (!FInAlign) RequestAlign();
+  if (ComponentState().Contains(csDesigning)) {
+    TMessage m{WM_WINDOWPOSCHANGED, 0, 0, 0};
+    DesignMessage(this, m);
+  }
 }
 
 void TControl::BoundsChanged(bool Resized) {
@@ -628,6 +708,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 
 intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
   TMessage m{Msg, WParam, LParam, 0};
+  if (ComponentState().Contains(csDesigning) && DesignMessage(this, m)) return m.Result;
   WndProc(m);
   return m.Result;
 }
@@ -728,7 +809,12 @@ void TControl::EndDrag(bool Drop) {
   if (!d.Active) return;
   TControl* target = Drop && d.Target && gLive.count(d.Target) ? d.Target : nullptr;
   DragCursor(this, false, false);
-  if (target && target->OnDragDrop) target->OnDragDrop(target, this, d.TargetPos.X, d.TargetPos.Y);
+  if (d.DesignOver && d.DesignOver != target && gLive.count(d.DesignOver))
+    DesignDrag(d.DesignOver, dmDragLeave, gCursorPos, this);
+  if (target && d.DesignTarget)
+    DesignDrag(target, dmDragDrop, target->ClientToScreen(d.TargetPos), this);
+  else if (target && target->OnDragDrop)
+    target->OnDragDrop(target, this, d.TargetPos.X, d.TargetPos.Y);
   if (gLive.count(this) && OnEndDrag) {
     TPoint p = target ? d.TargetPos : TPoint{0, 0};
     OnEndDrag(this, target, p.X, p.Y);
@@ -798,11 +884,42 @@ void TControl::Repaint() {
   Update();
 }
 
+namespace {
+// Restacks the children kept above their siblings on top (list and windows).
+void RaiseKeptAbove(TWinControl* parent, std::vector<TControl*>& list) {
+  std::vector<TControl*> kept;
+  for (TControl* c : list)
+    if (c->KeepAbove()) kept.push_back(c);
+  if (kept.empty()) return;
+  std::erase_if(list, [](TControl* c) { return c->KeepAbove(); });
+  list.insert(list.end(), kept.begin(), kept.end());
+  for (TControl* c : kept)
+    if (c->IsWindowed() && static_cast<TWinControl*>(c)->HandleAllocated()) WidgetOf(static_cast<TWinControl*>(c))->raise();
+  (void)parent;
+}
+
+// The window order of parent's children follows the list.
+void RestackWindows(std::vector<TControl*>& list) {
+  for (TControl* c : list)
+    if (c->IsWindowed() && static_cast<TWinControl*>(c)->HandleAllocated()) WidgetOf(static_cast<TWinControl*>(c))->raise();
+}
+}  // namespace
+
 void TControl::BringToFront() {
   if (FParent) {
     auto& list = FParent->FControls;
     list.erase(std::find(list.begin(), list.end(), this));
     list.push_back(this);
+    if (!FKeepAbove) {
+      // Kept above the others: the control goes just below them.
+      RaiseKeptAbove(FParent, list);
+      if (FWindowed && static_cast<TWinControl*>(this)->HandleAllocated()) {
+        WidgetOf(static_cast<TWinControl*>(this))->raise();
+        RaiseKeptAbove(FParent, list);
+      }
+      Invalidate();
+      return;
+    }
   } else if (FWindowed) {
     auto it = std::find(gTopLevels.begin(), gTopLevels.end(), this);
     if (it != gTopLevels.end()) {
@@ -829,6 +946,35 @@ void TControl::SendToBack() {
     if (!w->isWindow() || QGuiApplication::platformName() != "offscreen") w->lower();
   }
   Invalidate();
+}
+
+
+void TControl::SetKeepAbove(bool Value) {
+  if (Value == FKeepAbove) return;
+  FKeepAbove = Value;
+  if (Value && FParent) BringToFront();
+}
+
+void TControl::PlaceAbove(TControl* Sibling) {
+  if (!FParent || !Sibling || Sibling == this || Sibling->FParent != FParent) return;
+  auto& list = FParent->FControls;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.insert(std::find(list.begin(), list.end(), Sibling) + 1, this);
+  RaiseKeptAbove(FParent, list);
+  RestackWindows(list);
+  Invalidate();
+  Sibling->Invalidate();
+}
+
+void TControl::PlaceBelow(TControl* Sibling) {
+  if (!FParent || !Sibling || Sibling == this || Sibling->FParent != FParent) return;
+  auto& list = FParent->FControls;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.insert(std::find(list.begin(), list.end(), Sibling), this);
+  RaiseKeptAbove(FParent, list);
+  RestackWindows(list);
+  Invalidate();
+  Sibling->Invalidate();
 }
 
 bool TControl::MouseCapture() const {
@@ -870,6 +1016,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     static_cast<TWinControl*>(AControl)->DestroyHandle();
   }
   FControls.push_back(AControl);
+  if (!AControl->FKeepAbove) RaiseKeptAbove(this, FControls);
   if (AControl->IsWindowed()) FTabList.push_back(static_cast<TWinControl*>(AControl));
   AControl->FParent = this;
   if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED);
@@ -1288,6 +1435,8 @@ void TWinControl::CreateHandle() {
   if (HandleAllocated()) return;
   CreateWnd();
   BoundsChanged(false);
+  // A new window lies on top: the siblings kept above go over it again.
+  if (Parent() && !KeepAbove()) RaiseKeptAbove(Parent(), Parent()->FControls);
   for (TWinControl* c : FTabList)
     if (c->Visible() && !c->HandleAllocated()) c->CreateHandle();
   FImpl->Widget->setVisible(FVisible);
@@ -1319,6 +1468,7 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::DestroyWnd() {
+  for (TWinControl* f : EmbeddedForms(this)) f->DestroyHandle();
   for (TWinControl* c : FTabList) c->DestroyHandle();
   TControlWidget* w = FImpl->Widget;
   FImpl->Widget = nullptr;
@@ -1352,11 +1502,13 @@ void TWinControl::UpdateShowing() {
     if (Showing()) {
       if (Parent() && !Parent()->HandleAllocated()) return;
       CreateHandle();
+      for (TWinControl* f : EmbeddedForms(this)) f->UpdateShowing();
     }
     return;
   }
   FImpl->Widget->setVisible(FVisible);
   for (TWinControl* c : FTabList) c->UpdateShowing();
+  for (TWinControl* f : EmbeddedForms(this)) f->UpdateShowing();
 }
 
 void TWinControl::SetTimer(int id, int ms) {
@@ -1845,14 +1997,22 @@ void TControlAccess::Paint(TWinControl* w, QPainter& p) {
   p.setClipRect(0, 0, cr.Width(), cr.Height());
   w->Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&canvas));
   w->PaintWindow(canvas);
+  // A designer draws on what a control painted, once it painted.
+  auto designPaint = [&canvas](TControl* c) {
+    if (!DesignerOf(c)) return;
+    TMessage m{WM_PAINT, reinterpret_cast<intptr_t>(&canvas), 0, 0};
+    DesignMessage(c, m);
+  };
   for (TControl* c : std::vector<TControl*>(w->FControls)) {
     if (c->IsWindowed() || !c->Visible()) continue;
     p.save();
     p.translate(c->Left(), c->Top());
     p.setClipRect(0, 0, c->Width(), c->Height(), Qt::IntersectClip);
     c->PaintControl(canvas);
+    if (gLive.count(c)) designPaint(c);
     p.restore();
   }
+  if (gLive.count(w)) designPaint(w);
   canvas.BindPainter(nullptr);
 }
 
@@ -1908,6 +2068,32 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
         return;
       }
       gDrag = {};
+    }
+  }
+
+  // A control being designed: its designer first; what the designer lets
+  // through reaches the control only where it claims the mouse.
+  if (DesignerOf(target)) {
+    if (e->type() == QEvent::MouseMove) SetMouseControl(HoverAt(screen));
+    uint32_t msg = WM_MOUSEMOVE;
+    if (e->type() != QEvent::MouseMove) {
+      const uint32_t base = button == mbRight ? WM_RBUTTONDOWN : button == mbMiddle ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+      msg = e->type() == QEvent::MouseButtonPress     ? base
+            : e->type() == QEvent::MouseButtonRelease ? base + 1
+                                                      : base + 2;
+    }
+    TMessage m{msg, MouseKeyBits(e->modifiers(), e->buttons()), MakeLParam(p.X, p.Y), 0};
+    if (DesignMessage(target, m) || !gLive.count(target)) return;
+    if (!ClaimsMouse(target, p)) {
+      if (e->type() == QEvent::MouseButtonRelease && button == mbLeft) {
+        target->FControlState.Exclude(csLButtonDown);
+        target->FControlState.Exclude(csClicked);
+      }
+      return;
+    }
+    if (e->type() == QEvent::MouseMove) {
+      if (hit == HTCLIENT) target->MouseMove(shift, p.X, p.Y);
+      return;
     }
   }
 
@@ -1993,6 +2179,37 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
   }
   NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
   TShiftState shift = ShiftFromQt(e->modifiers(), {});
+  // A control being designed: the keys and characters go to its designer;
+  // it edits nothing itself. A system key the designer leaves goes on to
+  // the window's accelerators.
+  if (DesignerOf(target)) {
+    const bool up = e->type() == QEvent::KeyRelease;
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    const bool sys = alt || vk == VK_F10 || vk == VK_MENU;
+    if (vk) gKeys[vk] = !up;
+    uint32_t data = 1;
+    if (alt) data |= KF_ALTDOWN_BIT;
+    if (up || e->isAutoRepeat()) data |= KF_REPEAT_BIT;
+    if (up) data |= KF_UP_BIT;
+    bool consumed = false;
+    if (vk) {
+      TMessage m{up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN), vk,
+                 static_cast<intptr_t>(data), 0};
+      consumed = DesignMessage(target, m);
+    }
+    if (!up && WithChar && !e->text().isEmpty() && gLive.count(target)) {
+      TMessage c{sys ? WM_SYSCHAR : WM_CHAR, static_cast<intptr_t>(e->text().toUcs4().value(0)),
+                 static_cast<intptr_t>(data), 0};
+      consumed = DesignMessage(target, c) || consumed;
+    }
+    if (consumed || !sys || up || !gLive.count(target)) return;
+    TWinControl* root = RootOf(target);
+    if (vk) root->Perform(CM_DIALOGKEY, vk, static_cast<intptr_t>(ShiftBits(shift)));
+    if (WithChar && !e->text().isEmpty() && gLive.count(root))
+      root->Perform(CM_DIALOGCHAR, static_cast<intptr_t>(e->text().toUcs4().value(0)),
+                    static_cast<intptr_t>(ShiftBits(shift)));
+    return;
+  }
   // A form with KeyPreview sees the keys of its controls first; a key or
   // character it clears goes no further.
   TForm* preview = GetParentForm(target);
@@ -2074,10 +2291,13 @@ static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
   if (!w->Visible() || !w->Enabled() || !w->HandleAllocated()) return nullptr;
   TPoint o = WindowOrigin(w), size = WindowSize(w);
   if (!Bounds(o.X, o.Y, size.X, size.Y).Contains(screen)) return nullptr;
-  // A frame's child windows lie above its own controls.
+  // A frame's child windows, and the forms shown inside a control, lie
+  // above its own controls.
   if (auto* frame = dynamic_cast<TForm*>(w))
     for (int i = 0; i < frame->MDIChildCount(); ++i)
       if (TWinControl* found = FindWindowIn(frame->MDIChildren(i), screen)) return found;
+  for (TWinControl* f : EmbeddedForms(w))
+    if (TWinControl* found = FindWindowIn(f, screen)) return found;
   for (int i = w->ControlCount() - 1; i >= 0; --i) {
     TControl* c = w->Controls(i);
     if (!c->IsWindowed()) continue;
@@ -2088,7 +2308,8 @@ static TWinControl* FindWindowIn(TWinControl* w, TPoint screen) {
 
 TWinControl* FindVCLWindow(TPoint ScreenPos) {
   for (auto it = gTopLevels.rbegin(); it != gTopLevels.rend(); ++it)
-    if (TWinControl* w = FindWindowIn(*it, ScreenPos)) return w;
+    if (IsEmbeddedForm(*it)) continue;  // found through its host
+    else if (TWinControl* w = FindWindowIn(*it, ScreenPos)) return w;
   return nullptr;
 }
 

@@ -144,9 +144,11 @@ enum : uint32_t {
   WM_SIZE = 0x0005,
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
+  WM_PAINT = 0x000F,
   WM_ERASEBKGND = 0x0014,
   WM_CANCELMODE = 0x001F,
   WM_MOUSEACTIVATE = 0x0021,
+  WM_WINDOWPOSCHANGED = 0x0047,
   WM_NCHITTEST = 0x0084,
   WM_GETDLGCODE = 0x0087,
   WM_TIMER = 0x0113,
@@ -170,6 +172,7 @@ enum : uint32_t {
   CM_EXIT,
   CM_DESIGNHITTEST,
   CM_CONTROLCHANGE,
+  CM_DRAG,
 };
 
 // Window styles of CreateParams; the layer maps them onto the Qt window.
@@ -333,6 +336,14 @@ class TControl : public TComponent {
   void Refresh() { Repaint(); }
   void BringToFront();
   void SendToBack();
+  // Moves the control in its parent's z-order just above (or below)
+  // Sibling, another child of the same parent; nothing otherwise.
+  void PlaceAbove(TControl* Sibling);
+  void PlaceBelow(TControl* Sibling);
+  // A control kept above its siblings (the handles of a designer): it
+  // stays on top when others are inserted or brought to the front.
+  bool KeepAbove() const { return FKeepAbove; }
+  void SetKeepAbove(bool Value);
 
   bool MouseCapture() const;
   void SetMouseCapture(bool value);
@@ -452,6 +463,7 @@ class TControl : public TComponent {
   std::string FText;
   TComponent* FPopupMenu = nullptr;
   bool FInAlign = false;
+  bool FKeepAbove = false;
 };
 
 struct TWinControlImpl;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/GraphicsQt.h"
@@ -43,3 +44,25 @@ QWidget* WidgetOf(TWinControl* control);
 Qt::CursorShape QtCursor(TCursor c);
 // Creates the Qt application when none exists.
 void EnsureQtApplication();
+
+// The forms shown inside Host (TForm::EmbedIn): their windows lie above
+// Host's own children and go with Host's window.
+std::vector<TWinControl*> EmbeddedForms(const TWinControl* Host);
+bool IsEmbeddedForm(const TWinControl* W);
+
+// The layer's mouse, modifier and cursor state, for input a filter takes
+// before any control sees it (the drag loop's).
+void NoteInputState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons, TPoint ScreenPos);
+// The control forgets a press whose release it will not see (a drag loop
+// took it): no click follows, its left button counts as up.
+void EndMouseTracking(TControl* Control);
+
+// Layer use: tells a form's designer hook of a component the form gains or
+// loses (TForm::Notification). The insertion of a component still being
+// constructed is announced once it is built (TComponent::ComponentBuilt,
+// or when the events are next processed); the removal of a component
+// never announced is not either.
+class TForm;
+void NotifyDesigner(TForm* Form, TComponent* Component, TOperation Operation);
+// The form's pending announcements are dropped (the form is freed).
+void ForgetDesignInserts(TForm* Form);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/DesignHook.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/ProcessWindows.h"
 #include "platform/gui/Dialogs.h"
@@ -218,6 +219,11 @@ void TForm::SetDesignedActiveControl(TWinControl* control) {
 
 TForm::~TForm() {
   if (OnDestroy) OnDestroy(this);
+  ForgetDesignInserts(this);
+  if (FHost) {
+    Destroying();  // nothing shows the window again on its way out
+    EmbedIn(nullptr);
+  }
   DetachMDIChildren();
   if (FMDIFrame) {
     auto& list = FMDIFrame->FMDIChildren;
@@ -260,11 +266,14 @@ void TForm::SetFormStyle(TFormStyle value) {
 // ---- the window system's frame ------------------------------------------------
 
 bool TForm::HasWindowFrame() const {
-  if (Parent() || FMDIFrame || FBorderStyle == bsNone) return false;
+  if (Parent() || FHost || FMDIFrame || FBorderStyle == bsNone) return false;
   return !(FFormStyle == fsMDIChild && FindMDIFrame());
 }
 
-TWinControl::TMargins TForm::WindowFrame() const { return HasWindowFrame() ? FWindowFrame : TMargins{}; }
+TWinControl::TMargins TForm::WindowFrame() const {
+  if (FHost) return DesignFrame();
+  return HasWindowFrame() ? FWindowFrame : TMargins{};
+}
 
 void TForm::WindowFrameChanged(const TMargins& Frame) {
   if (!HasWindowFrame()) return;
@@ -341,6 +350,7 @@ class TMDIClientWidget : public QWidget {
 }  // namespace
 
 void TForm::CreateWnd() {
+  if (FHost) FHost->HandleNeeded();
   // A form made before the Qt application had no frame to take in.
   if (!FFrameMeasured && HasWindowFrame() && FWindowFrame != WindowSystemFrame(IsToolFrame(FBorderStyle))) {
     const TMargins before = WindowFrame();
@@ -349,6 +359,10 @@ void TForm::CreateWnd() {
   }
   TCustomControl::CreateWnd();
   QWidget* w = WidgetOf(this);
+  if (FHost) {
+    w->setParent(WidgetOf(FHost));
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
   if (FFormStyle == fsMDIForm) {
     auto* area = new TMDIClientWidget(this, w);
     area->setObjectName("mdiclient");
@@ -602,6 +616,11 @@ bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
 }
 
 TPoint TForm::ClientOrigin() const {
+  if (FHost) {
+    TPoint o = FHost->ClientOrigin();
+    TMargins m = NonClientMargins();
+    return {o.X + m.Left, o.Y + m.Top};
+  }
   if (!FMDIFrame) return TCustomControl::ClientOrigin();
   TPoint o = FMDIFrame->ClientOrigin();
   TMargins m = NonClientMargins();
@@ -918,6 +937,8 @@ void TForm::SetMenu(TMainMenu* value) {
 
 void TForm::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
+  if (FDesigner) NotifyDesigner(this, AComponent, Operation);
+  if (Operation == opRemove && AComponent == FHost) EmbedIn(nullptr);
   if (Operation == opRemove && AComponent == FActiveWanted) FActiveWanted = nullptr;
   if (Operation == opRemove && AComponent == FMenu) {
     FMenu = nullptr;

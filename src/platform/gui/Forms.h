@@ -14,6 +14,7 @@
 #include <vector>
 
 class TMainMenu;
+class IDesignerHook;
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 struct TMsg;
@@ -230,6 +231,32 @@ public:
   // Brings a child to the front as the active one.
   void MDIActivate();
 
+  // ---- design ----
+  // The form designer's hook (DesignHook.h): sees the messages of the form
+  // and of its controls in the design state, and the components the form
+  // gains and loses, each once it is built (DesignHook.h); nullptr (the
+  // default) at run time. Not owned.
+  IDesignerHook* Designer() const { return FDesigner; }
+  void SetDesigner(IDesignerHook* Value) { FDesigner = Value; }
+  void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) override;
+  void ComponentBuilt(TComponent* AComponent) override;
+  // The background, then the designer's grid.
+  bool WMEraseBkgnd(TCanvas& Canvas) override;
+  // Shows the form inside Host, a windowed control of another window (the
+  // design surface of a form editor): the form's window becomes a child of
+  // Host's window at Host's client origin and shows without activation,
+  // while the form stays a form of its own (no Parent: its controls'
+  // parent chain ends at it). Its Left and Top stay as stored and move
+  // nothing; its Width and Height count the fixed frame DesignFrame around
+  // the client area, so that they read and write the same whether the
+  // form is designed or shown as a window of its own. nullptr gives the
+  // window back to the window system. A host that is freed lets go of it.
+  void EmbedIn(TWinControl* Host);
+  TWinControl* EmbeddingHost() const { return FHost; }
+  // The frame an embedded form counts: borders of 4 pixels and a title bar
+  // of 22 above the top border.
+  static TMargins DesignFrame() { return {4, 26, 4, 4}; }
+
   TPoint ClientOrigin() const override;
   int WMMouseActivate(int HitTest) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -250,6 +277,7 @@ protected:
   void DestroyWnd() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void BoundsChanged(bool Resized) override;
 
 private:
   void PlaceOnce();
@@ -306,6 +334,9 @@ private:
   bool FCreatePending = false;
   TWinControl* FActiveWanted = nullptr;
   bool FPlaced = false;
+  IDesignerHook* FDesigner = nullptr;
+  TWinControl* FHost = nullptr;
+  void PlaceInHost();
 };
 using TCustomForm = TForm;
 

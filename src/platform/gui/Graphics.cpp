@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -43,10 +44,45 @@ const TIdentMap& ColorIdents() {
 }
 
 const TIdentMap& CursorIdents() {
-  static const TIdentMap map{{crDefault, "crDefault"}, {crArrow, "crArrow"},     {crCross, "crCross"},
-                             {crIBeam, "crIBeam"},     {crSizeWE, "crSizeWE"},   {crHSplit, "crHSplit"},
-                             {crVSplit, "crVSplit"},   {crHourGlass, "crHourGlass"}, {crHandPoint, "crHandPoint"}};
+  // In the order of their values, as lists offer them.
+  static const TIdentMap map{
+      {crDefault, "crDefault"},     {crNone, "crNone"},         {crArrow, "crArrow"},
+      {crCross, "crCross"},         {crIBeam, "crIBeam"},       {crSizeNESW, "crSizeNESW"},
+      {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},
+      {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+      {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},     {crVSplit, "crVSplit"},
+      {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},   {crNo, "crNo"},
+      {crAppStart, "crAppStart"},   {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"},
+      {crSizeAll, "crSizeAll"}};
   return map;
+}
+
+std::string ColorToString(TColor color) {
+  std::string name;
+  if (IntToIdent(color, name, ColorIdents())) return name;
+  return "$" + IntToHex(static_cast<uint32_t>(color), 8);
+}
+
+TColor StringToColor(std::string_view text) {
+  int64_t v = 0;
+  std::string t = Trim(text);
+  if (IdentToInt(t, v, ColorIdents())) return static_cast<TColor>(v);
+  if (TryStrToInt64(t, v) && v >= INT32_MIN && v <= UINT32_MAX) return static_cast<TColor>(static_cast<int32_t>(v));
+  throw EConvertError("'" + t + "' is not a valid colour");
+}
+
+std::string CursorToString(TCursor cursor) {
+  std::string name;
+  if (IntToIdent(cursor, name, CursorIdents())) return name;
+  return IntToStr(cursor);
+}
+
+TCursor StringToCursor(std::string_view text) {
+  int64_t v = 0;
+  std::string t = Trim(text);
+  if (IdentToInt(t, v, CursorIdents())) return static_cast<TCursor>(v);
+  if (TryStrToInt64(t, v) && v >= INT32_MIN && v <= INT32_MAX) return static_cast<TCursor>(v);
+  throw EConvertError("'" + t + "' is not a valid cursor");
 }
 
 TAV_DEFINE_CLASS(TFont, TPersistent, m) {

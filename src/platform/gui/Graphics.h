@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/gui/Components.h"
 #include "platform/rtl/Types.h"  // TPoint
@@ -96,14 +97,37 @@ inline TPoint Point(int x, int y) {
 // Mouse cursors.
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crCross = -3;
 inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
 inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
+inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
 inline constexpr TCursor crHSplit = -14;
 inline constexpr TCursor crVSplit = -15;
-inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
+
+// Colour and cursor texts: the name of the table (ColorIdents,
+// CursorIdents) when the value has one, else the number ("$" and eight
+// hexadecimal digits for a colour). The reverse takes a name (case
+// ignored) or a number, decimal or "$" hexadecimal, and raises
+// EConvertError "'X' is not a valid colour" ("cursor") for anything else.
+std::string ColorToString(TColor color);
+TColor StringToColor(std::string_view text);
+std::string CursorToString(TCursor cursor);
+TCursor StringToCursor(std::string_view text);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = uint8_t;  // bit (1 << TFontStyle)

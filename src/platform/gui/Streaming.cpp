@@ -368,7 +368,9 @@ void TReader::SkipValue() {
 }
 
 // ---- components -----------------------------------------------------------
-bool TReader::HandleError(const std::string& message) { return OnError && OnError(message); }
+bool TReader::HandleError(const std::string& message, const std::string& property, const std::string& className) {
+  return OnError && OnError(TReaderError{message, property, className});
+}
 
 void TReader::ReadPrefix(uint8_t& flags, int& childPos) {
   flags = 0;
@@ -447,6 +449,38 @@ void TReader::ReadRootComponent(TComponent* root) {
   FinishLoading();
 }
 
+void TReader::ReadComponents(TComponent* Owner, TComponent* Parent, const TReadComponentsProc& Proc) {
+  std::lock_guard<std::recursive_mutex> lock(GlobalNameSpace());
+  BeginLoading(Owner);
+  FOwner = Owner;
+  FParent = Parent;
+  std::string savedName = FCurrentName;
+  try {
+    while (!EndOfList()) {
+      ReadSignature();
+      FOwner = Owner;
+      FParent = Parent;
+      FCurrentName = Owner ? Owner->Name() : std::string();
+      TComponent* c = ReadComponent();
+      if (c && Proc) Proc(c);
+    }
+    ReadListEnd();
+  } catch (...) {
+    // What was read stays with its owner; it is told it is loaded.
+    FCurrentName = savedName;
+    FFixups.clear();
+    std::vector<TComponent*> loaded;
+    loaded.swap(FLoaded);
+    for (TComponent* c : loaded) c->Loaded();
+    throw;
+  }
+  FCurrentName = savedName;
+  FixupReferences();
+  std::vector<TComponent*> loaded;
+  loaded.swap(FLoaded);
+  for (TComponent* c : loaded) c->Loaded();
+}
+
 void TReader::ReadData(TComponent* instance) {
   while (!EndOfList()) ReadProperty(instance);
   ReadListEnd();
@@ -490,22 +524,27 @@ TComponent* TReader::ReadComponent() {
   std::string name = ReadStr();
   TComponent* comp = nullptr;
   bool created = false;
+  bool classFailed = false;
   try {
     if (flags & ffInherited) {
       comp = FOwner ? FOwner->FindComponent(name) : nullptr;
       if (!comp) throw EReadError("Ancestor for '" + name + "' not found");
     } else {
+      classFailed = true;
       const TMetaClass& cls = FindClass(className);
       if (!cls.IsComponentClass()) throw EReadError("Class " + className + " is not a component class");
+      if (ClassAllowed && !ClassAllowed(cls)) throw EReadError("Class " + className + " is not allowed here");
       comp = cls.CreateComponent(FOwner);
+      classFailed = false;
       created = true;
       comp->FComponentState.Include(csLoading);
       comp->FComponentState.Include(csReading);
+      if (OnSetName) OnSetName(*this, comp, name);
       comp->SetName(name);
     }
   } catch (const Exception& e) {
     if (created) delete comp;
-    if (!HandleError(e.Message())) throw;
+    if (!HandleError(e.Message(), {}, classFailed ? className : std::string())) throw;
     SkipComponentRest();
     return nullptr;
   }
@@ -570,7 +609,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     FPropName.clear();
     if (e.Message().rfind("Error reading ", 0) == 0) throw;  // reported further down
     std::string message = "Error reading " + FCurrentName + "." + path + ": " + e.Message();
-    if (!HandleError(message)) throw EReadError(message);
+    if (!HandleError(message, path)) throw EReadError(message);
     FPos = valueStart;
     SkipValue();
   }
@@ -673,7 +712,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
         return;
       }
       std::string name = ReadIdent();
-      FFixups.push_back(Fixup{instance, &prop, name, FCurrentName + "." + prop.Name});
+      FFixups.push_back(Fixup{instance, &prop, name, FCurrentName + "." + prop.Name, prop.Name});
       return;
     }
     case pkMethod: {
@@ -747,7 +786,8 @@ void TReader::ReadCollection(TCollection* collection) {
 void TReader::FixupReferences() {
   std::vector<Fixup> fixups;
   fixups.swap(FFixups);
-  for (const Fixup& f : fixups) {
+  for (Fixup& f : fixups) {
+    if (OnReferenceName) OnReferenceName(*this, f.Name);
     TComponent* target = nullptr;
     std::vector<std::string_view> parts = guitext::Split(f.Name, '.');
     size_t i = 0;
@@ -769,7 +809,7 @@ void TReader::FixupReferences() {
       continue;
     }
     std::string message = "Error reading " + f.Where + ": " + problem;
-    if (!HandleError(message)) throw EReadError(message);
+    if (!HandleError(message, f.Property)) throw EReadError(message);
   }
 }
 
@@ -961,6 +1001,16 @@ void TWriter::WriteComponent(TComponent* component) {
   if (ancestor && component != FRoot && FOut.size() - mark == emptySize) FOut.resize(mark);
 }
 
+void TWriter::WriteComponents(TComponent* root, const std::vector<TComponent*>& components) {
+  FRoot = root;
+  FRootAncestor = nullptr;
+  for (TComponent* c : components) {
+    WriteSignature();
+    WriteComponent(c);
+  }
+  WriteListEnd();
+}
+
 void TWriter::WriteData(TComponent* instance) {
   WritePropsOf(instance, FAncestor, "");
   WriteListEnd();
@@ -1126,6 +1176,21 @@ void TWriter::DefineBinaryProperty(const std::string& name, const std::function<
 }
 
 // ==== reading and writing whole components ==================================
+bool SkipReadError(const TReadOptions& options, const TReaderError& error) {
+  bool skip = options.Tolerant;
+  if (!error.Property.empty()) {
+    std::string_view name = error.Property;
+    if (size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    for (const std::string& p : options.ObsoleteProperties)
+      if (SameText(p, name)) skip = true;
+  }
+  if (!error.ClassName.empty())
+    for (const std::string& c : options.ObsoleteClasses)
+      if (SameText(c, error.ClassName)) skip = true;
+  if (skip && options.Log) options.Log(error.Message);
+  return skip;
+}
+
 bool IsBinaryDescription(std::string_view data) {
   return data.size() >= 4 && std::memcmp(data.data(), kSignature, 4) == 0;
 }
@@ -1139,15 +1204,7 @@ void ReadComponentDescriptions(TComponent* root, const std::vector<std::string_v
 
   std::lock_guard<std::recursive_mutex> lock(GlobalNameSpace());
   TReader reader{std::string_view()};
-  if (options.Tolerant || !options.IgnoredErrors.empty()) {
-    reader.OnError = [&options](const std::string& message) {
-      bool skip = options.IgnoredErrors.empty();
-      for (const std::string& pattern : options.IgnoredErrors)
-        if (message.find(pattern) != std::string::npos) skip = true;
-      if (skip && options.Log) options.Log(message);
-      return skip;
-    };
-  }
+  reader.OnError = [&options](const TReaderError& error) { return SkipReadError(options, error); };
   if (options.IgnoreUnknownMethods) reader.OnFindMethod = [](const std::string&) { return true; };
   reader.BeginLoading(root);
   for (const std::string& b : binaries) {
@@ -1165,6 +1222,13 @@ std::string WriteComponentToBinary(TComponent* root, TComponent* ancestor) {
   std::string out;
   TWriter writer(out);
   writer.WriteDescendent(root, ancestor);
+  return out;
+}
+
+std::string WriteComponentsToBinary(TComponent* root, const std::vector<TComponent*>& components) {
+  std::string out;
+  TWriter writer(out);
+  writer.WriteComponents(root, components);
   return out;
 }
 

@@ -67,12 +67,33 @@ protected:
   TComponent* FRoot = nullptr;
 };
 
-// Error handler: message of the failure; returns true to skip what failed
-// (the property's value, or the whole component) and go on.
-using TReaderErrorHandler = std::function<bool(const std::string& message)>;
+// A failure while reading: its message and what it was about.
+struct TReaderError {
+  std::string Message;
+  // The property being read, as the stream names it ("Font.Format",
+  // "Items.Strings"), or the reference property a fix-up failed for;
+  // empty for an error of no property.
+  std::string Property;
+  // The class of a component block that could not be created (unknown
+  // class, or one refused by ClassAllowed); empty otherwise.
+  std::string ClassName;
+};
+// Error handler: returns true to skip what failed (the property's value,
+// or the whole component block) and go on.
+using TReaderErrorHandler = std::function<bool(const TReaderError& error)>;
 // Method finder for a handler name that the root's class does not have:
 // returns true to bind the event to nothing instead of failing.
 using TFindMethodHandler = std::function<bool(const std::string& methodName)>;
+// Set-name event: called for each component block created while reading,
+// with the name the stream gives; the component takes Name as it leaves it.
+using TSetNameEvent = std::function<void(TReader& reader, TComponent* component, std::string& name)>;
+// Reference-name event: called for each reference as it is fixed up, once
+// everything is read, with the name the stream gives; the reference is
+// looked up by Name as it leaves it.
+using TReferenceNameEvent = std::function<void(TReader& reader, std::string& name)>;
+// Called for each component a component list read (ReadComponents) made,
+// in reading order, once it is read and before the fix-ups.
+using TReadComponentsProc = std::function<void(TComponent* component)>;
 
 class TReader : public TFiler {
 public:
@@ -119,6 +140,13 @@ public:
   // Reads one component block; nullptr when it was skipped after an error.
   TComponent* ReadComponent();
   void ReadProperty(TPersistent* instance);
+  // Reads a component list (each a signature and a component block, up to
+  // a list-end byte: what WriteComponents writes) into an existing owner
+  // and parent: root and owner are Owner, the top blocks' parent is
+  // Parent. Proc is called for each top component read; then references
+  // are fixed up (OnReferenceName) and each component read is told it is
+  // loaded. A block whose class ClassAllowed refuses is an error.
+  void ReadComponents(TComponent* Owner, TComponent* Parent, const TReadComponentsProc& Proc = {});
 
   TComponent* Owner() const { return FOwner; }
   TComponent* Parent() const { return FParent; }
@@ -126,6 +154,11 @@ public:
 
   TReaderErrorHandler OnError;
   TFindMethodHandler OnFindMethod;
+  TSetNameEvent OnSetName;
+  TReferenceNameEvent OnReferenceName;
+  // When set, a component block of a class it answers false for is not
+  // created (an error, which OnError may skip).
+  std::function<bool(const TMetaClass& cls)> ClassAllowed;
 
   void DefineProperty(const std::string& name, const std::function<void(TReader&)>& readData,
                       const std::function<void(TWriter&)>& writeData, bool hasData) override;
@@ -144,13 +177,15 @@ private:
     const TPropInfo* Prop;
     std::string Name;
     std::string Where;
+    std::string Property;  // the property's path, for OnError
   };
   uint8_t Byte();
   const char* Take(size_t n);
   void SkipSet();
   void SkipBytes(size_t n);
   void CheckDepth(const guitext::DepthGuard& guard);
-  bool HandleError(const std::string& message);
+  bool HandleError(const std::string& message, const std::string& property = {},
+                   const std::string& className = {});
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadCollection(TCollection* collection);
   void SkipComponentRest();
@@ -205,6 +240,11 @@ public:
   // it (inherited blocks for the ancestor's components).
   void WriteDescendent(TComponent* root, TComponent* ancestor);
   void WriteComponent(TComponent* component);
+  // Writes a component list: each component (its children with it) after a
+  // signature, relative to root (references and handler names as root
+  // sees them), then a list-end byte.
+  void WriteComponents(TComponent* root, const std::vector<TComponent*>& components);
+  void SetRoot(TComponent* root) { FRoot = root; }
   // For WriteState: properties and children of instance.
   void WriteData(TComponent* instance);
   void WriteProperties(TPersistent* instance);
@@ -231,20 +271,35 @@ private:
 // raise EParserError "Line N: ...".
 std::string ObjectTextToBinary(std::string_view text);
 std::string ObjectBinaryToText(std::string_view binary);
+// A component list (TWriter::WriteComponents) as text: its object blocks
+// one after the other.
+std::string ComponentListToText(std::string_view binary);
+// The component list of a text: one block converted after another while
+// the text, after blanks, goes on with the word "object" (any letter
+// case), then a list-end byte. What follows the last block is ignored, so
+// a text that does not start with a block gives an empty list.
+std::string ComponentListFromText(std::string_view text);
 // True when data starts with the binary signature.
 bool IsBinaryDescription(std::string_view data);
 
 // ---- reading and writing components ------------------------------------
 struct TReadOptions {
-  // Errors whose message contains one of these texts are skipped; empty
-  // with Tolerant set skips every error.
-  std::vector<std::string> IgnoredErrors;
+  // Properties that older descriptions carry and classes no longer know:
+  // an error reading a property of one of these names (the last part of
+  // its path, case ignored: "Format" skips "Font.Format") skips its value,
+  // an error creating a component of one of these classes skips its block
+  // with what it holds; each skip is passed to Log. Any other error raises.
+  std::vector<std::string> ObsoleteProperties;
+  std::vector<std::string> ObsoleteClasses;
+  // Skips every error (passed to Log).
   bool Tolerant = false;
   // Handler names the root's class does not have bind to nothing.
   bool IgnoreUnknownMethods = false;
-  // Receives each skipped error (tolerant mode).
+  // Receives each skipped error.
   std::function<void(const std::string&)> Log;
 };
+// The error handler of the options: true for an error they skip (logged).
+bool SkipReadError(const TReadOptions& options, const TReaderError& error);
 
 // Reads descriptions (text or binary, each a whole root block) into root,
 // in the order given (base class first), then fixes up references and calls
@@ -255,6 +310,8 @@ void ReadComponentFromText(TComponent* root, std::string_view text, const TReadO
 // Binary description of root (relative to ancestor when given).
 std::string WriteComponentToBinary(TComponent* root, TComponent* ancestor = nullptr);
 std::string WriteComponentToText(TComponent* root, TComponent* ancestor = nullptr);
+// The component list of components (TWriter::WriteComponents).
+std::string WriteComponentsToBinary(TComponent* root, const std::vector<TComponent*>& components);
 // Sets root's published fields (TPropBuilder::Field) to the owned
 // components of their names, nullptr where none has the name. The reader
 // does it once a description is read.

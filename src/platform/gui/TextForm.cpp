@@ -26,13 +26,22 @@ class TextParser {
 public:
   enum Token { tEnd, tIdent, tString, tInteger, tFloat, tSymbol };
 
-  TextParser(std::string_view text, TWriter& writer) : S(text), W(writer) { Next(); }
+  TextParser(std::string_view text, TWriter& writer, int line = 1) : S(text), W(writer), Line(line) { Next(); }
 
   void Convert() {
     W.WriteSignature();
     ConvertObject();
     if (Tok != tEnd) Error("End of text expected");
   }
+
+  // One block after a signature; the text after it is left alone.
+  // Answers where the block's text ends.
+  size_t ConvertBlock() {
+    W.WriteSignature();
+    ConvertObject();
+    return TokStart;
+  }
+  int LineNumber() const { return Line; }
 
 private:
   [[noreturn]] void Error(const std::string& message) {
@@ -60,6 +69,7 @@ private:
     }
     Text.clear();
     Suffix = 0;
+    TokStart = P;
     if (P >= S.size()) {
       Tok = tEnd;
       return;
@@ -357,6 +367,7 @@ private:
   std::string_view S;
   TWriter& W;
   size_t P = 0;
+  size_t TokStart = 0;  // where the current token starts
   int Line = 1;
   Token Tok = tEnd;
   std::string Text;
@@ -541,5 +552,43 @@ std::string ObjectBinaryToText(std::string_view binary) {
   reader.ReadSignature();
   std::string out;
   TextWriter(reader, out).Object(0);
+  return out;
+}
+
+std::string ComponentListToText(std::string_view binary) {
+  TReader reader(binary);
+  std::string out;
+  while (!reader.AtEnd() && reader.NextValue() != vaNull) {
+    reader.ReadSignature();
+    TextWriter(reader, out).Object(0);
+  }
+  return out;
+}
+
+namespace {
+// True when s starts with the word "object" in any letter case.
+bool StartsWithObjectWord(std::string_view s) {
+  constexpr std::string_view word = "object";
+  if (s.size() < word.size() || !SameText(s.substr(0, word.size()), word)) return false;
+  return s.size() == word.size() || !IsIdentChar(s[word.size()]);
+}
+}  // namespace
+
+std::string ComponentListFromText(std::string_view text) {
+  std::string out;
+  TWriter writer(out);
+  size_t pos = 0;
+  int line = 1;
+  for (;;) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
+      if (text[pos] == '\n') ++line;
+      ++pos;
+    }
+    if (!StartsWithObjectWord(text.substr(pos))) break;
+    TextParser parser(text.substr(pos), writer, line);
+    pos += parser.ConvertBlock();
+    line = parser.LineNumber();
+  }
+  writer.WriteListEnd();
   return out;
 }

@@ -218,10 +218,31 @@ const TMetaClass* GetClass(std::string_view name);
 // As GetClass; raises EClassNotFound "Class X not found".
 const TMetaClass& FindClass(std::string_view name);
 
+// ---- property paths -------------------------------------------------------
+// A property and the object that holds it.
+struct TPropRef {
+  TPersistent* Instance = nullptr;
+  const TPropInfo* Prop = nullptr;
+  explicit operator bool() const { return Prop != nullptr; }
+};
+// The property a dotted path names ("Font.Color"): each part before the
+// last names a published sub-object (a class property holding one); case
+// ignored. Empty when a part is unknown or holds no object.
+TPropRef FindPropPath(const TPersistent* instance, std::string_view path);
+// The same; EPropertyError "Unknown property: 'Font.Colr'" when the path
+// names nothing.
+TPropRef GetPropPath(const TPersistent* instance, std::string_view path);
+// The published properties of a class with their kinds (TPropInfo::Kind):
+// inherited first, each class's in declaration order; with kinds given,
+// only properties of those kinds.
+std::vector<const TPropInfo*> GetPropList(const TMetaClass& cls);
+std::vector<const TPropInfo*> GetPropList(const TMetaClass& cls, std::initializer_list<TPropKind> kinds);
+
 // ---- property access by name --------------------------------------------
-// Each raises EPropertyError "Unknown property: 'X'" for a name the class
-// does not publish, and EPropertyError "Invalid property type: X" when the
-// property is not of a fitting kind.
+// Names may be dotted paths ("Font.Color"). Each raises EPropertyError
+// "Unknown property: 'X'" for a name the class does not publish, and
+// EPropertyError "Invalid property type: X" when the property is not of a
+// fitting kind.
 const TPropInfo* GetPropInfo(const TPersistent* instance, std::string_view name);  // nullptr when unknown
 bool IsPublishedProp(const TPersistent* instance, std::string_view name);
 int64_t GetOrdProp(const TPersistent* instance, std::string_view name);
@@ -240,6 +261,45 @@ void SetSetProp(TPersistent* instance, std::string_view name, std::string_view v
 // Binds a method of root's class to an event property; an empty name clears
 // it. Unknown method names raise EPropertyError "Method X not found".
 void SetMethodProp(TPersistent* instance, std::string_view name, TPersistent* root, std::string_view methodName);
+
+// ---- values as text -------------------------------------------------------
+// The value of the property a path names, as text: whole numbers in
+// decimal (a name of the property's name table or its short-cut text when
+// it has one: "clRed", "Ctrl+S"); Booleans "True" or "False"; enumerations
+// by name; sets "[fsBold,fsItalic]"; floating point in its shortest exact
+// form with "."; texts and characters as they are; lines each ended by CR
+// LF; bytes in hexadecimal; a component reference by its name as the
+// description writes it, empty for none; a handler by its method's name.
+// EPropertyError "Invalid property type: X" for a sub-object, a collection
+// or an array.
+std::string GetPropValue(const TPersistent* instance, std::string_view path);
+// Sets the property from such a text. Whole numbers take a decimal or "$"
+// hexadecimal number or a name of the table; Booleans "True"/"False" or
+// 1/0; names are compared ignoring case; sets take their brackets or not.
+// A reference or a handler name is looked up among root's components and
+// in root's method table (root: the owner of the nearest component holding
+// the property, else that component); the empty text clears it.
+// EPropertyError "Invalid property value: X" for a text the property
+// cannot take.
+void SetPropValue(TPersistent* instance, std::string_view path, std::string_view text);
+
+// ---- object references as handles -----------------------------------------
+// A text standing for a component in place of its address: "$" and eight
+// upper-case hexadecimal digits, "$00000000" for none. A handle is given
+// to root and the components root owns, is never given twice in a process
+// and names nothing once its component is freed. User-interface thread.
+std::string ComponentHandle(const TComponent* root, const TComponent* component);
+// The component a handle names among root and root's components; nullptr
+// for "$00000000". EPropertyError "Invalid object handle: X" for a text
+// that is no handle, for the handle of a freed component and for one of a
+// component that is not root's.
+TComponent* ComponentFromHandle(const TComponent* root, std::string_view handle);
+
+// ---- name tables ----------------------------------------------------------
+// The name of value in map; false when none has it.
+bool IntToIdent(int64_t value, std::string& ident, const TIdentMap& map);
+// The value of a name of map (case ignored); false when none has it.
+bool IdentToInt(std::string_view ident, int64_t& value, const TIdentMap& map);
 
 // ---- defining class information -----------------------------------------
 namespace tav_detail {
