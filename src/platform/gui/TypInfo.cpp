@@ -222,11 +222,12 @@ const TMetaClass& FindClass(std::string_view name) {
 }
 
 // ---- paths ------------------------------------------------------------------
-TPropRef FindPropPath(const TPersistent* instance, std::string_view path) {
+TPropRef FindPropPath(const TPersistent* instance, std::string_view path, const TPropLookup& lookup) {
   const TPersistent* object = instance;
   while (object) {
     size_t dot = path.find('.');
-    const TPropInfo* p = object->ClassType().FindProp(path.substr(0, dot));
+    const std::string_view part = path.substr(0, dot);
+    const TPropInfo* p = lookup ? lookup(object, part) : object->ClassType().FindProp(part);
     if (!p) return {};
     if (dot == std::string_view::npos) return {const_cast<TPersistent*>(object), p};
     if (p->Kind != pkClass || !p->GetObject) return {};

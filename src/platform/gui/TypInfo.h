@@ -227,8 +227,11 @@ struct TPropRef {
 };
 // The property a dotted path names ("Font.Color"): each part before the
 // last names a published sub-object (a class property holding one); case
-// ignored. Empty when a part is unknown or holds no object.
-TPropRef FindPropPath(const TPersistent* instance, std::string_view path);
+// ignored. Empty when a part is unknown or holds no object. Lookup, when
+// given, finds a part's property of an object in place of its class's
+// published ones (a caller that also stores unpublished properties).
+using TPropLookup = std::function<const TPropInfo*(const TPersistent* object, std::string_view name)>;
+TPropRef FindPropPath(const TPersistent* instance, std::string_view path, const TPropLookup& lookup = {});
 // The same; EPropertyError "Unknown property: 'Font.Colr'" when the path
 // names nothing.
 TPropRef GetPropPath(const TPersistent* instance, std::string_view path);

@@ -80,17 +80,7 @@ const char* const Base64Chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 using namespace frxreflect;
 
 TfrxPropRef frxFindProp(const TPersistent* Instance, std::string_view Path) {
-  const TPersistent* object = Instance;
-  while (object) {
-    size_t dot = Path.find('.');
-    const TPropInfo* p = FindOwnProp(object, Path.substr(0, dot));
-    if (!p) return {};
-    if (dot == std::string_view::npos) return {const_cast<TPersistent*>(object), p};
-    if (p->Kind != pkClass) return {};
-    object = p->GetObject(object);
-    Path.remove_prefix(dot + 1);
-  }
-  return {};
+  return FindPropPath(Instance, Path, FindOwnProp);
 }
 
 TfrxPropRef frxGetProp(const TPersistent* Instance, std::string_view Path) {
@@ -99,7 +89,7 @@ TfrxPropRef frxGetProp(const TPersistent* Instance, std::string_view Path) {
   return ref;
 }
 
-std::vector<const TPropInfo*> frxPublishedProps(const TMetaClass& Class) { return Class.Props(); }
+std::vector<const TPropInfo*> frxPublishedProps(const TMetaClass& Class) { return GetPropList(Class); }
 
 std::vector<const TPropInfo*> frxStoredProps(const TPersistent* Instance) {
   std::vector<const TPropInfo*> props = Instance->ClassType().Props();

@@ -15,11 +15,7 @@ class TPersistent;
 class TfrxComponent;
 
 // A property and the object that holds it.
-struct TfrxPropRef {
-  TPersistent* Instance = nullptr;
-  const TPropInfo* Prop = nullptr;
-  explicit operator bool() const { return Prop != nullptr; }
-};
+using TfrxPropRef = TPropRef;
 
 // The property a dotted path names: each part before the last names a
 // sub-object (a class property); letter case is ignored. An empty result
