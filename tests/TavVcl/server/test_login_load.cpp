@@ -142,32 +142,104 @@ TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   EXPECT_EQ(most, 2);
 }
 
-TEST_F(GateTurns, HeldAddressesTakeHalfThePlacesAtMost) {
-  TLoginSettings settings(4, 0);
-  Places = 4;
+TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndAQuarterIsKeptForTrustedLogins) {
+  struct TCase {
+    int Places, Held, Kept;
+  } const cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 1}, {6, 1, 1}, {8, 2, 2}, {16, 4, 4}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TKwLoginGate::HeldPlaces(c.Places), c.Held) << c.Places;
+    EXPECT_EQ(TKwLoginGate::TrustedPlaces(c.Places), c.Kept) << c.Places;
+  }
+  TLoginSettings settings(8, 0);
+  Places = 8;
   std::atomic<bool> release{false};
-  for (const char* a : {"H1", "H2", "H3", "H4"}) {
-    Gate.Failed(a, "");
-    Threads.emplace_back([&, a] {
-      TKwLoginGate::TTurn turn(Gate, a);
+  auto hold = [&](const std::string& Address) {
+    Threads.emplace_back([&, Address] {
+      TKwLoginGate::TTurn turn(Gate, Address);
       ServerTest::WaitUntil([&] { return release.load(); });
     });
+  };
+  for (const char* a : {"H1", "H2", "H3", "H4"}) {
+    Gate.Failed(a, "");
+    hold(a);
   }
   ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.HeldChecking() == 2 && Gate.Waiting() == 2; }));
-  // The held ones that wait stay waiting with places free, and an address
-  // without failures gets one at once.
+  // The held ones that wait stay waiting with places free; addresses
+  // without failures take places up to those kept for trusted logins.
+  for (const char* a : {"F1", "F2", "F3", "F4", "F5"}) hold(a);
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 6 && Gate.Waiting() == 3; }));
   Sleep(300);
-  EXPECT_EQ(Gate.Waiting(), 2);
+  EXPECT_EQ(Gate.Checking(), 6);
+  EXPECT_EQ(Gate.HeldChecking(), 2);
+  // A trusted address gets a kept place at once, and so does a user who
+  // logged in from the same network, from an address never seen.
+  Gate.Succeeded("10.1.2.3", "");
+  Gate.Succeeded("10.1.2.4", "USER");
   {
-    TKwLoginGate::TTurn fresh(Gate, "F");
-    EXPECT_TRUE(fresh.Granted());
-    EXPECT_EQ(Gate.HeldChecking(), 2);
-    EXPECT_EQ(Gate.Checking(), 3);
+    TKwLoginGate::TTurn trusted(Gate, "10.1.2.3");
+    EXPECT_TRUE(trusted.Granted());
+    TKwLoginGate::TTurn byUser(Gate, "10.1.2.99", "USER");
+    EXPECT_TRUE(byUser.Granted());
+    EXPECT_EQ(Gate.TrustedChecking(), 2);
+    EXPECT_EQ(Gate.Checking(), 8);
   }
   release = true;
   Join();
   EXPECT_EQ(Gate.Checking(), 0);
   EXPECT_EQ(Gate.HeldChecking(), 0);
+  EXPECT_EQ(Gate.TrustedChecking(), 0);
+}
+
+// A login naming a user who logged in from the network of its address
+// (never seen itself) goes before the others, one such login of the user
+// at a time; a user's trust is its network's only, and a failure of the
+// user from that network ends it (one from elsewhere does not).
+TEST_F(GateTurns, AUserWhoLoggedInFromTheNetworkGoesFirstFromAnAddressNeverSeen) {
+  TLoginSettings settings(1, 0);
+  EXPECT_EQ(TKwLoginGate::Network("192.168.1.20"), "192.168.1");
+  EXPECT_EQ(TKwLoginGate::Network("fe80::1"), "fe80::1");
+  Gate.Succeeded("192.168.1.20", "U");
+  Gate.Succeeded("192.168.1.21", "V");
+  Gate.Failed("192.168.1.22", "V");  // V's trust ends
+  Gate.Succeeded("192.168.1.23", "W");
+  Gate.Failed("10.0.0.1", "W");  // elsewhere: W keeps it
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    ASSERT_TRUE(blocker.Granted());
+    // Each login names the user after its address ("A/U": address A, user U).
+    for (const char* a : {"192.168.1.50/X", "192.168.1.51/V", "10.9.9.9/U", "192.168.1.52/U", "192.168.1.53/U",
+                          "192.168.1.54/W"}) {
+      const std::string text = a;
+      const std::string address = text.substr(0, text.find('/')), user = text.substr(text.find('/') + 1);
+      const int before = Gate.Waiting();
+      Threads.emplace_back([this, address, user, text] {
+        TKwLoginGate::TTurn turn(Gate, address, user);
+        std::lock_guard<std::mutex> g(Lock);
+        Order.push_back(text);
+      });
+      ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
+    }
+  }
+  Join();
+  // With one place, U's second login from its network is let through on
+  // trust again once its first has given the place back.
+  EXPECT_EQ(Order, (std::vector<std::string>{"192.168.1.52/U", "192.168.1.53/U", "192.168.1.54/W", "192.168.1.50/X",
+                                             "192.168.1.51/V", "10.9.9.9/U"}));
+}
+
+// Among held addresses whose wait is over, the one with the fewest
+// failures goes first (a mistyped password is not held behind a flood).
+TEST_F(GateTurns, AHeldAddressWithFewerFailuresGoesFirst) {
+  TLoginSettings settings(1, 0);
+  for (int i = 0; i < 5; ++i) Gate.Failed("MANY", "");
+  for (int i = 0; i < 3; ++i) Gate.Failed("SOME", "");
+  Gate.Failed("ONE", "");
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    for (const char* a : {"MANY", "SOME", "ONE"}) Enqueue(a);
+  }
+  Join();
+  EXPECT_EQ(Order, (std::vector<std::string>{"ONE", "SOME", "MANY"}));
 }
 
 // ---- over the protocol ------------------------------------------------------------------------
