@@ -3,8 +3,8 @@
 // or each from an address of its own; with the waits after failures of
 // production, or none), from the address where the user logged in before,
 // from one never seen in that address's network and from one never seen
-// elsewhere, and 200 users logging in at once, each against one login
-// alone. Every password is hashed at the production cost; a login is
+// elsewhere, each also sent right behind the first guesses of an attack,
+// and 200 users logging in at once, each against one login alone. Every password is hashed at the production cost; a login is
 // its exchange (message 2) on a connection whose handshake is done. The
 // embedded server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
@@ -199,30 +199,37 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
     std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median,
                 s.Max / a.Median);
   };
+  // The guesses left in the gate go with their connections.
+  auto settle = [] {
+    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
   for (const TAttack& attack : attacks) {
     alone();
     KwLoginDelayBaseMs = attack.DelayBaseMs;
-    TGuessers guessers(B, attack.Addresses);
-    const auto start = TClock::now();
-    // The first round: sent while the 100 first guesses wait, at once from
-    // the address of the logins before, from a fresh one of its network and
-    // from a fresh one elsewhere.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The first round, three times: a login sent while the 100 first
+    // guesses of a new attack wait, from the address of the logins before,
+    // from a fresh one of its network, from a fresh one elsewhere; the
+    // third attack goes on.
     double round[3];
-    {
-      std::thread neighbour([&] { round[1] = B.Login(FreshNeighbour(), 0); });
-      std::thread other([&] { round[2] = B.Login(FreshAddress(), 0); });
-      round[0] = B.Login(kRealAddress, 0);
-      neighbour.join();
-      other.join();
+    std::unique_ptr<TGuessers> guessers;
+    TClock::time_point start;
+    for (int k = 0; k < 3; ++k) {
+      if (guessers) {
+        guessers->Stop();
+        settle();
+      }
+      guessers = std::make_unique<TGuessers>(B, attack.Addresses);
+      start = TClock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      round[k] = B.Login(k == 0 ? kRealAddress : k == 1 ? FreshNeighbour() : FreshAddress(), 0);
     }
     // Until each address has been refused once (its next guesses are then
     // held behind its failures).
-    while (guessers.RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (guessers->RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double roundMs = Since(start);
     // Then: [0] from the address of the logins before, [1] from a fresh one.
     const auto steady = TClock::now();
-    const int guessesBefore = guessers.Guesses();
+    const int guessesBefore = guessers->Guesses();
     std::vector<double> ms[2];
     while (Since(steady) < Seconds * 1000.0) {
       ms[0].push_back(B.Login(kRealAddress, 0));
@@ -230,11 +237,10 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const double elapsed = Since(steady) / 1000;
-    const int guesses = guessers.Stop();
-    // The guesses left in the gate go with their connections.
-    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int guesses = guessers->Stop();
+    settle();
     std::printf("%s\n", attack.Name);
-    std::printf("    each address refused once in %.0f ms; logins sent behind its first guesses: %.0f ms (%.2f x alone) "
+    std::printf("    each address refused once in %.0f ms; a login sent behind the first guesses: %.0f ms (%.2f x alone) "
                 "from the address of before, %.0f ms (%.2f x) from a fresh one of its network, %.0f ms (%.2f x) from a "
                 "fresh one elsewhere\n",
                 roundMs, round[0], round[0] / a.Median, round[1], round[1] / a.Median, round[2], round[2] / a.Median);

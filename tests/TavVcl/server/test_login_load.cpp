@@ -105,8 +105,10 @@ TEST_F(GateTurns, APlaceGoesToTrustedAddressesFirstThenToEachAddressInTurnAndToH
 TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   TLoginSettings settings(4, 300);
   Places = 4;
-  Gate.Failed("H", "");
+  // Read before the failure is counted: the gate's wait starts at its own
+  // reading of the clock, a little later.
   const auto failed = TClock::now();
+  Gate.Failed("H", "");
   std::atomic<int> running{0}, most{0};
   std::vector<TClock::time_point> granted;
   for (int i = 0; i < 3; ++i)
