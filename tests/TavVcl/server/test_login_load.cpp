@@ -283,7 +283,8 @@ protected:
 // and the real login after them; then the real login goes first (or, when
 // the guesses share one address that has not failed yet, after one of them:
 // each address's turn; 100 addresses that have not failed yet would each
-// have their turn before it, unless its address logged in before), and a
+// have their turn before it, unless its address, or its user from another
+// address of its network, logged in before), and a
 // second blocker that waits behind it keeps the guesses waiting until the
 // real login has its answer: what comes before it does not depend on the
 // machine's speed.
@@ -293,28 +294,37 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
   AddUser("mmartin");
   struct TCase {
     const char* Name;
-    int Addresses;      // the guessers' addresses (1: 100 connections from one)
-    bool FailedBefore;  // each address failed once already
-    bool RealBefore;    // the real login's address logged in before
-    int ChecksBefore;   // guesses checked before the real login
+    int Addresses;       // the guessers' addresses (1: 100 connections from one)
+    bool FailedBefore;   // each address failed once already
+    bool RealBefore;     // the real login's address logged in before
+    bool NetworkBefore;  // the real login's user logged in before from another address of its network
+    int ChecksBefore;    // guesses checked before the real login
   };
   const TCase cases[] = {
-      {"100 connections from one address", 1, false, false, 1},
-      {"100 connections from one address that failed before", 1, true, false, 0},
-      {"100 addresses that failed before", 100, true, false, 0},
-      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false, true, 0},
+      {"100 connections from one address", 1, false, false, false, 1},
+      {"100 connections from one address that failed before", 1, true, false, false, 0},
+      {"100 addresses that failed before", 100, true, false, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false,
+       true, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address never seen of the network where its "
+       "user logged in before",
+       100, false, false, true, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const int first = FreshAddresses(c.Addresses + 1);
+    const int first = FreshAddresses(c.Addresses + 3);
     std::vector<std::unique_ptr<TLoopbackPeer>> guessers;
     for (int i = 0; i < 100; ++i) guessers.push_back(Peer(LoopbackPeerAddress(first + i % c.Addresses)));
     for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
       ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
-    if (c.RealBefore) {
-      ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
-    }
-    auto real = Peer(LoopbackPeerAddress(first + c.Addresses));
+    // The real login's address, and a neighbour of its network.
+    const std::string realAddress = LoopbackPeerAddress(first + c.Addresses + 1);
+    std::string neighbour = LoopbackPeerAddress(first + c.Addresses + 2);
+    if (TKwLoginGate::Network(neighbour) != TKwLoginGate::Network(realAddress))
+      neighbour = LoopbackPeerAddress(first + c.Addresses);
+    if (c.RealBefore) ASSERT_EQ(Peer(realAddress)->Login("MVPROD", "mmartin", "pw"), 0);
+    if (c.NetworkBefore) ASSERT_EQ(Peer(neighbour)->Login("MVPROD", "mmartin", "pw"), 0);
+    auto real = Peer(realAddress);
     TKwLoginGate& gate = KwLoginGate();
     // The blockers' addresses are names of this case's own.
     const std::string blocker1 = "blocker " + std::to_string(first), blocker2 = "second blocker " + std::to_string(first);
@@ -325,7 +335,7 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
     ASSERT_TRUE(real->Send(TLoopbackPeer::LoginRequest("MVPROD", "mmartin", "pw")));
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 101; }));
     // As trusted as the real login, so that it comes right after it.
-    if (c.RealBefore) gate.Succeeded(blocker2, std::string());
+    if (c.RealBefore || c.NetworkBefore) gate.Succeeded(blocker2, std::string());
     std::unique_ptr<TKwLoginGate::TTurn> second;
     std::thread behind([&] { second = std::make_unique<TKwLoginGate::TTurn>(gate, blocker2); });
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 102; }));
