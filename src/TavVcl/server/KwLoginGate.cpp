@@ -143,8 +143,12 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
         held = it;
       }
     }
+    // While a trusted login checks, the others take at most half the
+    // places: theirs that end are not all replaced, so that its check soon
+    // runs beside few others.
+    const int others = FTrustedChecking > 0 ? std::min(othersPlaces, std::max(1, places / 2)) : othersPlaces;
     auto pick = trusted;
-    if (pick == FTurns.end() && FChecking - FTrustedChecking < othersPlaces) pick = fresh != FTurns.end() ? fresh : held;
+    if (pick == FTurns.end() && FChecking - FTrustedChecking < others) pick = fresh != FTurns.end() ? fresh : held;
     if (pick == FTurns.end()) return;
     TPeer& p = FPeers.at(*pick);
     TWaiter* w = p.Waiting.front();

@@ -21,9 +21,11 @@
 //   first.
 // Held addresses together take at most a quarter of the places (at least
 // one), so that the checks a flood of guesses runs beside a real login stay
-// few; and a quarter of the places (none below four) is kept for trusted
+// few; a quarter of the places (none below four) is kept for trusted
 // logins, which therefore never wait for a place behind a flood of
-// addresses never seen.
+// addresses never seen; and while a trusted login checks, the others take
+// at most half the places (at least one), so that its check soon runs
+// beside few others.
 //
 // Failures in a row are counted per peer address and per user; a refusal
 // waits for the larger count (KwLoginFailureDelay), and a login that

@@ -192,6 +192,41 @@ TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndAQuarterIsKeptForTruste
   EXPECT_EQ(Gate.TrustedChecking(), 0);
 }
 
+// While a trusted login checks, the others take half the places at most:
+// one of theirs that ends is not replaced until it is done.
+TEST_F(GateTurns, WhileATrustedLoginChecksTheOthersTakeHalfThePlaces) {
+  TLoginSettings settings(4, 0);
+  Places = 4;
+  std::atomic<int> released{0};
+  auto hold = [&](const std::string& Address, int Until) {
+    Threads.emplace_back([&, Address, Until] {
+      TKwLoginGate::TTurn turn(Gate, Address);
+      ServerTest::WaitUntil([&] { return released.load() >= Until; });
+    });
+  };
+  // Three without failures take the places not kept; a fourth waits.
+  hold("F1", 1);
+  hold("F2", 3);
+  hold("F3", 3);
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 3; }));
+  hold("F4", 3);
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == 1; }));
+  Gate.Succeeded("T", "");
+  {
+    TKwLoginGate::TTurn trusted(Gate, "T");
+    ASSERT_TRUE(trusted.Granted());
+    released = 1;  // F1 ends: F4 stays waiting beside F2, F3 and T
+    ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 3; }));
+    Sleep(200);
+    EXPECT_EQ(Gate.Waiting(), 1);
+  }
+  // T is done: F4 gets its place.
+  EXPECT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == 0 && Gate.Checking() == 3; }));
+  released = 3;
+  Join();
+  EXPECT_EQ(Gate.Checking(), 0);
+}
+
 // A login naming a user who logged in from the network of its address
 // (never seen itself) goes before the others, one such login of the user
 // at a time; a user's trust is its network's only, and a failure of the
