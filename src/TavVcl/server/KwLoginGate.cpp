@@ -18,7 +18,9 @@ int KwLoginFailureDelay(int Failures) {
 namespace {
 
 constexpr auto kForgetAfter = std::chrono::minutes(15);
-constexpr auto kTrustFor = std::chrono::hours(12);
+// The suite's workstations log in every working day, the first shift of a
+// week a weekend after the last.
+constexpr auto kTrustFor = std::chrono::hours(24 * 7);
 constexpr auto kSweepEvery = std::chrono::seconds(10);
 // A waiting login looks at Stop at least this often.
 constexpr auto kStopPoll = std::chrono::milliseconds(100);
@@ -93,7 +95,7 @@ bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
 }
 
 int TKwLoginGate::HeldPlaces(int Places) { return std::max(1, Places / 4); }
-int TKwLoginGate::TrustedPlaces(int Places) { return Places / 4; }
+int TKwLoginGate::TrustedPlaces(int Places) { return Places >= 3 ? Places / 2 : 0; }
 
 std::string TKwLoginGate::Network(const std::string& Address) {
   int dots = 0;
@@ -143,12 +145,8 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
         held = it;
       }
     }
-    // While a trusted login checks, the others take at most half the
-    // places: theirs that end are not all replaced, so that its check soon
-    // runs beside few others.
-    const int others = FTrustedChecking > 0 ? std::min(othersPlaces, std::max(1, places / 2)) : othersPlaces;
     auto pick = trusted;
-    if (pick == FTurns.end() && FChecking - FTrustedChecking < others) pick = fresh != FTurns.end() ? fresh : held;
+    if (pick == FTurns.end() && FChecking - FTrustedChecking < othersPlaces) pick = fresh != FTurns.end() ? fresh : held;
     if (pick == FTurns.end()) return;
     TPeer& p = FPeers.at(*pick);
     TWaiter* w = p.Waiting.front();

@@ -9,9 +9,9 @@
 // the next address in turn: an address that sends many logins waits behind
 // its own, not everyone's. Before the others go, in this order:
 // - trusted logins: from an address where a login succeeded in the last
-//   12 hours, none failing since; or naming a user who logged in within
-//   12 hours from the same network (IPv4 /24), no login of that user from
-//   that network failing since, one such login of the user at a time (a
+//   week, none failing since; or naming a user who logged in within a week
+//   from the same network (IPv4 /24), no login of that user from that
+//   network failing since, one such login of the user at a time (a
 //   workstation of the suite passes a flood of guesses from addresses never
 //   seen, and so does a new workstation beside it);
 // - logins from addresses without failures;
@@ -20,12 +20,9 @@
 //   has passed since the last one, the address with the fewest failures
 //   first.
 // Held addresses together take at most a quarter of the places (at least
-// one), so that the checks a flood of guesses runs beside a real login stay
-// few; a quarter of the places (none below four) is kept for trusted
-// logins, which therefore never wait for a place behind a flood of
-// addresses never seen; and while a trusted login checks, the others take
-// at most half the places (at least one), so that its check soon runs
-// beside few others.
+// one), and half the places (none below three) are kept for trusted
+// logins: a trusted login does not wait for a place behind a flood of
+// addresses never seen, and checks beside few of theirs.
 //
 // Failures in a row are counted per peer address and per user; a refusal
 // waits for the larger count (KwLoginFailureDelay), and a login that
@@ -142,7 +139,7 @@ private:
   void ForgetIfIdle(const std::string& Address);
   void ForgetUserIfIdle(const std::string& User);
   // Drops the counts whose last failure is 15 minutes old, and the trust
-  // of 12-hour-old successes (at most every few seconds).
+  // of week-old successes (at most every few seconds).
   void Sweep(TClock::time_point Now);
 
   const std::atomic<int>& FPlaces;

@@ -144,10 +144,10 @@ TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   EXPECT_EQ(most, 2);
 }
 
-TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndAQuarterIsKeptForTrustedLogins) {
+TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndHalfAreKeptForTrustedLogins) {
   struct TCase {
     int Places, Held, Kept;
-  } const cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 1}, {6, 1, 1}, {8, 2, 2}, {16, 4, 4}};
+  } const cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 1}, {4, 1, 2}, {6, 1, 3}, {8, 2, 4}, {16, 4, 8}};
   for (const TCase& c : cases) {
     EXPECT_EQ(TKwLoginGate::HeldPlaces(c.Places), c.Held) << c.Places;
     EXPECT_EQ(TKwLoginGate::TrustedPlaces(c.Places), c.Kept) << c.Places;
@@ -169,9 +169,9 @@ TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndAQuarterIsKeptForTruste
   // The held ones that wait stay waiting with places free; addresses
   // without failures take places up to those kept for trusted logins.
   for (const char* a : {"F1", "F2", "F3", "F4", "F5"}) hold(a);
-  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 6 && Gate.Waiting() == 3; }));
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 4 && Gate.Waiting() == 5; }));
   Sleep(300);
-  EXPECT_EQ(Gate.Checking(), 6);
+  EXPECT_EQ(Gate.Checking(), 4);
   EXPECT_EQ(Gate.HeldChecking(), 2);
   // A trusted address gets a kept place at once, and so does a user who
   // logged in from the same network, from an address never seen.
@@ -183,48 +183,13 @@ TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndAQuarterIsKeptForTruste
     TKwLoginGate::TTurn byUser(Gate, "10.1.2.99", "USER");
     EXPECT_TRUE(byUser.Granted());
     EXPECT_EQ(Gate.TrustedChecking(), 2);
-    EXPECT_EQ(Gate.Checking(), 8);
+    EXPECT_EQ(Gate.Checking(), 6);
   }
   release = true;
   Join();
   EXPECT_EQ(Gate.Checking(), 0);
   EXPECT_EQ(Gate.HeldChecking(), 0);
   EXPECT_EQ(Gate.TrustedChecking(), 0);
-}
-
-// While a trusted login checks, the others take half the places at most:
-// one of theirs that ends is not replaced until it is done.
-TEST_F(GateTurns, WhileATrustedLoginChecksTheOthersTakeHalfThePlaces) {
-  TLoginSettings settings(4, 0);
-  Places = 4;
-  std::atomic<int> released{0};
-  auto hold = [&](const std::string& Address, int Until) {
-    Threads.emplace_back([&, Address, Until] {
-      TKwLoginGate::TTurn turn(Gate, Address);
-      ServerTest::WaitUntil([&] { return released.load() >= Until; });
-    });
-  };
-  // Three without failures take the places not kept; a fourth waits.
-  hold("F1", 1);
-  hold("F2", 3);
-  hold("F3", 3);
-  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 3; }));
-  hold("F4", 3);
-  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == 1; }));
-  Gate.Succeeded("T", "");
-  {
-    TKwLoginGate::TTurn trusted(Gate, "T");
-    ASSERT_TRUE(trusted.Granted());
-    released = 1;  // F1 ends: F4 stays waiting beside F2, F3 and T
-    ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 3; }));
-    Sleep(200);
-    EXPECT_EQ(Gate.Waiting(), 1);
-  }
-  // T is done: F4 gets its place.
-  EXPECT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == 0 && Gate.Checking() == 3; }));
-  released = 3;
-  Join();
-  EXPECT_EQ(Gate.Checking(), 0);
 }
 
 // A login naming a user who logged in from the network of its address
