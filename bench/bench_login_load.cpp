@@ -1,9 +1,10 @@
 // Logins under load through the application server: one login alone, a
 // login while 100 peers guess passwords (100 connections from one address,
 // or each from an address of its own; with the waits after failures of
-// production, or none), from the address where the user logged in before
-// and from one never seen, and 200 users logging in at once, each against
-// one login alone. Every password is hashed at the production cost; a login is
+// production, or none), from the address where the user logged in before,
+// from one never seen in that address's network and from one never seen
+// elsewhere, each also sent right behind the first guesses of an attack,
+// and 200 users logging in at once, each against one login alone. Every password is hashed at the production cost; a login is
 // its exchange (message 2) on a connection whose handshake is done. The
 // embedded server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
@@ -43,6 +44,14 @@ const char* const kRealAddress = "127.0.0.1";
 std::string FreshAddress() {
   static std::atomic<int> next{0};
   return LoopbackPeerAddress(next++);
+}
+
+// An address never used before of the real user's network (127.0.0.0/24).
+std::string FreshNeighbour() {
+  static std::atomic<int> next{2};
+  const int n = next++;
+  if (n > 254) throw Exception("bench: no address left in 127.0.0.0/24");
+  return "127.0.0." + std::to_string(n);
 }
 
 std::string UserLogin(int I) { return "bench" + std::to_string(I); }
@@ -161,7 +170,7 @@ private:
 void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   std::printf("\n%s: %d places (processors %d), Argon2id at the production cost\n", Title, KwMaxHashChecks.load(),
               GetProcessorCount());
-  std::printf("%-60s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone");
+  std::printf("%-60s %9s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone", "max/alone");
   B.Login(kRealAddress, 0);  // the first login creates the database
   // Logins alone, just before each work: the machine's load drifts.
   TStats a;
@@ -169,7 +178,8 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
     std::vector<double> ms;
     for (int i = 0; i < Alone; ++i) ms.push_back(B.Login(kRealAddress, 0));
     a = Stats(ms);
-    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", "one login alone", a.Min, a.Median, a.Max, 1.0,
+                a.Max / a.Median);
   };
 
   struct TAttack {
@@ -186,29 +196,40 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   const int savedBase = KwLoginDelayBaseMs;
   auto row = [&](const char* Name, const std::vector<double>& Ms) {
     const TStats s = Stats(Ms);
-    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median);
+    std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", Name, s.Min, s.Median, s.Max, s.Median / a.Median,
+                s.Max / a.Median);
+  };
+  // The guesses left in the gate go with their connections.
+  auto settle = [] {
+    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   };
   for (const TAttack& attack : attacks) {
     alone();
     KwLoginDelayBaseMs = attack.DelayBaseMs;
-    TGuessers guessers(B, attack.Addresses);
-    const auto start = TClock::now();
-    // The first round: sent while the 100 first guesses wait, from the
-    // address of the logins before and from a fresh one at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    double round[2];
-    {
-      std::thread other([&] { round[1] = B.Login(FreshAddress(), 0); });
-      round[0] = B.Login(kRealAddress, 0);
-      other.join();
+    // The first round, three times: a login sent while the 100 first
+    // guesses of a new attack wait, from the address of the logins before,
+    // from a fresh one of its network, from a fresh one elsewhere; the
+    // third attack goes on.
+    double round[3];
+    std::unique_ptr<TGuessers> guessers;
+    TClock::time_point start;
+    for (int k = 0; k < 3; ++k) {
+      if (guessers) {
+        guessers->Stop();
+        settle();
+      }
+      guessers = std::make_unique<TGuessers>(B, attack.Addresses);
+      start = TClock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      round[k] = B.Login(k == 0 ? kRealAddress : k == 1 ? FreshNeighbour() : FreshAddress(), 0);
     }
     // Until each address has been refused once (its next guesses are then
     // held behind its failures).
-    while (guessers.RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (guessers->RefusedOnce() < attack.Addresses) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double roundMs = Since(start);
     // Then: [0] from the address of the logins before, [1] from a fresh one.
     const auto steady = TClock::now();
-    const int guessesBefore = guessers.Guesses();
+    const int guessesBefore = guessers->Guesses();
     std::vector<double> ms[2];
     while (Since(steady) < Seconds * 1000.0) {
       ms[0].push_back(B.Login(kRealAddress, 0));
@@ -216,13 +237,13 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const double elapsed = Since(steady) / 1000;
-    const int guesses = guessers.Stop();
-    // The guesses left in the gate go with their connections.
-    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int guesses = guessers->Stop();
+    settle();
     std::printf("%s\n", attack.Name);
-    std::printf("    each address refused once in %.0f ms; logins sent behind its first guesses: %.0f ms from the address "
-                "of before, %.0f ms from a fresh one\n",
-                roundMs, round[0], round[1]);
+    std::printf("    each address refused once in %.0f ms; a login sent behind the first guesses: %.0f ms (%.2f x alone) "
+                "from the address of before, %.0f ms (%.2f x) from a fresh one of its network, %.0f ms (%.2f x) from a "
+                "fresh one elsewhere\n",
+                roundMs, round[0], round[0] / a.Median, round[1], round[1] / a.Median, round[2], round[2] / a.Median);
     std::printf("    then %.0f guesses a second, and:\n", (guesses - guessesBefore) / elapsed);
     row("  login from its address of before", ms[0]);
     row("  login from a fresh address", ms[1]);
@@ -253,7 +274,8 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   for (double ms : each)
     if (ms < 0) throw Exception("bench: a login of the burst failed");
   const TStats b = Stats(each);
-  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max, b.Median / a.Median);
+  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max,
+              b.Median / a.Median, b.Max / a.Median);
   std::printf("    the 200 logins done in %.0f ms: %.1f x one login alone\n", total, total / a.Median);
   std::fflush(stdout);
 }

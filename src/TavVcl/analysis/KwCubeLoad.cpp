@@ -17,13 +17,15 @@
 
 namespace {
 
-TDataType FieldDataType(TKwFieldType T) {
-  switch (T) {
+// A date, date-time or time of the engine's own types is a date column as
+// a date-time is (KwDateColumn); the dictionary's dates and times are texts.
+TDataType FieldDataType(const TKwField& F) {
+  if (KwDateColumn(F)) return dtDateTime;
+  switch (F.FieldType) {
     case ftInteger:
     case ftAutoInc: return dtInteger;
     case ftDouble: return dtDouble;
     case ftBoolean: return dtBoolean;
-    case ftDateTime: return dtDateTime;
     default: return dtString;
   }
 }
@@ -92,7 +94,7 @@ void TKwCube::CreateGridColsFromQRY(TKwTable*& Table, const std::string& FieldLi
     TKwField* f = owned->GetFields(i);
     if (!f) continue;
     if (!list.empty() && list.find(";" + UpperCase(f->FieldName) + ";") == std::string::npos) continue;
-    int col = NewColumn(f->FieldName, f->FieldName, FieldDataType(f->FieldType));
+    int col = NewColumn(f->FieldName, f->FieldName, FieldDataType(*f));
     routes.push_back({i, AllColumns[size_t(col)], f->FieldType});
   }
   SetRowCount(100);

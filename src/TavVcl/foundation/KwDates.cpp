@@ -259,10 +259,72 @@ TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_
   const bool known = FieldType == ftDateTime || FieldType == ftDate || FieldType == ftTime;
   if (!known || !KnownSqlEngine(Engine)) throw ETavrixException("KwSession: SqlToDateTime");
   if (S.empty()) return 0;
+  TDateTime engine = 0;
+  if (EngineToDateTime(FieldType, S, engine)) return engine;
   if (FieldType == ftDateTime) return StrToDateTimeEx(S, "YYYY-MM-DD HH-NN-SS");
   // A stored date is a day: read at midnight so that equal dates compare equal.
   if (FieldType == ftDate) return DateOf(StrToDateTimeEx(S, "YYYYMMDD"));
   return StrToDateTimeEx(S, "HHNNSSZZZ");
+}
+
+namespace {
+
+// Digits of V from I on (at most Max, at least one), as a number; -1 when none.
+int EngineDigitsAt(std::string_view V, size_t& I, size_t Max) {
+  int n = 0;
+  size_t start = I;
+  while (I < V.size() && I - start < Max && V[I] >= '0' && V[I] <= '9') n = n * 10 + (V[I++] - '0');
+  return I == start ? -1 : n;
+}
+
+// "hh:mm:ss[.fff...]" of V from I on (hours up to three digits), in seconds.
+bool EngineTimeAt(std::string_view V, size_t& I, double& Seconds) {
+  const int h = EngineDigitsAt(V, I, 3);
+  if (h < 0 || I >= V.size() || V[I++] != ':') return false;
+  const int m = EngineDigitsAt(V, I, 2);
+  if (m < 0 || m > 59 || I >= V.size() || V[I++] != ':') return false;
+  const int s = EngineDigitsAt(V, I, 2);
+  if (s < 0 || s > 59) return false;
+  Seconds = h * 3600.0 + m * 60.0 + s;
+  if (I < V.size() && V[I] == '.') {
+    double unit = 0.1;
+    for (++I; I < V.size() && V[I] >= '0' && V[I] <= '9'; ++I, unit /= 10) Seconds += (V[I] - '0') * unit;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EngineToDateTime(TKwFieldType Type, std::string_view V, TDateTime& Value) {
+  size_t i = 0;
+  if (Type == ftTime) {
+    const bool negative = !V.empty() && V[0] == '-';
+    i = negative ? 1 : 0;
+    double seconds = 0;
+    if (V.find(':') == std::string_view::npos || !EngineTimeAt(V, i, seconds) || i != V.size()) return false;
+    Value = Date() + (negative ? -seconds : seconds) / 86400.0;
+    return true;
+  }
+  if (V.size() < 10 || V[4] != '-' || V[7] != '-') return false;
+  const int y = EngineDigitsAt(V, i, 4);
+  ++i;
+  const int mo = EngineDigitsAt(V, i, 2);
+  ++i;
+  const int d = EngineDigitsAt(V, i, 2);
+  if (y < 0 || mo < 0 || d < 0 || i != 10) return false;
+  double seconds = 0;
+  if (Type == ftDateTime && V.size() > 10) {
+    if (V[i++] != ' ' || !EngineTimeAt(V, i, seconds) || i != V.size() || seconds >= 86400) return false;
+  } else if (V.size() != 10) {
+    return false;
+  }
+  TDateTime day = 0;
+  if (y == 0 || mo == 0 || d == 0 || !TryEncodeDate(y, mo, d, day)) {
+    Value = 0;  // MySQL's zero date, or a part of it
+    return true;
+  }
+  Value = day < 0 ? day - seconds / 86400.0 : day + seconds / 86400.0;
+  return true;
 }
 
 std::string DicoDateToStr(TDateTime Value) {

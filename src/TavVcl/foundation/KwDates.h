@@ -62,12 +62,20 @@ bool IsValidTime(std::string& S, bool AllowEmpty, std::string_view Format);
 TDateTime LocalToDateTime(TKwFieldType FieldType, std::string_view S);
 // The value of a stored form (DateTimeToSql of KwSqlTools.h writes them):
 // ftDateTime "YYYY-MM-DD HH-NN-SS", ftDate "YYYYMMDD", ftTime "HHNNSSZZZ"
-// (read back on today's date). A stored date reads back at midnight, not
+// (read back on today's date), or of the engine's own form of the type
+// (EngineToDateTime): every reader of a query's date text reads both. A stored date reads back at midnight, not
 // with the current time of day: two reads of one stored date would differ,
 // and so would comparisons of dates and counts of days between them. Empty
 // text is 0. Other field types raise ETavrixException "KwSession:
 // SqlToDateTime".
 TDateTime SqlToDateTime(TKwDbEngine Engine, TKwFieldType FieldType, std::string_view S);
+// A value of the engine's own DATE ("2024-01-31"), DATETIME and TIMESTAMP
+// ("2024-01-31 10:20:30[.ffffff]") and TIME ("10:20:30[.ffffff]", maybe
+// negative or past a day) columns as the dictionary's date types hold it:
+// a day number, a time on today's date (a duration past a day moves it). A
+// zero date is no date (0). False when S is not in the engine's form (the
+// dictionary's stored forms are SqlToDateTime's).
+bool EngineToDateTime(TKwFieldType FieldType, std::string_view S, TDateTime& Value);
 // The dictionary's 14 digits "yyyymmddhhnnss"; DicoStrToDate raises
 // EConvertError for a text that is not a valid date and time.
 std::string DicoDateToStr(TDateTime Value);

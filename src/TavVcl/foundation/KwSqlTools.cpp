@@ -59,6 +59,21 @@ std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime 
   return buf;
 }
 
+std::string DateTimeToEngine(TKwFieldType FieldType, TDateTime Value) {
+  if (FieldType != ftDateTime && FieldType != ftDate && FieldType != ftTime)
+    throw ETavrixException("KwSession: DateTimeToEngine");
+  if (Value == 0) return std::string();
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  char day[16], time[24];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", y, mo, d);
+  if (ms) std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", h, mi, s, ms);
+  else std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, mi, s);
+  if (FieldType == ftDate) return day;
+  if (FieldType == ftTime) return time;
+  return std::string(day) + "T" + time;
+}
+
 std::string BlobTypeFromInfo(int Info) {
   switch (Info & 0xFF) {
     case 1: return "R";

@@ -43,6 +43,12 @@ std::string GetStrFieldTypes(TKwDbEngine Engine, TKwFieldType FieldType);
 // an engine without a dialect, raise ETavrixException "KwSession:
 // DateTimeToSql".
 std::string DateTimeToSql(TKwDbEngine Engine, TKwFieldType FieldType, TDateTime Value);
+// A value for a column of the engine's own date types, as both engines read
+// it whatever their settings: ftDate "YYYY-MM-DD", ftDateTime
+// "YYYY-MM-DDTHH:NN:SS", ftTime "HH:NN:SS" (the time of day), each time with
+// ".ZZZ" when it has milliseconds; 0 is empty text. Other field types raise
+// ETavrixException "KwSession: DateTimeToEngine".
+std::string DateTimeToEngine(TKwFieldType FieldType, TDateTime Value);
 // Kind letter of a blob: 1 "R", 2 "I", 3 "X", 4 "D", 5 "P", else "T" (low byte used).
 std::string BlobTypeFromInfo(int Info);
 

@@ -18,20 +18,24 @@ int KwLoginFailureDelay(int Failures) {
 namespace {
 
 constexpr auto kForgetAfter = std::chrono::minutes(15);
-constexpr auto kTrustFor = std::chrono::hours(12);
+// The suite's workstations log in every working day, the first shift of a
+// week a weekend after the last.
+constexpr auto kTrustFor = std::chrono::hours(24 * 7);
 constexpr auto kSweepEvery = std::chrono::seconds(10);
 // A waiting login looks at Stop at least this often.
 constexpr auto kStopPoll = std::chrono::milliseconds(100);
 
 }  // namespace
 
-TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop)
-    : FGate(Gate), FAddress(Address) {
+TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const std::string& User,
+                           const std::function<bool()>& Stop)
+    : FGate(Gate), FAddress(Address), FUser(User) {
   TKwLoginGate& g = FGate;
   std::unique_lock<std::mutex> l(g.FLock);
   // The node stays while it has a login waiting or checking.
   TPeer& peer = g.FPeers[FAddress];
   TWaiter me;
+  me.User = FUser;
   peer.Waiting.push_back(&me);
   ++g.FWaiting;
   if (peer.Waiting.size() == 1) g.FTurns.push_back(FAddress);
@@ -62,6 +66,8 @@ TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const
   }
   FGranted = true;
   FHeld = me.Held;
+  FTrusted = me.Trusted;
+  FByUser = me.ByUser;
 }
 
 TKwLoginGate::TTurn::~TTurn() {
@@ -71,6 +77,11 @@ TKwLoginGate::TTurn::~TTurn() {
   --g.FPeers[FAddress].Checking;
   --g.FChecking;
   if (FHeld) --g.FHeldChecking;
+  if (FTrusted) --g.FTrustedChecking;
+  if (FByUser) {
+    --g.FUsers[FUser].TrustedChecking;
+    g.ForgetUserIfIdle(FUser);
+  }
   g.ForgetIfIdle(FAddress);
   g.Dispatch(TClock::now());
 }
@@ -83,14 +94,39 @@ bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
   return Peer.Failures == 0 && Peer.Succeeded && Now - Peer.LastSuccess < kTrustFor;
 }
 
+int TKwLoginGate::HeldPlaces(int Places) { return std::max(1, Places / 4); }
+int TKwLoginGate::TrustedPlaces(int Places) { return Places >= 3 ? Places / 2 : 0; }
+
+std::string TKwLoginGate::Network(const std::string& Address) {
+  int dots = 0;
+  for (char c : Address) {
+    if (c == '.') ++dots;
+    else if (c < '0' || c > '9') return Address;
+  }
+  return dots == 3 ? Address.substr(0, Address.rfind('.')) : Address;
+}
+
+bool TKwLoginGate::TrustedUser(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const {
+  const std::string& user = Peer.Waiting.front()->User;
+  if (user.empty()) return false;
+  auto it = FUsers.find(user);
+  if (it == FUsers.end()) return false;
+  const TUser& u = it->second;
+  return u.Succeeded && Now - u.LastSuccess < kTrustFor && u.TrustedChecking == 0 && u.Network == Network(Address);
+}
+
 void TKwLoginGate::Dispatch(TClock::time_point Now) {
   const int places = std::max(1, FPlaces.load());
-  const int heldPlaces = std::max(1, places / 2);
+  const int heldPlaces = HeldPlaces(places);
+  const int othersPlaces = places - TrustedPlaces(places);
   while (FChecking < places) {
-    // The first trusted address in turn, else the first without failures,
-    // else, while the held addresses have places left, the first held one
+    // The first trusted address in turn, or the first whose login is
+    // trusted for its user; else, while the places kept for trusted logins
+    // stay free, the first without failures, else, while the held
+    // addresses have places left, the held one with the fewest failures
     // whose hold is over and that has no check running.
     auto trusted = FTurns.end(), fresh = FTurns.end(), held = FTurns.end();
+    bool byUser = false;
     for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
       const TPeer& p = FPeers.at(*it);
       if (Trusted(p, Now)) {
@@ -98,12 +134,19 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
         break;
       }
       if (p.Failures == 0) {
+        if (TrustedUser(*it, p, Now)) {
+          trusted = it;
+          byUser = true;
+          break;
+        }
         if (fresh == FTurns.end()) fresh = it;
-      } else if (held == FTurns.end() && FHeldChecking < heldPlaces && p.Checking == 0 && Now >= HoldEnd(p)) {
+      } else if (FHeldChecking < heldPlaces && p.Checking == 0 && Now >= HoldEnd(p) &&
+                 (held == FTurns.end() || p.Failures < FPeers.at(*held).Failures)) {
         held = it;
       }
     }
-    const auto pick = trusted != FTurns.end() ? trusted : fresh != FTurns.end() ? fresh : held;
+    auto pick = trusted;
+    if (pick == FTurns.end() && FChecking - FTrustedChecking < othersPlaces) pick = fresh != FTurns.end() ? fresh : held;
     if (pick == FTurns.end()) return;
     TPeer& p = FPeers.at(*pick);
     TWaiter* w = p.Waiting.front();
@@ -114,6 +157,10 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
     w->Done = true;
     w->Held = p.Failures > 0;
     if (w->Held) ++FHeldChecking;
+    w->Trusted = pick == trusted;
+    if (w->Trusted) ++FTrustedChecking;
+    w->ByUser = w->Trusted && byUser;
+    if (w->ByUser) ++FUsers.at(w->User).TrustedChecking;
     w->Granted.notify_one();
     // To the end of the turns while it has more.
     if (p.Waiting.empty()) FTurns.erase(pick);
@@ -128,6 +175,12 @@ void TKwLoginGate::ForgetIfIdle(const std::string& Address) {
     FPeers.erase(it);
 }
 
+void TKwLoginGate::ForgetUserIfIdle(const std::string& User) {
+  auto it = FUsers.find(User);
+  if (it != FUsers.end() && it->second.Failures == 0 && !it->second.Succeeded && it->second.TrustedChecking == 0)
+    FUsers.erase(it);
+}
+
 void TKwLoginGate::Sweep(TClock::time_point Now) {
   if (Now - FLastSweep < kSweepEvery) return;
   FLastSweep = Now;
@@ -138,7 +191,12 @@ void TKwLoginGate::Sweep(TClock::time_point Now) {
     if (p.Succeeded && Now - p.LastSuccess >= kTrustFor) p.Succeeded = false;
     it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 && !p.Succeeded ? FPeers.erase(it) : std::next(it);
   }
-  for (auto it = FUsers.begin(); it != FUsers.end();) it = it->second.LastFailure < old ? FUsers.erase(it) : std::next(it);
+  for (auto it = FUsers.begin(); it != FUsers.end();) {
+    TUser& u = it->second;
+    if (u.Failures > 0 && u.LastFailure < old) u.Failures = 0;
+    if (u.Succeeded && Now - u.LastSuccess >= kTrustFor) u.Succeeded = false;
+    it = u.Failures == 0 && !u.Succeeded && u.TrustedChecking == 0 ? FUsers.erase(it) : std::next(it);
+  }
 }
 
 int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
@@ -153,6 +211,8 @@ int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
     TUser& u = FUsers[User];
     u.LastFailure = now;
     failures = std::max(failures, ++u.Failures);
+    // Its logins from elsewhere keep the trust of its network.
+    if (u.Network == Network(Address)) u.Succeeded = false;
   }
   return KwLoginFailureDelay(failures);
 }
@@ -161,7 +221,13 @@ void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User
   std::lock_guard<std::mutex> l(FLock);
   const auto now = TClock::now();
   Sweep(now);
-  FUsers.erase(User);
+  if (!User.empty()) {
+    TUser& u = FUsers[User];
+    u.Failures = 0;
+    u.Succeeded = true;
+    u.LastSuccess = now;
+    u.Network = Network(Address);
+  }
   TPeer& p = FPeers[Address];
   p.Failures = 0;
   p.Succeeded = true;
@@ -195,6 +261,11 @@ int TKwLoginGate::Checking() {
 int TKwLoginGate::HeldChecking() {
   std::lock_guard<std::mutex> l(FLock);
   return FHeldChecking;
+}
+
+int TKwLoginGate::TrustedChecking() {
+  std::lock_guard<std::mutex> l(FLock);
+  return FTrustedChecking;
 }
 
 TKwLoginGate& KwLoginGate() {

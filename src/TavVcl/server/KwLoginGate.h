@@ -2,20 +2,27 @@
 // and the failed logins in a row that slow a guesser down.
 //
 // A check at the production cost (Argon2id, 64 MiB) takes a processor and
-// its share of the memory's bandwidth for 50 to 300 ms, so at most a
-// number of places' worth of logins check at once (the server's gate:
-// KwMaxHashChecks). A login waits in the
-// queue of its peer address, and a place that frees goes to the next
-// address in turn: an address that sends many logins waits behind its own,
-// not everyone's. An address where a login succeeded in the last 12 hours,
-// none failing since, goes ahead of the others (the logins of the suite's
-// workstations pass a flood of guesses from addresses never seen). An
-// address whose logins failed is held: its logins then check one at a
-// time, none before the wait of its failures in a row has passed since the
-// last one, and only when no address without failures has a login waiting;
-// held addresses together take at most half the places (at least one), so
-// that a flood of guesses leaves places free, and the memory they share
-// unsaturated, for the logins of the others.
+// its share of the memory's bandwidth for 50 to 300 ms, and checks that
+// run together slow each other down, so at most a number of places' worth
+// of logins check at once (the server's gate: KwMaxHashChecks). A login
+// waits in the queue of its peer address, and a place that frees goes to
+// the next address in turn: an address that sends many logins waits behind
+// its own, not everyone's. Before the others go, in this order:
+// - trusted logins: from an address where a login succeeded in the last
+//   week, none failing since; or naming a user who logged in within a week
+//   from the same network (IPv4 /24), no login of that user from that
+//   network failing since, one such login of the user at a time (a
+//   workstation of the suite passes a flood of guesses from addresses never
+//   seen, and so does a new workstation beside it);
+// - logins from addresses without failures;
+// - last, held addresses, those whose logins failed: their logins check one
+//   at a time per address, none before the wait of its failures in a row
+//   has passed since the last one, the address with the fewest failures
+//   first.
+// Held addresses together take at most a quarter of the places (at least
+// one), and half the places (none below three) are kept for trusted
+// logins: a trusted login does not wait for a place behind a flood of
+// addresses never seen, and checks beside few of theirs.
 //
 // Failures in a row are counted per peer address and per user; a refusal
 // waits for the larger count (KwLoginFailureDelay), and a login that
@@ -49,12 +56,16 @@ public:
   TKwLoginGate(const TKwLoginGate&) = delete;
   TKwLoginGate& operator=(const TKwLoginGate&) = delete;
 
-  // A place to check one password for a login from Address, held while
-  // the object lives: waits for the address's turn, asking Stop every
-  // 100 ms or so; once Stop answers true it gives up without a place.
+  // A place to check one password for a login from Address naming User
+  // (KwLoginUserKey; empty: none), held while the object lives: waits for
+  // the address's turn, asking Stop every 100 ms or so; once Stop answers
+  // true it gives up without a place.
   class TTurn {
   public:
-    TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop = nullptr);
+    TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop = nullptr)
+        : TTurn(Gate, Address, std::string(), Stop) {}
+    TTurn(TKwLoginGate& Gate, const std::string& Address, const std::string& User,
+          const std::function<bool()>& Stop = nullptr);
     ~TTurn();
     TTurn(const TTurn&) = delete;
     TTurn& operator=(const TTurn&) = delete;
@@ -62,9 +73,11 @@ public:
 
   private:
     TKwLoginGate& FGate;
-    std::string FAddress;
+    std::string FAddress, FUser;
     bool FGranted = false;
-    bool FHeld = false;  // granted to a held address
+    bool FHeld = false;     // granted to a held address
+    bool FTrusted = false;  // granted as trusted
+    bool FByUser = false;   // trusted for its user only
   };
 
   // A failed login naming User (empty: none) from Address, counted; the
@@ -77,17 +90,28 @@ public:
   // Failures in a row counted now.
   int AddressFailures(const std::string& Address);
   int UserFailures(const std::string& User);
-  // Logins waiting for their turn, checking, and checking for held
-  // addresses.
+  // Logins waiting for their turn, checking, checking for held addresses,
+  // and checking as trusted.
   int Waiting();
   int Checking();
   int HeldChecking();
+  int TrustedChecking();
+
+  // The places of Places that held addresses may take together, and those
+  // kept for trusted logins.
+  static int HeldPlaces(int Places);
+  static int TrustedPlaces(int Places);
+  // The network of a peer address whose successes vouch for a user's
+  // logins from its other addresses: an IPv4 address's first three parts
+  // ("192.168.1"), else the address itself.
+  static std::string Network(const std::string& Address);
 
 private:
   struct TWaiter {
+    std::string User;
     std::condition_variable Granted;
     bool Done = false;
-    bool Held = false;
+    bool Held = false, Trusted = false, ByUser = false;
   };
   struct TPeer {
     std::deque<TWaiter*> Waiting;
@@ -100,14 +124,22 @@ private:
   struct TUser {
     int Failures = 0;
     TClock::time_point LastFailure;
+    // The last success, from Network, with no failure from there since.
+    bool Succeeded = false;
+    TClock::time_point LastSuccess;
+    std::string Network;
+    int TrustedChecking = 0;  // logins let through on its trust
   };
   TClock::time_point HoldEnd(const TPeer& Peer) const;
   static bool Trusted(const TPeer& Peer, TClock::time_point Now);
+  // The first waiting login of Address is trusted for its user.
+  bool TrustedUser(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const;
   // Gives the free places to the waiting logins whose turn it is.
   void Dispatch(TClock::time_point Now);
   void ForgetIfIdle(const std::string& Address);
+  void ForgetUserIfIdle(const std::string& User);
   // Drops the counts whose last failure is 15 minutes old, and the trust
-  // of 12-hour-old successes (at most every few seconds).
+  // of week-old successes (at most every few seconds).
   void Sweep(TClock::time_point Now);
 
   const std::atomic<int>& FPlaces;
@@ -115,7 +147,7 @@ private:
   std::map<std::string, TPeer> FPeers;
   std::map<std::string, TUser> FUsers;
   std::list<std::string> FTurns;  // addresses with logins waiting, the next turn first
-  int FWaiting = 0, FChecking = 0, FHeldChecking = 0;
+  int FWaiting = 0, FChecking = 0, FHeldChecking = 0, FTrustedChecking = 0;
   TClock::time_point FLastSweep;
 };
 

@@ -90,7 +90,9 @@ inline constexpr int32_t kListModeRows = 2147483647;
 // client's first buffer, three pages of 30.
 inline constexpr int32_t kRefusedListRows = 90;
 // The protocol's version, carried by CS_CONNECT both ways; a peer of another
-// version is refused. 2: 64-bit IDs, NULL fields and exact decimals in rows.
-inline constexpr int32_t KW_PROTOCOL_VERSION = 2;
+// version is refused. 2: 64-bit IDs, NULL fields and exact decimals in rows;
+// 3: a query's date, date-time and time columns say whether they are of the
+// engine's own date types.
+inline constexpr int32_t KW_PROTOCOL_VERSION = 3;
 // CS_LOCKRECORDS: the result of a lock held by another handle.
 inline constexpr int32_t KW_LOCK_REFUSED = 999;

@@ -160,6 +160,7 @@ void WriteQueryOpenHead(TKwMessage& Msg, const TQueryOpenHead& H) {
     Msg.WriteBoolean(c.Alias);
     Msg.WriteInteger(c.Size);
     Msg.WriteInteger(c.Decimals);
+    if (QueryDateType(c.Type)) Msg.WriteBoolean(c.EngineDate);
     if (c.Type == ftBlob) Msg.WriteInteger(c.BlobInfo);
   }
 }
@@ -183,11 +184,14 @@ TQueryOpenHead ReadQueryOpenHead(TKwMessage& Msg) {
     c.Alias = Msg.ReadBoolean();
     c.Size = Msg.ReadInteger();
     c.Decimals = Msg.ReadInteger();
+    if (QueryDateType(c.Type)) c.EngineDate = Msg.ReadBoolean();
     if (c.Type == ftBlob) c.BlobInfo = Msg.ReadInteger();
     H.Columns.push_back(std::move(c));
   }
   return H;
 }
+
+bool QueryDateType(TKwFieldType Type) { return Type == ftDate || Type == ftDateTime || Type == ftTime; }
 
 std::vector<TKwFieldType> QueryColumnTypes(const std::vector<TQueryColumn>& Columns) {
   std::vector<TKwFieldType> types;

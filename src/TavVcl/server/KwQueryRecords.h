@@ -97,7 +97,8 @@ struct TQueryOpenRequest {
 void WriteQueryOpenRequest(TKwMessage& Msg, const TQueryOpenRequest& R);
 TQueryOpenRequest ReadQueryOpenRequest(TKwMessage& Msg);
 
-// One column of the result. BlobInfo travels for blob columns only.
+// One column of the result. EngineDate travels for date, date-time and
+// time columns only, BlobInfo for blob columns only.
 struct TQueryColumn {
   TKwFieldType Type{};
   std::string Name;
@@ -106,6 +107,10 @@ struct TQueryColumn {
   int32_t Size = 0;
   int32_t Decimals = 0;
   int32_t BlobInfo = 0;
+  // The engine's own DATE, DATETIME (TIMESTAMP) or TIME, not the
+  // dictionary's stored text: written back in the engine's form
+  // (DateTimeToEngine), not the stored one. On the wire after Decimals.
+  bool EngineDate = false;
   bool operator==(const TQueryColumn&) const = default;
 };
 
@@ -143,6 +148,8 @@ TQueryOpenAnswer ReadQueryOpenAnswer(TKwMessage& Msg);
 void ReadQueryOpenRest(TKwMessage& Msg, const TQueryOpenHead& Head, TQueryOpenAnswer& A, TQueryRowSink& Sink);
 // Total IDs without a count (the open's identifiers).
 std::vector<uint64_t> ReadQueryOpenIds(TKwMessage& Msg, int32_t Total);
+// Date, date-time and time: the types whose columns carry EngineDate.
+bool QueryDateType(TKwFieldType Type);
 // The column types of a head, for ReadQueryRows.
 std::vector<TKwFieldType> QueryColumnTypes(const std::vector<TQueryColumn>& Columns);
 

@@ -110,7 +110,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   int wait = 0;
   {
     // A login whose peer is gone checks nothing.
-    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), [&T] { return T.Terminated() || T.PeerClosed(); });
+    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), account, [&T] { return T.Terminated() || T.PeerClosed(); });
     if (!turn.Granted()) throw EKwRefused(KW_ERR_SERVER, "Login abandonné : la connexion se ferme");
     verified = KwVerifyUserPassword(*dico, login, password, user);
     if (verified) gate.Succeeded(T.PeerAddress(), account);

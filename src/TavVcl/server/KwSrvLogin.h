@@ -10,7 +10,8 @@
 //    String user parameters, Double server now.
 //    Refusals: KW_LOGIN_UNKNOWNPROJECT, KW_LOGIN_BADCREDENTIALS. A project
 //    whose database cannot be reached still logs in, without a database.
-//    The password is checked in the peer address's turn, and a refusal is
+//    The password is checked in the peer address's turn (a user who logged
+//    in from the address's network goes first), and a refusal is
 //    answered after a delay that grows with the failures in a row of the
 //    peer address and of the user (KwLoginGate.h); a login that succeeds
 //    clears those two counts.

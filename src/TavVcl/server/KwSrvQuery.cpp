@@ -471,6 +471,7 @@ void Describe(TServerThread& T, TQuery& Q, const std::vector<TKwDbColumnInfo>& c
       c.Decimals = dc->Decimals;
       c.BlobInfo = dc->BlobKind;
     }
+    c.EngineDate = QueryDateType(c.Type) && QueryDateType(TypeFromEngine(ci.TypeName));
     c.Virtual = c.Alias || !Has(stored, ci.Name) || (dc && (dc->Calculated || dc->LeftJoin));
     // A copy its table also stores is read through its join and posted.
     if (dc && dc->StoredCopy && dc->IsStored() && Has(stored, ci.Name)) c.Virtual = false;
@@ -695,68 +696,6 @@ struct TRowRef {
   size_t Row;
 };
 
-// Digits of V from I on (at most Max, at least one), as a number; -1 when none.
-int DigitsAt(std::string_view V, size_t& I, size_t Max) {
-  int n = 0;
-  size_t start = I;
-  while (I < V.size() && I - start < Max && V[I] >= '0' && V[I] <= '9') n = n * 10 + (V[I++] - '0');
-  return I == start ? -1 : n;
-}
-
-// "hh:mm:ss[.fff...]" of V from I on (hours up to three digits), in seconds.
-bool EngineTimeAt(std::string_view V, size_t& I, double& Seconds) {
-  const int h = DigitsAt(V, I, 3);
-  if (h < 0 || I >= V.size() || V[I++] != ':') return false;
-  const int m = DigitsAt(V, I, 2);
-  if (m < 0 || m > 59 || I >= V.size() || V[I++] != ':') return false;
-  const int s = DigitsAt(V, I, 2);
-  if (s < 0 || s > 59) return false;
-  Seconds = h * 3600.0 + m * 60.0 + s;
-  if (I < V.size() && V[I] == '.') {
-    double unit = 0.1;
-    for (++I; I < V.size() && V[I] >= '0' && V[I] <= '9'; ++I, unit /= 10) Seconds += (V[I] - '0') * unit;
-  }
-  return true;
-}
-
-// A value of the engine's own DATE ("2024-01-31"), DATETIME and TIMESTAMP
-// ("2024-01-31 10:20:30[.ffffff]") and TIME ("10:20:30[.ffffff]", maybe
-// negative or past a day) columns, as the dictionary's date types travel:
-// day numbers, a time on today's date (a duration past a day moves it). A
-// zero date is no date. False when V is not in the engine's form (the
-// dictionary's stored forms: SqlToDateTime).
-bool EngineDateValue(TKwFieldType Type, std::string_view V, double& Value) {
-  size_t i = 0;
-  if (Type == ftTime) {
-    const bool negative = !V.empty() && V[0] == '-';
-    i = negative ? 1 : 0;
-    double seconds = 0;
-    if (V.find(':') == std::string_view::npos || !EngineTimeAt(V, i, seconds) || i != V.size()) return false;
-    Value = Date() + (negative ? -seconds : seconds) / 86400.0;
-    return true;
-  }
-  if (V.size() < 10 || V[4] != '-' || V[7] != '-') return false;
-  const int y = DigitsAt(V, i, 4);
-  ++i;
-  const int mo = DigitsAt(V, i, 2);
-  ++i;
-  const int d = DigitsAt(V, i, 2);
-  if (y < 0 || mo < 0 || d < 0 || i != 10) return false;
-  double seconds = 0;
-  if (Type == ftDateTime && V.size() > 10) {
-    if (V[i++] != ' ' || !EngineTimeAt(V, i, seconds) || i != V.size() || seconds >= 86400) return false;
-  } else if (V.size() != 10) {
-    return false;
-  }
-  TDateTime day = 0;
-  if (y == 0 || mo == 0 || d == 0 || !TryEncodeDate(y, mo, d, day)) {
-    Value = 0;  // MySQL's zero date, or a part of it
-    return true;
-  }
-  Value = day < 0 ? day - seconds / 86400.0 : day + seconds / 86400.0;
-  return true;
-}
-
 // One value of a row from the engine's text, in its column's kind; an exact
 // decimal of a double column goes as its text.
 void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_view V, TKwDbEngine Engine) {
@@ -769,9 +708,9 @@ void WriteValue(TKwMessage& A, const TQueryColumn& C, bool Exact, std::string_vi
           break;
         }
         d = ToDouble(V);
-      } else if (!EngineDateValue(C.Type, V, d)) {
+      } else {
         try {
-          d = SqlToDateTime(Engine, C.Type, std::string(V));
+          d = SqlToDateTime(Engine, C.Type, V);
         } catch (const std::exception&) {
         }
       }

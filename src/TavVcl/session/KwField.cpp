@@ -26,6 +26,10 @@ TKwField::~TKwField() {
 
 void TKwField::SetFieldName(const std::string& Name) { FieldName = Name; }
 
+bool KwDateColumn(const TKwField& F) {
+  return F.FieldType == ftDateTime || (F.EngineDate && (F.FieldType == ftDate || F.FieldType == ftTime));
+}
+
 EDatabaseError TKwField::AccessError(const std::string& TypeName) const {
   return EDatabaseError(Format(SFieldAccessError, {FieldName, TypeName}));
 }

@@ -30,6 +30,11 @@ public:
 
   bool Virtual = false;      // not a stored column: never posted, no initial value
   bool ColumnAlias = false;  // an expression given a name in the statement ("... AS C1")
+  // A date, date-time or time column of the engine's own types (DATE,
+  // DATETIME, TIME), not the dictionary's stored text: the server says so
+  // (TQueryColumn::EngineDate) and its values are written in the engine's
+  // form (DateTimeToEngine).
+  bool EngineDate = false;
   TKwDataLink* DataLink = nullptr;  // the control's link that writes the field; not owned
   int Decimals = 0;
   int Index = 0;             // column number in the query, server order
@@ -165,3 +170,9 @@ public:
 // Set while a query event handler, a lookup write or a detail selection
 // runs: field validation is skipped meanwhile.
 extern bool InEventHandler;
+
+// Whether a reader of query results that keeps dates apart from texts (the
+// pivot grid's load) takes F's values as date-times: a date-time field, or
+// a date or time of the engine's own types. A dictionary date or time is
+// its text for such a reader.
+bool KwDateColumn(const TKwField& F);

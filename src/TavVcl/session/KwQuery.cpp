@@ -494,6 +494,7 @@ void TKwCustomQuery::CreateFields(const std::vector<TQueryColumn>& Columns) {
     f->IdentityFlag = d.Name.size() > 4 && d.Name.substr(4) == "ID";
     f->Virtual = d.Virtual;
     f->ColumnAlias = d.Alias;
+    f->EngineDate = d.EngineDate;
     f->Size = d.Size;
     f->Decimals = d.Decimals;
     KwRtGetFieldInfo(TableItem, d.Name, *f->Info);

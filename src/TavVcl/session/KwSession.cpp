@@ -331,7 +331,8 @@ bool SQLFieldText(TKwField* Field, TKwDbEngine Engine, std::string& Text) {
     case ftDate:
     case ftTime:
     case ftDateTime:
-      Text = DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime());
+      Text = Field->EngineDate ? DateTimeToEngine(Field->FieldType, Field->GetAsDateTime())
+                               : DateTimeToSql(Engine, Field->FieldType, Field->GetAsDateTime());
       return true;
     case ftBlob:
       Text = TrimRight(Field->GetAsBlob());
@@ -345,7 +346,11 @@ TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine) {
   // Column names come from the server's description of the result.
   TSqlText r = WithName ? TSqlText::Trusted(Field->FieldName + "=") : TSqlText();
   std::string text;
-  if (SQLFieldText(Field, Engine, text)) return r + SqlLiteral(text, Engine);
+  if (SQLFieldText(Field, Engine, text)) {
+    // An engine's date column takes no empty text: an empty date is NULL.
+    if (Field->EngineDate && text.empty()) return r + "NULL";
+    return r + SqlLiteral(text, Engine);
+  }
   switch (Field->FieldType) {
     case ftInteger:
     case ftDouble:

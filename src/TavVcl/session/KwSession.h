@@ -156,7 +156,9 @@ void PackBlobs();
 // raises EConvertError.
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType);
 TSqlText SQLTextValue(const std::string& Text, TKwFieldType FieldType, TKwDbEngine Engine);
-// The field's value as such a literal, after "NAME=" when WithName.
+// The field's value as such a literal, after "NAME=" when WithName; a
+// column of the engine's own date types (TKwField::EngineDate) takes the
+// engine's form, NULL when empty.
 TSqlText SQLFieldValue(TKwField* Field, bool WithName);
 TSqlText SQLFieldValue(TKwField* Field, bool WithName, TKwDbEngine Engine);
 // The text that SQLFieldValue quotes for a text, date or blob field, in

@@ -1,5 +1,7 @@
 // Loading pivots from tables of a session logged in to the application
-// server, on the embedded MariaDB server.
+// server, on the embedded MariaDB server: every field type, and the
+// engine's own date columns of a table outside the dictionary as date
+// columns that group by month.
 #include <gtest/gtest.h>
 
 #include "../session/SessionServer.h"
@@ -139,6 +141,49 @@ TEST_F(CubeLoad, ServerErrorsReachTheCaller) {
   EXPECT_ANY_THROW(Cube.SetCube("SELECT * FROM TBLabsente", ""));
   EXPECT_TRUE(Cube.AllColumns.empty());
   EXPECT_EQ(Cube.RowCount(), 0);
+}
+
+// The engine's DATE, DATETIME and TIME columns outside the dictionary load
+// as date columns, which group by month; a date the dictionary stores as
+// text stays a text column.
+TEST_F(CubeLoad, TheEnginesDateColumnsAreDateColumnsThatGroupByMonth) {
+  Exec("CREATE TABLE TBLjour (JOU_ID INT AUTO_INCREMENT PRIMARY KEY, JOU_DAY DATE, JOU_AT DATETIME, JOU_HOUR TIME,"
+       " JOU_DIC CHAR(8), JOU_QTE INT)");
+  Exec("INSERT INTO TBLjour (JOU_DAY, JOU_AT, JOU_HOUR, JOU_DIC, JOU_QTE) VALUES"
+       " ('2024-01-05', '2024-01-05 08:00:00', '08:00:00', '20240105', 1),"
+       " ('2024-01-31', '2024-01-31 23:59:59', '23:59:59', '20240131', 2),"
+       " ('2024-02-29', '2024-02-29 12:30:00', '12:30:00', '20240229', 4),"
+       " ('2024-03-01', '2024-03-01 00:00:00', '06:15:00', '20240301', 8)");
+  TKwDbColumn dic;
+  dic.Name = "DIC";
+  dic.FieldType = ftDate;
+  TKwDicoHeader t;
+  t.Kind = dcTable;
+  t.Name = "TBLjour";
+  t.Prefix = "JOU";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(t, {"", "", "", "", EncodeColumns({&dic})});
+  Cube.SetCube("SELECT * FROM TBLjour ORDER BY JOU_ID", "");
+  ASSERT_EQ(Cube.AllColumns.size(), 6u);
+  ASSERT_EQ(Cube.RowCount(), 4);
+  const TDataType types[] = {dtInteger, dtDateTime, dtDateTime, dtDateTime, dtString, dtInteger};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(Cube.ColDataType(c), types[c]) << Cube.Column(c)->Name();
+  EXPECT_EQ(Cube.GetAsDateTime(1, 2), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(Cube.GetAsDateTime(2, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59, 0));
+  EXPECT_NEAR(TimeOf(Cube.GetAsDateTime(3, 2)), EncodeTime(12, 30, 0, 0), 1e-9);
+
+  // By month of the DATE column: January 1 + 2, February 4, March 8.
+  Cube.SetDimensions(Text("2|70||||", {E("H", "JOU_DAY", {"Jour", "", "", "", "M"}), E("D", "JOU_QTE", {"Qté", "", "D"})}));
+  ASSERT_EQ(Cube.HorzColumns.size(), 1u);
+  EXPECT_EQ(Cube.HorzColumns[0]->Name(), "JOU_DAY_9999");
+  ASSERT_EQ(Cube.ColNodeCount, 4);
+  const int all = Cube.RowNodeCount - 1;
+  const char* months[] = {"01/2024", "02/2024", "03/2024"};
+  const char* sums[] = {"3", "4", "8"};
+  for (int m = 0; m < 3; ++m) {
+    EXPECT_EQ(Cube.GetCellText(Cube.HorzColumns[0], Cube.ColNodes[size_t(m)].KeyRows[0]), months[m]);
+    EXPECT_EQ(Cube.GetValue(m, all, 0), sums[m]);
+  }
+  EXPECT_EQ(Cube.GetValue(3, all, 0), "15");
 }
 
 }  // namespace

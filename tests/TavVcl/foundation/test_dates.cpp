@@ -223,7 +223,29 @@ TEST_F(Dates, StoredForms) {
   // The server's own form reads back too: separators are not checked.
   EXPECT_DOUBLE_EQ(SqlToDateTime(deMySql, ftDateTime, "2026-03-05 07:08:09"), cases[0].readBack);
   EXPECT_DOUBLE_EQ(SqlToDateTime(deMySql, ftDate, "20261305"), 0);
+  // The engine's own forms of its DATE, DATETIME and TIME columns: written
+  // as both engines read them, read back by the stored forms' reader.
+  const struct {
+    TKwFieldType Type;
+    TDateTime Value;
+    const char *Written, *Read;
+    TDateTime ReadBack;
+  } engine[] = {
+      {ftDate, v, "2026-03-05", "2026-03-05", D(2026, 3, 5)},
+      {ftDateTime, v, "2026-03-05T07:08:09.678", "2026-03-05 07:08:09.678", v},
+      {ftDateTime, EncodeDateTime(2026, 3, 5, 7, 8, 9, 0), "2026-03-05T07:08:09", "2026-03-05 07:08:09",
+       EncodeDateTime(2026, 3, 5, 7, 8, 9, 0)},
+      {ftTime, v, "07:08:09.678", "07:08:09.678", D(2026, 3, 18) + EncodeTime(7, 8, 9, 678)},
+      {ftTime, EncodeTime(23, 0, 0, 0), "23:00:00", "-01:00:00", D(2026, 3, 18) - 1.0 / 24},
+  };
+  for (const auto& c : engine) {
+    SCOPED_TRACE(c.Written);
+    EXPECT_EQ(DateTimeToEngine(c.Type, c.Value), c.Written);
+    EXPECT_EQ(DateTimeToEngine(c.Type, 0), "");
+    EXPECT_NEAR(SqlToDateTime(deMySql, c.Type, c.Read), c.ReadBack, 1e-9);
+  }
   for (TKwFieldType bad : {ftUnknown, ftInteger, ftChar}) {
+    EXPECT_THROW(DateTimeToEngine(bad, v), ETavrixException);
     EXPECT_THROW(DateTimeToSql(deMySql, bad, v), ETavrixException);
     EXPECT_THROW(SqlToDateTime(deSqlServer, bad, "x"), ETavrixException);
   }

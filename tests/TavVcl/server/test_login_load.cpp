@@ -105,8 +105,10 @@ TEST_F(GateTurns, APlaceGoesToTrustedAddressesFirstThenToEachAddressInTurnAndToH
 TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   TLoginSettings settings(4, 300);
   Places = 4;
-  Gate.Failed("H", "");
+  // Read before the failure is counted: the gate's wait starts at its own
+  // reading of the clock, a little later.
   const auto failed = TClock::now();
+  Gate.Failed("H", "");
   std::atomic<int> running{0}, most{0};
   std::vector<TClock::time_point> granted;
   for (int i = 0; i < 3; ++i)
@@ -142,32 +144,104 @@ TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   EXPECT_EQ(most, 2);
 }
 
-TEST_F(GateTurns, HeldAddressesTakeHalfThePlacesAtMost) {
-  TLoginSettings settings(4, 0);
-  Places = 4;
+TEST_F(GateTurns, HeldAddressesTakeAQuarterOfThePlacesAndHalfAreKeptForTrustedLogins) {
+  struct TCase {
+    int Places, Held, Kept;
+  } const cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 1}, {4, 1, 2}, {6, 1, 3}, {8, 2, 4}, {16, 4, 8}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TKwLoginGate::HeldPlaces(c.Places), c.Held) << c.Places;
+    EXPECT_EQ(TKwLoginGate::TrustedPlaces(c.Places), c.Kept) << c.Places;
+  }
+  TLoginSettings settings(8, 0);
+  Places = 8;
   std::atomic<bool> release{false};
-  for (const char* a : {"H1", "H2", "H3", "H4"}) {
-    Gate.Failed(a, "");
-    Threads.emplace_back([&, a] {
-      TKwLoginGate::TTurn turn(Gate, a);
+  auto hold = [&](const std::string& Address) {
+    Threads.emplace_back([&, Address] {
+      TKwLoginGate::TTurn turn(Gate, Address);
       ServerTest::WaitUntil([&] { return release.load(); });
     });
+  };
+  for (const char* a : {"H1", "H2", "H3", "H4"}) {
+    Gate.Failed(a, "");
+    hold(a);
   }
   ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.HeldChecking() == 2 && Gate.Waiting() == 2; }));
-  // The held ones that wait stay waiting with places free, and an address
-  // without failures gets one at once.
+  // The held ones that wait stay waiting with places free; addresses
+  // without failures take places up to those kept for trusted logins.
+  for (const char* a : {"F1", "F2", "F3", "F4", "F5"}) hold(a);
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Checking() == 4 && Gate.Waiting() == 5; }));
   Sleep(300);
-  EXPECT_EQ(Gate.Waiting(), 2);
+  EXPECT_EQ(Gate.Checking(), 4);
+  EXPECT_EQ(Gate.HeldChecking(), 2);
+  // A trusted address gets a kept place at once, and so does a user who
+  // logged in from the same network, from an address never seen.
+  Gate.Succeeded("10.1.2.3", "");
+  Gate.Succeeded("10.1.2.4", "USER");
   {
-    TKwLoginGate::TTurn fresh(Gate, "F");
-    EXPECT_TRUE(fresh.Granted());
-    EXPECT_EQ(Gate.HeldChecking(), 2);
-    EXPECT_EQ(Gate.Checking(), 3);
+    TKwLoginGate::TTurn trusted(Gate, "10.1.2.3");
+    EXPECT_TRUE(trusted.Granted());
+    TKwLoginGate::TTurn byUser(Gate, "10.1.2.99", "USER");
+    EXPECT_TRUE(byUser.Granted());
+    EXPECT_EQ(Gate.TrustedChecking(), 2);
+    EXPECT_EQ(Gate.Checking(), 6);
   }
   release = true;
   Join();
   EXPECT_EQ(Gate.Checking(), 0);
   EXPECT_EQ(Gate.HeldChecking(), 0);
+  EXPECT_EQ(Gate.TrustedChecking(), 0);
+}
+
+// A login naming a user who logged in from the network of its address
+// (never seen itself) goes before the others, one such login of the user
+// at a time; a user's trust is its network's only, and a failure of the
+// user from that network ends it (one from elsewhere does not).
+TEST_F(GateTurns, AUserWhoLoggedInFromTheNetworkGoesFirstFromAnAddressNeverSeen) {
+  TLoginSettings settings(1, 0);
+  EXPECT_EQ(TKwLoginGate::Network("192.168.1.20"), "192.168.1");
+  EXPECT_EQ(TKwLoginGate::Network("fe80::1"), "fe80::1");
+  Gate.Succeeded("192.168.1.20", "U");
+  Gate.Succeeded("192.168.1.21", "V");
+  Gate.Failed("192.168.1.22", "V");  // V's trust ends
+  Gate.Succeeded("192.168.1.23", "W");
+  Gate.Failed("10.0.0.1", "W");  // elsewhere: W keeps it
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    ASSERT_TRUE(blocker.Granted());
+    // Each login names the user after its address ("A/U": address A, user U).
+    for (const char* a : {"192.168.1.50/X", "192.168.1.51/V", "10.9.9.9/U", "192.168.1.52/U", "192.168.1.53/U",
+                          "192.168.1.54/W"}) {
+      const std::string text = a;
+      const std::string address = text.substr(0, text.find('/')), user = text.substr(text.find('/') + 1);
+      const int before = Gate.Waiting();
+      Threads.emplace_back([this, address, user, text] {
+        TKwLoginGate::TTurn turn(Gate, address, user);
+        std::lock_guard<std::mutex> g(Lock);
+        Order.push_back(text);
+      });
+      ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
+    }
+  }
+  Join();
+  // With one place, U's second login from its network is let through on
+  // trust again once its first has given the place back.
+  EXPECT_EQ(Order, (std::vector<std::string>{"192.168.1.52/U", "192.168.1.53/U", "192.168.1.54/W", "192.168.1.50/X",
+                                             "192.168.1.51/V", "10.9.9.9/U"}));
+}
+
+// Among held addresses whose wait is over, the one with the fewest
+// failures goes first (a mistyped password is not held behind a flood).
+TEST_F(GateTurns, AHeldAddressWithFewerFailuresGoesFirst) {
+  TLoginSettings settings(1, 0);
+  for (int i = 0; i < 5; ++i) Gate.Failed("MANY", "");
+  for (int i = 0; i < 3; ++i) Gate.Failed("SOME", "");
+  Gate.Failed("ONE", "");
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    for (const char* a : {"MANY", "SOME", "ONE"}) Enqueue(a);
+  }
+  Join();
+  EXPECT_EQ(Order, (std::vector<std::string>{"ONE", "SOME", "MANY"}));
 }
 
 // ---- over the protocol ------------------------------------------------------------------------
@@ -209,7 +283,8 @@ protected:
 // and the real login after them; then the real login goes first (or, when
 // the guesses share one address that has not failed yet, after one of them:
 // each address's turn; 100 addresses that have not failed yet would each
-// have their turn before it, unless its address logged in before), and a
+// have their turn before it, unless its address, or its user from another
+// address of its network, logged in before), and a
 // second blocker that waits behind it keeps the guesses waiting until the
 // real login has its answer: what comes before it does not depend on the
 // machine's speed.
@@ -219,28 +294,37 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
   AddUser("mmartin");
   struct TCase {
     const char* Name;
-    int Addresses;      // the guessers' addresses (1: 100 connections from one)
-    bool FailedBefore;  // each address failed once already
-    bool RealBefore;    // the real login's address logged in before
-    int ChecksBefore;   // guesses checked before the real login
+    int Addresses;       // the guessers' addresses (1: 100 connections from one)
+    bool FailedBefore;   // each address failed once already
+    bool RealBefore;     // the real login's address logged in before
+    bool NetworkBefore;  // the real login's user logged in before from another address of its network
+    int ChecksBefore;    // guesses checked before the real login
   };
   const TCase cases[] = {
-      {"100 connections from one address", 1, false, false, 1},
-      {"100 connections from one address that failed before", 1, true, false, 0},
-      {"100 addresses that failed before", 100, true, false, 0},
-      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false, true, 0},
+      {"100 connections from one address", 1, false, false, false, 1},
+      {"100 connections from one address that failed before", 1, true, false, false, 0},
+      {"100 addresses that failed before", 100, true, false, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false,
+       true, false, 0},
+      {"100 addresses that have not failed yet, the real login from an address never seen of the network where its "
+       "user logged in before",
+       100, false, false, true, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const int first = FreshAddresses(c.Addresses + 1);
+    const int first = FreshAddresses(c.Addresses + 3);
     std::vector<std::unique_ptr<TLoopbackPeer>> guessers;
     for (int i = 0; i < 100; ++i) guessers.push_back(Peer(LoopbackPeerAddress(first + i % c.Addresses)));
     for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
       ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
-    if (c.RealBefore) {
-      ASSERT_EQ(Peer(LoopbackPeerAddress(first + c.Addresses))->Login("MVPROD", "mmartin", "pw"), 0);
-    }
-    auto real = Peer(LoopbackPeerAddress(first + c.Addresses));
+    // The real login's address, and a neighbour of its network.
+    const std::string realAddress = LoopbackPeerAddress(first + c.Addresses + 1);
+    std::string neighbour = LoopbackPeerAddress(first + c.Addresses + 2);
+    if (TKwLoginGate::Network(neighbour) != TKwLoginGate::Network(realAddress))
+      neighbour = LoopbackPeerAddress(first + c.Addresses);
+    if (c.RealBefore) ASSERT_EQ(Peer(realAddress)->Login("MVPROD", "mmartin", "pw"), 0);
+    if (c.NetworkBefore) ASSERT_EQ(Peer(neighbour)->Login("MVPROD", "mmartin", "pw"), 0);
+    auto real = Peer(realAddress);
     TKwLoginGate& gate = KwLoginGate();
     // The blockers' addresses are names of this case's own.
     const std::string blocker1 = "blocker " + std::to_string(first), blocker2 = "second blocker " + std::to_string(first);
@@ -251,7 +335,7 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
     ASSERT_TRUE(real->Send(TLoopbackPeer::LoginRequest("MVPROD", "mmartin", "pw")));
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 101; }));
     // As trusted as the real login, so that it comes right after it.
-    if (c.RealBefore) gate.Succeeded(blocker2, std::string());
+    if (c.RealBefore || c.NetworkBefore) gate.Succeeded(blocker2, std::string());
     std::unique_ptr<TKwLoginGate::TTurn> second;
     std::thread behind([&] { second = std::make_unique<TKwLoginGate::TTurn>(gate, blocker2); });
     ASSERT_TRUE(WaitUntil([&] { return gate.Waiting() == 102; }));

@@ -32,11 +32,12 @@ void ExpectGolden(int32_t Code, const R& Record, const std::function<void(TKwMes
   EXPECT_TRUE(in.Eof()) << "bytes left after the record";
 }
 
-// Columns of every value kind, and a blob column (whose BlobInfo travels).
+// Columns of every value kind, a date of the engine's own type (whose
+// EngineDate travels) and a blob column (whose BlobInfo travels).
 const std::vector<TQueryColumn> kColumns = {
     {ftAutoInc, "ART_ID", false, false, 10, 0, 0}, {ftDouble, "ART_QTE", false, false, 12, 3, 0},
     {ftBoolean, "ART_ACTIF", false, false, 1, 0, 0}, {ftEnum, "ART_ETAT", false, false, 8, 0, 0},
-    {ftDate, "ART_DATE", false, false, 8, 0, 0},     {ftChar, "C1", true, true, 40, 0, 0},
+    {ftDate, "ART_DATE", false, false, 8, 0, 0, true},   {ftChar, "C1", true, true, 40, 0, 0},
     {ftBlob, "ART_PHOTO", false, false, 0, 0, 2},
 };
 // An identifier beyond 32 bits.
@@ -56,7 +57,7 @@ TBytes& ColumnBytes(TBytes& B) {
   B.I(ftDouble).S("ART_QTE").B(false).B(false).I(12).I(3);
   B.I(ftBoolean).S("ART_ACTIF").B(false).B(false).I(1).I(0);
   B.I(ftEnum).S("ART_ETAT").B(false).B(false).I(8).I(0);
-  B.I(ftDate).S("ART_DATE").B(false).B(false).I(8).I(0);
+  B.I(ftDate).S("ART_DATE").B(false).B(false).I(8).I(0).B(true);
   B.I(ftChar).S("C1").B(true).B(true).I(40).I(0);
   return B.I(ftBlob).S("ART_PHOTO").B(false).B(false).I(0).I(0).I(2);
 }

@@ -126,7 +126,11 @@ TEST_F(QueryValuesTest, EngineDateColumnsOutsideTheDictionaryKeepTheirTypes) {
                      " GROUP BY WHE_ID ORDER BY WHE_ID", 10);
   ASSERT_EQ(o.Columns.size(), 7u);
   const TKwFieldType types[] = {ftInteger, ftDate, ftDateTime, ftDateTime, ftTime, ftChar, ftDate};
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(o.Columns[i].Type, types[i]) << o.Columns[i].Name;
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(o.Columns[i].Type, types[i]) << o.Columns[i].Name;
+    // The client writes these back in the engine's form.
+    EXPECT_EQ(o.Columns[i].EngineDate, QueryDateType(types[i])) << o.Columns[i].Name;
+  }
   ASSERT_EQ(o.Rows.size(), 4u);
   const double null = -1e9;
   const double expected[4][5] = {
@@ -165,6 +169,8 @@ TEST_F(QueryValuesTest, EngineDateColumnsOutsideTheDictionaryKeepTheirTypes) {
   TOpen d = Open(*C, "SELECT DIC_ID, DIC_DAY, DIC_HOUR FROM TBLdic", 10);
   ASSERT_EQ(d.Rows.size(), 1u);
   EXPECT_EQ(d.Columns[1].Type, ftDate);
+  EXPECT_FALSE(d.Columns[1].EngineDate);  // the stored form
+  EXPECT_FALSE(d.Columns[2].EngineDate);
   EXPECT_NEAR(StrToFloat(d.Rows[0][2]), EncodeDate(2024, 1, 31), 1e-7);
   EXPECT_NEAR(StrToFloat(d.Rows[0][3]), Date() + EncodeTime(10, 20, 30, 0), 1e-7);
 }

@@ -1,6 +1,7 @@
 // A client session logged in (user "jdupont", not an administrator unless
 // AdminSession says so) to the application server in this process, on a
-// fresh project database of the embedded MariaDB server; the fixture's own
+// fresh project database of the embedded MariaDB server (or, when OnLoopback
+// says so, of the loopback MariaDB server; skipped without one); the fixture's own
 // statements (Exec: schemas and rows) go through a connection of the
 // administrator "jadmin", since the server lets a plain user run only the
 // statements of the screens.
@@ -38,14 +39,26 @@ protected:
       "$argon2id$v=19$m=8,t=1,p=1$01XOfdQgHtgSy4JoV2dQXA$3orUMn/YCOYrLlYa22wly+Z8qp3r/sdWaKC1zwFWpDs";
 
   void SetUp() override {
-    tavtest::EmbeddedServer::Instance().Start();
-    MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
-    MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    TKwDbSettings database;
+    if (OnLoopback) {
+      const tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
+      if (!env.Present()) GTEST_SKIP() << "no loopback MariaDB server (scripts/test.sh starts one)";
+      MySqlFileName = MYSQL_CLIENT_LIBRARY;
+      database.Host = env.Host;
+      database.Port = static_cast<int>(env.Port);
+      database.User = env.User;
+      database.Password = env.Password;
+      Loopback = database;
+    } else {
+      tavtest::EmbeddedServer::Instance().Start();
+      MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+      MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
+    }
     std::filesystem::create_directories(Projects.File(Project));
     srvtest::ServerTest::SetUp();
     Server->ProjectsPath = Projects.Path();
     Server->UpdateProjectList();
-    ServerDefaultDatabase = TKwDbSettings();
+    ServerDefaultDatabase = database;
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     for (const char* login : {"jdupont", "jadmin"}) {
       TKwDicoHeader user;
@@ -72,6 +85,12 @@ protected:
     Client.reset();
     AdminClient.reset();
     srvtest::ServerTest::TearDown();
+    if (Loopback.Port) {
+      auto db = CreateDbBackend(deMySql);
+      db->Connect(Loopback);
+      db->Execute("DROP DATABASE IF EXISTS " + SqlIdent(Project));
+      MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
+    }
   }
   // The first value of the first row of Sql through the session; "(none)"
   // without a row.
@@ -88,6 +107,9 @@ protected:
   // Set before SetUp: the session's user is an administrator (what the
   // structure check and the migration need).
   bool AdminSession = false;
+  // Set before SetUp: the project's database is on the loopback server.
+  bool OnLoopback = false;
+  TKwDbSettings Loopback;
   tavtest::TempDir Projects;
   std::string Project = tavtest::UniqueDatabaseName("mvsession");
   std::unique_ptr<TKwClientSocket> AdminClient;

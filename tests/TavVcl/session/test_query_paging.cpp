@@ -56,14 +56,17 @@ protected:
 
 std::string NumAt(TKwCustomQuery& Q) { return Q.Field("ART_NUM")->GetAsString(); }
 
+// A date, date-time or time column is of the engine's own type when
+// EngineDate (it travels for those types only).
 void WriteColumn(TKwMessage& A, int Type, const std::string& Name, bool Virtual, bool Flag2, int Size, int Dec,
-                 int BlobInfo = 0) {
+                 int BlobInfo = 0, bool EngineDate = false) {
   A.WriteInteger(Type);
   A.WriteString(Name);
   A.WriteBoolean(Virtual);
   A.WriteBoolean(Flag2);
   A.WriteInteger(Size);
   A.WriteInteger(Dec);
+  if (Type == ftDate || Type == ftDateTime || Type == ftTime) A.WriteBoolean(EngineDate);
   if (Type == ftBlob) A.WriteInteger(BlobInfo);
 }
 
@@ -86,7 +89,7 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
     WriteColumn(a, ftBlob, "ART_NOTE", false, false, 10, 0, 0x5502);
     WriteColumn(a, ftEnum, "ART_ETAT", false, false, 8, 0);
     WriteColumn(a, ftDate, "ART_SYSDC", false, false, 8, 0);
-    WriteColumn(a, ftTime, "ART_HEURE", false, false, 8, 0);
+    WriteColumn(a, ftTime, "ART_HEURE", false, false, 8, 0, 0, true);
     WriteColumn(a, ftRange, "ART_RANG", false, false, 10, 0);
     a.WriteID(501);
     a.WriteID(502);
@@ -145,6 +148,8 @@ TEST_F(QueryPaging, OpenBuildsFieldsFromTheColumnDescription) {
   const TKwFieldType types[] = {ftChar, ftAutoInc, ftDouble, ftDouble, ftBoolean, ftDateTime,
                                 ftBlob, ftEnum,    ftDate,   ftTime,   ftRange};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(q.GetFields(i)->FieldType, types[i]) << i;
+  EXPECT_FALSE(q.FieldByName("ART_SYSDC")->EngineDate);
+  EXPECT_TRUE(q.FieldByName("ART_HEURE")->EngineDate);
   EXPECT_EQ(q.GetFields(11), nullptr);
   EXPECT_TRUE(q.GetFields(0)->ColumnAlias);
   EXPECT_TRUE(q.GetFields(1)->IdentityFlag);

@@ -1,7 +1,8 @@
 // A query's fields against the application server in this process and the
 // embedded MariaDB server: BIGINT values and identifiers beyond 32 bits,
 // NULL and DECIMAL(20,4) read, posted and read back exactly; the engine's
-// date types of a table outside the dictionary read as dates and posted.
+// date types of a table outside the dictionary read as dates and posted in
+// the engine's forms, on the embedded and on the loopback MariaDB server.
 #include <gtest/gtest.h>
 
 #include "SessionServer.h"
@@ -73,7 +74,16 @@ TEST_F(ValuesOnServer, BigIntegersIdentifiersNullAndDecimalsSurviveOpenPostAndRe
   EXPECT_EQ(r.Field("VAL_TXT")->GetAsString(), "y");
 }
 
-TEST_F(ValuesOnServer, EngineDateColumnsOutsideTheDictionaryReadAsDatesAndPostBack) {
+// On the embedded server and on the loopback MariaDB server.
+class EngineDatesOnServer : public sesstest::SessionServerTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    OnLoopback = GetParam();
+    sesstest::SessionServerTest::SetUp();
+  }
+};
+
+TEST_P(EngineDatesOnServer, EngineDateColumnsOutsideTheDictionaryReadAsDatesAndPostBack) {
   Exec("CREATE TABLE TBLwhen (WHE_ID INT AUTO_INCREMENT PRIMARY KEY, WHE_DAY DATE, WHE_AT DATETIME,"
        " WHE_HOUR TIME, WHE_TXT VARCHAR(10))");
   Exec("INSERT INTO TBLwhen VALUES (1, '2024-02-29', '2024-02-29 23:59:58', '10:20:30', 'a'),"
@@ -86,36 +96,54 @@ TEST_F(ValuesOnServer, EngineDateColumnsOutsideTheDictionaryReadAsDatesAndPostBa
   EXPECT_EQ(q.Field("WHE_DAY")->FieldType, ftDate);
   EXPECT_EQ(q.Field("WHE_AT")->FieldType, ftDateTime);
   EXPECT_EQ(q.Field("WHE_HOUR")->FieldType, ftTime);
+  for (const char* name : {"WHE_DAY", "WHE_AT", "WHE_HOUR"}) EXPECT_TRUE(q.Field(name)->EngineDate) << name;
+  EXPECT_FALSE(q.Field("WHE_TXT")->EngineDate);
   EXPECT_EQ(q.Field("WHE_DAY")->GetAsDate(), EncodeDate(2024, 2, 29));
   EXPECT_EQ(q.Field("WHE_AT")->GetAsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 58, 0));
   EXPECT_EQ(TimeOf(q.Field("WHE_HOUR")->GetAsDateTime()), EncodeTime(10, 20, 30, 0));
 
-  // An edit of another column leaves the dates as they were; a date and a
-  // date-time set through the fields, in an edit or an insert that leaves
-  // the others empty, are stored as the engine's. (A time set through its
-  // field is written in the dictionary's stored form, which a TIME column
-  // refuses.)
+  // An edit of another column leaves the dates as they were; dates,
+  // date-times and times set through the fields, in an edit or an insert
+  // that leaves the others empty, are stored as the engine's; a date
+  // emptied is NULL.
   ASSERT_TRUE(q.Edit());
   q.Field("WHE_TXT")->SetAsString("c");
   q.Post();
   ASSERT_EQ(q.State, dsBrowse);
   EXPECT_EQ(One(stored + SqlNumber(1)), "2024-02-29|2024-02-29 23:59:58|10:20:30|c");
+  ASSERT_TRUE(q.Edit());
+  q.Field("WHE_HOUR")->SetAsDateTime(EncodeTime(7, 5, 9, 0));
+  q.Field("WHE_DAY")->SetAsDate(0);
+  q.Post();
+  ASSERT_EQ(q.State, dsBrowse);
+  EXPECT_EQ(One(stored + SqlNumber(1)), "2024-02-29 23:59:58|07:05:09|c");
   q.Go(2);
   EXPECT_TRUE(q.Field("WHE_DAY")->IsEmpty());
   ASSERT_TRUE(q.Edit());
   q.Field("WHE_DAY")->SetAsDate(EncodeDate(2025, 1, 2));
   q.Field("WHE_AT")->SetAsDateTime(EncodeDateTime(2025, 1, 2, 8, 9, 10, 0));
+  q.Field("WHE_HOUR")->SetAsString("23:58");
   q.Post();
   ASSERT_EQ(q.State, dsBrowse);
-  EXPECT_EQ(One(stored + SqlNumber(2)), "2025-01-02|2025-01-02 08:09:10|b");
+  EXPECT_EQ(One(stored + SqlNumber(2)), "2025-01-02|2025-01-02 08:09:10|23:58:00|b");
   ASSERT_TRUE(q.Insert());
   q.Field("WHE_TXT")->SetAsString("new");
   q.Field("WHE_DAY")->SetAsDate(EncodeDate(2025, 3, 4));
+  q.Field("WHE_HOUR")->SetAsDateTime(EncodeTime(12, 0, 1, 0));
   q.Post();
   ASSERT_EQ(q.State, dsBrowse);
-  EXPECT_EQ(One("SELECT CONCAT_WS('|', WHE_DAY, COALESCE(WHE_AT, '-'), COALESCE(WHE_HOUR, '-')) FROM TBLwhen"
-                " WHERE WHE_TXT = 'new'"),
-            "2025-03-04|-|-");
+  EXPECT_EQ(One("SELECT CONCAT_WS('|', WHE_DAY, COALESCE(WHE_AT, '-'), WHE_HOUR) FROM TBLwhen WHERE WHE_TXT = 'new'"),
+            "2025-03-04|-|12:00:01");
+
+  // The light result set reads the engine's forms as dates too.
+  std::unique_ptr<TKwQuery> r = QueryExec("SELECT WHE_DAY, WHE_AT, WHE_HOUR FROM TBLwhen WHERE WHE_ID = 2");
+  ASSERT_TRUE(r && r->RowCount == 1);
+  EXPECT_EQ(r->Column(0, 0)->AsDate(), EncodeDate(2025, 1, 2));
+  EXPECT_EQ(r->Column(1, 0)->AsDateTime(), EncodeDateTime(2025, 1, 2, 8, 9, 10, 0));
+  EXPECT_NEAR(TimeOf(r->Column(2, 0)->AsTime()), EncodeTime(23, 58, 0, 0), 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Embedded, EngineDatesOnServer, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(Loopback, EngineDatesOnServer, ::testing::Values(true));
 
 }  // namespace

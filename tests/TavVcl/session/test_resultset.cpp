@@ -129,6 +129,12 @@ TEST_F(ResultSet, ConvertersReadTheCellText) {
   TDateTime t = TQueryColumnStringValueConverter("103000000").AsTime();
   EXPECT_NEAR(t - static_cast<int>(t), 0.4375, 1e-9);
   EXPECT_EQ(TQueryColumnStringValueConverter("").AsDate(), 0);
+  // And in the engine's own forms (a DATE, DATETIME or TIME column).
+  EXPECT_EQ(TQueryColumnStringValueConverter("2026-12-16").AsDate(), EncodeDate(2026, 12, 16));
+  EXPECT_DOUBLE_EQ(TQueryColumnStringValueConverter("2026-12-16 10:30:00").AsDateTime(),
+                   EncodeDate(2026, 12, 16) + EncodeTime(10, 30, 0, 0));
+  t = TQueryColumnStringValueConverter("10:30:00").AsTime();
+  EXPECT_NEAR(t - static_cast<int>(t), 0.4375, 1e-9);
 }
 
 TEST_F(ResultSet, CsvExportWritesHeaderAndQuotedCells) {
