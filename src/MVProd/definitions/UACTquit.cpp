@@ -24,7 +24,11 @@ TKwRtACTquit::TKwRtACTquit(TComponent* AOwner) : TKwAction(AOwner) {
 
 void TKwRtACTquit::InternalExecute(TObject* Sender)
 {
-	Application->Terminate();
+	// The main window's close query asks the open screens first.
+	if (auto* Main = dynamic_cast<TForm*>(Application->MainForm()))
+		Main->Close();
+	else
+		Application->Terminate();
 }
 
 // ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimerEvent>
@@ -1573,6 +1574,8 @@ void TWinControl::WMCancelMode() {
   if (gCapture && ContainsControl(gCapture)) ReleaseCapture();
 }
 
+void TWinControl::WMClose() { SetVisible(false); }
+
 // ---- TGraphicControl, TCustomControl ----------------------------------------------
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
@@ -1745,6 +1748,11 @@ bool TControlWidget::event(QEvent* e) {
       return true;
     case QEvent::ShortcutOverride:
       e->accept();
+      return true;
+    case QEvent::Close:
+      // The control decides: a form runs its close query first.
+      e->ignore();
+      if (isWindow()) Guarded([&] { FControl->WMClose(); });
       return true;
     case QEvent::Move:
     case QEvent::Resize:
@@ -2209,6 +2217,12 @@ void SimulateKey(Word Key, TShiftState Shift, char32_t Char) {
   SendKey(QEvent::KeyPress, Key, Shift, Char);
   SendKey(QEvent::KeyRelease, Key, Shift, 0);
 }
+void SimulateWindowClose(TWinControl* Window) {
+  if (!Window || !Window->HandleAllocated()) return;
+  QCloseEvent e;
+  QCoreApplication::sendEvent(WidgetOf(Window), &e);
+}
+
 void SimulateText(const std::string& Text) {
   QString s = QString::fromStdString(Text);
   for (char32_t ch : s.toUcs4()) {
