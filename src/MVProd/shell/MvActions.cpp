@@ -56,8 +56,12 @@ void MainWindowClose(bool& CanClose) {
   // windows of their own ask as the frame's children have; the first that
   // keeps its pending changes keeps the program open.
   if (auto* manager = dynamic_cast<TKwRtFrmManager*>(KwFrmManager)) {
-    manager->MainCloseQuery(nullptr, CanClose);
-    if (!CanClose) return;
+    bool panels = true;
+    manager->MainCloseQuery(nullptr, panels);
+    if (!panels) {
+      CanClose = false;
+      return;
+    }
   }
   TComponent* main = Application ? Application->MainForm() : nullptr;
   for (int i = Screen ? Screen->FormCount() - 1 : -1; i >= 0; --i) {

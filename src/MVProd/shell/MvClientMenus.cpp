@@ -100,7 +100,7 @@ void BuildRibbon(TForm* Main) {
   auto* menu = new TuMvMenu(Main);
   RibbonMenu = menu;
   Watched(menu);
-  const std::string rights = QueryText(SqlFormat(
+  const std::string rights = !FDesignSession ? std::string() : QueryText(SqlFormat(
       "SELECT DRG_DRMENU FROM TBLgrpuser LEFT JOIN TBLcollaborat ON DRG_ID=COL_DRG_ID WHERE COL_LOGNAME=%s AND "
       "COL_TIE_ID=0",
       {PAR_S["USERNAME"]}, SessionEngine));

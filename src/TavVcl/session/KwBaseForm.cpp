@@ -7,7 +7,6 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/KwNumbers.h"
-#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -229,13 +228,13 @@ void TKwBaseForm::DoClose(TCloseAction& Action) {
 }
 
 namespace {
-// The table under edit of the data control that has the focus in Form.
+// The table under edit of the field editor (data edit or memo) that has
+// the focus in Form.
 TKwTable* FocusedEditTable(TForm* Form) {
   for (TControl* c = FocusedControl(); c && c != Form; c = c->Parent()) {
     TKwTable* t = nullptr;
     if (auto* e = dynamic_cast<TKwDbEdit*>(c)) t = e->DataSource();
     else if (auto* m = dynamic_cast<TKwDbMemo*>(c)) t = m->DataSource();
-    else if (auto* b = dynamic_cast<TKwDbBrowse*>(c)) t = b->DataSource();
     if (t) return InEditModes(t->State) ? t : nullptr;
   }
   return nullptr;
