@@ -187,7 +187,7 @@ const std::vector<TDemoRows>& DemoCompanyRows() {
 }
 
 // The menu rights of the demo's administrators: every page and button of
-// the ribbon, as "Remettre tous les droits" gives them.
+// the ribbon.
 const char kDemoMenuRights[] =
     "RPGChiffrage,RPGAdministration,RPGTransfert,btnACTmnugene,btnACTmnuadmin,btnACTgrpuser,btnACTreggest,"
     "btnACTregfab,btnACTfampr,btnACTposte,btnACToperateurs,btnACTart_opst,btnACTliggamme,btnACTpoleprod,"
@@ -198,7 +198,7 @@ const char kDemoMenuRights[] =
     "btnACTtetcmdvte,btnACTtestfaisa,btnACTcbn,btnACTvalidcbn,btnACTcbnrecap,btnACTpdptet,btnACTresat,"
     "btnACTsaisieof,btnACToflist,btnACTof,btnACTtetcmdost,ligACTsuivenv,btnACTplanshow,btnACTplanpst,"
     "btnACTplancol,btnACTchiffrage,btnACTmdclist,btnACTchflist,btnACTmodchif,btnACTctgamtetlist,btnACTctgamtet,"
-    "btnACTctreltetlist,btnACTctreltet,btnACTparechmv,btnACTimpnom,btnACTimpgam,btnACTimpof,btnACTimptps,"
+    "btnACTctreltetlist,btnACTctreltet,btnACTparechmv,btnACTsite,btnACTimpnom,btnACTimpgam,btnACTimpof,btnACTimptps,"
     "btnACTtask,btnACTimprubtab,btnACTimprublist,RPGQualite,RPGDossier,RPGAchats,btnACTloginMV,btnACTfermer,"
     "btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociete,btnACTcollaborat,";
 

@@ -58,6 +58,7 @@ const char kStructure[] =
     "~1|Relevé de contrôle|RBGreleves~2|Liste...|btnACTctreltetlist~2|Fiche...|btnACTctreltet"
     "~0|Administration|RPGAdministration"
     "~1|Données communes|RBGdonneecomune~2|Liste...|btnACTparechmv"
+    "~1|Etablissements|RBGsites~2|Sites|btnACTsite"
     "~0|Transfert|RPGTransfert"
     "~1|Import|RBGimport~2|Nomenclature|btnACTimpnom~2|Gamme|btnACTimpgam~2|OF|btnACTimpof~2|Pointage|btnACTimptps"
     "~1|Tâches différées|bsRibbonGroup1~2|Liste...|btnACTtask"
@@ -153,7 +154,7 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 78);
+  EXPECT_EQ(buttons, 79);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
@@ -194,7 +195,7 @@ TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 78u);
+      EXPECT_EQ(VisibleButtons().size(), 79u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else

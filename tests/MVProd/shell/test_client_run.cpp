@@ -29,7 +29,7 @@ namespace {
 const char kAllMenuRights[] =
     "RPGChiffrage,RPGAdministration,RPGTransfert,RPGQualite,RPGDossier,RPGAchats,RPGFichier,RPGBaseTech,RPGBesoins,"
     "RPGAtelier,btnACTmnugene,btnACTmnuadmin,btnACTgrpuser,btnACTloginMV,btnACTfermer,btnACTquit,btnACTsociete,"
-    "btnACTcollaborat,btnACToflist,btnACTparechmv,";
+    "btnACTcollaborat,btnACToflist,btnACTparechmv,btnACTsite,";
 
 class ClientRun : public mvtest::ProjectSessionTest {
 protected:

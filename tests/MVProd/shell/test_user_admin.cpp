@@ -150,12 +150,17 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCaption, 4), "------------------------------");
   const int ofRow = RowOf(menu, TFRMgrpuser::ColComponent, "btnACTof");
   const int listRow = RowOf(menu, TFRMgrpuser::ColComponent, "btnACToflist");
-  // Granting the list grants the list alone.
+  // The list granted, the record whose name begins it shows granted too,
+  // as the ribbon shows its button.
   EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, listRow), "\u2611");
-  EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, ofRow), "\u2610");
+  EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, ofRow), "\u2611");
+  // Unticking the record removes no entry of its own; unticking the list
+  // removes the list's; ticking the record then grants it alone.
   f->ToggleMenuRight(ofRow);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACToflist,");
   f->ToggleMenuRight(listRow);
   f->ToggleMenuRight(4);  // the separator: no right
+  f->ToggleMenuRight(ofRow);
   EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACTof,");
   Picture(f, "profiles-menu-rights.png");
 
