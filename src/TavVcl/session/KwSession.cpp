@@ -433,11 +433,13 @@ bool IsConnectionLost(int Result) {
 void ReportConnectionLost(int Result, const std::string& Technical) {
   Logger()->ErrorFmt("Session", "Connexion au serveur perdue (%0:d) : %1:s", {Result, Technical});
   LogSqlError(Technical);
-  // Once per connection: the requests that follow fail the same way.
-  static const void* reported = nullptr;
-  const void* client = FDesignSession ? static_cast<const void*>(FDesignSession->Client) : nullptr;
-  if (!IsMainThread() || (client && client == reported)) return;
-  reported = client;
+  // Once per connection (by the identifier the server gave it): the
+  // requests that follow fail the same way.
+  static std::string reported;
+  const TKwClientSocket* client = FDesignSession ? FDesignSession->Client : nullptr;
+  const std::string id = client ? client->ConnectionId() : std::string();
+  if (!IsMainThread() || (!id.empty() && id == reported)) return;
+  reported = id;
   try {
     MsgError(Td("Connexion au serveur perdue : les données ne peuvent plus être lues ni enregistrées.\n"
                 "Les modifications en cours restent à l'écran ; relancez le programme quand le serveur est de "

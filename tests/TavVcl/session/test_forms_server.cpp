@@ -1,8 +1,8 @@
 // The form opener against the application server and MariaDB: the main
 // table opened with the cut designed SQL, Filter, Order and Seek; the
 // switches that leave tables closed; the question before closing a form
-// whose navigated table is being edited; a form freed while its table is
-// edited posts it.
+// whose navigated table is being edited; a lost connection told once, the
+// rows kept; a form freed while its table is edited posts it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -322,6 +322,31 @@ TEST_F(FormsOnServer, AFormWhoseNavigatedTableIsEditedAsksBeforeItCloses) {
     SetDialogHooks(saved);
   }
   MsgDisableUI();
+}
+
+TEST_F(FormsOnServer, ALostConnectionIsToldOnceInFrenchAndTheRowsStayOnTheScreen) {
+  TFRMsrvart* f = Open("Seek=ART_CODE='C7'");
+  ASSERT_TRUE(f);
+  MsgEnableUI();
+  std::vector<std::string> boxes;
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [&boxes](const TMessageBoxRequest& R) {
+    boxes.push_back(R.Text);
+    return 0;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  Client->Close();
+  EXPECT_THROW(f->TBLart->Refresh(), EAbort);
+  EXPECT_THROW(f->TBLart->Refresh(), EAbort);
+  SetDialogHooks(saved);
+  MsgDisableUI();
+  ASSERT_EQ(boxes.size(), 1u);  // once for the connection
+  EXPECT_EQ(boxes[0].rfind("Connexion au serveur perdue : ", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0].find("SELECT"), std::string::npos);
+  // The screen still shows what it read.
+  EXPECT_TRUE(f->TBLart->Active);
+  EXPECT_EQ(f->TBLart->Field("ART_CODE")->GetAsString(), "C7");
+  delete f;
 }
 
 TEST_F(FormsOnServer, AFormFreedWhileItsTableIsEditedPostsIt) {
