@@ -34,6 +34,8 @@ struct TLogin {
 
 class ClientStart : public ::testing::Test {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();

@@ -54,6 +54,7 @@ protected:
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     InitializeRtProcs();
+    SavedRebuild = RebuildSessionContextHook;
     RebuildSessionContextHook = [this] { ++Rebuilt; };
     Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI, SOC_LINK) VALUES (1, 'SIEGE', 'Siège Lyon', 1)");
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_SOC_ID) VALUES (1, 'LYON', 'Lyon', 1), (2, 'VIENNE', "
@@ -69,7 +70,7 @@ protected:
     PAR_I.PutItem("GP_LANGUEID", 2);
   }
   void TearDown() override {
-    RebuildSessionContextHook = nullptr;
+    RebuildSessionContextHook = SavedRebuild;
     ReloadDico("RAZ");
     LaunchDicoHook = nullptr;
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
@@ -125,6 +126,7 @@ protected:
   }
   tavtest::TempDir Shots;
   int Rebuilt = 0;
+  std::function<void()> SavedRebuild;
   std::vector<TKwAction*> Actions;
 };
 

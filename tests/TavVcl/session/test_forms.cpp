@@ -110,6 +110,8 @@ end
 class Forms : public ::testing::Test {
 protected:
   static inline TKwOpenerParts Defaults;
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();

@@ -143,6 +143,8 @@ end
 
 class FormsOnServer : public sesstest::SessionServerTest {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
