@@ -2147,12 +2147,28 @@ void SetCursorPos(TPoint ScreenPos) {
 // ---- simulated input ---------------------------------------------------------
 
 namespace {
+// The window system holds back the mouse from a window that owns, directly or
+// further up, the modal window shown (the modal window and the windows it
+// owns take it).
+bool BlockedByModal(QWidget* widget) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  auto owner = [](QWidget* window) { return window->parentWidget() ? window->parentWidget()->window() : nullptr; };
+  for (QWidget* t = widget->window(); t; t = owner(t))
+    if (t == modal) return false;
+  for (QWidget* t = widget->window(); t; t = owner(t))
+    for (QWidget* o = owner(modal); o; o = owner(o))
+      if (o == t) return true;
+  return false;
+}
+
 void SendMouse(QEvent::Type type, TControl* control, int x, int y, Qt::MouseButton button,
                TShiftState shift) {
   TPoint screen = control->ClientToScreen({x, y});
   TWinControl* w = gCapture ? WindowOf(gCapture) : FindVCLWindow(screen);
   if (!w) return;
   QWidget* widget = WidgetOf(w);
+  if (BlockedByModal(widget)) return;
   TPoint o = WindowOrigin(w);
   QPointF local(screen.X - o.X, screen.Y - o.Y);
   Qt::MouseButtons buttons = ButtonsFromShift(shift);

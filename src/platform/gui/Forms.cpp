@@ -951,6 +951,22 @@ TModalResult TForm::ShowModal() {
   if (Visible() || FModal) throw EInvalidOperation("Impossible de rendre modale une fenêtre visible");
   FModalResult = mrNone;
   FModal = true;
+  // The window stays above the one it was opened from, which takes no input
+  // until it closes.
+  HandleNeeded();
+  QWidget* self = WidgetOf(this);
+  QWidget* owner = QApplication::activeWindow();
+  if ((!owner || owner == self) && Application->MainForm() != this)
+    if (auto* main = dynamic_cast<TForm*>(Application->MainForm()); main && main->HandleAllocated())
+      owner = WidgetOf(main)->window();
+  if (owner == self) owner = nullptr;
+  const Qt::WindowFlags flags = self->windowFlags();
+  if (owner) {
+    // A dialog window owned by the other one: the window manager keeps it
+    // above its owner.
+    self->setParent(owner, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    self->setWindowModality(Qt::WindowModal);
+  }
   Show();
   while (FModalResult == mrNone && Visible()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -965,6 +981,10 @@ TModalResult TForm::ShowModal() {
   FModal = false;
   if (FModalResult == mrNone) FModalResult = mrCancel;
   Hide();
+  if (owner && HandleAllocated() && WidgetOf(this) == self) {
+    self->setWindowModality(Qt::NonModal);
+    self->setParent(nullptr, flags);
+  }
   return FModalResult;
 }
 
