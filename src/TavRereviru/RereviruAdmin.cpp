@@ -381,6 +381,8 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
       for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
     }
   if (made("TBLgrpuser")) WriteDemoMenuRights(*Conn, ProjectsPath, Project);
+  // A company's counters and parameters hang on its link, its own key.
+  if (made("TBLsociete")) Conn->Execute("UPDATE TBLsociete SET SOC_LINK = SOC_ID WHERE SOC_LINK = 0");
   // Tables made from the current dictionary are at the program's version:
   // the client finds no structure to bring up to date (two digits a part).
   if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) {

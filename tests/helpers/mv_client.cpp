@@ -188,6 +188,11 @@ void Routes() {
 
   TFRMcollaborat* f = OpenUsers();
   Say("page", f->PGC1->ActivePage() ? f->PGC1->ActivePage()->Caption() : std::string());
+  // Opened, the screen has the keys: Escape closes it, nothing to ask.
+  SimulateKey(VK_ESCAPE);
+  Pump();
+  Report(f, "echap sans saisie");
+  f = OpenUsers();
   SeekUser(f, "MARTIN");
   Type(f, "COL_NOM", "MARTINEZ");
   Require(InEditModes(f->TBLcollaborat->State), "pas en saisie");

@@ -72,6 +72,8 @@ void TMain::Loaded() {
     MsgOk(message);
   }
   InternalInitApplication(this);
+  // Maximised: the whole work area of the screen.
+  if (Screen) SetBoundsRect(Screen->WorkAreaRect());
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { DoOnCloseQuery(Sender, CanClose); };
   FTimer = new TTimer(this);
   FTimer->SetInterval(500);

@@ -433,7 +433,19 @@ TForm* OpenForm(const std::string& Name, const std::string& Params, char Delimit
       form->SetLeft(l);
       form->Update();
     }
-    if (VclVer < 3 && visible) form->Show();
+    if (VclVer < 3 && visible) {
+      form->Show();
+      // A screen opened inside the frame takes the keys, as one opened in
+      // a window of its own does.
+      if (form->MDIFrame() && form->CanFocus()) {
+        form->MDIActivate();
+        TWinControl* control = form->ActiveControl();
+        try {
+          (control && control->CanFocus() ? control : static_cast<TWinControl*>(form))->SetFocus();
+        } catch (const EInvalidOperation&) {
+        }
+      }
+    }
     return form;
   }
   if (base && SameText(list->Values("DblClickClose"), "True") && base->FMainTable)

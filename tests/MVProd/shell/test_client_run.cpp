@@ -95,6 +95,7 @@ TEST_F(ClientRun, EveryWayOutOfAScreenOrOfTheProgramAsksForThePendingEdit) {
       "tabs production action: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
       "box: Écran non disponible dans cette installation : FRMlistcompo",
       "page: Liste",
+      "echap sans saisie: fermé",
       "box: Enregistrer les modifications ?",
       "bouton: ouvert en saisie",
       "box: Enregistrer les modifications ?",
