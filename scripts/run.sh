@@ -126,11 +126,15 @@ if [ "$mode" = "client" ]; then
   if [ ! -f "$client/password" ]; then
     password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 16 || true)
     (umask 077; printf '%s\n' "$password" >"$client/password")
+    # An administrator of the project, as its collaborator is of the demo
+    # company: the users screen may set passwords.
     printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd demo \
-      --nom "Utilisateur de démonstration" --password-stdin >/dev/null
+      --admin --nom "Utilisateur de démonstration" --password-stdin >/dev/null
     echo "Utilisateur du client : demo (mot de passe dans $client/password)"
   fi
-  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$client/TavClient.ini"
+  # The client's log beside the host's: demo/logs/MVProd.log.
+  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n' \
+    "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" >"$client/TavClient.ini"
   "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
   host=$!
   trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM

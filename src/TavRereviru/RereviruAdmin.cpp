@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "RereviruDemoPlant.h"
@@ -12,6 +13,7 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwBlobStore.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -138,6 +140,76 @@ const std::vector<TDemoRows>& DemoRows() {
           {"UNI_IDV", "U"}, {"UNI_IDM", "U"}, {"SOC_ID", "DEMO"}, {"SIT_ID", "LYON"}}}}},
   };
   return Rows;
+}
+
+// What a company of the demo has from the start, as a database brought up
+// to date has it: its numbering counters (all companies share company 1's)
+// and its parameters with their defaults (the client value of each is
+// left empty: the default holds).
+const std::vector<TDemoRows>& DemoCompanyRows() {
+  static const std::vector<TDemoRows> Rows = [] {
+    std::vector<TDemoRows> rows;
+    TDemoRows counters{"TBLjeton", {}};
+    for (const auto& [Type, Caption] : std::vector<std::pair<const char*, const char*>>{
+             {"VTE", "N° commande de vente"}, {"ACH", "Commande d'achat"}, {"PRT", "Prix de revient"},
+             {"BL", "N° borderau de livraison"}, {"LOT", "N° de lot"}, {"NSR", "N° de série"},
+             {"LOF", "Lancement d'of"}, {"OF", "N° d'of"}, {"REC", "N° réception achat"},
+             {"FVT", "Factures VENTE"}, {"ATE", "Saisie avancement"}, {"BES", "Besoin CBN"},
+             {"RET", "Retour sur achat"}, {"DEV", "N° offre client"}, {"AFF", "N° affaire"},
+             {"CSE", "Envoi en sous traitance"}, {"ROF", "N° réception d'of"}, {"MVT", "N° mouvement"},
+             {"IVT", "N° inventaire"}, {"ACT", "Actions"}, {"CPT", "Vente comptoir"},
+             {"LIS", "Lien inter sites"}, {"FAC", "Factures ACHAT"}, {"RC", "N° de relevé de contrôle"}})
+      counters.Rows.push_back(
+          {{{"TYPE", Type}, {"DESI", Caption}, {"JETON", "0"}, {"SOCID", "1"}, {"SOC_LINK", "1"}}});
+    rows.push_back(counters);
+    TDemoRows params{"TBLparsoc", {}};
+    for (const auto& [Code, Caption, Default] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"SYS_FLTMOD", "GENERAL : Déclenchement Filtre", "DYN"},
+             {"CBN_SOUCHV", "CBN : Liste des souches ventes gérées", "\"CC_\""},
+             {"CHF_TYPPCE", "CHIFFRAGE : Type de pièce à générer", "D"},
+             {"CHF_MGEPR", "CHIFFRAGE : Gestion des marges de prix de revient.", "N"},
+             {"OF_PRXMAT", "OF : Méthode de valorisation part matière", "R"},
+             {"OF_PRXTPS", "OF : Méthode de valorisation temps", "R"},
+             {"OF_SURREC", "OF : Sur-réception autorisée", "N"},
+             {"OF_STKNEG", "OF : Blocage consommation stock négatif", "N"},
+             {"OF_DUPMOD", "OF : Méthode de duplication.", "DT"},
+             {"OF_QTCOP", "OF réception : prise en compte co-produit OF", "O"},
+             {"OFA_INITCOL", "OF Avancement : Opérateur", "S"},
+             {"OFA_INITQTE", "OF Avancement : Quantité", "N"},
+             {"PRT_AVECQTECO", "PRIX DE REVIENT : Prix en compte qté éco.", "N"},
+             {"QUA_REGVALRC", "QUALITE : Détermination du statut du relevé de contrôle", "A"},
+             {"TV_QTNOL", "NOMENCLATURE : Visualisation", "R"}})
+      params.Rows.push_back({{{"CODE", Code}, {"DESI1", Caption}, {"VALDEF", Default}, {"SOC_ID", "1"},
+                              {"SOC_LINK", "1"}}});
+    rows.push_back(params);
+    return rows;
+  }();
+  return Rows;
+}
+
+// The menu rights of the demo's administrators: every page and button of
+// the ribbon.
+const char kDemoMenuRights[] =
+    "RPGChiffrage,RPGAdministration,RPGTransfert,btnACTmnugene,btnACTmnuadmin,btnACTgrpuser,btnACTreggest,"
+    "btnACTregfab,btnACTfampr,btnACTposte,btnACToperateurs,btnACTart_opst,btnACTliggamme,btnACTpoleprod,"
+    "btnACThorgroup,btnACTartoutil,btnACTsyscodmov,btnACTsyscodmvat,btnACTcttypoplist,btnACTappmes,btnACTchamppar,"
+    "btnACTentlist,btnACTformlot,btnACTrttlist,btnACTrublist,btnACTrsglist,btnACTrttlistlis,btnACTimp_def,"
+    "btnACTimpcli_def,btnACTunite,btnACTtetcmdach,btnACTfournisseu,btnACTtiersart,btnACTartdeclist,btnACTfamcompta,"
+    "ligACTprixrevn,btnACTartlist,btnACTartall,btnACTtetnomenc,btnACTmodiftech,btnACTlot,btnACTnser,btnACTtetgamme,"
+    "btnACTtetcmdvte,btnACTtestfaisa,btnACTcbn,btnACTvalidcbn,btnACTcbnrecap,btnACTpdptet,btnACTresat,"
+    "btnACTsaisieof,btnACToflist,btnACTof,btnACTtetcmdost,ligACTsuivenv,btnACTplanshow,btnACTplanpst,"
+    "btnACTplancol,btnACTchiffrage,btnACTmdclist,btnACTchflist,btnACTmodchif,btnACTctgamtetlist,btnACTctgamtet,"
+    "btnACTctreltetlist,btnACTctreltet,btnACTparechmv,btnACTsite,btnACTimpnom,btnACTimpgam,btnACTimpof,btnACTimptps,"
+    "btnACTtask,btnACTimprubtab,btnACTimprublist,RPGQualite,RPGDossier,RPGAchats,btnACTloginMV,btnACTfermer,"
+    "btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociete,btnACTcollaborat,";
+
+// The demo profile's menu rights: a blob, whose content goes to the
+// project's store of the column and the row gets its reference.
+void WriteDemoMenuRights(TKwDbBackend& Conn, const std::string& ProjectsPath, const std::string& Project) {
+  const std::string folder = TKwServerDico::Open(ProjectsPath, Project)->Folder();
+  const uint32_t id = BlobStore(folder + "/Blobs/TBLGRPUSER/DRG_DRMENU.blc")->Write(kDemoMenuRights);
+  Conn.Execute(TSqlText("UPDATE TBLgrpuser SET DRG_DRMENU = ") + SqlLiteral(BlobReference('T', false, id), deMySql) +
+               TSqlFragment(" WHERE DRG_CODE = ") + SqlLiteral("ADMIN", deMySql));
 }
 
 TKwTblObject* TableByPrefix(TKwDictionary& Dico, const std::string& Prefix) {
@@ -308,13 +380,18 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
     Created.push_back(Table.Name());
   }
   // Demo rows go only into the tables made just now.
-  for (const TDemoRows& R : DemoRows()) {
-    auto* Table = dynamic_cast<TKwTblObject*>(Dico->ItemByName(R.Table, dcTable));
-    if (!Table || std::find(Created.begin(), Created.end(), Table->Name()) == Created.end()) continue;
-    for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
-  }
+  auto made = [&](const std::string& Name) { return std::find(Created.begin(), Created.end(), Name) != Created.end(); };
+  for (const auto* List : {&DemoRows(), &DemoCompanyRows()})
+    for (const TDemoRows& R : *List) {
+      auto* Table = dynamic_cast<TKwTblObject*>(Dico->ItemByName(R.Table, dcTable));
+      if (!Table || !made(Table->Name())) continue;
+      for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
+    }
+  if (made("TBLgrpuser")) WriteDemoMenuRights(*Conn, ProjectsPath, Project);
+  // A company's counters and parameters hang on its link, its own key.
+  if (made("TBLsociete")) Conn->Execute("UPDATE TBLsociete SET SOC_LINK = SOC_ID WHERE SOC_LINK = 0");
   // A new database gets the plant to book on (RereviruDemoPlant.h).
-  if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) InsertDemoPlant(*Conn);
+  if (made("TBLtavrix")) InsertDemoPlant(*Conn);
   // Tables made from the current dictionary are at the program's version:
   // the client finds no structure to bring up to date (two digits a part).
   if (std::find(Created.begin(), Created.end(), "TBLtavrix") != Created.end()) {

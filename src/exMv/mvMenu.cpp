@@ -51,23 +51,11 @@ const bool kClassesRegistered = [] {
 constexpr int kAdministrationPage = 8;
 constexpr int kTransferPage = 9;
 
-std::string_view Trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// True when Name is one of the comma-separated entries of Rights.
+// A name occurs in the rights when it is found anywhere in them, letter
+// case counting: a button named like the beginning of a longer granted name
+// ("btnACTof" in "btnACToflist,") is granted too.
 bool Granted(std::string_view Rights, std::string_view Name) {
-  if (Name.empty()) return false;
-  while (!Rights.empty()) {
-    const size_t comma = Rights.find(',');
-    if (Trimmed(Rights.substr(0, comma)) == Name) return true;
-    if (comma == std::string_view::npos) break;
-    Rights.remove_prefix(comma + 1);
-  }
-  return false;
+  return !Name.empty() && Rights.find(Name) != std::string_view::npos;
 }
 
 void Append(std::string& List, int Level, const std::string& Caption, const std::string& Name) {
@@ -88,7 +76,6 @@ TuMvMenu::~TuMvMenu() {
 }
 
 void TuMvMenu::ApplyButtonRights(int UserGroup) {
-  sListeMnuDrg.clear();
   for (int p = 0; p < bsRibmnu->PageCount(); ++p) {
     TTabSheet* page = bsRibmnu->Pages(p);
     if (page->TabVisible()) Append(sListeMnuDrg, 0, page->Caption(), page->Name());
@@ -107,6 +94,7 @@ void TuMvMenu::ApplyButtonRights(int UserGroup) {
 
 std::string TuMvMenu::Initialize(const std::string& Rights, int UserGroup) {
   FRights = Rights;
+  sListeMnuDrg.clear();
   ApplyButtonRights(UserGroup);
   bsRibmnu->Pages(kAdministrationPage)->SetTabVisible(false);
   bsRibmnu->Pages(kTransferPage)->SetTabVisible(false);

@@ -8,8 +8,9 @@
 // colour theme.
 //
 // Menu rights are a text of component names of ribbon pages and buttons,
-// each followed by ","; a page or button is granted when its name is one
-// of the entries (whole names: "btnACToflist," does not grant "btnACTof").
+// each followed by ","; a page or button is granted when its name occurs
+// anywhere in the text, letter case counting ("btnACToflist," also grants
+// "btnACTof").
 #pragma once
 
 #include <memory>
@@ -52,7 +53,7 @@ public:
   std::string Initialize(const std::string& Rights, int UserGroup);
   // Pages 1 to 9 stay visible when they are and Rights grants them; the
   // buttons are decided again against the rights kept by Initialize, and
-  // sListeMnuDrg is rebuilt.
+  // their entries appended to sListeMnuDrg once more.
   void DrgMenus(const std::string& Rights, int UserGroup);
 
   // Click of every action button and of the pop-up item: the action name
@@ -68,7 +69,7 @@ public:
 
 private:
   // Decides the buttons of every page (visible ones stay visible when
-  // granted) and lists the ribbon's structure into sListeMnuDrg.
+  // granted) and appends the ribbon's structure to sListeMnuDrg.
   void ApplyButtonRights(int UserGroup);
   std::string FRights;
 };

@@ -207,7 +207,8 @@ TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   ASSERT_EQ(Admin.ExitCode(), 0) << Admin.StdErr();
   const std::string Password = tavtest::WordAfter(Admin.StdOut(), "mot de passe : ");
   ASSERT_EQ(Password.size(), 16u) << Admin.StdOut();
-  // The plain user that run.sh client adds.
+  // A plain user of the project (run.sh client makes its demo user an
+  // administrator of the project; here the plain user's start counts).
   const std::string DemoPassword = GeneratePassword();
   AddProjectUser(Demo + "/projects", "MVProd", "demo", DemoPassword, false, "Utilisateur de démonstration");
   auto Run = std::make_unique<TProcess>();

@@ -58,6 +58,7 @@ const char kStructure[] =
     "~1|Relevé de contrôle|RBGreleves~2|Liste...|btnACTctreltetlist~2|Fiche...|btnACTctreltet"
     "~0|Administration|RPGAdministration"
     "~1|Données communes|RBGdonneecomune~2|Liste...|btnACTparechmv"
+    "~1|Etablissements|RBGsites~2|Sites|btnACTsite"
     "~0|Transfert|RPGTransfert"
     "~1|Import|RBGimport~2|Nomenclature|btnACTimpnom~2|Gamme|btnACTimpgam~2|OF|btnACTimpof~2|Pointage|btnACTimptps"
     "~1|Tâches différées|bsRibbonGroup1~2|Liste...|btnACTtask"
@@ -153,14 +154,14 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 78);
+  EXPECT_EQ(buttons, 79);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
     EXPECT_EQ(data->SkinIndex(), 1);
 }
 
-TEST_F(RibbonMenu, RightsShowPagesAndButtonsByTheirWholeNames) {
+TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
   struct Case {
     const char* rights;
     int group;
@@ -170,10 +171,15 @@ TEST_F(RibbonMenu, RightsShowPagesAndButtonsByTheirWholeNames) {
       // Group 1 keeps every button; pages still need their right.
       {"", 1, {"Dossier"}, {}},
       {"X", 1, {"Dossier"}, {}},
-      // A longer granted name no longer grants its beginning, nor does a
-      // name inside another entry.
-      {"RPGAtelier,btnACToflist,btnACTquit,", 7, {"Dossier", "Atelier"}, {"btnACTquit", "btnACToflist"}},
-      {"RPGAtelier,btnACTo,xbtnACTresat,btnACTsuiviprodx,", 7, {"Dossier", "Atelier"}, {"-"}},
+      // A granted name grants the buttons named like its beginning, and a
+      // name found inside another entry counts; a shorter entry grants
+      // nothing longer.
+      {"RPGAtelier,btnACToflist,btnACTquit,", 7, {"Dossier", "Atelier"},
+       {"btnACTquit", "btnACToflist", "btnACTof"}},
+      {"RPGAtelier,btnACTo,xbtnACTresat,btnACTsuiviprodx,", 7, {"Dossier", "Atelier"},
+       {"btnACTresat", "btnACTsuiviprod"}},
+      // Letter case counts.
+      {"rpgatelier,BTNACTRESAT,", 7, {"Dossier"}, {"-"}},
       // Blanks and line ends round the entries, an entry without its comma.
       {" RPGFichier ,\r\nbtnACTposte ,RPGQualite,btnACTctgamtet", 7, {"Dossier", "Fichier", "Qualité"},
        {"btnACTposte", "btnACTctgamtet"}},
@@ -189,7 +195,7 @@ TEST_F(RibbonMenu, RightsShowPagesAndButtonsByTheirWholeNames) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 78u);
+      EXPECT_EQ(VisibleButtons().size(), 79u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else
@@ -197,7 +203,7 @@ TEST_F(RibbonMenu, RightsShowPagesAndButtonsByTheirWholeNames) {
   }
 }
 
-TEST_F(RibbonMenu, DrgMenusKeepsWhatInitializeHidAndListsTheRibbonOnce) {
+TEST_F(RibbonMenu, DrgMenusKeepsWhatInitializeHidAndAppendsTheRibbonToTheList) {
   Menu->Initialize("RPGAtelier,btnACTof,", 4);
   // Later rights cannot bring back a hidden button or page 8.
   Menu->DrgMenus("RPGAtelier,RPGAchats,RPGAdministration,btnACTof,btnACTresat,", 4);
@@ -208,12 +214,20 @@ TEST_F(RibbonMenu, DrgMenusKeepsWhatInitializeHidAndListsTheRibbonOnce) {
   Menu->DrgMenus("RPGAchats,", 4);
   EXPECT_EQ(Tabs(), (std::vector<std::string>{"Dossier", "Achats"}));
   EXPECT_TRUE(Find("btnACTof")->Visible());
-  // The list describes the ribbon once: the pages shown, every group and button.
-  EXPECT_EQ(sListeMnuDrg.find("~0|Dossier|"), 0u);
-  EXPECT_EQ(sListeMnuDrg.find("~0|Dossier|", 1), std::string::npos);
-  EXPECT_NE(sListeMnuDrg.find("~0|Achats|RPGAchats~1|Achat|RBGachat"), std::string::npos);
-  EXPECT_EQ(sListeMnuDrg.find("~0|Atelier|"), std::string::npos);
-  EXPECT_NE(sListeMnuDrg.find("~1|Ordre de fabrication|RBGof~2|Pointage|btnACTresat"), std::string::npos);
+  // Each call appends the ribbon once more after Initialize's list: the
+  // pages shown then, every group and button.
+  const size_t first = sListeMnuDrg.find("~0|Dossier|");
+  EXPECT_EQ(first, 0u);
+  size_t runs = 0;
+  for (size_t at = first; at != std::string::npos; at = sListeMnuDrg.find("~0|Dossier|", at + 1)) ++runs;
+  EXPECT_EQ(runs, 3u);
+  const size_t last = sListeMnuDrg.rfind("~0|Dossier|");
+  EXPECT_NE(sListeMnuDrg.find("~0|Achats|RPGAchats~1|Achat|RBGachat", last), std::string::npos);
+  EXPECT_EQ(sListeMnuDrg.find("~0|Atelier|", last), std::string::npos);
+  EXPECT_NE(sListeMnuDrg.find("~1|Ordre de fabrication|RBGof~2|Pointage|btnACTresat", last), std::string::npos);
+  // Initialize starts the list again.
+  Menu->Initialize("RPGAtelier,", 4);
+  EXPECT_EQ(sListeMnuDrg.rfind("~0|Dossier|"), 0u);
 }
 
 TEST_F(RibbonMenu, TheModeButtonsSwitchBetweenProductionAndAdministration) {

@@ -8,6 +8,7 @@
 #include "PlatformGui.h"
 #include "TestDb.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 
@@ -63,6 +64,40 @@ TEST(GuiForms, ModalFormReturnsItsModalResult) {
   };
   EXPECT_EQ(f->ShowModal(), mrYes);
   EXPECT_EQ(asks, 2);
+}
+
+// A modal form stays owned by the window it was opened from: that window takes
+// no clicks until the modal form closes, and takes them again afterwards.
+TEST(GuiForms, ModalFormHoldsBackTheClicksOfItsOwner) {
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  main->SetBounds(0, 0, 400, 300);
+  auto* mainButton = new TButton(main.get());
+  mainButton->SetParent(main.get());
+  mainButton->SetBounds(10, 10, 80, 25);
+  int mainClicks = 0;
+  mainButton->OnClick = [&](TObject*) { ++mainClicks; };
+  Application->SetMainForm(main.get());
+  main->Show();
+  std::unique_ptr<TForm> dialog(TForm::CreateNew(nullptr));
+  dialog->SetBounds(200, 150, 150, 100);
+  auto* ok = new TButton(dialog.get());
+  ok->SetParent(dialog.get());
+  ok->SetBounds(10, 10, 80, 25);
+  ok->OnClick = [&](TObject*) { dialog->SetModalResult(mrOk); };
+  TTimer t(nullptr);
+  t.SetInterval(20);
+  int ticks = 0;
+  t.OnTimer = [&](TObject*) {
+    if (++ticks == 1) SimulateClick(mainButton, 5, 5);
+    else if (ticks == 2) SimulateClick(ok, 5, 5);
+    else dialog->SetModalResult(mrAbort);
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  t.SetEnabled(false);
+  EXPECT_EQ(mainClicks, 0);
+  SimulateClick(mainButton, 5, 5);
+  EXPECT_EQ(mainClicks, 1);
+  Application->SetMainForm(nullptr);
 }
 
 class TTimedPanel : public TWinControl {

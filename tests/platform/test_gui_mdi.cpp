@@ -1,9 +1,12 @@
-// Child windows inside a frame form (Qt offscreen).
+// Child windows inside a frame form (Qt offscreen): their place, title and
+// painting, their close button, Ctrl+F4 and the frame's close query, the
+// window menu; the window system's close request.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -114,6 +117,93 @@ TEST_F(TMdiFixture, TheTitleMovesAChildAndCascadeStacksThem) {
   EXPECT_EQ(b->BoundsRect(), Bounds(0, 0, 220, 160));
   EXPECT_EQ(a->BoundsRect(), Bounds(24, 24, 200, 150));
   EXPECT_EQ(Frame->ActiveMDIChild(), a);
+}
+
+TEST_F(TMdiFixture, AChildClosesByItsCloseButtonOrCtrlF4AndTheWindowMenuFollowsThem) {
+  auto* menu = new TPopupMenu(Frame.get());
+  auto* own = new TMenuItem(Frame.get());
+  own->SetCaption("Cascade");
+  menu->Items()->Add(own);
+  Frame->SetWindowMenu(menu->Items());
+  auto entries = [&] {
+    std::string s;
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+      TMenuItem* e = menu->Items()->Items(i);
+      s += (s.empty() ? "" : ",") + e->Caption() + (e->Checked() ? "*" : "");
+    }
+    return s;
+  };
+  std::vector<std::string> asked;
+  auto child = [&](const std::string& Caption, bool Refuse, int Left) {
+    TForm* c = NewChild(Bounds(Left, 10, 200, 150), Caption);
+    c->OnCloseQuery = [&asked, Caption, Refuse](TObject*, bool& CanClose) {
+      asked.push_back(Caption);
+      CanClose = !Refuse;
+    };
+    c->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    return c;
+  };
+  TForm* a = child("Articles", false, 0);
+  TForm* b = child("Clients", true, 250);
+  EXPECT_EQ(entries(), "Cascade,-,&1 Articles,&2 Clients*");
+  a->SetCaption("Articles & stocks");
+  EXPECT_EQ(entries(), "Cascade,-,&1 Articles && stocks,&2 Clients*");
+  // A choice brings its child to the front.
+  menu->Items()->Items(2)->Click();
+  EXPECT_EQ(Frame->ActiveMDIChild(), a);
+  EXPECT_EQ(entries(), "Cascade,-,&1 Articles && stocks*,&2 Clients");
+
+  // The frame's close query asks its children, and stops at a refusal.
+  EXPECT_FALSE(Frame->CloseQuery());
+  EXPECT_EQ(asked, (std::vector<std::string>{"Articles", "Clients"}));
+
+  // The close button closes when released over it, through the close query.
+  asked.clear();
+  const TRect button = b->ChildCloseButtonRect();
+  ASSERT_FALSE(button.IsEmpty());
+  const TWinControl::TMargins m = b->NonClientMargins();
+  const int x = (button.Left + button.Right) / 2 - m.Left, y = (button.Top + button.Bottom) / 2 - m.Top;
+  SimulateMouseDown(b, mbLeft, x, y);
+  SimulateMouseUp(b, mbLeft, x - 40, y);  // moved off the button: nothing
+  EXPECT_TRUE(asked.empty());
+  SimulateMouseDown(b, mbLeft, x, y);
+  SimulateMouseUp(b, mbLeft, x, y);
+  EXPECT_EQ(asked, std::vector<std::string>{"Clients"});
+  EXPECT_TRUE(b->Visible());  // refused
+
+  // Ctrl+F4 closes the child that has the focus.
+  asked.clear();
+  a->MDIActivate();
+  a->SetFocus();
+  SimulateKey(VK_F4, TShiftState{ssCtrl});
+  EXPECT_EQ(asked, std::vector<std::string>{"Articles"});
+  Application->ProcessMessages();
+  ASSERT_EQ(Frame->MDIChildCount(), 1);
+  EXPECT_EQ(entries(), "Cascade,-,&1 Clients*");
+  b->OnCloseQuery = nullptr;
+  b->Close();
+  Application->ProcessMessages();
+  EXPECT_EQ(entries(), "Cascade");
+}
+
+TEST(GuiMdi, TheWindowSystemsCloseRequestClosesAWindowThroughItsCloseQuery) {
+  std::unique_ptr<TForm> w(TForm::CreateNew(nullptr));
+  w->SetBounds(30, 40, 200, 100);
+  w->Show();
+  bool refuse = true;
+  int asked = 0;
+  w->OnCloseQuery = [&](TObject*, bool& CanClose) {
+    ++asked;
+    CanClose = !refuse;
+  };
+  SimulateWindowClose(w.get());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->Visible());
+  refuse = false;
+  SimulateWindowClose(w.get());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(w->Visible());
+  EXPECT_FALSE(Application->Terminated());
 }
 
 TEST(GuiMdi, WithoutAFrameAChildIsAWindowOfItsOwn) {

@@ -142,6 +142,38 @@ TEST(Menus, SeparatorCaptionDrawsALine) {
   EXPECT_EQ(b.Canvas().Pixel(20, 2), clWhite);
 }
 
+TEST(Menus, AMenuShowsNoSpareLineNorAnEmptySubMenu) {
+  TPopupMenu menu(nullptr);
+  auto caps = [](const std::vector<TMenuItem*>& Items) {
+    std::string s;
+    for (TMenuItem* i : Items) s += (s.empty() ? "" : ",") + i->Caption();
+    return s;
+  };
+  TMenuItem* root = menu.Items();
+  AddItem(root, "-");
+  AddItem(root, "Ouvrir");
+  AddItem(root, "-");
+  AddItem(root, "-");
+  TMenuItem* hidden = AddItem(root, "Caché");
+  hidden->SetVisible(false);
+  AddItem(root, "-");
+  TMenuItem* empty = AddItem(root, "Vide");  // every entry hidden
+  AddItem(empty, "Rien")->SetVisible(false);
+  TMenuItem* lines = AddItem(root, "Traits");  // lines only
+  AddItem(lines, "-");
+  AddItem(root, "Inerte");  // no entry at all: shown, it does nothing
+  AddItem(root, "-");
+  AddItem(root, "Quitter");
+  AddItem(root, "-");
+  EXPECT_EQ(caps(ShownItems(root)), "Ouvrir,-,Inerte,-,Quitter");
+  // The pop-up and the bar show those: the last entry is the fifth.
+  std::vector<std::string> clicks;
+  root->Items(root->Count() - 2)->OnClick = [&clicks](TObject*) { clicks.push_back("Quitter"); };
+  WhenModal([] { SimulatePopupClick(4); });
+  menu.Popup(10, 10);
+  EXPECT_EQ(clicks, std::vector<std::string>{"Quitter"});
+}
+
 TEST(Menus, ShortCutTexts) {
   struct Case {
     TShortCut sc;

@@ -25,7 +25,11 @@ TKwRtACTfermer::TKwRtACTfermer(TComponent* AOwner) : TKwAction(AOwner) {
 void TKwRtACTfermer::InternalExecute(TObject* Sender)
 // {.SRCPOS, InternalExecute, 0}
 {
-	Application->Terminate();
+	// The main window's close query asks the open screens first.
+	if (auto* Main = dynamic_cast<TForm*>(Application->MainForm()))
+		Main->Close();
+	else
+		Application->Terminate();
 }
 
 // ----------------------------------------------------------------------------

@@ -25,7 +25,11 @@ TKwRtACTquit::TKwRtACTquit(TComponent* AOwner) : TKwAction(AOwner) {
 void TKwRtACTquit::InternalExecute(TObject* Sender)
 // {.SRCPOS, InternalExecute, 0}
 {
-	Application->Terminate();
+	// The main window's close query asks the open screens first.
+	if (auto* Main = dynamic_cast<TForm*>(Application->MainForm()))
+		Main->Close();
+	else
+		Application->Terminate();
 }
 
 // ----------------------------------------------------------------------------

@@ -25,6 +25,7 @@ void TKwRtMNUadmin::GetMenuInfo(std::string& Info) {
 	"\r"	"\tAdministration~ACTmnuadmin"
 	"\r"	"Administration~"
 	"\r"	"\tDonnées communes~ACTparechmv"
+	"\r"	"\tSites~ACTsite"
 	"\r"	"Transfert~"
 	"\r"	"\tNomenclatures~"
 	"\r"	"\t\tImport des nomenclatures~ACTimpnom"

@@ -12,6 +12,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
@@ -51,6 +52,26 @@ void TestAction() {
 }
 
 void MainWindowClose(bool& CanClose) {
+  // The screens shown inside the main window (inside styles) and those in
+  // windows of their own ask as the frame's children have; the first that
+  // keeps its pending changes keeps the program open.
+  if (auto* manager = dynamic_cast<TKwRtFrmManager*>(KwFrmManager)) {
+    bool panels = true;
+    manager->MainCloseQuery(nullptr, panels);
+    if (!panels) {
+      CanClose = false;
+      return;
+    }
+  }
+  TComponent* main = Application ? Application->MainForm() : nullptr;
+  for (int i = Screen ? Screen->FormCount() - 1 : -1; i >= 0; --i) {
+    TForm* form = Screen->Forms(i);
+    if (form == main || form->MDIFrame() || !form->Visible() || form->Modal()) continue;
+    if (!form->CloseQuery()) {
+      CanClose = false;
+      return;
+    }
+  }
   if (CloseRibbonMenuHook) CloseRibbonMenuHook();
   CanClose = true;
 }

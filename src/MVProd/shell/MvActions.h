@@ -26,7 +26,10 @@ void ExecuteActionByName(const std::string& Name);
 void ChangeMainMenu(const std::string& Code);
 // Shows "coucou", then hides the main form's PANprod.
 void TestAction();
-// Closes the ribbon when there is one; CanClose becomes true.
+// The main window's close step: the screens outside its frame (in their
+// own windows, or inside panels) are asked to close as its children were;
+// when one keeps its pending changes CanClose becomes false. Otherwise the
+// ribbon, when there is one, is closed and CanClose becomes true.
 void MainWindowClose(bool& CanClose);
 // The ribbon of the main window, closed by MainWindowClose (set by the
 // post-login set-up).

@@ -51,11 +51,15 @@ TAdminLayout BuildAdminLayout(TWinControl& Parent, TKwTable& Table, const std::v
     if (e.Row != row) x = kMargin, row = e.Row;
     const int y = kMargin + row * kRowHeight;
     AddLabel(owner, l.Top, e.Caption, x, y);
-    auto* edit = new TKwDbEdit(owner);
+    TKwDbEdit* edit = e.Lookup.empty() ? new TKwDbEdit(owner) : new TKwDbLookup(owner);
     edit->SetParent(l.Top);
     edit->SetBounds(x + kLabelWidth, y, e.Width, 21);
     edit->SetDataSource(&Table);
     edit->SetDataField(e.Field);
+    if (auto* lookup = dynamic_cast<TKwDbLookup*>(edit)) {
+      lookup->SetLookupSource(&Table);
+      lookup->SetLookupField(e.Lookup);
+    }
     l.Edits.push_back(edit);
     x += kLabelWidth + e.Width + 2 * kMargin;
   }

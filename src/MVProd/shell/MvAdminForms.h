@@ -17,11 +17,14 @@ class TKwTable;
 class TWinControl;
 
 // One labelled edit of the top panel; a new row when Row differs from the
-// previous edit's.
+// previous edit's. With Lookup, a lookup control that writes the link
+// column Field from the code the user types or picks, shown through the
+// column Lookup.
 struct TAdminEdit {
   std::string Caption, Field;
   int Width = 120;
   int Row = 0;
+  std::string Lookup;
 };
 
 struct TAdminLayout {

@@ -4,6 +4,7 @@
 #include "MVProd/shell/MvMainWindow.h"
 
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvClientMenus.h"
 #include "MVProd/shell/MvCompanies.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
@@ -15,6 +16,7 @@
 #include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -70,6 +72,8 @@ void TMain::Loaded() {
     MsgOk(message);
   }
   InternalInitApplication(this);
+  // Maximised: the whole work area of the screen.
+  if (Screen) SetBoundsRect(Screen->WorkAreaRect());
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { DoOnCloseQuery(Sender, CanClose); };
   FTimer = new TTimer(this);
   FTimer->SetInterval(500);
@@ -91,6 +95,8 @@ TAV_DEFINE_COMPONENT(TMain, TKwBaseForm, m) {}
 
 void InstallClientHooks() {
   InstallMigrationSteps();
+  KwChangeMenuProc = ChangeClientMenu;
+  CloseRibbonMenuHook = CloseClientMenus;
   ShowMemoTextHook = [](const std::string& Text, const std::string& Caption) { ShowMemoText(Caption, Text); };
   LaunchDicoHook = []() -> std::unique_ptr<TKwClientDico> {
     auto dico = std::make_unique<TKwClientDico>();

@@ -42,8 +42,9 @@ extern std::function<void(TForm* Form, bool& CanClose)> ExitApplication1;
 // The program's hooks of the shell: the client dictionary launched on the
 // session's connection (LaunchDicoHook), the session context rebuilt on
 // the main window after a company or site post (RebuildSessionContextHook),
-// the structure check and migration steps of the post-login set-up, and
-// the memo dialog of the structure check's statements.
+// the structure check and migration steps of the post-login set-up, the
+// memo dialog of the structure check's statements, and the client's menu
+// switch and ribbon close (KwChangeMenuProc, CloseRibbonMenuHook).
 void InstallClientHooks();
 
 // Registers TMain and its description with the form registry (once).

@@ -4,13 +4,14 @@
 // once, the partner's default depot and companies, the default management
 // rule, the command-line action, the grid layouts (MvUserSettings), the
 // task client's scheduler, the date of creation of the day, the
-// collaborators' display names, the menu bar of the selected menu (while
-// no ribbon replaces it) and the end of an automatic run.
+// collaborators' display names, the client's menus (the ribbon, or the
+// task user's administration bar) and the end of an automatic run.
 #include "MVProd/shell/MvPostLogin.h"
 
 #include <memory>
 
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvClientMenus.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -157,15 +158,7 @@ std::vector<TMvPostLoginStep> MakeSteps() {
   add("CollaboratorNames", [](TForm*) { CollaboratorNames(); });
   add("SessionContext2", context);
   add("AutoRun");
-  add("Menus", [](TForm* MainWindow) {
-    if (!MainWindow || PAR_S.GetItem("USER_TASK") == "DIFF" || KwSelectedMenuText.empty()) return;
-    // The set-up hides the standard menus for the ribbon; until a ribbon
-    // is built here, the menu bar of the selected menu is the client's menu.
-    const bool hidden = PAR_B["HideStandardMenu"];
-    PAR_B.PutItem("HideStandardMenu", false);
-    BuildMenuBar(MainWindow, KwSelectedMenuText);
-    PAR_B.PutItem("HideStandardMenu", hidden);
-  });
+  add("Menus", [](TForm* MainWindow) { BuildClientMenus(MainWindow); });
   add("Terminate", [](TForm*) {
     if (AutoRun) Application->Terminate();
   });

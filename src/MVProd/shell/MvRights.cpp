@@ -170,8 +170,13 @@ std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const
 
 std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName) {
   if (Group == 1) return "4";
-  return AuthLevelOf(QueryText(SqlFormat("SELECT DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group}, SessionEngine)),
-                     FormName, ControlName);
+  // Without a profile, no rights: everything is only consulted.
+  if (Group < 1) return "1";
+  TKwCustomQuery q(nullptr);
+  if (q.OpenQuery(SqlFormat("SELECT DRG_ID, DRG_AUT FROM TBLgrpuser WHERE DRG_ID=%d", {Group}, SessionEngine)) != 0 ||
+      q.IsEmpty())
+    return "1";
+  return AuthLevelOf(q.Field("DRG_AUT")->GetAsString(), FormName, ControlName);
 }
 
 void ApplyFormRights(TForm* Form, const std::string& FormName) {

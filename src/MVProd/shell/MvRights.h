@@ -58,7 +58,8 @@ bool ActionAllowed(const TKwAction& Action);
 // with an empty level.
 std::string AuthLevelOf(std::string_view Aut, const std::string& FormName, const std::string& ControlName);
 // The level of FormName's control ControlName (empty: the screen) for
-// group Group: "4" for group 1, without a line or with an empty level.
+// group Group: "4" for group 1, without a line or with an empty level;
+// "1" for a user without a profile (Group 0, or no such profile).
 std::string GetGroupAuthLevel(int64_t Group, const std::string& FormName, const std::string& ControlName);
 // Applies USER_GROUP's levels to Form's own components: a tab sheet or a
 // button at "1" is disabled, at "2" hidden; the tables are read-only unless

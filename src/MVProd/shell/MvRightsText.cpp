@@ -53,16 +53,21 @@ std::string AuthKey(const TRightElement& E) { return E.Screen + "|" + E.Caption 
 
 bool MenuRightGranted(std::string_view Rights, std::string_view Name) {
   const std::string_view name = Trimmed(Name);
-  if (name.empty()) return false;
+  return !name.empty() && Rights.find(name) != std::string_view::npos;
+}
+
+namespace {
+bool HasMenuEntry(std::string_view Rights, std::string_view Name) {
   for (std::string_view entry : Split(Rights, ","))
-    if (Trimmed(entry) == name) return true;
+    if (Trimmed(entry) == Name) return true;
   return false;
 }
+}  // namespace
 
 std::string GrantMenuRight(std::string_view Rights, std::string_view Name) {
   std::string out(Rights);
   const std::string_view name = Trimmed(Name);
-  if (name.empty() || MenuRightGranted(Rights, name)) return out;
+  if (name.empty() || HasMenuEntry(Rights, name)) return out;
   // An entry left without its comma would swallow the new one.
   if (!Trimmed(out).empty() && Trimmed(out).back() != ',') out = std::string(Trimmed(out)) + ",";
   return out + std::string(name) + ",";
@@ -165,6 +170,8 @@ const char FullMenuRights[] =
     "gam,btnACTimpof,btnACTimptps,btnACTtask,btnACTimprubtab,btnACTimprublist,RPGQualite,RPGDossier,RPGAc"
     "hats,btnACTloginMV,btnACTfermer,btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociet"
     "e,btnACTcollaborat,"
+    // The sites screen of the ribbon's administration page.
+    "btnACTsite,"
 ;
 
 const std::vector<TRightElement>& RightElements() {

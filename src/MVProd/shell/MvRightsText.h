@@ -16,13 +16,16 @@
 #include <vector>
 
 // ---- menu rights (DRG_DRMENU)
-// True when Name is one of the comma-separated entries of Rights.
+// True when Name occurs anywhere in Rights, letter case counting, as the
+// ribbon tests its pages and buttons: a name that is the beginning of a
+// granted one ("btnACTof" in "btnACToflist,") counts as granted.
 bool MenuRightGranted(std::string_view Rights, std::string_view Name);
-// Rights with Name granted: "Name," appended unless already an entry.
+// Rights with Name granted: "Name," appended unless it is an entry already.
 std::string GrantMenuRight(std::string_view Rights, std::string_view Name);
 // Rights without Name's own entries; the other entries as they stand.
 std::string RevokeMenuRight(std::string_view Rights, std::string_view Name);
-// The list "Remettre tous les droits" grants (86 entries).
+// The list "Remettre tous les droits" grants (every page and button of the
+// ribbon, 87 entries).
 extern const char FullMenuRights[];
 // The action a ribbon button runs: "ACTof" for "btnACTof" or "ligACTof";
 // empty for a page or any other name.

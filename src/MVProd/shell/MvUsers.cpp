@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwUsers.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
@@ -50,6 +51,20 @@ void RequireProfileAdministrator() {
     MsgAbort("Seul un administrateur peut changer le profil, les sites, le site de login ou le nom de connexion");
 }
 
+// Why the server refused a user message: its own text, which a refusal
+// for want of the right does not need to decipher.
+std::string ServerRefusal(int Result) {
+  if (Result == KW_ERR_NOTALLOWED) return "réservé à un administrateur du projet";
+  std::string text;
+  if (TKwClientSocket* client = FDesignSession ? FDesignSession->Client : nullptr) {
+    try {
+      text = client->ReadString();
+    } catch (const std::exception&) {
+    }
+  }
+  return text.empty() ? Format("erreur %d", {Result}) : text;
+}
+
 }  // namespace
 
 std::string CollaboratorDesignation(std::string_view Name, std::string_view FirstName) {
@@ -68,6 +83,14 @@ void CollaboratorBeforePost(TKwCustomQuery& Users) {
   if (!SessionIsAdministrator())
     for (const char* f : {"COL_DRG_ID", "COL_SITMS", "COL_SIT_IDL", "COL_LOGNAME"})
       if (Touched(Users, f)) RequireProfileAdministrator();
+  // A code names one user.
+  const std::string code = Trim(Users.Field("COL_LOGNAME")->GetAsString());
+  const int64_t id = FieldInt(Users, "COL_ID");
+  if (!code.empty() && QueryInt("SELECT COUNT(*) FROM TBLcollaborat WHERE COL_LOGNAME=%s AND COL_ID<>%d", {code, id}) > 0) {
+    const std::string other =
+        Trim(QueryValue("SELECT COL_DESI FROM TBLcollaborat WHERE COL_LOGNAME=%s AND COL_ID<>%d", {code, id}));
+    MsgAbort("Le code %s est déjà celui de l'utilisateur %s : choisissez-en un autre", {code, other});
+  }
   if (FieldInt(Users, "COL_ADJ_ID") == 0) Users.Field("COL_ADJ_ID")->SetAsInt64(JetonSys("ADJ"));
   Users.Field("COL_DESI")->SetAsString(
       CollaboratorDesignation(Users.Field("COL_NOM")->GetAsString(), Users.Field("COL_PRENOM")->GetAsString()));
@@ -78,7 +101,16 @@ void CollaboratorAfterPost(TKwCustomQuery& Users) {
 }
 
 void CollaboratorBeforeDelete(TKwCustomQuery& Users) {
-  if (FieldInt(Users, "COL_ID") == PAR_I["USER_COLID"]) MsgAbort("Suppression interdite de l'utilisateur courant");
+  const int64_t id = FieldInt(Users, "COL_ID");
+  if (id == PAR_I["USER_COLID"]) MsgAbort("Suppression interdite de l'utilisateur courant");
+  // The stored profile, whatever the record shows.
+  if (QueryInt("SELECT COL_DRG_ID FROM TBLcollaborat WHERE COL_ID=%d", {id}) != 1) return;
+  if (!SessionIsAdministrator())
+    MsgAbort("Suppression refusée : un administrateur ne peut être supprimé que par un administrateur du projet");
+  if (QueryInt("SELECT COUNT(*) FROM TBLcollaborat WHERE COL_DRG_ID=1 AND COL_TIE_ID=0 AND COL_LOGNAME<>%s AND "
+               "COL_ID<>%d",
+               {"", id}) == 0)
+    MsgAbort("Suppression refusée : dernier administrateur du projet");
 }
 
 bool CollaboratorHasSiteMask() {
@@ -122,7 +154,7 @@ void SetCollaboratorPassword(TKwCustomQuery& Users, const std::string& Password,
   int result = SetUserPassword(login, Password);
   if (result == KW_ERR_OBJECTNOTFOUND)
     result = AddUser("USR" + UpperCase(login), Users.Field("COL_DESI")->GetAsString(), login, Password, false, "");
-  if (result != 0) MsgAbort("Le serveur a refusé le mot de passe de %s (erreur %d)", {login, result});
+  if (result != 0) MsgAbort("Le serveur a refusé le mot de passe de %s : %s", {login, ServerRefusal(result)});
   QueryExec("UPDATE TBLcollaborat SET COL_LOGPSWD=%s WHERE COL_ID=%d", {KwHashPassword(Password), id});
 }
 

@@ -23,12 +23,16 @@ bool SessionIsAdministrator();
 // After an insert: COL_TRL_ID takes the session's language GP_LANGUEID.
 void CollaboratorAfterInsert(TKwCustomQuery& Users);
 // Before a post: a user who is not an administrator may neither set nor
-// change COL_DRG_ID, COL_SITMS, COL_SIT_IDL or COL_LOGNAME (aborted with a
-// message); then an address owner when COL_ADJ_ID is 0, and COL_DESI.
+// change COL_DRG_ID, COL_SITMS, COL_SIT_IDL or COL_LOGNAME, and a code
+// (COL_LOGNAME) another user has is refused (aborted with a message,
+// nothing written); then an address owner when COL_ADJ_ID is 0, and
+// COL_DESI.
 void CollaboratorBeforePost(TKwCustomQuery& Users);
 // After a post: the session context rebuilt when the row is USER_COLID's.
 void CollaboratorAfterPost(TKwCustomQuery& Users);
-// Before a delete: the logged-in user is not deleted.
+// Before a delete: the logged-in user is not deleted, nor an administrator
+// (stored profile 1) by a user who is not one, nor the last administrator
+// (with a login); aborted with a message, nothing deleted.
 void CollaboratorBeforeDelete(TKwCustomQuery& Users);
 
 // After an insert of an address: ADR_TYPADR takes the contact type "CO"

@@ -71,9 +71,9 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   const TAdminLayout l = BuildAdminLayout(*this, *TBLcollaborat,
                                           {{"Nom :", "COL_NOM", 150, 0},
                                            {"Prénom", "COL_PRENOM", 150, 0},
-                                           {"Etablissement :", "COL_SOC_CODE", 90, 0},
+                                           {"Etablissement :", "COL_SOC_ID", 90, 0, "COL_SOC_CODE"},
                                            {"Code :", "COL_LOGNAME", 150, 1},
-                                           {"Groupe :", "COL_DRG_CODE", 150, 1}},
+                                           {"Groupe :", "COL_DRG_ID", 150, 1, "COL_DRG_CODE"}},
                                           "<>~+~-~=", true,
                                           "0~Code~98~COL_LOGNAME~Nom~248~COL_DESI~Etablissement~110~COL_SOC_CODE", TBS1);
   PGC1->SetParent(this);
@@ -82,8 +82,10 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   EDIfltdyn = l.Search;
   DBR1 = l.List;
   // Login name and profile: administrators' fields.
-  for (TKwDbEdit* e : l.Edits)
-    if (e->DataField() == "COL_LOGNAME" || e->DataField() == "COL_DRG_CODE") e->SetReadOnly(!admin);
+  for (TKwDbEdit* e : l.Edits) {
+    if (e->DataField() == "COL_LOGNAME" || e->DataField() == "COL_DRG_ID") e->SetReadOnly(!admin);
+    if (e->DataField() == "COL_DRG_ID") DLKgroupe = dynamic_cast<TKwDbLookup*>(e);
+  }
   DCBistask = new TKwDbCheckBox(this);
   DCBistask->SetName("DCBistask");
   DCBistask->SetParent(l.Top);
@@ -97,8 +99,8 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   TBSlogin->SetTabVisible(admin);
   const TAdminLayout login = BuildAdminLayout(*TBSlogin, *TBLcollaborat,
                                               {{"Nom :", "COL_LOGNAME", 150, 0},
-                                               {"Site de login :", "COL_SIT_CODEL", 90, 0},
-                                               {"Groupe :", "COL_DRG_CODE", 150, 1},
+                                               {"Site de login :", "COL_SIT_IDL", 90, 0, "COL_SIT_CODEL"},
+                                               {"Groupe :", "COL_DRG_ID", 150, 1, "COL_DRG_CODE"},
                                                {"Indice selection", "COL_INDSEL", 50, 1}},
                                               "", false, "0~~32~SIT_ID~Société~98~SIT_SOC_CODE~Site~98~SIT_CODE~Libellé~160~SIT_DESI~ID~32~SIT_ID");
   DBR3 = login.List;
@@ -174,6 +176,8 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
     };
     TBLcollaborat->Seek("COL_ID=%d", {PAR_I["USER_COLID"]});
   }
+  // The screen opens on its list.
+  PGC1->SetActivePage(TBS1);
 }
 
 void TFRMcollaborat::AddLabel(TWinControl* Parent, const std::string& Caption, int X, int Y, const std::string& Hint) {

@@ -1,5 +1,6 @@
-// The users screen "Utilisateurs" (FRMcollaborat): the internal
-// collaborators with their company and profile, and on the tab "Login"
+// The users screen "Utilisateurs" (FRMcollaborat), opened on its list: the
+// internal collaborators with their company and profile (picked by their
+// codes), and on the tab "Login"
 // (administrators only) the login name, login site, profile, the sites the
 // user may work on (site grid with "Tout interdire" / "Tout autoriser") and
 // the password, stored as the server's salted hash. Opened in internal mode
@@ -13,6 +14,7 @@
 
 class TKwButton;
 class TKwDbCheckBox;
+class TKwDbLookup;
 class TKwDbBrowse;
 class TKwDbNav;
 class TKwEdit;
@@ -36,6 +38,7 @@ public:
   TKwDbBrowse* DBR1 = nullptr;
   TKwDbBrowse* DBR3 = nullptr;  // the sites
   TKwButton* BTNpswd = nullptr;
+  TKwDbLookup* DLKgroupe = nullptr;  // the profile, picked by its code
   TKwPageControl* PGC1 = nullptr;
   TKwTabSheet *TBS1 = nullptr, *TBSlogin = nullptr, *TBS2 = nullptr, *TBSdebug = nullptr;
   bool Internal = false;

@@ -140,6 +140,8 @@ void TFRMgrpuser::FRMgrpuserCreate(TObject*) {
   };
   TBLgrpuser->AfterDelete = [deleted](TKwCustomQuery*) { StoreGroupMenuRights(*deleted, ""); };
   TBLgrpuser->AfterScroll = [this](TKwCustomQuery*) { AfterScroll(); };
+  // The screen opens on its list.
+  PGC1->SetActivePage(TBSliste);
   AfterScroll();
 }
 

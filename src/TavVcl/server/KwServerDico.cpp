@@ -713,6 +713,7 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TKwDicoHeader h;
   if (!dico->FindByName(name, kind, h)) NotFound(name);
   RequireObjectAdmin(T, h, CS_DELOBJECT);
+  if (h.Kind == dcUser) RequireUserDeletable(T, *dico, h);
   CheckEditLock(T, *dico, h);
   dico->Delete(h.Name, h.Kind);
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));

@@ -235,7 +235,37 @@ void PrepareUserInfos(TKwServerDico& Dico, const TKwDicoHeader& Header, std::vec
 }
 
 void RequireUserAdmin(TServerThread& T) {
-  if (!T.Login().Admin) throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des utilisateurs est réservée aux administrateurs");
+  if (!T.Login().Admin)
+    throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des utilisateurs est réservée à un administrateur du projet");
+}
+
+void RequireUserDeletable(TServerThread& T, TKwServerDico& Dico, const TKwDicoHeader& User) {
+  RequireUserAdmin(T);
+  const TServerLogin me = T.Login();
+  auto refuse = [&](const std::string& Why) {
+    KwServerLog('W', "Users", Format("Connexion %s (%s) : suppression de l'utilisateur %s refusée, %s",
+                                     {T.ConnectionId(), me.LoginName, User.Name, Why}));
+    throw EKwRefused(KW_ERR_NOTALLOWED, "Suppression refusée : " + Why);
+  };
+  if (SameText(TavUserOf(User.Name), me.TavUser)) refuse("c'est l'utilisateur de cette connexion");
+  auto g = Dico.Guard();
+  std::vector<std::string> infos;
+  TKwDicoHeader read;
+  Dico.Read(User.Key, read, infos);
+  if (DicoInfo(infos, kAdminInfo) != "X") return;
+  // Another administrator must stay: a damaged or unsealed file is none.
+  for (const TKwDicoHeader& h : Dico.List()) {
+    if (h.Kind != dcUser || SameText(h.Name, User.Name)) continue;
+    std::vector<std::string> other;
+    TKwDicoHeader oh;
+    try {
+      Dico.Read(h.Key, oh, other);
+    } catch (const EKwRefused&) {
+      continue;
+    }
+    if (DicoInfo(other, kAdminInfo) == "X") return;
+  }
+  refuse("dernier administrateur du projet");
 }
 
 TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::string_view Password, bool Update) {
@@ -342,7 +372,10 @@ void UpdateUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) { StoreUser(T, Rq
 void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   RequireUserAdmin(T);
   std::string name = Trim(Rq.ReadString());
-  ConnectionDico(T)->Delete(name, dcUser);
+  auto dico = ConnectionDico(T);
+  TKwDicoHeader h;
+  if (dico->FindByName(name, dcUser, h)) RequireUserDeletable(T, *dico, h);
+  dico->Delete(name, dcUser);
   KwServerLog('I', "Users", "Utilisateur " + name + " supprimé par " + T.Login().LoginName);
 }
 

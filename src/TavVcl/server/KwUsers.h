@@ -75,3 +75,7 @@ void KwSetUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_
 // Refuses (KW_ERR_NOTALLOWED) a connection whose login is not an
 // administrator: user objects are theirs to create, change and delete.
 void RequireUserAdmin(TServerThread& Thread);
+// Refuses (KW_ERR_NOTALLOWED, logged) the deletion of the user object User
+// by anyone but an administrator, by the user himself, and of the last
+// administrator of the project.
+void RequireUserDeletable(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& User);

@@ -7,6 +7,8 @@
 
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -223,6 +225,28 @@ void TKwBaseForm::CMEnter(intptr_t WParam) {
 
 void TKwBaseForm::DoClose(TCloseAction& Action) {
   if (OnClose) OnClose(this, Action);
+}
+
+namespace {
+// The table under edit of the field editor (data edit or memo) that has
+// the focus in Form.
+TKwTable* FocusedEditTable(TForm* Form) {
+  for (TControl* c = FocusedControl(); c && c != Form; c = c->Parent()) {
+    TKwTable* t = nullptr;
+    if (auto* e = dynamic_cast<TKwDbEdit*>(c)) t = e->DataSource();
+    else if (auto* m = dynamic_cast<TKwDbMemo*>(c)) t = m->DataSource();
+    if (t) return InEditModes(t->State) ? t : nullptr;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool TKwBaseForm::CMDialogKey(Word CharCode, TShiftState Shift) {
+  if (TForm::CMDialogKey(CharCode, Shift)) return true;
+  if (CharCode != VK_ESCAPE || !Shift.Empty() || Modal() || Application->MainForm() == this || !Visible()) return false;
+  if (FocusedEditTable(this)) return false;
+  Close();
+  return true;
 }
 
 // ---- TInsidePanel ------------------------------------------------------------

@@ -117,6 +117,10 @@ public:
   virtual void Activate();
   void CMEnter(intptr_t WParam) override;
   virtual void DoClose(TCloseAction& Action);
+  // Escape that no control of the form took closes a form that is neither
+  // modal nor the main form, through its close query; a field editor whose
+  // table is being edited keeps the key (it restores its field).
+  bool CMDialogKey(Word CharCode, TShiftState Shift) override;
 
 private:
   void ReadDesignInfo(TReader& Reader);

@@ -24,6 +24,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
@@ -516,6 +517,49 @@ void TKwNavigationBar::Paint() {
 
 // ---- menu texts -------------------------------------------------------------------------
 
+namespace {
+
+// The caption of the form description of screen Name ("FRMlistparam":
+// the resource "TFRMlistparam"); empty when this installation has none or
+// its caption is not a plain quoted text.
+std::string ScreenCaption(const std::string& Name) {
+  std::string_view text;
+  if (!FindResource("T" + Name, text)) return std::string();
+  const std::string_view key = "\n  Caption = '";
+  const size_t at = text.find(key);
+  if (at == std::string_view::npos) return std::string();
+  std::string caption;
+  for (size_t i = at + key.size(); i < text.size() && text[i] != '\n'; ++i) {
+    if (text[i] != '\'') {
+      caption += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '\'') {
+      caption += '\'';
+      ++i;
+    } else {
+      return i + 1 == text.size() || text[i + 1] == '\n' || text[i + 1] == '\r' ? caption : std::string();
+    }
+  }
+  return std::string();
+}
+
+// A caption field that names a screen ("FRMlistparam") is an internal name.
+bool IsScreenName(const std::string& Field) {
+  return Field.size() > 3 && Field.compare(0, 3, "FRM") == 0 && Field.find(' ') == std::string::npos;
+}
+
+// What an entry shows for its caption field: the field, translated, unless
+// it names a screen: then the screen's caption, or its action's when the
+// action has one of its own (not the builder's "(Auto)"), or, with
+// neither, the field.
+std::string EntryCaption(const std::string& Field, const TKwAction* Action) {
+  if (!IsScreenName(Field)) return Td(Field, "MainMenu");
+  std::string caption = ScreenCaption(Field);
+  if (caption.empty() && Action && Action->Caption().find("(Auto)") == std::string::npos) caption = Action->Caption();
+  return Td(caption.empty() ? Field : caption, "MainMenu");
+}
+
+}  // namespace
+
 TMainMenu* BuildMenuBar(TForm* Form, const std::string& MenuText) {
   if (PAR_B["HideStandardMenu"] || !Form) return nullptr;
   auto* menu = new TMainMenu(Form);
@@ -557,7 +601,7 @@ TMainMenu* BuildMenuBar(TForm* Form, const std::string& MenuText) {
       addSubEntries(item, e);
       TKwAction* a = action(f);
       if (a) item->SetAction(a);
-      std::string caption = !f[0].empty() ? Td(f[0], "MainMenu") : f.size() >= 2 ? Td(f[1], "MainMenu") : "";
+      std::string caption = !f[0].empty() ? EntryCaption(f[0], a) : f.size() >= 2 ? Td(f[1], "MainMenu") : "";
       if (caption.empty() && a) caption = Td(a->Caption(), "MainMenu");
       item->SetCaption(f[0] == "-" ? "-" : caption);
     }
@@ -864,9 +908,9 @@ void InstallInterfaceStyles() {
     KwChangeMenuProc = [](const std::string& MenuText) {
       TForm* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
       if (!main) return;
+      // The bar in place stays when none is built ("HideStandardMenu").
       TMainMenu* old = main->Menu();
-      main->SetMenu(nullptr);
-      delete old;
-      BuildMenuBar(main, MenuText);
+      TMainMenu* bar = BuildMenuBar(main, MenuText);
+      if (bar && old != bar) delete old;
     };
 }

@@ -329,6 +329,10 @@ void ShowSqlError(TComponent* Owner, int Result, const std::string& Error, const
   TForm* form = dynamic_cast<TForm*>(Owner);
   std::string text = Format("SQL Error %d:\r\r%s\r\r", {Result, CutLines(Error)}) +
                      Format("%s\r\rFiche :%s", {CutLines(SQL), form ? form->Name() : std::string()});
+  if (IsConnectionLost(Result)) {
+    ReportConnectionLost(Result, text);
+    return;
+  }
   ReportSessionError(text);
 }
 
@@ -367,7 +371,9 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
   if (r != 0) {
     // The error text is read before the close, whose answer replaces it.
     std::string error = RefusalText(c);
-    InternalClose(true);
+    // Without the server the rows read so far stay, so that the screen
+    // keeps showing them.
+    if (!IsConnectionLost(r)) InternalClose(true);
     ShowOpenError(r, error, FullSQL.Str());
     Abort();
   }

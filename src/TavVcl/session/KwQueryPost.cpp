@@ -827,6 +827,10 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     int r = SendPost(P);
     if (r == kBlobNotStored) return false;
     if (r != 0) {
+      if (IsConnectionLost(r)) {
+        ReportConnectionLost(r, P.Statement.Str());
+        return false;
+      }
       const std::string error = Session && Session->Client ? RefusalText(Session->Client) : std::string();
       if (!error.empty()) LogSqlError(error);
       ReportSessionError(Format(Td("Enregistrement impossible (SendMessage = #%d)"), {r}));

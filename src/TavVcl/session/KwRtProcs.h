@@ -198,9 +198,15 @@ void CloseModal(bool Ok);
 // False when a navigated table of the form is being edited (its controls'
 // values are first taken into the record).
 bool CanLeaveForm(TComponent* Form);
+// Asks, for each navigated table of the form being edited, "Enregistrer les
+// modifications ?": "Oui" posts it, "Non" cancels it; "Annuler", or a post
+// that fails (its error shown), keeps the form: false. True when nothing is
+// left under edit.
+bool ConfirmLeaveForm(TComponent* Form);
 
 // The session's form manager: a form whose navigated table is being edited
-// is not closed, and a moved or resized base form saves its bounds.
+// asks before it closes (ConfirmLeaveForm), and a moved or resized base
+// form saves its bounds.
 class TKwRtFrmManager : public TKwFrmManager {
   TAV_PERSISTENT(TKwRtFrmManager)
 public:

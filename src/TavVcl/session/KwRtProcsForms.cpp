@@ -219,7 +219,16 @@ TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigN
     }
     PopupFormRequired = false;
     FormLog("<<< T%0:s.CreateForm()", {ObjectName});
-    if (!form) Logger()->WarningFmt("Form", "T%0:s: no form class of that name is registered", {ObjectName});
+    if (!form) {
+      // A screen this installation does not have: the user and the log
+      // learn which one.
+      const std::string text = Td("Écran non disponible dans cette installation : ") + ObjectName;
+      Logger()->WarningFmt("Form", "T%0:s: %1:s", {ObjectName, text});
+      try {
+        MsgError(text);
+      } catch (const std::exception&) {
+      }
+    }
     if (form) {
       if (KwFrmManager) {
         TKwFrmManager* m = KwFrmManager;
@@ -416,7 +425,19 @@ TForm* OpenForm(const std::string& Name, const std::string& Params, char Delimit
       form->SetLeft(l);
       form->Update();
     }
-    if (VclVer < 3 && visible) form->Show();
+    if (VclVer < 3 && visible) {
+      form->Show();
+      // A screen opened inside the frame takes the keys, as one opened in
+      // a window of its own does.
+      if (form->MDIFrame() && form->CanFocus()) {
+        form->MDIActivate();
+        TWinControl* control = form->ActiveControl();
+        try {
+          (control && control->CanFocus() ? control : static_cast<TWinControl*>(form))->SetFocus();
+        } catch (const EInvalidOperation&) {
+        }
+      }
+    }
     return form;
   }
   if (base && SameText(list->Values("DblClickClose"), "True") && base->FMainTable)
@@ -591,6 +612,38 @@ bool CanLeaveForm(TComponent* Form) {
   return true;
 }
 
+bool ConfirmLeaveForm(TComponent* Form) {
+  if (!Form) return true;
+  for (int i = 0; i < Form->ComponentCount(); ++i) {
+    TKwTable* t = OpenerParts->NavigatorTable(Form->Components(i));
+    if (!t || !InEditModes(t->State)) continue;
+    t->UpdateRecord();
+    if (auto* f = dynamic_cast<TForm*>(Form); f && f->Visible()) {
+      if (f->MDIFrame()) f->MDIActivate();
+      else f->BringToFront();
+    }
+    switch (MsgYesNoCancel(Td("Enregistrer les modifications ?"))) {
+      case 0:
+        try {
+          t->Post();
+        } catch (const EAbort&) {
+          return false;
+        } catch (...) {
+          Application->HandleException(t);
+          return false;
+        }
+        if (InEditModes(t->State)) return false;
+        break;
+      case 1:
+        t->Cancel();
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 // ---- the session's form manager ------------------------------------------------
 
 TAV_DEFINE_COMPONENT(TKwRtFrmManager, TKwFrmManager, m) {}
@@ -622,10 +675,7 @@ void TKwRtFrmManager::FormCloseQuery(TObject* Sender, bool& CanClose) {
   CanClose = true;
   auto* f = dynamic_cast<TKwBaseForm*>(Sender);
   if (f && f->FSavedCloseQuery) f->FSavedCloseQuery(Sender, CanClose);
-  if (CanClose && !CanLeaveForm(dynamic_cast<TComponent*>(Sender))) {
-    CanClose = false;
-    MsgError(Td("Valider ou annuler les modifications avant de quitter !"));
-  }
+  if (CanClose && !ConfirmLeaveForm(dynamic_cast<TComponent*>(Sender))) CanClose = false;
 }
 
 void TKwRtFrmManager::MainCloseQuery(TObject*, bool& CanClose) {
@@ -633,8 +683,8 @@ void TKwRtFrmManager::MainCloseQuery(TObject*, bool& CanClose) {
     auto* panel = dynamic_cast<TInsidePanel*>(O_PARENT->Controls(i));
     if (!panel || CanLeaveForm(panel->FForm)) continue;
     ActivateInsidePanel(panel);
+    if (ConfirmLeaveForm(panel->FForm)) continue;
     CanClose = false;
-    MsgError(Td("Valider ou annuler les modifications avant de quitter !"));
     return;
   }
 }

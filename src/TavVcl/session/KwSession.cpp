@@ -431,6 +431,29 @@ void LogSqlError(const std::string& Text) {
   }
 }
 
+bool IsConnectionLost(int Result) {
+  return Result == KW_ERR_NOTCONNECTED || Result == KW_ERR_CONNECTIONLOST || Result == KW_ERR_TIMEOUT;
+}
+
+void ReportConnectionLost(int Result, const std::string& Technical) {
+  Logger()->ErrorFmt("Session", "Connexion au serveur perdue (%0:d) : %1:s", {Result, Technical});
+  LogSqlError(Technical);
+  // Once per connection (by the identifier the server gave it): the
+  // requests that follow fail the same way.
+  static std::string reported;
+  const TKwClientSocket* client = FDesignSession ? FDesignSession->Client : nullptr;
+  const std::string id = client ? client->ConnectionId() : std::string();
+  if (!IsMainThread() || (!id.empty() && id == reported)) return;
+  reported = id;
+  try {
+    MsgError(Td("Connexion au serveur perdue : les données ne peuvent plus être lues ni enregistrées.\n"
+                "Les modifications en cours restent à l'écran ; relancez le programme quand le serveur est de "
+                "nouveau joignable."));
+  } catch (const std::exception&) {
+    // Boxes off: the log has it.
+  }
+}
+
 void ReportSessionError(const std::string& Text) {
   if (IsMainThread()) {
     DO_NOT_LOCALIZE = true;

@@ -231,5 +231,13 @@ extern std::string SqlErrorLogFile;
 void LogSqlError(const std::string& Text);
 // A box on the user-interface thread, the SQL error log elsewhere.
 void ReportSessionError(const std::string& Text);
+// The answer of a request that never reached the server or never came
+// back: the connection is gone (not connected, lost, timed out).
+bool IsConnectionLost(int Result);
+// A request failed for a lost connection: the technical text (what was
+// asked, the result) goes to the log, and the user is told once per
+// connection, in French and in a box of normal size, that the server is
+// out of reach.
+void ReportConnectionLost(int Result, const std::string& Technical);
 // The same; then the operation ends (silent abort off the UI thread).
 void AbortSessionError(const std::string& Text);

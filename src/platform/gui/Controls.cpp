@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimerEvent>
@@ -1725,6 +1726,8 @@ void TWinControl::WMCancelMode() {
   if (gCapture && ContainsControl(gCapture)) ReleaseCapture();
 }
 
+void TWinControl::WMClose() { SetVisible(false); }
+
 // ---- TGraphicControl, TCustomControl ----------------------------------------------
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
@@ -1897,6 +1900,11 @@ bool TControlWidget::event(QEvent* e) {
       return true;
     case QEvent::ShortcutOverride:
       e->accept();
+      return true;
+    case QEvent::Close:
+      // The control decides: a form runs its close query first.
+      e->ignore();
+      if (isWindow()) Guarded([&] { FControl->WMClose(); });
       return true;
     case QEvent::Move:
     case QEvent::Resize:
@@ -2360,12 +2368,28 @@ void SetCursorPos(TPoint ScreenPos) {
 // ---- simulated input ---------------------------------------------------------
 
 namespace {
+// The window system holds back the mouse from a window that owns, directly or
+// further up, the modal window shown (the modal window and the windows it
+// owns take it).
+bool BlockedByModal(QWidget* widget) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  auto owner = [](QWidget* window) { return window->parentWidget() ? window->parentWidget()->window() : nullptr; };
+  for (QWidget* t = widget->window(); t; t = owner(t))
+    if (t == modal) return false;
+  for (QWidget* t = widget->window(); t; t = owner(t))
+    for (QWidget* o = owner(modal); o; o = owner(o))
+      if (o == t) return true;
+  return false;
+}
+
 void SendMouse(QEvent::Type type, TControl* control, int x, int y, Qt::MouseButton button,
                TShiftState shift) {
   TPoint screen = control->ClientToScreen({x, y});
   TWinControl* w = gCapture ? WindowOf(gCapture) : FindVCLWindow(screen);
   if (!w) return;
   QWidget* widget = WidgetOf(w);
+  if (BlockedByModal(widget)) return;
   TPoint o = WindowOrigin(w);
   QPointF local(screen.X - o.X, screen.Y - o.Y);
   Qt::MouseButtons buttons = ButtonsFromShift(shift);
@@ -2430,6 +2454,12 @@ void SimulateKey(Word Key, TShiftState Shift, char32_t Char) {
   SendKey(QEvent::KeyPress, Key, Shift, Char);
   SendKey(QEvent::KeyRelease, Key, Shift, 0);
 }
+void SimulateWindowClose(TWinControl* Window) {
+  if (!Window || !Window->HandleAllocated()) return;
+  QCloseEvent e;
+  QCoreApplication::sendEvent(WidgetOf(Window), &e);
+}
+
 void SimulateText(const std::string& Text) {
   QString s = QString::fromStdString(Text);
   for (char32_t ch : s.toUcs4()) {

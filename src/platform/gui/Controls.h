@@ -224,7 +224,8 @@ enum : int {
   HTBOTTOM = 15,
   HTBOTTOMLEFT = 16,
   HTBOTTOMRIGHT = 17,
-  HTBORDER = 18
+  HTBORDER = 18,
+  HTCLOSE = 20
 };
 
 using TMouseEvent =
@@ -610,6 +611,9 @@ class TWinControl : public TControl {
   virtual void WMTimer(int) {}
   // The capture holder loses the mouse.
   virtual void WMCancelMode();
+  // The window system asks a top-level window to close (its frame's close
+  // button, the window manager's key): the default hides it.
+  virtual void WMClose();
 
  protected:
   // Creates the widget (CreateWnd) and the handles of the showing children.
@@ -716,6 +720,9 @@ void SimulateKeyDown(Word Key, TShiftState Shift = {});
 void SimulateKeyUp(Word Key, TShiftState Shift = {});
 // Types text into the focused control, one character at a time.
 void SimulateText(const std::string& Text);
+// The window system's request to close a top-level window, as its frame's
+// close button or the window manager's Alt+F4 sends it.
+void SimulateWindowClose(TWinControl* Window);
 
 // The accelerator of a caption: the character after a single "&" ("&&"
 // stands for "&" itself), as UTF-8; empty when there is none.

@@ -225,10 +225,14 @@ TForm::~TForm() {
     EmbedIn(nullptr);
   }
   DetachMDIChildren();
+  SetWindowMenu(nullptr);
   if (FMDIFrame) {
     auto& list = FMDIFrame->FMDIChildren;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    auto& order = FMDIFrame->FOpenOrder;
+    order.erase(std::remove(order.begin(), order.end(), this), order.end());
     FMDIFrame->Invalidate();
+    FMDIFrame->UpdateWindowMenu();
     FMDIFrame = nullptr;
   }
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
@@ -382,6 +386,8 @@ void TForm::CreateWnd() {
         if (FMDIFrame != frame) {
           FMDIFrame = frame;
           frame->FMDIChildren.insert(frame->FMDIChildren.begin(), this);
+          frame->FOpenOrder.push_back(this);
+          frame->UpdateWindowMenu();
         }
         w->setParent(static_cast<QWidget*>(frame->FMDIClient));
         Realign();
@@ -422,6 +428,8 @@ void TForm::DetachMDIChildren() {
     c->FMDIFrame = nullptr;
   }
   FMDIChildren.clear();
+  FOpenOrder.clear();
+  UpdateWindowMenu();
 }
 
 TForm* TForm::FindMDIFrame() const {
@@ -461,6 +469,52 @@ void TForm::MDIActivate() {
   BringToFront();
   if (old && old != this) old->Invalidate();
   Invalidate();
+  FMDIFrame->UpdateWindowMenu();
+}
+
+void TForm::SetWindowMenu(TMenuItem* value) {
+  if (value == FWindowMenu) return;
+  for (TMenuItem* e : std::exchange(FWindowEntries, {})) delete e;
+  if (FWindowMenu) FWindowMenu->RemoveFreeNotification(this);
+  FWindowMenu = value;
+  if (FWindowMenu) FWindowMenu->FreeNotification(this);
+  UpdateWindowMenu();
+}
+
+void TForm::UpdateWindowMenu() {
+  if (!FWindowMenu) return;
+  for (TMenuItem* e : std::exchange(FWindowEntries, {})) delete e;
+  std::vector<TForm*> shown;
+  for (TForm* c : FMDIChildren)
+    if (c->Visible()) shown.push_back(c);
+  if (shown.empty()) return;
+  TForm* active = ActiveMDIChild();
+  // In the order the children were opened, the first opened first.
+  std::sort(shown.begin(), shown.end(), [this](TForm* a, TForm* b) {
+    return std::find(FOpenOrder.begin(), FOpenOrder.end(), a) < std::find(FOpenOrder.begin(), FOpenOrder.end(), b);
+  });
+  if (FWindowMenu->Count() > 0) {
+    auto* line = new TMenuItem(this);
+    line->SetCaption("-");
+    FWindowMenu->Add(line);
+    FWindowEntries.push_back(line);
+  }
+  int n = 0;
+  for (TForm* c : shown) {
+    auto* e = new TMenuItem(this);
+    ++n;
+    std::string caption = c->Caption();
+    std::string escaped;
+    for (char ch : caption) escaped += ch == '&' ? std::string("&&") : std::string(1, ch);
+    e->SetCaption(n < 10 ? "&" + std::to_string(n) + " " + escaped : escaped);
+    e->SetChecked(c == active);
+    e->OnClick = [c](TObject*) {
+      c->MDIActivate();
+      if (c->CanFocus()) c->SetFocus();
+    };
+    FWindowMenu->Add(e);
+    FWindowEntries.push_back(e);
+  }
 }
 
 void TForm::Cascade() {
@@ -644,17 +698,42 @@ void TForm::PaintChildFrame(TCanvas& Canvas) {
   Canvas.Font().SetStyle(1 << fsBold);
   Canvas.Font().SetColor(active ? clCaptionText : clInactiveCaptionText);
   Canvas.Brush().Style = bsClear;
-  TRect text = Rect(title.Left + 4, title.Top, title.Right - 4, title.Bottom);
-  Canvas.DrawText(Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  TRect button = ChildCloseButtonRect();
+  TRect text = Rect(title.Left + 4, title.Top, (button.IsEmpty() ? title.Right : button.Left) - 4, title.Bottom);
+  Canvas.DrawText(Caption(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   Canvas.Brush().Style = bsSolid;
+  if (button.IsEmpty()) return;
+  Canvas.Brush().Color = clBtnFace;
+  Canvas.FillRect(button);
+  TRect edge = button;
+  Canvas.DrawEdge(edge, FClosePressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // The cross, a pixel lower and right while pressed.
+  const int d = FClosePressed ? 1 : 0, in = 4;
+  Canvas.Pen().Color = clBtnText;
+  Canvas.Pen().Width = 1;
+  for (int k = 0; k < 2; ++k) {
+    Canvas.MoveTo(button.Left + in + d + k, button.Top + in + d);
+    Canvas.LineTo(button.Right - in + d + k, button.Bottom - in + d);
+    Canvas.MoveTo(button.Right - in - 1 + d - k, button.Top + in + d);
+    Canvas.LineTo(button.Left + in - 1 + d - k, button.Bottom - in + d);
+  }
+}
+
+TRect TForm::ChildCloseButtonRect() const {
+  if (!FMDIFrame || FBorderStyle == bsNone || !FBorderIcons.Contains(biSystemMenu)) return {};
+  const int size = kChildTitle - 2;
+  const int right = Width() - kChildBorder - 2;
+  return Rect(right - size, kChildBorder + 1, right, kChildBorder + 1 + size);
 }
 
 int TForm::ChildHitTest(TPoint ScreenPos) {
   if (FMDIFrame && FBorderStyle != bsNone) {
     TPoint p = ScreenToClient(ScreenPos);
     TMargins m = NonClientMargins();
+    const TPoint w{p.X + m.Left, p.Y + m.Top};
+    if (ChildCloseButtonRect().Contains(w)) return HTCLOSE;
     TRect title = Rect(kChildBorder, kChildBorder, Width() - kChildBorder, kChildBorder + kChildTitle);
-    if (title.Contains({p.X + m.Left, p.Y + m.Top})) return HTCAPTION;
+    if (title.Contains(w)) return HTCAPTION;
   }
   return TCustomControl::WMNCHitTest(ScreenPos);
 }
@@ -664,7 +743,14 @@ void TForm::ChildButtonDown(TMouseButton Button, int HitTest, TPoint ScreenPos) 
     TCustomControl::WMNCButtonDown(Button, HitTest, ScreenPos);
     return;
   }
-  if (Button != mbLeft || HitTest != HTCAPTION) return;
+  if (Button != mbLeft) return;
+  if (HitTest == HTCLOSE) {
+    FClosePressed = true;
+    SetCaptureControl(this);
+    Invalidate();
+    return;
+  }
+  if (HitTest != HTCAPTION) return;
   FDragging = true;
   FDragStart = ScreenPos;
   FDragOrigin = {Left(), Top()};
@@ -692,6 +778,15 @@ void TForm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FDragging && Button == mbLeft) {
     FDragging = false;
     if (GetCaptureControl() == this) ReleaseCapture();
+    return;
+  }
+  if (FClosePressed && Button == mbLeft) {
+    FClosePressed = false;
+    if (GetCaptureControl() == this) ReleaseCapture();
+    Invalidate();
+    // Released over the button: the form closes as its close query allows.
+    TMargins m = NonClientMargins();
+    if (ChildCloseButtonRect().Contains({X + m.Left, Y + m.Top})) Close();
     return;
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
@@ -875,6 +970,22 @@ TModalResult TForm::ShowModal() {
   if (Visible() || FModal) throw EInvalidOperation("Impossible de rendre modale une fenêtre visible");
   FModalResult = mrNone;
   FModal = true;
+  // The window stays above the one it was opened from, which takes no input
+  // until it closes.
+  HandleNeeded();
+  QWidget* self = WidgetOf(this);
+  QWidget* owner = QApplication::activeWindow();
+  if ((!owner || owner == self) && Application->MainForm() != this)
+    if (auto* main = dynamic_cast<TForm*>(Application->MainForm()); main && main->HandleAllocated())
+      owner = WidgetOf(main)->window();
+  if (owner == self) owner = nullptr;
+  const Qt::WindowFlags flags = self->windowFlags();
+  if (owner) {
+    // A dialog window owned by the other one: the window manager keeps it
+    // above its owner.
+    self->setParent(owner, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    self->setWindowModality(Qt::WindowModal);
+  }
   Show();
   while (FModalResult == mrNone && Visible()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -889,10 +1000,18 @@ TModalResult TForm::ShowModal() {
   FModal = false;
   if (FModalResult == mrNone) FModalResult = mrCancel;
   Hide();
+  if (owner && HandleAllocated() && WidgetOf(this) == self) {
+    self->setWindowModality(Qt::NonModal);
+    self->setParent(nullptr, flags);
+  }
   return FModalResult;
 }
 
 bool TForm::CloseQuery() {
+  if (FFormStyle == fsMDIForm)
+    for (TForm* c : std::vector<TForm*>(FMDIChildren))
+      if (std::find(FMDIChildren.begin(), FMDIChildren.end(), c) != FMDIChildren.end() && !c->CloseQuery())
+        return false;
   bool can = true;
   if (OnCloseQuery) OnCloseQuery(this, can);
   return can;
@@ -906,8 +1025,20 @@ void TForm::Close() {
   if (!CloseQuery()) return;
   TCloseAction action = caHide;
   if (OnClose) OnClose(this, action);
-  if (action == caHide) Hide();
+  if (action == caNone) return;
+  if (Application->MainForm() == this) Application->Terminate();
+  else if (action == caHide) Hide();
   else if (action == caFree) Release();
+}
+
+void TForm::WMClose() { Close(); }
+
+void TForm::CMTextChanged() {
+  TCustomControl::CMTextChanged();
+  if (FMDIFrame) {
+    FMDIFrame->UpdateWindowMenu();
+    Invalidate();
+  }
 }
 
 void TForm::Release() { ReleaseComponent(this); }
@@ -944,6 +1075,12 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation) {
     FMenu = nullptr;
     Realign();
     Invalidate();
+  }
+  if (Operation == opRemove) {
+    // An entry of the window menu freed with its item, or the item itself.
+    auto& e = FWindowEntries;
+    e.erase(std::remove(e.begin(), e.end(), AComponent), e.end());
+    if (AComponent == FWindowMenu) FWindowMenu = nullptr;
   }
 }
 

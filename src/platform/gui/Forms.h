@@ -15,6 +15,7 @@
 
 class TMainMenu;
 class IDesignerHook;
+class TMenuItem;
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 struct TMsg;
@@ -180,9 +181,15 @@ public:
   // Shows the form and runs events until ModalResult is set or the form is
   // closed; answers ModalResult.
   TModalResult ShowModal();
-  // CloseQuery then OnClose: caHide hides, caFree frees the form later.
+  // CloseQuery then OnClose: caHide hides, caFree frees the form later;
+  // the application's main form ends the application (any action but
+  // caNone).
   void Close();
+  // OnCloseQuery; a frame asks each of its children first, and refuses as
+  // soon as one refuses.
   virtual bool CloseQuery();
+  // The window system's close request: Close.
+  void WMClose() override;
   // Frees the form once the current event is done.
   void Release();
 
@@ -230,6 +237,17 @@ public:
   TForm* MDIFrame() const { return FMDIFrame; }
   // Brings a child to the front as the active one.
   void MDIActivate();
+  // The frame's window menu: an item of its menus to which the frame adds
+  // one entry per visible child at the end (after a line when the item has
+  // entries of its own), "&1 " and the child's caption, the active one
+  // checked; choosing one brings that child to the front. The entries
+  // follow the children as they open, close, come to the front or change
+  // caption. nullptr: none.
+  TMenuItem* WindowMenu() const { return FWindowMenu; }
+  void SetWindowMenu(TMenuItem* value);
+  // A child's title bar holds a close button, which closes it (Close) when
+  // the button is released over it.
+  TRect ChildCloseButtonRect() const;
 
   // ---- design ----
   // The form designer's hook (DesignHook.h): sees the messages of the form
@@ -261,6 +279,8 @@ public:
   int WMMouseActivate(int HitTest) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+  void CMTextChanged() override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -297,6 +317,12 @@ private:
   TForm* FindMDIFrame() const;
   void DetachMDIChildren();
   void PlaceMDIClient();
+  // The window menu's entries made again from the children.
+  void UpdateWindowMenu();
+  TMenuItem* FWindowMenu = nullptr;
+  std::vector<TMenuItem*> FWindowEntries;
+  std::vector<TForm*> FOpenOrder;  // the children in the order they came
+  bool FClosePressed = false;
   friend class TFormScrollBar;
   void UpdateScrollBars();
   void PlaceScrollBars();

@@ -373,6 +373,20 @@ void TMenu::GetChildren(const TGetChildProc& proc, TComponent* root) { FItems->G
 
 // ---- the pop-up window --------------------------------------------------------
 
+std::vector<TMenuItem*> ShownItems(const TMenuItem* Parent) {
+  std::vector<TMenuItem*> shown;
+  for (int i = 0; i < Parent->Count(); ++i) {
+    TMenuItem* item = Parent->Items(i);
+    if (!item->Visible()) continue;
+    // A sub-menu none of whose entries shows has no place either.
+    if (item->Count() > 0 && ShownItems(item).empty()) continue;
+    if (item->IsLine() && (shown.empty() || shown.back()->IsLine())) continue;
+    shown.push_back(item);
+  }
+  while (!shown.empty() && shown.back()->IsLine()) shown.pop_back();
+  return shown;
+}
+
 namespace {
 
 class TPopupWindow;
@@ -421,8 +435,7 @@ public:
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (parentPopup) FNoAccel = parentPopup->FNoAccel;
-    for (int i = 0; i < parentItem->Count(); ++i)
-      if (parentItem->Items(i)->Visible()) FVisible.push_back(parentItem->Items(i));
+    FVisible = ShownItems(parentItem);
     Layout();
   }
 
@@ -661,9 +674,7 @@ namespace {
 std::vector<std::pair<TMenuItem*, int>> BarItems(const TMainMenu& menu) {
   std::vector<std::pair<TMenuItem*, int>> out;
   TCanvas canvas;
-  for (int i = 0; i < menu.Items()->Count(); ++i) {
-    TMenuItem* item = menu.Items()->Items(i);
-    if (!item->Visible()) continue;
+  for (TMenuItem* item : ShownItems(menu.Items())) {
     int w = 0, h = 0;
     if (menu.OwnerDraw())
       item->MeasureItem(canvas, w, h);

@@ -189,6 +189,11 @@ private:
   TMenuItem* FOpenItem = nullptr;
 };
 
+// The entries of Parent a menu shows, in order: the visible ones, without
+// a sub-menu none of whose entries shows, and without the lines that would
+// open or end the list or follow another line.
+std::vector<TMenuItem*> ShownItems(const TMenuItem* Parent);
+
 // While a menu of a bar is open, the mouse at ScreenPos over another item
 // of that bar opens its menu instead; true when it did.
 bool TrackMenuBar(TPoint ScreenPos);

@@ -53,6 +53,21 @@ bool UnhookGetMessageHook(int Id) {
   return true;
 }
 
+namespace {
+// The keys of the child windows of a frame, after the application's own:
+// Ctrl+F4 closes the child that has the key.
+bool IsMDIMsg(const TMsg& Msg) {
+  if (Msg.message != WM_KEYDOWN || Msg.wParam != VK_F4) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || (Msg.lParam & KF_ALTDOWN_BIT)) return false;
+  TWinControl* c = FindControl(Msg.hwnd);
+  TForm* form = c ? GetParentForm(c) : nullptr;
+  while (form && !form->MDIFrame() && form->Parent()) form = GetParentForm(form->Parent());
+  if (!form || !form->MDIFrame()) return false;
+  form->Close();
+  return true;
+}
+}  // namespace
+
 bool PreDispatchMessage(TMsg& Msg) {
   RunHooks(Msg);
   if (Msg.message == WM_NULL) return true;
@@ -61,7 +76,7 @@ bool PreDispatchMessage(TMsg& Msg) {
     TMessageEvent handler = Application->OnMessage;  // it may replace itself
     handler(Msg, handled);
   }
-  return handled;
+  return handled || IsMDIMsg(Msg);
 }
 
 void NotifyApplicationActivation(bool Active) {

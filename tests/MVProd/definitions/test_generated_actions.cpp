@@ -467,7 +467,7 @@ TEST_F(GeneratedActions, TheTwoMenusAreRegisteredAdministrationFirst) {
   EXPECT_EQ(KwSelectedMenuText, MenuText("MNUmain"));
   KwSelectedMenuText.clear();
   // Lines ended by CR alone.
-  for (const auto& [name, lines] : {std::pair{"MNUmain", 89}, std::pair{"MNUadmin", 22}}) {
+  for (const auto& [name, lines] : {std::pair{"MNUmain", 89}, std::pair{"MNUadmin", 23}}) {
     const std::string text = MenuText(name);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r') + 1, lines) << name;
     EXPECT_EQ(text.find('\n'), std::string::npos) << name;
@@ -485,6 +485,7 @@ TEST_F(GeneratedActions, TheAdministrationMenuGivesItsEntries) {
             "  Administration > Menu administration\n"
             "Administration\n"
             "  Données communes > ACTparechmv (Auto)\n"
+            "  Sites > Sites\n"
             "Transfert\n"
             "  Nomenclatures\n"
             "    Import des nomenclatures > Importation des nomenclatures\n"
@@ -499,7 +500,7 @@ TEST_F(GeneratedActions, TheAdministrationMenuGivesItsEntries) {
             "  -\n"
             "  -\n"
             "  Tâches différées > Tâches différées\n");
-  EXPECT_EQ(lines, 22u);
+  EXPECT_EQ(lines, 23u);
 }
 
 TEST_F(GeneratedActions, TheMainMenuGivesItsEntries) {

@@ -103,6 +103,7 @@ protected:
     Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1) VALUES (1, 'A1', 'Vis'), (2, 'B2', 'Écrou')");
   }
   void TearDown() override {
+    MsgEnableUI();
     DroitsFiche = nullptr;
     Writes = nullptr;
     auto& classes = KwFrmManager->FormClasses;

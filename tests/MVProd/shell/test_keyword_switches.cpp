@@ -29,6 +29,7 @@ protected:
   void TearDown() override {
     Form.reset();
     PAR_B.PutItem("USER_ADMIN", false);
+    MsgEnableUI();
   }
   // Types Text then Enter; the message shown, empty when none.
   std::string Type(const std::string& Text) {

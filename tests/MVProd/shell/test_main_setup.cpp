@@ -25,6 +25,7 @@
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtReports.h"
@@ -39,6 +40,26 @@
 
 namespace {
 
+// What SetUpMainWindow installs, taken away again so that the suites after
+// these find the run time as it starts: the hooks and the flags.
+void ResetMainWindowSetUp() {
+  MainWindowRoutines = TMainWindowRoutines();
+  DroitsFiche = nullptr;
+  FilterHook = nullptr;
+  FormResizedProc = nullptr;
+  GridColDefProc = nullptr;
+  BeforePrintHook = nullptr;
+  KeyDownHook = nullptr;
+  HelpHook = nullptr;
+  PrintDialogHook = nullptr;
+  ExtReportFuncHook = nullptr;
+  AfterPrintProc = nullptr;
+  GridPopupCommandHook = nullptr;
+  for (const char* flag : {"HideStandardMenu", "TAVFASTREPORT_HIDE_PDF_BUTTON", "TAVFASTREPORT_HIDE_MAIL_BUTTON",
+                           "TAVFASTREPORT_HIDE_FAX_BUTTON", "TavPdfPrinter3", "NO_INSTALL_PDFPRINTER", "OUVRIR_FIC"})
+    PAR_B.PutItem(flag, false);
+}
+
 class MainSetup : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -49,26 +70,15 @@ protected:
   static void TearDownTestSuite() {
     MainWindowRoutines = *Defaults;
     delete Defaults;
+    MsgEnableUI();
   }
   void SetUp() override {
+    KwRtCreateRegistries();  // an earlier suite of the program may have freed them
     PAR_GLOBAL->Clear();
     MainWindowRoutines = TMainWindowRoutines();
   }
   static inline TMainWindowRoutines* Defaults = nullptr;
-  void TearDown() override {
-    MainWindowRoutines = TMainWindowRoutines();
-    DroitsFiche = nullptr;
-    FilterHook = nullptr;
-    FormResizedProc = nullptr;
-    GridColDefProc = nullptr;
-    BeforePrintHook = nullptr;
-    KeyDownHook = nullptr;
-    HelpHook = nullptr;
-    PrintDialogHook = nullptr;
-    ExtReportFuncHook = nullptr;
-    AfterPrintProc = nullptr;
-    GridPopupCommandHook = nullptr;
-  }
+  void TearDown() override { ResetMainWindowSetUp(); }
 };
 
 TEST_F(MainSetup, ThePrintHooksAreThePrintMenusRoutines) {
@@ -337,6 +347,7 @@ protected:
     InitializeRtProcs();
   }
   void TearDown() override {
+    ResetMainWindowSetUp();
     TdHook = nullptr;
     LanguageColumn.clear();
     FilteredTranslations.reset();

@@ -17,6 +17,8 @@
 #include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
@@ -48,6 +50,10 @@ protected:
   }
   void TearDown() override {
     ParseCommandLine({});
+    // The screens the set-up opened (the task list) go with the session
+    // their tables read from.
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+      if (dynamic_cast<TKwBaseForm*>(Screen->Forms(i))) delete Screen->Forms(i);
     mvtest::ProjectSessionBoxesTest::TearDown();
   }
 };
@@ -151,6 +157,9 @@ TEST_F(PostLogin, AnUnknownCommandLineActionIsReportedAndTheSetUpGoesOn) {
 // The program's hooks: the client dictionary launched on the session's
 // connection with its table objects, and the context rebuilt after a post.
 TEST_F(PostLogin, TheProgramsHooksLaunchTheDictionaryAndRebuildTheContext) {
+  const auto savedRebuild = RebuildSessionContextHook;
+  const auto savedMenu = KwChangeMenuProc;
+  const auto savedRibbon = CloseRibbonMenuHook;
   InstallClientHooks();
   ASSERT_TRUE(LaunchDicoHook);
   std::unique_ptr<TKwClientDico> dico = LaunchDicoHook();
@@ -163,7 +172,9 @@ TEST_F(PostLogin, TheProgramsHooksLaunchTheDictionaryAndRebuildTheContext) {
   EXPECT_EQ(PAR_I["GP_SITID"], 3);
   EXPECT_EQ(PAR_S["GP_SOCCODE"], "SOC1");
   LaunchDicoHook = nullptr;
-  RebuildSessionContextHook = nullptr;
+  RebuildSessionContextHook = savedRebuild;
+  KwChangeMenuProc = savedMenu;
+  CloseRibbonMenuHook = savedRibbon;
   PostLoginStep("StructureCheck")->Run = nullptr;
   PostLoginStep("Migration")->Run = nullptr;
 }

@@ -226,7 +226,9 @@ TEST_F(FormRights, LevelsOfTheGroupsLines) {
       {2, "FRMarticle", "btnsuppr", "4"},  // case counts
       {2, "FRMarticle", "BTNautre", "4"},  {2, "FRMaucun", "", "4"},
       {1, "FRMarticle", "", "4"},          // group 1 has every right whatever its lines
-      {3, "FRMarticle", "", "4"},          // no row
+      // Without a profile (none, or one that does not exist) only consulting.
+      {3, "FRMarticle", "", "1"},          {3, "FRMaucun", "BTNrec", "1"},
+      {0, "FRMarticle", "", "1"},          {-1, "FRMautre", "", "1"},
   };
   for (const auto& [group, form, control, level] : cases)
     EXPECT_EQ(GetGroupAuthLevel(group, form, control), level) << group << " " << form << " " << control;

@@ -1,5 +1,5 @@
-// The rights texts of a profile on tables of cases: menu entries granted,
-// revoked and tested whole, level lines identified by their four fields,
+// The rights texts of a profile on tables of cases: menu entries granted
+// where their name occurs, granted and revoked whole, level lines identified by their four fields,
 // the menu grid's rows from the ribbon's element list, and the fixed
 // catalogue and full menu list.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(RightsText, MenuEntriesAreMatchedGrantedAndRevokedWhole) {
+TEST(RightsText, MenuEntriesCountWhereTheirNameOccursAndAreGrantedAndRevokedWhole) {
   struct Case {
     const char* Rights;
     const char* Name;
@@ -22,14 +22,16 @@ TEST(RightsText, MenuEntriesAreMatchedGrantedAndRevokedWhole) {
     const char* AfterRevoke;
   };
   const Case cases[] = {
-      {"btnACToflist,", "btnACTof", false, "btnACToflist,btnACTof,", "btnACToflist,"},
+      // Granted through the longer name, and granted on its own all the same.
+      {"btnACToflist,", "btnACTof", true, "btnACToflist,btnACTof,", "btnACToflist,"},
       {"btnACToflist,RPGAtelier,btnACTof,", "btnACTof", true, "btnACToflist,RPGAtelier,btnACTof,",
        "btnACToflist,RPGAtelier,"},
       {"btnACTof,btnACToflist,", "btnACToflist", true, "btnACTof,btnACToflist,", "btnACTof,"},
       {"", "RPGChiffrage", false, "RPGChiffrage,", ""},
       {" btnACTof ,RPGAtelier", "btnACTof", true, " btnACTof ,RPGAtelier", "RPGAtelier,"},
       {"RPGAtelier", "btnACTof", false, "RPGAtelier,btnACTof,", "RPGAtelier,"},
-      {"xbtnACTof,", "btnACTof", false, "xbtnACTof,btnACTof,", "xbtnACTof,"},
+      {"xbtnACTof,", "btnACTof", true, "xbtnACTof,btnACTof,", "xbtnACTof,"},
+      {"BTNACTOF,", "btnACTof", false, "BTNACTOF,btnACTof,", "BTNACTOF,"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MenuRightGranted(c.Rights, c.Name), c.Granted) << c.Rights << " / " << c.Name;
@@ -117,8 +119,8 @@ TEST(RightsText, CatalogueAndFullListHoldEveryElementOnce) {
 
   int entries = 0;
   for (char c : std::string(FullMenuRights)) entries += c == ',';
-  EXPECT_EQ(entries, 86);
-  for (const char* name : {"RPGChiffrage", "btnACTof", "btnACToflist", "btnACTcollaborat", "ligACTsuivenv"})
+  EXPECT_EQ(entries, 87);
+  for (const char* name : {"RPGChiffrage", "btnACTof", "btnACToflist", "btnACTcollaborat", "ligACTsuivenv", "btnACTsite"})
     EXPECT_TRUE(MenuRightGranted(FullMenuRights, name)) << name;
 }
 

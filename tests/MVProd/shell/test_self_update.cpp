@@ -72,6 +72,7 @@ protected:
   void TearDown() override {
     ReleaseClientUpdateLock();
     RegisterUpdaterMessages();
+    MsgEnableUI();
     sesstest::SessionServerTest::TearDown();
   }
   // The program folder is as it was: the old program, no script, no Temp.

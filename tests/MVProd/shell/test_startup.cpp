@@ -34,6 +34,8 @@ struct TLogin {
 
 class ClientStart : public ::testing::Test {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
@@ -140,8 +142,10 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
     CanClose = true;
   };
   KwSelectedMenuText = "Dossier~\r\tQuitter~ACTquit\rFichier~\r\tPostes~ACTposte";
-  // As the main-window set-up leaves it: the menu bar stands in for the ribbon.
+  // As the main-window set-up leaves it; the task user, who has no ribbon,
+  // gets the classic bar of the selected menu with the window menu.
   PAR_B.PutItem("HideStandardMenu", true);
+  PAR_S.PutItem("USER_TASK", "DIFF");
   RegisterMainWindow();
   TKwBaseForm* form = CreateForm("TMain", nullptr);
   ASSERT_NE(form, nullptr);
@@ -155,8 +159,12 @@ TEST_F(ClientStart, MainWindowStartsOnceAndAsksTheExitRoutine) {
   for (int i = 0; i < form->ComponentCount(); ++i)
     if (auto* m = dynamic_cast<TMainMenu*>(form->Components(i))) menu = m;
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->Items()->Count(), 2);
+  EXPECT_EQ(form->Menu(), menu);
+  ASSERT_EQ(menu->Items()->Count(), 3);
+  EXPECT_EQ(menu->Items()->Items(2)->Caption(), "Fenêtres");
+  EXPECT_EQ(form->WindowMenu(), menu->Items()->Items(2));
   EXPECT_TRUE(PAR_B["HideStandardMenu"]);
+  PAR_S.PutItem("USER_TASK", "");
   form->Close();
   EXPECT_EQ(calls.back(), "exit");
   delete form;

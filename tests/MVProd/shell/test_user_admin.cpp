@@ -54,6 +54,7 @@ protected:
     mvtest::ProjectSessionBoxesTest::SetUp();
     SessionEngine = deMySql;
     InitializeRtProcs();
+    SavedRebuild = RebuildSessionContextHook;
     RebuildSessionContextHook = [this] { ++Rebuilt; };
     Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI, SOC_LINK) VALUES (1, 'SIEGE', 'Siège Lyon', 1)");
     Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_SOC_ID) VALUES (1, 'LYON', 'Lyon', 1), (2, 'VIENNE', "
@@ -69,7 +70,7 @@ protected:
     PAR_I.PutItem("GP_LANGUEID", 2);
   }
   void TearDown() override {
-    RebuildSessionContextHook = nullptr;
+    RebuildSessionContextHook = SavedRebuild;
     ReloadDico("RAZ");
     LaunchDicoHook = nullptr;
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
@@ -125,6 +126,7 @@ protected:
   }
   tavtest::TempDir Shots;
   int Rebuilt = 0;
+  std::function<void()> SavedRebuild;
   std::vector<TKwAction*> Actions;
 };
 
@@ -150,12 +152,17 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCaption, 4), "------------------------------");
   const int ofRow = RowOf(menu, TFRMgrpuser::ColComponent, "btnACTof");
   const int listRow = RowOf(menu, TFRMgrpuser::ColComponent, "btnACToflist");
-  // Granting the list grants the list alone.
+  // The list granted, the record whose name begins it shows granted too,
+  // as the ribbon shows its button.
   EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, listRow), "\u2611");
-  EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, ofRow), "\u2610");
+  EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, ofRow), "\u2611");
+  // Unticking the record removes no entry of its own; unticking the list
+  // removes the list's; ticking the record then grants it alone.
   f->ToggleMenuRight(ofRow);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACToflist,");
   f->ToggleMenuRight(listRow);
   f->ToggleMenuRight(4);  // the separator: no right
+  f->ToggleMenuRight(ofRow);
   EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACTof,");
   Picture(f, "profiles-menu-rights.png");
 

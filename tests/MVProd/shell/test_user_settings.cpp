@@ -49,6 +49,7 @@ protected:
   }
   void TearDown() override {
     for (TForm* f : Forms) delete f;
+    MsgEnableUI();
     mvtest::ProjectSessionTest::TearDown();
   }
   // A grid GRDlist on a window named FormName with the design columns.

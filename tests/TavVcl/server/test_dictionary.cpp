@@ -477,10 +477,32 @@ TEST_F(DicoTest, UsersAreListedAndTheirPasswordsHashed) {
   EXPECT_TRUE(KwVerifyUserPassword(*dico, "jdupont", "Nouveau", rec));
   EXPECT_FALSE(rec.Admin);
 
-  admin->Socket()->PrepareMessage(CS_DELUSER);
-  admin->Socket()->WriteString("USRmartin");
-  EXPECT_EQ(admin->Socket()->SendMessage(), 0);
+  // An administrator deletes neither his own user nor the project's last
+  // administrator, by either message; the refusal says why.
+  auto del = [](TKwClientDico& D, int32_t Code, const std::string& Name) {
+    D.Socket()->PrepareMessage(Code);
+    D.Socket()->WriteString(Name);
+    if (Code == CS_DELOBJECT) D.Socket()->WriteInteger(dcUser);
+    const int r = D.Socket()->SendMessage();
+    return std::make_pair(r, r == 0 ? std::string() : D.Socket()->ReadString());
+  };
+  auto himself = Client("MARTIN");
+  for (int32_t code : {CS_DELUSER, CS_DELOBJECT}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(del(*himself, code, "USRmartin"),
+              std::make_pair(int(KW_ERR_NOTALLOWED), std::string("Suppression refusée : c'est l'utilisateur de cette connexion")));
+    EXPECT_EQ(del(*admin, code, "USRmartin"),
+              std::make_pair(int(KW_ERR_NOTALLOWED), std::string("Suppression refusée : dernier administrateur du projet")));
+  }
+  EXPECT_TRUE(KwFindUser(*dico, "pmartin", rec));
+  EXPECT_EQ(del(*plain, CS_DELUSER, "USRmartin"),
+            std::make_pair(int(KW_ERR_NOTALLOWED),
+                           std::string("La gestion des utilisateurs est réservée à un administrateur du projet")));
+  // With another administrator he goes.
+  ASSERT_EQ(StoreUser(*admin, CS_UPDATEUSER, "USRdupont", "jdupont", "", true), 0);
+  EXPECT_EQ(del(*admin, CS_DELUSER, "USRmartin").first, 0);
   EXPECT_FALSE(KwFindUser(*dico, "pmartin", rec));
+  EXPECT_EQ(del(*admin, CS_DELOBJECT, "USRdupont").second, "Suppression refusée : dernier administrateur du projet");
 }
 
 TEST_F(DicoTest, UserVariablesReadBack) {

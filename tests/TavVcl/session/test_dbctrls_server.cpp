@@ -91,6 +91,8 @@ end
 
 class DbControlsOnServer : public sesstest::SessionServerTest {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();

@@ -59,6 +59,8 @@ std::string Bytes(TMemoryStream* S) { return S ? std::string(S->Memory(), static
 
 class DbMemoOnServer : public sesstest::SessionServerTest {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();

@@ -38,6 +38,7 @@ std::vector<std::string> TopTexts(TTreeView* Tv) {
 class DebugOnServer : public sesstest::SessionServerTest {
 protected:
   static void SetUpTestSuite() { MsgDisableUI(); }
+  static void TearDownTestSuite() { MsgEnableUI(); }
   void SetUp() override {
     sesstest::SessionServerTest::SetUp();
     Exec("CREATE TABLE TBLcommande (CDT_ID INT AUTO_INCREMENT PRIMARY KEY, CDT_CODE CHAR(15), CDT_NUM INT)");

@@ -110,6 +110,8 @@ end
 class Forms : public ::testing::Test {
 protected:
   static inline TKwOpenerParts Defaults;
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
@@ -514,7 +516,7 @@ TEST_F(Forms, TheMainFormStaysWhileAFormOfAnInsidePanelIsEdited) {
   auto* manager = dynamic_cast<TKwRtFrmManager*>(KwFrmManager);
   ASSERT_TRUE(manager);
   bool canClose = true;
-  EXPECT_THROW(manager->MainCloseQuery(&host, canClose), EBusinessErrorException);  // the message, boxes off
+  manager->MainCloseQuery(&host, canClose);  // the question's "Annuler", boxes off
   EXPECT_FALSE(canClose);
   EXPECT_EQ(parts.Activated, std::vector<std::string>{"PANb"});  // the first edited one, brought to the front
   for (int i = 0; i < host.ComponentCount(); ++i)

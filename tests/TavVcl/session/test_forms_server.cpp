@@ -1,7 +1,8 @@
 // The form opener against the application server and MariaDB: the main
 // table opened with the cut designed SQL, Filter, Order and Seek; the
-// switches that leave tables closed; closing refused while a navigated
-// table is being edited; a form freed while its table is edited posts it.
+// switches that leave tables closed; the question before closing a form
+// whose navigated table is being edited; a lost connection told once, the
+// rows kept; a form freed while its table is edited posts it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
@@ -161,6 +163,8 @@ end
 
 class FormsOnServer : public sesstest::SessionServerTest {
 protected:
+  // The boxes come back for the suites after this one.
+  static void TearDownTestSuite() { MsgEnableUI(); }
   static void SetUpTestSuite() {
     MsgDisableUI();
     InitializeRtProcs();
@@ -305,8 +309,9 @@ TEST_F(FormsOnServer, OpenTableAndOpenMasterLeaveTablesClosed) {
   }
 }
 
-TEST_F(FormsOnServer, AFormIsNotClosedWhileItsNavigatedTableIsEdited) {
-  TFRMsrvart* f = Open("");
+TEST_F(FormsOnServer, AFormWhoseNavigatedTableIsEditedAsksBeforeItCloses) {
+  // Boxes off, the question takes its "Annuler": the form stays, edit kept.
+  TFRMsrvart* f = Open("Seek=ART_CODE='C9'");
   ASSERT_TRUE(f);
   f->Show();
   bool ownQueryRan = false;
@@ -314,23 +319,79 @@ TEST_F(FormsOnServer, AFormIsNotClosedWhileItsNavigatedTableIsEdited) {
   ASSERT_TRUE(f->TBLart->Edit());
   f->TBLart->Field("ART_CODE")->SetAsString("C9bis");
   EXPECT_FALSE(CanLeaveForm(f));
-  // The refusal's message: a box, or with the boxes off the exception that stands for it.
   bool canClose = true;
-  EXPECT_THROW(KwFrmManager->FormCloseQuery(f, canClose), EBusinessErrorException);
+  KwFrmManager->FormCloseQuery(f, canClose);
   EXPECT_FALSE(canClose);
   EXPECT_TRUE(ownQueryRan);
-  EXPECT_THROW(f->Close(), EBusinessErrorException);
+  f->Close();
   EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(f->TBLart->State, dsEdit);
   f->TBLart->Cancel();
-  EXPECT_TRUE(CanLeaveForm(f));
-  canClose = false;
-  KwFrmManager->FormCloseQuery(f, canClose);
-  EXPECT_TRUE(canClose);
-  f->Close();  // freed once the current event is done
-  EXPECT_FALSE(f->Visible());
-  const int count = Screen->FormCount();
-  Application->ProcessMessages();
-  EXPECT_EQ(Screen->FormCount(), count - 1);
+  delete f;
+
+  // With the boxes on: "Oui" posts and closes, "Non" cancels and closes,
+  // "Annuler" keeps the form and its edit.
+  struct TCase {
+    int Button;  // 0 Oui, 1 Non, 2 Annuler
+    bool Closes;
+    const char* Stored;
+  } cases[] = {{2, false, "0"}, {1, true, "0"}, {0, true, "1"}};
+  MsgEnableUI();
+  std::vector<std::string> asked;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Button);
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [&asked, &c](const TMessageBoxRequest& R) {
+      asked.push_back(R.Text);
+      return c.Button;
+    };
+    const TDialogHooks saved = SetDialogHooks(hooks);
+    f = Open("Seek=ART_CODE='C8'");
+    ASSERT_TRUE(f);
+    f->Show();
+    ASSERT_TRUE(f->TBLart->Edit());
+    f->TBLart->Field("ART_CODE")->SetAsString("C8bis");
+    asked.clear();
+    f->Close();
+    EXPECT_EQ(asked, std::vector<std::string>{"Enregistrer les modifications ?"});
+    EXPECT_EQ(f->Visible(), !c.Closes);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C8bis'"), c.Stored);
+    if (!c.Closes) {
+      EXPECT_EQ(f->TBLart->State, dsEdit);
+      f->TBLart->Cancel();
+    }
+    const int count = Screen->FormCount();
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->FormCount(), c.Closes ? count - 1 : count);  // a closed form is freed
+    if (!c.Closes) delete f;
+    SetDialogHooks(saved);
+  }
+  MsgDisableUI();
+}
+
+TEST_F(FormsOnServer, ALostConnectionIsToldOnceInFrenchAndTheRowsStayOnTheScreen) {
+  TFRMsrvart* f = Open("Seek=ART_CODE='C7'");
+  ASSERT_TRUE(f);
+  MsgEnableUI();
+  std::vector<std::string> boxes;
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [&boxes](const TMessageBoxRequest& R) {
+    boxes.push_back(R.Text);
+    return 0;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  Client->Close();
+  EXPECT_THROW(f->TBLart->Refresh(), EAbort);
+  EXPECT_THROW(f->TBLart->Refresh(), EAbort);
+  SetDialogHooks(saved);
+  MsgDisableUI();
+  ASSERT_EQ(boxes.size(), 1u);  // once for the connection
+  EXPECT_EQ(boxes[0].rfind("Connexion au serveur perdue : ", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0].find("SELECT"), std::string::npos);
+  // The screen still shows what it read.
+  EXPECT_TRUE(f->TBLart->Active);
+  EXPECT_EQ(f->TBLart->Field("ART_CODE")->GetAsString(), "C7");
+  delete f;
 }
 
 TEST_F(FormsOnServer, AFormFreedWhileItsTableIsEditedPostsIt) {

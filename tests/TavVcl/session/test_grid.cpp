@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwGridParam.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -354,6 +355,7 @@ TEST_F(KwGridTest, ColumnsUnderTheMouseAndDefaultWidths) {
   EXPECT_EQ(Grid->FindColIndex(10, 500), -1);
 
   auto* item = new TGrdItem(Form.get());
+  KwRtCreateRegistries();  // an earlier suite of the program may have freed them
   KwTblManager->RegisterItem("Tbl0GRD0", "TBLgrd", "GRD_", item);
   TCanvas& c = *DefaultCanvas();
   EXPECT_EQ(Grid->GetDefaultColWidth(0), std::max(c.TextWidth("WWWWWW"), c.TextWidth("Code")) + 4);

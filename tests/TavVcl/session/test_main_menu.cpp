@@ -22,6 +22,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Resources.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "TavVcl/server/KwDicoFile.h"
@@ -288,6 +289,37 @@ TEST_F(MainWindow, MenuBarOfTheMenuText) {
   dump.clear();
   DumpMenu(f->Menu()->Items(), 0, dump);
   EXPECT_EQ(dump, "Aide [MnuAide]\n  Sommaire [ActSommaire]\n");
+}
+
+TEST_F(MainWindow, AnEntryNamedAfterAScreenShowsTheScreensCaption) {
+  static const char kScreen[] = "object FRMtstliste: TForm\n  Caption = 'Liste d''essai'\nend\n";
+  RegisterResource("TFRMtstliste", kScreen, sizeof kScreen - 1);
+  Action("ActArticles")->SetCaption("ActArticles (Auto)");
+  Action("ActClients")->SetCaption("Suivi des clients");
+  KwSelectedMenuText =
+      "Atelier~\r\tFRMtstliste~ActPays\r\tFRMabsent~ActArticles\r\tFRMautre~ActClients\r\tListe~ActUnites\r";
+  TForm* f = Start(0);
+  ASSERT_TRUE(f->Menu());
+  std::string dump;
+  DumpMenu(f->Menu()->Items(), 0, dump);
+  // The screen's caption; without the screen, its action's own caption; an
+  // automatic one is no better than the name.
+  EXPECT_EQ(dump,
+            "Atelier\n  Liste d'essai [ActPays]\n  FRMabsent [ActArticles]\n  Suivi des clients [ActClients]\n"
+            "  Liste [ActUnites]\n");
+}
+
+TEST_F(MainWindow, AMenuSwitchThatBuildsNothingKeepsTheBarInPlace) {
+  TForm* f = Start(0);
+  TMainMenu* bar = f->Menu();
+  ASSERT_TRUE(bar);
+  TComponent* savedMain = Application->MainForm();
+  Application->SetMainForm(f);
+  PAR_B.PutItem("HideStandardMenu", true);
+  KwChangeMenuProc("Aide~MnuAide\r\n\tSommaire~ActSommaire\r\n");
+  Application->SetMainForm(savedMain);
+  EXPECT_EQ(f->Menu(), bar);
+  EXPECT_EQ(f->Menu()->Items()->Items(0)->Caption(), "Fichiers");
 }
 
 TEST_F(MainWindow, NavigationBarOfTheMenuText) {

@@ -1,0 +1,160 @@
+// The desktop client run as a program (tests/helpers/mv_client) against
+// the project served by the server of this process, driven offscreen as a
+// user drives it: the ribbon after login with the buttons the profile's
+// rights allow, the switch to the administration menu and back, a screen
+// this installation lacks, every way out of a screen and of the program
+// with and without a pending edit, the profile of the users screen stored
+// and shown again at the next start, a user code already used, a user
+// without a profile (no rights; the server refuses him the administrator's
+// deletion) and a user who is not an administrator, whose deletion of an
+// administrator the screen refuses.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "../definitions/ProjectSession.h"
+#include "MVProd/shell/MvMainSetup.h"
+#include "platform/os/Files.h"
+#include "platform/os/Process.h"
+#include "platform/os/SysInfo.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Every page and button of the ribbon.
+const char kAllMenuRights[] =
+    "RPGChiffrage,RPGAdministration,RPGTransfert,RPGQualite,RPGDossier,RPGAchats,RPGFichier,RPGBaseTech,RPGBesoins,"
+    "RPGAtelier,btnACTmnugene,btnACTmnuadmin,btnACTgrpuser,btnACTloginMV,btnACTfermer,btnACTquit,btnACTsociete,"
+    "btnACTcollaborat,btnACToflist,btnACTparechmv,btnACTsite,";
+
+class ClientRun : public mvtest::ProjectSessionTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionTest::SetUp();
+    Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI, SOC_LINK) VALUES (1, 'DEMO', 'Démonstration', 1)");
+    Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_SOC_ID) VALUES (1, 'LYON', 'Lyon', 1)");
+    Exec("INSERT INTO TBLgrpuser (DRG_ID, DRG_CODE, DRG_DESI) VALUES (1, 'ADMIN', 'Administrateurs'), "
+         "(2, 'ATELIER', 'Atelier')");
+    mvtest::SetBlobText("SELECT DRG_ID, DRG_DRMENU FROM TBLgrpuser WHERE DRG_ID=1", "DRG_DRMENU", kAllMenuRights);
+    Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_DESI, COL_LOGNAME, COL_DRG_ID, "
+         "COL_SIT_ID, COL_SIT_IDL, COL_SOC_ID, COL_ADJ_ID, COL_INDSEL) VALUES "
+         "(1, 'JADMIN', 'ADMIN', 'Alice', 'ADMIN Alice', 'JADMIN', 1, 1, 1, 1, 1, 1), "
+         "(2, 'JDUPONT', 'DUPONT', 'Jean', 'DUPONT Jean', 'JDUPONT', 0, 1, 1, 1, 2, 2), "
+         "(3, 'MARTIN', 'MARTIN', 'Pierre', 'MARTIN Pierre', 'MARTIN', 0, 1, 1, 1, 3, 3)");
+    // The program's version: no migration to run.
+    const TFileVersion v = GetApplicationVersion();
+    Exec(Format("INSERT INTO TBLtavrix (TAV_ID, TAV_TBLVER) VALUES (1, %d)",
+                {VersionNumber(v.Major, v.Minor, v.Release, v.Build)}));
+    std::ofstream(Folder.File("TavClient.ini"))
+        << "[TavClient]\nHost=127.0.0.1\nPort=" << Server->BoundPort() << "\nCompression=0\n"
+        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder.File("MVProd.log") << "\n";
+    std::ofstream(Folder.File("password")) << "pw\n";
+    chmod(Folder.File("password").c_str(), 0600);
+  }
+
+  // The client's lines for Scenario, as User, its boxes answered by Answers.
+  std::vector<std::string> Run(const std::string& Scenario, const std::string& User, const std::string& Answers,
+                               int* ExitCode = nullptr) {
+    TProcess client;
+    client.Program = tavtest::TestBinDir() + "/mv_client";
+    client.Arguments = {Scenario, Answers, "/I:" + Folder.File("TavClient.ini"), "/Project:" + Project,
+                        "/User:" + User, "/PasswordFile:" + Folder.File("password")};
+    client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+    client.CaptureOutput = true;
+    client.CaptureError = true;
+    client.NullInput = true;
+    client.Start();
+    EXPECT_TRUE(client.WaitFor(120000)) << "the client does not end";
+    if (ExitCode) *ExitCode = client.ExitCode();
+    else EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
+    std::vector<std::string> lines;
+    std::istringstream out(client.StdOut());
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return lines;
+  }
+  static std::string Log(const tavtest::TempDir& Dir) {
+    std::ifstream in(Dir.File("MVProd.log"));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  tavtest::TempDir Folder;
+};
+
+TEST_F(ClientRun, EveryWayOutOfAScreenOrOfTheProgramAsksForThePendingEdit) {
+  // The unbuilt screen's box, then: close button Annuler, Ctrl+F4 Non,
+  // Escape Oui, the main window's close Annuler, "Fermer" Non.
+  const std::vector<std::string> lines = Run("routes", "jadmin", "OANOAN");
+  const std::vector<std::string> expected = {
+      "tabs: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
+      "tabs admin: Dossier,Administration,Transfert",
+      "tabs production: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
+      "tabs admin action: Dossier,Administration,Transfert",
+      "tabs production action: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
+      "box: Écran non disponible dans cette installation : FRMlistcompo",
+      "page: Liste",
+      "echap sans saisie: fermé",
+      "box: Enregistrer les modifications ?",
+      "bouton: ouvert en saisie",
+      "box: Enregistrer les modifications ?",
+      "ctrl+f4: fermé",
+      "nom: MARTIN",
+      "box: Enregistrer les modifications ?",
+      "echap: fermé",
+      "nom: MARTINEZ",
+      "fenetres: Cascade,-,&1 Utilisateurs*",
+      "box: Enregistrer les modifications ?",
+      "fenetre principale: ouverte",
+      "fermeture refusée: ouvert en saisie",
+      "box: Enregistrer les modifications ?",
+      "fenetre principale: fermée",
+      "fin: programme arrêté",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(One("SELECT COL_PRENOM FROM TBLcollaborat WHERE COL_LOGNAME='MARTIN'"), "Pierre");
+  // The log names the screen the installation lacks.
+  EXPECT_NE(Log(Folder).find("Écran non disponible dans cette installation : FRMlistcompo"), std::string::npos);
+}
+
+TEST_F(ClientRun, WithoutAPendingEditTheProgramEndsAtOnce) {
+  EXPECT_EQ(Run("quit", "jadmin", "-"), std::vector<std::string>{"fin: programme arrêté"});
+  EXPECT_EQ(Run("window-close", "jadmin", "-"), std::vector<std::string>{"fin: programme arrêté"});
+}
+
+TEST_F(ClientRun, TheProfileChosenByItsCodeIsStoredAndShownAtTheNextStart) {
+  EXPECT_EQ(Run("profile", "jadmin", "-"),
+            (std::vector<std::string>{"etat: consultation", "groupe: ATELIER", "fin: programme arrêté"}));
+  EXPECT_EQ(One("SELECT COL_DRG_ID FROM TBLcollaborat WHERE COL_LOGNAME='MARTIN'"), "2");
+  EXPECT_EQ(Run("profile-shown", "jadmin", "-"),
+            (std::vector<std::string>{"groupe: ATELIER", "groupe F5: ATELIER", "fin: programme arrêté"}));
+}
+
+TEST_F(ClientRun, AUserCodeAlreadyUsedIsRefusedBeforeAnyWrite) {
+  EXPECT_EQ(Run("duplicate", "jadmin", "O"),
+            (std::vector<std::string>{
+                "box: Le code MARTIN est déjà celui de l'utilisateur MARTIN Pierre : choisissez-en un autre",
+                "etat: en saisie", "fin: programme arrêté"}));
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLcollaborat"), "3");
+}
+
+TEST_F(ClientRun, AUserWithoutProfileHasNoRightsAndTheServerDeletesNoAdministratorForHim) {
+  EXPECT_EQ(Run("noprofile", "jdupont", "O"),
+            (std::vector<std::string>{
+                "tabs: Dossier", "boutons: ", "box: Action ACTcollaborat non autorisée",
+                "utilisateurs: consultation seule",
+                "serveur: 924 La gestion des utilisateurs est réservée à un administrateur du projet",
+                "fin: programme arrêté"}));
+}
+
+TEST_F(ClientRun, OnlyAnAdministratorDeletesAnAdministrator) {
+  Exec("UPDATE TBLcollaborat SET COL_DRG_ID=2 WHERE COL_LOGNAME='JDUPONT'");
+  EXPECT_EQ(Run("delete-admin", "jdupont", "O"),
+            (std::vector<std::string>{
+                "box: Suppression refusée : un administrateur ne peut être supprimé que par un administrateur du projet",
+                "administrateur: 1", "fin: programme arrêté"}));
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLcollaborat WHERE COL_DRG_ID=1"), "1");
+}
+
+}  // namespace
