@@ -327,7 +327,8 @@ int main(int argc, char** argv) {
   Application->Initialize();
   RtInitialize(arguments);
   if (!LoginDialog) LoginDialog = MvLoginDialog();
-  RegisterNames_1();
+  RegisterDicoNames();
+  RegisterEnuNames();
   KwMnuManager->SelectMenu(KwRtFileNameToName("MnuFA571"));
   if (MvOpenSession(arguments) != 0) {
     std::fprintf(stderr, "login refused\n");
