@@ -363,15 +363,18 @@ TEST_P(Transactions, TheDeadlockVictimsTransactionIsOverAndItsLaterWritesRefused
   other.StartTransaction();
   Exec(*Client, "UPDATE TBLtxa SET TXA_NUM=10 WHERE TXA_ID=1");
   Exec(*Other, "UPDATE TBLtxa SET TXA_NUM=20 WHERE TXA_ID=2");
+  // The client's own session on the engine, which the watcher sees wait in
+  // its update (the process list, not INNODB_TRX, whose cache can lag).
+  std::string clientThread;
+  ASSERT_EQ(Batch(*Client, "SELECT CONNECTION_ID()", &clientThread), 0);
   int clientResult = -1;
   std::thread waiting([&] { clientResult = Batch(*Client, "UPDATE TBLtxa SET TXA_NUM=11 WHERE TXA_ID=2"); });
   auto watcher = LoggedIn();
   EXPECT_TRUE(WaitUntil([&] {
     std::string n;
-    // Only this test's database: other tests share the loopback server.
     return Batch(*watcher,
-                 "SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
-                 "ON p.ID=t.trx_mysql_thread_id WHERE t.trx_state='LOCK WAIT' AND p.DB=DATABASE()",
+                 "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + clientThread +
+                     " AND COMMAND='Query' AND STATE='Updating' AND INFO LIKE 'UPDATE TBLtxa%'",
                  &n) == 0 &&
            n == "1";
   }));
