@@ -129,12 +129,17 @@ TEST(GeneratedDefinitions, AnActionAddedChangesOnlyItsUnitsAndTheNames) {
 TEST(GeneratedDefinitions, ADamagedObjectFileStopsTheGenerationAndChangesNoUnit) {
   const std::string menu = "Dico/MNU/Mnu05B36.hv";
   const std::string text = ReadAll(mvtest::ProjectSource() + "/" + menu);
+  // The count of infos the file announces, and one more.
+  const size_t at = text.find("[HE]") + 4;
+  const std::string count = text.substr(at, text.find_first_not_of("0123456789", at) - at);
+  const std::string more = std::to_string(std::stoi(count) + 1);
   struct Case {
     const char* What;
     std::string Text;  // the file's new text; empty: a link to no file
-    const char* Message;
+    std::string Message;
   } cases[] = {
-      {"count off by one", ReplaceStr(text, "[HE]23", "[HE]24"), "23 lignes d'infos lues, 24 annoncées"},
+      {"count off by one", ReplaceStr(text, "[HE]" + count, "[HE]" + more),
+       count + " lignes d'infos lues, " + more + " annoncées"},
       {"truncated", text.substr(0, text.size() / 2), "fichier tronqué"},
       {"unknown kind", ReplaceStr(text, "[HT]3\r\n", "[HT]99\r\n"), "type d'objet illisible : 99"},
       {"unreadable", "", "ce n'est pas un fichier lisible"},
@@ -173,7 +178,7 @@ TEST(GeneratedDefinitions, ADamagedObjectFileStopsTheGenerationAndChangesNoUnit)
   EXPECT_TRUE(ContainsStr(said, "objet MNUadmin, fichier " + projects.File("MVProd/" + menu))) << said;
   EXPECT_TRUE(ContainsStr(said, out.File("TavBuilder.log"))) << said;
   const std::string log = ReadAll(out.File("TavBuilder.log"));
-  EXPECT_TRUE(ContainsStr(log, "Mnu05B36.hv ignoré : 23 lignes d'infos lues, 24 annoncées")) << log;
+  EXPECT_TRUE(ContainsStr(log, "Mnu05B36.hv ignoré : " + cases[0].Message)) << log;
   EXPECT_TRUE(fs::is_empty(out.File("units")));
 }
 
