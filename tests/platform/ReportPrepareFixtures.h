@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,7 +57,18 @@ public:
     return FRows[FCurrent[FPos]][Index(Field)];
   }
   std::string GetDisplayText(const std::string& Field) override { return VarToStr(GetValue(Field)); }
+  // Fields named in Blobs hold the bytes of a file (a picture) or lines of
+  // text.
+  bool IsBlobField(const std::string& Field) override { return Blobs.count(UpperCase(Field)) > 0; }
+  void AssignBlobTo(const std::string& Field, TObject* Obj) override {
+    const std::string bytes = VarToStr(GetValue(Field));
+    if (auto* stream = dynamic_cast<TStream*>(Obj))
+      stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    else if (auto* lines = dynamic_cast<TStrings*>(Obj))
+      lines->SetText(bytes);
+  }
 
+  std::set<std::string> Blobs;  // upper case
   int FirstCalls = 0;
 
 private:

@@ -366,6 +366,180 @@ TEST(ReportPrepare, PageOptionsMirrorMarginsEndlessHeightAndPreviousPage) {
   EXPECT_NEAR(page->Bands().back()->Top(), 2000, 0.01);
 }
 
+// The names of the bands printed on each page, page by page.
+std::vector<std::vector<std::string>> BandNames(const TfrxPreparedPages& Pages) {
+  std::vector<std::vector<std::string>> pages;
+  for (int p = 0; p < Pages.Count(); ++p) {
+    pages.emplace_back();
+    for (const TfrxBand* b : Pages.Pages(p)->Bands()) pages.back().push_back(b->Name());
+  }
+  return pages;
+}
+
+using TNames = std::vector<std::vector<std::string>>;
+
+// Three rows of D after a title of TitleHeight.
+TfrxMasterData* ThreeRows(TPrepareFixture& F, double TitleHeight) {
+  if (TitleHeight > 0) F.Band<TfrxReportTitle>("ReportTitle1", 0, TitleHeight);
+  auto* d = F.DataSet("D", {"N", "Amount"});
+  d->Add({1, 1234.5});
+  d->Add({2, 10.0});
+  d->Add({3, 99.0});
+  auto* m = F.Data<TfrxMasterData>("MasterData1", TitleHeight + 40, 20, d);
+  F.Memo(m, "N", 0, 0, 100, 18, "[<D.\"N\">]");
+  return m;
+}
+
+TEST(ReportPrepare, BandOptionsDoWhatTheySay) {
+  const double page = 1046.93;  // the fixture's printable height
+  {
+    // KeepHeader: a header that fits without its first row goes on with it.
+    for (bool keep : {false, true}) {
+      TPrepareFixture f;
+      TfrxMasterData* m = ThreeRows(f, page - 30);
+      m->KeepHeader = keep;
+      f.Band<TfrxHeader>("Header1", page - 20, 20);
+      ASSERT_TRUE(f.Report->PrepareReport());
+      EXPECT_EQ(BandNames(f.Prepared()),
+                keep ? (TNames{{"ReportTitle1"}, {"Header1", "MasterData1", "MasterData1", "MasterData1"}})
+                     : (TNames{{"ReportTitle1", "Header1"}, {"MasterData1", "MasterData1", "MasterData1"}}))
+          << "KeepHeader " << keep;
+    }
+  }
+  {
+    // KeepFooter: the last row goes on with a footer that does not fit.
+    for (bool keep : {false, true}) {
+      TPrepareFixture f;
+      TfrxMasterData* m = ThreeRows(f, page - 70);
+      m->KeepFooter = keep;
+      f.Band<TfrxFooter>("Footer1", page + 100, 20);
+      ASSERT_TRUE(f.Report->PrepareReport());
+      EXPECT_EQ(BandNames(f.Prepared()),
+                keep ? (TNames{{"ReportTitle1", "MasterData1", "MasterData1"}, {"MasterData1", "Footer1"}})
+                     : (TNames{{"ReportTitle1", "MasterData1", "MasterData1", "MasterData1"}, {"Footer1"}}))
+          << "KeepFooter " << keep;
+    }
+  }
+  {
+    // A header printed again on each page, a page header not on the first.
+    TPrepareFixture f;
+    auto* ph = f.Band<TfrxPageHeader>("PageHeader1", 0, 20);
+    ph->PrintOnFirstPage = false;
+    auto* h = f.Band<TfrxHeader>("Header1", 30, 20);
+    h->ReprintOnNewPage = true;
+    ArticleRow(f, f.Data<TfrxMasterData>("MasterData1", 60, 20, Articles(f, 60)));
+    ASSERT_TRUE(f.Report->PrepareReport());
+    TNames names = BandNames(f.Prepared());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0][0], "Header1");
+    EXPECT_EQ(std::count(names[0].begin(), names[0].end(), "PageHeader1"), 0);
+    EXPECT_EQ(std::vector<std::string>(names[1].begin(), names[1].begin() + 3),
+              (std::vector<std::string>{"PageHeader1", "Header1", "MasterData1"}));
+  }
+  {
+    // A footer after each row; each row on a page of its own.
+    TPrepareFixture f;
+    TfrxMasterData* m = ThreeRows(f, 0);
+    m->FooterAfterEach = true;
+    m->StartNewPage = true;
+    f.Band<TfrxFooter>("Footer1", 100, 20);
+    ASSERT_TRUE(f.Report->PrepareReport());
+    EXPECT_EQ(BandNames(f.Prepared()),
+              (TNames{{"MasterData1", "Footer1"}, {"MasterData1", "Footer1"}, {"MasterData1", "Footer1"}}));
+  }
+  {
+    // Masters without detail rows print when asked.
+    TPrepareFixture f;
+    MasterDetailSubdetail(f);
+    static_cast<TfrxMasterData*>(f.Report->FindObject("MasterData1"))->PrintIfDetailEmpty = true;
+    ASSERT_TRUE(f.Report->PrepareReport());
+    EXPECT_EQ(TextsOf(f.Prepared(), "CustomerName"), (std::vector<std::string>{"Dupont", "Martin", "Sans commande"}));
+  }
+  {
+    // The overlay under every page's objects, or over them.
+    for (bool onTop : {false, true}) {
+      TPrepareFixture f;
+      auto* o = f.Band<TfrxOverlay>("Overlay1", 500, 100);
+      o->PrintOnTop = onTop;
+      f.Memo(o, "Draft", 100, 400, 300, 40, "COPIE");
+      ArticleRow(f, f.Data<TfrxMasterData>("MasterData1", 0, 20, Articles(f, 60)));
+      ASSERT_TRUE(f.Report->PrepareReport());
+      for (const std::vector<std::string>& p : BandNames(f.Prepared()))
+        EXPECT_EQ(onTop ? p.back() : p.front(), "Overlay1");
+      EXPECT_EQ(TextsOf(f.Prepared(), "Draft").size(), 2u);
+      EXPECT_DOUBLE_EQ(f.Prepared().Pages(1)->Bands()[onTop ? f.Prepared().Pages(1)->Bands().size() - 1 : 0]->Top(), 0);
+    }
+  }
+  {
+    // Six levels of data, each below the row of the level above.
+    TPrepareFixture f;
+    TMemoryDataSet* above = nullptr;
+    TfrxComponent* band = nullptr;
+    const std::function<TfrxDataBand*(const std::string&, double, TfrxDataSet*)> make[] = {
+        [&](auto n, double t, auto d) { return f.Data<TfrxMasterData>(n, t, 20, d); },
+        [&](auto n, double t, auto d) { return f.Data<TfrxDetailData>(n, t, 20, d); },
+        [&](auto n, double t, auto d) { return f.Data<TfrxSubdetailData>(n, t, 20, d); },
+        [&](auto n, double t, auto d) { return f.Data<TfrxDataBand4>(n, t, 20, d); },
+        [&](auto n, double t, auto d) { return f.Data<TfrxDataBand5>(n, t, 20, d); },
+        [&](auto n, double t, auto d) { return f.Data<TfrxDataBand6>(n, t, 20, d); }};
+    for (int level = 1; level <= 6; ++level) {
+      const std::string n = std::to_string(level);
+      auto* ds = f.DataSet("L" + n, {"Parent", "Id"});
+      for (int r = 1; r <= 2; ++r) ds->Add({1, r});
+      if (above) ds->LinkTo(above, "Id", "Parent");
+      band = make[level - 1]("Level" + n, level * 30.0, ds);
+      f.Memo(band, "Text" + n, level * 10.0, 0, 200, 18, "niveau " + n + " ligne [Line]");
+      above = ds;
+    }
+    ASSERT_TRUE(f.Report->PrepareReport());
+    // Each level has two rows; the first five levels' second rows have no
+    // detail of their own and are not printed.
+    EXPECT_EQ(BandNames(f.Prepared()),
+              (TNames{{"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level6"}}));
+    EXPECT_EQ(TextsOf(f.Prepared(), "Text6"), (std::vector<std::string>{"niveau 6 ligne 1", "niveau 6 ligne 2"}));
+  }
+  {
+    // A column header on each page, across the page; a highlight; a
+    // picture and a text read from blob fields.
+    TPrepareFixture f;
+    f.Band<TfrxColumnHeader>("ColumnHeader1", 0, 20);
+    auto* d = f.DataSet("D", {"Amount", "Photo", "Notes"});
+    d->Blobs = {"PHOTO", "NOTES"};
+    d->Add({1234.5, std::string("\x89PNG-1", 6), "première\r\nseconde"});
+    d->Add({10.0, std::string("\x89PNG-2", 6), ""});
+    auto* m = f.Data<TfrxMasterData>("MasterData1", 30, 40, d);
+    auto* amount = f.Memo(m, "Amount", 0, 0, 100, 18, "[<D.\"Amount\">]");
+    amount->Highlight()->Condition = "<D.\"Amount\"> > 100";
+    amount->Highlight()->Font()->Style = 1 << fsBold;
+    amount->Highlight()->Color = clYellow;
+    auto* photo = f.View<TfrxPictureView>(m, "Photo", 120, 0, 40, 40);
+    photo->SetDataSet(d);
+    photo->DataField = "Photo";
+    auto* notes = f.Memo(m, "Notes", 200, 0, 200, 18, "");
+    notes->SetDataSet(d);
+    notes->DataField = "Notes";
+    ASSERT_TRUE(f.Report->PrepareReport());
+    EXPECT_EQ(BandNames(f.Prepared()), (TNames{{"ColumnHeader1", "MasterData1", "MasterData1"}}));
+    std::vector<TfrxMemoView*> amounts;
+    std::vector<std::string> pictures;
+    for (TfrxView* v : f.Prepared().Pages(0)->Views()) {
+      if (v->Name() == "Amount") amounts.push_back(static_cast<TfrxMemoView*>(v));
+      if (auto* p = dynamic_cast<TfrxPictureView*>(v)) pictures.push_back(p->Picture()->Data);
+    }
+    ASSERT_EQ(amounts.size(), 2u);
+    EXPECT_TRUE(amounts[0]->Highlight()->Active);
+    EXPECT_EQ(amounts[0]->Font()->Style, 1 << fsBold);
+    EXPECT_EQ(amounts[0]->Color, clYellow);
+    EXPECT_FALSE(amounts[1]->Highlight()->Active);
+    EXPECT_EQ(amounts[1]->Font()->Style, 0);
+    EXPECT_EQ(pictures, (std::vector<std::string>{std::string("\x89PNG-1", 6), std::string("\x89PNG-2", 6)}));
+    EXPECT_EQ(TextsOf(f.Prepared(), "Notes"), (std::vector<std::string>{"première\r\nseconde", ""}));
+    // Copies hold their final texts and read nothing again.
+    EXPECT_FALSE(amounts[0]->AllowExpressions);
+    EXPECT_TRUE(amounts[0]->DataField.empty());
+  }
+}
+
 // ---- expressions, aggregates and formats as printed ---------------------------------
 
 struct TExprCase {

@@ -24,18 +24,26 @@ QFont FontOf(const std::string& Name, double PointSize, TFontStyles Style) {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-// The byte offsets where a UTF-8 character starts, after the first.
-std::vector<size_t> CharBoundaries(std::string_view S) {
-  std::vector<size_t> result;
-  for (size_t i = 1; i < S.size(); ++i)
-    if ((static_cast<unsigned char>(S[i]) & 0xC0) != 0x80) result.push_back(i);
-  result.push_back(S.size());
-  return result;
-}
-
-std::string_view TrimBlanks(std::string_view S) {
-  while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
-  return S;
+// The character at I of UTF-8 text, I moved past it (a byte that starts
+// no valid sequence counts as one character of that code).
+char32_t NextChar(std::string_view S, size_t& I) {
+  const unsigned char c = static_cast<unsigned char>(S[I]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  char32_t code = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+  if (extra && I + extra >= S.size()) {
+    ++I;
+    return c;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char n = static_cast<unsigned char>(S[I + k]);
+    if ((n & 0xC0) != 0x80) {
+      ++I;
+      return c;
+    }
+    code = (code << 6) | (n & 0x3F);
+  }
+  I += extra + 1;
+  return code;
 }
 
 }  // namespace textmetrics
@@ -54,13 +62,28 @@ TTextMetrics::TTextMetrics(const std::string& Name, double PointSize, TFontStyle
 
 TTextMetrics::~TTextMetrics() = default;
 
+const TTextMetricsImpl::TGlyph& TTextMetricsImpl::Glyph(char32_t Code) {
+  auto it = Glyphs.find(Code);
+  if (it != Glyphs.end()) return it->second;
+  const char32_t text[1] = {Code};
+  QVector<quint32> index = Raw.glyphIndexesForString(QString::fromUcs4(text, 1));
+  TGlyph g{index.isEmpty() ? 0 : index.front(), 0};
+  if (!index.isEmpty()) {
+    QVector<QPointF> advance = Raw.advancesForGlyphIndexes(index, QRawFont::UseDesignMetrics);
+    if (!advance.isEmpty()) g.Advance = advance.front().x() * Scale;
+  }
+  return Glyphs.emplace(Code, g).first->second;
+}
+
 void TextMetricsGlyphs(const TTextMetrics& Metrics, const QString& Text, QVector<quint32>& Glyphs,
                        QVector<QPointF>& Advances) {
-  const QRawFont& raw = Metrics.Impl().Raw;
-  Glyphs = raw.glyphIndexesForString(Text);
-  Advances = raw.advancesForGlyphIndexes(Glyphs, QRawFont::UseDesignMetrics | QRawFont::KernedAdvances);
-  const double scale = Metrics.Impl().Scale;
-  for (QPointF& a : Advances) a *= scale;
+  Glyphs.clear();
+  Advances.clear();
+  for (char32_t c : Text.toUcs4()) {
+    const TTextMetricsImpl::TGlyph& g = Metrics.Impl().Glyph(c);
+    Glyphs.push_back(g.Index);
+    Advances.push_back(QPointF(g.Advance, 0));
+  }
 }
 
 double TTextMetrics::Ascent() const { return FImpl->Raw.ascent() * FImpl->Scale; }
@@ -68,12 +91,8 @@ double TTextMetrics::Descent() const { return FImpl->Raw.descent() * FImpl->Scal
 double TTextMetrics::Height() const { return Ascent() + Descent(); }
 
 double TTextMetrics::Width(std::string_view Text) const {
-  if (Text.empty()) return 0;
-  QVector<quint32> glyphs;
-  QVector<QPointF> advances;
-  TextMetricsGlyphs(*this, QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())), glyphs, advances);
   double width = 0;
-  for (const QPointF& a : advances) width += a.x();
+  for (size_t i = 0; i < Text.size();) width += FImpl->Glyph(textmetrics::NextChar(Text, i)).Advance;
   return width;
 }
 
@@ -92,52 +111,41 @@ std::vector<std::string> TTextMetrics::Lines(std::string_view Text, double MaxWi
   // A final line break ends the last line; it opens none.
   if (start < Text.size()) paragraphs.push_back(Text.substr(start));
 
-  for (std::string_view rest : paragraphs) {
-    if (!WordWrap || MaxWidth <= 0) {
-      lines.emplace_back(rest);
+  std::vector<size_t> offset;  // byte offset of each character, and the end
+  std::vector<double> before;  // width of the characters before each
+  for (std::string_view p : paragraphs) {
+    if (!WordWrap || MaxWidth <= 0 || p.empty()) {
+      lines.emplace_back(p);
       continue;
     }
-    if (rest.empty()) {
-      lines.emplace_back();
-      continue;
+    offset.clear();
+    before.assign(1, 0);
+    for (size_t i = 0; i < p.size();) {
+      offset.push_back(i);
+      before.push_back(before.back() + FImpl->Glyph(NextChar(p, i)).Advance);
     }
-    while (!rest.empty()) {
-      if (Width(rest) <= MaxWidth) {
-        lines.emplace_back(rest);
+    const size_t n = offset.size();
+    offset.push_back(p.size());
+    auto blank = [&](size_t k) { return IsBlank(p[offset[k]]); };
+    auto text = [&](size_t from, size_t to) { return std::string(p.substr(offset[from], offset[to] - offset[from])); };
+    const double fits = MaxWidth + 1e-9;
+    size_t start = 0;
+    while (start < n) {
+      if (before[n] - before[start] <= fits) {
+        lines.push_back(text(start, n));
         break;
       }
-      // The blanks that end a word, in order; the widths before them grow.
-      std::vector<size_t> breaks;
-      for (size_t i = 1; i < rest.size(); ++i)
-        if (IsBlank(rest[i]) && !IsBlank(rest[i - 1])) breaks.push_back(i);
-      size_t lo = 0, hi = breaks.size();  // breaks[0 .. lo) fit
-      while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (Width(rest.substr(0, breaks[mid])) <= MaxWidth)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-      size_t cut;
-      if (lo > 0) {
-        cut = breaks[lo - 1];
-      } else {
-        // The first word alone is too wide: as many characters as fit,
-        // one at least.
-        std::vector<size_t> chars = CharBoundaries(rest);
-        size_t clo = 1, chi = chars.size();  // chars[0 .. clo) fit, the first always
-        while (clo < chi) {
-          size_t mid = (clo + chi) / 2;
-          if (Width(rest.substr(0, chars[mid])) <= MaxWidth)
-            clo = mid + 1;
-          else
-            chi = mid;
-        }
-        cut = chars[clo - 1];
-      }
-      lines.emplace_back(TrimBlanks(rest.substr(0, cut)));
-      rest.remove_prefix(cut);
-      while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+      // The last blank after a word that still fits; else as many
+      // characters as fit, one at least.
+      size_t cut = 0, k = start + 1;
+      for (; k <= n && before[k] - before[start] <= fits; ++k)
+        if (k < n && blank(k) && !blank(k - 1)) cut = k;
+      if (cut == 0) cut = std::max(start + 1, k - 1);
+      size_t end = cut;
+      while (end > start && blank(end - 1)) --end;
+      lines.push_back(text(start, end));
+      start = cut;
+      while (start < n && blank(start)) ++start;
     }
   }
   return lines;

@@ -3,8 +3,9 @@
 // with them (widths, line heights, word wrapping) and its renderer draws
 // with the same face, size and hinting (TextMetricsQt.h), so that a text
 // breaks at the same places on the prepared page, the preview, the printer
-// and in a PDF. Unhinted: the figures are the face's design metrics scaled,
-// the same on every machine that has the face.
+// and in a PDF. The figures are the face's design metrics scaled, read once
+// per character and not kerned: the same on every machine that has the
+// face. An object serves one thread.
 #pragma once
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
   double Descent() const;
   // Ascent plus descent: the height of one line without extra spacing.
   double Height() const;
-  // The advance of a line of text (UTF-8).
+  // The advance of a line of text (UTF-8): its characters' advances.
   double Width(std::string_view Text) const;
   // The text cut into lines no wider than MaxWidth: its own line breaks
   // (CR LF, LF or CR) are kept; with WordWrap a line breaks after the last

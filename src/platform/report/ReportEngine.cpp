@@ -103,12 +103,16 @@ bool TfrxEngineImpl::Run(bool ClearLastReport) {
       Pages->Delete(Pages->Count() - 1);
     Out = nullptr;
     return false;
-  } catch (const Exception& e) {
+  } catch (const std::exception& e) {
     while (Pages->Count() > FirstPage) Pages->Delete(Pages->Count() - 1);
     Out = nullptr;
-    Report->Errors()->Add(e.Message());
-    if (dynamic_cast<const EfrxReportError*>(&e)) throw;
-    throw EfrxReportError(Report->Name() + " : " + e.Message());
+    if (dynamic_cast<const EfrxReportError*>(&e)) {
+      Report->Errors()->Add(e.what());
+      throw;
+    }
+    const std::string message = Report->Name() + " : " + e.what();
+    Report->Errors()->Add(message);
+    throw EfrxReportError(message);
   }
 }
 

@@ -226,9 +226,9 @@ void TfrxEngineImpl::RunNode(TfrxDataNode& Node) {
   const size_t count = Node.Groups.size();
   std::vector<Variant> values(count);
   std::vector<int> groupRows(count, 0);
-  auto open = [&](size_t i) {
+  auto open = [&](size_t i, bool First) {
     TfrxGroupHeader* g = Node.Groups[i];
-    if (g->StartNewPage && !Fresh()) NewPage();
+    if (g->StartNewPage && !First && !Fresh()) NewPage();
     if (g->KeepTogether) KeepStart();
     values[i] = Trim(g->Condition).empty() ? Variant() : Evaluate(g->Condition, g, "la condition");
     groupRows[i] = 0;
@@ -250,7 +250,7 @@ void TfrxEngineImpl::RunNode(TfrxDataNode& Node) {
   bool first = true, lastKept = false;
   for (;;) {
     if (first) {
-      for (size_t i = 0; i < count; ++i) open(i);
+      for (size_t i = 0; i < count; ++i) open(i, true);
     } else {
       size_t changed = count;
       for (size_t i = 0; i < count && changed == count; ++i) {
@@ -264,7 +264,7 @@ void TfrxEngineImpl::RunNode(TfrxDataNode& Node) {
         StepBack(Node, steps);
         for (size_t i = count; i-- > changed;) close(i);
         StepForward(Node, steps);
-        for (size_t i = changed; i < count; ++i) open(i);
+        for (size_t i = changed; i < count; ++i) open(i, false);
       }
       if (band->StartNewPage && !Fresh()) NewPage();
     }
