@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ReportFixtures.h"
 #include "TestDb.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPrepared.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace reporttest {
 

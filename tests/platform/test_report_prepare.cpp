@@ -500,7 +500,7 @@ TEST(ReportPrepare, BandOptionsDoWhatTheySay) {
   }
   {
     // A column header on each page, across the page; a highlight; a
-    // picture and a text read from blob fields.
+    // picture and a text read from blob fields; a bar code's expression.
     TPrepareFixture f;
     f.Band<TfrxColumnHeader>("ColumnHeader1", 0, 20);
     auto* d = f.DataSet("D", {"Amount", "Photo", "Notes"});
@@ -518,7 +518,13 @@ TEST(ReportPrepare, BandOptionsDoWhatTheySay) {
     auto* notes = f.Memo(m, "Notes", 200, 0, 200, 18, "");
     notes->SetDataSet(d);
     notes->DataField = "Notes";
+    auto* code = f.View<TfrxBarCodeView>(m, "Code", 420, 0, 100, 30);
+    code->Expression = "'REF-' + FormatFloat('0000', <D.\"Amount\">)";
     ASSERT_TRUE(f.Report->PrepareReport());
+    std::vector<std::string> codes;
+    for (TfrxView* v : f.Prepared().Pages(0)->Views())
+      if (auto* b = dynamic_cast<TfrxBarCodeView*>(v)) codes.push_back(b->Text);
+    EXPECT_EQ(codes, (std::vector<std::string>{"REF-1235", "REF-0010"}));
     EXPECT_EQ(BandNames(f.Prepared()), (TNames{{"ColumnHeader1", "MasterData1", "MasterData1"}}));
     std::vector<TfrxMemoView*> amounts;
     std::vector<std::string> pictures;
@@ -644,6 +650,16 @@ TEST(ReportPrepare, AnErrorNamesTheObjectAndTheExpressionAndLeavesNoPage) {
     ASSERT_EQ(f.Report->Errors()->Count(), 1);
     EXPECT_EQ(f.Report->Errors()->Get(0), c.Message);
   }
+  // A data band whose data set alias names none of the report's.
+  TPrepareFixture f;
+  auto* m = f.Band<TfrxMasterData>("MasterData1", 0, 20);
+  m->SetDataSetName("Nowhere");
+  try {
+    f.Report->PrepareReport();
+    ADD_FAILURE() << "prepared";
+  } catch (const EfrxReportError& e) {
+    EXPECT_EQ(e.Message(), "MasterData1 : jeu de données inconnu Nowhere");
+  }
 }
 
 // ---- the script host --------------------------------------------------------------------
@@ -743,8 +759,16 @@ TEST(ReportPrepare, ALongPrepareReportsProgressAndStopsOnCancelWithoutAHalfPage)
   TPrepareFixture f;
   ManyRows(f, 5000);
   std::vector<TfrxPrepareProgress> seen;
-  f.Report->OnProgress = [&](TfrxReport*, const TfrxPrepareProgress& p) { seen.push_back(p); };
+  TfrxDataSet* ds = f.Report->GetDataSet("D");
+  bool open = true;
+  f.Report->OnProgress = [&](TfrxReport*, const TfrxPrepareProgress& p) {
+    seen.push_back(p);
+    open = open && ds->Active();
+  };
   ASSERT_TRUE(f.Report->PrepareReport());
+  // The run opened the data set it read and closed it after.
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(ds->Active());
   const int pages = f.Prepared().Count();
   EXPECT_GT(pages, 90);
   ASSERT_FALSE(seen.empty());

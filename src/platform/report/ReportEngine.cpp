@@ -79,8 +79,25 @@ bool TfrxEngineImpl::Run(bool ClearLastReport) {
     bool& Flag;
     ~TRunning() { Flag = false; }
   } running{Running};
+  // The data sets the run opened are closed after it.
+  std::vector<TfrxDataSet*> opened;
+  struct TClose {
+    std::vector<TfrxDataSet*>& List;
+    ~TClose() {
+      for (TfrxDataSet* ds : List) ds->Close();
+    }
+  } close{opened};
   try {
     Prepare();
+    for (TfrxComponent* c : Report->AllObjects()) {
+      TfrxDataSet* ds = nullptr;
+      if (auto* b = dynamic_cast<TfrxDataBand*>(c)) ds = b->DataSet();
+      else if (auto* v = dynamic_cast<TfrxView*>(c); v && !v->DataField.empty()) ds = v->DataSet();
+      if (ds && !ds->Active() && std::find(opened.begin(), opened.end(), ds) == opened.end()) {
+        ds->Open();
+        opened.push_back(ds);
+      }
+    }
     bool twoPasses = Report->DoublePass;
     for (TfrxComponent* c : Report->AllObjects())
       if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c); m && ContainsText(m->Text(), "TotalPages")) twoPasses = true;
@@ -119,7 +136,7 @@ bool TfrxEngineImpl::Run(bool ClearLastReport) {
 void TfrxEngineImpl::RunPass() {
   for (auto& a : Aggregates) a->Reset();
   LineTotal.clear();
-  Running_.clear();
+  Levels.clear();
   Reprint.clear();
   Keep = {};
   Rows = PagesDone = 0;
@@ -146,6 +163,20 @@ void TfrxEngineImpl::Prepare() {
   ShownIn.clear();
   for (int i = 0; i < Report->PagesCount(); ++i)
     if (auto* page = dynamic_cast<TfrxReportPage*>(Report->Pages(i))) BuildStructure(page);
+  // Data links are bound to the report's data sets by alias; one whose
+  // alias names none would print nothing without a word.
+  for (TfrxComponent* c : Report->AllObjects()) {
+    auto* band = dynamic_cast<TfrxDataBand*>(c);
+    auto* view = dynamic_cast<TfrxView*>(c);
+    std::string alias = band && !band->DataSet()                          ? band->DataSetName()
+                        : view && !view->DataSet() && !view->DataField.empty() ? view->DataSetName()
+                                                                               : std::string();
+    if (alias.empty()) continue;
+    TfrxDataSet* ds = Report->GetDataSet(alias);
+    if (!ds) throw EfrxReportError(c->Name() + " : jeu de données inconnu " + alias);
+    if (band) band->SetDataSet(ds);
+    else view->SetDataSet(ds);
+  }
 
   // Every aggregate of every text object, bound to the data band that
   // feeds it and the band that shows it.
@@ -312,8 +343,8 @@ void TfrxEngineImpl::RowDone() {
 }
 
 int TfrxEngineImpl::Line(bool Total) const {
-  if (Running_.empty()) return 0;
-  const TfrxRunningData& r = Running_.back();
+  if (Levels.empty()) return 0;
+  const TfrxRunningData& r = Levels.back();
   if (!Total) return r.Line;
   auto it = LineTotal.find(r.Node->Band);
   return it == LineTotal.end() ? 0 : it->second;

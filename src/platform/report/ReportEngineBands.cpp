@@ -207,11 +207,11 @@ void TfrxEngineImpl::RunNode(TfrxDataNode& Node) {
   TfrxDataBand* band = Node.Band;
   int examined = 0, steps = 0;
   if (!FirstRow(Node, examined, steps)) return;
-  Running_.push_back({&Node, 0});
+  Levels.push_back({&Node, 0});
   struct TPop {
     std::vector<TfrxRunningData>& List;
     ~TPop() { List.pop_back(); }
-  } pop{Running_};
+  } pop{Levels};
 
   bool headerKept = false;
   if (Node.Header) {
@@ -270,7 +270,7 @@ void TfrxEngineImpl::RunNode(TfrxDataNode& Node) {
     }
     const bool keep = band->KeepTogether || band->KeepFooter;
     if (keep) KeepStart();
-    ++Running_.back().Line;
+    ++Levels.back().Line;
     ++LineTotal[band];
     for (int& n : groupRows) ++n;
     PrintBand(band, true);

@@ -1,8 +1,8 @@
 // The prepare engine's objects: a band printed into a block of copies of
 // its objects, each text object's text computed (data field, expressions,
 // display format, highlight) and measured, pictures read from blob fields,
-// objects stretched and shifted below what stretched, and the band's
-// height.
+// bar codes' texts computed, objects stretched and shifted below what
+// stretched, and the band's height.
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +70,24 @@ std::string TfrxEngineImpl::MemoText(TfrxCustomMemoView* Memo) {
       result += shown(Evaluate(part.Text, Memo, "l'expression", Memo));
   }
   return result;
+}
+
+std::string TfrxEngineImpl::BarCodeText(TfrxView* View, const std::string& Expression, const std::string& Text) {
+  // A bar code shows its data field, else its expression's value, else its
+  // text.
+  if (!View->DataField.empty() && View->DataSet()) {
+    TfrxDataSet* ds = View->DataSet();
+    TfrxAskingViewScope asking(ds, View);
+    try {
+      return ds->GetDisplayText(View->DataField);
+    } catch (const EfrxReportError&) {
+      throw;
+    } catch (const std::exception& e) {
+      Fail(View, "le champ", View->GetDataSetName() + ".\"" + View->DataField + "\"", e);
+    }
+  }
+  if (Trim(Expression).empty()) return Text;
+  return frxValueText(Evaluate(Expression, View, "l'expression", View));
 }
 
 void TfrxEngineImpl::LayoutMemo(TfrxCustomMemoView* Memo, TfrxViewLayout& L, const std::string& Text) {
@@ -140,6 +158,14 @@ TfrxBandBlock TfrxEngineImpl::MakeBlock(TfrxBand* Band) {
       } catch (const std::exception& e) {
         Fail(picture, "le champ", picture->GetDataSetName() + ".\"" + picture->DataField + "\"", e);
       }
+    } else if (auto* bar = dynamic_cast<TfrxBarCodeView*>(view)) {
+      auto* copy = static_cast<TfrxBarCodeView*>(l.Copy);
+      copy->Text = BarCodeText(view, bar->Expression, bar->Text);
+      copy->Expression.clear();
+    } else if (auto* bar2 = dynamic_cast<TfrxBarcode2DView*>(view)) {
+      auto* copy = static_cast<TfrxBarcode2DView*>(l.Copy);
+      copy->Text = BarCodeText(view, bar2->Expression, bar2->Text);
+      copy->Expression.clear();
     }
     RunEvent(view, view->OnAfterData);
     block.Views.push_back(std::move(l));

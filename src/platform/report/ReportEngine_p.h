@@ -144,7 +144,7 @@ struct TfrxEngineImpl {
   std::unordered_map<const TfrxBand*, std::vector<TfrxAggregate*>> FedBy;     // data band -> aggregates
   std::unordered_map<const TfrxBand*, std::vector<TfrxAggregate*>> ShownIn;  // band -> aggregates
   std::unordered_map<const TfrxBand*, int> LineTotal;
-  std::vector<TfrxRunningData> Running_;  // data bands being printed, outermost first
+  std::vector<TfrxRunningData> Levels;  // data bands being printed, outermost first
   std::map<std::string, std::unique_ptr<TTextMetrics>> Metrics;
 
   // ---- the page being filled ----
@@ -228,5 +228,6 @@ struct TfrxEngineImpl {
   TfrxBandBlock MakeBlock(TfrxBand* Band);
   TfrxView* CopyView(TfrxView* Source);
   std::string MemoText(TfrxCustomMemoView* Memo);
+  std::string BarCodeText(TfrxView* View, const std::string& Expression, const std::string& Text);
   void LayoutMemo(TfrxCustomMemoView* Memo, TfrxViewLayout& L, const std::string& Text);
 };
