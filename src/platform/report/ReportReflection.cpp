@@ -21,6 +21,17 @@ const TPropInfo* FindOwnProp(const TPersistent* Instance, std::string_view Name)
   return nullptr;
 }
 
+// The published properties of a class, listed once per class (classes do
+// not change once defined).
+const std::vector<const TPropInfo*>& ClassProps(const TMetaClass& Class) {
+  static std::mutex lock;
+  static std::unordered_map<const TMetaClass*, std::vector<const TPropInfo*>> lists;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = lists.find(&Class);
+  if (it == lists.end()) it = lists.emplace(&Class, Class.Props()).first;
+  return it->second;
+}
+
 [[noreturn]] void BadValue(const TPropInfo& Prop, std::string_view Text) {
   throw EPropertyError("Invalid property value: " + Prop.Name + " = '" + std::string(Text) + "'");
 }
@@ -92,19 +103,6 @@ TfrxPropRef frxGetProp(const TPersistent* Instance, std::string_view Path) {
 }
 
 std::vector<const TPropInfo*> frxPublishedProps(const TMetaClass& Class) { return GetPropList(Class); }
-
-namespace frxreflect {
-// The published properties of a class, listed once per class (classes do
-// not change once defined).
-const std::vector<const TPropInfo*>& ClassProps(const TMetaClass& Class) {
-  static std::mutex lock;
-  static std::unordered_map<const TMetaClass*, std::vector<const TPropInfo*>> lists;
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = lists.find(&Class);
-  if (it == lists.end()) it = lists.emplace(&Class, Class.Props()).first;
-  return it->second;
-}
-}  // namespace frxreflect
 
 std::vector<const TPropInfo*> frxStoredProps(const TPersistent* Instance) {
   std::vector<const TPropInfo*> props = frxreflect::ClassProps(Instance->ClassType());
