@@ -4,7 +4,7 @@
 
 #include "platform/gui/TextMetrics.h"
 
-namespace {
+namespace textmetrics_test {
 
 TEST(TextMetrics, LinesKeepTheirBreaksAndWrapAtBlanks) {
   TTextMetrics m("DejaVu Sans", 10, 0);
@@ -48,4 +48,4 @@ TEST(TextMetrics, FiguresFollowTheFaceSizeStyleAndResolution) {
   EXPECT_EQ(regular.Width(""), 0);
 }
 
-}  // namespace
+}  // namespace textmetrics_test

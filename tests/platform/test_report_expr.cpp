@@ -12,7 +12,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
-namespace {
+namespace reportexpr {
 
 std::string Formatted(const Variant& Value, TfrxFormatKind Kind, const std::string& Str, const std::string& Separator) {
   TfrxFormat f;
@@ -243,4 +243,4 @@ TEST(ReportExpr, TextsCutAtTheirExpressions) {
   EXPECT_EQ(cut("<%x%> et [y]", "<%,%>"), "{x}( et [y])");
 }
 
-}  // namespace
+}  // namespace reportexpr

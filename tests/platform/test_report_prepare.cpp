@@ -14,9 +14,9 @@
 #include "platform/report/ReportScript.h"
 #include "platform/rtl/DateUtils.h"
 
-using namespace reporttest;
+namespace reportprepare {
 
-namespace {
+using namespace reporttest;
 
 // ---- the golden reports ------------------------------------------------------------
 
@@ -515,7 +515,7 @@ TEST(ReportPrepare, BandOptionsDoWhatTheySay) {
     auto* photo = f.View<TfrxPictureView>(m, "Photo", 120, 0, 40, 40);
     photo->SetDataSet(d);
     photo->DataField = "Photo";
-    auto* notes = f.Memo(m, "Notes", 200, 0, 200, 18, "");
+    auto* notes = f.Memo(m, "Notes", 200, 0, 200, 18, "[pas lu(");  // the field is shown, not the text
     notes->SetDataSet(d);
     notes->DataField = "Notes";
     auto* code = f.View<TfrxBarCodeView>(m, "Code", 420, 0, 100, 30);
@@ -805,4 +805,4 @@ TEST(ReportPrepare, ALongPrepareReportsProgressAndStopsOnCancelWithoutAHalfPage)
   EXPECT_EQ(f.Prepared().Count(), pages);
 }
 
-}  // namespace
+}  // namespace reportprepare

@@ -182,7 +182,8 @@ void TfrxEngineImpl::Prepare() {
   // feeds it and the band that shows it.
   for (TfrxComponent* c : Report->AllObjects()) {
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
-    if (!memo || !memo->AllowExpressions) continue;
+    // A text object bound to a field shows the field, not its text.
+    if (!memo || !memo->AllowExpressions || !memo->DataField.empty()) continue;
     auto* container = dynamic_cast<TfrxBand*>(memo->Parent());
     for (const TfrxTextPart& part : frxSplitExpressions(memo->Text(), memo->ExpressionDelimiters)) {
       if (!part.Expression) continue;
