@@ -4,7 +4,8 @@
 # installs what only the tests use (the browser of the web tests, openssl
 # for their certificates, the office suite and PDF tools that read back the
 # workbooks, documents and printed pages we write, a virtual X server and
-# xdotool for the drags scripted on a real display).
+# xdotool for the drags scripted on a real display, and the DejaVu faces
+# that the report engine's golden pages are measured with).
 set -euo pipefail
 
 PACKAGES=(
@@ -21,7 +22,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(chromium chromium-driver openssl libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
-            xvfb xdotool)
+            xvfb xdotool fonts-dejavu-core)
 fi
 
 missing=()

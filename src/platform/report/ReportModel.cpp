@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/report/ReportModel_p.h"
+#include "platform/report/ReportPrepared.h"
 #include "platform/report/ReportReflection.h"
 #include "platform/report/ReportXml.h"
 #include "platform/rtl/SysUtils.h"
@@ -269,7 +270,7 @@ void TfrxComponent::SetName(const std::string& NewName) {
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("'" + NewName + "' n'est pas un nom correct");
   TfrxReport* report = Report();
-  if (!NewName.empty() && !(report && report->IsLoading())) {
+  if (!NewName.empty() && !(report && report->IsLoading()) && frxcomponent::Scope(this)->UniqueNames()) {
     TfrxComponent* other = FindObject(NewName);
     if (other && other != this) throw EComponentError("Le nom " + NewName + " existe déjà");
   }
@@ -611,7 +612,8 @@ TAV_DEFINE_COMPONENT(TfrxReport, TfrxComponent, m) {
 TfrxReport::TfrxReport(TComponent* AOwner)
     : TfrxComponent(AOwner), FDataSets(std::make_unique<TfrxReportDataSets>(this)),
       FVariables(std::make_unique<TfrxVariables>(this)), FStyles(std::make_unique<TfrxStyles>(this)),
-      FScriptText(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>()) {
+      FScriptText(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>()),
+      FPreparedPages(std::make_unique<TfrxPreparedPages>()) {
   FVariables->SetPropName("Variables");
   FStyles->SetPropName("Styles");
   FDataSets->SetPropName("DataSets");
@@ -626,6 +628,7 @@ TfrxReport::~TfrxReport() {
 }
 
 void TfrxReport::Clear() {
+  FPreparedPages->Clear();
   ClearObjects();
   FDataSets->Clear();
   FVariables->Clear();

@@ -37,6 +37,10 @@ class TfrxChild;
 class TfrxDataSet;
 class TfrxView;
 class TfrxPictureCache;
+class TfrxPreparedPages;
+class TfrxScriptHost;
+class TfrxEngine;
+struct TfrxPrepareProgress;
 
 // ---- sub-objects ----------------------------------------------------------
 
@@ -197,6 +201,10 @@ public:
   void SetName(const std::string& NewName) override;
   // The prefix of generated names ("Memo" for TfrxMemoView).
   virtual std::string BaseName() const;
+  // Whether the names below this component, as the topmost of its
+  // parents, must differ (not on a prepared page, whose copies bear the
+  // names of the objects they were printed from).
+  virtual bool UniqueNames() const { return true; }
   // Gives the component the name BaseName followed by the smallest number
   // from 1 up that no object of the report bears.
   void CreateUniqueName();
@@ -1142,6 +1150,25 @@ public:
   double AbsTop() const override { return 0; }
   void Loaded() override;
 
+  // ---- running the report ----
+  // Prepares the report into its prepared pages (ReportEngine.h): true
+  // when it ran to its end, false when Terminate stopped it. An error
+  // raises EfrxReportError and leaves no prepared page of this run.
+  bool PrepareReport(bool ClearLastReport = true);
+  TfrxPreparedPages* PreparedPages() const { return FPreparedPages.get(); }
+  // The engine of the prepare under way (nullptr between prepares).
+  TfrxEngine* Engine() const { return FEngine; }
+  // The script host of the report's script (not owned); none for a
+  // report without script.
+  TfrxScriptHost* Script() const { return FScript; }
+  void SetScript(TfrxScriptHost* Value) { FScript = Value; }
+  // Asks the prepare under way to stop at its next row; a new prepare
+  // clears the request.
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+  // Called during a prepare after every row and every page.
+  std::function<void(TfrxReport* Sender, const TfrxPrepareProgress& Progress)> OnProgress;
+
   std::string Description;
   bool DotMatrixReport = false;
   bool DoublePass = false;
@@ -1161,6 +1188,10 @@ private:
   std::unique_ptr<TfrxStyles> FStyles;
   std::unique_ptr<TStringList> FScriptText;
   std::unique_ptr<TStringList> FErrors;
+  std::unique_ptr<TfrxPreparedPages> FPreparedPages;
+  TfrxEngine* FEngine = nullptr;
+  TfrxScriptHost* FScript = nullptr;
+  bool FTerminated = false;
   bool FLoading = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/report/ReportModel.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,6 +19,17 @@ const TPropInfo* FindOwnProp(const TPersistent* Instance, std::string_view Name)
     for (const TPropInfo* p : c->StoredExtras())
       if (SameText(p->Name, Name)) return p;
   return nullptr;
+}
+
+// The published properties of a class, listed once per class (classes do
+// not change once defined).
+const std::vector<const TPropInfo*>& ClassProps(const TMetaClass& Class) {
+  static std::mutex lock;
+  static std::unordered_map<const TMetaClass*, std::vector<const TPropInfo*>> lists;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = lists.find(&Class);
+  if (it == lists.end()) it = lists.emplace(&Class, Class.Props()).first;
+  return it->second;
 }
 
 [[noreturn]] void BadValue(const TPropInfo& Prop, std::string_view Text) {
@@ -92,7 +105,7 @@ TfrxPropRef frxGetProp(const TPersistent* Instance, std::string_view Path) {
 std::vector<const TPropInfo*> frxPublishedProps(const TMetaClass& Class) { return GetPropList(Class); }
 
 std::vector<const TPropInfo*> frxStoredProps(const TPersistent* Instance) {
-  std::vector<const TPropInfo*> props = Instance->ClassType().Props();
+  std::vector<const TPropInfo*> props = frxreflect::ClassProps(Instance->ClassType());
   if (auto* c = dynamic_cast<const TfrxComponent*>(Instance))
     for (const TPropInfo* p : c->StoredExtras()) props.push_back(p);
   return props;
@@ -248,9 +261,13 @@ const TfrxComponent* frxReferenceScope(const TPersistent* Instance) {
 
 void frxAssignProps(TPersistent* Dest, const TPersistent* Source) {
   if (!Dest || !Source || Dest == Source) return;
+  // Two objects of one class share their properties: no lookup by name.
+  const bool sameClass = &Dest->ClassType() == &Source->ClassType();
   for (const TPropInfo* sp : frxStoredProps(Source)) {
-    if (sp->Kind == pkString && SameText(sp->Name, "Name") && dynamic_cast<const TComponent*>(Source)) continue;
-    const TPropInfo* dp = FindOwnProp(Dest, sp->Name);
+    if (sp->Kind == pkString && sp->Name.size() == 4 && SameText(sp->Name, "Name") &&
+        dynamic_cast<const TComponent*>(Source))
+      continue;
+    const TPropInfo* dp = sameClass ? sp : FindOwnProp(Dest, sp->Name);
     if (!dp || dp->Kind != sp->Kind) continue;
     switch (sp->Kind) {
       case pkClass:
