@@ -104,13 +104,13 @@ TEST_F(Viewer, TheOtherSessionIsDisconnectedTheStudiosOwnRefusedAndNonLeavesTheT
   EXPECT_EQ(Boxes.Shown[0].rfind("Confirmez-vous la déconnexion de ", 0), 0u) << Boxes.Shown[0];
   EXPECT_EQ(ConnectionNode("User plain"), other);
   EXPECT_EQ(Server->Threads().Count(), 2);
-  // "Oui" on any node below the connection: it ends, the tree refreshes.
+  // "Oui" on any node below the connection: it ends, and the tree shows it
+  // gone.
   Boxes.Answers = {0};
   Window->MnDisconnectClick(Window->MnDisconnect);
+  EXPECT_EQ(Window->Caption(), "Connexions : 1");
   ASSERT_TRUE(WaitUntil([&] { return Server->Threads().Count() == 1; }));
   EXPECT_FALSE(Locked("FRMarticle"));  // its locks went with it
-  Window->RefreshView();
-  EXPECT_EQ(Window->Caption(), "Connexions : 1");
   EXPECT_EQ(ConnectionNode("User plain"), nullptr);
 }
 

@@ -47,6 +47,8 @@ std::vector<std::string> VisibleEntries(TMenuItem* Menu) {
 }
 
 TEST_F(StudioMain, AnAdministratorStartsWithTheCaptionOfHostProjectVersionAndEngine) {
+  // As the run time's start leaves it for the generated programs.
+  PAR_B.PutItem("ModeClient", true);
   TMain* m = StartStudio("admin");
   ASSERT_TRUE(m->Dico()) << Boxes.Shown.size();
   EXPECT_EQ(Terminations, 0);
@@ -54,6 +56,11 @@ TEST_F(StudioMain, AnAdministratorStartsWithTheCaptionOfHostProjectVersionAndEng
   // "mvprod..." forces SQL Server whatever DataEngine says.
   EXPECT_EQ(m->Caption(), "TavStudio - Host:127.0.0.1 - Project : MVPROD (1.2.3.4) - SQL Server");
   EXPECT_EQ(m->StatusBar1->Panels()->Items(0)->Text(), "MVPROD");
+  // Without Alt held at the start, not the client's mode: the grey work
+  // area, the migration entries kept.
+  EXPECT_FALSE(PAR_B.GetItem("ModeClient"));
+  EXPECT_EQ(m->ScrollBox1->Color(), RGB(230, 230, 230));
+  EXPECT_TRUE(Item(*m, "MnNettoyerSystem")->Visible());
   ASSERT_TRUE(CurrentApp);
   EXPECT_EQ(CurrentApp->Name(), "APPMVProd");
   // The work area parents the editors; the design session shares the

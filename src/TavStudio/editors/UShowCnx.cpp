@@ -49,6 +49,14 @@ TAV_DEFINE_COMPONENT(TFShowCnx, TForm, m) {
 TFShowCnx::TFShowCnx(TComponent* AOwner) : TForm(AOwner) {
   (void)kShowCnxClasses;
   Tv->SetPopupMenu(PmAction);
+  // The right button opens the menu on the node under the mouse.
+  Tv->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button != mbRight) return;
+    if (TTreeNode* node = Tv->GetNodeAt(X, Y)) Tv->SetSelected(node);
+    const TPoint at = Tv->ClientToScreen(Point(X, Y));
+    PmAction->SetPopupComponent(Tv);
+    PmAction->Popup(at.X, at.Y);
+  };
   FormCreate(this);
 }
 
@@ -83,7 +91,20 @@ void TFShowCnx::PmActionPopup(TObject*) {
 }
 
 void TFShowCnx::MnDisconnectClick(TObject*) {
-  if (ConnectionsViewKillConnexion(Socket, FConnectionIds.get(), Tv)) RefreshView();
+  std::string id;
+  if (TTreeNode* node = Tv->Selected()) {
+    while (node->Parent()) node = node->Parent();
+    const int line = FConnectionIds->IndexOfObject(node);
+    if (line >= 0) id = FConnectionIds->Names(line);
+  }
+  if (!ConnectionsViewKillConnexion(Socket, FConnectionIds.get(), Tv)) return;
+  // The server closes the connection on its own thread: the tree shows it
+  // gone once it is (two seconds at most).
+  for (int i = 0; i < 20; ++i) {
+    RefreshView();
+    if (id.empty() || FConnectionIds->IndexOfName(id) < 0) break;
+    Sleep(100);
+  }
 }
 
 void TFShowCnx::MnUnlockClick(TObject*) {

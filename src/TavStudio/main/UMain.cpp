@@ -301,8 +301,9 @@ void TMain::FormCreate(TObject* Sender) {
   FSession = std::make_unique<TKwSession>(nullptr, FDico->Socket());
   FSession->Project = FDico->Project;
   FDesignSession = FSession.get();
-  // 4. Alt held: the client's mode.
-  if (AltDown()) PAR_B.PutItem("ModeClient", true);
+  // 4. Alt held: the client's mode (the run time's start sets it for the
+  // generated programs; the studio's follows the key alone).
+  PAR_B.PutItem("ModeClient", AltDown());
   if (PAR_B.GetItem("ModeClient")) {
     for (const char* name : {"MnNouveauFormat", "MnNettoyerSystem"})
       if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(name))) item->SetVisible(false);
