@@ -438,7 +438,7 @@ TEST_F(StudioKeys, CtrlF4ClosesTheActiveEditorUnlessItHoldsChanges) {
   EXPECT_TRUE(Pauses.empty());
   Editor->Modified = false;
   Press(VK_F4, Keys({ssCtrl}));
-  EXPECT_TRUE(StdList.empty());
+  ASSERT_TRUE(PumpUntil([] { return StdList.empty(); }));
   EXPECT_EQ(ActiveStd, nullptr);
 }
 

@@ -66,8 +66,9 @@ bool TKwMainHookMsg::ProcessMessage(TMsg& Msg) {
         if (TForm* form = Screen->ActiveForm()) MsgOk(form->ClassName());
       return false;
     case VK_F4:
+      // Freed once the key is done: the key goes on to the window's control.
       if (Shift.Contains(ssCtrl) && ActiveStd && ActiveStd->Closable && ActiveStd->QueryClose(false))
-        delete ActiveStd;
+        ReleaseComponent(ActiveStd);
       return false;
     case VK_F8:
       if (s.ShowLastBuild) s.ShowLastBuild();
