@@ -735,7 +735,8 @@ const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_GETOBJECT, GetObject);
   RegisterServerMessage(CS_SETOBJECT, SetObject);
   RegisterServerMessage(CS_DELOBJECT, DelObject);
-  RegisterServerMessage(CS_CLEARCACHE, ClearCache);
+  // The cache serves every connection of the project.
+  RegisterServerMessage(CS_CLEARCACHE, ClearCache, kaAdmin);
   // A re-index rereads every object file of the project.
   RegisterServerMessage(CS_CLEARPROJECT, ClearProject, kaAdmin);
   RegisterServerMessage(CS_GETGITREPOSITORY, GitRepository);
