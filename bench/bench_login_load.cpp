@@ -4,17 +4,29 @@
 // production, or none), from the address where the user logged in before,
 // from one never seen in that address's network and from one never seen
 // elsewhere, each also sent right behind the first guesses of an attack,
-// and 200 users logging in at once, each against one login alone. Every password is hashed at the production cost; a login is
-// its exchange (message 2) on a connection whose handshake is done. The
-// embedded server, then the loopback MariaDB server when one is named
+// and 200 users logging in at once, each against one login alone. Every
+// password is hashed at the production cost; a login is its exchange
+// (message 2) on a connection whose handshake is done. The embedded
+// server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
+//
+// The server runs on the processors the program is started on (taskset).
+// The guessing peers run on processors of their own, as attackers on a
+// network do: two of the machine's other processors, or those named by
+// --clients; --clients=same keeps them on the server's.
 //   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
+//                    [--clients=same|LIST (e.g. 13,14)]
+#include <sched.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <latch>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +64,60 @@ std::string FreshNeighbour() {
   const int n = next++;
   if (n > 254) throw Exception("bench: no address left in 127.0.0.0/24");
   return "127.0.0." + std::to_string(n);
+}
+
+// The processors of the guessing peers' threads; empty: the server's.
+std::set<int> ClientCpus;
+
+std::set<int> CpusOf(const cpu_set_t& Set) {
+  std::set<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &Set)) cpus.insert(c);
+  return cpus;
+}
+
+std::string CpuList(const std::set<int>& Cpus) {
+  std::string text;
+  for (int c : Cpus) text += (text.empty() ? "" : ",") + std::to_string(c);
+  return text;
+}
+
+// The server's processors (the program's at its start) and the guessers':
+// those of Option ("same", a list), else two of the machine's others that
+// the program may take, the first after the server's.
+void PlaceClients(const std::string& Option, std::set<int>& Server) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  Server = CpusOf(mine);
+  if (Option == "same") return;
+  std::vector<int> wanted;
+  if (!Option.empty()) {
+    std::istringstream list(Option);
+    for (std::string c; std::getline(list, c, ',');) wanted.push_back(std::atoi(c.c_str()));
+  } else {
+    const int count = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    for (int i = 1; i < count; ++i) wanted.push_back((*Server.rbegin() + i) % count);
+  }
+  for (int c : wanted) {
+    if (ClientCpus.size() == 2 && Option.empty()) break;
+    if (Server.count(c) || c < 0 || c >= CPU_SETSIZE) continue;
+    // One the program may not run on (a cpuset) is left out.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(c, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) ClientCpus.insert(c);
+  }
+  sched_setaffinity(0, sizeof mine, &mine);
+}
+
+// The calling thread, a guesser's, onto ClientCpus.
+void RunAsClient() {
+  if (ClientCpus.empty()) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : ClientCpus) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
 }
 
 std::string UserLogin(int I) { return "bench" + std::to_string(I); }
@@ -126,6 +192,7 @@ public:
     for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
     for (int i = 0; i < kGuessers; ++i)
       FThreads.emplace_back([this, &Bench, i, address = addresses[i % Addresses]] {
+        RunAsClient();
         auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
         {
           std::lock_guard<std::mutex> g(FLock);
@@ -283,8 +350,19 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
-  const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  std::vector<std::string> args;
+  std::string clients;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--clients=", 0) == 0) clients = a.substr(10);
+    else args.push_back(a);
+  }
+  const int seconds = args.size() > 0 ? std::max(3, std::atoi(args[0].c_str())) : 10;
+  const int alone = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 10;
+  std::set<int> server;
+  PlaceClients(clients, server);
+  std::printf("server on processors %s; the guessing peers on %s\n", CpuList(server).c_str(),
+              ClientCpus.empty() ? "the same (--clients=same, or no other processor)" : CpuList(ClientCpus).c_str());
   tavtest::TempDir projects;
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {

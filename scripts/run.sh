@@ -26,11 +26,14 @@
 # "run.sh client" also starts the desktop client MVProd, logged in as the
 # demo user "demo", whose generated password is kept in <demo>/client/password
 # (its owner only: it never goes on a command line); closing it stops the host.
+# "run.sh studio" starts the studio TavStudio instead, logged in as "studio",
+# an administrator of the demo whose generated password is kept in
+# <demo>/studio/password (its owner only); closing it stops the host.
 set -euo pipefail
 mode="${1:-}"
 case "$mode" in
-  "" | web | client) ;;
-  *) echo "Usage : scripts/run.sh [web|client]" >&2; exit 2 ;;
+  "" | web | client | studio) ;;
+  *) echo "Usage : scripts/run.sh [web|client|studio]" >&2; exit 2 ;;
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAV_BUILD_DIR:-$root/build}"
@@ -144,6 +147,39 @@ if [ "$mode" = "client" ]; then
   done
   rc=0
   "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" || rc=$?
+  kill -INT "$host" 2>/dev/null || true
+  wait "$host" 2>/dev/null || true
+  exit "$rc"
+fi
+
+if [ "$mode" = "studio" ]; then
+  # The studio, logged in as an administrator of the demo, on the host.
+  studio="$demo/studio"
+  mkdir -p "$studio"
+  chmod 700 "$studio"
+  if [ ! -f "$studio/password" ]; then
+    password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 16 || true)
+    (umask 077; printf '%s\n' "$password" >"$studio/password")
+    printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd studio \
+      --admin --nom "Administrateur du studio" --password-stdin >/dev/null
+    echo "Administrateur du studio : studio (mot de passe dans $studio/password)"
+  fi
+  # The studio keeps its settings of the project (DataEngine, ManualUses) in
+  # the same file: only the host's lines follow the run.
+  if [ -f "$studio/TavClient.ini" ]; then
+    sed -i -e "s|^Host=.*|Host=${address:-127.0.0.1}|" -e "s|^Port=.*|Port=$port|" "$studio/TavClient.ini"
+  else
+    printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$studio/TavClient.ini"
+  fi
+  "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
+  host=$!
+  trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/${address:-127.0.0.1}/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  rc=0
+  "$build/bin/TavStudio" "/I:$studio/TavClient.ini" /Project:MVProd /User:studio "/PasswordFile:$studio/password" || rc=$?
   kill -INT "$host" 2>/dev/null || true
   wait "$host" 2>/dev/null || true
   exit "$rc"

@@ -37,7 +37,15 @@ int TKwClientDico::Send() {
 }
 
 int TKwClientDico::LoginStudio(const std::string& ProjectName) {
-  int r = LoginProject(FSocket.get(), ProjectName);
+  return LoggedIn(LoginProject(FSocket.get(), ProjectName));
+}
+
+int TKwClientDico::LoginStudio(const std::string& ProjectName, const std::string& UserName,
+                               const std::string& UserPassword) {
+  return LoggedIn(TransparentLoginProject(FSocket.get(), UserName, UserPassword, "Studio", ProjectName));
+}
+
+int TKwClientDico::LoggedIn(int r) {
   if (r != 0) {
     FLastError = r == KW_LOGIN_CANCELLED ? "Login abandonné" : "Login refusé (" + IntToStr(r) + ")";
     return r;

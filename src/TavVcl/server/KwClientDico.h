@@ -37,6 +37,8 @@ public:
   // keeps the login's project, user, password, user name and administrator
   // flag, then loads the dictionary: 0, else the login's or Load's result.
   int LoginStudio(const std::string& Project);
+  // The same without the dialog: User with Password, as a studio client.
+  int LoginStudio(const std::string& Project, const std::string& User, const std::string& Password);
   TKwDicoObject* ItemByName(std::string_view Name) override;
   TKwDicoObject* ItemByName(std::string_view Name, TKwDicoCategory Kind) override;
   TKwDicoObject* ItemByDicoName(std::string_view Id) override;
@@ -69,6 +71,8 @@ public:
 
 private:
   int Send();
+  // After the login's result R: the login's values kept and the list loaded.
+  int LoggedIn(int R);
   TKwDicoObject* AddFromAnswer(int Result);
   std::unique_ptr<TKwClientSocket> FSocket;
   bool FSocketShared = false;  // FSocket is not ours to free

@@ -364,11 +364,14 @@ void TKwServerDico::ScanTavFiles() {
   }
 }
 
-std::vector<TKwDicoHeader> TKwServerDico::List() {
+std::vector<TKwDicoHeader> TKwServerDico::List() { return List(-1); }
+
+std::vector<TKwDicoHeader> TKwServerDico::List(int Kind) {
   auto g = Guard();
   EnsureLoaded();
   std::vector<TKwDicoHeader> list;
-  for (const auto& h : FHeaders) list.push_back(h.second);
+  for (const auto& h : FHeaders)
+    if (Kind < 0 || h.second.Kind == Kind) list.push_back(h.second);
   std::sort(list.begin(), list.end(), [](const TKwDicoHeader& a, const TKwDicoHeader& b) {
     if (a.Kind != b.Kind) return a.Kind < b.Kind;
     return AnsiCompareText(a.Name, b.Name) < 0;
@@ -417,6 +420,31 @@ void TKwServerDico::Read(std::string_view Id, TKwDicoHeader& Header, std::vector
   FHeaders[Header.Key] = stored;
   Header = stored;
   FCache[Header.Key] = Infos;
+}
+
+void TKwServerDico::ForEach(int Kind,
+                            const std::function<void(const TKwDicoHeader&, const std::vector<std::string>&)>& Visit) {
+  auto g = Guard();
+  EnsureLoaded();
+  // A read may drop the object it reads (a user changed behind the server's back).
+  std::vector<std::string> keys;
+  for (const auto& h : FHeaders)
+    if (h.second.Kind == Kind) keys.push_back(h.first);
+  for (const std::string& key : keys) {
+    auto cached = FCache.find(key);
+    if (cached == FCache.end()) {
+      TKwDicoHeader header;
+      std::vector<std::string> infos;
+      try {
+        Read(key, header, infos);
+      } catch (const EKwRefused&) {
+        continue;
+      }
+      cached = FCache.find(key);
+    }
+    auto header = FHeaders.find(key);
+    if (cached != FCache.end() && header != FHeaders.end()) Visit(header->second, cached->second);
+  }
 }
 
 void TKwServerDico::ReadObjectFile(const TKwDicoHeader& Header, TKwDicoHeader& Stored, std::vector<std::string>& Infos) {
@@ -735,7 +763,8 @@ const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_GETOBJECT, GetObject);
   RegisterServerMessage(CS_SETOBJECT, SetObject);
   RegisterServerMessage(CS_DELOBJECT, DelObject);
-  RegisterServerMessage(CS_CLEARCACHE, ClearCache);
+  // The cache serves every connection of the project.
+  RegisterServerMessage(CS_CLEARCACHE, ClearCache, kaAdmin);
   // A re-index rereads every object file of the project.
   RegisterServerMessage(CS_CLEARPROJECT, ClearProject, kaAdmin);
   RegisterServerMessage(CS_GETGITREPOSITORY, GitRepository);

@@ -4,6 +4,7 @@
 // use it and freed with the last of them (docs/dictionary.md).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,14 +50,21 @@ public:
   // Holds the dictionary for a read-modify-write of several calls.
   std::unique_lock<std::recursive_mutex> Guard() { return std::unique_lock<std::recursive_mutex>(FLock); }
 
-  // Headers of every object, by kind then name.
+  // Headers of every object, by kind then name; of the objects of Kind, by name.
   std::vector<TKwDicoHeader> List();
+  std::vector<TKwDicoHeader> List(int Kind);
   // By name (Kind < 0: any kind) or by identifier, case ignored.
   bool FindByName(std::string_view Name, int Kind, TKwDicoHeader& Header);
   bool FindById(std::string_view Id, TKwDicoHeader& Header);
   // The object's header and infos. Raises EKwRefused: KW_ERR_OBJECTNOTFOUND,
   // or KW_ERR_DICOFILE naming the file when it is damaged.
   void Read(std::string_view Id, TKwDicoHeader& Header, std::vector<std::string>& Infos);
+  // Calls Visit with every object of Kind and its infos, in no set order, under
+  // the dictionary's lock and without a copy: a search of many objects
+  // (the login's search of its user) holds the lock a few microseconds.
+  // Damaged files are left out (logged, as by Read). Visit must not change
+  // the dictionary.
+  void ForEach(int Kind, const std::function<void(const TKwDicoHeader&, const std::vector<std::string>&)>& Visit);
   // Stores an object (an empty key makes a new one) and answers its stored
   // header (key and date set). Raises EKwRefused KW_ERR_OBJECTEXISTS when
   // another object of the kind has the name.

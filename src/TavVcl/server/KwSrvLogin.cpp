@@ -29,8 +29,7 @@ std::string ParamLines(const TKwParams& Params) {
 }  // namespace
 
 TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
-  for (const TKwDicoHeader& h : Dico.List()) {
-    if (h.Kind != dcDataBase) continue;
+  for (const TKwDicoHeader& h : Dico.List(dcDataBase)) {
     TKwDicoHeader header;
     std::vector<std::string> infos;
     Dico.Read(h.Key, header, infos);

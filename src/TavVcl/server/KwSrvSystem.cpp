@@ -84,6 +84,8 @@ void ConnectInfo(TServerThread& T, TKwMessage&, TKwMessage& A) {
 
 void ConnectCount(TServerThread& T, TKwMessage&, TKwMessage& A) {
   A.WriteInteger(T.Server()->Threads().Count());
+  // Whether new connections are accepted: the handshake tells anyone too.
+  A.WriteBoolean(AcceptCnx);
 }
 
 void GetTasks(TServerThread& T, TKwMessage&, TKwMessage& A) {

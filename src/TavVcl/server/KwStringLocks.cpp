@@ -68,11 +68,6 @@ void UnlockStringEx(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TLockList& locks = ServerStringLocks();
   locks.Lock();
   void* holder = locks.TestUnique(key, nullptr);
-  // Only an administrator frees another connection's lock.
-  if (holder && holder != &T && !T.Login().Admin) {
-    locks.Unlock();
-    throw EKwRefused(KW_ERR_NOTALLOWED, "Seul un administrateur peut libérer le verrou d'une autre connexion");
-  }
   std::string who = holder ? ServerLockHolderName(holder) : std::string();
   if (holder) locks.DeleteUnique(key, holder);
   locks.Unlock();
@@ -85,7 +80,8 @@ const bool kStringLocksRegistered = [] {
   RegisterServerMessage(CS_LOCKSTRING, LockString);
   RegisterServerMessage(CS_UNLOCKSTRING, UnlockString);
   RegisterServerMessage(CS_TESTLOCK, TestLock);
-  RegisterServerMessage(CS_UNLOCKSTRINGEX, UnlockStringEx);
+  // Freeing a lock whoever holds it lets two people edit one object.
+  RegisterServerMessage(CS_UNLOCKSTRINGEX, UnlockStringEx, kaAdmin);
   return true;
 }();
 

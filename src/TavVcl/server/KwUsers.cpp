@@ -37,34 +37,22 @@ TKwUserRecord Record(const TKwDicoHeader& H, const std::vector<std::string>& Inf
   return u;
 }
 
-// The user object with its infos; the stored hash stays in Infos.
+// The user object with its infos; the stored hash stays in Infos. Of
+// several users that match, the first by name (the dictionary's list
+// order), one by login name before one by object name.
 bool FindUser(TKwServerDico& Dico, std::string_view Login, TKwDicoHeader& H, std::vector<std::string>& Infos) {
   if (Trim(Login).empty()) return false;
-  auto g = Dico.Guard();
-  TKwDicoHeader byName;
-  bool haveByName = false;
-  for (const TKwDicoHeader& h : Dico.List()) {
-    if (h.Kind != dcUser) continue;
-    std::vector<std::string> infos;
-    TKwDicoHeader read;
-    try {
-      Dico.Read(h.Key, read, infos);
-    } catch (const EKwRefused&) {
-      continue;  // damaged or gone: logged by the dictionary, and no one's account
-    }
-    if (SameText(Trim(DicoInfo(infos, kLoginInfo)), Login)) {
-      H = read;
-      Infos = std::move(infos);
-      return true;
-    }
-    if (!haveByName && SameText(TavUserOf(h.Name), Login)) {
-      byName = read;
-      haveByName = true;
-    }
-  }
-  if (!haveByName) return false;
-  Dico.Read(byName.Key, H, Infos);
-  return true;
+  bool byLogin = false, found = false;
+  Dico.ForEach(dcUser, [&](const TKwDicoHeader& h, const std::vector<std::string>& infos) {
+    const bool login = SameText(Trim(DicoInfo(infos, kLoginInfo)), Login);
+    if (!login && (byLogin || !SameText(TavUserOf(h.Name), Login))) return;
+    if (found && login == byLogin && AnsiCompareText(h.Name, H.Name) >= 0) return;
+    found = true;
+    byLogin = login;
+    H = h;
+    Infos = infos;
+  });
+  return found;
 }
 
 // Holds one of the KwMaxHashChecks places while a hash is computed: each

@@ -135,6 +135,12 @@ void TKwDbEdit::SelectWhenFocused() {
 }
 
 void TKwDbEdit::RecordChange() {
+  // The row read again by the edit that the first typed key starts: when
+  // the text stays the same, so do the caret and the selection the user has.
+  TKwTable* t = DataSource();
+  const bool reread = Focused() && t && t->RefreshMark && !t->RefreshingFromMaster;
+  const std::string before = GetText();
+  const int start = SelStart(), length = SelLength();
   if (TKwField* f = Field()) {
     const std::string saved = f->DisplayFormat;
     struct Restore {
@@ -152,7 +158,12 @@ void TKwDbEdit::RecordChange() {
     ShowText(f->GetAsString());
   }
   SetModified(false);
-  SelectWhenFocused();
+  if (!reread || GetText() != before) {
+    SelectWhenFocused();
+    return;
+  }
+  SetSelStart(start);
+  SetSelLength(length);
 }
 
 void TKwDbEdit::DataChange(void* Sender) {

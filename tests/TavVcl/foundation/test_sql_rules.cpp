@@ -27,6 +27,7 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavRereviru/RereviruSettings.cpp",    // whether the host serves an SQL Server
     "TavRereviru/RereviruAdmin.cpp",       // the demonstration schema is made on MySQL only
     "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
+    "TavStudio/main/UMain.cpp",            // the studio's caption and client .ini name the engine
 };
 
 // The line without its "//" comment, its string and character literals

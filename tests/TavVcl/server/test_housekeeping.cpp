@@ -31,7 +31,8 @@ void SetTask(TKwClientSocket& C, const std::string& Command, const std::string& 
 
 TEST_F(Housekeeping, AdministrationNeedsALoggedInConnection) {
   auto anonymous = Connect();
-  for (int32_t code : {CS_CONNECTINFO, CS_SETTASK, CS_FORCEDISCONNECT, CS_DELETELOGFILE, CS_GETTASKS}) {
+  for (int32_t code : {CS_CONNECTINFO, CS_SETTASK, CS_FORCEDISCONNECT, CS_DELETELOGFILE, CS_GETTASKS, CS_UNLOCKSTRINGEX,
+                       CS_CLEARCACHE}) {
     anonymous->PrepareMessage(code);
     anonymous->WriteString("ACCEPTCNX");
     anonymous->WriteString("FALSE");
@@ -72,11 +73,20 @@ TEST_F(Housekeeping, ConnectionManagementNeedsAnAdministrator) {
   EXPECT_EQ(user->SendMessage(), KW_ERR_NOTALLOWED);
   EXPECT_FALSE(logDeleted);
   ServerDeleteLogFile = nullptr;
+  // Releasing a lock whoever holds it, even its own (a plain user frees
+  // its own locks with CS_UNLOCKSTRING).
   EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMarticle"), KW_ERR_NOTALLOWED);
   EXPECT_NE(ServerStringLocks().TestUnique("FRMarticle", nullptr), nullptr);
-  // Its own lock, and any lock for an administrator.
-  EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMclient"), 0);
+  EXPECT_EQ(send(*user, CS_UNLOCKSTRINGEX, "FRMclient"), KW_ERR_NOTALLOWED);
+  EXPECT_NE(ServerStringLocks().TestUnique("FRMclient", nullptr), nullptr);
+  EXPECT_EQ(send(*user, CS_UNLOCKSTRING, "FRMclient"), 0);
   EXPECT_EQ(ServerStringLocks().TestUnique("FRMclient", nullptr), nullptr);
+  // The project's object cache, the database test and the re-index.
+  for (int32_t code : {CS_CLEARCACHE, CS_TESTDBA, CS_CLEARPROJECT}) {
+    user->PrepareMessage(code);
+    EXPECT_EQ(user->SendMessage(), KW_ERR_NOTALLOWED) << code;
+  }
+  // Any lock for an administrator.
   ServerStringLocks().AddUnique("FRMclient", ThreadOf(*user));
   EXPECT_EQ(send(*admin, CS_UNLOCKSTRINGEX, "FRMclient"), 0);
   EXPECT_EQ(ServerStringLocks().TestUnique("FRMclient", nullptr), nullptr);
@@ -104,6 +114,11 @@ TEST_F(Housekeeping, AcceptCnxFalseRefusesTheNextConnection) {
   admin->WriteString("acceptcnx");
   admin->WriteString("FALSE");
   ASSERT_EQ(admin->SendMessage(), 0);
+  // The count tells the state as well.
+  admin->PrepareMessage(CS_CONNECTCOUNT);
+  ASSERT_EQ(admin->SendMessage(), 0);
+  EXPECT_EQ(admin->ReadInteger(), 1);
+  EXPECT_FALSE(admin->ReadBoolean());
 
   TKwClientSocket refused;
   refused.Host = "127.0.0.1";

@@ -369,12 +369,17 @@ TEST_F(LoginLoad, ALoginWhosePeerIsGoneLeavesItsTurnUnchecked) {
 }
 
 // The user a login's failures count for: the object, by either of its
-// names; an unknown name, cut short.
+// names, a login name before another user's object name; an unknown name,
+// cut short.
 TEST_F(LoginLoad, TheUserCountedIsTheObjectByEitherNameOrTheStartOfAnUnknownName) {
   AddUser("jdupont", "jd_login");
+  AddUser("amartin", "pmartin");
+  AddUser("zmartin", "amartin");
   const std::pair<std::string, std::string> cases[] = {
       {"jd_login", "MVPROD/USRJDUPONT"},
       {"JDUPONT", "MVPROD/USRJDUPONT"},
+      {"amartin", "MVPROD/USRZMARTIN"},
+      {"zmartin", "MVPROD/USRZMARTIN"},
       {" nobody ", "MVPROD/NOBODY"},
       {std::string(60000, 'x'), "MVPROD/" + std::string(128, 'X')},
   };

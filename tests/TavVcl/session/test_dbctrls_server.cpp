@@ -312,6 +312,17 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   T.Post();
   EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande"), "12");
 
+  // A click puts the caret at the end: the first key appends to the text
+  // (the edit it starts reads the row again and keeps the caret).
+  Note->SetFocus();
+  Note->SetSelStart(6);
+  Note->SetSelLength(0);
+  SimulateText("!");
+  EXPECT_EQ(T.State, dsEdit);
+  EXPECT_EQ(Note->GetText(), "Urgent!");
+  T.Cancel();
+  EXPECT_EQ(Note->GetText(), "Urgent");
+
   // Control characters other than the editing ones are dropped while browsing.
   char32_t c = 2;
   Note->KeyPress(c);
