@@ -202,7 +202,7 @@ TEST(ReportPreview, TheAutomaticPathWritesThePdfWithoutAWindowAndSetsPrintResult
   }
   EXPECT_EQ(params.Get("PrintResult"), ";PDF");
   EXPECT_EQ(PdfPages(dir.File("auto.pdf")), 2);
-  // Printing too: both codes, printing first.
+  // Printing too: ";IMP" alone, the whole value the callers compare with.
   AddFilePrinter("Auto", dir.Path() + "/jobs");
   std::filesystem::create_directory(dir.Path() + "/jobs");
   params.Set("AutoPrint", "true");
@@ -212,7 +212,7 @@ TEST(ReportPreview, TheAutomaticPathWritesThePdfWithoutAWindowAndSetsPrintResult
   TfrxPreviewForm form(nullptr);
   form.SetReport(f.Report.get());
   form.Init();
-  EXPECT_EQ(params.Get("PrintResult"), ";IMP;PDF");
+  EXPECT_EQ(params.Get("PrintResult"), ";IMP");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() + "/jobs"), {}), 1);
   RemoveFilePrinter("Auto");
   // Printed alone: ";IMP", the value the callers look for.

@@ -9,9 +9,10 @@
 // The window reads the run's whole parameter list from frxPreview::Params
 // (the keys of the report run: PrintPrinter, PdfFileName, MailTo ...) and
 // writes PrintResult there: each output that succeeds adds its code once,
-// ";IMP" for printing, ";PDF", ";MAIL", ";FAX" and ";ZIP" (so a printed
-// report alone gives ";IMP"). A failed output raises EfrxOutputError with
-// a clear message and adds nothing. docs/report-output.md lists the keys
+// ";PDF", ";MAIL", ";FAX" and ";ZIP" in the order they were done, except
+// printing: a printed report gives ";IMP" alone, the value the callers
+// compare with. A failed output raises EfrxOutputError with a clear
+// message and adds nothing. docs/report-output.md lists the keys
 // read and the codes.
 //
 // Mail and fax leave the engine through frxSendHook, which the program

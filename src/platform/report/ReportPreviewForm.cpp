@@ -576,12 +576,17 @@ void TfrxPreviewForm::PageSetup() {
 
 // ---- outputs --------------------------------------------------------------------------------
 
+// Printing wins: the callers compare the whole result with ";IMP;", so a
+// printed report gives ";IMP" alone whatever else it produced.
 void TfrxPreviewForm::AddResult(const char* Code) {
   if (!frxPreview::Params) return;
-  std::string result = frxPreview::Params->Values("PrintResult");
-  if (result.find(std::string(Code) + ";") != std::string::npos ||
-      (result.size() >= std::strlen(Code) && result.compare(result.size() - std::strlen(Code), std::string::npos, Code) == 0))
+  const std::string result = frxPreview::Params->Values("PrintResult");
+  if (result == frxResultPrinted) return;
+  if (std::strcmp(Code, frxResultPrinted) == 0) {
+    frxPreview::Params->SetValue("PrintResult", Code);
     return;
+  }
+  if ((result + ";").find(std::string(Code) + ";") != std::string::npos) return;
   frxPreview::Params->SetValue("PrintResult", result + Code);
 }
 
