@@ -85,12 +85,14 @@ TEST(ReportPreview, ThePreviewPagesZoomsFindsAndShowsThumbnails) {
   form->PageEdit()->OnKeyPress(form->PageEdit(), enter);
   EXPECT_EQ(p->PageNo(), 3);
 
-  // Zoom: buttons, the box's fitting modes.
-  p->SetZoom(1);
+  // Zoom: buttons, the box's fitting modes; the box shows its own values.
+  EXPECT_EQ(form->ZoomBox()->Text(), "100%");
   Press(form->Button("ZoomInB"));
   EXPECT_DOUBLE_EQ(p->Zoom(), 1.25);
+  EXPECT_EQ(form->ZoomBox()->ItemIndex(), -1);
   Press(form->Button("ZoomOutB"));
   EXPECT_DOUBLE_EQ(p->Zoom(), 1.0);
+  EXPECT_EQ(form->ZoomBox()->Text(), "100%");
   form->ZoomBox()->SetItemIndex(6);  // page width
   form->ZoomBox()->OnChange(form->ZoomBox());
   EXPECT_EQ(p->ZoomMode(), zmPageWidth);

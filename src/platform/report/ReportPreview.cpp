@@ -151,17 +151,19 @@ void TfrxPreview::Layout() {
   const int viewH = std::max(1, client.Height());
   const bool thumbs = IsThumbnails();
   const int gap = frxview::kGap;
+  double widest = 1, tallest = 1;
+  for (int i = 0; i < count; ++i) {
+    widest = std::max(widest, FReport->PreparedPages()->Pages(i)->PaperWidthPixels());
+    tallest = std::max(tallest, FReport->PreparedPages()->Pages(i)->PaperHeightPixels());
+  }
   if (count > 0 && !thumbs && FZoomMode != zmDefault) {
-    double widest = 1, tallest = 1;
-    for (int i = 0; i < count; ++i) {
-      widest = std::max(widest, FReport->PreparedPages()->Pages(i)->PaperWidthPixels());
-      tallest = std::max(tallest, FReport->PreparedPages()->Pages(i)->PaperHeightPixels());
-    }
     double z = (viewW - 2.0 * gap) / widest;
     if (FZoomMode == zmWholePage) z = std::min(z, (viewH - 2.0 * gap) / tallest);
     FZoom = std::clamp(z, 0.1, 5.0);
   }
-  const double zoom = thumbs ? frxview::kThumbZoom : FZoom;
+  // Thumbnails of wide pages are made smaller to fit beside the scroll bar.
+  if (thumbs) FZoom = std::clamp((viewW - 2.0 * gap - VertScrollBar()->Size()) / widest, 0.02, frxview::kThumbZoom);
+  const double zoom = FZoom;
   const int under = thumbs ? frxview::kThumbGap : gap;
   FTops.clear();
   double y = gap, width = 0;
@@ -224,7 +226,7 @@ void TfrxPreview::PaintSheet(TCanvas& Canvas, const TRect& Clip) {
   const int count = PageCount();
   if (count == 0) return;
   const bool thumbs = IsThumbnails();
-  const double zoom = thumbs ? frxview::kThumbZoom : FZoom;
+  const double zoom = FZoom;  // thumbnails: the zoom Layout gave them
   const int sheetW = FSheet->Width();
   const int marked = thumbs ? FTarget->PageNo() : 0;
   for (int i = 0; i < count; ++i) {
@@ -278,7 +280,7 @@ void TfrxPreview::SheetClick(int X, int Y) {
   if (!IsThumbnails()) return;
   for (size_t i = 0; i < FTops.size(); ++i) {
     const TfrxPreparedPage* page = FReport->PreparedPages()->Pages(static_cast<int>(i));
-    const int h = static_cast<int>(std::ceil(page->PaperHeightPixels() * frxview::kThumbZoom));
+    const int h = static_cast<int>(std::ceil(page->PaperHeightPixels() * FZoom));
     if (Y >= FTops[i] && Y <= FTops[i] + h + frxview::kThumbGap) {
       FTarget->SetPageNo(static_cast<int>(i) + 1);
       return;

@@ -415,6 +415,14 @@ std::string TfrxPreviewForm::StatusText() const {
 
 void TfrxPreviewForm::PageChanged() {
   if (FPageE) FPageE->SetText(std::to_string(FPreview->PageNo()));
+  if (FZoomCB) {
+    // The box shows the zoom when it is one of its own.
+    static const double zooms[] = {0.25, 0.5, 0.75, 1, 1.5, 2};
+    int index = FPreview->ZoomMode() == zmPageWidth ? 6 : FPreview->ZoomMode() == zmWholePage ? 7 : -1;
+    for (int i = 0; i < 6 && index < 0; ++i)
+      if (std::abs(FPreview->Zoom() - zooms[i]) < 1e-6) index = i;
+    if (FZoomCB->ItemIndex() != index) FZoomCB->SetItemIndex(index);
+  }
   FStatus->SetSimpleText(StatusText());
 }
 
