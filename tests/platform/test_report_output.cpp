@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "ReportOutputFixtures.h"
 #include "platform/gui/Printers.h"
@@ -105,6 +106,174 @@ TEST(ReportOutput, ViewsDrawTheirColoursFramesAndTexts) {
   EXPECT_GT(red, 10);
 }
 
+// Drawing on a white picture with the object's corner at (10, 10).
+struct TCanvasFixture {
+  mutable TBitmap B;
+  TCanvasFixture(int W, int H) : B(W, H) {
+    B.Canvas().Brush().Color = clWhite;
+    B.Canvas().FillRect(Rect(0, 0, W, H));
+  }
+  void Draw(TfrxComponent& C) { C.Draw(B.Canvas(), 1, 1, 10 - C.AbsLeft(), 10 - C.AbsTop()); }
+  bool Dark(int X, int Y) const {
+    const TColor c = B.Canvas().Pixel(X, Y);
+    return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+  }
+  int DarkInRow(int Y, int From, int To) const {
+    int n = 0;
+    for (int x = From; x < To; ++x) n += Dark(x, Y);
+    return n;
+  }
+  int Changes(int Y, int From, int To) const {
+    int n = 0;
+    for (int x = From + 1; x < To; ++x) n += Dark(x, Y) != Dark(x - 1, Y);
+    return n;
+  }
+  // The centre of the dark pixels, and how far they reach.
+  void DarkBox(double& CX, double& CY, int& Width, int& Height) const {
+    double sx = 0, sy = 0;
+    int n = 0, l = 1 << 20, r = -1, t = 1 << 20, b = -1;
+    for (int y = 0; y < B.Height(); ++y)
+      for (int x = 0; x < B.Width(); ++x)
+        if (Dark(x, y)) {
+          sx += x, sy += y, ++n;
+          l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        }
+    CX = n ? sx / n : -1;
+    CY = n ? sy / n : -1;
+    Width = r - l + 1;
+    Height = b - t + 1;
+  }
+  int Count(const std::function<bool(TColor)>& Is) const {
+    int n = 0;
+    for (int y = 0; y < B.Height(); ++y)
+      for (int x = 0; x < B.Width(); ++x) n += Is(B.Canvas().Pixel(x, y));
+    return n;
+  }
+};
+
+TEST(ReportOutput, FrameStylesTurnedTextsLinesPicturesChartsAndRichText) {
+  reporttest::TPrepareFixture f;
+  auto* band = f.Band<TfrxMasterData>("B", 0, 300);
+  // The top side in each style: solid and double are whole lines (double:
+  // two of them with a gap), the others broken.
+  struct TStyleCase {
+    TfrxFrameStyle Style;
+    bool Broken;
+  };
+  for (const TStyleCase& c : {TStyleCase{fsSolid, false}, {fsDash, true}, {fsDot, true}, {fsDashDot, true},
+                              {fsDashDotDot, true}, {fsDouble, false}}) {
+    TfrxMemoView* m = f.Memo(band, "F" + std::to_string(c.Style), 0, 0, 200, 40, "");
+    m->Frame()->Typ = 1 << ftTop;
+    m->Frame()->Style = c.Style;
+    TCanvasFixture k(220, 60);
+    k.Draw(*m);
+    const int row = c.Style == fsDouble ? 9 : 10;
+    if (c.Broken) {
+      EXPECT_LT(k.DarkInRow(10, 10, 210), 190) << c.Style;
+      EXPECT_GE(k.Changes(10, 10, 210), 6) << c.Style;
+    } else {
+      EXPECT_GE(k.DarkInRow(row, 11, 209), 197) << c.Style;
+      EXPECT_LE(k.Changes(row, 11, 209), 0) << c.Style;
+    }
+    if (c.Style == fsDouble) {
+      EXPECT_EQ(k.DarkInRow(10, 11, 209), 0) << "the gap between the two lines";
+      EXPECT_GE(k.DarkInRow(11, 11, 209), 197);
+    }
+    EXPECT_EQ(k.DarkInRow(30, 0, 220), 0) << "no other side " << c.Style;
+  }
+  // clNone: no ground, no frame.
+  TfrxMemoView* none = f.Memo(band, "None", 0, 0, 100, 40, "");
+  none->Color = clNone;
+  none->Frame()->Typ = frxAllFrameTypes;
+  none->Frame()->Color = clNone;
+  TCanvasFixture blank(120, 60);
+  blank.Draw(*none);
+  EXPECT_EQ(blank.Count([](TColor c) { return c != clWhite; }), 0);
+
+  // A text turned: 0 starts at the left, 180 at the right (upside down);
+  // in a tall box 90 runs up from the bottom, 270 down from the top; 45
+  // reaches as far across as down.
+  TfrxMemoView* word = f.Memo(band, "Word", 0, 0, 160, 30, "Quantité");
+  word->Font()->Size = 12;
+  struct TTurn {
+    int Rotation;
+    double Width, Height;
+    const char* Where;  // the half of the box the text lies in
+  };
+  for (const TTurn& t : {TTurn{0, 160, 30, "left"}, {180, 160, 30, "right"}, {90, 30, 160, "bottom"},
+                         {270, 30, 160, "top"}, {45, 120, 120, "both"}}) {
+    word->Rotation = t.Rotation;
+    word->SetBounds(0, 0, t.Width, t.Height);
+    TCanvasFixture k(static_cast<int>(t.Width) + 20, static_cast<int>(t.Height) + 20);
+    k.Draw(*word);
+    double cx, cy;
+    int w, h;
+    k.DarkBox(cx, cy, w, h);
+    const double midX = 10 + t.Width / 2, midY = 10 + t.Height / 2;
+    const std::string where = t.Where;
+    if (where == "left") EXPECT_LT(cx, midX) << t.Rotation;
+    if (where == "right") EXPECT_GT(cx, midX) << t.Rotation;
+    if (where == "bottom") EXPECT_GT(cy, midY) << t.Rotation;
+    if (where == "top") EXPECT_LT(cy, midY) << t.Rotation;
+    if (where == "both") {
+      // Across the object's centre, whole.
+      EXPECT_LT(std::abs(cx - midX), 8) << t.Rotation;
+      EXPECT_LT(std::abs(cy - midY), 8) << t.Rotation;
+      EXPECT_GT(w, 40) << t.Rotation;
+      EXPECT_GT(h, 40) << t.Rotation;
+      EXPECT_LT(std::abs(w - h), 20) << t.Rotation;
+    }
+  }
+
+  // A diagonal line corner to corner; without Diagonal along the longer side.
+  auto* line = f.View<TfrxLineView>(band, "L", 0, 0, 100, 60);
+  line->Diagonal = true;
+  TCanvasFixture diag(130, 90);
+  diag.Draw(*line);
+  EXPECT_TRUE(diag.Dark(60, 40) || diag.Dark(60, 39) || diag.Dark(60, 41)) << "the middle of the diagonal";
+  EXPECT_EQ(diag.DarkInRow(10, 40, 110), 0);
+  line->Diagonal = false;
+  TCanvasFixture flat(130, 90);
+  flat.Draw(*line);
+  EXPECT_GE(flat.DarkInRow(10, 12, 108), 94);
+  EXPECT_EQ(flat.DarkInRow(40, 0, 130), 0);
+
+  // A picture stretched over its object, proportions kept.
+  TBitmap red(10, 5);
+  red.Canvas().Brush().Color = clRed;
+  red.Canvas().FillRect(Rect(0, 0, 10, 5));
+  TMemoryStream bytes;
+  red.SaveToStream(bytes);
+  auto* picture = f.View<TfrxPictureView>(band, "P", 0, 0, 80, 80);
+  picture->Picture()->Data.assign(static_cast<const char*>(bytes.Memory()), static_cast<size_t>(bytes.Size()));
+  picture->Stretched = true;
+  picture->KeepAspectRatio = true;
+  TCanvasFixture pic(100, 100);
+  pic.Draw(*picture);
+  EXPECT_EQ(pic.B.Canvas().Pixel(80, 20), clRed);
+  EXPECT_EQ(pic.B.Canvas().Pixel(40, 70), clWhite) << "below the picture kept in its proportions";
+
+  // A chart of its series: coloured bars; rich text: its dark letters.
+  auto* chart = f.View<TfrxChartView>(band, "C", 0, 0, 240, 160);
+  chart->Series.push_back({csBar, "Ventes", {{"Jan", 3}, {"Fév", 5}, {"Mar", 2}}});
+  TCanvasFixture bars(260, 180);
+  bars.Draw(*chart);
+  const int coloured = bars.Count([](TColor c) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+  });
+  EXPECT_GT(coloured, 300) << "the bars";
+  auto* rich = f.View<TfrxRichView>(band, "R", 0, 0, 200, 40);
+  rich->RichText = "{\\rtf1\\ansi {\\b Gras} et normal}";
+  TCanvasFixture letters(220, 60);
+  letters.Draw(*rich);
+  double cx, cy;
+  int w, h;
+  letters.DarkBox(cx, cy, w, h);
+  EXPECT_GT(w, 50) << "a line of text";
+  EXPECT_LT(h, 30);
+}
+
 TEST(ReportOutput, PdfPagesChosenAndAPasswordThatAloneOpensTheFile) {
   TOutputFixture f;
   tavtest::TempDir dir;
@@ -186,6 +355,39 @@ TEST(ReportOutput, PageListsAndTheOrderOfCopies) {
   EXPECT_EQ(frxPrintSequence({2}, 0, true), V{2});
 }
 
+TEST(ReportOutput, APrintersPapersAndTraysByNameAndNumber) {
+  tavtest::TempDir dir;
+  AddFilePrinter("Papiers", dir.Path());
+  const TfrxPrinter p("Papiers");
+  ASSERT_FALSE(p.Papers().empty());
+  EXPECT_EQ(p.Papers()[0], "Taille personnalisée");
+  EXPECT_EQ(p.PaperNumbers()[0], 256);
+  ASSERT_GE(p.PaperIndex(9), 1);
+  EXPECT_EQ(p.Papers()[static_cast<size_t>(p.PaperIndex(9))], "A4");
+  EXPECT_EQ(p.PaperNameToNumber("A4"), 9);
+  EXPECT_EQ(p.PaperNameToNumber("Papier inconnu"), 256);
+  EXPECT_EQ(p.PaperIndex(4242), -1);
+  // A file printer has the automatic tray only, the printer's own choice.
+  EXPECT_EQ(p.Bins(), std::vector<std::string>{"Sélection automatique"});
+  EXPECT_EQ(p.BinNumbers(), std::vector<int>{7});
+  EXPECT_EQ(p.BinNameToNumber("Bac 3"), 7);
+  EXPECT_EQ(p.BinSlot(7), "");
+  EXPECT_EQ(p.BinIndex(2), -1);
+  TfrxPrinter view("Papiers");
+  view.SetViewParams(9, 0, 0, poLandscape);
+  EXPECT_DOUBLE_EQ(view.PaperWidth(), 297);
+  EXPECT_DOUBLE_EQ(view.PaperHeight(), 210);
+  view.SetViewParams(256, 100, 150, poPortrait);
+  EXPECT_DOUBLE_EQ(view.PaperWidth(), 100);
+  EXPECT_DOUBLE_EQ(view.PaperHeight(), 150);
+  // The current printer, by a name the system knows.
+  EXPECT_THROW(frxPrinters().SetPrinterName("Imprimante absente"), EfrxPrintError);
+  frxPrinters().SetPrinterName("Papiers");
+  EXPECT_EQ(frxPrinters().Printer().Name(), "Papiers");
+  frxPrinters().SetPrinterName("");
+  RemoveFilePrinter("Papiers");
+}
+
 TEST(ReportOutput, PrintingOnAFilePrinterHonoursCopiesOddPagesAndPageLists) {
   TOutputFixture f;
   tavtest::TempDir dir;
@@ -226,6 +428,24 @@ TEST(ReportOutput, PrintingOnAFilePrinterHonoursCopiesOddPagesAndPageLists) {
           << "job " << job << " sheet " << i + 1;
     }
   }
+  // Two-sided: each collated copy of three pages starts on a sheet of its
+  // own (a blank back after the third page), the last copy needs none.
+  f.Page->Duplex = dmVertical;
+  f.Report->PrepareReport();
+  TfrxPrintOptions& o = f.Report->PrintOptions();
+  o.Copies = 2;
+  o.Collate = true;
+  o.PrintPages = ppAll;
+  o.PageNumbers.clear();
+  ASSERT_TRUE(f.Report->Print());
+  std::vector<std::string> jobs;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().extension() == ".pdf") jobs.push_back(e.path().string());
+  std::sort(jobs.begin(), jobs.end());
+  ASSERT_EQ(jobs.size(), 5u);
+  EXPECT_EQ(PdfPages(jobs.back()), 7);
+  const std::string blank = PdfPageText(jobs.back(), 4);
+  if (officetest::ToolPresent("pdftotext")) EXPECT_EQ(blank.find("Page"), std::string::npos) << blank;
   f.Report->PrintOptions().Printer = "Imprimante absente";
   EXPECT_THROW(f.Report->Print(), EfrxPrintError);
   RemoveFilePrinter("Imprimante de test");

@@ -94,6 +94,17 @@ TMemoLayout LayoutMemo(const TfrxCustomMemoView& Memo) {
     }
   }
   const double block = L.Lines.empty() ? 0 : L.Lines.size() * L.LineHeight - Memo.LineSpacing;
+  if (L.Rotation % 90 != 0) {
+    // Turned at another angle, the lines keep their breaks and stand as
+    // one block across the object's centre (the object's corners would
+    // cut a block laid out in its box).
+    double widest = 0;
+    for (double w : L.Widths) widest = std::max(widest, w);
+    L.BoxWidth = widest + 2 * Memo.GapX;
+    L.BoxHeight = block + 2 * Memo.GapY;
+    L.FirstTop = Memo.GapY;
+    return L;
+  }
   switch (Memo.VAlign) {
     case vaBottom: L.FirstTop = L.BoxHeight - Memo.GapY - block; break;
     case vaCenter: L.FirstTop = (L.BoxHeight - block) / 2; break;
