@@ -17,7 +17,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev
   libcpp-httplib-dev libcurl4-openssl-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libpoppler-qt6-dev libfreexl-dev
-  libsodium-dev
+  libsodium-dev libzint-dev libqpdf-dev
   clang
 )
 if [ "${1:-}" = "--tests" ]; then

@@ -66,6 +66,56 @@ TEST(GuiForms, ModalFormReturnsItsModalResult) {
   EXPECT_EQ(asks, 2);
 }
 
+// A button's ModalResult closes the modal form with it (after OnClick had
+// its say); Enter clicks the focused button, else the default one, Escape
+// the cancel one.
+TEST(GuiForms, ButtonsCloseAModalFormWithTheirModalResult) {
+  std::unique_ptr<TForm> f(TForm::CreateNew(nullptr));
+  f->SetBounds(0, 0, 260, 120);
+  auto* edit = new TEdit(f.get());
+  edit->SetParent(f.get());
+  edit->SetBounds(10, 10, 100, 22);
+  auto button = [&](const char* Caption, int Left, TModalResult Result) {
+    auto* b = new TButton(f.get());
+    b->SetParent(f.get());
+    b->SetCaption(Caption);
+    b->SetBounds(Left, 60, 75, 25);
+    b->SetModalResult(Result);
+    return b;
+  };
+  TButton* ok = button("OK", 10, mrOk);
+  ok->SetDefault(true);
+  TButton* cancel = button("Annuler", 90, mrCancel);
+  cancel->SetCancel(true);
+  TButton* retry = button("Encore", 170, mrRetry);
+  int okClicks = 0;
+  ok->OnClick = [&](TObject*) {
+    if (++okClicks == 1) f->SetModalResult(mrNone);  // a check that refuses once
+  };
+  struct TStep {
+    std::function<void()> Do;
+    TModalResult Expected;
+  };
+  const TStep steps[] = {
+      {[&] { SimulateClick(ok, 5, 5); }, mrOk},  // the first click refused
+      {[&] { SimulateClick(cancel, 5, 5); }, mrCancel},
+      {[&] { edit->SetFocus(); SimulateKey(VK_RETURN); }, mrOk},
+      {[&] { edit->SetFocus(); SimulateKey(VK_ESCAPE); }, mrCancel},
+      {[&] { retry->SetFocus(); SimulateKey(VK_RETURN); }, mrRetry},
+  };
+  for (const TStep& step : steps) {
+    TTimer t(nullptr);
+    t.SetInterval(20);
+    int ticks = 0;
+    t.OnTimer = [&](TObject*) {
+      if (ticks++ < 2) step.Do();
+      else if (ticks > 50) f->SetModalResult(mrAbort);
+    };
+    EXPECT_EQ(f->ShowModal(), step.Expected);
+  }
+  EXPECT_EQ(okClicks, 3);
+}
+
 // A modal form stays owned by the window it was opened from: that window takes
 // no clicks until the modal form closes, and takes them again afterwards.
 TEST(GuiForms, ModalFormHoldsBackTheClicksOfItsOwner) {

@@ -38,15 +38,16 @@ TPdfView::TPdfView(TComponent* AOwner) : TCustomControl(AOwner), FImpl(std::make
 
 TPdfView::~TPdfView() = default;
 
-void TPdfView::LoadFile(const std::string& FileName) {
+void TPdfView::LoadFile(const std::string& FileName, const std::string& Password) {
   FImpl->Document.reset();
   FFileName.clear();
   FTopPage = 0;
   Invalidate();
   if (FileName.empty()) return;
-  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromStdString(FileName));
-  if (!doc || doc->isLocked() || doc->numPages() == 0)
-    throw EInvalidGraphic("Document PDF illisible : " + FileName);
+  const QByteArray password = QByteArray::fromStdString(Password);
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromStdString(FileName), password, password);
+  if (doc && doc->isLocked()) throw EInvalidGraphic("Document PDF protégé par un mot de passe : " + FileName);
+  if (!doc || doc->numPages() == 0) throw EInvalidGraphic("Document PDF illisible : " + FileName);
   doc->setRenderHint(Poppler::Document::Antialiasing);
   doc->setRenderHint(Poppler::Document::TextAntialiasing);
   FImpl->Document = std::move(doc);

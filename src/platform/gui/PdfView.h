@@ -18,8 +18,9 @@ public:
   ~TPdfView() override;
 
   // Shows the file; an empty name shows nothing. A file that is missing or
-  // no PDF raises EInvalidGraphic and leaves the view empty.
-  void LoadFile(const std::string& FileName);
+  // no PDF raises EInvalidGraphic and leaves the view empty; so does a
+  // protected file without its password ("Document PDF protégé ...").
+  void LoadFile(const std::string& FileName, const std::string& Password = std::string());
   const std::string& FileName() const { return FFileName; }
   int PageCount() const;
   // The page (from 0) rendered Width pixels wide, its proportions kept;

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 
 #include <algorithm>
@@ -164,6 +165,44 @@ bool PrintFileOn(const std::string& Name, const std::string& FileName, std::stri
   return false;
 }
 
+std::vector<TPrinterPaper> PrinterPapers(const std::string& Name) {
+  std::vector<TPrinterPaper> papers;
+  if (!Name.empty() && FilePrinterFolder(Name).empty()) {
+    Application->Initialize();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(Name));
+    if (!info.isNull())
+      for (const QPageSize& size : info.supportedPageSizes()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        papers.push_back({size.name().toStdString(), std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height())});
+      }
+  }
+  if (papers.empty())
+    for (const TPaper& p : kPapers) {
+      const QSizeF mm = QPageSize(p.Id).size(QPageSize::Millimeter);
+      papers.push_back({p.Name, mm.width(), mm.height()});
+    }
+  return papers;
+}
+
+std::vector<std::pair<std::string, std::string>> PrinterInputSlots(const std::string& Name) {
+  std::vector<std::pair<std::string, std::string>> trays;
+  if (Name.empty() || !FilePrinterFolder(Name).empty()) return trays;
+  // "InputSlot/Media Source: *Auto Tray1 Tray2 Manual" of lpoptions -l.
+  std::string out, error;
+  if (!RunCups("lpoptions", {"-p", Name, "-l"}, &out, error)) return trays;
+  for (const QString& line : QString::fromStdString(out).split('\n')) {
+    if (!line.startsWith(QStringLiteral("InputSlot/"))) continue;
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0) break;
+    for (QString choice : line.mid(colon + 1).split(' ', Qt::SkipEmptyParts)) {
+      if (choice.startsWith('*')) choice.remove(0, 1);
+      trays.emplace_back(choice.toStdString(), choice.toStdString());
+    }
+    break;
+  }
+  return trays;
+}
+
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() {
   if (FPrinting) Abort();
@@ -211,6 +250,32 @@ void TPrinter::SetOrientation(TPrinterOrientation value) {
   FOrientation = value;
 }
 
+void TPrinter::SetPaperSizeMM(double Width, double Height, TPrinterOrientation Orientation) {
+  if (Width <= 0 || Height <= 0) throw EInvalidOperation("Format de papier incorrect");
+  FPaperWidthMM = Width;
+  FPaperHeightMM = Height;
+  FOrientation = Orientation;
+  FPaperSize.clear();
+  FPaperPending = FPrinting;
+}
+
+void TPrinter::SetDuplex(TPrinterDuplex value) {
+  if (FPrinting) throw EInvalidOperation("Impression en cours");
+  FDuplex = value;
+}
+
+void TPrinter::SetInputSlot(const std::string& value) {
+  if (FPrinting) throw EInvalidOperation("Impression en cours");
+  FInputSlot = value;
+}
+
+namespace printers {
+QPageLayout OwnPaperLayout(double Width, double Height, TPrinterOrientation Orientation) {
+  return QPageLayout(QPageSize(QSizeF(Width, Height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                     Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+}  // namespace printers
+
 void TPrinter::Configure() const {
   Application->Initialize();
   if (!FImpl) const_cast<TPrinter*>(this)->FImpl = std::make_unique<TPrinterImpl>();
@@ -236,23 +301,40 @@ void TPrinter::Configure() const {
       }
     }
   }
-  for (const TPaper& paper : kPapers)
-    if (FPaperSize == paper.Name) p->setPageSize(QPageSize(paper.Id));
-  p->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (FPaperSize.empty() && FPaperWidthMM > 0) {
+    p->setFullPage(true);
+    p->setPageLayout(printers::OwnPaperLayout(FPaperWidthMM, FPaperHeightMM, FOrientation));
+  } else {
+    for (const TPaper& paper : kPapers)
+      if (FPaperSize == paper.Name) p->setPageSize(QPageSize(paper.Id));
+    p->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  }
   p->setDocName(QString::fromStdString(FTitle));
   p->setCopyCount(FCopies);
+  if (FDuplex != pdDefault)
+    p->setDuplex(FDuplex == pdLongEdge    ? QPrinter::DuplexLongSide
+                 : FDuplex == pdShortEdge ? QPrinter::DuplexShortSide
+                                          : QPrinter::DuplexNone);
+  if (!FInputSlot.empty() && p->outputFormat() == QPrinter::NativeFormat && p->printEngine()) {
+    // The print server's option for the tray, as Qt's CUPS engine reads
+    // its options (a list of names and values).
+    const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    QStringList options = p->printEngine()->property(cupsOptions).toStringList();
+    options << QStringLiteral("InputSlot") << QString::fromStdString(FInputSlot);
+    p->printEngine()->setProperty(cupsOptions, options);
+  }
 }
 
 int TPrinter::PageWidth() const {
-  Configure();
+  if (!FPrinting) Configure();
   return FImpl->Target()->pageRect(QPrinter::DevicePixel).toRect().width();
 }
 int TPrinter::PageHeight() const {
-  Configure();
+  if (!FPrinting) Configure();
   return FImpl->Target()->pageRect(QPrinter::DevicePixel).toRect().height();
 }
 int TPrinter::PixelsPerInch() const {
-  Configure();
+  if (!FPrinting) Configure();
   return FImpl->Target()->resolution();
 }
 
@@ -277,11 +359,16 @@ void TPrinter::BeginDoc() {
   FImpl->Canvas.BindPainter(&FImpl->Binding);
   FPrinting = true;
   FAborted = false;
+  FPaperPending = false;
   FPageNumber = 1;
 }
 
 void TPrinter::NewPage() {
   if (!FPrinting) throw EInvalidOperation("Aucune impression en cours");
+  if (FPaperPending) {
+    FImpl->Target()->setPageLayout(printers::OwnPaperLayout(FPaperWidthMM, FPaperHeightMM, FOrientation));
+    FPaperPending = false;
+  }
   FImpl->Target()->newPage();
   ++FPageNumber;
 }

@@ -10,6 +10,9 @@
 #include "platform/gui/Graphics.h"
 
 enum TPrinterOrientation { poPortrait, poLandscape };
+// Two-sided printing: the printer's setting, turned on the long or the
+// short edge, or one-sided.
+enum TPrinterDuplex { pdDefault, pdLongEdge, pdShortEdge, pdSimplex };
 
 struct TPrinterImpl;
 
@@ -36,6 +39,17 @@ public:
   void SetTitle(const std::string& value) { FTitle = value; }
   int Copies() const { return FCopies; }
   void SetCopies(int value) { FCopies = value < 1 ? 1 : value; }
+  // A paper of its own size (millimetres, portrait dimensions, turned by
+  // Orientation) for the document, or between pages for the next page
+  // (call it before NewPage); the page is drawn from the paper's top-left
+  // corner, no margin of the printer's kept. PaperSize() is then empty.
+  void SetPaperSizeMM(double Width, double Height, TPrinterOrientation Orientation);
+  TPrinterDuplex Duplex() const { return FDuplex; }
+  void SetDuplex(TPrinterDuplex value);
+  // The tray by the print queue's name for it (PrinterInputSlots); empty:
+  // the printer's choice.
+  const std::string& InputSlot() const { return FInputSlot; }
+  void SetInputSlot(const std::string& value);
 
   // The printable page in device pixels, and the resolution.
   int PageWidth() const;
@@ -65,6 +79,10 @@ private:
   TPrinterOrientation FOrientation = poPortrait;
   std::string FTitle;
   int FCopies = 1;
+  double FPaperWidthMM = 0, FPaperHeightMM = 0;  // a paper of its own size when set
+  bool FPaperPending = false;                    // to apply at the next page
+  TPrinterDuplex FDuplex = pdDefault;
+  std::string FInputSlot;
   bool FPrinting = false, FAborted = false;
   int FPageNumber = 0;
 };
@@ -92,6 +110,17 @@ std::string DefaultPrinterName();
 // system queue for the user (lpoptions -d). An empty Name drops the
 // process's choice. False when the system refused.
 bool SetDefaultPrinterName(const std::string& Name);
+// The papers a print queue offers (portrait dimensions in millimetres);
+// the standard papers of PaperSizes for a file printer or an unknown queue.
+struct TPrinterPaper {
+  std::string Name;
+  double Width = 0, Height = 0;
+};
+std::vector<TPrinterPaper> PrinterPapers(const std::string& Name);
+// The trays of a print queue, each as (the queue's name for it, the name
+// shown), read from the print server; none for a file printer or when the
+// server does not answer.
+std::vector<std::pair<std::string, std::string>> PrinterInputSlots(const std::string& Name);
 // Prints the file on the printer Name and returns once the job is queued
 // (a file printer: written): true then, else false with the reason in
 // Error. The file is handed over as data, never run.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -188,6 +189,23 @@ void TButton::KeyPress(char32_t& Key) {
 
 bool TButton::CMDialogChar(char32_t CharCode, TShiftState Shift) {
   return AccelClick(this, CharCode) || TCustomControl::CMDialogChar(CharCode, Shift);
+}
+
+bool TButton::CMDialogKey(Word CharCode, TShiftState Shift) {
+  if (!Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && Enabled() && Showing()) {
+    auto* focused = dynamic_cast<TButton*>(FocusedControl());
+    if ((CharCode == VK_RETURN && (focused ? focused == this : FDefault)) || (CharCode == VK_ESCAPE && FCancel)) {
+      Click();
+      return true;
+    }
+  }
+  return TCustomControl::CMDialogKey(CharCode, Shift);
+}
+
+void TButton::Click() {
+  if (FModalResult != 0)
+    if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+  TCustomControl::Click();
 }
 
 void TButton::Paint() {

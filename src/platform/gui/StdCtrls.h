@@ -68,6 +68,11 @@ public:
   void SetCancel(bool value) { FCancel = value; }
   void KeyPress(char32_t& Key) override;
   bool CMDialogChar(char32_t CharCode, TShiftState Shift) override;
+  // Enter clicks the focused button, else the Default one; Escape the
+  // Cancel one.
+  bool CMDialogKey(Word CharCode, TShiftState Shift) override;
+  // Sets the form's ModalResult to the button's (when not 0), then OnClick.
+  void Click() override;
 
 protected:
   void Paint() override;

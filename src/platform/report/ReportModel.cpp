@@ -704,7 +704,13 @@ void TfrxReport::Loaded() {
 }
 
 // The component is past its own destructors: it is known by its address.
-void TfrxReport::ReferenceFreed(TComponent* AComponent) { FDataSets->Remove(AComponent); }
+void TfrxReport::ReferenceFreed(TComponent* AComponent) {
+  FDataSets->Remove(AComponent);
+  if (AComponent == FPreviewComponent) {
+    FPreview = nullptr;
+    FPreviewComponent = nullptr;
+  }
+}
 
 // ---- registration -------------------------------------------------------------
 

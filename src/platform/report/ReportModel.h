@@ -41,6 +41,8 @@ class TfrxPreparedPages;
 class TfrxScriptHost;
 class TfrxEngine;
 struct TfrxPrepareProgress;
+class TfrxPreview;
+class TfrxCustomExportFilter;
 
 // ---- sub-objects ----------------------------------------------------------
 
@@ -228,6 +230,14 @@ public:
   // True when an event property ("On..." text) names a script routine.
   bool HasEvents() const;
 
+  // ---- drawing (ReportDraw.cpp) ----
+  // Draws the component on Canvas: its top-left corner at (AbsLeft x
+  // ScaleX + OffsetX, AbsTop x ScaleY + OffsetY), its size scaled, in
+  // canvas pixels. The same drawing serves the preview, the printer, PDF
+  // files and the designer's page (a scale of 1 draws at 96 pixels per
+  // inch). A component without a look of its own draws nothing.
+  virtual void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {}
+
   // Properties the report stream stores that the class does not publish
   // (the inspector never shows them).
   virtual std::vector<const TPropInfo*> StoredExtras() const { return {}; }
@@ -316,6 +326,8 @@ public:
   const std::string& UserName() const { return FUserName; }
   void SetUserName(const std::string& Value) { FUserName = Value; }
   std::string Alias() const { return FUserName.empty() ? Name() : FUserName; }
+  // On the data page: a data set sign and the alias, in the canvas's font.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   // Its place on the data page is stored; a derived class may publish it.
   std::vector<const TPropInfo*> StoredExtras() const override;
 
@@ -420,6 +432,8 @@ public:
   std::string GetDataSetName() const { return FDataLink.Alias(); }
   bool Pickable() const override { return Visible; }
   void Loaded() override;
+  // The background (Color with BrushStyle), the drop shadow and the frame.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   TfrxAlign Align = baNone;
   TBrushStyle BrushStyle = bsSolid;
@@ -466,6 +480,10 @@ public:
   TfrxHighlight* Highlight() const { return FHighlight.get(); }
   TfrxCustomMemoView* FlowTo() const { return FFlowTo; }
   void SetFlowTo(TfrxCustomMemoView* Value);
+  // The text in its lines as the prepare engine measured them, aligned by
+  // HAlign and VAlign, turned by Rotation, clipped to the object when
+  // Clipped; over the background and under the frame.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   bool AllowExpressions = true;
   bool AllowHTMLTags = false;
@@ -533,6 +551,9 @@ public:
   ~TfrxPictureView() override;
 
   TfrxPicture* Picture() const { return FPicture.get(); }
+  // Stretched over the object (keeping its proportions with
+  // KeepAspectRatio), else at its size; centred with Center.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   bool AutoSize = false;
   bool Center = false;
@@ -553,6 +574,10 @@ class TfrxCustomLineView : public TfrxStretcheable {
   TAV_PERSISTENT(TfrxCustomLineView)
 public:
   using TfrxStretcheable::TfrxStretcheable;
+  // A horizontal or vertical line along the longer side (from the top-left
+  // to the bottom-right corner when Diagonal) in the frame's colour, width
+  // and style, with its arrows.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   bool ArrowEnd = false;
   int ArrowLength = 10;
@@ -579,6 +604,8 @@ class TfrxShapeView : public TfrxView {
   TAV_PERSISTENT(TfrxShapeView)
 public:
   using TfrxView::TfrxView;
+  // The shape filled with Color and outlined with the frame's line.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   int Curve = 0;  // corner radius of a rounded rectangle, in tenths of its size
   TfrxShapeKind Shape = skRectangle;
@@ -593,6 +620,8 @@ public:
 
   TfrxReportPage* Page() const { return FPage; }
   void SetPage(TfrxReportPage* Value);
+  // On the designer's page: a frame holding the subreport page's name.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   bool PrintOnParent = false;
 
@@ -603,10 +632,26 @@ private:
   TfrxReportPage* FPage = nullptr;
 };
 
+// A series of a chart: labelled values shown as bars, a pie or a line.
+enum TfrxChartSeriesKind { csBar, csPie, csLine };
+struct TfrxChartSeries {
+  TfrxChartSeriesKind Kind = csBar;
+  std::string Title;
+  std::vector<std::pair<std::string, double>> Points;  // label, value
+  bool operator==(const TfrxChartSeries&) const = default;
+};
+
+// A chart drawn by the platform's chart engine. Its series are given by
+// the program or the report's script for the run (they are not stored);
+// on the designer's page a chart without series shows a sample.
 class TfrxChartView : public TfrxView {
   TAV_PERSISTENT(TfrxChartView)
 public:
   using TfrxView::TfrxView;
+  void Assign(const TPersistent* Source) override;
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+
+  std::vector<TfrxChartSeries> Series;
 };
 
 // Rich text, kept as RTF.
@@ -619,6 +664,9 @@ public:
   TfrxRichView* FlowTo() const { return FFlowTo; }
   void SetFlowTo(TfrxRichView* Value);
   std::vector<const TPropInfo*> StoredExtras() const override;
+  // The formatted text (the platform's reading of RichText) laid out in the
+  // object's width less GapX on each side.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   bool AllowExpressions = true;
   std::string ExpressionDelimiters = "[,]";
@@ -639,6 +687,10 @@ class TfrxBarCodeView : public TfrxView {
   TAV_PERSISTENT(TfrxBarCodeView)
 public:
   using TfrxView::TfrxView;
+  // The bars of Text with, under them when ShowText, its readable text in
+  // the object's font; a text the kind cannot encode shows the reason in
+  // red instead.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   TfrxBarType BarType = bcCode39;
   bool CalcCheckSum = false;
@@ -656,6 +708,7 @@ class TfrxBarcode2DView : public TfrxView {
   TAV_PERSISTENT(TfrxBarcode2DView)
 public:
   using TfrxView::TfrxView;
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
   TfrxBarcode2DType BarType = bcQRCode;
   std::string Expression;
@@ -931,6 +984,14 @@ public:
   // Width and Height of the page are its printable area in pixels (the
   // paper less the margins), kept up to date with the paper.
 
+  // The paper (Color, white when none) with its background picture and
+  // the frame around the printable area, then every band's objects in
+  // order; OffsetX and OffsetY place the paper's top-left corner.
+  void Draw(TCanvas& Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  // The paper in pixels at 96 per inch.
+  double PaperWidthPixels() const { return FPaperWidth * fr01cm; }
+  double PaperHeightPixels() const { return FPaperHeight * fr01cm; }
+
   TfrxFont* Font() const { return FFont.get(); }
   TfrxFrame* Frame() const { return FFrame.get(); }
   TfrxPicture* BackPicture() const { return FBackPicture.get(); }
@@ -1169,6 +1230,29 @@ public:
   // Called during a prepare after every row and every page.
   std::function<void(TfrxReport* Sender, const TfrxPrepareProgress& Progress)> OnProgress;
 
+  // ---- showing, printing, exporting (ReportPreview.h, ReportPrint.h,
+  // ReportExport.h) ----
+  TfrxPreviewOptions& PreviewOptions() { return FPreviewOptions; }
+  TfrxPrintOptions& PrintOptions() { return FPrintOptions; }
+  // The preview control that shows the prepared pages (not owned; it
+  // forgets the report when it goes). None: ShowReport opens a preview
+  // window of its own.
+  TfrxPreview* Preview() const { return FPreview; }
+  void SetPreview(TfrxPreview* Value);
+  // Prepares the report and shows it: in Preview when set, else in a
+  // preview window, modal unless PreviewOptions says otherwise (a window
+  // that is not modal frees itself when closed). An error of the prepare
+  // raises EfrxReportError before anything shows.
+  void ShowReport(bool ClearLastReport = true);
+  // Shows the prepared pages as they are.
+  void ShowPreparedReport();
+  // Prints the prepared pages as PrintOptions says: false when the printer
+  // dialog was cancelled; a printer that fails raises EfrxPrintError.
+  bool Print();
+  // Writes the prepared pages through Filter (its FileName and pages);
+  // raises EfrxExportError naming the file when it cannot be written.
+  void Export(TfrxCustomExportFilter& Filter);
+
   std::string Description;
   bool DotMatrixReport = false;
   bool DoublePass = false;
@@ -1177,6 +1261,12 @@ public:
   std::string PaperHeader;
   // Set while the designer reloads the report as a whole.
   bool Reloading = false;
+  // The caption of the preview window and the name of print jobs and PDF
+  // documents (the report's name when empty); not stored.
+  std::string Title;
+  // A progress window (pages done, a stop button) while ShowReport
+  // prepares; not stored.
+  bool ShowProgress = true;
   std::string ScriptLanguage = "PascalScript";
 
 protected:
@@ -1193,6 +1283,10 @@ private:
   TfrxScriptHost* FScript = nullptr;
   bool FTerminated = false;
   bool FLoading = false;
+  TfrxPreviewOptions FPreviewOptions;
+  TfrxPrintOptions FPrintOptions;
+  TfrxPreview* FPreview = nullptr;
+  TComponent* FPreviewComponent = nullptr;  // the same, as the component it is
 };
 
 // Every class of the engine, registered with the class registry when the

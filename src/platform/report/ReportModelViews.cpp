@@ -281,3 +281,10 @@ TAV_DEFINE_COMPONENT(TfrxBarcode2DView, TfrxView, m) {
   m.String("Text", &TfrxBarcode2DView::Text);
   m.Float("Zoom", &TfrxBarcode2DView::Zoom, nullptr, "Extended");
 }
+
+// ---- charts -------------------------------------------------------------------------
+
+void TfrxChartView::Assign(const TPersistent* Source) {
+  TfrxView::Assign(Source);
+  if (auto* s = dynamic_cast<const TfrxChartView*>(Source)) Series = s->Series;
+}

@@ -101,6 +101,47 @@ const TEnumInfo& frxRangeBeginInfo();
 const TEnumInfo& frxRangeEndInfo();
 const TEnumInfo& frxDMPFontStyleInfo();
 
+// ---- showing and printing -----------------------------------------------------
+// The buttons of the preview window (bit 1 << TfrxPreviewButton): print,
+// load and save a prepared report (not offered here), export, zoom, find,
+// outline, page setup, tools (the outline and thumbnail switches), edit
+// (not offered here), the page navigator and quick export.
+enum TfrxPreviewButton {
+  pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit, pbNavigator,
+  pbExportQuick
+};
+using TfrxPreviewButtons = uint32_t;
+// Print, export, zoom, find, page setup, tools, navigator and quick export.
+inline constexpr TfrxPreviewButtons frxDefaultPreviewButtons = 0x0DB9;
+enum TfrxZoomMode { zmDefault, zmWholePage, zmPageWidth };
+
+// How the preview window shows a report.
+struct TfrxPreviewOptions {
+  bool Maximized = true;
+  bool MDIChild = false;  // kept for the callers; the window is always a window of its own
+  bool Modal = true;
+  bool OutlineExpand = true;
+  bool OutlineVisible = false;
+  bool ThumbnailVisible = false;
+  TfrxPreviewButtons Buttons = frxDefaultPreviewButtons;
+  double Zoom = 1;  // with zmDefault
+  TfrxZoomMode ZoomMode = zmDefault;
+};
+
+enum TfrxPrintPages { ppAll, ppOdd, ppEven };
+
+// What printing the prepared pages does.
+struct TfrxPrintOptions {
+  std::string Printer;     // a printer's name; empty: the default printer
+  int Copies = 1;
+  bool Collate = true;     // copies one after the other, else each page repeated
+  std::string PageNumbers; // "1,3-5"; empty: every page
+  TfrxPrintPages PrintPages = ppAll;  // of those, all, the odd or the even pages
+  bool ShowDialog = true;  // the printer dialog first (an interactive print)
+  int BinFirst = 0;        // tray of the first page; 0: the page's own
+  int BinNext = 0;         // tray of the other pages; 0: the page's own
+};
+
 // ---- numbers ---------------------------------------------------------------
 // A number typed in the designer: blanks around are ignored, "," and "."
 // both stand for the decimal separator; the empty text is 0. Any other
