@@ -23,7 +23,10 @@
 
 TAV_DEFINE_COMPONENT(TKwDesignForm, TKwCustomDesignForm, m) {}
 
-TKwDesignForm::TKwDesignForm(TComponent* AOwner) : TKwCustomDesignForm(AOwner) {}
+TKwDesignForm::TKwDesignForm(TComponent* AOwner) : TKwCustomDesignForm(AOwner) {
+  // Controls are inserted and pasted on the form itself.
+  ControlStyle().Include(csAcceptsControls);
+}
 TKwDesignForm::~TKwDesignForm() = default;
 TKwDesignForm* TKwDesignForm::CreateNew(TComponent* AOwner, int) { return new TKwDesignForm(AOwner); }
 
@@ -391,8 +394,7 @@ void TKwDesigner::SelectAll() {
     for (TWinControl* p : level)
       for (int i = 0; i < p->ControlCount(); ++i) {
         TControl* c = p->Controls(i);
-        if (c->Owner() != Form) continue;
-        if (IsDesignControl(c) && !IsSelected(c)) Selection.push_back(c);
+        if (c->Owner() == Form && IsDesignControl(c) && !IsSelected(c)) Selection.push_back(c);
         if (auto* w = dynamic_cast<TWinControl*>(c)) next.push_back(w);
       }
     level.swap(next);
