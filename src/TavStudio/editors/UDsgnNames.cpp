@@ -66,8 +66,12 @@ std::string GetPrefixComponentName(TComponent* Component) {
       {[] { return &TKwEdit::StaticClass(); }, "EDI"},
       {[] { return &TKwRadioButton::StaticClass(); }, "CHK"},
   };
+  // The first class of the table the component is, unless a later one it
+  // also is derives from it (the lookup is an edit here).
+  const TPrefix* found = nullptr;
   for (const TPrefix& p : prefixes)
-    if (Component->InheritsFrom(*p.Cls())) return p.Prefix;
+    if (Component->InheritsFrom(*p.Cls()) && (!found || p.Cls()->InheritsFrom(*found->Cls()))) found = &p;
+  if (found) return found->Prefix;
   MsgOk("UDsgn.GetPrefixComponentName: pas de préfixe pour " + Component->ClassName());
   return "XXX";
 }
