@@ -453,6 +453,20 @@ TEST_F(ColumnDrop, EachColumnKindGivesItsControl) {
     EXPECT_EQ(Names(D->Selection), made->Name());
     if (auto* own = dynamic_cast<TKwCustomControl*>(made)) EXPECT_EQ(own->DesignInfo().Text, "~");
   }
+  // Bound to the form's data set of its table: the main one for "~", a
+  // detail by its source name.
+  auto* main = static_cast<TKwTable*>(TKwTable::StaticClass().CreateComponent(D->Form));
+  auto* detail = static_cast<TKwTable*>(TKwTable::StaticClass().CreateComponent(D->Form));
+  detail->DesignLink = "#FAM";
+  D->FormTables->AddObject("TBLarticle", main);
+  D->FormTables->AddObject("TBLarticle", detail);
+  DropColInfo.Column = art->ColByName("DESI1");
+  EXPECT_EQ(GetObjectProp(D->DropColumn({37, 29}), "DataSource"), main);
+  DropColInfo.Ref = "#FAM";
+  TControl* onDetail = D->DropColumn({37, 29});
+  EXPECT_EQ(GetObjectProp(onDetail, "DataSource"), detail);
+  DropColInfo.Ref = "#OTHER";
+  EXPECT_EQ(GetObjectProp(D->DropColumn({37, 29}), "DataSource"), nullptr);
   // The name follows the data field; the caption ends with " :".
   auto* code = Find<TKwDbEdit>("DEDart_code1");
   ASSERT_NE(code, nullptr);

@@ -47,6 +47,13 @@ const TColor kHandleColor = RGB(0, 0, 255);
 
 int Clamp(int V) { return std::clamp(V, 2, 128); }
 
+// C and the windows inside it paint again.
+void InvalidateTree(TControl* C) {
+  C->Invalidate();
+  if (auto* w = dynamic_cast<TWinControl*>(C))
+    for (int i = 0; i < w->ControlCount(); ++i) InvalidateTree(w->Controls(i));
+}
+
 }  // namespace
 
 bool IntersectRect(TRect& Out, const TRect& A, const TRect& B) {
@@ -261,16 +268,25 @@ bool TKwDesigner::IsDesignMsg(TControl* Sender, TMessage& Message) {
     if (Form->Showing() && !Form->Focused()) Form->SetFocus();
   };
   switch (Message.Msg) {
-    case WM_PAINT:
-      if (Sender != Form && Sender->Owner() == Form && Message.WParam) {
-        TCanvas& canvas = *reinterpret_cast<TCanvas*>(Message.WParam);
-        if (Selection.size() > 1 && IsSelected(Sender)) DrawCornerMarks(canvas, Sender->ClientRect());
-        if (ShowData)
-          DrawDataMark(Sender, canvas);
-        else if (ShowTabOrder)
-          DrawTabOrder(Sender, canvas);
-      }
+    case WM_PAINT: {
+      if (Sender == Form || !Message.WParam) return true;
+      // A part of a designed control (the inner edit of an edit) carries
+      // the control's marks over it.
+      TControl* marked = Sender;
+      while (marked && marked != Form && marked->Owner() != Form) marked = marked->Parent();
+      if (!marked || marked == Form || !IsDesignControl(marked)) return true;
+      TCanvas& canvas = *reinterpret_cast<TCanvas*>(Message.WParam);
+      const TPoint s = Sender->ClientToScreen({0, 0}), o = marked->ClientToScreen({0, 0});
+      const int level = canvas.SaveDC();
+      canvas.MoveViewportOrg(o.X - s.X, o.Y - s.Y);
+      if (Selection.size() > 1 && IsSelected(marked)) DrawCornerMarks(canvas, marked->ClientRect());
+      if (ShowData)
+        DrawDataMark(marked, canvas);
+      else if (ShowTabOrder)
+        DrawTabOrder(marked, canvas);
+      canvas.RestoreDC(level);
       return true;
+    }
     case WM_WINDOWPOSCHANGED:
       if (Sender == Form) {
         if (Inspector) Inspector->RefreshValues();
@@ -490,19 +506,19 @@ void TKwDesigner::SetGrid(bool Show, int X, int Y) {
 void TKwDesigner::SetShowTabOrder(bool Value) {
   if (Value == ShowTabOrder) return;
   ShowTabOrder = Value;
-  for (TControl* c : DesignControls) c->Invalidate();
+  for (TControl* c : DesignControls) InvalidateTree(c);
 }
 
 void TKwDesigner::SetShowData(bool Value) {
   if (Value == ShowData) return;
   ShowData = Value;
-  for (TControl* c : DesignControls) c->Invalidate();
+  for (TControl* c : DesignControls) InvalidateTree(c);
 }
 
 void TKwDesigner::DrawMarks(TControl* C, bool) {
   // The marks are drawn by the paint notice while C is one of several
   // selected; a repaint shows or erases them.
-  if (C && C != Form) C->Invalidate();
+  if (C && C != Form) InvalidateTree(C);
 }
 
 void TKwDesigner::DrawTabOrder(TControl* C, TCanvas& Canvas) {
