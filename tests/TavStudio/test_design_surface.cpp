@@ -206,6 +206,14 @@ TEST_F(DesignerTest, HandlesStayOnTheControlMovedByAnyMeans) {
   D->Selector->Changed();
   expectGlued();
   EXPECT_GT(Inspector.Refreshes, modified);
+
+  // The window holding the handles freed with them: they are made again.
+  D->Select(C("LAB1"));
+  delete C("PAN1");
+  auto* edi = C("EDI1");
+  D->Select(edi);
+  ed = edi;
+  expectGlued();
 }
 
 TEST_F(DesignerTest, GridStepsAreClampedAndAColourChangeRebuildsTheGrid) {

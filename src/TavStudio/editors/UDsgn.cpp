@@ -111,13 +111,35 @@ TKwSelShape::TKwSelShape(TKwSelector* ASelector, int Number) : TCustomPanel(ASel
   };
 }
 
+TKwSelShape::~TKwSelShape() {
+  if (Selector) Selector->ShapeFreed(this);
+}
+
 TKwSelector::TKwSelector(TKwDesigner* ADesigner) : TComponent(nullptr), Designer(ADesigner) {
   for (int i = 1; i <= 8; ++i) FShapes.push_back(new TKwSelShape(this, i));
 }
 
 TKwSelector::~TKwSelector() {
+  FDestroying = true;
   if (FControl) FControl->RemoveFreeNotification(this);
-  for (TKwSelShape* s : FShapes) s->SetParent(nullptr);
+  if (FParent) FParent->RemoveFreeNotification(this);
+  for (TKwSelShape* s : FShapes) {
+    s->Selector = nullptr;
+    delete s;
+  }
+  FShapes.clear();
+}
+
+void TKwSelector::ShapeFreed(TKwSelShape* Shape) {
+  if (FDestroying) return;
+  for (size_t i = 0; i < FShapes.size(); ++i)
+    if (FShapes[i] == Shape) {
+      FShapes[i] = new TKwSelShape(this, int(i) + 1);
+      if (FParent && !IsDestroying(FParent)) {
+        FShapes[i]->SetParent(FParent);
+        FShapes[i]->SetKeepAbove(true);
+      }
+    }
 }
 
 void TKwSelector::Notification(TComponent* AComponent, TOperation Operation) {

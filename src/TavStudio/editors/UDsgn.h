@@ -136,6 +136,7 @@ class TKwSelector;
 class TKwSelShape : public TCustomPanel {
 public:
   TKwSelShape(TKwSelector* Selector, int Number);
+  ~TKwSelShape() override;
   TKwSelector* Selector;
 };
 
@@ -156,8 +157,11 @@ public:
   TKwSelShape* Shape(int Number) const { return FShapes[size_t(Number - 1)]; }
   TWinControl* HandlesParent() const { return FParent; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A handle freed with the window it was in is made again.
+  void ShapeFreed(TKwSelShape* Shape);
 
 private:
+  bool FDestroying = false;
   TControl* FControl = nullptr;
   TWinControl* FParent = nullptr;
   std::vector<TKwSelShape*> FShapes;
