@@ -35,6 +35,7 @@ class TFont;
 class TKwDbColumn;
 class TKwDesigner;
 class TKwDicoObject;
+class TKwDictionary;
 class TKwTable;
 class TKwTblObject;
 class TStringList;
