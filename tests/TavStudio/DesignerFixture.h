@@ -49,6 +49,10 @@ public:
   std::vector<TKwControlList> Selections;
   int Refreshes = 0;
   std::vector<TControl*> Menus;
+  bool HasFieldPicker = false;
+  int Picks = 0;
+  bool BuildContextMenu(TControl*, bool) override { return HasFieldPicker; }
+  void PickField() override { ++Picks; }
   void SetSelection(const TKwControlList& S) override { Selections.push_back(S); }
   void RefreshValues() override { ++Refreshes; }
   void PopupContextMenu(TControl* C, bool, TPoint) override { Menus.push_back(C); }

@@ -78,10 +78,17 @@ TEST_F(DesignPaint, TheUsersMouseReachesTheDesigner) {
   ASSERT_EQ(Inspector.Menus.size(), 1u);
   EXPECT_EQ(Inspector.Menus[0], C("LAB1"));
   EXPECT_EQ(D->Selection[0], C("LAB1"));
+  // A double click opens the field picker when the menu has it.
+  D->MouseDown(C("DEDart_code"), mbLeft, {ssDouble});
+  EXPECT_EQ(Inspector.Picks, 0);
+  Inspector.HasFieldPicker = true;
+  D->Select(C("DEDart_code"));
+  D->MouseDown(C("DEDart_code"), mbLeft, {ssDouble});
+  EXPECT_EQ(Inspector.Picks, 1);
   // Without an editor the designer takes nothing.
   D->Editor = nullptr;
   SimulateClick(edi, 3, 3);
-  EXPECT_EQ(D->Selection[0], C("LAB1"));
+  EXPECT_EQ(D->Selection[0], C("DEDart_code"));
   D->Editor = &Editor;
 }
 
