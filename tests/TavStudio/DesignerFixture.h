@@ -105,6 +105,7 @@ inline const char* const kFormText = R"(object FRMarticle: TFRMarticle
     Top = 100
     Width = 240
     Height = 200
+    ActivePage = TBS1
     object TBS1: TKwTabSheet
       Caption = 'Un'
     end

@@ -78,6 +78,16 @@ TEST_F(DesignPaint, TheUsersMouseReachesTheDesigner) {
   ASSERT_EQ(Inspector.Menus.size(), 1u);
   EXPECT_EQ(Inspector.Menus[0], C("LAB1"));
   EXPECT_EQ(D->Selection[0], C("LAB1"));
+  // A click on a tab of a page control selects the control and turns the
+  // page: the tab strip claims the mouse.
+  auto* pages = Find<TKwPageControl>("PGC1");
+  pages->SetActivePage(pages->Pages(0));
+  Application->ProcessMessages();
+  const TRect tab = pages->GetDrawRect(pages->Pages(1));
+  SimulateClick(pages->TabPanel(), tab.Left + 4, tab.Top + 4);
+  EXPECT_EQ(pages->ActivePage(), pages->Pages(1));
+  ASSERT_EQ(D->Selection.size(), 1u);
+  EXPECT_EQ(D->Selection[0], pages);
   // A double click opens the field picker when the menu has it.
   D->MouseDown(C("DEDart_code"), mbLeft, {ssDouble});
   EXPECT_EQ(Inspector.Picks, 0);
