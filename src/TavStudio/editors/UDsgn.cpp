@@ -633,7 +633,7 @@ TRect TKwDesigner::ToForm(TControl* C, const TRect& R) const {
   return OffsetRect(R, o.X, o.Y);
 }
 
-void TKwDesigner::ShowPositionHint(int Action, const std::string& Text, TControl* RepaintControl) {
+void TKwDesigner::ShowPositionHint(int Action, const std::string& Text, TControl* RepaintControl, TColor Color) {
   switch (Action) {
     case 0:
     case 1:
@@ -641,6 +641,7 @@ void TKwDesigner::ShowPositionHint(int Action, const std::string& Text, TControl
         PositionHint = new THintWindow(nullptr);
         PositionHint->SetColor(clInfoBk);
       }
+      if (Action == 0) PositionHint->SetColor(Color != 0 ? Color : clInfoBk);
       if (Action == 1) {
         FHintText = Text;
         TRect r = PositionHint->CalcHintRect(Screen->Width(), Text);

@@ -254,8 +254,10 @@ public:
   std::string ControlInfoText(TControl* C) const;
   void ShowControlInfo(TControl* C);
   void DrawMarks(TControl* C, bool Show);
-  // The position hint: 0 colour, 1 show Text at the cursor, 2 and 3 hide.
-  void ShowPositionHint(int Action, const std::string& Text = {}, TControl* Repaint = nullptr);
+  // The position hint, one window for the program: 0 makes it, in Color
+  // (0: the hint colour); 1 shows Text below the cursor; 2 and 3 hide it,
+  // Repaint painting again at once.
+  void ShowPositionHint(int Action, const std::string& Text = {}, TControl* Repaint = nullptr, TColor Color = 0);
   const std::string& PositionHintText() const { return FHintText; }
 
   // ---- drags ---------------------------------------------------------------------
