@@ -52,6 +52,12 @@ TEST(DesignGeometry, SnappingRoundsHalvesToEvenAndPlacementCentresInGridRows) {
 TEST_F(DesignerTest, TheFormTextLoadsIntoADesignableSurfaceWithoutItsHandlers) {
   EXPECT_EQ(D->Form->Name(), "FRMarticle");
   EXPECT_EQ(D->Form->Caption(), "Articles");
+  // Embedded in the host at its stored place, its client size given back.
+  EXPECT_EQ(D->Form->EmbeddingHost(), Host);
+  EXPECT_EQ(D->Form->Left(), 10);
+  EXPECT_EQ(D->Form->Top(), 20);
+  EXPECT_EQ(D->Form->Width(), 608);
+  EXPECT_EQ(D->Form->Position(), poScreenCenter);
   for (const char* name : {"PAN1", "DEDart_code", "LAB1", "EDI1", "PGC1", "TBS1", "TBS2"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(C(name), nullptr);

@@ -306,9 +306,12 @@ void TKwDesigner::LoadDesignForm(std::string& Caption, int& Width, int& Height, 
     left = Screen->Width() - Width;
     top = Screen->Height() - Height;
   }
+  // Placed where it was designed while it is embedded; the designed forms
+  // keep opening centred.
   Form->SetPosition(poDesigned);
   if (Host) Form->EmbedIn(Host);
   Form->SetBounds(left, top, Width, Height);
+  Form->SetPosition(poScreenCenter);
   Width = Form->ClientWidth();
   Height = Form->ClientHeight();
   Form->SetCaption(Caption);
