@@ -53,6 +53,7 @@ std::string SecondColumn(TKwClientDico& Dico, TKwDicoObject& Obj) {
       Obj.CheckLoaded();
       return Obj.GetString(2) + " - " + IntToStr(Obj.GetInteger(4));
     case dcApplication:
+      Obj.CheckLoaded();
       return Obj.GetString(1);
     default:
       return std::string();
