@@ -8,13 +8,16 @@
 #include "StudioFixture.h"
 #include "TavStudio/editors/UAct.h"
 #include "TavStudio/editors/UDba.h"
+#include "TavStudio/editors/UEnu.h"
 #include "TavStudio/editors/UImg.h"
 #include "TavStudio/editors/UMnu.h"
 #include "TavStudio/editors/USelObj.h"
 #include "TavStudio/editors/UUsr.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwGraphics.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Messages.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
@@ -262,6 +265,105 @@ TEST_F(Editors, TheUserEditorKeepsValuesByFieldAndNeverSeesThePassword) {
   EXPECT_EQ(back->GetString(3), "");  // the hash stays on the server
   // The stored password still logs in.
   EXPECT_NE(Session("plain"), nullptr);
+}
+
+TEST_F(Editors, TheEnumerationSortsEmptyValuesLastTypesAheadAndRedirectsArrows) {
+  auto o = NewDicoObject(Dico.get(), dcEnum);
+  o->SetName("ENUetat");
+  o->SetString(1, "1\x02\x02\r\n2\x02" "beta\r\n3\x02\r\n4\x02" "Abc\r\n5\x02" "abd");
+  o->SetInteger(2, 2);
+  ASSERT_EQ(o->Write(), 0);
+  Dico->AddObject(std::move(o));
+  Pick = "ENUetat";
+  TFEnu* w = EditEnumeration(false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->EdDefault->Text(), "2");
+  EXPECT_FALSE(w->Modified);
+  w->SpeedButton2->SetDown(true);
+  w->SpeedButton1Click(w->SpeedButton2);
+  EXPECT_EQ(w->Sg->Cells(1, 0), "Abc");
+  EXPECT_EQ(w->Sg->Cells(1, 1), "abd");
+  EXPECT_EQ(w->Sg->Cells(1, 2), "beta");
+  EXPECT_EQ(w->Sg->Cells(0, 3), "01");  // the empty ones after, by number
+  EXPECT_EQ(w->Sg->Cells(0, 4), "03");
+  uint64_t now = 50000;
+  auto saved = EnuClock;
+  EnuClock = [&] { return now; };
+  auto key = [&](char32_t K) { w->SgKeyPress(w->Sg, K); };
+  key('a');
+  now += 300;
+  key('b');
+  EXPECT_EQ(w->Sg->Row(), 0);
+  now += 300;
+  key('D');
+  EXPECT_EQ(w->Sg->Row(), 1);
+  EXPECT_EQ(w->EdVal1->Text(), "abd");
+  now += 1500;
+  key('b');  // a new search: "B"
+  EXPECT_EQ(w->Sg->Row(), 2);
+  EnuClock = saved;
+  EXPECT_FALSE(w->Modified);
+
+  // Down in EdVal1 moves the grid; the edit shows the next row, selected.
+  w->ActiveChanged(w, nullptr);
+  ASSERT_TRUE(w->Hook->Active());
+  TMsg msg;
+  msg.hwnd = w->EdVal1->Handle();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_DOWN;
+  EXPECT_TRUE(w->Hook->ProcessMessage(msg));
+  EXPECT_EQ(w->Sg->Row(), 3);
+  EXPECT_EQ(w->EdNo->Text(), "01");
+  w->ActiveChanged(nullptr, w);
+  EXPECT_FALSE(w->Hook->Active());
+
+  // A value typed goes to its row, trailing blanks off; the save writes 64 lines.
+  Type(w->EdVal1, "Zeta  ");
+  EXPECT_TRUE(w->Modified);
+  w->BtSaveClick(w);
+  auto f = Fresh();
+  TKwDicoObject* back = f->ItemByName("ENUetat");
+  ASSERT_EQ(back->Read(), 0);
+  const std::vector<TEnumRow> rows = DecodeEnumeration(back->GetString(1));
+  const auto one = std::find_if(rows.begin(), rows.end(), [](const TEnumRow& R) { return R.Number == "01"; });
+  EXPECT_EQ(one->Value1, "Zeta");
+  const std::string saved1 = back->GetString(1);
+  EXPECT_EQ(std::count(saved1.begin(), saved1.end(), '\n'), 63);
+}
+
+TEST_F(Editors, TheListingOfAllEnumerationsEqualsItsExpectedFile) {
+  for (auto [name, info] : {std::pair<const char*, const char*>{"ENUzone", "1\x02Nord\x02N\r\n2\x02\x02\r\n3\x02Sud\x02S|SS"},
+                            {"ENUetat", "5\x02Oui\x02O"}}) {
+    auto o = NewDicoObject(Dico.get(), dcEnum);
+    o->SetName(name);
+    o->SetString(1, info);
+    ASSERT_EQ(o->Write(), 0);
+    Dico->AddObject(std::move(o));
+  }
+  auto savedNow = EnuNow;
+  auto savedOpen = EnuOpenFile;
+  EnuNow = [] { return EncodeDateTime(2026, 3, 4, 5, 6, 7, 0); };
+  std::string opened;
+  EnuOpenFile = [&](const std::string& F) { opened = F; };
+  const std::string file = PrintAllEnumerations(*Dico);
+  EnuNow = savedNow;
+  EnuOpenFile = savedOpen;
+  EXPECT_EQ(opened, file);
+  EXPECT_EQ(std::filesystem::path(file).filename().string().substr(0, 2), "I_");
+  EXPECT_EQ(std::filesystem::path(file).extension(), ".txt");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  const std::string rule(90, '-');
+  const std::string head = "#  Code            Libellé                                            Power2              \r\n"
+                           "-- --------------- -------------------------------------------------- --------------------\r\n";
+  const std::string expected =
+      rule + "\r\nENUetat - 04/03/2026 à 05:06:07\r\n" + head +
+      "05 Oui             O                                                  1\r\n\r\n" +
+      rule + "\r\nENUzone - 04/03/2026 à 05:06:07\r\n" + head +
+      "01 Nord            N                                                  1\r\n"
+      "03 Sud             S|SS                                               4\r\n\r\n";
+  EXPECT_EQ(text, expected);
 }
 
 }  // namespace

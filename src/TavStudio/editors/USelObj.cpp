@@ -32,7 +32,7 @@ const bool kSelObjClasses = [] {
   return true;
 }();
 
-constexpr int kVisibleRows = 10;
+constexpr int kChooserRows = 10;
 constexpr const char* kTavFilter = "Fichier TAV (*.tav)|*.tav";
 
 std::string SecondColumn(TKwClientDico& Dico, TKwDicoObject& Obj) {
@@ -274,7 +274,7 @@ void TFSelObj::SelectRow(int Row) {
   if (FObjects.empty()) return;
   Row = std::clamp(Row, 0, RowCount() - 1);
   Sg->SetRow(Row);
-  Sg->SetTopRow(std::clamp(Row - kVisibleRows / 2, 0, RowCount() - 1));
+  Sg->SetTopRow(std::clamp(Row - kChooserRows / 2, 0, RowCount() - 1));
   ShowId();
 }
 
