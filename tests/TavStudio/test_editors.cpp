@@ -265,6 +265,20 @@ TEST_F(Editors, TheUserEditorKeepsValuesByFieldAndNeverSeesThePassword) {
   EXPECT_EQ(back->GetString(3), "");  // the hash stays on the server
   // The stored password still logs in.
   EXPECT_NE(Session("plain"), nullptr);
+
+  // A new password typed is sent once and stored as a hash by the server.
+  Type(w->EdLogPass, "  nouveau-pw ");
+  w->BtSaveClick(w);
+  EXPECT_EQ(w->EdLogPass->Text(), "");
+  auto again = Connect();
+  EXPECT_EQ(TransparentLoginProject(again.get(), "plain", "nouveau-pw", "Project", kProject), 0);
+  std::string file;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Projects.Path()))
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text.find("nouveau-pw"), std::string::npos) << e.path();
+    }
 }
 
 TEST_F(Editors, TheEnumerationSortsEmptyValuesLastTypesAheadAndRedirectsArrows) {
