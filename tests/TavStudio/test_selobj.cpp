@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/PostedCalls.h"
 #include "platform/gui/StdCtrls.h"
 
 namespace studiotest {
@@ -271,6 +272,28 @@ TEST_F(Chooser, AConversionReportsAnObjectItCannotReadAndKeepsIt) {
   EXPECT_EQ(Boxes.Shown[0].find("MNUgood"), std::string::npos);
   EXPECT_TRUE(Has("MNUbad"));
   EXPECT_TRUE(Has("MNUgood"));
+}
+
+TEST_F(Chooser, ShownModallyItsButtonsAndKeysClose) {
+  Add(dcMenu, "MNUa");
+  Add(dcMenu, "MNUb");
+  struct {
+    const char* Press;  // a button, or a key
+    TModalResult Result;
+  } cases[] = {{"Modifier", mrOk}, {"Annuler", mrCancel}, {"Enter", mrOk}, {"Escape", mrCancel}};
+  for (const auto& c : cases) {
+    auto d = CreateObjectChooser(dcMenu, smModify, "MNUb", "");
+    TFSelObj* dialog = d.get();
+    PostCall(dialog, [dialog, &c] {
+      const std::string press = c.Press;
+      if (press == "Modifier") SimulateClick(dialog->BtModify, 5, 5);
+      if (press == "Annuler") SimulateClick(dialog->BtCancel, 5, 5);
+      char32_t key = press == "Enter" ? 13 : 27;
+      if (press == "Enter" || press == "Escape") dialog->FormKeyPress(dialog, key);
+    });
+    EXPECT_EQ(d->ShowModal(), c.Result) << c.Press;
+    EXPECT_EQ(d->Selected()->Name(), "MNUb");
+  }
 }
 
 }  // namespace

@@ -38,6 +38,18 @@ std::function<bool(TPanel& Panel, const std::string& Caption)> AppInputDialog = 
   Panel.SetLeft(0);
   Panel.SetTop(0);
   Panel.SetVisible(true);
+  // The buttons' results close the dialog; Enter and Escape press them.
+  TForm* form = dialog.get();
+  for (int i = 0; i < Panel.ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TButton*>(Panel.Controls(i)); b && b->ModalResult() != mrNone) {
+      const int result = b->ModalResult();
+      b->OnClick = [form, result](TObject*) { form->SetModalResult(result); };
+    }
+  dialog->SetKeyPreview(true);
+  dialog->OnKeyDown = [form](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_RETURN) form->SetModalResult(mrOk);
+    if (Key == VK_ESCAPE) form->SetModalResult(mrCancel);
+  };
   const TModalResult r = dialog->ShowModal();
   Panel.SetVisible(false);
   Panel.SetParent(parent);

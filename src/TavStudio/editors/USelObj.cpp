@@ -181,6 +181,8 @@ TAV_DEFINE_COMPONENT(TFSelObj, TForm, m) {
   m.Method("SgSelectCell", &TFSelObj::SgSelectCell);
   m.Method("Pan1MouseDown", &TFSelObj::Pan1MouseDown);
   m.Method("BtDeleteClick", &TFSelObj::BtDeleteClick);
+  m.Method("BtSelectClick", &TFSelObj::BtSelectClick);
+  m.Method("BtCancelClick", &TFSelObj::BtCancelClick);
 }
 
 TFSelObj::TFSelObj(TComponent* AOwner) : TForm(AOwner) { (void)kSelObjClasses; }
@@ -235,7 +237,7 @@ void TFSelObj::Build(TKwDicoCategory AKind, int AMode, const std::string& Name, 
   }
   if (remembered >= 0) SelectRow(remembered);
 
-  std::string upper = UpperCase(cols.First);
+  std::string upper = AnsiUpperCase(cols.First);
   LbInfo->SetCaption(Format(ModeText(Mode), {upper}));
   TButton* action = nullptr;
   if (Mode == smSelect || Mode == smExport) action = BtSelect;
@@ -316,7 +318,25 @@ void TFSelObj::FormShow(TObject*) {
   if (Mode == smConvert) PostCall(this, [this] { Convert(); });
 }
 
+void TFSelObj::BtSelectClick(TObject*) {
+  if (Selected()) SetModalResult(mrOk);
+}
+
+void TFSelObj::BtCancelClick(TObject*) { SetModalResult(mrCancel); }
+
 void TFSelObj::FormKeyPress(TObject*, char32_t& Key) {
+  // Enter presses the default button (none in delete and convert modes),
+  // Escape "Annuler".
+  if (Key == 27) {
+    Key = 0;
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (Key == 13) {
+    Key = 0;
+    if ((Mode == smSelect || Mode == smModify || Mode == smExport) && Selected()) SetModalResult(mrOk);
+    return;
+  }
   if (FObjects.empty()) return;
   const uint64_t now = SelObjClock();
   if (now > FSearchDeadline) FSearch.clear();

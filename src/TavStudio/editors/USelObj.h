@@ -104,6 +104,9 @@ public:
   void SgSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   void Pan1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void BtDeleteClick(TObject* Sender);
+  // "Sélectionner" and "Modifier": OK; "Annuler": cancel.
+  void BtSelectClick(TObject* Sender);
+  void BtCancelClick(TObject* Sender);
 
 private:
   void ShowEmpty();
