@@ -81,6 +81,7 @@ void TFDba::RefreshDrivers() {
   } else {
     CbSqlDriver->SetVisible(false);
   }
+  if (auto* label = dynamic_cast<TControl*>(FindComponent("LbDriver"))) label->SetVisible(CbSqlDriver->Visible());
 }
 
 void TFDba::AddDriver(const std::string& Provider, const std::string& Display) {

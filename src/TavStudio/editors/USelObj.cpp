@@ -293,7 +293,9 @@ void TFSelObj::SortBy(int Column) {
   };
   std::vector<TEntry> entries;
   for (int r = 0; r < RowCount(); ++r) entries.push_back({SelObjSortKey(RowText(r), Column), RowText(r), FObjects[r]});
-  std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+  // Text order, case ignored.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TEntry& a, const TEntry& b) { return AnsiCompareText(a.Key, b.Key) < 0; });
   int keep = 0;
   for (int r = 0; r < RowCount(); ++r) {
     for (int c = 0; c < 3; ++c) Sg->SetCells(c, r, entries[r].Text[c]);
