@@ -5,6 +5,7 @@
 // connection test and password, and the user editor's field values.
 #include <filesystem>
 
+#include "../support/TestDb.h"
 #include "StudioFixture.h"
 #include "TavStudio/editors/UAct.h"
 #include "TavStudio/editors/UDba.h"
@@ -15,6 +16,7 @@
 #include "TavStudio/editors/UUsr.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwGraphics.h"
+#include "TavVcl/server/KwMySql.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Messages.h"
@@ -235,6 +237,25 @@ TEST_F(Editors, TheDatabaseEditorStartsOnMySqlAndItsTestSendsTheRightName) {
   w->KwButton1Click(w);
   ASSERT_EQ(Boxes.Shown.size(), 1u);
   EXPECT_EQ(Boxes.Shown[0], "La connection a échouée. Vérifiez les paramètres !");
+}
+
+TEST_F(Editors, ANewDatabaseTestedAgainstARealEngineGetsTheLongerSuccessText) {
+  const tavtest::LoopbackSettings db = tavtest::LoopbackFromEnv();
+  if (!db.Present()) GTEST_SKIP() << "no MariaDB server on loopback (TAV_TEST_MYSQL_PORT)";
+  const std::string savedLibrary = MySqlFileName;
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  TFDba* w = EditDatabase(true);
+  Type(w->EdHost, db.Host);
+  Type(w->EdPort, std::to_string(db.Port));
+  Type(w->EdUser, db.User);
+  Type(w->EdPassword, db.Password);
+  Boxes.Shown.clear();
+  w->KwButton1Click(w);
+  ASSERT_EQ(Boxes.Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Shown[0],
+            "La connection a été établie avec succès.\n\nAttention: la base de données n'étant pas encore créée, seule "
+            "la\nconnexion avec le serveur TavRereviru à été vérifiée !");
+  MySqlFileName = savedLibrary;
 }
 
 TEST_F(Editors, TheUserEditorKeepsValuesByFieldAndNeverSeesThePassword) {

@@ -261,10 +261,7 @@ TEST_F(Chooser, AConversionReportsAnObjectItCannotReadAndKeepsIt) {
   std::ofstream(damaged, std::ios::trunc) << "garbage\r\n";
   ASSERT_EQ(Dico->ClearCache(), 0);
   TProgressBar bar(nullptr);
-  OnShow = [](TFSelObj& d) {
-    d.Convert();
-    return d.ModalResult();
-  };
+  OnShow = [](TFSelObj& d) { return d.ShowModal(); };  // the conversion starts once shown
   Boxes.Shown.clear();
   ConvertDicoObjects(dcMenu, &bar);
   ASSERT_EQ(Boxes.Shown.size(), 1u);

@@ -407,7 +407,7 @@ void TFApp::UpdateUsers() {
   }
   if (!SkippedUsers.empty()) {
     std::string list;
-    for (const std::string& n : SkippedUsers) list += "\r   " + n;
+    for (const std::string& n : SkippedUsers) list += "\n   " + n;
     MsgError("Utilisateurs en cours de modification par une autre session, champs non mis à jour :" + list);
   }
 }

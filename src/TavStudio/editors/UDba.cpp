@@ -133,8 +133,8 @@ void TFDba::KwButton1Click(TObject*) {
   if (r != 0) {
     MsgError("La connection a échouée. Vérifiez les paramètres !");
   } else if (NewObject) {
-    MsgOk(std::string("La connection a été établie avec succès.\r\rAttention: la base de données n'étant pas "
-                      "encore créée, seule la\rconnexion avec le serveur TavRereviru à été vérifiée !"));
+    MsgOk(std::string("La connection a été établie avec succès.\n\nAttention: la base de données n'étant pas "
+                      "encore créée, seule la\nconnexion avec le serveur TavRereviru à été vérifiée !"));
   } else {
     MsgOk(std::string("La connection a été établie avec succès."));
   }

@@ -388,7 +388,7 @@ bool TFSelObj::DeleteOne(TKwDicoObject* Obj) {
 void TFSelObj::BtDeleteClick(TObject*) {
   TKwDicoObject* obj = Selected();
   if (!obj || Mode != smDelete) return;
-  if (MsgYesNo("Suppression définitive de :          \r   %s\r   %s\rConfirmez-vous ?", {obj->Name(), obj->Hint()}))
+  if (MsgYesNo("Suppression définitive de :          \n   %s\n   %s\nConfirmez-vous ?", {obj->Name(), obj->Hint()}))
     return;
   if (obj->Kind() != dcCode) {
     // A form's code objects, each after the script objects that share the
@@ -453,7 +453,7 @@ void TFSelObj::Convert() {
   SetEnabled(true);
   if (!NotLoaded.empty()) {
     std::string list;
-    for (const std::string& n : NotLoaded) list += "\r   " + n;
+    for (const std::string& n : NotLoaded) list += "\n   " + n;
     MsgError("Objets non chargés par le serveur, conservés sans conversion :" + list);
   }
   SetModalResult(mrOk);
