@@ -258,6 +258,16 @@ TEST_F(Editors, ANewDatabaseTestedAgainstARealEngineGetsTheLongerSuccessText) {
   MySqlFileName = savedLibrary;
 }
 
+TEST_F(Editors, WithoutAnApplicationTheUserEditorAbortsAndShowsNothing) {
+  auto app = Dico->RemoveObject(Dico->GetCurrentApp());
+  ASSERT_TRUE(app);
+  Boxes.Shown.clear();
+  EXPECT_THROW(EditUser(true), EAbort);
+  EXPECT_EQ(Boxes.Shown, std::vector<std::string>{"AppItem non trouvé"});
+  EXPECT_TRUE(StdList.empty());
+  Dico->AddObject(std::move(app));
+}
+
 TEST_F(Editors, TheUserEditorKeepsValuesByFieldAndNeverSeesThePassword) {
   TKwAppObject* app = Dico->GetCurrentApp();
   ASSERT_NE(app, nullptr);
