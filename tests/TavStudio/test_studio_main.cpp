@@ -252,8 +252,12 @@ TEST_F(StudioMain, EachTagReachesItsCommand) {
 
 TEST_F(StudioMain, EntriesHiddenAtStartStayHiddenAndEntriesWithoutTheirEditorAreHidden) {
   {
+    // No unit: the table as the units would leave it empty.
+    const TStudioServices units = StudioServices();
+    StudioServices() = TStudioServices{};
     TMain m(nullptr);
     m.FormCreate(&m);  // refused: no command line, the menus are done first
+    StudioServices() = units;
     std::vector<std::string> menus = VisibleEntries(m.MainMenu1->Items());
     EXPECT_EQ(menus, (std::vector<std::string>{"Projet", "&Voir"}));
     EXPECT_EQ(VisibleEntries(Item(m, "MnProjet")), std::vector<std::string>{"Quitter"});

@@ -12,6 +12,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 
 TStdLst StdList;
 TFStd* ActiveStd = nullptr;

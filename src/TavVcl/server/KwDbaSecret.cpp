@@ -160,9 +160,20 @@ std::string KwDecryptSecret(std::string_view Stored) {
   return clear;
 }
 
-void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos) {
-  if (Infos.size() <= kDbaPasswordInfo) return;
-  Infos[kDbaPasswordInfo] = Thread.Login().Admin ? KwDecryptSecret(Infos[kDbaPasswordInfo]) : std::string();
+void PrepareDbaAnswer(TServerThread&, std::vector<std::string>& Infos) {
+  // Write-only towards every client: the server alone decrypts it.
+  if (Infos.size() > kDbaPasswordInfo) Infos[kDbaPasswordInfo].clear();
+}
+
+std::string StoredDbaPassword(TKwServerDico& Dico, const std::string& Database) {
+  auto g = Dico.Guard();
+  TKwDicoHeader h;
+  if (!Dico.FindByName(Database, dcDataBase, h) && !Dico.FindByName("DBA" + Database, dcDataBase, h))
+    return std::string();
+  TKwDicoHeader rh;
+  std::vector<std::string> stored;
+  Dico.Read(h.Key, rh, stored);
+  return KwDecryptSecret(DicoInfo(stored, kDbaPasswordInfo));
 }
 
 void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,

@@ -32,9 +32,11 @@ std::string KwServerMac(std::string_view Purpose, std::string_view Data);
 bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::string_view Mac);
 
 // For the dictionary messages: before a database object's infos leave the
-// server, its password is decrypted for an administrator and emptied for
-// anyone else; before a write (administrators only), a password is
+// server, its password is emptied (write-only towards every client); before a write (administrators only), a password is
 // encrypted, and an empty one keeps the stored password.
 void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos);
+// The stored password of the database object named Database or "DBA" +
+// Database; empty when there is none.
+std::string StoredDbaPassword(TKwServerDico& Dico, const std::string& Database);
 void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,
                      std::vector<std::string>& Infos);

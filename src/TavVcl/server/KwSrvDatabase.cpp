@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include "TavVcl/foundation/KwSqlSplit.h"
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryRecords.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSqlGuard.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -142,6 +144,10 @@ void TestDba(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   s.Password = Rq.ReadString();
   s.Port = Rq.ReadInteger();
   s.Provider = Rq.ReadString();
+  // The studio never holds a stored password: without a typed one, the
+  // test of a stored object uses the one the server keeps.
+  if (s.Password.empty() && !s.Database.empty())
+    if (auto dico = ConnectionDico(T)) s.Password = StoredDbaPassword(*dico, s.Database);
   std::unique_ptr<TKwDbBackend> db = CreateDbBackend(s.Engine);
   // The password stays out of the log.
   std::string target = s.User + "@" + s.Host + ":" + std::to_string(s.Port) + "/" + s.Database;

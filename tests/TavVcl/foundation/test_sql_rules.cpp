@@ -28,6 +28,7 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavRereviru/RereviruAdmin.cpp",       // the demonstration schema is made on MySQL only
     "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
     "TavStudio/main/UMain.cpp",            // the studio's caption and client .ini name the engine
+    "TavStudio/editors/UApp.cpp",          // the application editor sets the session's engine and the .ini's
 };
 
 // The line without its "//" comment, its string and character literals

@@ -161,7 +161,7 @@ TEST_F(DbaSecretTest, PasswordIsEncryptedAtRestAndShownToAdministratorsOnly) {
   ASSERT_EQ(::stat(ServerKeyFileName().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  EXPECT_EQ(ReadPassword(*admin), Env.Password);
+  EXPECT_EQ(ReadPassword(*admin), "");  // write-only, administrators included
   auto user = Login("mmartin");
   EXPECT_EQ(ReadPassword(*user), "");
   // Another user may not save it (a new host would receive the password).
@@ -171,7 +171,7 @@ TEST_F(DbaSecretTest, PasswordIsEncryptedAtRestAndShownToAdministratorsOnly) {
 
   // The studio saves what it read; an empty password keeps the stored one.
   ASSERT_EQ(Save(*admin, DbaInfos("")), 0);
-  EXPECT_EQ(ReadPassword(*admin), Env.Password);
+  EXPECT_EQ(FileText(ObjectFile()).find(Env.Password), std::string::npos);
   ExpectLoginConnects("mmartin");
 }
 
@@ -183,7 +183,7 @@ TEST_F(DbaSecretTest, OldClearFileStillWorksAndIsEncryptedAtTheNextSave) {
   ExpectLoginConnects("admin");
 
   auto admin = Login("admin");
-  EXPECT_EQ(ReadPassword(*admin), Env.Password);
+  EXPECT_EQ(ReadPassword(*admin), "");
   ASSERT_EQ(Save(*admin, DbaInfos("")), 0);
   std::string text = FileText(ObjectFile());
   EXPECT_NE(text.find(KW_SECRET_PREFIX), std::string::npos);
