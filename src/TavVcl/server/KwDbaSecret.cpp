@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -165,14 +166,19 @@ void PrepareDbaAnswer(TServerThread&, std::vector<std::string>& Infos) {
   if (Infos.size() > kDbaPasswordInfo) Infos[kDbaPasswordInfo].clear();
 }
 
-std::string StoredDbaPassword(TKwServerDico& Dico, const std::string& Database) {
+std::string StoredDbaPassword(TKwServerDico& Dico, const TKwDbSettings& Target) {
   auto g = Dico.Guard();
   TKwDicoHeader h;
-  if (!Dico.FindByName(Database, dcDataBase, h) && !Dico.FindByName("DBA" + Database, dcDataBase, h))
+  if (!Dico.FindByName(Target.Database, dcDataBase, h) && !Dico.FindByName("DBA" + Target.Database, dcDataBase, h))
     return std::string();
   TKwDicoHeader rh;
   std::vector<std::string> stored;
   Dico.Read(h.Key, rh, stored);
+  // Only towards the server the object names: a test aimed elsewhere would
+  // hand the stored password to whoever answers there.
+  if (DbEngineFromText(DicoInfo(stored, 1)) != Target.Engine || !SameText(DicoInfo(stored, 2), Target.Host) ||
+      std::atoi(DicoInfo(stored, 4).c_str()) != Target.Port || DicoInfo(stored, 5) != Target.User)
+    return std::string();
   return KwDecryptSecret(DicoInfo(stored, kDbaPasswordInfo));
 }
 

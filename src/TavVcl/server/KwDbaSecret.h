@@ -12,6 +12,7 @@
 class TKwServerDico;
 class TServerThread;
 struct TKwDicoHeader;
+struct TKwDbSettings;
 
 // Folder of the server's key file "server.key"; empty: $XDG_CONFIG_HOME/tavrix
 // (else ~/.config/tavrix). The file is created with mode 0600 on first use.
@@ -35,8 +36,9 @@ bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::stri
 // server, its password is emptied (write-only towards every client); before a write (administrators only), a password is
 // encrypted, and an empty one keeps the stored password.
 void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos);
-// The stored password of the database object named Database or "DBA" +
-// Database; empty when there is none.
-std::string StoredDbaPassword(TKwServerDico& Dico, const std::string& Database);
+// The stored password of the database object named Target.Database or
+// "DBA" + Target.Database, when the object names Target's engine, host, port
+// and user; empty otherwise.
+std::string StoredDbaPassword(TKwServerDico& Dico, const TKwDbSettings& Target);
 void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,
                      std::vector<std::string>& Infos);

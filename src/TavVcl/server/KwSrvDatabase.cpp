@@ -147,7 +147,7 @@ void TestDba(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   // The studio never holds a stored password: without a typed one, the
   // test of a stored object uses the one the server keeps.
   if (s.Password.empty() && !s.Database.empty())
-    if (auto dico = ConnectionDico(T)) s.Password = StoredDbaPassword(*dico, s.Database);
+    if (auto dico = ConnectionDico(T)) s.Password = StoredDbaPassword(*dico, s);
   std::unique_ptr<TKwDbBackend> db = CreateDbBackend(s.Engine);
   // The password stays out of the log.
   std::string target = s.User + "@" + s.Host + ":" + std::to_string(s.Port) + "/" + s.Database;

@@ -191,6 +191,40 @@ TEST_F(DbaSecretTest, OldClearFileStillWorksAndIsEncryptedAtTheNextSave) {
   ExpectLoginConnects("admin");
 }
 
+// A connection test without a typed password uses the stored one only
+// towards the server the object names.
+TEST_F(DbaSecretTest, AConnectionTestUsesTheStoredPasswordOnlyTowardsTheObjectsServer) {
+  TKwDicoHeader h;
+  h.Kind = dcDataBase;
+  h.Name = kDba;
+  std::vector<std::string> infos = DbaInfos(KwEncryptSecret("s3cret"));
+  Dico->Write(h, infos);
+  TKwDbSettings target;
+  target.Engine = deMySql;
+  target.Database = kDba;
+  target.Host = Env.Host;
+  target.Port = static_cast<int>(Env.Port);
+  target.User = Env.User;
+  EXPECT_EQ(StoredDbaPassword(*Dico, target), "s3cret");
+  target.Database = kDba.substr(3);  // the name without its prefix
+  EXPECT_EQ(StoredDbaPassword(*Dico, target), "s3cret");
+  struct {
+    const char* What;
+    void (*Change)(TKwDbSettings&);
+  } elsewhere[] = {
+      {"host", [](TKwDbSettings& s) { s.Host = "198.51.100.7"; }},
+      {"port", [](TKwDbSettings& s) { s.Port += 1; }},
+      {"user", [](TKwDbSettings& s) { s.User += "x"; }},
+      {"engine", [](TKwDbSettings& s) { s.Engine = deSqlServer; }},
+      {"object", [](TKwDbSettings& s) { s.Database = "DBAnone"; }},
+  };
+  for (const auto& c : elsewhere) {
+    TKwDbSettings other = target;
+    c.Change(other);
+    EXPECT_EQ(StoredDbaPassword(*Dico, other), "") << c.What;
+  }
+}
+
 TEST(DbaSecret, ValuesRoundTripAndForeignOnesAreRefused) {
   tavtest::TempDir keys;
   ServerKeyFolder = keys.Path();
