@@ -252,6 +252,8 @@ TEST_F(StudioMain, EachTagReachesItsCommand) {
 
 TEST_F(StudioMain, EntriesHiddenAtStartStayHiddenAndEntriesWithoutTheirEditorAreHidden) {
   {
+    // No unit in the program (the fixture puts the table back at its end).
+    StudioServices() = TStudioServices();
     TMain m(nullptr);
     m.FormCreate(&m);  // refused: no command line, the menus are done first
     std::vector<std::string> menus = VisibleEntries(m.MainMenu1->Items());
