@@ -5,6 +5,7 @@
 #include "TavStudio/editors/UTbl.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
 
 using namespace studiotest;
@@ -55,6 +56,22 @@ TEST_F(TblWindow, ItSortsByItsHeadersAndSearchesByTypedKeys) {
   EXPECT_TRUE(w.EdFldWidth->Visible());
   w.Sg->SetRow(1);
   EXPECT_FALSE(w.EdFldName->Enabled());  // ID
+  // The arrows typed in an edit move from field to field.
+  w.Show();
+  w.Activate();
+  EXPECT_TRUE(w.Hook()->Active());
+  TMsg down;
+  down.hwnd = w.EdFldCaption->Handle();
+  down.message = WM_KEYDOWN;
+  down.wParam = VK_DOWN;
+  EXPECT_TRUE(w.Hook()->ProcessMessage(down));
+  EXPECT_EQ(w.Sg->Row(), 2);
+  EXPECT_EQ(w.EdFldName->Text(), "LIB");
+  down.hwnd = w.CbFldType->Handle();
+  EXPECT_FALSE(w.Hook()->ProcessMessage(down));
+  down.hwnd = w.EdFldCaption->Handle();
+  down.wParam = VK_RIGHT;
+  EXPECT_FALSE(w.Hook()->ProcessMessage(down));
 }
 
 TEST_F(TblWindow, TypedRelationThenCreateAJoinThenSave) {

@@ -26,11 +26,6 @@ void Status(const std::string& Text) {
   Main->StatusBar1->Repaint();
 }
 
-void WriteScript(const std::string& FileName, const std::vector<std::string>& Script) {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  for (const std::string& l : Script) out << l << "\r\n";
-  if (!out) throw ETavrixException("Impossible d'écrire le fichier " + FileName);
-}
 
 // A date column's stored text as eight digits, empty for the zero date.
 std::string DateDigits(const std::string& Stored) {
@@ -138,7 +133,7 @@ std::vector<std::string> ExportDataToFolder(TKwClientDico& Dico, const std::stri
   auto write = [&] {
     const std::string file = TempFileName(Folder + "/", "I_", ".sql");
     Status("Enregistrement " + file);
-    WriteScript(file, script);
+    WriteLinesFile(file, script);
     files.push_back(file);
     script.clear();
   };

@@ -21,16 +21,7 @@ namespace {
 // Blanks and control characters off both ends.
 std::string TrimAll(const std::string& S) { return Trim(S); }
 
-std::vector<std::string> Split(const std::string& Text, const std::string& Sep) {
-  std::vector<std::string> r;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = Text.find(Sep, start);
-    r.push_back(Text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos) return r;
-    start = p + Sep.size();
-  }
-}
+std::vector<std::string> Split(const std::string& Text, const std::string& Sep) { return SplitText(Text, Sep); }
 
 class TWalker {
 public:

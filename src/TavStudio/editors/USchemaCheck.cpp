@@ -25,14 +25,9 @@ namespace {
 const char* const kBreak = "\r\n";
 
 std::vector<std::string> SplitTrim(const std::string& Text, char Sep) {
-  std::vector<std::string> r;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = Text.find(Sep, start);
-    r.push_back(Trim(Text.substr(start, p == std::string::npos ? std::string::npos : p - start)));
-    if (p == std::string::npos) return r;
-    start = p + 1;
-  }
+  std::vector<std::string> r = SplitText(Text, std::string(1, Sep));
+  for (std::string& s : r) s = Trim(s);
+  return r;
 }
 
 std::vector<std::string> AnswerLines(const std::string& Answer) {
@@ -360,10 +355,7 @@ void CheckDatabaseSchema() {
   int drops = 0;
   // Ctrl is read once the differences are known, as the NULL section asks.
   if (!TSchemaCheck(*dico, source, SessionEngine).Run(CtrlDown(), lines, drops)) return;
-  const std::string file = TempFileName(std::string(), "I_", ".txt");
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& l : lines) out << l << kBreak;
-  out.close();
+  const std::string file = WriteTempLines(lines);
   if (drops > 0) MsgOk("ATTENTION: il y a %d DROP COLUMN", {drops});
   StudioOpenFile(file);
 }

@@ -16,6 +16,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
@@ -49,6 +50,24 @@ bool RelationName(const std::string& Name) { return Name.size() > 3 && Name[3] =
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TFTbl, TFStd, m) {}
+TAV_DEFINE_COMPONENT(TKwTblHookMsg, TKwHookMsg, m) {}
+
+TKwTblHookMsg::TKwTblHookMsg(TComponent* AOwner) : TKwHookMsg(AOwner) {}
+
+bool TKwTblHookMsg::ProcessMessage(TMsg& Msg) {
+  if (!Editor || (Msg.message != WM_KEYDOWN && Msg.message != WM_KEYUP)) return false;
+  InitKeyMsg(Msg);
+  if (KeyCode != VK_DOWN && KeyCode != VK_UP) return false;
+  TWinControl* target = FindControl(Msg.hwnd);
+  if (!target || target == Editor->Sg || !ControlWithin(Editor, target)) return false;
+  if (dynamic_cast<TCustomListBox*>(target) || dynamic_cast<TCustomComboBox*>(target)) return false;
+  if (Msg.message == WM_KEYDOWN) {
+    Word key = KeyCode;
+    Editor->Sg->KeyDown(key, Shift);
+    if (auto* edit = dynamic_cast<TCustomEdit*>(target)) edit->SelectAll();
+  }
+  return true;
+}
 
 template <class T>
 static T* Find(TComponent* Root, const std::string& Name) {
@@ -125,11 +144,19 @@ TFTbl::TFTbl(TComponent* AOwner, TKwClientDico* Dico)
   Sg->SetColWidths(3, 40);
   Sg->SetColWidths(4, 30);
   Sg->SetPopupMenu(PopupMenu1);
+  FHook = new TKwTblHookMsg(this);
+  FHook->Editor = this;
   WireEvents();
+}
+
+void TFTbl::ActiveChanged(TFStd* NewActive, TFStd* OldActive) {
+  TFStd::ActiveChanged(NewActive, OldActive);
+  if (FHook) FHook->SetActive(NewActive == this);
 }
 
 TFTbl::~TFTbl() {
   Timer1->SetEnabled(false);
+  if (FHook) FHook->SetActive(false);
   FormDestroy();
 }
 
@@ -446,11 +473,7 @@ void TFTbl::BtChangeClick(TObject*) {
 void TFTbl::KwButton1Click(TObject*) {
   std::vector<std::string> lines;
   StructureReport(*FModel->Copy(), lines);
-  const std::string file = TempFileName(std::string(), "I_", ".txt");
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& l : lines) out << l << "\r\n";
-  out.close();
-  StudioOpenFile(file);
+  StudioOpenFile(WriteTempLines(lines));
 }
 
 void TFTbl::BtAddFieldClick(TObject*) {

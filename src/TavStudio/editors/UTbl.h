@@ -13,6 +13,7 @@
 
 #include "TavStudio/editors/UTblModel.h"
 #include "TavStudio/main/UStd.h"
+#include "TavVcl/controls/KwHookMsg.h"
 
 class TButton;
 class TCheckBox;
@@ -28,6 +29,20 @@ class TPanel;
 class TPopupMenu;
 class TStringGrid;
 class TTimer;
+
+class TFTbl;
+
+// The editor's arrow keys: an up or down arrow aimed at a control of the
+// editor other than a list box or a combo box goes to the field grid, so
+// that the arrows move from field to field while typing in an edit. Active
+// only while its editor is the active window.
+class TKwTblHookMsg : public TKwHookMsg {
+  TAV_PERSISTENT(TKwTblHookMsg)
+public:
+  explicit TKwTblHookMsg(TComponent* AOwner);
+  bool ProcessMessage(TMsg& Msg) override;
+  TFTbl* Editor = nullptr;
+};
 
 class TFTbl : public TFStd {
   TAV_PERSISTENT(TFTbl)
@@ -72,6 +87,9 @@ public:
   ~TFTbl() override;
 
   TTblModel& Model() { return *FModel; }
+  TKwTblHookMsg* Hook() const { return FHook; }
+  // The arrow-key hook follows the activation.
+  void ActiveChanged(TFStd* NewActive, TFStd* OldActive) override;
   // Loads Table (nullptr: a new one) and shows it.
   void LoadTable(TKwTblObject* Table, const std::string& FieldName = std::string());
 
@@ -108,6 +126,7 @@ private:
   TKwTblObject* FEditedRef = nullptr;
   bool FLoading = false;
   bool FFlagVisible = false;
+  TKwTblHookMsg* FHook = nullptr;  // owned as a component
 };
 
 // A new editor window: New, on a new table; else on the table the user

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "TavStudio/editors/UTblTools.h"
+
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwText.h"
@@ -44,14 +46,7 @@ namespace {
 bool CalculableType(TKwFieldType Type) { return Type == ftInteger || Type == ftDouble || Type == ftChar; }
 
 std::vector<std::string> SplitAt(const std::string& Text, char Sep, size_t AtLeast = 0) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = Text.find(Sep, start);
-    items.push_back(Text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos) break;
-    start = p + 1;
-  }
+  std::vector<std::string> items = SplitText(Text, std::string(1, Sep));
   while (items.size() < AtLeast) items.emplace_back();
   return items;
 }

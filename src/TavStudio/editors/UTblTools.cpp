@@ -42,12 +42,6 @@ void WriteTextFile(const std::string& FileName, const std::string& Text) {
   if (!out) throw ETavrixException("Impossible d'écrire le fichier " + FileName);
 }
 
-std::string JoinLines(const std::vector<std::string>& Lines) {
-  std::string r;
-  for (const std::string& l : Lines) r += l + "\r\n";
-  return r;
-}
-
 TKwTblObject* AskTableByName(int /*Mode*/) {
   TKwClientDico* dico = StudioToolsDico();
   std::string name;
@@ -78,6 +72,29 @@ struct TStudioToolsRegistrar {
 } StudioToolsRegistrar;
 
 }  // namespace
+
+std::vector<std::string> SplitText(const std::string& Text, const std::string& Sep) {
+  std::vector<std::string> r;
+  size_t start = 0;
+  for (;;) {
+    const size_t p = Text.find(Sep, start);
+    r.push_back(Text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    if (p == std::string::npos) return r;
+    start = p + Sep.size();
+  }
+}
+
+void WriteLinesFile(const std::string& FileName, const std::vector<std::string>& Lines) {
+  std::string text;
+  for (const std::string& l : Lines) text += l + "\r\n";
+  WriteTextFile(FileName, text);
+}
+
+std::string WriteTempLines(const std::vector<std::string>& Lines) {
+  const std::string file = TempFileName(std::string(), "I_", ".txt");
+  WriteLinesFile(file, Lines);
+  return file;
+}
 
 TKwClientDico* StudioToolsDico() { return ToolsDico; }
 void SetStudioToolsDico(TKwClientDico* Dico) { ToolsDico = Dico; }
@@ -134,7 +151,7 @@ void ShowTableStructure() {
   std::vector<std::string> lines;
   StructureReport(*t, lines);
   const std::string file = GetWindowsTemp(true) + StudioToolsDico()->Project + "_" + t->Name() + ".txt";
-  WriteTextFile(file, JoinLines(lines));
+  WriteLinesFile(file, lines);
   StudioOpenFile(file);
 }
 
@@ -143,7 +160,7 @@ void ShowAllTablesStructure() {
   if (!dico) return;
   const std::vector<std::string> lines = AllTablesStructure(*dico);
   const std::string file = GetWindowsTemp(true) + dico->Project + "_TBL(all).txt";
-  WriteTextFile(file, JoinLines(lines));
+  WriteLinesFile(file, lines);
   StudioOpenFile(file);
 }
 
@@ -538,11 +555,7 @@ bool ImportCsvText(TKwClientDico& Dico, const std::string& Text, std::vector<std
 
 void ImportTableCsv() {
   std::vector<std::string> log;
-  auto end = [&] {
-    const std::string file = TempFileName(std::string(), "I_", ".txt");
-    WriteTextFile(file, JoinLines(log));
-    StudioOpenFile(file);
-  };
+  auto end = [&] { StudioOpenFile(WriteTempLines(log)); };
   TKwClientDico* dico = StudioToolsDico();
   TOpenDialog dialog(nullptr);
   dialog.Filter = "Fichier CSV (*.csv)|*.csv";

@@ -27,6 +27,13 @@ extern std::function<void(const std::string& FileName)> StudioOpenFile;
 // studio's object chooser fills it; without one, the name is asked.
 extern std::function<TKwTblObject*(int Mode)> StudioChooseTable;
 
+// Text split at every Sep (empty items kept; one item for an empty text).
+std::vector<std::string> SplitText(const std::string& Text, const std::string& Sep);
+// Lines written to FileName, each ended by CR LF; raises when it cannot be written.
+void WriteLinesFile(const std::string& FileName, const std::vector<std::string>& Lines);
+// Lines written to a new temporary file "I_" + hexadecimal digits + ".txt"; its name.
+std::string WriteTempLines(const std::vector<std::string>& Lines);
+
 // Appends the block of Table (already read) to Lines, after an empty line
 // when Lines is not empty.
 void StructureReport(TKwTblObject& Table, std::vector<std::string>& Lines);

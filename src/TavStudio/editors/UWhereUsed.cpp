@@ -144,10 +144,5 @@ std::vector<std::string> WhereUsed(TKwClientDico& Dico, const std::string& Skip,
 }
 
 void ShowWhereUsed(TKwClientDico& Dico, const std::string& Skip, const std::string& Name) {
-  const std::vector<std::string> lines = WhereUsed(Dico, Skip, Name);
-  const std::string file = TempFileName(std::string(), "I_", ".txt");
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const std::string& l : lines) out << l << "\r\n";
-  out.close();
-  StudioOpenFile(file);
+  StudioOpenFile(WriteTempLines(WhereUsed(Dico, Skip, Name)));
 }
