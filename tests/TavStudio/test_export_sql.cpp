@@ -16,7 +16,7 @@ TEST(SqlExportText, QuotingAndTheOutputFolder) {
   EXPECT_EQ(QuoteSqlText("say \"hi\"  ", deMySql), "say \\\"hi\\\"");
   EXPECT_EQ(QuoteSqlText("a\\b\r\nc", deMySql), "a\\\\b\\r\\nc");
   EXPECT_EQ(QuoteSqlText("a\\b", deSqlServer), "a\\b");
-  EXPECT_EQ(QuoteSqlText("it's", deMySql), "it's");
+  EXPECT_EQ(QuoteSqlText("it's", deMySql), "it\\'s");
   EXPECT_EQ(ExportSqlFolder("/opt/App/_SYSTEM/"), "/opt/App/ExportSQL");
   EXPECT_EQ(ExportSqlFolder("/opt/App/Bin/"), "/opt/App/Bin/ExportSQL");
   EXPECT_EQ(ExportSqlFolder("/opt/App/_system"), "/opt/App/ExportSQL");

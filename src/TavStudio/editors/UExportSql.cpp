@@ -8,6 +8,7 @@
 #include "TavStudio/main/UMain.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -45,25 +46,7 @@ struct TExportRegistrar {
 std::string QuoteSqlText(const std::string& Text, TKwDbEngine Engine) {
   std::string t = Text;
   while (!t.empty() && t.back() == ' ') t.pop_back();
-  std::string r;
-  for (char c : t) {
-    if (Engine == deSqlServer) {
-      if (c == '\0') throw EConvertError("Un texte contenant le caractère 0 ne peut pas être exporté pour SQL Server");
-      if (c == '"') r.push_back('"');
-      r.push_back(c);
-      continue;
-    }
-    switch (c) {
-      case '\\': r += "\\\\"; break;
-      case '"': r += "\\\""; break;
-      case '\0': r += "\\0"; break;
-      case '\r': r += "\\r"; break;
-      case '\n': r += "\\n"; break;
-      case '\x1a': r += "\\Z"; break;
-      default: r.push_back(c);
-    }
-  }
-  return r;
+  return SqlDialect(Engine).EscapeDoubleQuoted(t);
 }
 
 std::string ExportSqlFolder(const std::string& AppDir) {
@@ -108,12 +91,8 @@ void AppendTableSql(TKwTblObject& Table, TKwDbEngine Engine, bool Purge, std::ve
     std::string values;
     for (size_t k = 0; k < columns.size(); ++k) {
       const std::string v = q.GetValues(columns[k], row);
-      std::string text;
-      switch (types[k]) {
-        case ftDate: text = DateDigits(v); break;
-        case ftChar: text = QuoteSqlText(v, Engine); break;
-        default: text = QuoteSqlText(v, Engine); break;
-      }
+      // Dates as eight digits; every other value, blobs included, escaped.
+      const std::string text = types[k] == ftDate ? DateDigits(v) : QuoteSqlText(v, Engine);
       values += (k ? "," : "") + std::string("\"") + text + "\"";
     }
     if (server && Script.size() % 1000 == 0) Script.push_back("GO");

@@ -16,8 +16,8 @@ class TKwTblObject;
 
 // A character value for the script: trailing blanks removed, then escaped
 // for a double-quoted literal of Engine (SQL Server: the double quote
-// doubled; MySQL: backslash, double quote, NUL, CR, LF and Ctrl-Z escaped
-// with a backslash).
+// doubled; MySQL: the apostrophe, backslash, double quote, NUL, CR, LF and
+// Ctrl-Z escaped with a backslash).
 std::string QuoteSqlText(const std::string& Text, TKwDbEngine Engine);
 // The output folder of a studio in AppDir: the parent of a "_SYSTEM"
 // folder when AppDir lies in one, else AppDir; then "ExportSQL".

@@ -377,6 +377,10 @@ void TFTbl::UpdateVisibility() {
   GbRelation->SetVisible(relation);
   LblRelation->SetVisible(relation);
   BtNewJoin->SetVisible(relation && UpperCase(f.RelField) == "ID");
+  // Each control's label follows it.
+  for (TControl* c : std::initializer_list<TControl*>{EdFldWidth, EdFldRange, CbCalculated, EdCalcExpr, EdFldPicture,
+                                                      EdFldEnum, CbBlobPriv, CbDocType})
+    if (auto* label = dynamic_cast<TLabel*>(FindComponent("Lbl" + c->Name().substr(2)))) label->SetVisible(c->Visible());
 }
 
 void TFTbl::ShowButtons() {

@@ -13,6 +13,7 @@
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwText.h"
@@ -523,10 +524,7 @@ bool TCsvImport::Run(const std::string& Text) {
         case opZap:
           if (line == 0) {
             Exec(TSqlText("DELETE FROM ") + Ident(FTable->Name()));
-            if (SessionEngine == deSqlServer)
-              Exec(SqlFormat("DBCC CHECKIDENT (%s, RESEED, 0)", {FTable->Name()}, SessionEngine));
-            else
-              Exec(TSqlText("ALTER TABLE ") + Ident(FTable->Name()) + TSqlText(" AUTO_INCREMENT=1"));
+            Exec(SqlDialect(SessionEngine).RestartIdentity(Ident(FTable->Name()), 1));
           }
           break;
         default: break;
