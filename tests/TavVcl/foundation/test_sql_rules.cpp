@@ -28,6 +28,11 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavRereviru/RereviruAdmin.cpp",       // the demonstration schema is made on MySQL only
     "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
     "TavStudio/main/UMain.cpp",            // the studio's caption and client .ini name the engine
+    // Scripts for the engine the administrator names: GO batches and the
+    // identity switch (SQL export); retype, drop and add statements of the
+    // structure check.
+    "TavStudio/editors/UExportSql.cpp",
+    "TavStudio/editors/USchemaCheck.cpp",
 };
 
 // The line without its "//" comment, its string and character literals
