@@ -148,6 +148,18 @@ TEST_F(TblTools, ReplaceUpdatesTheArticlesAndEveryCopyAndChildsOnlyTheCopies) {
   EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|B1|1", "2|C2|2", "3|B1|3"}));
 }
 
+TEST_F(TblTools, DeleteMasterOnlyDeletesTheMatchingRowsAndAFailedCopyIsReported) {
+  Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('A1'), ('A2'), ('A1')");
+  ASSERT_TRUE(Import("Table=TBLarticle;Delete=A;DeleteMasterOnly=A\r\nART_CODE\r\nA1\r\n")) << Log.back();
+  EXPECT_EQ(ArticleRows(), (std::vector<std::string>{"2|A2||"}));
+  // A copy that the database refuses (too long for its column) is said.
+  Exec("ALTER TABLE TBLligne MODIFY LIG_ART_CODE CHAR(4)");
+  Exec("INSERT INTO TBLligne (LIG_ART_CODE) VALUES ('A2')");
+  EXPECT_FALSE(Import("Table=TBLarticle;Seek=A;ReplaceChildsOnly=B\r\nART_CODE;ART_CODE\r\nA2;LONGER\r\n"));
+  EXPECT_EQ(Log.back(), "Des copies n'ont pas pu être mises à jour.");
+  EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|A2|"}));
+}
+
 TEST_F(TblTools, ValuesThatAreNotNumbersAndUnknownNamesChangeNothing) {
   Exec("INSERT INTO TBLarticle (ART_CODE, ART_QTE) VALUES ('A1', 1), ('A2', 2)");
   const std::vector<std::string> before = ArticleRows();

@@ -100,6 +100,18 @@ TEST_F(TblWindow, TypedRelationThenCreateAJoinThenSave) {
   EXPECT_EQ(Column0(w), (std::vector<std::string>{"LIG_ART_CODE", "LIG_ART_ID", "LIG_ID", "LIG_QTE9"}));
 }
 
+TEST_F(TblWindow, OpenedAtAFieldAndAFieldSelectedByItsFullName) {
+  TFTbl* w = OpenTableEditorAtField(Articles->ColByName("lib"));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->EdFldName->Text(), "LIB");
+  EXPECT_EQ(w->Sg->Row(), 2);
+  EXPECT_THROW(SelectFieldByName(w, "ART_QTE"), EAbort);
+  EXPECT_EQ(w->EdFldName->Text(), "QTE");
+  EXPECT_EQ(w->Sg->Row(), 3);
+  EXPECT_EQ(ActiveStd, w);
+  delete w;
+}
+
 TEST_F(TblWindow, ANewTableStartsModifiedAndItsCreationCanBeAbandoned) {
   TFTbl* w = OpenTableEditor(true);
   ASSERT_TRUE(w);

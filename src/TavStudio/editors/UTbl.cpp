@@ -405,6 +405,12 @@ void TFTbl::FillFieldGrid() {
   FLoading = was;
 }
 
+void TFTbl::Refresh() {
+  FillFieldGrid();
+  ShowField();
+  ShowButtons();
+}
+
 void TFTbl::SortBy(int Index) {
   for (int i = 0; i < 5; ++i) {
     SortPanels[i]->SetBevelOuter(i == Index ? bvLowered : bvRaised);
@@ -593,7 +599,7 @@ void SelectFieldByName(TFTbl* Editor, const std::string& FullName) {
   if (FullName.size() > 4)
     if (TKwDbColumn* c = m.Copy()->ColByName(FullName.substr(4))) {
       m.SelectColumn(c);
-      Editor->FillFieldGrid();
+      Editor->Refresh();
     }
   Editor->Activate();
   Abort();

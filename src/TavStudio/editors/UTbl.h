@@ -112,6 +112,8 @@ public:
   void SgKeyPress(TObject* Sender, char32_t& Key);
   // The grid refilled in the current sort mode, the current row in view.
   void FillFieldGrid();
+  // The grid, the field editor and the buttons as the model stands.
+  void Refresh();
 
 private:
   void ShowHeader();
