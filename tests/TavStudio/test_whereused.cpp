@@ -2,7 +2,11 @@
 // (data tables and data controls), code, relation columns followed by their
 // full names, follow-ups that never look at forms, an empty needle.
 #include "TableFixture.h"
+#include "RptWriter.h"
+#include "TavStudio/editors/URpt.h"
 #include "TavStudio/editors/UWhereUsed.h"
+#include "TavVcl/foundation/KwEncoding.h"
+#include "platform/rtl/Classes.h"
 
 using namespace studiotest;
 
@@ -68,6 +72,41 @@ TEST_F(WhereUsedTest, UsesInFormsCodeAndCopiesFollowedOnceEach) {
   std::ifstream in(Opened[0]);
   EXPECT_TRUE(in.good());
   EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof());
+}
+
+// A report object whose definition is Bytes, stored.
+TKwRptObject* AddReport(TKwClientDico& Dico, const std::string& Name, const std::string& Bytes) {
+  auto r = std::make_unique<TKwRptObject>(&Dico);
+  r->SetName(Name);
+  TMemoryStream s;
+  s.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  r->SetString(1, StreamToString(s));
+  EXPECT_EQ(r->Write(), 0);
+  return static_cast<TKwRptObject*>(Dico.AddObject(std::move(r)));
+}
+
+TEST_F(WhereUsedTest, ReportsAreSearchedAndTheirUserPrefixesStripped) {
+  AddReport(*Dico, "RPTarticles", rpttest::TRptWriter(113, false).Report("TBLarticle:2x:2ID~CODE~LIB"));
+  EXPECT_EQ(WhereUsed(*Dico, Articles->Key(), "ART_CODE"),
+            (std::vector<std::string>{"ART_CODE TBLligne champ LIG_ART_CODE", "ART_CODE RPTarticles SelDB TBLarticle",
+                                      "ART_CODE RPTarticles code Formule Total",
+                                      "ART_CODE RPTarticles code FPropVisible",
+                                      "ART_CODE RPTarticles control TVqDBText",
+                                      "ART_CODE RPTarticles control TVqDBText",
+                                      "LIG_ART_CODE TBLstock champ STK_LIG_ART_CODE"}));
+
+  // The rewrite stores only the reports that lost a prefix.
+  AddReport(*Dico, "RPTusr", rpttest::TRptWriter(100, false).Report("TBLarticle:2x:2USR_CODE~LIB"));
+  EXPECT_EQ(StripReportUserPrefixes(*Dico), 1);
+  TKwClientDico fresh;
+  ASSERT_EQ(fresh.LoginStudio(Project, "jadmin", "pw"), 0);
+  auto* stored = dynamic_cast<TKwRptObject*>(fresh.ItemByName("RPTusr"));
+  ASSERT_TRUE(stored && stored->CheckLoaded());
+  TMemoryStream expected;
+  const std::string bytes = rpttest::TRptWriter(100, false).Report("TBLarticle:2x:2CODE~LIB");
+  expected.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(stored->GetString(1), StreamToString(expected));
+  EXPECT_EQ(StripReportUserPrefixes(*Dico), 0);
 }
 
 TEST_F(WhereUsedTest, TwoTablesThatCopyEachOtherEndTheSearch) {
