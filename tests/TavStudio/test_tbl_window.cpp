@@ -112,6 +112,43 @@ TEST_F(TblWindow, OpenedAtAFieldAndAFieldSelectedByItsFullName) {
   delete w;
 }
 
+TEST_F(TblWindow, TheChooseButtonsFillTheEnumerationAndTheDetailForm) {
+  auto e = std::make_unique<TKwEnuObject>(Dico.get());
+  e->SetName("ENUetat");
+  ASSERT_EQ(e->Write(), 0);
+  TKwDicoObject* etat = Dico->AddObject(std::move(e));
+  auto f = std::make_unique<TKwFrmObject>(Dico.get());
+  f->SetName("FRMarticle");
+  f->SetPrefix("ART");
+  ASSERT_EQ(f->Write(), 0);
+  TKwDicoObject* form = Dico->AddObject(std::move(f));
+  std::vector<std::pair<TKwDicoCategory, std::string>> asked;
+  auto saved = StudioChooseObject;
+  StudioChooseObject = [&](TKwDicoCategory K, int, const std::string& P) -> TKwDicoObject* {
+    asked.emplace_back(K, P);
+    return K == dcEnum ? etat : K == dcForm ? form : nullptr;
+  };
+  TFTbl w(nullptr, Dico.get());
+  w.LoadTable(Lines, "QTE9");
+  w.BtAddFieldClick(nullptr);
+  w.EdFldName->SetText("ART_ID");
+  w.KwSpeedButton1Click(nullptr);
+  w.KwSpeedButton2Click(nullptr);  // cancelled
+  EXPECT_EQ(w.EdRelForm->Text(), "article");
+  w.Model().Field.Type = ftEnum;
+  w.SbEnumClick(nullptr);
+  EXPECT_EQ(w.EdFldEnum->Text(), "etat");
+  StudioChooseObject = saved;
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0], std::make_pair(dcForm, std::string("FRMarticle")));
+  EXPECT_EQ(asked[1], std::make_pair(dcBrowse, std::string()));
+  EXPECT_EQ(asked[2].first, dcEnum);
+  w.Model().Field.Type = ftInteger;
+  w.Model().CommitField();
+  EXPECT_EQ(w.Model().Current()->DetailForm, form->Key());
+  EXPECT_EQ(w.Model().Current()->EnumId, etat->Key());
+}
+
 TEST_F(TblWindow, ANewTableStartsModifiedAndItsCreationCanBeAbandoned) {
   TFTbl* w = OpenTableEditor(true);
   ASSERT_TRUE(w);

@@ -101,6 +101,8 @@ TFTbl::TFTbl(TComponent* AOwner, TKwClientDico* Dico)
   BtNewJoin = Find<TButton>(this, "BtNewJoin");
   KwButton4 = Find<TButton>(this, "KwButton4");
   SbEnum = Find<TButton>(this, "SbEnum");
+  KwSpeedButton1 = Find<TButton>(this, "KwSpeedButton1");
+  KwSpeedButton2 = Find<TButton>(this, "KwSpeedButton2");
   EdFldName = Find<TKwPrefixEdit>(this, "EdFldName");
   CbFldType = Find<TComboBox>(this, "CbFldType");
   EdFldWidth = Find<TEdit>(this, "EdFldWidth");
@@ -182,6 +184,9 @@ void TFTbl::WireEvents() {
   KwButton4->OnClick = [this](TObject* S) { KwButton4Click(S); };
   KwButton3->OnClick = [this](TObject* S) { KwButton3Click(S); };
   Copier1->OnClick = [this](TObject* S) { Copier1Click(S); };
+  SbEnum->OnClick = [this](TObject* S) { SbEnumClick(S); };
+  KwSpeedButton1->OnClick = [this](TObject* S) { KwSpeedButton1Click(S); };
+  KwSpeedButton2->OnClick = [this](TObject* S) { KwSpeedButton2Click(S); };
   PopupMenu1->OnPopup = [this](TObject*) {
     Copier1->SetCaption("Copier «" + FModel->CopyExpression() + "»");
   };
@@ -551,6 +556,39 @@ void TFTbl::KwButton3Click(TObject*) {
 }
 
 void TFTbl::Copier1Click(TObject*) { SetClipboardText(FModel->CopyExpression()); }
+
+void TFTbl::SbEnumClick(TObject*) {
+  TKwDicoObject* e = StudioChooseObject(dcEnum, 0, FModel->Field.EnumName);
+  if (!e) return;
+  FModel->Field.EnumName = e->Name().substr(3);
+  FModel->SetFieldModified();
+  Modified = true;
+  ShowField();
+  ShowButtons();
+}
+
+void TFTbl::ChooseDetail(TKwDicoCategory Kind, TKwPrefixEdit* Edit, std::string TTblFieldEdit::*Member) {
+  std::string preselect = FModel->Field.*Member;
+  if (Trim(Edit->Text()).empty() && FModel->Field.Name.size() >= 3) {
+    const std::string three = FModel->Field.Name.substr(0, 3);
+    for (int i = 0; i < FDico->GetCount(); ++i)
+      if (TKwDicoObject* o = FDico->Get(i); o->Kind() == Kind && SameText(o->Prefix(), three)) {
+        preselect = o->Name();
+        break;
+      }
+  }
+  TKwDicoObject* o = StudioChooseObject(Kind, 0, preselect);
+  if (!o) return;
+  FModel->Field.*Member = o->Name().substr(3);
+  FModel->SetFieldModified();
+  Modified = true;
+  ShowField();
+  ShowButtons();
+}
+
+void TFTbl::KwSpeedButton1Click(TObject*) { ChooseDetail(dcForm, EdRelForm, &TTblFieldEdit::RelForm); }
+
+void TFTbl::KwSpeedButton2Click(TObject*) { ChooseDetail(dcBrowse, EdRelBrowse, &TTblFieldEdit::RelBrowse); }
 
 TFTbl* OpenTableEditor(bool New) {
   TKwClientDico* dico = EditorDico ? EditorDico : StudioToolsDico();

@@ -57,6 +57,7 @@ public:
   std::array<TPanel*, 5> SortPanels{};
   TStringGrid* Sg;
   TButton *BtAddField, *BtDelField, *KwButton2, *BtNewJoin, *KwButton4, *SbEnum;
+  TButton *KwSpeedButton1, *KwSpeedButton2;  // choose the detail form, browse
   TKwPrefixEdit* EdFldName;
   TComboBox* CbFldType;
   TEdit *EdFldWidth, *EdFldRange, *EdCalcExpr, *EdFldPicture, *EdFldCaption, *EdFldTitle, *EdFldHint;
@@ -106,6 +107,10 @@ public:
   void KwButton4Click(TObject* Sender);  // Index; with Ctrl, the check of all
   void KwButton3Click(TObject* Sender);  // tables referring to this one
   void Copier1Click(TObject* Sender);
+  // Choose an enumeration, a detail form, a detail browse into their edits.
+  void SbEnumClick(TObject* Sender);
+  void KwSpeedButton1Click(TObject* Sender);
+  void KwSpeedButton2Click(TObject* Sender);
   // The grid sorted by the header Index (0 Nom ... 4 Flag).
   void SortBy(int Index);
   // Incremental search on a key typed in the grid.
@@ -121,6 +126,9 @@ private:
   void ShowButtons();
   void UpdateVisibility();
   void WireEvents();
+  // The detail form or browse chosen into Edit, preselecting the object of
+  // the linked table's prefix when the edit is empty.
+  void ChooseDetail(TKwDicoCategory Kind, TKwPrefixEdit* Edit, std::string TTblFieldEdit::*Member);
   // Runs Action unless the editor is filling its controls; refreshes after.
   void Change(const std::function<void()>& Action, bool Grid = false);
   std::unique_ptr<TTblModel> FModel;

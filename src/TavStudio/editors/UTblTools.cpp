@@ -43,15 +43,17 @@ void WriteTextFile(const std::string& FileName, const std::string& Text) {
   if (!out) throw ETavrixException("Impossible d'écrire le fichier " + FileName);
 }
 
-TKwTblObject* AskTableByName(int /*Mode*/) {
+// The name asked, with or without the kind's prefix.
+TKwDicoObject* AskObjectByName(TKwDicoCategory Kind, int /*Mode*/, const std::string& Preselect) {
   TKwClientDico* dico = StudioToolsDico();
-  std::string name;
-  if (!dico || !MsgQuery("Tables", "Nom de la table :", name)) return nullptr;
+  const std::string prefix = DicoKindPrefix(Kind);
+  std::string name = Preselect;
+  if (!dico || !MsgQuery("Objets " + prefix, "Nom de l'objet :", name)) return nullptr;
   name = Trim(name);
-  if (!StartsText("TBL", name)) name = "TBL" + name;
-  auto* t = dynamic_cast<TKwTblObject*>(dico->ItemByName(name, dcTable));
-  if (!t) MsgError("Table " + name + " inconnue");
-  return t;
+  if (!StartsText(prefix, name)) name = prefix + name;
+  TKwDicoObject* o = dico->ItemByName(name, Kind);
+  if (!o) MsgError("Objet " + name + " inconnu");
+  return o;
 }
 
 void ReadTable(TKwDicoObject& Obj) { CheckError(Obj.Read()); }
@@ -103,7 +105,11 @@ void SetStudioToolsDico(TKwClientDico* Dico) { ToolsDico = Dico; }
 std::function<void(const std::string&)> StudioOpenFile = [](const std::string& FileName) {
   ShellExecute64(0, "open", FileName, {}, std::string(), 5);
 };
-std::function<TKwTblObject*(int)> StudioChooseTable = AskTableByName;
+std::function<TKwDicoObject*(TKwDicoCategory, int, const std::string&)> StudioChooseObject = AskObjectByName;
+
+TKwTblObject* StudioChooseTable(int Mode) {
+  return dynamic_cast<TKwTblObject*>(StudioChooseObject(dcTable, Mode, std::string()));
+}
 
 // ---- structure listings ------------------------------------------------------------
 

@@ -23,9 +23,12 @@ void SetStudioToolsDico(TKwClientDico* Dico);
 // Opens a written file with the program the desktop associates with it;
 // tests put a recorder here.
 extern std::function<void(const std::string& FileName)> StudioOpenFile;
-// Asks for a table (Mode 0 select, 1 modify); nullptr when cancelled. The
-// studio's object chooser fills it; without one, the name is asked.
-extern std::function<TKwTblObject*(int Mode)> StudioChooseTable;
+// Asks for an object of Kind (Mode 0 select, 1 modify), Preselect (a name)
+// offered first; nullptr when cancelled. The studio's object chooser fills
+// it; without one, the name is asked.
+extern std::function<TKwDicoObject*(TKwDicoCategory Kind, int Mode, const std::string& Preselect)> StudioChooseObject;
+// A table through StudioChooseObject.
+TKwTblObject* StudioChooseTable(int Mode);
 
 // Text split at every Sep (empty items kept; one item for an empty text).
 std::vector<std::string> SplitText(const std::string& Text, const std::string& Sep);
