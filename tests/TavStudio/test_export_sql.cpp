@@ -94,4 +94,30 @@ TEST_F(SqlExport, TheSqlServerScriptSwitchesIdentityInsertAndDoublesQuotes) {
             }));
 }
 
+TEST_F(SqlExport, ScriptsArePiecesOfWholeTablesPastTenThousandLinesWithGoEveryThousand) {
+  std::string digits = "(SELECT 0 AS n";
+  for (int d = 1; d < 10; ++d) digits += " UNION ALL SELECT " + std::to_string(d);
+  digits += ")";
+  for (const char* name : {"big1", "big2", "big3"}) {
+    TKwTblObject* t = AddTable(name, std::string("B") + name[3] + "X", {{"CODE", ftChar, 10}});
+    CreatePhysical(*t);
+    // 5,000 rows.
+    Exec("INSERT INTO " + t->Name() + " (" + t->GetString(2) + "CODE) SELECT a.n * 1000 + b.n * 100 + c.n * 10 + d.n FROM " +
+         digits + " a, " + digits + " b, " + digits + " c, " + digits + " d WHERE a.n < 5");
+  }
+  const std::vector<std::string> files = ExportDataToFolder(*Dico, Tmp.File("big"), deSqlServer, false);
+  // TBLarticle (3 rows) and big1 stay under 10,000 lines; big2 takes the
+  // script past them: the first piece; big3 is the last one.
+  ASSERT_EQ(files.size(), 2u);
+  const std::vector<std::string> first = FileLines(files[0]), last = FileLines(files[1]);
+  EXPECT_GE(first.size(), 8000u);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "-- TBLbig2"), 1);
+  EXPECT_EQ(std::count(last.begin(), last.end(), "-- TBLbig3"), 1);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "-- TBLbig3"), 0);
+  // A GO before the statement at every multiple of 1000 lines.
+  for (size_t i = 1; i + 1 < first.size(); ++i)
+    if (i % 1000 == 0 && StartsText("INSERT", first[i + 1])) EXPECT_EQ(first[i], "GO") << i;
+  EXPECT_GE(std::count(first.begin(), first.end(), "GO"), 8);
+}
+
 }  // namespace

@@ -255,6 +255,14 @@ TEST_F(TblModel, TheIndexCheckIndexesForeignKeysAndStopsWhenNoSlotIsFree) {
   m.AddField();
   m.FieldNameChanged("ART_ID");
   m.CommitField();
+  // Without Ctrl: the current field into the first free slot once asked.
+  Boxes.Answers = {0};
+  m.Header.Index[0] = "LIG_QTE9";
+  EXPECT_TRUE(m.AddIndex());
+  EXPECT_EQ(Boxes.Shown.back(), "Ajouter LIG_ART_ID à la liste d'index ?");
+  EXPECT_EQ(m.Header.Index[1], "LIG_ART_ID");
+  m.Header.Index[0].clear();
+  m.Header.Index[1].clear();
   Boxes.Answers = {0};
   std::string full;
   EXPECT_EQ(m.CheckIndexes(full), (std::vector<std::string>{"LIG_ART_ID"}));

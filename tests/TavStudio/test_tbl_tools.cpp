@@ -1,7 +1,11 @@
 // The table tools against the real host and database: structure listings,
 // the CSV export and its import back, the import's operations on the table
 // and on the tables holding copies, and values refused before SQL.
+#include <cstdio>
+#include <iterator>
+
 #include "TableFixture.h"
+#include "TavVcl/foundation/KwSystem.h"
 
 using namespace studiotest;
 
@@ -101,6 +105,23 @@ TEST_F(TblTools, TheListingOfThreeTablesHasOneBlockEachByNameWithSingleEmptyLine
   EXPECT_EQ(titles, (std::vector<std::string>{"TBLarticle - Articles", "TBLclient - Clients", "TBLligne - Lignes"}));
   EXPECT_EQ(empty, 2);
   EXPECT_EQ(std::vector<std::string>(all.begin() + 9, all.begin() + 17), expected);
+}
+
+TEST_F(TblTools, TheListingCommandsWriteTheirFilesAndOpenThem) {
+  auto saved = StudioChooseObject;
+  StudioChooseObject = [this](TKwDicoCategory, int, const std::string&) -> TKwDicoObject* { return Articles; };
+  ShowTableStructure();
+  StudioChooseObject = saved;
+  ShowAllTablesStructure();
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0], GetWindowsTemp(true) + Dico->Project + "_TBLarticle.txt");
+  EXPECT_EQ(Opened[1], GetWindowsTemp(true) + Dico->Project + "_TBL(all).txt");
+  std::ifstream in(Opened[1], std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("TBLarticle - Articles\r\n"), std::string::npos);
+  EXPECT_NE(text.find("TBLligne - Lignes\r\n"), std::string::npos);
+  std::remove(Opened[0].c_str());
+  std::remove(Opened[1].c_str());
 }
 
 TEST_F(TblTools, AnExportThenAnImportGivesTheSameRows) {

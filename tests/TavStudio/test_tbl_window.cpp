@@ -98,6 +98,14 @@ TEST_F(TblWindow, TypedRelationThenCreateAJoinThenSave) {
   EXPECT_EQ(join->LeftJoinText, "LIG_ART_ID");
   EXPECT_EQ(Lines->ColByName("ART_ID")->LinkField, "ID");
   EXPECT_EQ(Column0(w), (std::vector<std::string>{"LIG_ART_CODE", "LIG_ART_ID", "LIG_ID", "LIG_QTE9"}));
+  // "Structure": the working copy's listing in a temporary file, opened.
+  w.KwButton1Click(nullptr);
+  ASSERT_EQ(Opened.size(), 1u);
+  std::ifstream in(Opened[0], std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  std::getline(in, first);
+  EXPECT_EQ(first, "TBLligne - \r");
 }
 
 TEST_F(TblWindow, OpenedAtAFieldAndAFieldSelectedByItsFullName) {
