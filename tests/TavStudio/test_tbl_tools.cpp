@@ -6,6 +6,7 @@
 
 #include "TableFixture.h"
 #include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/session/KwTable.h"
 
 using namespace studiotest;
 
@@ -179,6 +180,41 @@ TEST_F(TblTools, DeleteMasterOnlyDeletesTheMatchingRowsAndAFailedCopyIsReported)
   EXPECT_FALSE(Import("Table=TBLarticle;Seek=A;ReplaceChildsOnly=B\r\nART_CODE;ART_CODE\r\nA2;LONGER\r\n"));
   EXPECT_EQ(Log.back(), "Des copies n'ont pas pu être mises à jour.");
   EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|A2|"}));
+}
+
+TEST_F(TblTools, RowsLockedByAnotherSessionAreSkipped) {
+  Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('A1'), ('A2')");
+  Exec("INSERT INTO TBLligne (LIG_ART_CODE) VALUES ('A1'), ('A2')");
+  TKwSession other(nullptr, AdminClient.get());
+  auto lockOf = [&](const char* Sql) {
+    auto t = std::make_unique<TKwTable>(nullptr);
+    t->Session = &other;
+    TKwSession* saved = FDesignSession;
+    FDesignSession = &other;
+    t->QueryExec(TSqlText::Trusted(Sql));
+    EXPECT_TRUE(t->QueryLock()) << Sql;
+    FDesignSession = saved;
+    return t;
+  };
+  {
+    // A copy held elsewhere: that column is skipped for the line, said in the log.
+    auto held = lockOf("SELECT LIG_ID, LIG_ART_CODE FROM TBLligne WHERE LIG_ART_CODE = 'A1'");
+    EXPECT_TRUE(Import("Table=TBLarticle;Seek=A;Replace=B\r\nART_CODE;ART_CODE\r\nA1;B1\r\nA2;B2\r\n"));
+    EXPECT_EQ(Log.front(), "LockDependencies error ART_CODE");
+    EXPECT_EQ(ArticleRows(), (std::vector<std::string>{"1|A1||", "2|B2||"}));
+    EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|A1|", "2|B2|"}));
+  }
+  {
+    // The article itself held elsewhere: skipped without a word.
+    auto held = lockOf("SELECT ART_ID, ART_CODE FROM TBLarticle WHERE ART_CODE = 'A1'");
+    EXPECT_TRUE(Import("Table=TBLarticle;Seek=A;Replace=B\r\nART_CODE;ART_CODE\r\nA1;C1\r\n"));
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(ArticleRows(), (std::vector<std::string>{"1|A1||", "2|B2||"}));
+  }
+  // Released: the line goes through.
+  EXPECT_TRUE(Import("Table=TBLarticle;Seek=A;Replace=B\r\nART_CODE;ART_CODE\r\nA1;C1\r\n"));
+  EXPECT_EQ(ArticleRows(), (std::vector<std::string>{"1|C1||", "2|B2||"}));
+  EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|C1|", "2|B2|"}));
 }
 
 TEST_F(TblTools, ValuesThatAreNotNumbersAndUnknownNamesChangeNothing) {

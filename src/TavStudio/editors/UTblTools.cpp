@@ -368,7 +368,9 @@ bool TCsvImport::LockDependents(const std::string& Field, const TSqlText& Old,
     auto t = std::make_unique<TKwTable>(nullptr);
     const TSqlText where = TSqlText(" WHERE ") + Ident(d.Column) + TSqlText("=") + Old;
     try {
-      t->QueryExec(TSqlText("SELECT ") + Ident(d.Column) + TSqlText(" FROM ") + Ident(d.Table->Name()) + where);
+      // The rows are locked by their identifiers: the key comes with the copy.
+      t->QueryExec(TSqlText("SELECT ") + Ident(d.Table->GetString(2) + "ID") + TSqlText(", ") + Ident(d.Column) +
+                   TSqlText(" FROM ") + Ident(d.Table->Name()) + where);
     } catch (const std::exception&) {
       ok = false;
       continue;
