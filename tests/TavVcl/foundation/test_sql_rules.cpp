@@ -29,6 +29,11 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
     "TavStudio/main/UMain.cpp",            // the studio's caption and client .ini name the engine
     "TavStudio/editors/UApp.cpp",          // the application editor sets the session's engine and the .ini's
+    // Scripts for the engine the administrator names: GO batches and the
+    // identity switch (SQL export); retype, drop and add statements of the
+    // structure check.
+    "TavStudio/editors/UExportSql.cpp",
+    "TavStudio/editors/USchemaCheck.cpp",
 };
 
 // The line without its "//" comment, its string and character literals
