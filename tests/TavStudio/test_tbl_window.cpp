@@ -4,6 +4,7 @@
 #include "TableFixture.h"
 #include "TavStudio/editors/UTbl.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "TavStudio/editors/USelObj.h"
 #include "TavStudio/main/StudioServices.h"
 #include "TavVcl/foundation/HvProcess.h"
 #include "TavVcl/foundation/KwEncoding.h"
@@ -44,16 +45,11 @@ void WriteTextFile(const std::string& FileName, const std::string& Text) {
 }
 
 // The name asked, with or without the kind's prefix.
-TKwDicoObject* AskObjectByName(TKwDicoCategory Kind, int /*Mode*/, const std::string& Preselect) {
+// The object chooser, Preselect offered first.
+TKwDicoObject* ChooseObject(TKwDicoCategory Kind, int Mode, const std::string& Preselect) {
   TKwClientDico* dico = StudioToolsDico();
-  const std::string prefix = DicoKindPrefix(Kind);
-  std::string name = Preselect;
-  if (!dico || !MsgQuery("Objets " + prefix, "Nom de l'objet :", name)) return nullptr;
-  name = Trim(name);
-  if (!StartsText(prefix, name)) name = prefix + name;
-  TKwDicoObject* o = dico->ItemByName(name, Kind);
-  if (!o) MsgError("Objet " + name + " inconnu");
-  return o;
+  TKwDicoObject* o = dico && !Preselect.empty() ? dico->ItemByName(Preselect, Kind) : nullptr;
+  return SelectDicoObject(Kind, o, Mode == smModify ? smModify : smSelect) ? o : nullptr;
 }
 
 void ReadTable(TKwDicoObject& Obj) { CheckError(Obj.Read()); }
@@ -105,7 +101,7 @@ void SetStudioToolsDico(TKwClientDico* Dico) { ToolsDico = Dico; }
 std::function<void(const std::string&)> StudioOpenFile = [](const std::string& FileName) {
   ShellExecute64(0, "open", FileName, {}, std::string(), 5);
 };
-std::function<TKwDicoObject*(TKwDicoCategory, int, const std::string&)> StudioChooseObject = AskObjectByName;
+std::function<TKwDicoObject*(TKwDicoCategory, int, const std::string&)> StudioChooseObject = ChooseObject;
 
 TKwTblObject* StudioChooseTable(int Mode) {
   return dynamic_cast<TKwTblObject*>(StudioChooseObject(dcTable, Mode, std::string()));

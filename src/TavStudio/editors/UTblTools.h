@@ -24,8 +24,8 @@ void SetStudioToolsDico(TKwClientDico* Dico);
 // tests put a recorder here.
 extern std::function<void(const std::string& FileName)> StudioOpenFile;
 // Asks for an object of Kind (Mode 0 select, 1 modify), Preselect (a name)
-// offered first; nullptr when cancelled. The studio's object chooser fills
-// it; without one, the name is asked.
+// offered first; nullptr when cancelled. The studio's object chooser by
+// default; tests put their own here.
 extern std::function<TKwDicoObject*(TKwDicoCategory Kind, int Mode, const std::string& Preselect)> StudioChooseObject;
 // A table through StudioChooseObject.
 TKwTblObject* StudioChooseTable(int Mode);
