@@ -169,6 +169,25 @@ TEST_F(StudioMain, TheClientIniGivesManualUsesAndTheEngine) {
   }
 }
 
+// The project's database object names the engine, whatever the name and
+// the .ini say.
+TEST_F(StudioMain, TheProjectsDatabaseObjectNamesTheEngine) {
+  AddProject("MVProdDemo");
+  auto dico = TKwServerDico::Open(Projects.Path(), "MVProdDemo");
+  TKwDicoHeader dba;
+  dba.Kind = dcDataBase;
+  dba.Name = "DBAmvproddemo";
+  std::vector<std::string> infos(10);
+  infos[1] = "MySql";
+  dico->Write(dba, infos);
+  TIniFile(Ini).WriteString("MVProdDemo", "DataEngine", "SQLSERVER");
+  TMain* m = StartStudio("admin", "MVProdDemo");
+  ASSERT_TRUE(m->Dico());
+  EXPECT_EQ(SessionEngine, deMySql);
+  EXPECT_EQ(m->Caption().find("SQL Server"), std::string::npos) << m->Caption();
+  Studio.reset();
+}
+
 // Every service filled with a recorder of its name.
 struct TRecordedServices {
   std::vector<std::string> Calls;

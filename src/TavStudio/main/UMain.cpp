@@ -274,6 +274,16 @@ void TMain::ReadClientIni() {
   const std::string& project = FDico->Project;
   TKwAppObject* app = FDico->GetCurrentApp();
   BUILD_USES_MANU = (app && app->GetBoolean(18)) || SameText(ini.ReadString(project, "ManualUses", ""), "X");
+  // The project's database object names the engine the host works on; the
+  // .ini's DataEngine and the "MvProd" name only where the project has none.
+  for (int i = 0; i < FDico->GetCount(); ++i) {
+    TKwDicoObject* o = FDico->Get(i);
+    if (o->Kind() != dcDataBase || !o->CheckLoaded()) continue;
+    const std::string named = UpperCase(Trim(o->GetString(1)));
+    if (named.empty()) continue;
+    SessionEngine = named == "SQLSERVER" ? deSqlServer : deMySql;
+    return;
+  }
   const std::string engine = UpperCase(ini.ReadString(project, "DataEngine", ""));
   const bool mvprod = project.size() >= 6 && SameText(project.substr(0, 6), "MvProd");
   SessionEngine = engine == "SQLSERVER" || mvprod ? deSqlServer : deMySql;
