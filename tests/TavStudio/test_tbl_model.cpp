@@ -114,6 +114,26 @@ TEST_F(TblModel, TheNamingRulesRaiseTheirCodesOnCommit) {
   }
 }
 
+// A stored column named as a relation that links nothing (a token column)
+// can be edited; a relation typed for it, or a new name, is checked.
+TEST_F(TblModel, AStoredColumnThatLinksNothingKeepsLinkingNothing) {
+  TKwTblObject* tokens = AddTable("jeton", "JET", {{"QTE9", ftInteger, 11}, {"ZZZ_ID", ftInteger, 11}});
+  TTblModel m(Dico.get());
+  m.Load(tokens, "ZZZ_ID");
+  m.Field.Hint = "Jeton";
+  m.SetFieldModified();
+  EXPECT_EQ(ErrorOf([&] { m.CommitField(); }), 0);
+  EXPECT_EQ(Col(m, "ZZZ_ID")->Hint, "Jeton");
+  EXPECT_EQ(Col(m, "ZZZ_ID")->LinkTable, "");
+  m.Load(tokens, "ZZZ_ID");
+  m.Field.RelTable = "absente";
+  m.SetFieldModified();
+  EXPECT_EQ(ErrorOf([&] { m.CommitField(); }), 188);
+  m.Load(tokens, "QTE9");
+  m.FieldNameChanged("YYY_ID");
+  EXPECT_EQ(ErrorOf([&] { m.CommitField(); }), 188);
+}
+
 TEST_F(TblModel, ARelationTakesItsLinkedColumnByTheLongestLeadingPart) {
   TTblModel m(Dico.get());
   m.Load(Lines, "QTE9");

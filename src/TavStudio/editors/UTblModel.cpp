@@ -378,6 +378,12 @@ void TTblModel::CommitField() {
   for (int i = 0; i < FCopy->GetColCount(); ++i)
     if (TKwDbColumn* c = FCopy->GetColumns(i); c != FCurrent && SameText(c->Name, name)) Error(232);
   TKwDbColumn& c = *FCurrent;
+  // A stored column whose name reads as a relation but that links nothing
+  // (the token columns such as ART_ACJ_ID) keeps linking nothing while its
+  // relation edits stay empty.
+  const bool storedUnlinked = !c.OldName.empty() && SameText(c.OldName, name) && c.LinkTable.empty() && c.DetailForm.empty() &&
+                              c.DetailBrowse.empty() && Trim(Field.RelTable).empty() && Trim(Field.RelField).empty() &&
+                              Trim(Field.RelForm).empty() && Trim(Field.RelBrowse).empty() && !Field.LeftJoin;
   c.Name = name;
   c.Hint = Field.Hint;
   c.Caption = Field.Caption;
@@ -396,7 +402,7 @@ void TTblModel::CommitField() {
   c.DetailBrowse.clear();
   c.LeftJoin = false;
   c.LeftJoinText.clear();
-  if (IsRelationName(name)) {
+  if (IsRelationName(name) && !storedUnlinked) {
     if (!TblRelationTypeAllowed(c.FieldType, Field.LeftJoin)) Error(187);
     if (!Trim(Field.RelForm).empty()) {
       TKwDicoObject* f = FDico->ItemByName("FRM" + Trim(Field.RelForm), dcForm);
