@@ -118,13 +118,27 @@ TEST_F(TblModel, TheNamingRulesRaiseTheirCodesOnCommit) {
 // can be edited; a relation typed for it, or a new name, is checked.
 TEST_F(TblModel, AStoredColumnThatLinksNothingKeepsLinkingNothing) {
   TKwTblObject* tokens = AddTable("jeton", "JET", {{"QTE9", ftInteger, 11}, {"ZZZ_ID", ftInteger, 11}});
+  tokens->ColByName("ZZZ_ID")->LinkField = "ID";
+  // 24 index slots, as some tables of the dictionary have: the window edits
+  // twenty, the others stay.
+  std::string slots, flags;
+  for (int i = 0; i < 24; ++i) {
+    slots += std::string(i ? "~" : "") + (i == 22 ? "JET_QTE9" : "");
+    flags += std::string(i ? "~" : "") + (i == 22 ? "X" : "");
+  }
+  tokens->SetString(6, slots);
+  tokens->SetString(5, flags);
+  ASSERT_EQ(tokens->Write(), 0);
   TTblModel m(Dico.get());
   m.Load(tokens, "ZZZ_ID");
   m.Field.Hint = "Jeton";
   m.SetFieldModified();
-  EXPECT_EQ(ErrorOf([&] { m.CommitField(); }), 0);
+  EXPECT_EQ(ErrorOf([&] { m.Save(); }), 0);
   EXPECT_EQ(Col(m, "ZZZ_ID")->Hint, "Jeton");
   EXPECT_EQ(Col(m, "ZZZ_ID")->LinkTable, "");
+  EXPECT_EQ(Col(m, "ZZZ_ID")->LinkField, "ID");
+  EXPECT_EQ(m.Copy()->GetString(6), slots);
+  EXPECT_EQ(m.Copy()->GetString(5), flags);
   m.Load(tokens, "ZZZ_ID");
   m.Field.RelTable = "absente";
   m.SetFieldModified();

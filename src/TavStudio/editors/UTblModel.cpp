@@ -396,12 +396,14 @@ void TTblModel::CommitField() {
   if (c.Hint.empty()) c.Hint = c.Caption;
   c.Calculated = Field.Calculated;
   c.Expression = Trim(Field.Expression);
-  c.DetailForm.clear();
-  c.LinkTable.clear();
-  c.LinkField.clear();
-  c.DetailBrowse.clear();
-  c.LeftJoin = false;
-  c.LeftJoinText.clear();
+  if (!storedUnlinked) {
+    c.DetailForm.clear();
+    c.LinkTable.clear();
+    c.LinkField.clear();
+    c.DetailBrowse.clear();
+    c.LeftJoin = false;
+    c.LeftJoinText.clear();
+  }
   if (IsRelationName(name) && !storedUnlinked) {
     if (!TblRelationTypeAllowed(c.FieldType, Field.LeftJoin)) Error(187);
     if (!Trim(Field.RelForm).empty()) {
@@ -446,6 +448,14 @@ void TTblModel::CommitHeader() {
     }
     indexes += Trim(Header.Index[i]);
     unique += Header.Unique[i] ? "X" : "";
+  }
+  // Slots past the twenty the window edits (tables of the dictionary have
+  // up to 24) are kept as stored.
+  const std::vector<std::string> storedIndexes = SplitAt(FCopy->GetString(6), '~');
+  const std::vector<std::string> storedUnique = SplitAt(FCopy->GetString(5), '~');
+  for (size_t i = 20; i < std::max(storedIndexes.size(), storedUnique.size()); ++i) {
+    indexes += "~" + (i < storedIndexes.size() ? storedIndexes[i] : std::string());
+    unique += "~" + (i < storedUnique.size() ? storedUnique[i] : std::string());
   }
   FCopy->SetString(6, indexes);
   FCopy->SetString(5, unique);
