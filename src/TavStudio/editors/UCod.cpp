@@ -1,0 +1,724 @@
+// The code editor window: its controls, tabs, the editors' round trip
+// with the tab's items, save and cancel, GoToCodeItem, find and replace,
+// the list's type-ahead and drawing, and the functions other units call.
+#include "TavStudio/editors/UCod.h"
+
+#include "TavStudio/editors/UCodSearchModel.h"
+#include "TavStudio/main/StudioServices.h"
+#include "TavVcl/foundation/KwError.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PostedCalls.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/SynEdit.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+namespace {
+
+TKwClientDico* GCodDico = nullptr;
+TFCod* GEditor = nullptr;
+
+constexpr TColor kNavy = 0x800000;
+
+TCodePage& PageOf(TCodTab& T) { return *T.Page; }
+
+// Byte offset of the first occurrence of Text in S from From; npos.
+size_t FindIn(const std::string& S, const std::string& Text, size_t From, bool WholeWord, bool MatchCase) {
+  const std::string hay = MatchCase ? S : UpperCase(S);
+  const std::string needle = MatchCase ? Text : UpperCase(Text);
+  auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = hay.find(needle, From); at != std::string::npos; at = hay.find(needle, at + 1)) {
+    if (!WholeWord) return at;
+    const bool left = at == 0 || !ident(hay[at - 1]);
+    const bool right = at + needle.size() >= hay.size() || !ident(hay[at + needle.size()]);
+    if (left && right) return at;
+  }
+  return std::string::npos;
+}
+
+int ReplaceIn(std::string& S, const std::string& Text, const std::string& By, bool WholeWord, bool MatchCase) {
+  int n = 0;
+  for (size_t at = FindIn(S, Text, 0, WholeWord, MatchCase); at != std::string::npos;
+       at = FindIn(S, Text, at + By.size(), WholeWord, MatchCase)) {
+    S.replace(at, Text.size(), By);
+    ++n;
+  }
+  return n;
+}
+
+// The editor's text with CR LF line ends.
+std::string EditorText(const TSynEdit* E) { return StringReplace(StringReplace(E->GetText(), "\r\n", "\n", rfReplaceAll), "\n", "\r\n", rfReplaceAll); }
+
+struct TCodRegistrar {
+  TCodRegistrar() {
+    TStudioServices& s = StudioServices();
+    s.EditCode = [] { OpenCodeEditor(nullptr); };
+    s.SaveCodeEditor = [](TFStd* W) { return ::SaveCodeEditor(W); };
+    s.DictionaryChanged.push_back([](TKwClientDico* Dico) { GCodDico = Dico; });
+  }
+} CodRegistrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFCod, TFStd, m) {}
+
+TFCod::TFCod(TComponent* AOwner) : TFStd(AOwner) {
+  GEditor = this;
+  Dico = GCodDico;
+  Resizable = true;
+  BuildControls();
+  PanCaption->SetCaption("Code");
+  UpdateSaveButtons(false);
+}
+
+TFCod::~TFCod() {
+  FormDestroy();
+  for (auto& t : Pages)
+    if (t->Locked && Dico) Dico->UnlockItem(t->Page->Code);
+  if (GEditor == this) GEditor = nullptr;
+}
+
+void TFCod::BuildControls() {
+  SetWidth(900);
+  SetHeight(600);
+  FCpp = new TSynCppSyn(this);
+  auto* cpp = static_cast<TSynCppSyn*>(FCpp);
+  cpp->CommentAttri.Foreground = 0x808000;  // teal
+  cpp->KeyAttri.Foreground = kNavy;
+  cpp->NumberAttri.Foreground = 0xFF0000;   // blue
+  cpp->StringAttri.Foreground = 0xFF00FF;   // fuchsia
+
+  PanTop = new TPanel(this);
+  PanTop->SetParent(PanClient);
+  PanTop->SetAlign(alTop);
+  PanTop->SetHeight(30);
+  PanTop->SetBevelOuter(bvNone);
+  auto button = [this](const std::string& Caption, int Left, std::function<void()> Run) {
+    auto* b = new TButton(this);
+    b->SetParent(PanTop);
+    b->SetBounds(Left, 3, 90, 24);
+    b->SetCaption(Caption);
+    b->OnClick = [Run](TObject*) { Run(); };
+    return b;
+  };
+  BtnSave = button("Enregistrer", 4, [this] { Save(); });
+  BtnCancel = button("Annuler", 98, [this] { CancelChanges(); });
+  // "Fermer" releases the window once its click is done.
+  BtnClose = button("Fermer", 192, [this] {
+    if (!HasChanges()) PostCall(this, [this] { delete this; });
+  });
+
+  Tabs = new TPageControl(this);
+  Tabs->SetParent(PanClient);
+  Tabs->SetAlign(alTop);
+  Tabs->SetHeight(24);
+  Tabs->OnChange = [this](TObject*) { ActivateTab(Tabs->ActivePageIndex()); };
+
+  LabStatus = new TLabel(this);
+  LabStatus->SetParent(PanClient);
+  LabStatus->SetAlign(alBottom);
+  LabStatus->SetHeight(16);
+
+  PanLeft = new TPanel(this);
+  PanLeft->SetParent(PanClient);
+  PanLeft->SetAlign(alLeft);
+  PanLeft->SetWidth(230);
+  PanLeft->SetBevelOuter(bvNone);
+
+  PmList = new TPopupMenu(this);
+  auto item = [this](const std::string& Caption, std::function<void()> Run) {
+    auto* i = new TMenuItem(this);
+    i->SetCaption(Caption);
+    i->OnClick = [Run](TObject*) { Run(); };
+    PmList->Items()->Add(i);
+    return i;
+  };
+  MnNewPrivate = item("Nouvelle procédure privée", [this] { NewProcedure(false); });
+  MnNewPublic = item("Nouvelle procédure publique", [this] { NewProcedure(true); });
+  item("-", [] {});
+  MnToPublic = item("Basculer en PUBLIC", [this] { ToggleScope(true); });
+  MnToPrivate = item("Basculer an PRIVATE", [this] { ToggleScope(false); });
+  PmList->OnPopup = [this](TObject* S) { PmListPopup(S); };
+
+  PanRight = new TPanel(this);
+  PanRight->SetParent(PanClient);
+  PanRight->SetAlign(alClient);
+  PanRight->SetBevelOuter(bvNone);
+
+  auto editor = [this](TWinControl* Parent) {
+    auto* e = new TSynEdit(this);
+    e->SetParent(Parent);
+    e->SetHighlighter(FCpp);
+    e->Font().SetName("Courier New");
+    e->Font().SetSize(10);
+    e->SetWantTabs(true);
+    e->SetOptions(TSynEditorOptions{eoAutoIndent, eoTabIndent, eoTrimTrailingSpaces, eoHideShowScrollbars});
+    e->OnChange = [this](TObject* S) { EditorChanged(S); };
+    e->OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyDown(S, K, Sh); };
+    e->OnStatusChange = [this](TObject* S) { ShowCaret(S); };
+    return e;
+  };
+  EdHead = editor(PanRight);
+  EdHead->SetAlign(alTop);
+  EdHead->SetHeight(24);
+  EdHead->SetColor(0xE0E0E0);
+
+  PanScript = new TPanel(this);
+  PanScript->SetParent(PanRight);
+  PanScript->SetAlign(alBottom);
+  PanScript->SetHeight(160);
+  PanScript->SetBevelOuter(bvNone);
+  auto* bar = new TPanel(this);
+  bar->SetParent(PanScript);
+  bar->SetAlign(alTop);
+  bar->SetHeight(24);
+  bar->SetBevelOuter(bvNone);
+  auto scriptButton = [this, bar](const std::string& Caption, int Left) {
+    auto* b = new TSpeedButton(this);
+    b->SetParent(bar);
+    b->SetBounds(Left, 1, 110, 22);
+    b->SetCaption(Caption);
+    b->SetGroupIndex(1);
+    b->OnClick = [this](TObject* S) { ScriptButtonClick(S); };
+    return b;
+  };
+  BtnBefore = scriptButton("Script Before", 2);
+  BtnAfter = scriptButton("Script After", 114);
+  BtnBefore->SetDown(true);
+  EdBefore = editor(PanScript);
+  EdBefore->SetAlign(alClient);
+  EdAfter = editor(PanScript);
+  EdAfter->SetAlign(alClient);
+  EdAfter->SetVisible(false);
+
+  EdBody = editor(PanRight);
+  EdBody->SetAlign(alClient);
+  if (PAR_B.GetItem("ModeClient")) EdBody->SetColor(0xDADADA);
+}
+
+TCodTab* TFCod::TabOf(const TKwCodObject* Code) {
+  for (auto& t : Pages)
+    if (t->Page->Code == Code) return t.get();
+  return nullptr;
+}
+
+void TFCod::LoadCodePage(TKwDicoObject* Obj) {
+  if (!Dico) Dico = dynamic_cast<TKwClientDico*>(Obj->Dico());
+  TKwDictionary& dico = *Obj->Dico();
+  // An open tab of the object (or of its code) is activated.
+  for (size_t i = 0; i < Pages.size(); ++i) {
+    TCodePage& p = *Pages[i]->Page;
+    if (p.Code == Obj || (p.Owner == Obj && Obj)) {
+      ActivateTab(static_cast<int>(i));
+      return;
+    }
+  }
+  AddPage(OpenCodePage(dico, Obj));
+}
+
+void TFCod::AddPage(std::unique_ptr<TCodePage> Page) {
+  if (TCodTab* open = TabOf(Page->Code)) {
+    for (size_t i = 0; i < Pages.size(); ++i)
+      if (Pages[i].get() == open) ActivateTab(static_cast<int>(i));
+    return;
+  }
+  auto tab = std::make_unique<TCodTab>();
+  // Two studios cannot edit the same code: the edit lock is held while the tab is open.
+  if (Dico && !Page->Code->Key().empty()) {
+    if (!Dico->LockItem(Page->Code, true)) Abort();
+    tab->Locked = true;
+  }
+  tab->Page = std::move(Page);
+  TCodUtils::BuildCompletionLists(*tab->Page->Code, tab->CompletionItems, tab->CompletionInserts);
+  auto* list = new TListBox(this);
+  list->SetParent(PanLeft);
+  list->SetAlign(alClient);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(20);
+  list->SetVisible(false);
+  list->SetPopupMenu(PmList);
+  list->OnClick = [this](TObject* S) { ListClick(S); };
+  list->OnKeyPress = [this](TObject* S, char32_t& K) { ListKeyPress(S, K); };
+  list->OnDrawItem = [this](TWinControl* C, int I, const TRect& R, TOwnerDrawState St) { ListDrawItem(C, I, R, St); };
+  tab->List = list;
+  auto* sheet = new TTabSheet(this);
+  sheet->SetPageControl(Tabs);
+  sheet->SetCaption(tab->Page->Caption());
+  Pages.push_back(std::move(tab));
+  FillList(*Pages.back());
+  ActivateTab(static_cast<int>(Pages.size()) - 1);
+}
+
+void TFCod::FillList(TCodTab& Tab) {
+  FLoading = true;
+  TCodePage& p = PageOf(Tab);
+  Tab.List->Items().Clear();
+  for (const TCodLine& l : p.Lines) Tab.List->Items().Add(l.Text);
+  Tab.List->SetItemIndex(p.Selected);
+  Tab.List->Invalidate();
+  FLoading = false;
+}
+
+void TFCod::ActivateTab(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(Pages.size())) return;
+  if (Index != Current) {
+    CommitCodeItem();
+    if (TCodTab* old = CurrentTab()) old->List->SetVisible(false);
+    Current = Index;
+  }
+  if (Tabs->ActivePageIndex() != Index) Tabs->SetActivePage(Tabs->Pages(Index));
+  CurrentTab()->List->SetVisible(true);
+  ShowCodeItem();
+}
+
+void TFCod::ShowCodeItem() {
+  FLoading = true;
+  TCodTab* t = CurrentTab();
+  TCodItem* it = t ? t->Page->Current() : nullptr;
+  if (!it) {
+    for (TSynEdit* e : {EdHead, EdBody, EdBefore, EdAfter}) {
+      e->SetTextBuf("");
+      e->SetEnabled(false);
+    }
+    PanScript->SetVisible(false);
+    FLoading = false;
+    return;
+  }
+  const bool proc = IsProcedureKind(it->Kind);
+  for (TSynEdit* e : {EdBody, EdBefore, EdAfter}) e->SetEnabled(true);
+  EdHead->SetTextBuf(TCodePage::ShownHead(*it));
+  EdHead->SetEnabled(it->Kind == ntProcPub || it->Kind == ntProcPri);
+  auto shown = [proc](const std::string& S) { return proc && S.empty() ? std::string(kEmptyBody) : S; };
+  EdBody->SetTextBuf(shown(it->Body));
+  EdBefore->SetTextBuf(shown(it->Before));
+  EdAfter->SetTextBuf(shown(it->After));
+  PanScript->SetVisible(proc);
+  if (BtnBefore->Down() && it->Before.empty() && !it->After.empty()) BtnAfter->SetDown(true);
+  else if (BtnAfter->Down() && it->After.empty() && !it->Before.empty()) BtnBefore->SetDown(true);
+  EdBefore->SetVisible(BtnBefore->Down());
+  EdAfter->SetVisible(!BtnBefore->Down());
+  if (it->State.Saved) {
+    EdBody->SetCaretXY(it->State.CaretCol, it->State.CaretLine);
+    EdBody->SetTopLine(it->State.TopLine);
+    EdBody->SetSelection(it->State.SelStart, it->State.SelEnd);
+  }
+  FHeadChanged = FBodyChanged = FBeforeChanged = FAfterChanged = false;
+  FLoading = false;
+}
+
+void TFCod::CommitCodeItem() {
+  TCodTab* t = CurrentTab();
+  TCodItem* it = t ? t->Page->Current() : nullptr;
+  if (!it) return;
+  it->State = {true, EdBody->SelStart(), EdBody->SelEnd(), EdBody->CaretY(), EdBody->CaretX(), EdBody->TopLine()};
+  const bool changed = FHeadChanged || FBodyChanged || FBeforeChanged || FAfterChanged;
+  if (FBodyChanged) it->Body = IsProcedureKind(it->Kind) ? JoinEditorLines(EditorText(EdBody)) : EditorText(EdBody);
+  if (FBeforeChanged) it->Before = JoinEditorLines(EditorText(EdBefore));
+  if (FAfterChanged) it->After = JoinEditorLines(EditorText(EdAfter));
+  if (FHeadChanged) {
+    t->Page->StoreHead(Trim(EdHead->GetText()));
+    FillList(*t);
+  }
+  if (t->Page->Code->GetString(4) != t->Page->CachedUses) {
+    TCodUtils::BuildCompletionLists(*t->Page->Code, t->CompletionItems, t->CompletionInserts);
+    t->Page->CachedUses = t->Page->Code->GetString(4);
+  }
+  FHeadChanged = FBodyChanged = FBeforeChanged = FAfterChanged = false;
+  if (changed) t->List->Invalidate();
+}
+
+void TFCod::EditorChanged(TObject* Sender) {
+  if (FLoading) return;
+  TCodTab* t = CurrentTab();
+  if (!t) return;
+  if (Sender == EdHead) FHeadChanged = true;
+  else if (Sender == EdBody) FBodyChanged = true;
+  else if (Sender == EdBefore) FBeforeChanged = true;
+  else if (Sender == EdAfter) FAfterChanged = true;
+  t->Page->Changed = true;
+  UpdateSaveButtons(true);
+}
+
+bool TFCod::HasChanges() const {
+  for (const auto& t : Pages)
+    if (t->Page->Changed) return true;
+  return false;
+}
+
+void TFCod::UpdateSaveButtons(bool Mark) {
+  const bool changed = Mark || HasChanges();
+  Modified = changed;
+  BtnClose->SetVisible(!changed);
+  BtnSave->SetVisible(changed);
+  BtnCancel->SetVisible(changed);
+  if (TCodTab* t = CurrentTab())
+    Tabs->Pages(Current)->SetCaption(t->Page->Caption() + (Mark ? "*" : ""));
+}
+
+void TFCod::Save() {
+  CommitCodeItem();
+  for (size_t i = 0; i < Pages.size(); ++i) {
+    TCodTab& t = *Pages[i];
+    if (!t.Page->Changed) continue;
+    const bool wasNew = t.Page->Code->Key().empty();
+    // The script object is written with the client's mode on.
+    const bool mode = PAR_B.GetItem("ModeClient");
+    PAR_B.PutItem("ModeClient", true);
+    try {
+      TKwDictionary& dico = *t.Page->Code->Dico();
+      t.Page->Save(dico);
+    } catch (...) {
+      PAR_B.PutItem("ModeClient", mode);
+      throw;
+    }
+    PAR_B.PutItem("ModeClient", mode);
+    if (wasNew && Dico && !t.Locked) t.Locked = Dico->LockItem(t.Page->Code, false);
+    Tabs->Pages(static_cast<int>(i))->SetCaption(t.Page->Caption());
+  }
+  UpdateSaveButtons(false);
+}
+
+void TFCod::CancelChanges() {
+  TCodTab* t = CurrentTab();
+  if (!t) return;
+  if (MsgYesNo(Format("Annuler toutes les modifications apportées à %s ?", {t->Page->Code->Name()}))) return;
+  t->Page->Fill(true);
+  FillList(*t);
+  ShowCodeItem();
+  UpdateSaveButtons(HasChanges());
+}
+
+void TFCod::GoToCodeItem(const TMenuInfo& Info) {
+  TCodTab* t = CurrentTab();
+  if (!t) return;
+  CommitCodeItem();
+  bool added = false;
+  const int line = t->Page->GoTo(Info, &added);
+  FillList(*t);
+  ShowCodeItem();
+  if (added) UpdateSaveButtons(true);
+  if (line >= 0 && Info.Line > 0) {
+    if (EdBody->CanFocus()) EdBody->SetFocus();
+    EdBody->SetCaretXY(1, Info.Line);
+    EdBody->SetTopLine(std::max(1, Info.Line - EdBody->LinesInWindow() / 2));
+    // The whole line selected.
+    const std::string text = StringReplace(EdBody->GetText(), "\r\n", "\n", rfReplaceAll);
+    size_t start = 0;
+    for (int l = 1; l < Info.Line && start != std::string::npos; ++l) {
+      start = text.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start != std::string::npos) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      EdBody->SetSelection(static_cast<int>(start), static_cast<int>(end));
+    }
+  }
+  Activate();
+}
+
+void TFCod::NewProcedure(bool Public) {
+  TCodTab* t = CurrentTab();
+  if (!t) return;
+  CommitCodeItem();
+  t->Page->NewProcedure(Public);
+  FillList(*t);
+  ShowCodeItem();
+  UpdateSaveButtons(true);
+}
+
+void TFCod::ToggleScope(bool Public) {
+  TCodTab* t = CurrentTab();
+  TCodItem* it = t ? t->Page->Current() : nullptr;
+  if (!it || !(it->Kind == ntProcPub || it->Kind == ntProcPri)) return;
+  CommitCodeItem();
+  it->Kind = Public ? ntProcPub : ntProcPri;
+  t->Page->Changed = true;
+  t->List->Invalidate();
+  UpdateSaveButtons(true);
+}
+
+void TFCod::PmListPopup(TObject*) {
+  TCodTab* t = CurrentTab();
+  TCodItem* it = t ? t->Page->Current() : nullptr;
+  const bool proc = it && (it->Kind == ntProcPub || it->Kind == ntProcPri) && !PAR_B.GetItem("ModeClient");
+  MnToPublic->SetVisible(proc);
+  MnToPrivate->SetVisible(proc);
+  MnToPublic->SetEnabled(proc && it->Kind == ntProcPri);
+  MnToPrivate->SetEnabled(proc && it->Kind == ntProcPub);
+}
+
+void TFCod::ListClick(TObject* Sender) {
+  if (FLoading) return;
+  TCodTab* t = CurrentTab();
+  if (!t || Sender != t->List) return;
+  CommitCodeItem();
+  t->Page->Select(t->List->ItemIndex());
+  ShowCodeItem();
+}
+
+bool TFCod::ItemTypeAhead(char32_t Key) {
+  TCodTab* t = CurrentTab();
+  if (!t) return false;
+  const uint64_t now = GetTickCount64();
+  if (now - FTypedAt > 1000) FTyped.clear();
+  FTypedAt = now;
+  if (Key == 8) {
+    if (!FTyped.empty()) FTyped.pop_back();
+  } else if (Key >= 32 && Key < 127) {
+    FTyped += static_cast<char>(std::toupper(static_cast<int>(Key)));
+  } else {
+    return false;
+  }
+  const int line = t->Page->FindByPrefix(FTyped);
+  if (line < 0) {
+    Beep();
+    return true;
+  }
+  CommitCodeItem();
+  t->Page->Select(line);
+  FLoading = true;
+  t->List->SetItemIndex(line);
+  FLoading = false;
+  const int visible = std::max(1, t->List->ClientHeight() / 20);
+  t->List->SetTopIndex(std::max(0, line - visible / 2));
+  ShowCodeItem();
+  return true;
+}
+
+void TFCod::ListKeyPress(TObject*, char32_t& Key) {
+  if (ItemTypeAhead(Key)) Key = 0;
+}
+
+void TFCod::ListDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State) {
+  auto* list = static_cast<TListBox*>(Control);
+  TCodTab* t = CurrentTab();
+  if (!t || t->List != list || Index < 0 || Index >= static_cast<int>(t->Page->Lines.size())) return;
+  const TCodItem& it = t->Page->Items[t->Page->Lines[Index].Item];
+  TCanvas& c = list->Canvas();
+  const bool selected = State.Contains(odSelected);
+  c.Brush().Color = selected ? clHighlight : clWindow;
+  c.FillRect(Rect);
+  // The kind's mark, then the scripts' mark, then the name.
+  static const char* marks[] = {"?", "U", "V", "V", "T", "E", "+", "-"};
+  c.Font().SetColor(selected ? clHighlightText : clGray);
+  c.TextOut(Rect.Left + 3, Rect.Top + 3, marks[it.Kind]);
+  if (!it.Before.empty() || !it.After.empty())
+    c.TextOut(Rect.Left + 19, Rect.Top + 3, !it.Before.empty() && !it.After.empty() ? "BA" : !it.Before.empty() ? "B" : "A");
+  std::string name = TCodePage::ShownName(it);
+  for (const char* tail : {" (Proc)", " (Func)"})
+    if (EndsStr(tail, name)) name.resize(name.size() - std::string(tail).size());
+  TColor color = IsProcedureKind(it.Kind) ? (it.Kind == ntEvent ? kNavy : clBlack) : clBtnShadow;
+  c.Font().SetColor(selected ? clHighlightText : color);
+  c.TextOut(Rect.Left + 40, Rect.Top + 3, name);
+}
+
+void TFCod::ShowCaret(TObject* Sender) {
+  auto* e = static_cast<TSynEdit*>(Sender);
+  LabStatus->SetCaption(Format("L%d  C%d", {e->CaretY(), e->CaretX()}));
+  if (e == EdBody) EdHead->SetLeftScroll(EdBody->LeftScroll());
+}
+
+void TFCod::ScriptButtonClick(TObject*) {
+  EdBefore->SetVisible(BtnBefore->Down());
+  EdAfter->SetVisible(!BtnBefore->Down());
+}
+
+void TFCod::InsertGuid() {
+  EdBody->InsertAtCaret(CreateGUID());
+  if (TCodTab* t = CurrentTab()) t->Page->Changed = true;
+  FBodyChanged = true;
+  UpdateSaveButtons(true);
+}
+
+void TFCod::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  const bool ctrl = Shift.Contains(ssCtrl);
+  if (ctrl && Key == 'S') {
+    Key = 0;
+    Save();
+  } else if (ctrl && Shift.Contains(ssShift) && Key == 'G') {
+    Key = 0;
+    InsertGuid();
+  } else if (ctrl && Key == 'F') {
+    Key = 0;
+    std::string text = LastSearch;
+    if (ShowInputQuery("Rechercher ...", "Rechercher", text) && !text.empty()) Locate(text, true, false, false);
+  } else if (ctrl && Key == 'R') {
+    Key = 0;
+    std::string text = LastSearch, by;
+    if (ShowInputQuery("Remplacer ...", "Rechercher", text) && !text.empty() &&
+        ShowInputQuery("Remplacer ...", "Remplacer par", by))
+      Replace(text, by, false, false, false);
+  } else if (Key == VK_F3 && !LastSearch.empty()) {
+    Key = 0;
+    Locate(LastSearch, LastSearchAll, false, false);
+  }
+}
+
+bool TFCod::Locate(const std::string& Text, bool AllProcedures, bool WholeWord, bool MatchCase) {
+  LastSearch = Text;
+  LastSearchAll = AllProcedures;
+  CommitCodeItem();
+  TCodTab* t = CurrentTab();
+  if (!t) return false;
+  auto select = [&](TSynEdit* E, size_t From) {
+    const std::string text = StringReplace(E->GetText(), "\r\n", "\n", rfReplaceAll);
+    const size_t at = FindIn(text, Text, From, WholeWord, MatchCase);
+    if (at == std::string::npos) return false;
+    E->SetSelection(static_cast<int>(at), static_cast<int>(at + Text.size()));
+    return true;
+  };
+  const size_t from = static_cast<size_t>(std::max(EdBody->SelEnd(), 0));
+  if (select(EdBody, from)) return true;
+  if (PanScript->Visible()) {
+    if (select(EdBefore, 0)) {
+      BtnBefore->SetDown(true);
+      ScriptButtonClick(nullptr);
+      return true;
+    }
+    if (select(EdAfter, 0)) {
+      BtnAfter->SetDown(true);
+      ScriptButtonClick(nullptr);
+      return true;
+    }
+  }
+  if (AllProcedures)
+    for (int l = t->Page->Selected + 1; l < static_cast<int>(t->Page->Lines.size()); ++l) {
+      const TCodItem& it = t->Page->Items[t->Page->Lines[l].Item];
+      for (const std::string* s : {&it.Body, &it.Before, &it.After}) {
+        if (FindIn(StringReplace(*s, "\r\n", "\n", rfReplaceAll), Text, 0, WholeWord, MatchCase) == std::string::npos)
+          continue;
+        t->Page->Select(l);
+        FillList(*t);
+        ShowCodeItem();
+        if (s == &it.Body) select(EdBody, 0);
+        else {
+          (s == &it.Before ? BtnBefore : BtnAfter)->SetDown(true);
+          ScriptButtonClick(nullptr);
+          select(s == &it.Before ? EdBefore : EdAfter, 0);
+        }
+        return true;
+      }
+    }
+  MsgError("Impossible de trouver \"" + Text + "\"");
+  return false;
+}
+
+int TFCod::Replace(const std::string& Text, const std::string& By, bool AllProcedures, bool WholeWord,
+                   bool MatchCase) {
+  CommitCodeItem();
+  TCodTab* t = CurrentTab();
+  if (!t) return 0;
+  int n = 0;
+  auto inItem = [&](TCodItem& It) {
+    n += ReplaceIn(It.Body, Text, By, WholeWord, MatchCase);
+    n += ReplaceIn(It.Before, Text, By, WholeWord, MatchCase);
+    n += ReplaceIn(It.After, Text, By, WholeWord, MatchCase);
+  };
+  if (AllProcedures) {
+    for (TCodItem& it : t->Page->Items) inItem(it);
+  } else if (TCodItem* it = t->Page->Current()) {
+    if (!EdBody->ReadOnly()) inItem(*it);
+  }
+  if (n == 0) {
+    MsgError("Impossible de trouver \"" + Text + "\"");
+    return 0;
+  }
+  t->Page->Changed = true;
+  ShowCodeItem();
+  UpdateSaveButtons(true);
+  return n;
+}
+
+// ---- what the other units call -------------------------------------------------------
+
+TFCod* CodeEditor() { return GEditor; }
+
+namespace {
+TFCod* EnsureEditor() {
+  if (!GEditor) {
+    auto* w = new TFCod(StdParent);
+    w->Show();
+  }
+  return GEditor;
+}
+
+TKwCodObject* ChooseCode() {
+  // The object chooser of the studio: a code object's name asked for.
+  if (!GCodDico) return nullptr;
+  std::string name;
+  if (!ShowInputQuery("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
+  return dynamic_cast<TKwCodObject*>(GCodDico->ItemByName(Trim(name), dcCode));
+}
+}  // namespace
+
+void OpenCodeEditor(TKwDicoObject* Obj) {
+  if (!Obj) Obj = ChooseCode();
+  if (!Obj) return;
+  TFCod* w = EnsureEditor();
+  w->CommitCodeItem();
+  w->LoadCodePage(Obj);
+  w->Show();
+  w->Activate();
+  if (TCodTab* t = w->CurrentTab(); t && t->List->CanFocus()) t->List->SetFocus();
+}
+
+void OpenNewCodeUnit(std::unique_ptr<TKwCodObject> Code) {
+  TKwDictionary* dico = Code->Dico();
+  TFCod* w = EnsureEditor();
+  w->CommitCodeItem();
+  w->AddPage(OpenCodePage(*dico, std::move(Code)));
+  w->CurrentTab()->Page->Changed = true;
+  w->UpdateSaveButtons(true);
+  w->Show();
+  w->Activate();
+}
+
+void GoToCodeItem(const TMenuInfo& Info) {
+  if (GEditor) GEditor->GoToCodeItem(Info);
+}
+
+bool SaveCodeEditor(TFStd* Window) {
+  if (!Window || Window != GEditor) return false;
+  if (GEditor->HasChanges()) GEditor->Save();
+  return true;
+}
+
+void RenameCodeTab(const std::string& OldName, const std::string& NewName) {
+  if (!GEditor) return;
+  for (int i = 0; i < GEditor->Tabs->PageCount(); ++i)
+    if (SameText(GEditor->Tabs->Pages(i)->Caption(), OldName)) GEditor->Tabs->Pages(i)->SetCaption(NewName);
+}
+
+bool RenameHandlerInOpenTab(TKwCodObject* Code, const std::string& OldName, const std::string& NewName) {
+  if (!GEditor) return false;
+  TCodTab* t = GEditor->TabOf(Code);
+  if (!t) return false;
+  TCodePage& p = *t->Page;
+  for (size_t i = 0; i < p.Items.size(); ++i) {
+    TCodItem& it = p.Items[i];
+    if (it.Kind != ntEvent || it.Name != OldName) continue;
+    it.Name = NewName;
+    const int line = p.LineOfItem(static_cast<int>(i));
+    if (line >= 0) p.Lines[line].Text = TCodePage::LineText(it);
+    p.SortLines();
+    p.Changed = true;
+    GEditor->FillList(*t);
+    if (GEditor->CurrentTab() == t && p.CurrentItem == static_cast<int>(i)) GEditor->ShowCodeItem();
+    return true;
+  }
+  return false;
+}
+
+void CodeEditorChanged() {
+  if (GEditor) GEditor->UpdateSaveButtons(false);
+}
