@@ -15,7 +15,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PostedCalls.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/rtl/Format.h"
@@ -551,12 +551,12 @@ void TFCod::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
   } else if (ctrl && Key == 'F') {
     Key = 0;
     std::string text = LastSearch;
-    if (ShowInputQuery("Rechercher ...", "Rechercher", text) && !text.empty()) Locate(text, true, false, false);
+    if (AskText("Rechercher ...", "Rechercher", text) && !text.empty()) Locate(text, true, false, false);
   } else if (ctrl && Key == 'R') {
     Key = 0;
     std::string text = LastSearch, by;
-    if (ShowInputQuery("Remplacer ...", "Rechercher", text) && !text.empty() &&
-        ShowInputQuery("Remplacer ...", "Remplacer par", by))
+    if (AskText("Remplacer ...", "Rechercher", text) && !text.empty() &&
+        AskText("Remplacer ...", "Remplacer par", by))
       Replace(text, by, false, false, false);
   } else if (Key == VK_F3 && !LastSearch.empty()) {
     Key = 0;
@@ -656,7 +656,7 @@ TKwCodObject* ChooseCode() {
   // The object chooser of the studio: a code object's name asked for.
   if (!GCodDico) return nullptr;
   std::string name;
-  if (!ShowInputQuery("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
+  if (!AskText("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
   return dynamic_cast<TKwCodObject*>(GCodDico->ItemByName(Trim(name), dcCode));
 }
 }  // namespace
@@ -664,9 +664,16 @@ TKwCodObject* ChooseCode() {
 void OpenCodeEditor(TKwDicoObject* Obj) {
   if (!Obj) Obj = ChooseCode();
   if (!Obj) return;
+  const bool existed = GEditor != nullptr;
   TFCod* w = EnsureEditor();
   w->CommitCodeItem();
-  w->LoadCodePage(Obj);
+  try {
+    w->LoadCodePage(Obj);
+  } catch (...) {
+    // A window made for nothing goes again.
+    if (!existed) delete w;
+    throw;
+  }
   w->Show();
   w->Activate();
   if (TCodTab* t = w->CurrentTab(); t && t->List->CanFocus()) t->List->SetFocus();

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwClientDico.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -430,4 +431,9 @@ std::unique_ptr<TCodePage> OpenCodePage(TKwDictionary& Dico, std::unique_ptr<TKw
   page->NewCode = std::move(NewUnit);
   FinishPage(Dico, *page);
   return page;
+}
+
+bool AskText(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+  const TDialogHooks& hooks = DialogHooks();
+  return hooks.InputQuery && hooks.InputQuery(Caption, Prompt, Value, false);
 }

@@ -148,5 +148,7 @@ std::unique_ptr<TCodePage> OpenCodePage(TKwDictionary& Dico, std::unique_ptr<TKw
 // The script object of Code: the same owner identifier (and, for a unit of
 // its own, whose owner all units share, the name "SCP..."); nullptr.
 TKwScpObject* FindScriptOf(TKwDictionary& Dico, const TKwCodObject& Code);
+// The input box of the dialog hooks; true when confirmed.
+bool AskText(const std::string& Caption, const std::string& Prompt, std::string& Value);
 // The dictionary's object of Kind whose owner identifier is Parent.
 TKwDicoObject* FindByParent(TKwDictionary& Dico, TKwDicoCategory Kind, const std::string& Parent);

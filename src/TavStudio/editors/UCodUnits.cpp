@@ -13,7 +13,7 @@
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwClientDico.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -39,7 +39,7 @@ std::string OwnerName(TKwDictionary& Dico, TKwCodObject& Code) {
 std::string AskUnitName(const std::string& Caption, const std::string& Proposal) {
   for (;;) {
     std::string typed = Proposal;
-    if (!ShowInputQuery(Caption, "Nom", typed)) return std::string();
+    if (!AskText(Caption, "Nom", typed)) return std::string();
     const std::string name = CodeUnitName(typed);
     if (name.empty()) {
       MsgError("Nom incorrect");
@@ -187,7 +187,8 @@ void ExportCodeObject() {
 void ExportAllCode() {
   if (!GUnitsDico) return;
   const std::vector<std::string> lines = BuildAllCodeExportText(*GUnitsDico);
-  const std::string file = GetWindowsTemp(true) + GUnitsDico->ProjectName + "_" + "COD(all).txt";
+  const std::string project = GUnitsDico->ProjectName.empty() ? GUnitsDico->Project : GUnitsDico->ProjectName;
+  const std::string file = GetWindowsTemp(true) + project + "_" + "COD(all).txt";
   SaveLines(lines, file);
   OpenExportFile(file);
 }
