@@ -86,6 +86,8 @@ public:
   void ToggleScope(bool Public);
   // The list's type-ahead; true when the key was consumed.
   bool ItemTypeAhead(char32_t Key);
+  // The next key starts a new prefix.
+  void ResetTypeAhead() { FTyped.clear(); FTypedAt = 0; }
   // Finds Text from the caret (Whole procedures: then the items after the
   // current one); false, with the error box, when not found.
   bool Locate(const std::string& Text, bool AllProcedures, bool WholeWord, bool MatchCase);
