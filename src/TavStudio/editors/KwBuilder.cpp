@@ -40,6 +40,8 @@ const bool kBuilderClasses = [] {
 }();
 
 IBuilderPtr DefaultBuilder(TKwClientDico* Dico, TBuildRequestSet Requests, TBuildNotifyEvent Notify) {
+  // The builder names its log and library after the dictionary's project.
+  if (Dico && Dico->ProjectName.empty()) Dico->ProjectName = Dico->Project;
   IBuilderContextPtr context =
       TBuilderFactory::CreateContext(Dico, TAVCLIENT_INI, Dico ? Dico->Project : std::string(), "", "");
   return CreateBuilder(context, Dico, Requests, std::move(Notify));
@@ -220,6 +222,7 @@ void TFrmBuilder::FormShow(TObject*) {
 
 void TFrmBuilder::WMBuild() {
   Repaint();
+  FRunning = true;
   try {
     Result = DoBuild();
     if (Builder->ErrorCount() > 0) SetDetails(true);
@@ -243,6 +246,7 @@ void TFrmBuilder::WMBuild() {
     if (!FAbortRequested) MsgError(E.what());
     Cancelled = true;
   }
+  FRunning = false;
   if (FAbortRequested) {
     ShowStatus("Compilation interrompue par l'utilisateur");
     SetModalResult(mrCancel);
@@ -379,7 +383,7 @@ void TFrmBuilder::LocateCompilerMessage() {
 void TFrmBuilder::KwButton1Click(TObject* Sender) {
   if (Sender == KwButton2) {
     Cancelled = true;
-    if (Building) {
+    if (FRunning) {
       // The build stops at its next check; the window closes once it returns.
       FAbortRequested = true;
       ShowStatus("Interruption demandée ...");

@@ -76,6 +76,7 @@ private:
   void ShowCounts(int Errors, int Warnings, int Tips);
   void SetCountLabelBold(TLabel* Label, bool Bold);
   bool FAbortRequested = false;
+  bool FRunning = false;  // the build runs (inside WMBuild)
 };
 
 // The window's caption for Requests.
