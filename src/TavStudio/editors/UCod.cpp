@@ -69,14 +69,51 @@ struct TCodRegistrar {
 
 }  // namespace
 
-TAV_DEFINE_COMPONENT(TFCod, TFStd, m) {}
+const bool kCodClasses = [] {
+  RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TButton::StaticClass(),
+                   &TPageControl::StaticClass(), &TSynEdit::StaticClass(), &TSpeedButton::StaticClass(),
+                   &TPopupMenu::StaticClass(), &TMenuItem::StaticClass()});
+  return true;
+}();
+
+TAV_DEFINE_COMPONENT(TFCod, TFStd, m) {
+  m.Field("PanTop", &TFCod::PanTop);
+  m.Field("BtnSave", &TFCod::BtnSave);
+  m.Field("BtnCancel", &TFCod::BtnCancel);
+  m.Field("BtnClose", &TFCod::BtnClose);
+  m.Field("Tabs", &TFCod::Tabs);
+  m.Field("PanLeft", &TFCod::PanLeft);
+  m.Field("PanRight", &TFCod::PanRight);
+  m.Field("EdHead", &TFCod::EdHead);
+  m.Field("EdBody", &TFCod::EdBody);
+  m.Field("PanScript", &TFCod::PanScript);
+  m.Field("BtnBefore", &TFCod::BtnBefore);
+  m.Field("BtnAfter", &TFCod::BtnAfter);
+  m.Field("EdBefore", &TFCod::EdBefore);
+  m.Field("EdAfter", &TFCod::EdAfter);
+  m.Field("LabStatus", &TFCod::LabStatus);
+  m.Field("PmList", &TFCod::PmList);
+  m.Field("MnNewPrivate", &TFCod::MnNewPrivate);
+  m.Field("MnNewPublic", &TFCod::MnNewPublic);
+  m.Field("MnToPublic", &TFCod::MnToPublic);
+  m.Field("MnToPrivate", &TFCod::MnToPrivate);
+  m.Method("BtnSaveClick", &TFCod::BtnSaveClick);
+  m.Method("BtnCancelClick", &TFCod::BtnCancelClick);
+  m.Method("BtnCloseClick", &TFCod::BtnCloseClick);
+  m.Method("ScriptButtonClick", &TFCod::ScriptButtonClick);
+  m.Method("PmListPopup", &TFCod::PmListPopup);
+  m.Method("MnNewPrivateClick", &TFCod::MnNewPrivateClick);
+  m.Method("MnNewPublicClick", &TFCod::MnNewPublicClick);
+  m.Method("MnToPublicClick", &TFCod::MnToPublicClick);
+  m.Method("MnToPrivateClick", &TFCod::MnToPrivateClick);
+}
 
 TFCod::TFCod(TComponent* AOwner) : TFStd(AOwner) {
+  (void)kCodClasses;
   GEditor = this;
   Dico = GCodDico;
   Resizable = true;
-  BuildControls();
-  PanCaption->SetCaption("Code");
+  SetupEditors();
   UpdateSaveButtons(false);
 }
 
@@ -87,121 +124,39 @@ TFCod::~TFCod() {
   if (GEditor == this) GEditor = nullptr;
 }
 
-void TFCod::BuildControls() {
-  SetWidth(900);
-  SetHeight(600);
-  FCpp = new TSynCppSyn(this);
-  auto* cpp = static_cast<TSynCppSyn*>(FCpp);
+void TFCod::BtnSaveClick(TObject*) { Save(); }
+void TFCod::BtnCancelClick(TObject*) { CancelChanges(); }
+// "Fermer" releases the window once its click is done.
+void TFCod::BtnCloseClick(TObject*) {
+  if (!HasChanges()) PostCall(this, [this] { delete this; });
+}
+void TFCod::MnNewPrivateClick(TObject*) { NewProcedure(false); }
+void TFCod::MnNewPublicClick(TObject*) { NewProcedure(true); }
+void TFCod::MnToPublicClick(TObject*) { ToggleScope(true); }
+void TFCod::MnToPrivateClick(TObject*) { ToggleScope(false); }
+
+void TFCod::SetupEditors() {
+  auto* cpp = new TSynCppSyn(this);
   cpp->CommentAttri.Foreground = 0x808000;  // teal
   cpp->KeyAttri.Foreground = kNavy;
   cpp->NumberAttri.Foreground = 0xFF0000;   // blue
   cpp->StringAttri.Foreground = 0xFF00FF;   // fuchsia
-
-  PanTop = new TPanel(this);
-  PanTop->SetParent(PanClient);
-  PanTop->SetAlign(alTop);
-  PanTop->SetHeight(30);
-  PanTop->SetBevelOuter(bvNone);
-  auto button = [this](const std::string& Caption, int Left, std::function<void()> Run) {
-    auto* b = new TButton(this);
-    b->SetParent(PanTop);
-    b->SetBounds(Left, 3, 90, 24);
-    b->SetCaption(Caption);
-    b->OnClick = [Run](TObject*) { Run(); };
-    return b;
-  };
-  BtnSave = button("Enregistrer", 4, [this] { Save(); });
-  BtnCancel = button("Annuler", 98, [this] { CancelChanges(); });
-  // "Fermer" releases the window once its click is done.
-  BtnClose = button("Fermer", 192, [this] {
-    if (!HasChanges()) PostCall(this, [this] { delete this; });
-  });
-
-  Tabs = new TPageControl(this);
-  Tabs->SetParent(PanClient);
-  Tabs->SetAlign(alTop);
-  Tabs->SetHeight(24);
-  Tabs->OnChange = [this](TObject*) { ActivateTab(Tabs->ActivePageIndex()); };
-
-  LabStatus = new TLabel(this);
-  LabStatus->SetParent(PanClient);
-  LabStatus->SetAlign(alBottom);
-  LabStatus->SetHeight(16);
-
-  PanLeft = new TPanel(this);
-  PanLeft->SetParent(PanClient);
-  PanLeft->SetAlign(alLeft);
-  PanLeft->SetWidth(230);
-  PanLeft->SetBevelOuter(bvNone);
-
-  PmList = new TPopupMenu(this);
-  auto item = [this](const std::string& Caption, std::function<void()> Run) {
-    auto* i = new TMenuItem(this);
-    i->SetCaption(Caption);
-    i->OnClick = [Run](TObject*) { Run(); };
-    PmList->Items()->Add(i);
-    return i;
-  };
-  MnNewPrivate = item("Nouvelle procédure privée", [this] { NewProcedure(false); });
-  MnNewPublic = item("Nouvelle procédure publique", [this] { NewProcedure(true); });
-  item("-", [] {});
-  MnToPublic = item("Basculer en PUBLIC", [this] { ToggleScope(true); });
-  MnToPrivate = item("Basculer an PRIVATE", [this] { ToggleScope(false); });
-  PmList->OnPopup = [this](TObject* S) { PmListPopup(S); };
-
-  PanRight = new TPanel(this);
-  PanRight->SetParent(PanClient);
-  PanRight->SetAlign(alClient);
-  PanRight->SetBevelOuter(bvNone);
-
-  auto editor = [this](TWinControl* Parent) {
-    auto* e = new TSynEdit(this);
-    e->SetParent(Parent);
+  FCpp = cpp;
+  for (TSynEdit* e : {EdHead, EdBody, EdBefore, EdAfter}) {
     e->SetHighlighter(FCpp);
     e->Font().SetName("Courier New");
     e->Font().SetSize(10);
     e->SetWantTabs(true);
     e->SetOptions(TSynEditorOptions{eoAutoIndent, eoTabIndent, eoTrimTrailingSpaces, eoHideShowScrollbars});
+    e->SetMaxScrollWidth(100);
+    if (e != EdHead) e->SetColor(clWindow);
     e->OnChange = [this](TObject* S) { EditorChanged(S); };
     e->OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { EditorKeyDown(S, K, Sh); };
     e->OnStatusChange = [this](TObject* S) { ShowCaret(S); };
-    return e;
-  };
-  EdHead = editor(PanRight);
-  EdHead->SetAlign(alTop);
-  EdHead->SetHeight(24);
-  EdHead->SetColor(0xE0E0E0);
-
-  PanScript = new TPanel(this);
-  PanScript->SetParent(PanRight);
-  PanScript->SetAlign(alBottom);
-  PanScript->SetHeight(160);
-  PanScript->SetBevelOuter(bvNone);
-  auto* bar = new TPanel(this);
-  bar->SetParent(PanScript);
-  bar->SetAlign(alTop);
-  bar->SetHeight(24);
-  bar->SetBevelOuter(bvNone);
-  auto scriptButton = [this, bar](const std::string& Caption, int Left) {
-    auto* b = new TSpeedButton(this);
-    b->SetParent(bar);
-    b->SetBounds(Left, 1, 110, 22);
-    b->SetCaption(Caption);
-    b->SetGroupIndex(1);
-    b->OnClick = [this](TObject* S) { ScriptButtonClick(S); };
-    return b;
-  };
-  BtnBefore = scriptButton("Script Before", 2);
-  BtnAfter = scriptButton("Script After", 114);
-  BtnBefore->SetDown(true);
-  EdBefore = editor(PanScript);
-  EdBefore->SetAlign(alClient);
-  EdAfter = editor(PanScript);
-  EdAfter->SetAlign(alClient);
-  EdAfter->SetVisible(false);
-
-  EdBody = editor(PanRight);
-  EdBody->SetAlign(alClient);
+  }
+  // One line: no scroll bars.
+  EdHead->SetMaxScrollWidth(1);
+  Tabs->OnChange = [this](TObject*) { ActivateTab(Tabs->ActivePageIndex()); };
   if (PAR_B.GetItem("ModeClient")) EdBody->SetColor(0xDADADA);
 }
 

@@ -103,16 +103,24 @@ public:
   // The tab's list from its page's lines.
   void FillList(TCodTab& Tab);
 
+  void BtnSaveClick(TObject* Sender);
+  void BtnCancelClick(TObject* Sender);
+  void BtnCloseClick(TObject* Sender);
+  void MnNewPrivateClick(TObject* Sender);
+  void MnNewPublicClick(TObject* Sender);
+  void MnToPublicClick(TObject* Sender);
+  void MnToPrivateClick(TObject* Sender);
+  void ScriptButtonClick(TObject* Sender);
+  void PmListPopup(TObject* Sender);
+
 private:
-  void BuildControls();
+  void SetupEditors();
   void EditorChanged(TObject* Sender);
   void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ListClick(TObject* Sender);
   void ListKeyPress(TObject* Sender, char32_t& Key);
   void ListDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
   void ShowCaret(TObject* Sender);
-  void ScriptButtonClick(TObject* Sender);
-  void PmListPopup(TObject* Sender);
   bool FLoading = false;
   bool FHeadChanged = false, FBodyChanged = false, FBeforeChanged = false, FAfterChanged = false;
   std::string FTyped;
