@@ -6,6 +6,7 @@
 #include "TavStudio/editors/UCodEvents.h"
 #include "TavStudio/editors/UCodModel.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
@@ -159,7 +160,7 @@ TEST_F(CodeEditorTest, AFormsFirstCodeJoinsTheDictionaryAtItsFirstSaveAndAFormNe
   EXPECT_EQ(code->Events().Get(0)->Component, "BtOk");
   EXPECT_EQ(code->Events().Get(0)->Event, "OnClick");
   EXPECT_EQ(code->Events().Get(0)->Head, "void %sClick(TObject* Sender)");
-  EXPECT_EQ(code->Events().Get(0)->Lines, (std::vector<std::string>{"{", "\tClose();", "", "}"}));
+  EXPECT_EQ(code->Events().Get(0)->Lines, (std::vector<std::string>{"{", "\tClose();", "}"}));
 }
 
 TEST_F(CodeEditorTest, TheSameObjectOpenedTwiceActivatesItsTabAndGoToLeadsToASectionsLine) {
@@ -269,6 +270,91 @@ TEST_F(CodeEditorTest, RenamingBtOkToBtValidChangesTheCodeBothScriptsAndTheOpenT
   // Not a form: nothing changes.
   EXPECT_FALSE(RenameEventHandler(code, "BtValid", "BtOther"));
   EXPECT_EQ(Fresh(code)->Events().Get(0)->Component, "BtValid");
+}
+
+TEST_F(CodeEditorTest, FindReplaceTemplatesAndTheGuidInTheOpenCode) {
+  MakeArticleForm();
+  OpenCodeEditor(Article);
+  TFCod* w = CodeEditor();
+  TCodePage& page = *w->CurrentTab()->Page;
+  auto select = [&](const char* Prefix) {
+    w->CommitCodeItem();
+    page.Select(page.FindByPrefix(Prefix));
+    w->FillList(*w->CurrentTab());
+    w->ShowCodeItem();
+  };
+  auto body = [&] { return StringReplace(w->EdBody->GetText(), "\r\n", "\n", rfReplaceAll); };
+  auto selected = [&] { return body().substr(w->EdBody->SelStart(), w->EdBody->SelEnd() - w->EdBody->SelStart()); };
+
+  // Locate: the current item, its before script, then the items below.
+  select("BTOK");
+  EXPECT_TRUE(w->Locate("log", true, false, false));
+  EXPECT_EQ(page.Current()->Name, "BtQuit");
+  EXPECT_TRUE(w->BtnAfter->Down() == false && w->EdBefore->Visible());
+  EXPECT_TRUE(w->Locate("a * 2", true, false, false));
+  EXPECT_EQ(page.Current()->Name, "Calc");
+  EXPECT_EQ(selected(), "A * 2");
+  EXPECT_FALSE(w->Locate("A * 2", false, false, true)) << "from the caret on, the match is behind";
+  EXPECT_EQ(Boxes.Shown.back(), "Impossible de trouver \"A * 2\"");
+  EXPECT_FALSE(w->Locate("Calc", false, false, false)) << "the search does not wrap";
+  EXPECT_FALSE(w->BtnSave->Visible()) << "finding changes nothing";
+
+  // Replace: every item, then within the selection only.
+  EXPECT_EQ(w->Replace("A", "Qty", fsAllProcedures, true, true), 1) << "a whole word, its case";
+  EXPECT_EQ(page.Current()->Body, "{\r\n\treturn Qty * 2;\r\n}");
+  EXPECT_EQ(page.Current()->Format, "int Calc(int A)") << "the head is not replaced";
+  EXPECT_TRUE(w->BtnSave->Visible());
+  EXPECT_EQ(w->Replace("nothing", "x", fsProcedure, false, false), 0);
+  EXPECT_EQ(Boxes.Shown.back(), "Impossible de trouver \"nothing\"");
+  w->EdBody->SetSelection(0, 6);
+  EXPECT_EQ(w->Replace("t", "T", fsSelection, false, true), 1);
+  EXPECT_EQ(body(), "{\n\treTurn Qty * 2;\n}");
+
+  // Shift+Space expands the word before the caret; Ctrl+Shift+G inserts a GUID.
+  select("BTOK");
+  w->EdBody->SetSelection(2, 2);
+  w->EdBody->InsertAtCaret("\tforb");
+  w->EdBody->SetSelection(7, 7);
+  ASSERT_TRUE(w->ExpandTemplate());
+  EXPECT_EQ(body(), "{\n\tfor (; ; ) {\n\n\t}\n}") << "the blank line's indentation is trimmed";
+  EXPECT_EQ(w->EdBody->SelStart(), 8) << "the caret inside the parentheses";
+  w->EdBody->SetSelection(1, 1);
+  EXPECT_FALSE(w->ExpandTemplate());
+  w->InsertGuid();
+  const std::string guid = body().substr(1, 38);
+  EXPECT_EQ(guid.size(), 38u);
+  EXPECT_EQ(guid.front(), '{');
+  EXPECT_EQ(guid.back(), '}');
+  w->Save();
+  auto code = Fresh(ArtCode);
+  ASSERT_EQ(code->Events().Count(), 2) << "the typed handler is kept";
+  EXPECT_EQ(code->Events().Get(0)->Component, "BtOk");
+}
+
+TEST_F(CodeEditorTest, TheFindDialogEnablesItsActionOnlyWithAText) {
+  TFCodFind d(nullptr);
+  TCodFindRequest r;
+  r.Scope = fsSelection;
+  d.Prepare(false, r);
+  EXPECT_EQ(d.Caption(), "Rechercher ...");
+  EXPECT_FALSE(d.BtnAction->Enabled());
+  EXPECT_FALSE(d.RbSelection->Visible());
+  EXPECT_TRUE(d.RbProcedure->Checked()) << "no selection scope for a search";
+  d.EdText->SetText("Calc");
+  EXPECT_TRUE(d.BtnAction->Enabled());
+  d.Prepare(true, r);
+  EXPECT_EQ(d.Caption(), "Remplacer ...");
+  EXPECT_TRUE(d.EdBy->Visible());
+  EXPECT_TRUE(d.RbSelection->Checked());
+  d.EdText->SetText("A");
+  d.EdBy->SetText("B");
+  d.CbMatchCase->SetChecked(true);
+  const TCodFindRequest got = d.Request();
+  EXPECT_EQ(got.Text, "A");
+  EXPECT_EQ(got.By, "B");
+  EXPECT_TRUE(got.MatchCase);
+  EXPECT_FALSE(got.WholeWord);
+  EXPECT_EQ(got.Scope, fsSelection);
 }
 
 }  // namespace

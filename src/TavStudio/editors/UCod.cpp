@@ -3,6 +3,7 @@
 // the list's type-ahead and drawing, and the functions other units call.
 #include "TavStudio/editors/UCod.h"
 
+#include "TavStudio/editors/UCodFind.h"
 #include "TavStudio/editors/UCodSearchModel.h"
 #include "TavStudio/main/StudioServices.h"
 #include "TavVcl/foundation/KwError.h"
@@ -250,9 +251,11 @@ void TFCod::ShowCodeItem() {
   }
   const bool proc = IsProcedureKind(it->Kind);
   for (TSynEdit* e : {EdBody, EdBefore, EdAfter}) e->SetEnabled(true);
+  // The editors hold LF line ends; the items keep CR LF.
+  auto lf = [](const std::string& S) { return StringReplace(S, "\r\n", "\n", rfReplaceAll); };
   EdHead->SetTextBuf(TCodePage::ShownHead(*it));
   EdHead->SetEnabled(it->Kind == ntProcPub || it->Kind == ntProcPri);
-  auto shown = [proc](const std::string& S) { return proc && S.empty() ? std::string(kEmptyBody) : S; };
+  auto shown = [proc, lf](const std::string& S) { return lf(proc && S.empty() ? std::string(kEmptyBody) : S); };
   EdBody->SetTextBuf(shown(it->Body));
   EdBefore->SetTextBuf(shown(it->Before));
   EdAfter->SetTextBuf(shown(it->After));
@@ -495,7 +498,7 @@ void TFCod::InsertGuid() {
   UpdateSaveButtons(true);
 }
 
-void TFCod::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
+void TFCod::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl);
   if (ctrl && Key == 'S') {
     Key = 0;
@@ -505,18 +508,47 @@ void TFCod::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
     InsertGuid();
   } else if (ctrl && Key == 'F') {
     Key = 0;
-    std::string text = LastSearch;
-    if (AskText("Rechercher ...", "Rechercher", text) && !text.empty()) Locate(text, true, false, false);
+    if (AskCodFind(false, LastFind))
+      Locate(LastFind.Text, LastFind.Scope == fsAllProcedures, LastFind.WholeWord, LastFind.MatchCase);
   } else if (ctrl && Key == 'R') {
     Key = 0;
-    std::string text = LastSearch, by;
-    if (AskText("Remplacer ...", "Rechercher", text) && !text.empty() &&
-        AskText("Remplacer ...", "Remplacer par", by))
-      Replace(text, by, false, false, false);
-  } else if (Key == VK_F3 && !LastSearch.empty()) {
+    if (AskCodFind(true, LastFind))
+      Replace(LastFind.Text, LastFind.By, LastFind.Scope, LastFind.WholeWord, LastFind.MatchCase);
+  } else if (Key == VK_F3 && !LastFind.Text.empty()) {
     Key = 0;
-    Locate(LastSearch, LastSearchAll, false, false);
+    Locate(LastFind.Text, LastFind.Scope == fsAllProcedures, LastFind.WholeWord, LastFind.MatchCase);
+  } else if (Key == VK_SPACE && Shift.Contains(ssShift) && !ctrl && Sender == EdBody) {
+    if (ExpandTemplate()) Key = 0;
   }
+}
+
+bool TFCod::ExpandTemplate() {
+  // The token before the caret, ended by one of "()[]. " (or a line end).
+  const std::string text = EdBody->GetText();
+  const int caret = EdBody->SelStart();
+  if (caret < 0 || caret > static_cast<int>(text.size())) return false;
+  int start = caret;
+  while (start > 0 && std::string("()[]. \t\r\n").find(text[start - 1]) == std::string::npos) --start;
+  const std::string token = text.substr(start, caret - start);
+  // The indentation of the caret's line for the lines that follow.
+  int lineStart = start;
+  while (lineStart > 0 && text[lineStart - 1] != '\n') --lineStart;
+  std::string indent;
+  for (int i = lineStart; i < start && (text[i] == ' ' || text[i] == '\t'); ++i) indent += text[i];
+  // "|" marks where the caret goes.
+  const std::string nl = "\n" + indent;
+  std::string expansion;
+  if (token == "begin") expansion = "{" + nl + "\t|" + nl + "}";
+  else if (token == "forb") expansion = "for (|; ; ) {" + nl + "\t" + nl + "}";
+  else if (token == "ifb") expansion = "if (|) {" + nl + "\t" + nl + "}";
+  else if (token == "procedure") expansion = "void |()" + nl + "{" + nl + "\t" + nl + "}" + nl;
+  else return false;
+  const size_t mark = expansion.find('|');
+  expansion.erase(mark, 1);
+  EdBody->SetSelection(start, caret);
+  EdBody->InsertAtCaret(expansion);
+  EdBody->SetSelection(start + static_cast<int>(mark), start + static_cast<int>(mark));
+  return true;
 }
 
 bool TFCod::Locate(const std::string& Text, bool AllProcedures, bool WholeWord, bool MatchCase) {
@@ -568,12 +600,28 @@ bool TFCod::Locate(const std::string& Text, bool AllProcedures, bool WholeWord, 
   return false;
 }
 
-int TFCod::Replace(const std::string& Text, const std::string& By, bool AllProcedures, bool WholeWord,
+int TFCod::Replace(const std::string& Text, const std::string& By, TCodFindScope Scope, bool WholeWord,
                    bool MatchCase) {
-  CommitCodeItem();
   TCodTab* t = CurrentTab();
   if (!t) return 0;
   int n = 0;
+  if (Scope == fsSelection) {
+    // Within the body editor's selection only.
+    if (!EdBody->ReadOnly()) {
+      std::string text = EdBody->GetText();
+      const int a = std::min(EdBody->SelStart(), EdBody->SelEnd()), b = std::max(EdBody->SelStart(), EdBody->SelEnd());
+      std::string part = text.substr(a, b - a);
+      n = ReplaceIn(part, Text, By, WholeWord, MatchCase);
+      if (n > 0) {
+        EdBody->SetSelection(a, b);
+        EdBody->InsertAtCaret(part);
+      }
+    }
+    if (n == 0) MsgError("Impossible de trouver \"" + Text + "\"");
+    return n;
+  }
+  CommitCodeItem();
+  const bool AllProcedures = Scope == fsAllProcedures;
   auto inItem = [&](TCodItem& It) {
     n += ReplaceIn(It.Body, Text, By, WholeWord, MatchCase);
     n += ReplaceIn(It.Before, Text, By, WholeWord, MatchCase);

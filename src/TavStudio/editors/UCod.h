@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavStudio/editors/UCodFind.h"
 #include "TavStudio/editors/UCodModel.h"
 #include "TavStudio/main/UStd.h"
 #include "platform/gui/Menus.h"
@@ -93,12 +94,16 @@ public:
   bool Locate(const std::string& Text, bool AllProcedures, bool WholeWord, bool MatchCase);
   // Replaces every occurrence in the current item (or every item); the
   // count, with the error box when 0.
-  int Replace(const std::string& Text, const std::string& By, bool AllProcedures, bool WholeWord, bool MatchCase);
+  int Replace(const std::string& Text, const std::string& By, TCodFindScope Scope, bool WholeWord, bool MatchCase);
+  // Shift+Space in the body: the template of the word before the caret
+  // ("begin", "forb", "ifb", "procedure"); false when it names none.
+  bool ExpandTemplate();
   void InsertGuid();
   bool HasChanges() const;
 
   std::string LastSearch;
   bool LastSearchAll = false;
+  TCodFindRequest LastFind;  // the last find or replace asked
 
   // The tab's list from its page's lines.
   void FillList(TCodTab& Tab);
