@@ -24,6 +24,7 @@ TAV_DEFINE_COMPONENT(TSynEdit, TWinControl, m) {}
 struct TSynEditImpl {
   QsciScintilla* Editor = nullptr;
   QsciLexer* Lexer = nullptr;
+  QStringList UserList;  // the choices last shown
 };
 
 namespace {
@@ -161,6 +162,16 @@ void TSynEdit::InsertAtCaret(const std::string& Text) {
   FImpl->Editor->replaceSelectedText(QString::fromStdString(Text));
 }
 
+void TSynEdit::ShowUserList(const std::vector<std::string>& Items) {
+  if (!FImpl->Editor || Items.empty()) return;
+  QStringList list;
+  for (const std::string& i : Items) list << QString::fromStdString(i);
+  // Keep the order given (the own unit's entries first).
+  FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 1);
+  FImpl->Editor->showUserList(1, list);
+  FImpl->UserList = list;
+}
+
 std::string TSynEdit::WordAtCaret() const {
   if (!FImpl->Editor) return std::string();
   int line = 0, index = 0;
@@ -261,6 +272,10 @@ void TSynEdit::CreateWnd() {
   e->show();
   QObject::connect(e, &QsciScintilla::textChanged, e, [this] {
     if (!FLoading && OnChange) OnChange(this);
+  });
+  QObject::connect(e, &QsciScintilla::userListActivated, e, [this](int, const QString& Chosen) {
+    const int index = static_cast<int>(FImpl->UserList.indexOf(Chosen));
+    if (index >= 0 && OnUserListChoice) OnUserListChoice(index);
   });
   QObject::connect(e, &QsciScintilla::cursorPositionChanged, e, [this](int, int) {
     if (OnStatusChange) OnStatusChange(this);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Controls.h"
 
@@ -123,6 +125,10 @@ public:
   void InsertAtCaret(const std::string& Text);
   // The identifier under the caret.
   std::string WordAtCaret() const;
+  // Shows a list of choices at the caret (completion); OnUserListChoice
+  // gets the index of the chosen one.
+  void ShowUserList(const std::vector<std::string>& Items);
+  std::function<void(int Index)> OnUserListChoice;
   // A change of the text made by the user (not by SetTextBuf).
   TNotifyEvent OnChange;
   // The caret or the selection moved.
