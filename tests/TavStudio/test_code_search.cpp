@@ -83,6 +83,19 @@ TEST_F(CodeSearchTest, TheModesTheDuplicatesAndTheScope) {
   EXPECT_EQ(scope->FormName, "FRMart");
 }
 
+TEST_F(CodeSearchTest, TheCompletionListsHoldTheUnitsOwnFunctionsFirstThenThePublicOnesOfItsUses) {
+  auto* art = static_cast<TKwCodObject*>(Dico->ItemByName("CODart", dcCode));
+  std::vector<std::string> items, inserts;
+  ASSERT_TRUE(TCodUtils::BuildCompletionLists(*art, items, inserts));
+  EXPECT_EQ(inserts, (std::vector<std::string>{"BtOkClick(TObject* Sender)", "Refresh()", "Total(int A)", "Refresh()"}));
+  EXPECT_EQ(items[2],
+            "\\color{clGray}CODcalc\\column{}\\style{+B}\\color{clNavy}Total\\style{-B}\\color{clWindowText}(int A)");
+  EXPECT_EQ(CompletionShownTexts({items[2]}), (std::vector<std::string>{"CODcalc  Total(int A)"}));
+  auto* other = static_cast<TKwCodObject*>(Dico->ItemByName("CODother", dcCode));
+  ASSERT_TRUE(TCodUtils::BuildCompletionLists(*other, items, inserts));
+  EXPECT_EQ(inserts, (std::vector<std::string>{"TotalOther()", "refresh()"})) << "CODcalc is not in its uses";
+}
+
 TEST_F(CodeSearchTest, TheWindowFindsInModeTwoGreysTheUnitsOutOfScopeAndOpensTheProcedure) {
   ShowCodeSearch(Dico.get());
   TFCodSearch* w = CodeSearchWindow();

@@ -175,6 +175,17 @@ TAV_DEFINE_ABSTRACT(TFrmBuilder, TForm, m) {
 
 TFrmBuilder::TFrmBuilder(TComponent* AOwner) : TForm(AOwner) {
   (void)kBuilderClasses;
+  // The counts and the status lines keep their boxes whatever their texts.
+  for (TLabel* l : {Label4, Label5, Label6}) {
+    l->SetAutoSize(false);
+    l->SetBounds(l->Left(), 46, 40, 18);
+  }
+  for (TLabel* l : {LabStatus, LabSubStatus}) {
+    l->SetAutoSize(false);
+    l->SetWidth(512);
+  }
+  LabContext->SetAutoSize(false);
+  LabContext->SetBounds(330, 70, 190, 14);
   KwButton1->SetVisible(false);
   LabDetails->SetVisible(false);
   KwSpeedButton1->SetVisible(false);

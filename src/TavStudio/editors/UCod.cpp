@@ -296,6 +296,18 @@ void TFCod::CommitCodeItem() {
 
 void TFCod::EditorChanged(TObject* Sender) {
   if (FLoading) return;
+  // "." opens the completion list.
+  if (Sender == EdBody) {
+    const int caret = EdBody->SelStart();
+    const std::string text = EdBody->GetText();
+    if (caret > 0 && caret <= static_cast<int>(text.size()) && text[caret - 1] == '.' && !FCompleting) {
+      FCompleting = true;
+      PostCall(this, [this] {
+        FCompleting = false;
+        ShowCompletion();
+      });
+    }
+  }
   TCodTab* t = CurrentTab();
   if (!t) return;
   if (Sender == EdHead) FHeadChanged = true;
@@ -519,7 +531,44 @@ void TFCod::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     Locate(LastFind.Text, LastFind.Scope == fsAllProcedures, LastFind.WholeWord, LastFind.MatchCase);
   } else if (Key == VK_SPACE && Shift.Contains(ssShift) && !ctrl && Sender == EdBody) {
     if (ExpandTemplate()) Key = 0;
+  } else if (Key == VK_SPACE && ctrl && Sender == EdBody) {
+    Key = 0;
+    ShowCompletion();
   }
+}
+
+std::vector<std::string> CompletionShownTexts(const std::vector<std::string>& Items) {
+  // "\color{..}", "\style{..}" and "\column{}" are the look of the
+  // original proposal list; the list shows the text, the unit and the head
+  // one blank apart.
+  std::vector<std::string> shown;
+  for (const std::string& item : Items) {
+    std::string t;
+    for (size_t i = 0; i < item.size(); ++i) {
+      if (item[i] == '\\') {
+        const size_t close = item.find('}', i);
+        if (close != std::string::npos) {
+          if (item.compare(i, 7, "\\column") == 0) t += "  ";
+          i = close;
+          continue;
+        }
+      }
+      t += item[i];
+    }
+    shown.push_back(t);
+  }
+  return shown;
+}
+
+void TFCod::ShowCompletion() {
+  TCodTab* t = CurrentTab();
+  if (!t || t->CompletionItems.empty()) return;
+  EdBody->OnUserListChoice = [this](int Index) {
+    TCodTab* tab = CurrentTab();
+    if (!tab || Index < 0 || Index >= static_cast<int>(tab->CompletionInserts.size())) return;
+    EdBody->InsertAtCaret(tab->CompletionInserts[Index]);
+  };
+  EdBody->ShowUserList(CompletionShownTexts(t->CompletionItems));
 }
 
 bool TFCod::ExpandTemplate() {

@@ -98,6 +98,8 @@ public:
   // Shift+Space in the body: the template of the word before the caret
   // ("begin", "forb", "ifb", "procedure"); false when it names none.
   bool ExpandTemplate();
+  // Ctrl+Space or "." in the body: the completion list of the tab.
+  void ShowCompletion();
   void InsertGuid();
   bool HasChanges() const;
 
@@ -127,11 +129,15 @@ private:
   void ListDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
   void ShowCaret(TObject* Sender);
   bool FLoading = false;
+  bool FCompleting = false;
   bool FHeadChanged = false, FBodyChanged = false, FBeforeChanged = false, FAfterChanged = false;
   std::string FTyped;
   uint64_t FTypedAt = 0;
   TSynCustomHighlighter* FCpp = nullptr;
 };
+
+// The completion items as the list shows them (their look codes left out).
+std::vector<std::string> CompletionShownTexts(const std::vector<std::string>& Items);
 
 // ---- what the other units call -------------------------------------------------------
 

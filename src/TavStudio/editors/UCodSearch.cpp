@@ -84,6 +84,9 @@ TAV_DEFINE_ABSTRACT(TFCodSearch, TForm, m) {
 TFCodSearch::TFCodSearch(TComponent* AOwner) : TForm(AOwner) {
   (void)kCodSearchClasses;
   GSearch = this;
+  LabUnitHeader->SetAutoSize(false);
+  LabUnitHeader->SetAlign(alTop);
+  LabUnitHeader->SetHeight(18);
   auto* cpp = new TSynCppSyn(this);
   cpp->CommentAttri.Foreground = 0x808000;
   cpp->KeyAttri.Foreground = 0x800000;
