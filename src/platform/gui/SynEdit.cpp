@@ -166,7 +166,7 @@ void TSynEdit::ShowUserList(const std::vector<std::string>& Items) {
   if (!FImpl->Editor || Items.empty()) return;
   QStringList list;
   for (const std::string& i : Items) list << QString::fromStdString(i);
-  // Keep the order given (the own unit's entries first).
+  // The list is shown sorted (the platform finds the typed prefix in it).
   FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 1);
   FImpl->Editor->showUserList(1, list);
   FImpl->UserList = list;
