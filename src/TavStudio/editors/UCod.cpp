@@ -5,6 +5,7 @@
 
 #include "TavStudio/editors/UCodFind.h"
 #include "TavStudio/editors/UCodSearchModel.h"
+#include "TavStudio/editors/UCodUnits.h"
 #include "TavStudio/main/StudioServices.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -589,7 +590,6 @@ bool TFCod::ExpandTemplate() {
   std::string expansion;
   if (token == "begin") expansion = "{" + nl + "\t|" + nl + "}";
   else if (token == "forb") expansion = "for (|; ; ) {" + nl + "\t" + nl + "}";
-  else if (token == "ifb") expansion = "if (|) {" + nl + "\t" + nl + "}";
   else if (token == "procedure") expansion = "void |()" + nl + "{" + nl + "\t" + nl + "}" + nl;
   else return false;
   const size_t mark = expansion.find('|');
@@ -704,17 +704,10 @@ TFCod* EnsureEditor() {
   return GEditor;
 }
 
-TKwCodObject* ChooseCode() {
-  // The object chooser of the studio: a code object's name asked for.
-  if (!GCodDico) return nullptr;
-  std::string name;
-  if (!AskText("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
-  return dynamic_cast<TKwCodObject*>(GCodDico->ItemByName(Trim(name), dcCode));
-}
 }  // namespace
 
 void OpenCodeEditor(TKwDicoObject* Obj) {
-  if (!Obj) Obj = ChooseCode();
+  if (!Obj) Obj = ChooseCodeObject(GCodDico, true);
   if (!Obj) return;
   const bool existed = GEditor != nullptr;
   TFCod* w = EnsureEditor();

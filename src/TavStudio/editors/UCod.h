@@ -96,7 +96,7 @@ public:
   // count, with the error box when 0.
   int Replace(const std::string& Text, const std::string& By, TCodFindScope Scope, bool WholeWord, bool MatchCase);
   // Shift+Space in the body: the template of the word before the caret
-  // ("begin", "forb", "ifb", "procedure"); false when it names none.
+  // ("begin", "forb", "procedure"); false when it names none.
   bool ExpandTemplate();
   // Ctrl+Space or "." in the body: the completion list of the tab.
   void ShowCompletion();

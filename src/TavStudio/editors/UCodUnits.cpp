@@ -59,7 +59,14 @@ void SaveLines(const std::vector<std::string>& Lines, const std::string& FileNam
   if (!f) MsgAbort("Impossible d'écrire le fichier " + FileName);
 }
 
-TKwCodObject* DefaultChooser(TKwClientDico*, bool) { return nullptr; }
+// The code object named in an input box (the dictionary's object chooser
+// is not in this program).
+TKwCodObject* DefaultChooser(TKwClientDico* Dico, bool) {
+  if (!Dico) return nullptr;
+  std::string name;
+  if (!AskText("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
+  return dynamic_cast<TKwCodObject*>(Dico->ItemByName(Trim(name), dcCode));
+}
 
 void DefaultOpen(const std::string& FileName) { ShellExecute64(0, "open", FileName, {}, std::string(), 1); }
 
