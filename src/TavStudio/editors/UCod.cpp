@@ -137,13 +137,17 @@ void TFCod::MnNewPublicClick(TObject*) { NewProcedure(true); }
 void TFCod::MnToPublicClick(TObject*) { ToggleScope(true); }
 void TFCod::MnToPrivateClick(TObject*) { ToggleScope(false); }
 
-void TFCod::SetupEditors() {
-  auto* cpp = new TSynCppSyn(this);
+TSynCustomHighlighter* NewCodeHighlighter(TComponent* Owner) {
+  auto* cpp = new TSynCppSyn(Owner);
   cpp->CommentAttri.Foreground = 0x808000;  // teal
   cpp->KeyAttri.Foreground = kNavy;
   cpp->NumberAttri.Foreground = 0xFF0000;   // blue
   cpp->StringAttri.Foreground = 0xFF00FF;   // fuchsia
-  FCpp = cpp;
+  return cpp;
+}
+
+void TFCod::SetupEditors() {
+  FCpp = NewCodeHighlighter(this);
   for (TSynEdit* e : {EdHead, EdBody, EdBefore, EdAfter}) {
     e->SetHighlighter(FCpp);
     e->Font().SetName("Courier New");

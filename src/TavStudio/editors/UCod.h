@@ -136,6 +136,9 @@ private:
   TSynCustomHighlighter* FCpp = nullptr;
 };
 
+// The colours of the code editors' C++ text (comments teal, keywords navy,
+// numbers blue, strings fuchsia), owned by Owner.
+TSynCustomHighlighter* NewCodeHighlighter(TComponent* Owner);
 // The completion items as the list shows them (their look codes left out).
 std::vector<std::string> CompletionShownTexts(const std::vector<std::string>& Items);
 

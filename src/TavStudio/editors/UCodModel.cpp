@@ -96,6 +96,15 @@ bool CodeTextCounts(const std::string& Text) {
   return !bare.empty() && bare != "{}";
 }
 
+size_t ProcedureNameStart(const std::string& Head) {
+  const size_t paren = Head.find('(');
+  size_t end = paren == std::string::npos ? Head.size() : paren;
+  while (end > 0 && Head[end - 1] == ' ') --end;
+  size_t start = end;
+  while (start > 0 && IsIdentChar(Head[start - 1])) --start;
+  return start;
+}
+
 std::string ProcedureNameOfHead(const std::string& Head) {
   const size_t paren = Head.find('(');
   const std::string before = Head.substr(0, paren);

@@ -60,6 +60,9 @@ bool CodeTextCounts(const std::string& Text);
 // The procedure's name in a head: the identifier before the first "(",
 // after its class qualification; the head up to "(" trimmed when none.
 std::string ProcedureNameOfHead(const std::string& Head);
+// Where the procedure's name begins in Head: the identifier before the
+// first "(" (0 when there is none).
+size_t ProcedureNameStart(const std::string& Head);
 // The shown name of an event: its event without a leading "On".
 std::string EventSuffix(const std::string& Event);
 

@@ -87,12 +87,7 @@ TFCodSearch::TFCodSearch(TComponent* AOwner) : TForm(AOwner) {
   LabUnitHeader->SetAutoSize(false);
   LabUnitHeader->SetAlign(alTop);
   LabUnitHeader->SetHeight(18);
-  auto* cpp = new TSynCppSyn(this);
-  cpp->CommentAttri.Foreground = 0x808000;
-  cpp->KeyAttri.Foreground = 0x800000;
-  cpp->NumberAttri.Foreground = 0xFF0000;
-  cpp->StringAttri.Foreground = 0xFF00FF;
-  FCpp = cpp;
+  FCpp = NewCodeHighlighter(this);
   SynCode->SetHighlighter(FCpp);
   SynCode->SetReadOnly(true);
   lvCode->SetStyle(lbOwnerDrawFixed);

@@ -24,16 +24,6 @@ std::string JoinBodyLines(const std::vector<std::string>& Lines) {
 
 bool IsIdentChar_(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Where the procedure's name begins in Head (0 when none is found).
-size_t NameStart(const std::string& Head) {
-  const size_t paren = Head.find('(');
-  size_t end = paren == std::string::npos ? Head.size() : paren;
-  while (end > 0 && Head[end - 1] == ' ') --end;
-  size_t start = end;
-  while (start > 0 && IsIdentChar_(Head[start - 1])) --start;
-  return start;
-}
-
 }  // namespace
 
 namespace UCodSearch {
@@ -185,7 +175,7 @@ std::vector<std::string> TCodUtils::ParseUses(const std::string& Text) {
 
 std::string TCodUtils::HeadPart(const std::string& Head, int Part) {
   const std::string h = Trim(Head);
-  const std::string rest = Trim(h.substr(NameStart(h)));
+  const std::string rest = Trim(h.substr(ProcedureNameStart(h)));
   if (Part == 0) return rest;
   if (Part == 1) {
     size_t end = 0;

@@ -118,13 +118,7 @@ void BuildCodeExportText(TKwCodObject& Code, std::vector<std::string>& Lines) {
       } else {
         t.push_back(Which == 2 ? "{&privateproc}" : "{&publicproc}");
         // The unit's name before the procedure's, as the generators qualify it.
-        const size_t paren = e->Head.find('(');
-        const std::string before = e->Head.substr(0, paren);
-        size_t end = before.size();
-        while (end > 0 && before[end - 1] == ' ') --end;
-        size_t start = end;
-        while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
-          --start;
+        const size_t start = ProcedureNameStart(e->Head);
         t.push_back(e->Head.substr(0, start) + x + "::" + e->Head.substr(start));
       }
       t.insert(t.end(), e->Lines.begin(), e->Lines.end());
