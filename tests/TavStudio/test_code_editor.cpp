@@ -215,6 +215,10 @@ TEST_F(CodeEditorTest, AnOpenCodeIsLockedAgainstAnotherStudio) {
   EXPECT_FALSE(other->LockItem(code, false));
   delete CodeEditor();
   EXPECT_TRUE(other->LockItem(code, false));
+  // Held by the other studio: the code does not open, and the box names who edits it.
+  EXPECT_THROW(OpenCodeEditor(Article), EAbort);
+  EXPECT_TRUE(StartsStr("L'objet CODart est en cours de modification par ", Boxes.Shown.back())) << Boxes.Shown.back();
+  EXPECT_EQ(CodeEditor(), nullptr);
   other->UnlockItem(code);
 }
 

@@ -431,10 +431,13 @@ int RunBuild(TKwClientDico* Dico, std::string& ProgramPath, std::string& Working
   }
   w->Context = w->Builder->GetContext();
   w->Building = true;
+  const TCursor cursor = Screen->Cursor();
+  Screen->SetCursor(crAppStart);
   try {
     w->ShowModal();
   } catch (...) {
   }
+  Screen->SetCursor(cursor);
   w->Building = false;
   int result = 0;
   if (w->Cancelled) {
