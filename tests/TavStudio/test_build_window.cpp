@@ -114,7 +114,7 @@ public:
   TBuildRequestSet GetRequests() const override { return 0; }
   TKwClientDico* GetDictionary() const override { return FDico; }
   std::string ExeName() const override { return Exe; }
-  std::string TavDir() const override { return "/tmp/run"; }
+  std::string TavDir() const override { return Dir; }
   int ErrorCount() const override { return Errors; }
   int TipCount() const override { return Tips; }
   int WarningCount() const override { return Warnings; }
@@ -140,7 +140,7 @@ public:
   }
   std::vector<std::pair<TBuildInfo, std::string>> Messages;
   int Errors = 0, Warnings = 0, Tips = 0, CheckRounds = 0;
-  std::string Exe = "/tmp/run/MVProd", Log;
+  std::string Exe = "/tmp/run/MVProd", Log, Dir = "/tmp/run";
   std::function<void(int)> DuringBuild;
   bool SawAbort = false;
 
@@ -231,7 +231,12 @@ TEST_F(BuildWindowPlayed, AnErrorAndAWarningShowBothCountsTheDetailsAndLeadToThe
 }
 
 TEST_F(BuildWindowPlayed, WarningsOnlyOfferOkAndReturnTheProgram) {
-  Setup = [](TPlayedBuilder& B) { B.Messages = {{biWarning, "UCODx.cpp|Avertissement: UCODx.cpp(2) - w"}}; };
+  const std::string run = Tmp.File("run");
+  fs::create_directories(run);
+  Setup = [run](TPlayedBuilder& B) {
+    B.Messages = {{biWarning, "UCODx.cpp|Avertissement: UCODx.cpp(2) - w"}};
+    B.Dir = run;
+  };
   bool ok = false;
   BuildWindowAfterBuild = [&](TFrmBuilder& W) {
     ok = W.KwButton1->Visible() && !W.DetailsShown && (W.Label2->Font().Style() & (1u << fsBold));
@@ -241,8 +246,17 @@ TEST_F(BuildWindowPlayed, WarningsOnlyOfferOkAndReturnTheProgram) {
   EXPECT_EQ(RunBuild(Dico.get(), program, folder, 0), 0);
   EXPECT_TRUE(ok);
   EXPECT_EQ(program, "/tmp/run/MVProd");
-  EXPECT_EQ(folder, "/tmp/run");
+  EXPECT_EQ(folder, run);
   EXPECT_NE(LastBuildWindow(), nullptr);
+  // Through the main window's service: the program and the folder it starts in.
+  std::vector<std::string> parameters;
+  program.clear();
+  ASSERT_TRUE(StudioServices().RunBuild && StudioServices().BuildWorkingFolder);
+  EXPECT_EQ(StudioServices().RunBuild(program, parameters, 0), 0);
+  EXPECT_EQ(program, "/tmp/run/MVProd");
+  EXPECT_EQ(StudioServices().BuildWorkingFolder(), run);
+  fs::remove_all(run);
+  EXPECT_EQ(StudioServices().BuildWorkingFolder(), "") << "a folder gone since";
 }
 
 TEST_F(BuildWindowPlayed, ABuildWithoutMessagesFreesItsWindowAndF8ThenDoesNothing) {

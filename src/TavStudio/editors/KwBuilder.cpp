@@ -32,6 +32,7 @@ TFrmBuilder* GBuildWindow = nullptr;
 
 void SetClientHeightOf(TControl* C, int H) { C->SetHeight(C->Height() - C->ClientHeight() + H); }
 TKwClientDico* GBuildDico = nullptr;
+std::string GBuildFolder;  // the last build's working folder
 
 const bool kBuilderClasses = [] {
   RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TListBox::StaticClass(),
@@ -53,9 +54,12 @@ struct TBuilderRegistrar {
     s.RunBuild = [](std::string& Program, std::vector<std::string>& Parameters, TBuildRequestSet Options) {
       std::string folder;
       const int r = ::RunBuild(GBuildDico, Program, folder, Options);
+      GBuildFolder = Program.empty() ? std::string() : folder;
       Parameters.clear();
       return r;
     };
+    // A folder that is gone since leaves the studio's own.
+    s.BuildWorkingFolder = [] { return DirectoryExists(GBuildFolder) ? GBuildFolder : std::string(); };
     s.BuildWindowVisible = [] { return GBuildWindow && GBuildWindow->Visible(); };
     s.ShowLastBuild = [] { ReopenBuildWindow(); };
     s.DictionaryChanged.push_back([](TKwClientDico* Dico) { GBuildDico = Dico; });
