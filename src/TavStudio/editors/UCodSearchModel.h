@@ -69,7 +69,7 @@ struct TCodUtils {
   // Unit names of a uses text, a leading "u" dropped, then "CODmain" and
   // "CODtools"; comments skipped.
   static std::vector<std::string> ParseUses(const std::string& Text);
-  // Part 0: the head without its first word; 1: the procedure's name; 2:
+  // With 0: the head from the procedure's name on; 1: the name; 2:
   // its parameters and what follows.
   static std::string HeadPart(const std::string& Head, int Part);
   // The completion lists of Code: its own functions first, then the public
