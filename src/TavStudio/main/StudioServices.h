@@ -59,6 +59,9 @@ struct TStudioServices {
   // (an empty path when nothing is to be started).
   std::function<int(std::string& ProgramPath, std::vector<std::string>& Parameters, TBuildRequestSet Options)>
       RunBuild;
+  // The folder the last successful build's program starts in (empty: the
+  // studio's own).
+  std::function<std::string()> BuildWorkingFolder;
   // True while the last build's window shows.
   std::function<bool()> BuildWindowVisible;
   // The last build window shown again modally when it exists and is hidden.

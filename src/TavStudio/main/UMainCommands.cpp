@@ -177,6 +177,7 @@ void TMain::CompileProject(TBuildRequestSet Options) {
   auto process = std::make_unique<TProcess>();
   process->Program = program;
   process->Arguments = parameters;
+  if (s.BuildWorkingFolder) process->Directory = s.BuildWorkingFolder();
   process->NullInput = true;
   process->Start();
   FProgramProcess = std::move(process);

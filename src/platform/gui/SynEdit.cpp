@@ -4,6 +4,7 @@
 // highlighter of the script language, the SQL lexer for that of SQL.
 #include "platform/gui/SynEdit.h"
 
+#include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
@@ -17,11 +18,13 @@
 TAV_DEFINE_COMPONENT(TSynCustomHighlighter, TComponent, m) {}
 TAV_DEFINE_COMPONENT(TSynPasSyn, TSynCustomHighlighter, m) {}
 TAV_DEFINE_COMPONENT(TSynSQLSyn, TSynCustomHighlighter, m) {}
+TAV_DEFINE_COMPONENT(TSynCppSyn, TSynCustomHighlighter, m) {}
 TAV_DEFINE_COMPONENT(TSynEdit, TWinControl, m) {}
 
 struct TSynEditImpl {
   QsciScintilla* Editor = nullptr;
   QsciLexer* Lexer = nullptr;
+  QStringList UserList;  // the choices last shown
 };
 
 namespace {
@@ -73,7 +76,107 @@ std::string TSynEdit::GetText() const {
 
 void TSynEdit::SetTextBuf(const std::string& Value) {
   FText = Value;
-  if (FImpl->Editor) FImpl->Editor->setText(QString::fromStdString(Value));
+  FCaretX = FCaretY = FTopLine = 1;
+  FSelStart = FSelEnd = 0;
+  if (!FImpl->Editor) return;
+  FLoading = true;
+  FImpl->Editor->setText(QString::fromStdString(Value));
+  FLoading = false;
+}
+
+int TSynEdit::CaretY() const {
+  if (!FImpl->Editor) return FCaretY;
+  int line = 0, index = 0;
+  FImpl->Editor->getCursorPosition(&line, &index);
+  return line + 1;
+}
+
+int TSynEdit::CaretX() const {
+  if (!FImpl->Editor) return FCaretX;
+  int line = 0, index = 0;
+  FImpl->Editor->getCursorPosition(&line, &index);
+  // index is in bytes of the line; the column counts characters.
+  const QString text = FImpl->Editor->text(line);
+  return static_cast<int>(QString::fromUtf8(text.toUtf8().left(index)).size()) + 1;
+}
+
+void TSynEdit::SetCaretXY(int X, int Y) {
+  FCaretX = std::max(1, X);
+  FCaretY = std::max(1, Y);
+  if (!FImpl->Editor) return;
+  const QString text = FImpl->Editor->text(FCaretY - 1);
+  const int index = static_cast<int>(text.left(FCaretX - 1).toUtf8().size());
+  FImpl->Editor->setCursorPosition(FCaretY - 1, index);
+}
+
+int TSynEdit::SelStart() const {
+  if (!FImpl->Editor) return FSelStart;
+  return static_cast<int>(FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+int TSynEdit::SelEnd() const {
+  if (!FImpl->Editor) return FSelEnd;
+  return static_cast<int>(FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+}
+
+void TSynEdit::SetSelection(int Start, int End) {
+  FSelStart = Start;
+  FSelEnd = End;
+  if (FImpl->Editor)
+    FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(Start),
+                                 static_cast<long>(End));
+}
+
+int TSynEdit::TopLine() const {
+  if (!FImpl->Editor) return FTopLine;
+  return static_cast<int>(FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)) + 1;
+}
+
+void TSynEdit::SetTopLine(int Line) {
+  FTopLine = std::max(1, Line);
+  if (FImpl->Editor)
+    FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(FTopLine - 1));
+}
+
+int TSynEdit::LinesInWindow() const {
+  if (!FImpl->Editor) return std::max(1, ClientHeight() / 16);
+  return static_cast<int>(FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+}
+
+int TSynEdit::LeftScroll() const {
+  return FImpl->Editor ? static_cast<int>(FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET)) : 0;
+}
+
+void TSynEdit::SetLeftScroll(int Pixels) {
+  if (FImpl->Editor) FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, static_cast<unsigned long>(Pixels));
+}
+
+void TSynEdit::InsertAtCaret(const std::string& Text) {
+  if (!FImpl->Editor) {
+    const int a = std::min(FSelStart, FSelEnd), b = std::max(FSelStart, FSelEnd);
+    FText.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), Text);
+    FSelStart = FSelEnd = a + static_cast<int>(Text.size());
+    if (OnChange) OnChange(this);
+    return;
+  }
+  FImpl->Editor->replaceSelectedText(QString::fromStdString(Text));
+}
+
+void TSynEdit::ShowUserList(const std::vector<std::string>& Items) {
+  if (!FImpl->Editor || Items.empty()) return;
+  QStringList list;
+  for (const std::string& i : Items) list << QString::fromStdString(i);
+  // The list is shown sorted (the platform finds the typed prefix in it).
+  FImpl->Editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 1);
+  FImpl->Editor->showUserList(1, list);
+  FImpl->UserList = list;
+}
+
+std::string TSynEdit::WordAtCaret() const {
+  if (!FImpl->Editor) return std::string();
+  int line = 0, index = 0;
+  FImpl->Editor->getCursorPosition(&line, &index);
+  return FImpl->Editor->wordAtLineIndex(line, index).toStdString();
 }
 
 int TSynEdit::LineCount() const {
@@ -147,6 +250,11 @@ TColor TSynEdit::ShownColor(TTokenKind Kind) const {
                                      QsciLexerSQL::Number, QsciLexerSQL::SingleQuotedString};
     return FromQColor(FImpl->Lexer->color(styles[Kind]));
   }
+  if (dynamic_cast<TSynCppSyn*>(FHighlighter)) {
+    static constexpr int styles[] = {QsciLexerCPP::Comment, QsciLexerCPP::Keyword, QsciLexerCPP::Number,
+                                     QsciLexerCPP::PreProcessor, QsciLexerCPP::DoubleQuotedString};
+    return FromQColor(FImpl->Lexer->color(styles[Kind]));
+  }
   static constexpr int styles[] = {QsciLexerPascal::Comment, QsciLexerPascal::Keyword, QsciLexerPascal::Number,
                                    QsciLexerPascal::HexNumber, QsciLexerPascal::SingleQuotedString};
   return FromQColor(FImpl->Lexer->color(styles[Kind]));
@@ -157,9 +265,21 @@ void TSynEdit::CreateWnd() {
   if (FImpl->Editor) return;
   auto* e = new QsciScintilla(WidgetOf(this));
   FImpl->Editor = e;
+  FLoading = true;
   e->setText(QString::fromStdString(FText));
+  FLoading = false;
   e->setGeometry(0, 0, ClientWidth(), ClientHeight());
   e->show();
+  QObject::connect(e, &QsciScintilla::textChanged, e, [this] {
+    if (!FLoading && OnChange) OnChange(this);
+  });
+  QObject::connect(e, &QsciScintilla::userListActivated, e, [this](int, const QString& Chosen) {
+    const int index = static_cast<int>(FImpl->UserList.indexOf(Chosen));
+    if (index >= 0 && OnUserListChoice) OnUserListChoice(index);
+  });
+  QObject::connect(e, &QsciScintilla::cursorPositionChanged, e, [this](int, int) {
+    if (OnStatusChange) OnStatusChange(this);
+  });
   Apply();
 }
 
@@ -181,20 +301,33 @@ void TSynEdit::Apply() {
   if (!e) return;
   const QFont font = EditorFont(Font());
   const bool sql = dynamic_cast<TSynSQLSyn*>(FHighlighter) != nullptr;
-  if (FImpl->Lexer && sql != (dynamic_cast<QsciLexerSQL*>(FImpl->Lexer) != nullptr)) {
+  const bool cpp = dynamic_cast<TSynCppSyn*>(FHighlighter) != nullptr;
+  if (FImpl->Lexer && (sql != (dynamic_cast<QsciLexerSQL*>(FImpl->Lexer) != nullptr) ||
+                       cpp != (dynamic_cast<QsciLexerCPP*>(FImpl->Lexer) != nullptr))) {
     e->setLexer(nullptr);
     delete FImpl->Lexer;
     FImpl->Lexer = nullptr;
   }
   if (FHighlighter) {
-    if (!FImpl->Lexer) FImpl->Lexer = sql ? static_cast<QsciLexer*>(new QsciLexerSQL(e)) : new QsciLexerPascal(e);
+    if (!FImpl->Lexer)
+      FImpl->Lexer = sql ? static_cast<QsciLexer*>(new QsciLexerSQL(e))
+                         : cpp ? static_cast<QsciLexer*>(new QsciLexerCPP(e)) : new QsciLexerPascal(e);
     QsciLexer* l = FImpl->Lexer;
     l->setDefaultFont(font);
     l->setFont(font);
     l->setDefaultPaper(ToQColor(Color()));
     l->setPaper(ToQColor(Color()));
     const TSynCustomHighlighter& h = *FHighlighter;
-    if (sql) {
+    if (cpp) {
+      SetStyleColor(l, h.CommentAttri,
+                    {QsciLexerCPP::Comment, QsciLexerCPP::CommentLine, QsciLexerCPP::CommentDoc,
+                     QsciLexerCPP::CommentLineDoc});
+      SetStyleColor(l, h.KeyAttri, {QsciLexerCPP::Keyword, QsciLexerCPP::KeywordSet2});
+      SetStyleColor(l, h.NumberAttri, {QsciLexerCPP::Number});
+      SetStyleColor(l, h.StringAttri,
+                    {QsciLexerCPP::DoubleQuotedString, QsciLexerCPP::SingleQuotedString, QsciLexerCPP::RawString});
+      SetStyleColor(l, h.HexAttri, {QsciLexerCPP::PreProcessor});
+    } else if (sql) {
       SetStyleColor(l, h.CommentAttri, {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentLineHash});
       SetStyleColor(l, h.KeyAttri, {QsciLexerSQL::Keyword});
       SetStyleColor(l, h.NumberAttri, {QsciLexerSQL::Number});

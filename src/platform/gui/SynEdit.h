@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Controls.h"
 
@@ -42,6 +44,13 @@ class TSynPasSyn : public TSynCustomHighlighter {
   TAV_PERSISTENT(TSynPasSyn)
 public:
   explicit TSynPasSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwner) {}
+};
+
+// The highlighter of C++ text (the code of the dictionary's code objects).
+class TSynCppSyn : public TSynCustomHighlighter {
+  TAV_PERSISTENT(TSynCppSyn)
+public:
+  explicit TSynCppSyn(TComponent* AOwner) : TSynCustomHighlighter(AOwner) {}
 };
 
 // The highlighter of SQL text.
@@ -100,6 +109,34 @@ public:
   enum TTokenKind { tkComment, tkKey, tkNumber, tkHex, tkString };
   TColor ShownColor(TTokenKind Kind) const;
 
+  // The caret, 1-based line and column (characters); the selection as
+  // byte offsets in the UTF-8 text (start = end: none).
+  int CaretY() const;
+  int CaretX() const;
+  void SetCaretXY(int X, int Y);
+  int SelStart() const;
+  int SelEnd() const;
+  void SetSelection(int Start, int End);
+  // The first line shown (1-based) and how many lines the window shows.
+  int TopLine() const;
+  void SetTopLine(int Line);
+  int LinesInWindow() const;
+  // Replaces the selection (or inserts at the caret) as the user types.
+  void InsertAtCaret(const std::string& Text);
+  // The identifier under the caret.
+  std::string WordAtCaret() const;
+  // Shows a list of choices at the caret (completion); OnUserListChoice
+  // gets the index of the chosen one.
+  void ShowUserList(const std::vector<std::string>& Items);
+  std::function<void(int Index)> OnUserListChoice;
+  // A change of the text made by the user (not by SetTextBuf).
+  TNotifyEvent OnChange;
+  // The caret or the selection moved.
+  TNotifyEvent OnStatusChange;
+  // The horizontal scroll position in pixels.
+  int LeftScroll() const;
+  void SetLeftScroll(int Pixels);
+
   int WMGetDlgCode() override;
   void CMColorChanged() override;
   void CMFontChanged() override;
@@ -124,4 +161,6 @@ private:
   bool FBorderSingle = true;
   TSynGutter FGutter;
   std::string FText;
+  bool FLoading = false;
+  int FCaretX = 1, FCaretY = 1, FSelStart = 0, FSelEnd = 0, FTopLine = 1;
 };
