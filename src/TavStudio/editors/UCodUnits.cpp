@@ -6,6 +6,7 @@
 
 #include "TavStudio/editors/UCod.h"
 #include "TavStudio/editors/UCodModel.h"
+#include "TavStudio/editors/USelObj.h"
 #include "TavStudio/main/StudioServices.h"
 #include "TavVcl/foundation/HvProcess.h"
 #include "TavVcl/foundation/KwError.h"
@@ -59,13 +60,12 @@ void SaveLines(const std::vector<std::string>& Lines, const std::string& FileNam
   if (!f) MsgAbort("Impossible d'écrire le fichier " + FileName);
 }
 
-// The code object named in an input box (the dictionary's object chooser
-// is not in this program).
-TKwCodObject* DefaultChooser(TKwClientDico* Dico, bool) {
+// The code object through the dictionary's object chooser.
+TKwCodObject* DefaultChooser(TKwClientDico* Dico, bool Modify) {
   if (!Dico) return nullptr;
-  std::string name;
-  if (!AskText("Code", "Objet de code", name) || Trim(name).empty()) return nullptr;
-  return dynamic_cast<TKwCodObject*>(Dico->ItemByName(Trim(name), dcCode));
+  TKwDicoObject* o = nullptr;
+  if (!SelectDicoObject(dcCode, o, Modify ? smModify : smSelect)) return nullptr;
+  return dynamic_cast<TKwCodObject*>(o);
 }
 
 void DefaultOpen(const std::string& FileName) { ShellExecute64(0, "open", FileName, {}, std::string(), 1); }

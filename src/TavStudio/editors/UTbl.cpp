@@ -36,12 +36,12 @@ constexpr TColor kSortedColor = 0x00F0FBFF;  // red 255, green 251, blue 240
 constexpr TColor kBlue = 0x00FF0000;
 constexpr TColor kRed = 0x000000FF;
 
-TKwClientDico* EditorDico = nullptr;
+TKwClientDico* TblEditorDico = nullptr;
 
 struct TTableEditorRegistrar {
   TTableEditorRegistrar() {
     StudioServices().EditTable = [](bool New) { OpenTableEditor(New); };
-    StudioServices().DictionaryChanged.push_back([](TKwClientDico* Dico) { EditorDico = Dico; });
+    StudioServices().DictionaryChanged.push_back([](TKwClientDico* Dico) { TblEditorDico = Dico; });
   }
 } TableEditorRegistrar;
 
@@ -76,7 +76,7 @@ static T* Find(TComponent* Root, const std::string& Name) {
   return c;
 }
 
-TFTbl::TFTbl(TComponent* AOwner) : TFTbl(AOwner, EditorDico ? EditorDico : StudioToolsDico()) {}
+TFTbl::TFTbl(TComponent* AOwner) : TFTbl(AOwner, TblEditorDico ? TblEditorDico : StudioToolsDico()) {}
 
 TFTbl::TFTbl(TComponent* AOwner, TKwClientDico* Dico)
     : TFStd(AOwner), FModel(std::make_unique<TTblModel>(Dico)), FDico(Dico) {
@@ -591,7 +591,7 @@ void TFTbl::KwSpeedButton1Click(TObject*) { ChooseDetail(dcForm, EdRelForm, &TTb
 void TFTbl::KwSpeedButton2Click(TObject*) { ChooseDetail(dcBrowse, EdRelBrowse, &TTblFieldEdit::RelBrowse); }
 
 TFTbl* OpenTableEditor(bool New) {
-  TKwClientDico* dico = EditorDico ? EditorDico : StudioToolsDico();
+  TKwClientDico* dico = TblEditorDico ? TblEditorDico : StudioToolsDico();
   if (!dico) return nullptr;
   TKwTblObject* table = nullptr;
   if (!New) {
