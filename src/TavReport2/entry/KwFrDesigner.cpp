@@ -20,6 +20,7 @@
 #include "platform/gui/Printers.h"
 #include "platform/report/ReportPrepared.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportReflection.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -569,6 +570,13 @@ struct TRegistrar {
   TRegistrar() {
     RegisterClass(TfrxTavDataSet::StaticClass());
     RegisterClass(TfrxTavInfo::StaticClass());
+  }
+  // The package may be unloaded: its classes leave the registry with it.
+  ~TRegistrar() {
+    for (const TMetaClass* c : {&TfrxTavDataSet::StaticClass(), &TfrxTavInfo::StaticClass()}) {
+      UnRegisterClass(*c);
+      frxForgetClassProps(*c);
+    }
   }
 } Registrar;
 }  // namespace
