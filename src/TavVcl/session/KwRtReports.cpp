@@ -32,9 +32,18 @@ std::string WithoutExt(const std::string& Name) {
 
 bool Kind(const std::string& Name, const char* Prefix) { return SameText(Name.substr(0, 3), Prefix); }
 
-void ReportFailure(const std::string& Text) {
+// An unattended run (AutoPrint, AutoPdf, AutoMail or AutoFax "True") logs
+// its failure without a box that nobody would close.
+bool Unattended(const std::string& Params) {
+  const std::string p = UpperCase(Params);
+  for (const char* key : {"AUTOPRINT=TRUE", "AUTOPDF=TRUE", "AUTOMAIL=TRUE", "AUTOFAX=TRUE"})
+    if (p.find(key) != std::string::npos) return true;
+  return false;
+}
+
+void ReportFailure(const std::string& Text, bool Quiet) {
   Logger()->Error("Report", Text);
-  if (!MsgUIDisabled()) MsgError(Text);
+  if (!Quiet && !MsgUIDisabled()) MsgError(Text);
 }
 }  // namespace
 
@@ -108,7 +117,7 @@ std::string OpenReport(const std::string& ReportName, const std::string& Params)
     }
   } catch (const std::exception& E) {
     result.clear();
-    ReportFailure(Format("Rapport %s : %s", {name, E.what()}));
+    ReportFailure(Format("Rapport %s : %s", {name, E.what()}), Unattended(params));
   }
   return result;
 }

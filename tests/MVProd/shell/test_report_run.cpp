@@ -106,6 +106,31 @@ TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
   EXPECT_EQ(PdfText(quoted).find("OF-000"), std::string::npos);
 }
 
+TEST_F(ReportRun, TheLetterheadNamedByTheCallerPrintsOnEveryPage) {
+  // A letterhead: a page header taller than the sheet's, and a footer.
+  TKwDicoHeader header;
+  header.Kind = dcFastReport;
+  header.Name = "RPFentete";
+  std::vector<std::string> infos(3);
+  infos[1] =
+      "<TfrxReport Name=\"RPFentete\"><TfrxReportPage Name=\"Page1\">"
+      "<TfrxPageHeader Name=\"Haut\" Width=\"718\" Height=\"90\"><TfrxMemoView Name=\"Societe\" Left=\"500\" "
+      "Width=\"218\" Height=\"20\" Memo=\"Ateliers Réunis&#13;&#10;\" /></TfrxPageHeader>"
+      "<TfrxPageFooter Name=\"Bas\" Width=\"718\" Height=\"20\"><TfrxMemoView Name=\"Adresse\" Width=\"300\" "
+      "Height=\"18\" Memo=\"12 rue des Forges&#13;&#10;\" /></TfrxPageFooter></TfrxReportPage></TfrxReport>";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  const std::string pdf = Out.File("entete.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "PaperHeader=RPFentete;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
+      << FastReportParamsOut->Values("Error");
+  const std::string text = PdfText(pdf);
+  // One OF a page: the letterhead on both.
+  size_t n = 0;
+  for (size_t at = text.find("Ateliers Réunis"); at != std::string::npos; at = text.find("Ateliers Réunis", at + 1)) ++n;
+  EXPECT_EQ(n, 2u) << text;
+  EXPECT_NE(text.find("12 rue des Forges"), std::string::npos);
+  EXPECT_NE(text.find("OF-0002"), std::string::npos);
+}
+
 TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
   for (const char* name : {"RPFof01", "RPFlistof1", "RPFimpdevis", "RPFarcomde", "RPFetiqstock"}) {
     const std::string pdf = Out.File(std::string(name) + ".pdf");
@@ -122,6 +147,12 @@ TEST_F(ReportRun, ARefusedFilterStopsTheRunAndPrintsNothing) {
   EXPECT_FALSE(FileExists(pdf));
   EXPECT_NE(FastReportParamsOut->Values("Error"), "");
   EXPECT_EQ(FastReportParamsOut->Values("PrintResult"), "");
+  // The server's refusal shows; the unattended run's own failure is logged only.
+  for (const std::string& box : Boxes) EXPECT_EQ(box.find("Rapport RPFof01"), std::string::npos) << box;
+  // Shown when someone is there to read it.
+  Boxes.clear();
+  EXPECT_EQ(OpenReport("RPFinconnu", ""), "");
+  EXPECT_EQ(Boxes, Strings{"Rapport RPFinconnu : Rapport inconnu : RPFinconnu"});
   // An unknown report is an error, never a designer; so is design mode
   // without the administrators' profile.
   EXPECT_EQ(OpenReport("RPFinconnu", "AutoPdf=True"), "");
