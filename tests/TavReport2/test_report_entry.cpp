@@ -114,6 +114,7 @@ TEST(ReportEntry, VariablesEnterSqlAsLiterals) {
       {"TIE_NOM = [vNom]", "TIE_NOM = 'O''Brien'"},
       {"TIE_NOM = '[vNom]'", "TIE_NOM = 'O''Brien'"},
       {"ART_ID = [vAttaque]", "ART_ID = '1 OR 1=1'"},
+      {"X = 'l\\'[vNom]' AND Y = [vID]", "X = 'l\\'O''Brien' AND Y = 12"},  // an escaped quote stays inside
       {"X = [vBoucle]", "X = '[vID]'"},  // not expanded a second time
       {"X = [inconnue] AND Y=[vID]", "X = [inconnue] AND Y=12"},
       {"X = [vID", "X = [vID"},

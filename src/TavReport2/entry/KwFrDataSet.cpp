@@ -59,32 +59,18 @@ void TfrxTavInfo::PutVariable(const std::string& Name, const std::string& Value)
 // ---- variables in SQL -------------------------------------------------------------------------
 
 namespace {
+// One pass of ReplaceVariables over the bracket pair Open, Close: quoted
+// literals are followed as the session's engine writes them.
 std::string ReplacePass(const std::string& Text, const TfrxTavInfo& Info, char Open, char Close) {
-  std::string r;
-  char quote = 0;
-  for (size_t i = 0; i < Text.size();) {
-    const char c = Text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == Open) {
-      // Quoted brackets are no variable of their own: a name inside a
-      // literal is replaced by its escaped contents.
-    }
-    if (c == Open) {
-      const size_t j = Text.find(Close, i + 1);
-      std::string value;
-      if (j != std::string::npos && Info.FindVariable(Trim(Text.substr(i + 1, j - i - 1)), value)) {
-        r += ReportValueLiteral(value, quote);
-        i = j + 1;
-        continue;
-      }
-    }
-    r += c;
-    ++i;
-  }
-  return r;
+  std::string value;
+  auto find = [&](const std::string& S, size_t At, size_t& Length) {
+    if (S[At] != Open) return false;
+    const size_t j = S.find(Close, At + 1);
+    if (j == std::string::npos || !Info.FindVariable(Trim(S.substr(At + 1, j - At - 1)), value)) return false;
+    Length = j - At + 1;
+    return true;
+  };
+  return ReplaceInSqlText(Text, find, [&value](const std::string&, char Quote) { return ReportValueLiteral(value, Quote); });
 }
 }  // namespace
 
