@@ -46,8 +46,6 @@
 #include "platform/rtl/SysUtils.h"
 
 std::string SqlStatementSeparator;
-std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, std::string&)> ExtReportFuncHook;
-std::function<void(TStrings&)> AfterPrintProc;
 TMainWindowRoutines MainWindowRoutines = {[] { ::ShowPrintMenu(""); }, ::AddReportHeader, ::PrintAttachedAfterReport};
 
 namespace {

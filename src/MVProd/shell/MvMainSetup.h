@@ -19,7 +19,6 @@ class TKwGrid;
 class TKwTable;
 class TObject;
 class TStrings;
-struct TReportFieldRef;
 
 // The one-character text (code 1) that joins several statements sent in
 // one QueryExec; set by SetUpMainWindow.
@@ -29,13 +28,8 @@ extern std::string SqlStatementSeparator;
 inline constexpr const char* kClientMutex = "HornvelClientMutex";
 
 // The report package's extension functions and its step after a report is
-// printed, filled by SetUpMainWindow for the package to call.
-extern std::function<void(const std::string& FunctionName, const TStrings& Params, const TReportFieldRef* Field,
-                          std::string& Result)>
-    ExtReportFuncHook;
-// AfterPrintProc gets the printed report's output parameters (ReportName,
-// MasterTable, FilterClause and its variables as Name=Value).
-extern std::function<void(TStrings& Params)> AfterPrintProc;
+// printed (ExtReportFuncHook, AfterPrintProc of KwRtReports) are filled by
+// SetUpMainWindow for the package to call.
 
 // The routines of the hooks that come with other units of the shell;
 // SetUpMainWindow installs those that are set. They are the print menu

@@ -74,47 +74,18 @@ std::string QuotedContents(const std::string& Value, char Quote, TKwDbEngine Eng
 }
 
 // Scans Text for names that Find recognises and replaces each by the
-// literal Value gives (Quote: the quote of the literal the name stands in,
-// 0 outside one).
+// literal Value gives (the session's rule for report texts).
 template <class TFind, class TValue>
 std::string ReplaceInSql(const std::string& Text, TFind Find, TValue Value) {
-  std::string r;
-  char quote = 0;
-  const bool backslash = SqlDialect(SessionEngine).Lexis().BackslashEscapes;
-  for (size_t i = 0; i < Text.size();) {
-    const char c = Text[i];
-    if (quote) {
-      if (c == '\\' && backslash && i + 1 < Text.size()) {
-        r.append(Text, i, 2);
-        i += 2;
-        continue;
-      }
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    }
-    size_t length = 0;
-    if (Find(Text, i, length)) {
-      r += Value(Text.substr(i, length), quote);
-      i += length;
-      continue;
-    }
-    r += c;
-    ++i;
-  }
-  return r;
+  return ReplaceInSqlText(Text, Find, Value);
 }
 
 bool IsParamNameChar(char C) {
   return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
 }
 
-// A value of the parameters as a literal: escaped for the literal it stands
-// in, else a number as it is and any other text quoted.
-std::string ValueLiteral(const std::string& Value, char Quote) {
-  if (Quote) return QuotedContents(Value, Quote, SessionEngine);
-  return IsNumeric(Trim(Value)) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
-}
+// A value of the parameters as a literal: the report variables' rule.
+std::string ValueLiteral(const std::string& Value, char Quote) { return ReportValueLiteral(Value, Quote); }
 
 // The parameter macros of ChangePAR ("PAR_B[", "PAR_D[", "PAR_I[", "PAR_N["
 // exactly, "PAR_S[" in any case, a name, "]") in an SQL text, each value a

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwRtReports.h"
 
 class TStringList;
 class TStrings;
@@ -38,12 +39,6 @@ TSqlText EscapeSqlText(std::string_view Text);
 // edit when it is a text or blob field of a saved record in browse mode.
 void OpenDataTranslation();
 
-// The report field a function is asked about: its value text and whether
-// it is a blob.
-struct TReportFieldRef {
-  std::string Text;
-  bool Blob = false;
-};
 // Report functions: "TRANSLATE" gives Field's text in PrintLanguageID
 // from TBLtransdat (parameters "FieldName" and "RecordID", a whole number),
 // else Field's own text, and nothing without Field; "MDIM" the variable

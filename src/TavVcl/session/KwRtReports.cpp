@@ -4,6 +4,9 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -14,6 +17,8 @@
 
 std::function<void(const std::string& ReportName, std::string& Params)> BeforePrintHook;
 std::function<std::string(const std::string& Name)> FindFastReportProc;
+std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, std::string&)> ExtReportFuncHook;
+std::function<void(TStrings&)> AfterPrintProc;
 
 namespace {
 bool ReportRunning = false;
@@ -27,9 +32,18 @@ std::string WithoutExt(const std::string& Name) {
 
 bool Kind(const std::string& Name, const char* Prefix) { return SameText(Name.substr(0, 3), Prefix); }
 
-void ReportFailure(const std::string& Text) {
+// An unattended run (AutoPrint, AutoPdf, AutoMail or AutoFax "True") logs
+// its failure without a box that nobody would close.
+bool Unattended(const std::string& Params) {
+  const std::string p = UpperCase(Params);
+  for (const char* key : {"AUTOPRINT=TRUE", "AUTOPDF=TRUE", "AUTOMAIL=TRUE", "AUTOFAX=TRUE"})
+    if (p.find(key) != std::string::npos) return true;
+  return false;
+}
+
+void ReportFailure(const std::string& Text, bool Quiet) {
   Logger()->Error("Report", Text);
-  if (!MsgUIDisabled()) MsgError(Text);
+  if (!Quiet && !MsgUIDisabled()) MsgError(Text);
 }
 }  // namespace
 
@@ -103,7 +117,7 @@ std::string OpenReport(const std::string& ReportName, const std::string& Params)
     }
   } catch (const std::exception& E) {
     result.clear();
-    ReportFailure(Format("Rapport %s : %s", {name, E.what()}));
+    ReportFailure(Format("Rapport %s : %s", {name, E.what()}), Unattended(params));
   }
   return result;
 }
@@ -120,4 +134,42 @@ bool ReportPrintDialog(const std::string& ReportName) {
 std::string ReportGetPrinter(const std::string& ReportName) {
   LoadTavReport1();
   return TavReport1 ? TavReport1->__ReportGetPrinter(ReportName) : std::string();
+}
+
+std::string ReplaceInSqlText(const std::string& Text,
+                             const std::function<bool(const std::string& Text, size_t At, size_t& Length)>& Find,
+                             const std::function<std::string(const std::string& Name, char Quote)>& Value) {
+  std::string r;
+  char quote = 0;
+  const bool backslash = SqlDialect(SessionEngine).Lexis().BackslashEscapes;
+  for (size_t i = 0; i < Text.size();) {
+    const char c = Text[i];
+    if (quote) {
+      if (c == '\\' && backslash && i + 1 < Text.size()) {
+        r.append(Text, i, 2);
+        i += 2;
+        continue;
+      }
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    }
+    size_t length = 0;
+    if (Find(Text, i, length)) {
+      r += Value(Text.substr(i, length), quote);
+      i += length;
+      continue;
+    }
+    r += c;
+    ++i;
+  }
+  return r;
+}
+
+std::string ReportValueLiteral(const std::string& Value, char Quote) {
+  if (Quote) {
+    const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
+    return Quote == '\'' ? dialect.EscapeText(Value) : dialect.EscapeDoubleQuoted(Value);
+  }
+  return IsNumeric(Trim(Value)) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
 }

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/Format.h"
 
+class TStrings;
+
 // Runs or designs the report; the package's answer, empty when no package
 // could be reached or the report failed (logged and shown).
 std::string OpenReport(const std::string& ReportName, const std::string& Params);
@@ -29,3 +31,30 @@ class TKwDictionary;
 std::string FindFastReport(TKwDictionary* Dico, const std::string& Name);
 // The variable file that an old-kind report's preparation writes.
 std::string ReportVarFile(const std::string& ReportName);
+
+// The report field a report function is asked about: its value text and
+// whether it is a blob. Handed by reference, never as an address in text.
+struct TReportFieldRef {
+  std::string Text;
+  bool Blob = false;
+};
+// The report package's extension functions ("TRANSLATE", "TRANSLATEIN",
+// "MDIM"), answered by the client program; set by the shell.
+extern std::function<void(const std::string& FunctionName, const TStrings& Params, const TReportFieldRef* Field,
+                          std::string& Result)>
+    ExtReportFuncHook;
+// Called by the report package after a report printed, with the run's
+// parameters (ReportName, MasterTable, FilterClause, its variables as
+// Name=Value); FastReportParamsOut holds PrintPrinter then.
+extern std::function<void(TStrings& Params)> AfterPrintProc;
+
+// A report variable's value as an SQL literal where it stands in a text of
+// the session's engine: inside a quoted literal (Quote ' or ") escaped for
+// it, else a number as a number and any other text quoted.
+std::string ReportValueLiteral(const std::string& Value, char Quote);
+// Text with the names that Find recognises at a place (setting their
+// length) replaced by what Value answers for each, given the quote of the
+// literal the name stands in (0 outside one).
+std::string ReplaceInSqlText(const std::string& Text,
+                             const std::function<bool(const std::string& Text, size_t At, size_t& Length)>& Find,
+                             const std::function<std::string(const std::string& Name, char Quote)>& Value);

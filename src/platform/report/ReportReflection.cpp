@@ -23,14 +23,32 @@ const TPropInfo* FindOwnProp(const TPersistent* Instance, std::string_view Name)
 
 // The published properties of a class, listed once per class (classes do
 // not change once defined).
+struct TClassPropLists {
+  std::mutex Lock;
+  std::unordered_map<const TMetaClass*, std::vector<const TPropInfo*>> Lists;
+};
+TClassPropLists& PropLists() {
+  static TClassPropLists lists;
+  return lists;
+}
+
 const std::vector<const TPropInfo*>& ClassProps(const TMetaClass& Class) {
-  static std::mutex lock;
-  static std::unordered_map<const TMetaClass*, std::vector<const TPropInfo*>> lists;
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = lists.find(&Class);
-  if (it == lists.end()) it = lists.emplace(&Class, Class.Props()).first;
+  TClassPropLists& p = PropLists();
+  std::lock_guard<std::mutex> guard(p.Lock);
+  auto it = p.Lists.find(&Class);
+  if (it == p.Lists.end()) it = p.Lists.emplace(&Class, Class.Props()).first;
   return it->second;
 }
+
+}  // namespace frxreflect
+
+void frxForgetClassProps(const TMetaClass& Class) {
+  frxreflect::TClassPropLists& p = frxreflect::PropLists();
+  std::lock_guard<std::mutex> guard(p.Lock);
+  p.Lists.erase(&Class);
+}
+
+namespace frxreflect {
 
 [[noreturn]] void BadValue(const TPropInfo& Prop, std::string_view Text) {
   throw EPropertyError("Invalid property value: " + Prop.Name + " = '" + std::string(Text) + "'");

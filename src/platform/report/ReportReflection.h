@@ -28,6 +28,9 @@ TfrxPropRef frxGetProp(const TPersistent* Instance, std::string_view Path);
 // The published properties of a class, inherited first, each class's in
 // declaration order.
 std::vector<const TPropInfo*> frxPublishedProps(const TMetaClass& Class);
+// Forgets the property list kept of Class (a package that defines report
+// classes calls it for each before it is unloaded).
+void frxForgetClassProps(const TMetaClass& Class);
 // The properties the report stream stores of Instance: its published ones,
 // then those it stores without publishing them (StoredExtras).
 std::vector<const TPropInfo*> frxStoredProps(const TPersistent* Instance);

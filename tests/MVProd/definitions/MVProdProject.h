@@ -25,6 +25,16 @@ inline int ProjectTableCount() {
   return n;
 }
 
+// The number of report objects (kind 6) in the project folder: they have
+// no generated unit and no name registration.
+inline int ProjectReportCount() {
+  int n = 0;
+  if (std::filesystem::exists(ProjectSource() + "/Dico/RPF"))
+    for (const auto& e : std::filesystem::directory_iterator(ProjectSource() + "/Dico/RPF"))
+      n += e.path().extension() == ".hv";
+  return n;
+}
+
 // The number of objects of every kind in the project folder.
 inline int ProjectObjectCount() {
   int n = 0;

@@ -53,7 +53,7 @@ TEST(GeneratedNames, TheSecondRegistryHoldsTheLaterEnumerations) {
   // database, the tables, the images and the first 31 enumerations.
   dicoNames();
   const int first = KwNamManager->Count();
-  ASSERT_EQ(first, mvtest::ProjectObjectCount() - 75);
+  ASSERT_EQ(first, mvtest::ProjectObjectCount() - mvtest::ProjectReportCount() - 75);
   EXPECT_EQ(KwNamManager->Get(0), "App00001=APPmvprod");
   EXPECT_EQ(KwNamManager->Get(1), "Mnu05B36=MNUadmin");
   EXPECT_EQ(KwNamManager->Get(2), "MnuFA571=MNUmain");

@@ -1,0 +1,76 @@
+// The report's script host and the runtime's script functions. The host
+// keeps what the package gives a report's script (objects by name, typed
+// variables, classes and global functions served by call-backs) and
+// answers the engine's evaluator, so that the variables of a run
+// (PrintCopies, the report's variables) and the functions (SubStr, Iif,
+// Query, MDim ...) work inside the "[...]" expressions of report texts.
+// The dispatchers CallMethod, DefaultGetProc and DefaultSetProc serve the
+// script classes TKwField, TKwTable and TfrxTavDataSet and the twenty
+// global functions.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/ReportScript.h"
+#include "platform/rtl/Classes.h"
+
+class TKwField;
+class TKwTable;
+
+// A field of a table as the script sees it (the host owns it).
+class TKwScriptField : public TObject {
+public:
+  explicit TKwScriptField(TKwField* Field) : Field(Field) {}
+  TKwField* Field;
+};
+
+class TKwReportScript : public TfrxScriptHost {
+public:
+  TKwReportScript();
+  ~TKwReportScript() override;
+
+  void AddObject(const std::string& Name, TObject* Object) override;
+  void SetVariable(const std::string& Name, TfrxScriptVarType Type, const Variant& Value) override;
+  bool GetVariable(const std::string& Name, Variant& Value) override;
+  void RemoveVariable(const std::string& Name) override;
+  void AddClass(const TfrxScriptClass& Class) override;
+  void AddFunction(const TfrxScriptFunction& Function) override;
+  void ClearReportItems() override;
+
+  // A script without statements (blank, or an empty "begin end." block,
+  // comments aside) compiles; a script with statements is refused with its
+  // line and column: the statement language is not available to reports.
+  bool Compile(const std::string& Text, TfrxScriptError& Error) override;
+  bool HasRoutine(const std::string& Name) override;
+  TfrxScriptValue CallRoutine(const std::string& Name, TfrxScriptValues& Args) override;
+  void RunEvent(const std::string& Routine, TfrxComponent* Sender) override;
+  bool CallFunction(const std::string& UpperName, TfrxScriptValues& Args, TfrxScriptValue& Result) override;
+
+  TObject* FindObject(const std::string& Name) const;
+  const TfrxScriptClass* FindClass(const std::string& Name) const;
+  // The script object of a field (made once per field).
+  TKwScriptField* FieldObject(TKwField* Field);
+
+private:
+  std::map<std::string, TObject*> FObjects;  // upper-cased names
+  std::map<std::string, Variant> FVariables;
+  std::vector<TfrxScriptClass> FClasses;
+  std::map<std::string, TfrxScriptFunction> FFunctions;
+  std::map<TKwField*, std::unique_ptr<TKwScriptField>> FFields;
+};
+
+// The three classes and the global functions, registered in the host in
+// their order, served by CallMethod, DefaultGetProc and DefaultSetProc.
+void RegisterScriptFunc(TKwReportScript& Script);
+// A call from the script: by the class that declared the method ("" for
+// the global functions) and its upper-cased name; 0 for a name that
+// matches nothing.
+TfrxScriptValue CallMethod(TKwReportScript& Script, TObject* Instance, const std::string& ClassName,
+                           const std::string& MethodName, TfrxScriptValues& Params);
+// Property access: Active, IsList, SqlText of a table; Active and Table
+// of a data set; any other name the instance's published property.
+TfrxScriptValue DefaultGetProc(TObject* Instance, const std::string& PropName);
+void DefaultSetProc(TObject* Instance, const std::string& PropName, const TfrxScriptValue& Value);

@@ -1,0 +1,206 @@
+// Reports of the report package run against the application server on
+// the project's schema: the package loaded by the run time's loader, the
+// OF sheet "RPFof01" of the client's dictionary to a PDF for one OF, a
+// variable's value reaching the server as a literal, a refused filter that
+// stops the run, and the print menu of the OF screen showing the preview
+// and printing to a file printer, after which the after-print step sees
+// the printer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "MVProd/shell/MvPrintMenu.h"
+#include "MVProd/shell/UFRMimp_f32.h"
+#include "PrintFixture.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/session/KwGrid.h"
+#include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwPlugins.h"
+#include "TavVcl/session/KwRtReports.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+using mvtest::Strings;
+
+class ReportRun : public mvtest::PrintFixture {
+protected:
+  void SetUp() override {
+    mvtest::PrintFixture::SetUp();
+    TavReport2Package = "libTavReport2.so";
+    // The report objects of the client's dictionary on the test's server.
+    tavtest::TempDir source;
+    mvtest::CopyProject(source);
+    auto from = TKwServerDico::Open(source.Path(), "MVProd");
+    auto to = TKwServerDico::Open(Projects.Path(), Project);
+    for (const TKwDicoHeader& h : from->List()) {
+      if (h.Kind != dcFastReport) continue;
+      TKwDicoHeader header;
+      std::vector<std::string> infos;
+      from->Read(h.Key, header, infos);
+      to->Write(header, infos);
+    }
+    // Two OFs and their operations.
+    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_DESI, CDL_QTCOM) VALUES "
+         "(1, 'OF-0001', 'Châssis soudé', 25), (2, 'OF-0002', 'Capot plié', 40)");
+    Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_RANG, OFL_DESI, OFL_QTCOM, OFL_TPPREV) VALUES "
+         "(1, 1, 10, 'Découpe laser', 25, 1.5), (2, 1, 20, 'Pliage des flancs', 25, 0.75), "
+         "(3, 2, 10, 'Soudure du capot', 40, 2)");
+  }
+  void TearDown() override {
+    UnloadTavReports();
+    // The report tools' dictionary stands on this test's session.
+    delete FLauncherDico;
+    FLauncherDico = nullptr;
+    ::Dico = nullptr;
+    AfterPrintProc = nullptr;
+    if (FastReportParamsOut) FastReportParamsOut->Clear();
+    mvtest::PrintFixture::TearDown();
+  }
+  static std::string PdfText(const std::string& File) {
+    const std::string out = File + ".txt";
+    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Shot(const std::string& Name) {
+    const char* dir = std::getenv("TAV_SHOT_DIR");
+    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
+  }
+  tavtest::TempDir Out, Shots;
+};
+
+TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
+  const std::string pdf = Out.File("of.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "WhereClause=CDL_ID=1;AutoPdf=True;PdfFileName=" + pdf), ";PDF;");
+  EXPECT_EQ(FastReportParamsOut->Values("PrintResult"), ";PDF");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("OF n° OF-0001"), std::string::npos) << text;
+  EXPECT_NE(text.find("Découpe laser"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pliage des flancs"), std::string::npos) << text;
+  EXPECT_EQ(text.find("OF-0002"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Soudure"), std::string::npos) << text;
+  EXPECT_TRUE(Boxes.empty()) << (Boxes.empty() ? "" : Boxes.front());
+
+  // A variable's value is one literal: "1 OR 1=1" compared with the
+  // identifier selects OF 1 alone (as a number: 1), never every OF.
+  const std::string hostile = Out.File("hostile.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "<vOF>=1 OR 1=1;WhereClause=CDL_ID=<vOF>;AutoPdf=True;PdfFileName=" + hostile),
+            ";PDF;");
+  const std::string hostileText = PdfText(hostile);
+  EXPECT_NE(hostileText.find("OF-0001"), std::string::npos) << hostileText;
+  EXPECT_EQ(hostileText.find("OF-0002"), std::string::npos) << hostileText;
+  const std::string quoted = Out.File("quoted.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "[vCode]=x' OR '1'='1;WhereClause=CDL_CODE=[vCode];AutoPdf=True;PdfFileName=" + quoted),
+            ";PDF;");
+  EXPECT_EQ(PdfText(quoted).find("OF-000"), std::string::npos);
+}
+
+TEST_F(ReportRun, TheLetterheadNamedByTheCallerPrintsOnEveryPage) {
+  // A letterhead: a page header taller than the sheet's, and a footer.
+  TKwDicoHeader header;
+  header.Kind = dcFastReport;
+  header.Name = "RPFentete";
+  std::vector<std::string> infos(3);
+  infos[1] =
+      "<TfrxReport Name=\"RPFentete\"><TfrxReportPage Name=\"Page1\">"
+      "<TfrxPageHeader Name=\"Haut\" Width=\"718\" Height=\"90\"><TfrxMemoView Name=\"Societe\" Left=\"500\" "
+      "Width=\"218\" Height=\"20\" Memo=\"Ateliers Réunis&#13;&#10;\" /></TfrxPageHeader>"
+      "<TfrxPageFooter Name=\"Bas\" Width=\"718\" Height=\"20\"><TfrxMemoView Name=\"Adresse\" Width=\"300\" "
+      "Height=\"18\" Memo=\"12 rue des Forges&#13;&#10;\" /></TfrxPageFooter></TfrxReportPage></TfrxReport>";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  const std::string pdf = Out.File("entete.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "PaperHeader=RPFentete;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
+      << FastReportParamsOut->Values("Error");
+  const std::string text = PdfText(pdf);
+  // One OF a page: the letterhead on both.
+  size_t n = 0;
+  for (size_t at = text.find("Ateliers Réunis"); at != std::string::npos; at = text.find("Ateliers Réunis", at + 1)) ++n;
+  EXPECT_EQ(n, 2u) << text;
+  EXPECT_NE(text.find("12 rue des Forges"), std::string::npos);
+  EXPECT_NE(text.find("OF-0002"), std::string::npos);
+}
+
+TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
+  for (const char* name : {"RPFof01", "RPFlistof1", "RPFimpdevis", "RPFarcomde", "RPFetiqstock"}) {
+    const std::string pdf = Out.File(std::string(name) + ".pdf");
+    EXPECT_EQ(OpenReport(name, "<vUser>=jdupont;<vTde_Ctde>=D1;<vTotalHT>=0;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
+        << name << " " << FastReportParamsOut->Values("Error");
+  }
+  EXPECT_NE(PdfText(Out.File("RPFlistof1.pdf")).find("OF-0002"), std::string::npos);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
+TEST_F(ReportRun, ARefusedFilterStopsTheRunAndPrintsNothing) {
+  const std::string pdf = Out.File("refused.pdf");
+  EXPECT_EQ(OpenReport("RPFof01", "WhereClause=CDL_NULLEPART=1;AutoPdf=True;PdfFileName=" + pdf), "");
+  EXPECT_FALSE(FileExists(pdf));
+  EXPECT_NE(FastReportParamsOut->Values("Error"), "");
+  EXPECT_EQ(FastReportParamsOut->Values("PrintResult"), "");
+  // The server's refusal shows; the unattended run's own failure is logged only.
+  for (const std::string& box : Boxes) EXPECT_EQ(box.find("Rapport RPFof01"), std::string::npos) << box;
+  // Shown when someone is there to read it.
+  Boxes.clear();
+  EXPECT_EQ(OpenReport("RPFinconnu", ""), "");
+  EXPECT_EQ(Boxes, Strings{"Rapport RPFinconnu : Rapport inconnu : RPFinconnu"});
+  // An unknown report is an error, never a designer; so is design mode
+  // without the administrators' profile.
+  EXPECT_EQ(OpenReport("RPFinconnu", "AutoPdf=True"), "");
+  EXPECT_EQ(FastReportParamsOut->Values("Error"), "Rapport inconnu : RPFinconnu");
+  EXPECT_EQ(OpenReport("RPFof01", "Design=X"), "");
+  EXPECT_EQ(FastReportParamsOut->Values("Error"), "La conception des rapports est réservée au profil administrateur");
+}
+
+TEST_F(ReportRun, ThePrintMenuOfTheOfScreenShowsThePreviewAndPrints) {
+  AddReport("IMP_", "FRMof", 1, "Fiche OF", "RPFof01", "WHERE;CDL_ID=1");
+  std::string printer, master;
+  AfterPrintProc = [&](TStrings& Params) {
+    printer = FastReportParamsOut->Values("PrintPrinter");
+    master = Params.Values("MasterTable");
+  };
+  int step = 0;
+  std::string shown;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (!f || !f->Visible() || !f->Modal() || f->ModalResult() != mrNone) continue;
+      if (auto* menu = dynamic_cast<TFRMimp_f32*>(f)) {
+        if (step++ == 0) {
+          menu->DBR1->MoveCurrent(1);
+          menu->BTNlancerClick(nullptr);
+        } else {
+          menu->SetModalResult(mrCancel);
+        }
+        return;
+      }
+      if (auto* preview = dynamic_cast<TfrxPreviewForm*>(f)) {
+        if (preview->Preview()->PageCount() == 0) return;
+        shown = preview->Caption();
+        RenderToPng(preview, Shot("report-preview-of-sheet.png"));
+        preview->PrintReport(false);
+        preview->SetModalResult(mrCancel);
+        return;
+      }
+    }
+  };
+  EXPECT_TRUE(ShowPrintMenu("FRMof"));
+  EXPECT_EQ(shown, "TavFastReport - V1.52 - RPFof01");
+  EXPECT_EQ(Jobs(Office).size(), 1u);
+  EXPECT_EQ(printer, "Bureau");
+  EXPECT_EQ(master, "TBLligcomde");
+  EXPECT_EQ(FastReportParamsOut->Values("PrintResult"), ";IMP");
+}
+
+}  // namespace
