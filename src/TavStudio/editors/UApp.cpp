@@ -446,14 +446,5 @@ TFApp* EditApplication(bool New) {
     app = dico ? dico->GetCurrentApp() : nullptr;
     if (!app) return nullptr;
   }
-  TFApp* window = new TFApp(nullptr);
-  try {
-    window->LoadObject(app);
-  } catch (...) {
-    delete window;
-    throw;
-  }
-  window->Show();
-  window->FocusFirst();
-  return window;
+  return ShowDicoEditor<TFApp>(app);
 }

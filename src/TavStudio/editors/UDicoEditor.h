@@ -87,6 +87,21 @@ template <class T>
 T* OpenDicoEditor(bool New, TKwDicoCategory Category);
 TKwDicoObject* ChooseEditedObject(TKwDicoCategory Category, bool& Chosen);
 
+// A new editor of class T shown on Obj (nullptr: a new object).
+template <class T>
+T* ShowDicoEditor(TKwDicoObject* Obj) {
+  T* window = new T(nullptr);
+  try {
+    window->LoadObject(Obj);
+  } catch (...) {
+    delete window;
+    throw;
+  }
+  window->Show();
+  window->FocusFirst();
+  return window;
+}
+
 template <class T>
 T* OpenDicoEditor(bool New, TKwDicoCategory Category) {
   TKwDicoObject* obj = nullptr;
@@ -95,14 +110,5 @@ T* OpenDicoEditor(bool New, TKwDicoCategory Category) {
     obj = ChooseEditedObject(Category, chosen);
     if (!chosen) return nullptr;
   }
-  T* window = new T(nullptr);
-  try {
-    window->LoadObject(obj);
-  } catch (...) {
-    delete window;
-    throw;
-  }
-  window->Show();
-  window->FocusFirst();
-  return window;
+  return ShowDicoEditor<T>(obj);
 }
