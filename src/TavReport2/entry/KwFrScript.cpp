@@ -98,10 +98,13 @@ TKwScriptValues ToScript(const TfrxScriptValues& Args) {
   for (const TfrxScriptValue& a : Args) r.push_back(ToScript(a));
   return r;
 }
-// An error of the script with its place, for the report's error text.
-[[noreturn]] void RaiseScriptError(const EKwXPressError& E) {
-  if (E.Line > 0) throw Exception(Format("ligne %d colonne %d : %s", {E.Line, E.Column, std::string(E.what())}));
-  throw Exception(E.what());
+// An error of the script with its place (and the routine called by the
+// run, when given), for the report's error text.
+[[noreturn]] void RaiseScriptError(const EKwXPressError& E, const std::string& Routine = "") {
+  const std::string head = Routine.empty() ? "" : Routine + ", ";
+  if (E.Line > 0)
+    throw Exception(Format("%sligne %d colonne %d : %s", {head, E.Line, E.Column, std::string(E.what())}));
+  throw Exception(head + E.what());
 }
 bool IsUnknownProperty(const EPropertyError& E) { return std::string(E.what()).rfind("Unknown property", 0) == 0; }
 }  // namespace
@@ -132,7 +135,7 @@ TfrxScriptValue TKwReportScript::CallRoutine(const std::string& Name, TfrxScript
   try {
     return ToReport(FEngine.Call(Name, args));
   } catch (const EKwXPressError& e) {
-    RaiseScriptError(e);
+    RaiseScriptError(e, Name);
   }
 }
 

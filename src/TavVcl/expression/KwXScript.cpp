@@ -1,6 +1,6 @@
 #include "TavVcl/expression/KwXScript.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -20,6 +20,7 @@ struct TKwScript::TNode {
   bool HasArgs = false;  // a name or member followed by "(...)"
   bool Down = false;     // FOR ... DOWNTO
   int Line = 0, Column = 0;
+  int Depth = 1;  // of the tree below, this node included
   std::vector<std::unique_ptr<TNode>> Kids;
 };
 
@@ -73,6 +74,10 @@ bool IsStatementWord(const std::string& U) {
   return false;
 }
 
+// Past this depth of nested statements, expressions or operator chains
+// the parser refuses the text: running and freeing the tree recurse.
+constexpr int kMaxDepth = 500;
+
 class TParser {
 public:
   explicit TParser(TKwTokenizer& T) : T(T) {}
@@ -114,6 +119,22 @@ public:
 
 private:
   TKwTokenizer& T;
+  int FNest = 0;   // parse routines running inside one another
+  int FLoops = 0;  // loops around the statement being read
+
+  struct TNest {
+    TParser& P;
+    explicit TNest(TParser& P) : P(P) {
+      if (++P.FNest > kMaxDepth) P.Error("script trop imbriqué");
+    }
+    ~TNest() { --P.FNest; }
+  };
+  // The node's depth from its children's; too deep a tree is refused.
+  PNodeU Sized(PNodeU N) {
+    for (const auto& k : N->Kids) N->Depth = std::max(N->Depth, k->Depth + 1);
+    if (N->Depth > kMaxDepth) Error("expression trop imbriquée");
+    return N;
+  }
 
   TKwOperator Kind() const { return T.Token().Kind; }
   std::string Upper() const { return UpperCase(T.Token().Text); }
@@ -262,6 +283,7 @@ private:
   }
 
   PNodeU ParseStatement() {
+    TNest nest(*this);
     if (T.Eof()) Expected("END");
     if (Sym(";") || Word("END") || Word("UNTIL") || Word("ELSE")) return NewNode(nkEmpty);
     if (Word("BEGIN")) return ParseBlock();
@@ -282,7 +304,9 @@ private:
       Next();
       n->Kids.push_back(ParseExpr());
       ExpectWord("DO");
+      ++FLoops;
       n->Kids.push_back(ParseStatement());
+      --FLoops;
       return n;
     }
     if (Word("FOR")) {
@@ -299,19 +323,24 @@ private:
       Next();
       n->Kids.push_back(ParseExpr());
       ExpectWord("DO");
+      ++FLoops;
       n->Kids.push_back(ParseStatement());
+      --FLoops;
       return n;
     }
     if (Word("REPEAT")) {
       auto n = NewNode(nkRepeat);
       Next();
       auto body = NewNode(nkBlock);
+      ++FLoops;
       ParseList(*body, "UNTIL");
+      --FLoops;
       Next();
       n->Kids.push_back(std::move(body));
       n->Kids.push_back(ParseExpr());
       return n;
     }
+    if ((Word("BREAK") || Word("CONTINUE")) && FLoops == 0) Error(Upper() + " hors d'une boucle");
     if (Word("BREAK") || Word("CONTINUE") || Word("EXIT")) {
       auto n = NewNode(Word("BREAK") ? nkBreak : Word("CONTINUE") ? nkContinue : nkExit);
       Next();
@@ -357,7 +386,10 @@ private:
     auto n = NewNode(nkName);
     n->Text = T.Token().Text;
     n->Name = Ident("identificateur");
-    if (Sym("(")) ParseArgs(*n);
+    if (Sym("(")) {
+      ParseArgs(*n);
+      n = Sized(std::move(n));
+    }
     while (Sym(".")) {
       Next();
       auto m = NewNode(nkMember);
@@ -367,7 +399,7 @@ private:
       Next();
       m->Kids.push_back(std::move(n));
       if (Sym("(")) ParseArgs(*m);
-      n = std::move(m);
+      n = Sized(std::move(m));
     }
     if (Sym("[")) Error("les index ne sont pas pris en charge");
     return n;
@@ -381,10 +413,11 @@ private:
     n->Column = Column;
     n->Kids.push_back(std::move(L));
     n->Kids.push_back(std::move(R));
-    return n;
+    return Sized(std::move(n));
   }
 
   PNodeU ParseExpr() {
+    TNest nest(*this);
     auto l = ParseSimple();
     const TKwOperator k = Kind();
     if (!T.Eof() && (k == opEqual || k == opUnequal || k == opLt || k == opLte || k == opGt || k == opGte)) {
@@ -420,6 +453,7 @@ private:
   }
 
   PNodeU ParseFactor() {
+    TNest nest(*this);
     if (T.Eof()) Expected("expression");
     if (Kind() == opImmediat) {
       auto n = NewNode(nkLiteral);
@@ -444,7 +478,7 @@ private:
       n->Op = Kind();
       Next();
       n->Kids.push_back(ParseFactor());
-      return n;
+      return Sized(std::move(n));
     }
     if (Kind() == opAdd) {
       Next();

@@ -129,6 +129,7 @@ TEST(XScript, ErrorsCarryTheirLineAndColumn) {
       {"begin end.\nx", 2, 1, "fin du script"},
       {"begin\n  ShowMessage('x' + );\nend.", 2, 21, "expression"},
       {"begin\n  x := 'abc;\nend.", 2, 13, "chaîne"},  // where the line ends
+      {"procedure A;\nbegin\n  while 1 do ;\n  Break;\nend;", 4, 3, "hors d'une boucle"},
   };
   for (const TCase& c : cases) {
     TKwScript s;
@@ -139,6 +140,26 @@ TEST(XScript, ErrorsCarryTheirLineAndColumn) {
       EXPECT_EQ(e.Line, c.Line) << c.Text << " : " << e.what();
       EXPECT_EQ(e.Column, c.Column) << c.Text << " : " << e.what();
       EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+  }
+  // Texts nested past what the parser reads are refused, not overflowed.
+  for (const std::string& deep : {"begin x := " + std::string(2000, '(') + "1" + std::string(2000, ')') + "; end.",
+                                  "begin x := 1" + [] {
+                                    std::string t;
+                                    for (int i = 0; i < 2000; ++i) t += " + 1";
+                                    return t;
+                                  }() + "; end.",
+                                  std::string("begin ") + [] {
+                                    std::string t;
+                                    for (int i = 0; i < 2000; ++i) t += "if 1 then ";
+                                    return t;
+                                  }() + "x := 1; end."}) {
+    TKwScript s;
+    try {
+      s.Compile(deep);
+      ADD_FAILURE() << deep.substr(0, 40);
+    } catch (const EKwXPressError& e) {
+      EXPECT_NE(std::string(e.what()).find("imbriqué"), std::string::npos) << e.what();
     }
   }
   // Run-time errors: at the statement or expression that failed.
