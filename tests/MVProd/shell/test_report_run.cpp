@@ -170,6 +170,22 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
   EXPECT_NE(text.find("Liste des OF"), std::string::npos) << text;
   EXPECT_NE(text.find("OF-0001 rang 1 sur 1"), std::string::npos) << text;
   EXPECT_NE(text.find("OF-0002 gros lot 80"), std::string::npos) << text;
+  // The same report in the preview window: what the handlers wrote shows.
+  std::string shown;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* preview = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i))) {
+        if (!preview->Visible() || preview->ModalResult() != mrNone || preview->Preview()->PageCount() == 0) return;
+        shown = preview->Caption();
+        RenderToPng(preview, Shot("report-preview-script-handlers.png"));
+        preview->SetModalResult(mrCancel);
+        return;
+      }
+  };
+  OpenReport("RPFscript", "[vTitre]=");
+  EXPECT_EQ(shown, "TavFastReport - V1.52 - RPFscript") << FastReportParamsOut->Values("Error");
 
   // A field the data set does not have: the run stops with the handler's
   // place and the table's message.
