@@ -223,14 +223,67 @@ TEST(ReportEntry, TheScriptFunctionsAndTheirDispatcher) {
   EXPECT_EQ(script.FindClass("TfrxTavDataSet")->Parent, "TfrxUserDataSet");
 }
 
-TEST(ReportEntry, AScriptWithStatementsIsRefusedAtItsPlace) {
+TEST(ReportEntry, TheReportScriptRunsItsRoutinesOnTheHostsVariablesAndClasses) {
   TKwReportScript script;
+  RegisterScriptFunc(script);
+  script.SetVariable("vTitre", svString, Variant(""));
+  script.SetVariable("PrintCopies", svInteger, Variant(1));
+  TKwTable table(nullptr);
+  script.AddObject("Lignes", &table);
   TfrxScriptError e;
+  ASSERT_TRUE(script.Compile("var Appels: Integer;\r\n"
+                             "function Titre(const S: String): String;\r\n"
+                             "begin Result := SubStr(S, 1, 3) + '.'; end;\r\n"
+                             "procedure DataInit;\r\n"
+                             "begin\r\n"
+                             "  vTitre := Titre('Fabrication') + ' ' + IntToStr(PrintCopies + 1);\r\n"
+                             "  Lignes.IsList := True;\r\n"
+                             "  Lignes.SqlText := 'SELECT 1';\r\n"
+                             "  if Lignes.IsList and not Lignes.Active then Appels := 10;\r\n"
+                             "end;\r\n"
+                             "begin Appels := 1; end.",
+                             e))
+      << e.Message;
+  Variant v;
+  ASSERT_TRUE(script.GetVariable("Appels", v));  // the main block ran
+  EXPECT_EQ(v.AsInteger(), 1);
+  ASSERT_TRUE(script.HasRoutine("datainit"));
+  TfrxScriptValues none;
+  script.CallRoutine("DataInit", none);
+  ASSERT_TRUE(script.GetVariable("vTitre", v));
+  EXPECT_EQ(v.AsString(), "Fab. 2");
+  EXPECT_TRUE(table.ListMode);
+  EXPECT_EQ(table.SqlText, "SELECT 1");
+  ASSERT_TRUE(script.GetVariable("Appels", v));
+  EXPECT_EQ(v.AsInteger(), 10);
+  // A routine of the script by name, from a report text's evaluator too.
+  TfrxScriptValues args{Variant("Ordre")};
+  EXPECT_EQ(script.CallRoutine("Titre", args).Value.AsString(), "Ord.");
+  TfrxScriptValue r;
+  ASSERT_TRUE(script.CallFunction("TITRE", args, r));
+  EXPECT_EQ(r.Value.AsString(), "Ord.");
+  EXPECT_THROW(script.CallRoutine("Inconnue", none), Exception);
+
+  // Compile errors at their line and column; a failing main block too.
+  struct TCase {
+    const char* Text;
+    int Line, Column;
+  } cases[] = {
+      {"{ entête }\r\n\r\n  procedure A; begin x := ; end;", 3, 27},
+      {"begin\r\n  vTitre := 1 +;\r\nend.", 2, 16},
+      {"begin\r\n  Inconnu := 1;\r\nend.", 2, 3},
+      {"begin\r\n  Lignes.Field('X');\r\nend.", 2, 10},  // the table's "Champ X non trouvé!"
+  };
+  for (const TCase& c : cases) {
+    TfrxScriptError err;
+    EXPECT_FALSE(script.Compile(c.Text, err)) << c.Text;
+    EXPECT_EQ(err.Line, c.Line) << c.Text << " : " << err.Message;
+    EXPECT_EQ(err.Column, c.Column) << c.Text << " : " << err.Message;
+    EXPECT_FALSE(err.Message.empty());
+  }
   EXPECT_TRUE(script.Compile("", e));
   EXPECT_TRUE(script.Compile("begin\r\n  // rien\r\nend.\r\n", e));
-  EXPECT_FALSE(script.Compile("{ entête }\r\n\r\n  ShowMessage('x');", e));
-  EXPECT_EQ(e.Line, 3);
-  EXPECT_EQ(e.Column, 3);
+  EXPECT_FALSE(script.HasRoutine("DataInit"));  // a new script replaces the old one
 }
 
 // A letterhead with a taller page header, a footer and an overlay.
@@ -325,6 +378,15 @@ TEST(ReportEntry, ARunToAPdfLeavesTheReportAsItWas) {
   title->SetBounds(0, 0, 400, 20);
   title->Memo()->SetText("[vTitre] - [SubStr('copies', 1, 4)] [PrintCopies]");
   d.Report()->PaperHeader = "";
+  // DataInit, an event handler of the title and a script function called
+  // from the text the handler writes.
+  title->OnBeforePrint = "TitreOnBeforePrint";
+  d.Report()->ScriptText()->SetText(
+      "function Fois2(N: Integer): Integer;\r\nbegin Result := N * 2; end;\r\n"
+      "procedure DataInit;\r\nbegin vTitre := vTitre + ' n° 7'; end;\r\n"
+      "procedure TitreOnBeforePrint(Sender: TfrxComponent);\r\n"
+      "begin Sender.Memo := '[vTitre] - [SubStr(''copies'', 1, 4)] [Fois2(PrintCopies)]'; end;\r\n"
+      "begin end.");
   const std::string before = d.Report()->SaveToString();
   d.Params().Assign(*FrParseParams("AutoPdf=True;ModeAuto=X;PrintCopies=2;PdfFileName=" + dir.File("run.pdf")));
   d.PreviewCmdExecute();
@@ -336,10 +398,10 @@ TEST(ReportEntry, ARunToAPdfLeavesTheReportAsItWas) {
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
-    EXPECT_NE(s.str().find("Bon de sortie - copi 2"), std::string::npos) << s.str();
+    EXPECT_NE(s.str().find("Bon de sortie n° 7 - copi 4"), std::string::npos) << s.str();
   }
-  // A script with statements stops the run before anything is made.
-  d.Report()->ScriptText()->SetText("begin ShowMessage('x'); end.");
+  // A script that does not compile stops the run before anything is made.
+  d.Report()->ScriptText()->SetText("begin\r\n  vTitre := ;\r\nend.");
   FrSetParam(d.Params(), "PrintResult", "");
   std::filesystem::remove(dir.File("run.pdf"));
   EXPECT_THROW(d.PreviewCmdExecute(), EReportRunError);

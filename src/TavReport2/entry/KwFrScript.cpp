@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportReflection.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -42,8 +43,14 @@ void TKwReportScript::SetVariable(const std::string& Name, TfrxScriptVarType Typ
 
 bool TKwReportScript::GetVariable(const std::string& Name, Variant& Value) {
   auto it = FVariables.find(UpperCase(Name));
-  if (it == FVariables.end()) return false;
-  Value = it->second;
+  if (it != FVariables.end()) {
+    Value = it->second;
+    return true;
+  }
+  // The script's own globals.
+  TKwScriptValue v;
+  if (!FEngine.GetGlobal(Name, v) || v.IsObject()) return false;
+  Value = v.Value;
   return true;
 }
 
@@ -68,64 +75,203 @@ void TKwReportScript::AddFunction(const TfrxScriptFunction& Function) {
 }
 
 void TKwReportScript::ClearReportItems() {
+  FEngine.Clear();
   FObjects.clear();
   FVariables.clear();
   FFields.clear();
 }
 
+namespace {
+TKwScriptValue ToScript(const TfrxScriptValue& V) {
+  return V.Object ? TKwScriptValue(V.Object) : TKwScriptValue(V.Value);
+}
+TfrxScriptValue ToReport(const TKwScriptValue& V) {
+  return V.Object ? TfrxScriptValue(V.Object) : TfrxScriptValue(V.Value);
+}
+TfrxScriptValues ToReport(const TKwScriptValues& Args) {
+  TfrxScriptValues r;
+  for (const TKwScriptValue& a : Args) r.push_back(ToReport(a));
+  return r;
+}
+TKwScriptValues ToScript(const TfrxScriptValues& Args) {
+  TKwScriptValues r;
+  for (const TfrxScriptValue& a : Args) r.push_back(ToScript(a));
+  return r;
+}
+// An error of the script with its place (and the routine called by the
+// run, when given), for the report's error text.
+[[noreturn]] void RaiseScriptError(const EKwXPressError& E, const std::string& Routine = "") {
+  const std::string head = Routine.empty() ? "" : Routine + ", ";
+  if (E.Line > 0)
+    throw Exception(Format("%sligne %d colonne %d : %s", {head, E.Line, E.Column, std::string(E.what())}));
+  throw Exception(head + E.what());
+}
+bool IsUnknownProperty(const EPropertyError& E) { return std::string(E.what()).rfind("Unknown property", 0) == 0; }
+}  // namespace
+
 bool TKwReportScript::Compile(const std::string& Text, TfrxScriptError& Error) {
-  // Comments and blanks aside, nothing or an empty main block.
-  std::string words;
-  int line = 1, column = 1, firstLine = 0, firstColumn = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '/' && i + 1 < Text.size() && Text[i + 1] == '/') {
-      while (i < Text.size() && Text[i] != '\n') ++i;
-      ++line, column = 1;
-      continue;
-    }
-    if (c == '{') {
-      while (i < Text.size() && Text[i] != '}') {
-        if (Text[i] == '\n') ++line, column = 0;
-        ++i, ++column;
-      }
-      continue;
-    }
-    if (c == '\n') {
-      ++line, column = 1;
-      continue;
-    }
-    if (!std::isspace(static_cast<unsigned char>(c))) {
-      if (words.empty()) firstLine = line, firstColumn = column;
-      words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    } else if (!words.empty() && words.back() != ' ') {
-      words += ' ';
-    }
-    ++column;
+  FEngine.Host = this;
+  try {
+    FEngine.Compile(Text);
+    FEngine.RunMain();
+    return true;
+  } catch (const EKwXPressError& e) {
+    Error.Message = e.what();
+    Error.Line = e.Line;
+    Error.Column = e.Column;
+  } catch (const std::exception& e) {
+    Error.Message = e.what();
+    Error.Line = Error.Column = 0;
   }
-  words = Trim(words);
-  if (words.empty() || words == "BEGIN END." || words == "BEGIN END") return true;
-  Error.Message = "Le script du rapport contient des instructions : seuls les variables et fonctions du "
-                  "rapport sont disponibles dans ses textes";
-  Error.Line = firstLine;
-  Error.Column = firstColumn;
+  FEngine.Clear();
   return false;
 }
 
-bool TKwReportScript::HasRoutine(const std::string&) { return false; }
+bool TKwReportScript::HasRoutine(const std::string& Name) { return FEngine.HasRoutine(Name); }
 
-TfrxScriptValue TKwReportScript::CallRoutine(const std::string& Name, TfrxScriptValues&) {
-  throw Exception("Routine inconnue du script : " + Name);
+TfrxScriptValue TKwReportScript::CallRoutine(const std::string& Name, TfrxScriptValues& Args) {
+  if (!FEngine.HasRoutine(Name)) throw Exception("Routine inconnue du script : " + Name);
+  TKwScriptValues args = ToScript(Args);
+  try {
+    return ToReport(FEngine.Call(Name, args));
+  } catch (const EKwXPressError& e) {
+    RaiseScriptError(e, Name);
+  }
 }
 
-void TKwReportScript::RunEvent(const std::string& Routine, TfrxComponent*) {
-  throw Exception("Routine inconnue du script : " + Routine);
+void TKwReportScript::RunEvent(const std::string& Routine, TfrxComponent* Sender) {
+  const int count = FEngine.ParamCount(Routine);
+  if (count < 0) throw Exception("Routine inconnue du script : " + Routine);
+  TKwScriptValues args;
+  if (count > 0) args.emplace_back(static_cast<TObject*>(Sender));
+  try {
+    FEngine.Call(Routine, args);
+  } catch (const EKwXPressError& e) {
+    RaiseScriptError(e);
+  }
 }
 
 bool TKwReportScript::CallFunction(const std::string& UpperName, TfrxScriptValues& Args, TfrxScriptValue& Result) {
   auto it = FFunctions.find(UpperName);
+  if (it != FFunctions.end() && it->second.OnCall) {
+    Result = it->second.OnCall(nullptr, "", UpperName, Args);
+    return true;
+  }
+  if (!FEngine.HasRoutine(UpperName)) return false;
+  TKwScriptValues args = ToScript(Args);
+  try {
+    Result = ToReport(FEngine.Call(UpperName, args));
+  } catch (const EKwXPressError& e) {
+    RaiseScriptError(e);
+  }
+  return true;
+}
+
+// ---- what the script asks of the host -------------------------------------------------------------
+
+bool TKwReportScript::GetName(const std::string& Upper, TKwScriptValue& Value) {
+  if (auto it = FVariables.find(Upper); it != FVariables.end()) {
+    Value = it->second;
+    return true;
+  }
+  if (TObject* o = FindObject(Upper)) {
+    Value = o;
+    return true;
+  }
+  // The report's components by name.
+  for (const auto& [name, object] : FObjects)
+    if (auto* c = dynamic_cast<TfrxComponent*>(object))
+      if (TfrxComponent* found = c->FindObject(Upper)) {
+        Value = static_cast<TObject*>(found);
+        return true;
+      }
+  return false;
+}
+
+bool TKwReportScript::SetName(const std::string& Upper, const TKwScriptValue& Value) {
+  auto it = FVariables.find(Upper);
+  if (it == FVariables.end() || Value.IsObject()) return false;
+  it->second = Value.Value;
+  return true;
+}
+
+bool TKwReportScript::CallGlobal(const std::string& Upper, TKwScriptValues& Args, TKwScriptValue& Result) {
+  auto it = FFunctions.find(Upper);
   if (it == FFunctions.end() || !it->second.OnCall) return false;
-  Result = it->second.OnCall(nullptr, "", UpperName, Args);
+  TfrxScriptValues args = ToReport(Args);
+  Result = ToScript(it->second.OnCall(nullptr, "", Upper, args));
+  return true;
+}
+
+const TfrxScriptClass* TKwReportScript::ClassOf(TObject* Instance) const {
+  if (dynamic_cast<TKwScriptField*>(Instance)) return FindClass("TKwField");
+  if (dynamic_cast<TfrxTavDataSet*>(Instance)) return FindClass("TfrxTavDataSet");
+  if (dynamic_cast<TKwTable*>(Instance)) return FindClass("TKwTable");
+  return nullptr;
+}
+
+const std::string* TKwReportScript::Member(const TfrxScriptClass* Class, const std::string& Upper,
+                                           const TfrxScriptClass** Declaring) const {
+  for (int depth = 0; Class && depth < 16; ++depth, Class = FindClass(Class->Parent))
+    for (const std::string& d : Class->Members)
+      if (DeclaredName(d) == Upper) {
+        *Declaring = Class;
+        return &d;
+      }
+  return nullptr;
+}
+
+namespace {
+bool IsProperty(const std::string& Declaration) { return UpperCase(Declaration).rfind("PROPERTY ", 0) == 0; }
+}  // namespace
+
+bool TKwReportScript::GetMember(TObject* Instance, const std::string& Upper, TKwScriptValue& Value) {
+  const TfrxScriptClass* declaring = nullptr;
+  if (const std::string* d = Member(ClassOf(Instance), Upper, &declaring)) {
+    if (IsProperty(*d)) {
+      if (!declaring->OnGet) return false;
+      Value = ToScript(declaring->OnGet(Instance, declaring->Name, Upper));
+    } else {
+      if (!declaring->OnCall) return false;
+      TfrxScriptValues none;
+      Value = ToScript(declaring->OnCall(Instance, declaring->Name, Upper, none));
+    }
+    return true;
+  }
+  if (!dynamic_cast<TPersistent*>(Instance)) return false;
+  try {
+    Value = ToScript(DefaultGetProc(Instance, Upper));
+    return true;
+  } catch (const EPropertyError& e) {
+    if (IsUnknownProperty(e)) return false;
+    throw;
+  }
+}
+
+bool TKwReportScript::SetMember(TObject* Instance, const std::string& Upper, const TKwScriptValue& Value) {
+  const TfrxScriptClass* declaring = nullptr;
+  if (const std::string* d = Member(ClassOf(Instance), Upper, &declaring)) {
+    if (!IsProperty(*d) || !declaring->OnSet) return false;
+    declaring->OnSet(Instance, declaring->Name, Upper, ToReport(Value));
+    return true;
+  }
+  if (!dynamic_cast<TPersistent*>(Instance)) return false;
+  try {
+    DefaultSetProc(Instance, Upper, ToReport(Value));
+    return true;
+  } catch (const EPropertyError& e) {
+    if (IsUnknownProperty(e)) return false;
+    throw;
+  }
+}
+
+bool TKwReportScript::CallMember(TObject* Instance, const std::string& Upper, TKwScriptValues& Args,
+                                 TKwScriptValue& Result) {
+  const TfrxScriptClass* declaring = nullptr;
+  const std::string* d = Member(ClassOf(Instance), Upper, &declaring);
+  if (!d || IsProperty(*d) || !declaring->OnCall) return false;
+  TfrxScriptValues args = ToReport(Args);
+  Result = ToScript(declaring->OnCall(Instance, declaring->Name, Upper, args));
   return true;
 }
 

@@ -1,9 +1,13 @@
 // The report's script host and the runtime's script functions. The host
 // keeps what the package gives a report's script (objects by name, typed
-// variables, classes and global functions served by call-backs) and
+// variables, classes and global functions served by call-backs), runs the
+// report's script on the engine's script unit (KwXScript: globals,
+// routines, main block, DataInit and event handlers called by name) and
 // answers the engine's evaluator, so that the variables of a run
-// (PrintCopies, the report's variables) and the functions (SubStr, Iif,
-// Query, MDim ...) work inside the "[...]" expressions of report texts.
+// (PrintCopies, the report's variables), the functions (SubStr, Iif,
+// Query, MDim ...) and the script's own functions work inside the "[...]"
+// expressions of report texts. The script reaches the report's objects by
+// name, their published properties, and the members the classes declare.
 // The dispatchers CallMethod, DefaultGetProc and DefaultSetProc serve the
 // script classes TKwField, TKwTable and TfrxTavDataSet and the twenty
 // global functions.
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/expression/KwXScript.h"
 #include "platform/report/ReportScript.h"
 #include "platform/rtl/Classes.h"
 
@@ -27,7 +32,7 @@ public:
   TKwField* Field;
 };
 
-class TKwReportScript : public TfrxScriptHost {
+class TKwReportScript : public TfrxScriptHost, private TKwScriptHostLink {
 public:
   TKwReportScript();
   ~TKwReportScript() override;
@@ -40,9 +45,9 @@ public:
   void AddFunction(const TfrxScriptFunction& Function) override;
   void ClearReportItems() override;
 
-  // A script without statements (blank, or an empty "begin end." block,
-  // comments aside) compiles; a script with statements is refused with its
-  // line and column: the statement language is not available to reports.
+  // Compiles the script and runs its main block; false with the message
+  // and its line and column when it does not compile or its main block
+  // fails.
   bool Compile(const std::string& Text, TfrxScriptError& Error) override;
   bool HasRoutine(const std::string& Name) override;
   TfrxScriptValue CallRoutine(const std::string& Name, TfrxScriptValues& Args) override;
@@ -55,6 +60,20 @@ public:
   TKwScriptField* FieldObject(TKwField* Field);
 
 private:
+  bool GetName(const std::string& Upper, TKwScriptValue& Value) override;
+  bool SetName(const std::string& Upper, const TKwScriptValue& Value) override;
+  bool CallGlobal(const std::string& Upper, TKwScriptValues& Args, TKwScriptValue& Result) override;
+  bool GetMember(TObject* Instance, const std::string& Upper, TKwScriptValue& Value) override;
+  bool SetMember(TObject* Instance, const std::string& Upper, const TKwScriptValue& Value) override;
+  bool CallMember(TObject* Instance, const std::string& Upper, TKwScriptValues& Args,
+                  TKwScriptValue& Result) override;
+  // The script class of an instance and the declaration of one of its
+  // members (searched up the class's script parents); nullptr when none.
+  const TfrxScriptClass* ClassOf(TObject* Instance) const;
+  const std::string* Member(const TfrxScriptClass* Class, const std::string& Upper,
+                            const TfrxScriptClass** Declaring) const;
+
+  TKwScript FEngine;
   std::map<std::string, TObject*> FObjects;  // upper-cased names
   std::map<std::string, Variant> FVariables;
   std::vector<TfrxScriptClass> FClasses;

@@ -1,8 +1,9 @@
 // Reports of the report package run against the application server on
 // the project's schema: the package loaded by the run time's loader, the
 // OF sheet "RPFof01" of the client's dictionary to a PDF for one OF, a
-// variable's value reaching the server as a literal, a refused filter that
-// stops the run, and the print menu of the OF screen showing the preview
+// variable's value reaching the server as a literal, a report script whose
+// handlers read the data set's fields, a refused filter that stops the
+// run, and the print menu of the OF screen showing the preview
 // and printing to a file printer, after which the after-print step sees
 // the printer.
 #include <gtest/gtest.h>
@@ -129,6 +130,77 @@ TEST_F(ReportRun, TheLetterheadNamedByTheCallerPrintsOnEveryPage) {
   EXPECT_EQ(n, 2u) << text;
   EXPECT_NE(text.find("12 rue des Forges"), std::string::npos);
   EXPECT_NE(text.find("OF-0002"), std::string::npos);
+}
+
+TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
+  // DataInit sets a variable and a switch of the data set's table; the
+  // band's handler reads the current record's fields; a query of the
+  // script counts the operations.
+  TKwDicoHeader header;
+  header.Kind = dcFastReport;
+  header.Name = "RPFscript";
+  std::vector<std::string> infos(3);
+  infos[1] =
+      "<TfrxReport Name=\"RPFscript\" ScriptText=\""
+      "var Lignes: Integer;&#13;&#10;"
+      "procedure DataInit;&#13;&#10;"
+      "begin vTitre := 'Liste des OF'; OF.Table.IsList := True; end;&#13;&#10;"
+      "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+      "var Q: Integer;&#13;&#10;"
+      "begin&#13;&#10;"
+      "  Lignes := Lignes + 1;&#13;&#10;"
+      "  Q := OF.Field('CDL_QTCOM').AsInteger;&#13;&#10;"
+      "  if Q &gt; 30 then Sender.Memo := OF.Field('CDL_CODE').AsString + ' gros lot ' + IntToStr(Q * 2)&#13;&#10;"
+      "  else Sender.Memo := OF.Field('CDL_CODE').AsString + ' rang ' + IntToStr(Lignes) + ' sur '&#13;&#10;"
+      "    + IntToStr(Query('SELECT OFL_ID FROM TBLligof').Field('OFL_ID').AsInteger);&#13;&#10;"
+      "end;&#13;&#10;"
+      "begin Lignes := 0; end.&#13;&#10;\">"
+      "<DataSets><item DataSetName=\"OF\" /></DataSets><TfrxDataPage Name=\"Data\"><TfrxTavDataSet Name=\"OF\" MasterFields=\"~\" "
+      "Sql=\"SELECT CDL_ID, CDL_CODE, CDL_QTCOM FROM TBLligcomde ORDER BY CDL_ID\" /></TfrxDataPage>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxPageHeader Name=\"Haut\" Width=\"718\" Height=\"30\">"
+      "<TfrxMemoView Name=\"MemoTitre\" Width=\"400\" Height=\"20\" Memo=\"[vTitre]\" /></TfrxPageHeader>"
+      "<TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" DataSetName=\"OF\">"
+      "<TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" OnBeforePrint=\"MemoCodeOnBeforePrint\" />"
+      "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  const std::string pdf = Out.File("script.pdf");
+  EXPECT_EQ(OpenReport("RPFscript", "[vTitre]=;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
+      << FastReportParamsOut->Values("Error");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Liste des OF"), std::string::npos) << text;
+  EXPECT_NE(text.find("OF-0001 rang 1 sur 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("OF-0002 gros lot 80"), std::string::npos) << text;
+  // The same report in the preview window: what the handlers wrote shows.
+  std::string shown;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* preview = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i))) {
+        if (!preview->Visible() || preview->ModalResult() != mrNone || preview->Preview()->PageCount() == 0) return;
+        shown = preview->Caption();
+        RenderToPng(preview, Shot("report-preview-script-handlers.png"));
+        preview->SetModalResult(mrCancel);
+        return;
+      }
+  };
+  OpenReport("RPFscript", "[vTitre]=");
+  EXPECT_EQ(shown, "TavFastReport - V1.52 - RPFscript") << FastReportParamsOut->Values("Error");
+
+  // A field the data set does not have: the run stops with the handler's
+  // place and the table's message.
+  header.Name = "RPFfaute";
+  infos[1] = "<TfrxReport Name=\"RPFfaute\" ScriptText=\""
+             "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+             "begin&#13;&#10;  Sender.Memo := OF.Field('CDL_NULLEPART').AsString;&#13;&#10;end;&#13;&#10;"
+             "begin end.\">" +
+             infos[1].substr(infos[1].find("<DataSets>"));
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  EXPECT_EQ(OpenReport("RPFfaute", "[vTitre]=x;AutoPdf=True;PdfFileName=" + Out.File("faute.pdf")), "");
+  const std::string error = FastReportParamsOut->Values("Error");
+  EXPECT_NE(error.find("MemoCodeOnBeforePrint"), std::string::npos) << error;
+  EXPECT_NE(error.find("ligne 3 colonne"), std::string::npos) << error;
+  EXPECT_NE(error.find("CDL_NULLEPART"), std::string::npos) << error;
 }
 
 TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
