@@ -1,0 +1,655 @@
+#include "TavStudio/editors/UDsgnInsp.h"
+
+#include <algorithm>
+
+#include "TavVcl/controls/KwScrollBar.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace UDsgnInsp;
+
+namespace {
+const bool kInspClasses = [] {
+  RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(),
+                   &TSpeedButton::StaticClass(), &TKwScrollBar::StaticClass()});
+  return true;
+}();
+
+constexpr int kMinLeft = 20, kMinRight = 30;
+}  // namespace
+
+// ---- cells, lists ----------------------------------------------------------------------
+
+TLabelBox::TLabelBox(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+void TLabelBox::Paint() {
+  TCanvas& c = Canvas();
+  c.Brush().Style = bsClear;
+  c.Pen().Color = clBtnShadow;
+  c.MoveTo(0, Height() - 1);
+  c.LineTo(Width(), Height() - 1);
+  c.Font().Assign(&Font());
+  c.TextOut(4, 2, DisplayText);
+}
+
+TCustomPropList::TCustomPropList(TComponent* AOwner, TFPalInsp* AInspector)
+    : TListBox(AOwner), Inspector(AInspector) {
+  SetTabStop(false);
+  SetHeight(118);
+}
+
+int TCustomPropList::MaxItemWidth() {
+  TBitmap b;
+  b.SetSize(1, 1);
+  b.Canvas().Font().Assign(&Font());
+  int w = 0;
+  for (int i = 0; i < Items().Count(); ++i) w = std::max(w, b.Canvas().TextWidth(Items()[i]));
+  return w;
+}
+
+TKeyHandler::TKeyHandler(TComponent* AOwner, TFPalInsp* AInspector) : TListBox(AOwner), Inspector(AInspector) {}
+
+void TKeyHandler::KeyDown(Word& Key, TShiftState Shift) {
+  if (!Inspector->Dropped) return TListBox::KeyDown(Key, Shift);
+  TCustomPropList* list = Inspector->DropList;
+  if (Key == VK_TAB || Key == VK_ESCAPE) {
+    Key = 0;
+    Inspector->CloseUp(false);
+  } else if (Key == VK_RETURN) {
+    Key = 0;
+    Inspector->CloseUp(true);
+  } else if (Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME ||
+             Key == VK_END) {
+    const int n = list->Count();
+    int i = list->ItemIndex();
+    if (Key == VK_UP) --i;
+    if (Key == VK_DOWN) ++i;
+    if (Key == VK_PRIOR) i -= 8;
+    if (Key == VK_NEXT) i += 8;
+    if (Key == VK_HOME) i = 0;
+    if (Key == VK_END) i = n - 1;
+    if (n > 0) list->SetItemIndex(std::clamp(i, 0, n - 1));
+    Key = 0;
+  }
+}
+
+void TKeyHandler::DoExit() {
+  if (Inspector->Dropped) Inspector->CloseUp(false);
+  TListBox::DoExit();
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+TAV_DEFINE_COMPONENT(TFPalInsp, TFStd, m) {
+  m.Field("PanSubTitle", &TFPalInsp::PanSubTitle);
+  m.Field("PanMain", &TFPalInsp::PanMain);
+  m.Field("PanScroll", &TFPalInsp::PanScroll);
+  m.Field("PanLabel", &TFPalInsp::PanLabel);
+  m.Field("PanSizer", &TFPalInsp::PanSizer);
+  m.Field("PanValue", &TFPalInsp::PanValue);
+  m.Field("PanEdit", &TFPalInsp::PanEdit);
+  m.Field("PanPropName", &TFPalInsp::PanPropName);
+  m.Field("ScrollBox1", &TFPalInsp::ScrollBox1);
+  m.Field("PanPropValue", &TFPalInsp::PanPropValue);
+  m.Field("LbPropPrefix", &TFPalInsp::LbPropPrefix);
+  m.Field("EdPropValue", &TFPalInsp::EdPropValue);
+  m.Field("PanBtn", &TFPalInsp::PanBtn);
+  m.Field("BtProp", &TFPalInsp::BtProp);
+  m.Field("ScrollBar", &TFPalInsp::ScrollBar);
+  m.Method("PanMainResize", &TFPalInsp::PanMainResize);
+  m.Method("PanSizerMouseDown", &TFPalInsp::PanSizerMouseDown);
+  m.Method("PanSizerMouseMove", &TFPalInsp::PanSizerMouseMove);
+  m.Method("PanSizerMouseUp", &TFPalInsp::PanSizerMouseUp);
+  m.Method("EdPropValueDblClick", &TFPalInsp::EdPropValueDblClick);
+  m.Method("EdPropValueExit", &TFPalInsp::EdPropValueExit);
+  m.Method("EdPropValueKeyDown", &TFPalInsp::EdPropValueKeyDown);
+  m.Method("EdPropValueKeyPress", &TFPalInsp::EdPropValueKeyPress);
+  m.Method("BtPropClick", &TFPalInsp::BtPropClick);
+}
+
+TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
+  (void)kInspClasses;
+  ActivateOnShow = false;
+  CanActivate = false;
+  Closable = false;
+  SetWidth(200);
+  FloatSize = DockedSize = TPoint{200, Height()};
+  Dockable = true;
+  KeepAbove = true;
+  PanMain->SetAlign(alClient);
+  PanScroll->SetAlign(alClient);
+  ScrollBar->SetKind(sbVertical);
+  ScrollBar->OnScroll = [this](TObject*, TKwScrollCode, int& Pos) { ScrollTo(Pos); };
+  KeyHandler = new TKeyHandler(this, this);
+  KeyHandler->SetTabStop(false);
+  KeyHandler->SetParent(PanMain);
+  KeyHandler->SetBounds(-100, 0, 10, 15);
+  PanValue->SetLeft(PanSizer->Left() + PanSizer->Width());
+  PanEdit->SetHeight(18);
+  PanBtn->SetHeight(18);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kRows; ++i) {
+      auto* cell = new TLabelBox(this);
+      cell->SetBounds(0, kRowHeight * i, 2000, kRowHeight);
+      cell->SetTag(i);
+      cell->SetParentFont(false);
+      cell->Font().Assign(&Font());
+      if (pass == 0) cell->Font().SetColor(TColor(0x800000));  // navy (0, 0, 128)
+      cell->SetVisible(false);
+      cell->SetParent(pass == 0 ? PanLabel : PanValue);
+      cell->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+        CellMouseDown(S, B, Sh, X, Y);
+      };
+      cell->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { CellMouseMove(S, Sh, X, Y); };
+      cell->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { RowMouseDown = false; };
+      (pass == 0 ? FNames : FValues).push_back(cell);
+    }
+  PanLabel->SetHeight(kRows * kRowHeight);
+  auto* popup = new TFloatWindow(this);
+  popup->SetVisible(false);
+  DropList = new TCustomPropList(this, this);
+  DropList->SetStyle(lbOwnerDrawFixed);
+  DropList->SetParent(popup);
+  DropList->SetAlign(alClient);
+  DropList->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState State) {
+    TCanvas& c = DropList->Canvas();
+    const std::string text = DropList->Items()[Index];
+    const bool sel = State.Contains(odSelected);
+    c.Brush().Color = sel ? clHighlight : clWindow;
+    c.Font().SetColor(sel ? clHighlightText : clWindowText);
+    c.FillRect(R);
+    if (DropKind == 1) {
+      TColor col = clBlack;
+      try {
+        col = StringToColor(text);
+      } catch (const Exception&) {
+      }
+      c.Brush().Color = col;
+      c.FillRect(TRect{R.Left + 4, R.Top + 3, R.Left + 15, R.Bottom - 2});
+      c.Brush().Style = bsClear;
+      c.TextOut(R.Left + 17, R.Top + 1, text);
+    } else if (DropKind == 2) {
+      c.Brush().Style = bsClear;
+      c.TextOut(R.Left + 36, R.Top + 10, text);
+    } else {
+      c.Brush().Style = bsClear;
+      c.TextRect(R, R.Left + 2, R.Top + 1, text);
+    }
+  };
+  DropList->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState, int, int Y) {
+    if (!Dropped) return;
+    const int i = DropList->TopIndex() + Y / std::max(1, DropList->ItemHeight());
+    if (i >= 0 && i < DropList->Count()) DropList->SetItemIndex(i);
+    CloseUp(B == mbLeft);
+  };
+  PanMainResize(nullptr);
+  Relayout();
+  ShowRows(0);
+}
+
+TFPalInsp::~TFPalInsp() { FormDestroy(); }
+
+TComponent* TFPalInsp::Root() const {
+  if (Selection.empty()) return nullptr;
+  TComponent* c = Selection.front();
+  return c->Owner() ? c->Owner() : c;
+}
+
+int TFPalInsp::Modal(TForm* Dialog) { return RunModal ? RunModal(Dialog) : Dialog->ShowModal(); }
+
+void TFPalInsp::DockTo(TFStd* Target, TWinControl* Container) {
+  PanSubTitle->SetVisible(true);
+  TFStd::DockTo(Target, Container);
+}
+
+void TFPalInsp::Undock() {
+  PanSubTitle->SetVisible(false);
+  TFStd::Undock();
+}
+
+void TFPalInsp::SetUpdating(bool On) {
+  if (!On) PanScroll->Repaint();
+  for (TWinControl* w : std::initializer_list<TWinControl*>{PanEdit, PanLabel, PanValue, PanSizer, PanScroll,
+                                                             PanPropName, PanPropValue, EdPropValue, PanBtn})
+    w->SetDoubleBuffered(On);
+}
+
+void TFPalInsp::ShowRows(int N) {
+  CurLabel = nullptr;
+  RowCount = std::clamp(N, 0, kRows);
+  for (int i = 0; i < kRows; ++i) {
+    FNames[size_t(i)]->SetVisible(i < RowCount);
+    FValues[size_t(i)]->SetVisible(i < RowCount);
+  }
+  const int h = RowCount ? kRowHeight * RowCount : PanScroll->ClientHeight();
+  for (TControl* c : std::initializer_list<TControl*>{PanLabel, PanValue, PanSizer}) {
+    c->SetHeight(h);
+    c->SetTop(0);
+  }
+  TopRow = 0;
+  PanEdit->SetTop(0);
+  PanEdit->SetVisible(RowCount >= 1);
+  ScrollBar->SetPosition(0);
+  const int v = PanScroll->ClientHeight() / kRowHeight;
+  if (RowCount > v) {
+    ScrollBar->SetScrollInfo(0, RowCount - 1, v, 1);
+    ScrollBar->SetVisible(true);
+  } else {
+    ScrollBar->SetVisible(false);
+  }
+  PanMainResize(nullptr);
+}
+
+void TFPalInsp::ScrollTo(int Position) {
+  const int v = std::max(1, PanScroll->ClientHeight() / kRowHeight);
+  const int pos = std::clamp(Position, 0, std::max(0, RowCount - v));
+  if (pos == TopRow) return;
+  const int dy = (TopRow - pos) * kRowHeight;
+  for (TControl* c : std::initializer_list<TControl*>{PanLabel, PanValue, PanSizer, PanEdit}) c->SetTop(c->Top() + dy);
+  TopRow = pos;
+  if (ScrollBar->GetPosition() != pos) ScrollBar->SetPosition(pos);
+  PanScroll->Repaint();
+}
+
+void TFPalInsp::PanMainResize(TObject*) {
+  PanValue->SetWidth(PanMain->Width());
+  PanEdit->SetWidth(PanScroll->ClientWidth());
+  const int w = PanScroll->ClientWidth();
+  if (PanSizer->Left() >= w - kMinRight) PanSizer->SetLeft(std::max(kMinLeft, w - kMinRight));
+  LayoutDirty = true;
+  Relayout();
+}
+
+void TFPalInsp::MoveDivider(int X) {
+  const int x = std::max(kMinLeft, std::min(X, PanScroll->ClientWidth() - kMinRight));
+  if (x == PanSizer->Left()) return;
+  PanSizer->SetLeft(x);
+  LayoutDirty = true;
+  Relayout();
+}
+
+void TFPalInsp::PanSizerMouseDown(TObject*, TMouseButton, TShiftState, int, int) { Sizing = true; }
+
+void TFPalInsp::PanSizerMouseMove(TObject* Sender, TShiftState, int X, int Y) {
+  if (!Sizing) return;
+  auto* c = static_cast<TControl*>(Sender);
+  MoveDivider(PanScroll->ScreenToClient(c->ClientToScreen({X, Y})).X);
+}
+
+void TFPalInsp::PanSizerMouseUp(TObject*, TMouseButton, TShiftState, int, int) { Sizing = false; }
+
+void TFPalInsp::Relayout() {
+  SetUpdating(true);
+  EdPropValue->SetWidth(0);
+  PanBtn->SetVisible(false);
+  PanLabel->SetWidth(PanSizer->Left());
+  PanValue->SetLeft(PanSizer->Left() + PanSizer->Width());
+  PanPropName->SetWidth(PanLabel->Width());
+  PanEdit->Realign();
+  LayoutEditor();
+  SetUpdating(false);
+}
+
+void TFPalInsp::LayoutEditor() {
+  EdPropValue->SetCharCase(ecNormal);
+  if (!CurLabel) return;
+  auto plainLeft = [this] {
+    if (EdPropValue->Left() != 4) {
+      EdPropValue->SetLeft(4);
+      LbPropPrefix->SetVisible(false);
+      LbPropPrefix->SetCaption("");
+    }
+  };
+  if (!CurLabel->HasButton) {
+    if (!LayoutDirty && !PanBtn->Visible() && !CurLabel->NameRow) return;
+    if (CurLabel->NameRow) {
+      LbPropPrefix->SetCaption(CurLabel->DisplayText.substr(0, 3));
+      LbPropPrefix->SetVisible(true);
+      LbPropPrefix->SetWidth(std::max(1, LbPropPrefix->Canvas().TextWidth(LbPropPrefix->Caption())));
+      EdPropValue->SetLeft(LbPropPrefix->Left() + LbPropPrefix->Width());
+      EdPropValue->SetCharCase(ecUpperCase);
+    } else {
+      plainLeft();
+    }
+    EdPropValue->SetWidth(std::max(0, PanPropValue->ClientWidth() - EdPropValue->Left()));
+    PanBtn->SetVisible(false);
+  } else {
+    if (LayoutDirty || !PanBtn->Visible()) {
+      PanBtn->SetLeft(PanPropValue->ClientWidth() - BtProp->Width());
+      plainLeft();
+      EdPropValue->SetWidth(std::max(0, std::min(255, PanBtn->Left() - EdPropValue->Left())));
+      PanBtn->SetVisible(true);
+    }
+  }
+  LayoutDirty = false;
+}
+
+void TFPalInsp::SelectRow(int Index) {
+  const bool hadFocus = EdPropValue->Focused();
+  if (EdPropValue->Modified() && CurLabel) ApplyValue(true);
+  if (RowCount == 0) return;
+  Index = std::clamp(Index, 0, RowCount - 1);
+  if (Index == CurRow) return;
+  SetUpdating(true);
+  PanEdit->SetVisible(false);
+  CurRow = Index;
+  PanEdit->SetTop(FNames[size_t(Index)]->Top() - TopRow * kRowHeight);
+  PanPropName->SetCaption(FNames[size_t(Index)]->DisplayText);
+  LayoutDirty = CurLabel == nullptr;
+  CurLabel = FValues[size_t(Index)];
+  LayoutDirty = LayoutDirty || (CurLabel->NameRow && EdPropValue->Left() == 4) ||
+                (!CurLabel->NameRow && EdPropValue->Left() != 4);
+  LayoutEditor();
+  if (CurLabel->LiveApply)
+    EdPropValue->OnChange = [this](TObject*) { ApplyValue(false); };
+  else
+    EdPropValue->OnChange = nullptr;
+  const TNotifyEvent change = EdPropValue->OnChange;
+  EdPropValue->OnChange = nullptr;
+  EdPropValue->SetText(CurLabel->NameRow && CurLabel->DisplayText.size() >= 3 ? CurLabel->DisplayText.substr(3)
+                                                                               : CurLabel->DisplayText);
+  EdPropValue->OnChange = change;
+  EdPropValue->SetModified(false);
+  EdPropValue->SetReadOnly(CurLabel->TextReadOnly);
+  PanEdit->SetVisible(true);
+  SetUpdating(false);
+  if (hadFocus && EdPropValue->CanFocus()) EdPropValue->SetFocus();
+  if (EdPropValue->Focused()) EdPropValue->SelectAll();
+}
+
+void TFPalInsp::LoadRowAgain() {
+  if (CurRow < 0) return;
+  CurLabel = nullptr;
+  --CurRow;
+  SelectRow(CurRow + 1);
+}
+
+void TFPalInsp::CellMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+  if (!EdPropValue->Focused() && EdPropValue->CanFocus()) EdPropValue->SetFocus();
+  SelectRow(static_cast<TComponent*>(Sender)->Tag());
+  RowMouseDown = true;
+}
+
+void TFPalInsp::CellMouseMove(TObject* Sender, TShiftState, int X, int Y) {
+  if (!RowMouseDown) return;
+  const TPoint p = PanMain->ScreenToClient(static_cast<TControl*>(Sender)->ClientToScreen({X, Y}));
+  SelectRow(p.Y / kRowHeight + TopRow);
+  if (!EdPropValue->Focused() && EdPropValue->CanFocus()) EdPropValue->SetFocus();
+}
+
+// ---- the selection ----------------------------------------------------------------------------
+
+void TFPalInsp::SetSelection(const TKwControlList& Components) {
+  std::vector<TComponent*> list(Components.begin(), Components.end());
+  SetComponents(list, false);
+}
+
+void TFPalInsp::SetComponents(const std::vector<TComponent*>& Components, bool Force) {
+  SetUpdating(true);
+  struct TDone {
+    TFPalInsp* I;
+    ~TDone() { I->SetUpdating(false); }
+  } done{this};
+  if (Components.empty()) {
+    Selection.clear();
+    Props.clear();
+    ShowRows(0);
+    CurRow = -1;
+    return;
+  }
+  if (!Force && Components == Selection) {
+    RefreshValues();
+    return;
+  }
+  Selection = Components;
+  Props = CommonEntries(Selection);
+  if (Props.empty()) {
+    ShowRows(0);
+    CurRow = -1;
+    return;
+  }
+  TComponent* root = Root();
+  for (size_t i = 0; i < Props.size() && i < size_t(kRows); ++i) {
+    const TEntry e = ParseEntry(Props[i]);
+    TLabelBox* n = FNames[i];
+    TLabelBox* v = FValues[i];
+    n->DisplayText = e.Name;
+    v->OldValue = v->Value = e.Value;
+    v->PropName = e.Name;
+    v->PropType = e.Type;
+    v->NameRow = e.Name == "Name";
+    v->LiveApply = e.Has('A');
+    v->HasButton = e.Has('D');
+    v->TextReadOnly = e.Has('R');
+    v->SortValues = e.Has('S');
+    v->Column = nullptr;
+    v->DisplayText = DisplayValue(e, root);
+    n->Invalidate();
+    v->Invalidate();
+  }
+  ShowRows(int(std::min(Props.size(), size_t(kRows))));
+  CurRow = -1;
+  SelectRow(0);
+}
+
+void TFPalInsp::RefreshValues() {
+  if (Selection.empty()) return;
+  SetUpdating(true);
+  TComponent* root = Root();
+  for (size_t i = 0; i < Props.size() && i < size_t(kRows); ++i) {
+    const TEntry old = ParseEntry(Props[i]);
+    const std::string fresh = PropEntry(Selection.front(), old.Name);
+    if (fresh.find('=') == std::string::npos) continue;
+    TEntry e = ParseEntry(fresh);
+    e.Type = old.Type;
+    e.Flags = old.Flags;
+    TLabelBox* v = FValues[i];
+    v->OldValue = v->Value = e.Value;
+    v->DisplayText = DisplayValue(e, root);
+    v->Invalidate();
+  }
+  if (CurRow >= 0) LoadRowAgain();
+  SetUpdating(false);
+}
+
+// ---- applying ------------------------------------------------------------------------------------
+
+void TFPalInsp::ApplyToSelection(const std::string& Text) {
+  TApplyContext ctx;
+  ctx.Designer = Designer;
+  ctx.Column = CurLabel->Column;
+  ctx.PendingFont = PendingFont.get();
+  ctx.SetDesignSize = SetDesignSize;
+  for (TComponent* c : Selection) UDsgnInsp::SetPropValue(c, CurLabel->PropName, CurLabel->PropType, Text, ctx);
+}
+
+void TFPalInsp::ApplyValue(bool Refresh) {
+  if (!CurLabel || !EdPropValue->Modified()) return;
+  EdPropValue->SetModified(false);
+  const std::string old = CurLabel->OldValue;
+  TLabelBox* label = CurLabel;
+  try {
+    std::string oldName, newName;
+    if (label->NameRow) {
+      oldName = Selection.front()->Name();
+      newName = label->DisplayText.substr(0, 3) + EdPropValue->Text();
+      ApplyToSelection(newName);
+    } else if (label->PropType == "TObject") {
+      ApplyToSelection(label->Value);
+    } else {
+      ApplyToSelection(EdPropValue->Text());
+    }
+    if (Designer) Designer->Modified();
+    if (label->NameRow && RenameInCode && oldName != newName) RenameInCode(oldName, newName);
+    if (Refresh) RefreshValues();
+  } catch (...) {
+    try {
+      // The old value comes back as it was: no field's rename, no new font.
+      label->Column = nullptr;
+      PendingFont.reset();
+      CurLabel = label;
+      ApplyToSelection(old);
+      label->Value = old;
+      LoadRowAgain();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+// ---- the "..." button and the drop-down ----------------------------------------------------------
+
+namespace {
+bool IsSteppedType(const std::string& T) { return IsEnumType(T) || T == "TColor" || T == "TCursor"; }
+}  // namespace
+
+void TFPalInsp::FillValues() {
+  DropList->Items().Clear();
+  ValueList = CurLabel ? ChoiceNames(CurLabel->PropType) : std::vector<std::string>{};
+}
+
+void TFPalInsp::BtPropClick(TObject*) {
+  if (Dropped) {
+    CloseUp(false);
+    return;
+  }
+  if (!CurLabel) return;
+  const std::string& type = CurLabel->PropType;
+  if (CurLabel->PropName == "DataField") {
+    SelectField();
+    return;
+  }
+  if (type == "TObject") {
+    if (CurLabel->PropName == "DataSource" || CurLabel->PropName == "LookupSource") {
+      TComponent* current = nullptr;
+      try {
+        if (Root()) current = ComponentFromHandle(Root(), CurLabel->Value);
+      } catch (const Exception&) {
+      }
+      SelectTable(current);
+      return;
+    }
+    auto* font = dynamic_cast<TFont*>(GetObjectProp(Selection.front(), CurLabel->PropName));
+    if (!font) return;
+    TFontDialog dlg(nullptr);
+    dlg.Font().Assign(font);
+    if (!dlg.Execute()) return;
+    PendingFont = std::make_unique<TFont>();
+    PendingFont->Assign(&dlg.Font());
+    EdPropValue->SetModified(true);
+    ApplyValue(true);
+    PendingFont.reset();
+    return;
+  }
+  if (!IsSteppedType(type)) return;
+  DropList->SetItemHeight(type == "TCursor" ? 33 : 16);
+  FillValues();
+  if (CurLabel->SortValues)
+    std::stable_sort(ValueList.begin(), ValueList.end(),
+                     [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+  for (const std::string& s : ValueList) DropList->Items().Add(s);
+  DropDown(type == "TColor" ? 1 : type == "TCursor" ? 2 : 0);
+}
+
+void TFPalInsp::DropDown(int Kind) {
+  DropKind = Kind;
+  ValueList.clear();
+  const int n = DropList->Count();
+  const TPoint tl = PanPropValue->ClientToScreen({0, 0});
+  const TRect anchor{tl.X, tl.Y, tl.X + PanPropValue->Width(), tl.Y + PanPropValue->Height()};
+  const TRect r = DropDownBounds(anchor, n, DropList->ItemHeight(), DropList->MaxItemWidth(),
+                                 GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYSCREEN));
+  int cur = 0;
+  for (int i = 0; i < n; ++i)
+    if (SameText(DropList->Items()[i], CurLabel->DisplayText)) {
+      cur = i;
+      break;
+    }
+  DropList->SetItemIndex(n ? cur : -1);
+  auto* popup = static_cast<TFloatWindow*>(DropList->Parent());
+  popup->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  popup->PopupAt({r.Left, r.Top});
+  Dropped = true;
+  KeyHandler->SetVisible(true);
+  if (KeyHandler->CanFocus()) KeyHandler->SetFocus();
+}
+
+TRect TFPalInsp::DropDownRect() const {
+  const TControl* popup = DropList->Parent();
+  const TPoint p = popup->ClientToScreen({0, 0});
+  return TRect{p.X, p.Y, p.X + popup->Width(), p.Y + popup->Height()};
+}
+
+void TFPalInsp::CloseUp(bool Accept) {
+  auto* popup = static_cast<TFloatWindow*>(DropList->Parent());
+  if (popup->Visible()) popup->CloseUp();
+  Dropped = false;
+  KeyHandler->SetVisible(false);
+  if (Accept && DropList->ItemIndex() >= 0 && CurLabel) {
+    EdPropValue->SetText(DropList->Items()[DropList->ItemIndex()]);
+    EdPropValue->SetModified(true);
+    ApplyValue(true);
+    EdPropValue->SelectAll();
+  }
+  if (EdPropValue->CanFocus()) EdPropValue->SetFocus();
+  PanScroll->Repaint();
+}
+
+void TFPalInsp::EdPropValueDblClick(TObject*) {
+  if (!CurLabel || !CurLabel->HasButton || !IsSteppedType(CurLabel->PropType)) return;
+  FillValues();
+  for (size_t i = 0; i < ValueList.size(); ++i)
+    if (SameText(ValueList[i], EdPropValue->Text())) {
+      EdPropValue->SetText(ValueList[(i + 1) % ValueList.size()]);
+      EdPropValue->SetModified(true);
+      ApplyValue(true);
+      EdPropValue->SelectAll();
+      return;
+    }
+}
+
+void TFPalInsp::EdPropValueKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_DOWN) {
+    if (CurRow < RowCount - 1) SelectRow(CurRow + 1);
+    Key = 0;
+  } else if (Key == VK_UP) {
+    if (CurRow > 0) SelectRow(CurRow - 1);
+    Key = 0;
+  }
+}
+
+void TFPalInsp::EdPropValueKeyPress(TObject*, char32_t& Key) {
+  if (Key != 13) return;
+  Key = 0;
+  EdPropValue->SetModified(true);
+  try {
+    ApplyValue(true);
+  } catch (const Exception& E) {
+    EdPropValue->SelectAll();
+    MsgOk(E.Message());
+    return;
+  }
+  EdPropValue->SelectAll();
+}
+
+void TFPalInsp::EdPropValueExit(TObject*) {
+  if (!EdPropValue->Modified()) return;
+  try {
+    ApplyValue(true);
+  } catch (const Exception& E) {
+    MsgOk(E.Message());
+  }
+  EdPropValue->SelectAll();
+}
+
+// ---- pickers and the column editor ------------------------------------------------------------------
+
+void TFPalInsp::SelectTable(TComponent*) {}
+void TFPalInsp::SelectField() {}
+void TFPalInsp::EditColumns(TControl*) {}
