@@ -428,3 +428,164 @@ TEST(InspectorHelpers, PathsPreselectionAndSearch) {
   s.Reset();
   EXPECT_EQ(s.KeyPress('n', tables, TIncrementalSearch::lkTables, handled), 1);
 }
+
+namespace {
+
+TKwTable* NewTable(TForm* Form, const char* Name, const char* Id, TKwTable* Master = nullptr) {
+  auto* t = static_cast<TKwTable*>(TKwTable::StaticClass().CreateComponent(Form));
+  t->SetName(Name);
+  t->DesignTableId = Id;
+  t->MasterSource = Master;
+  return t;
+}
+
+template <class T>
+T* InDialog(TForm* F, const char* Name) {
+  return dynamic_cast<T*>(F->FindComponent(Name));
+}
+
+void Press(TForm* F, const char* Name) {
+  auto* b = InDialog<TSpeedButton>(F, Name);
+  ASSERT_NE(b, nullptr);
+  b->OnClick(b);
+}
+
+}  // namespace
+
+TEST_F(InspectorTest, TheTableAndFieldPickers) {
+  TKwTable* art = NewTable(D->Form, "TBLarticle", seltest::kArticle);
+  TKwTable* fam = NewTable(D->Form, "TBLfamtarf1", seltest::kFamTarf1, art);
+  TKwTable* sub = NewTable(D->Form, "TBLsub", seltest::kFamTarf1, fam);
+  EXPECT_EQ(TablePath(sub), "TBLarticle~TBLfamtarf1~TBLsub");
+  auto* ded = Find<TKwDbEdit>("DEDart_code");
+  D->Select(ded);
+  I->SetSelection(D->Selection);
+
+  // Nothing opens without a data source.
+  int dialogs = 0;
+  I->RunModal = [&](TForm*) { return ++dialogs, int(mrCancel); };
+  I->SelectRow(RowOf("Hint"));
+  I->SelectField();
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(I->CurLabel->PropName, "DataField");
+
+  // The table picker: one level of indentation per master.
+  std::vector<std::string> shown;
+  I->RunModal = [&](TForm* F) {
+    auto* l = InDialog<TListBox>(F, "ListBox1");
+    for (int i = 0; i < l->Count(); ++i) shown.push_back(l->Items()[i]);
+    EXPECT_EQ(F->Caption(), "Sélection d'une table");
+    l->SetItemIndex(0);
+    return int(mrOk);
+  };
+  I->SelectRow(RowOf("DataSource"));
+  I->BtPropClick(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"TBLarticle", "    TBLfamtarf1", "        TBLsub"}));
+  EXPECT_EQ(ded->DataSource(), art);
+  EXPECT_EQ(I->EdPropValue->Text(), "TBLarticle");
+
+  // The field picker: the current field preselected, "co" typed quickly.
+  std::string preselected, found, hint;
+  I->RunModal = [&](TForm* F) {
+    auto* l = InDialog<TListBox>(F, "ListBox2");
+    preselected = l->Items()[l->ItemIndex()];
+    char32_t k = 'c';
+    l->OnKeyPress(l, k);
+    k = 'o';
+    l->OnKeyPress(l, k);
+    EXPECT_EQ(k, 0u);
+    found = l->Items()[l->ItemIndex()];
+    hint = InDialog<TEdit>(F, "KwEdit4")->Text();
+    for (int i = 0; i < l->Count(); ++i)
+      if (l->Items()[i] == "ART_PACH") l->SetItemIndex(i);
+    return int(mrOk);
+  };
+  I->SelectRow(RowOf("DataField"));
+  I->BtPropClick(nullptr);
+  EXPECT_EQ(preselected, "ART_CODE");
+  EXPECT_EQ(found.substr(4, 2), "CO");
+  EXPECT_FALSE(hint.empty());
+  EXPECT_EQ(GetStrProp(ded, "DataField"), "ART_PACH");
+  EXPECT_EQ(ded->Name(), "DEDart_pach");
+
+  // A lookup takes the fields of DataSource, not LookupSource.
+  auto* dlk = static_cast<TKwDbLookup*>(TKwDbLookup::StaticClass().CreateComponent(D->Form));
+  dlk->SetName("DLK1");
+  dlk->SetParent(D->Form);
+  dlk->SetDataSource(art);
+  SetObjectProp(dlk, "LookupSource", fam);
+  D->Select(dlk);
+  I->SetSelection(D->Selection);
+  std::string first;
+  I->RunModal = [&](TForm* F) {
+    first = InDialog<TListBox>(F, "ListBox2")->Items()[0];
+    return int(mrCancel);
+  };
+  I->SelectField();
+  EXPECT_EQ(first.substr(0, 4), "ART_");
+}
+
+TEST_F(InspectorTest, TheColumnEditor) {
+  TKwTable* art = NewTable(D->Form, "TBLarticle", seltest::kArticle);
+  auto* grid = static_cast<TKwDbBrowse*>(TKwDbBrowse::StaticClass().CreateComponent(D->Form));
+  grid->SetName("DBR1");
+  grid->SetParent(D->Form);
+  grid->SetDataSource(art);
+  grid->SetColDef("0~Code~80~ART_CODE");
+  const std::string before = grid->ColDef();
+
+  // Cancel keeps ColDef whatever was edited.
+  I->RunModal = [&](TForm* F) {
+    TColumnEditor* ed = I->ColumnEditor;
+    EXPECT_EQ(ed->Columns.size(), 1u);
+    EXPECT_FALSE(ed->Fields.empty());
+    auto* title = InDialog<TEdit>(F, "KwEdit1");
+    EXPECT_EQ(title->Text(), "Code");
+    Press(F, "SbAdd1");
+    EXPECT_TRUE(ed->Columns.empty());
+    EXPECT_TRUE(title->ReadOnly());
+    EXPECT_FALSE(InDialog<TCheckBox>(F, "KwCheckBox1")->Enabled());
+    return int(mrCancel);
+  };
+  I->EditColumns(grid);
+  EXPECT_EQ(grid->ColDef(), before);
+
+  // Adding: the question for a field already there, "Non" adds nothing;
+  // removing the last column selects the new last; OK writes seven fields.
+  I->RunModal = [&](TForm* F) {
+    TColumnEditor* ed = I->ColumnEditor;
+    int asked = 0;
+    for (size_t i = 0; i < ed->Fields.size(); ++i)
+      if (ed->Fields[i].Name == "ART_CODE") ed->CurrentField = int(i);
+    EXPECT_FALSE(ed->Add([&](const std::string& Q) {
+      ++asked;
+      EXPECT_NE(Q.find("ATTENTION: le champ ART_CODE est déjà sélectionné."), std::string::npos);
+      return false;
+    }, nullptr));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ed->Columns.size(), 1u);
+    auto* fields = InDialog<TListBox>(F, "ListBox4");
+    fields->SetItemIndex(0);
+    Press(F, "SbDel1");
+    Press(F, "SbDel1");
+    EXPECT_EQ(ed->Columns.size(), 3u);
+    EXPECT_EQ(ed->Columns[1][2], ed->Fields[0].Name);
+    EXPECT_EQ(ed->Columns[2][2], ed->Fields[1].Name);  // consecutive fields
+    EXPECT_GT(StrToInt(ed->Columns[1][1]), 0);         // the default width
+    Press(F, "KwSpeedButton1");  // up
+    EXPECT_EQ(ed->Current, 1);
+    EXPECT_EQ(ed->Columns[1][2], ed->Fields[1].Name);
+    ed->Current = 2;
+    Press(F, "SbAdd1");
+    EXPECT_EQ(ed->Current, 1);
+    auto* title = InDialog<TEdit>(F, "KwEdit1");
+    title->SetText("Désignation");
+    EXPECT_EQ(ed->Columns[1][0], "Désignation");
+    return int(mrOk);
+  };
+  I->EditColumns(grid);
+  const auto cols = DecodeColDef(grid->ColDef());
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(grid->ColDef().substr(0, 25), "#7~0~Code~80~ART_CODE~~~~");
+  EXPECT_EQ(cols[1][0], "Désignation");
+}

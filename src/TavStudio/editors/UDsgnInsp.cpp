@@ -5,6 +5,7 @@
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"
@@ -650,6 +651,378 @@ void TFPalInsp::EdPropValueExit(TObject*) {
 
 // ---- pickers and the column editor ------------------------------------------------------------------
 
-void TFPalInsp::SelectTable(TComponent*) {}
-void TFPalInsp::SelectField() {}
-void TFPalInsp::EditColumns(TControl*) {}
+namespace {
+
+// A modal dialog around a panel of controls: dialog border, centred on
+// the screen, its client the panel's size.
+TForm* NewDialog(const std::string& Caption, int Width, int Height) {
+  TForm* f = TForm::CreateNew(nullptr);
+  f->SetCaption(Caption);
+  f->SetBorderStyle(bsDialog);
+  f->SetPosition(poScreenCenter);
+  f->SetClientSize(Width, Height);
+  return f;
+}
+
+TListBox* NewList(TForm* F, const char* Name, int L, int T, int W, int H, int ItemHeight = 13) {
+  auto* l = new TListBox(F);
+  l->SetName(Name);
+  l->SetParent(F);
+  l->SetBounds(L, T, W, H);
+  l->SetItemHeight(ItemHeight);
+  return l;
+}
+
+TButton* NewButton(TForm* F, const char* Name, const std::string& Caption, int L, int T, TModalResult Result,
+                   bool Default = false) {
+  auto* b = new TButton(F);
+  b->SetName(Name);
+  b->SetParent(F);
+  b->SetCaption(Caption);
+  b->SetBounds(L, T, 88, 25);
+  b->SetModalResult(Result);
+  b->SetDefault(Default);
+  b->SetCancel(Result == mrCancel);
+  return b;
+}
+
+void NewLabel(TForm* F, const std::string& Caption, int L, int T) {
+  auto* l = new TLabel(F);
+  l->SetParent(F);
+  l->SetCaption(Caption);
+  l->SetLeft(L);
+  l->SetTop(T);
+}
+
+}  // namespace
+
+void TFPalInsp::SearchKey(TListBox* List, char32_t& Key, bool Tables) {
+  std::vector<std::string> items;
+  for (int i = 0; i < List->Count(); ++i) items.push_back(List->Items()[i]);
+  bool handled = false;
+  const int found = Search.KeyPress(Key, items, Tables ? TIncrementalSearch::lkTables : TIncrementalSearch::lkFields,
+                                    handled);
+  if (found >= 0) {
+    List->SetItemIndex(found);
+    if (List->OnClick) List->OnClick(List);
+    Key = 0;
+  } else if (Key == 8 || Key >= 32) {
+    Beep();
+  }
+}
+
+std::vector<TKwTable*> TFPalInsp::FormTables() const {
+  std::vector<TKwTable*> out;
+  auto add = [&](TKwTable* t) {
+    if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  };
+  if (Designer && Designer->FormTables)
+    for (int i = 0; i < Designer->FormTables->Count(); ++i)
+      add(dynamic_cast<TKwTable*>(Designer->FormTables->Objects(i)));
+  if (TComponent* root = Root())
+    for (int i = 0; i < root->ComponentCount(); ++i) add(dynamic_cast<TKwTable*>(root->Components(i)));
+  return out;
+}
+
+void TFPalInsp::SelectTable(TComponent* Current) {
+  if (Selection.empty() || !dynamic_cast<TForm*>(Selection.front()->Owner()) || !CurLabel) return;
+  const std::vector<TKwTable*> tables = FormTables();
+  if (tables.empty()) return;
+  std::unique_ptr<TForm> dlg(NewDialog("Sélection d'une table", 289, 241));
+  NewLabel(dlg.get(), "Tables disponibles :", 8, 6);
+  TListBox* list = NewList(dlg.get(), "ListBox1", 8, 24, 273, 176);
+  int cur = 0;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    list->Items().Add(IndentedPath(TablePath(tables[i])));
+    if (tables[i] == Current) cur = int(i);
+  }
+  list->SetItemIndex(cur);
+  Search.Reset();
+  list->OnKeyPress = [this, list](TObject*, char32_t& Key) { SearchKey(list, Key, true); };
+  TForm* f = dlg.get();
+  list->OnDblClick = [f](TObject*) { f->SetModalResult(mrOk); };
+  NewButton(f, "KwButton1", "Sélectionner", 100, 208, mrOk, true);
+  NewButton(f, "KwButton2", "Annuler", 193, 208, mrCancel);
+  f->SetActiveControl(list);
+  if (Modal(f) != mrOk || list->ItemIndex() < 0) return;
+  CurLabel->Value = ComponentHandle(Root(), tables[size_t(list->ItemIndex())]);
+  EdPropValue->SetModified(true);
+  ApplyValue(true);
+}
+
+void TFPalInsp::SelectField() {
+  if (!CurLabel) return;
+  if (CurLabel->PropName != "DataField") {
+    const int row = [&] {
+      for (int i = 0; i < RowCount; ++i)
+        if (FValues[size_t(i)]->PropName == "DataField") return i;
+      return -1;
+    }();
+    if (row < 0) return;
+    SelectRow(row);
+  }
+  TKwTable* source = nullptr;
+  for (int i = 0; i < RowCount && !source; ++i) {
+    TLabelBox* v = FValues[size_t(i)];
+    if ((v->PropName == "DataSource" || v->PropName == "LookupSource") && v->PropType == "TObject") {
+      try {
+        source = dynamic_cast<TKwTable*>(ComponentFromHandle(Root(), v->OldValue));
+      } catch (const Exception&) {
+      }
+      break;
+    }
+  }
+  if (!source) return;
+  auto* table = dynamic_cast<TKwTblObject*>(DictionaryTableOf(source));
+  if (!table) return;
+  if (!table->Loaded()) {
+    const int rc = table->Read();
+    if (rc != 0) {
+      MsgOk("Erreur " + IntToStr(rc) + " à la lecture de la table " + table->Name());
+      return;
+    }
+  }
+  std::vector<std::pair<std::string, TKwDbColumn*>> items;
+  const std::string prefix = table->GetString(2);
+  for (int i = 0; i < table->GetColCount(); ++i)
+    if (TKwDbColumn* c = table->GetColumns(i)) items.emplace_back(prefix + c->Name, c);
+  std::vector<std::string> texts;
+  for (const auto& it : items) texts.push_back(it.first);
+  const int pre = PreselectField(texts, CurLabel->OldValue);
+  TKwDbColumn* chosen = pre >= 0 ? items[size_t(pre)].second : nullptr;
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+  std::unique_ptr<TForm> dlg(NewDialog("Sélection d'un champ", 305, 241));
+  TForm* f = dlg.get();
+  NewLabel(f, "Champs disponibles :", 8, 6);
+  TListBox* list = NewList(f, "ListBox2", 8, 24, 289, 128);
+  int cur = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    list->Items().Add(items[i].first);
+    if (items[i].second == chosen) cur = int(i);
+  }
+  list->SetItemIndex(items.empty() ? -1 : cur);
+  NewLabel(f, "Hint :", 8, 160);
+  auto* hint = new TEdit(f);
+  hint->SetName("KwEdit4");
+  hint->SetParent(f);
+  hint->SetBounds(50, 156, 247, 21);
+  hint->SetReadOnly(true);
+  hint->SetTabStop(false);
+  NewLabel(f, "Type :", 8, 184);
+  auto* type = new TEdit(f);
+  type->SetName("KwEdit5");
+  type->SetParent(f);
+  type->SetBounds(50, 180, 247, 21);
+  type->SetReadOnly(true);
+  type->SetTabStop(false);
+  list->OnClick = [list, hint, type, &items](TObject*) {
+    const int i = list->ItemIndex();
+    hint->SetText(i >= 0 ? items[size_t(i)].second->Hint : std::string());
+    type->SetText(i >= 0 ? GetColumnTypeAndSize(*items[size_t(i)].second) : std::string());
+  };
+  Search.Reset();
+  list->OnClick(list);
+  list->OnKeyPress = [this, list](TObject*, char32_t& Key) { SearchKey(list, Key, false); };
+  list->OnDblClick = [f](TObject*) { f->SetModalResult(mrOk); };
+  NewButton(f, "KwButton3", "Sélectionner", 116, 208, mrOk, true);
+  NewButton(f, "KwButton4", "Annuler", 209, 208, mrCancel);
+  f->SetActiveControl(list);
+  if (Modal(f) != mrOk || list->ItemIndex() < 0) return;
+  CurLabel->Value = items[size_t(list->ItemIndex())].first;
+  CurLabel->Column = items[size_t(list->ItemIndex())].second;
+  EdPropValue->SetText(CurLabel->Value);
+  EdPropValue->SetModified(true);
+  ApplyValue(true);
+}
+
+// ---- the column editor ------------------------------------------------------------------------
+
+std::string TColumnEditor::Heading(const TKwDbColumn& C) {
+  return !C.Title.empty() ? C.Title : !C.Caption.empty() ? C.Caption : C.Hint;
+}
+
+void TColumnEditor::Remove() {
+  if (Current < 0 || Current >= int(Columns.size())) return;
+  Columns.erase(Columns.begin() + Current);
+  Current = std::min(Current, int(Columns.size()) - 1);
+}
+
+bool TColumnEditor::Add(const std::function<bool(const std::string&)>& AskDuplicate,
+                        const std::function<int(const TKwDbColumn&)>& Width) {
+  if (CurrentField < 0 || CurrentField >= int(Fields.size())) return false;
+  const TField f = Fields[size_t(CurrentField)];
+  for (const auto& c : Columns)
+    if (c[2] == f.Name) {
+      if (!AskDuplicate("ATTENTION: le champ " + f.Name + " est déjà sélectionné.\rVoulez-vous quand même le rajouter ?"))
+        return false;
+      break;
+    }
+  if (CurrentField + 1 < int(Fields.size())) ++CurrentField;
+  const int w = f.Column && Width ? Width(*f.Column) : 0;
+  Columns.push_back({f.Heading, IntToStr(w), f.Name, "", "", "", ""});
+  Current = int(Columns.size()) - 1;
+  return true;
+}
+
+void TColumnEditor::Move(bool Up) {
+  if (Current < 0 || Current >= int(Columns.size())) return;
+  const int other = Up ? Current - 1 : Current + 1;
+  if (other < 0 || other >= int(Columns.size())) return;
+  std::swap(Columns[size_t(Current)], Columns[size_t(other)]);
+  Current = other;
+}
+
+void TFPalInsp::EditColumns(TControl* C) {
+  auto* browse = dynamic_cast<TKwGrid*>(C);
+  if (!browse) return;
+  TColumnEditor ed;
+  ed.Columns = DecodeColDef(browse->ColDef());  // a wrong header raises: nothing opens
+  try {
+    auto* source = IsPublishedProp(C, "DataSource") ? dynamic_cast<TKwTable*>(GetObjectProp(C, "DataSource")) : nullptr;
+    if (auto* table = dynamic_cast<TKwTblObject*>(DictionaryTableOf(source))) {
+      const std::string prefix = table->GetString(2);
+      for (int i = 0; i < table->GetColCount(); ++i)
+        if (TKwDbColumn* col = table->GetColumns(i)) ed.Fields.push_back({prefix + col->Name, TColumnEditor::Heading(*col), col});
+      std::stable_sort(ed.Fields.begin(), ed.Fields.end(), [](const auto& a, const auto& b) {
+        return AnsiCompareText(a.Name + "~" + a.Heading, b.Name + "~" + b.Heading) < 0;
+      });
+    }
+  } catch (const Exception&) {
+  }
+  ed.CurrentField = ed.Fields.empty() ? -1 : 0;
+  ed.Current = ed.Columns.empty() ? -1 : 0;
+
+  std::unique_ptr<TForm> dlg(NewDialog("Edition des colonnes", 569, 297));
+  TForm* f = dlg.get();
+  NewLabel(f, "Colonnes du browse :", 8, 6);
+  TListBox* cols = NewList(f, "ListBox3", 8, 24, 342, 176, 16);
+  cols->SetStyle(lbOwnerDrawFixed);
+  NewLabel(f, "Champs de la table :", 392, 6);
+  TListBox* fields = NewList(f, "ListBox4", 392, 24, 169, 232);
+  auto button = [f](const char* Name, const std::string& Caption, int L, int T) {
+    auto* b = new TSpeedButton(f);
+    b->SetName(Name);
+    b->SetParent(f);
+    b->SetCaption(Caption);
+    b->SetBounds(L, T, 30, 24);
+    return b;
+  };
+  TSpeedButton* remove = button("SbAdd1", "→", 356, 80);
+  TSpeedButton* add = button("SbDel1", "←", 356, 110);
+  TSpeedButton* up = button("KwSpeedButton1", "↑", 356, 24);
+  TSpeedButton* down = button("KwSpeedButton2", "↓", 356, 50);
+  auto edit = [f](const char* Name, const std::string& Caption, int L, int T, int W) {
+    NewLabel(f, Caption, L, T + 3);
+    auto* e = new TEdit(f);
+    e->SetName(Name);
+    e->SetParent(f);
+    e->SetBounds(L + 70, T, W, 21);
+    return e;
+  };
+  TEdit* title = edit("KwEdit1", "Titre :", 8, 206, 130);
+  TEdit* width = edit("KwEdit2", "Largeur :", 212, 206, 60);
+  TEdit* format = edit("KwEdit6", "RtFormat :", 8, 232, 130);
+  format->SetHint("Runtime Format");
+  auto* editable = new TCheckBox(f);
+  editable->SetName("KwCheckBox1");
+  editable->SetParent(f);
+  editable->SetCaption("Editable :");
+  editable->SetBounds(212, 234, 100, 17);
+  NewButton(f, "KwButton8", "Valider", 380, 264, mrOk, true);
+  NewButton(f, "KwButton9", "Annuler", 473, 264, mrCancel);
+
+  bool loading = false;
+  auto refill = [&] {
+    cols->Items().Clear();
+    for (const auto& c : ed.Columns) cols->Items().Add(c[0] + "~" + c[2] + "~" + c[1]);
+    cols->SetItemIndex(ed.Current);
+    fields->SetItemIndex(ed.CurrentField);
+  };
+  auto load = [&] {
+    loading = true;
+    const bool has = ed.Current >= 0;
+    const auto col = has ? ed.Columns[size_t(ed.Current)] : std::vector<std::string>(7);
+    title->SetText(col[0]);
+    width->SetText(has ? col[1] : std::string());
+    format->SetText(col[4]);
+    editable->SetChecked(!col[3].empty());
+    for (TEdit* e : {title, width, format}) e->SetReadOnly(!has);
+    editable->SetEnabled(has);
+    loading = false;
+  };
+  auto changed = [&](TObject*) {
+    if (loading || ed.Current < 0) return;
+    auto& col = ed.Columns[size_t(ed.Current)];
+    col[0] = title->Text();
+    col[1] = width->Text();
+    col[3] = editable->Checked() ? "X" : "";
+    col[4] = format->Text();
+    cols->Items().Put(ed.Current, col[0] + "~" + col[2] + "~" + col[1]);
+    cols->Invalidate();
+  };
+  for (TEdit* e : {title, width, format}) e->OnChange = changed;
+  editable->OnClick = changed;
+  for (const auto& fl : ed.Fields) fields->Items().Add(fl.Name);
+  cols->OnDrawItem = [&](TWinControl*, int Index, TRect R, TOwnerDrawState State) {
+    TCanvas& c = cols->Canvas();
+    const bool sel = State.Contains(odSelected);
+    c.Brush().Color = sel ? clHighlight : clWindow;
+    c.Font().SetColor(sel ? clHighlightText : clWindowText);
+    c.FillRect(R);
+    c.Brush().Style = bsClear;
+    const auto& col = ed.Columns[size_t(Index)];
+    c.TextRect(TRect{R.Left, R.Top, R.Left + 148, R.Bottom}, R.Left + 2, R.Top, col[0]);
+    c.TextRect(TRect{R.Left + 149, R.Top, R.Left + 297, R.Bottom}, R.Left + 151, R.Top, col[2]);
+    c.TextRect(TRect{R.Left + 298, R.Top, R.Right, R.Bottom}, R.Left + 300, R.Top, col[1]);
+    c.Pen().Color = clBtnShadow;
+    for (int x : {R.Left + 148, R.Left + 296}) {
+      c.MoveTo(x, R.Top);
+      c.LineTo(x, R.Bottom);
+    }
+  };
+  cols->OnClick = [&](TObject*) {
+    ed.Current = cols->ItemIndex();
+    load();
+  };
+  fields->OnClick = [&](TObject*) { ed.CurrentField = fields->ItemIndex(); };
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas().Font().SetName("Tahoma");
+  measure.Canvas().Font().SetSize(8);
+  auto doAdd = [&](TObject*) {
+    ed.CurrentField = fields->ItemIndex();
+    ed.Add([](const std::string& Q) { return MsgYesNo(Q); },
+           [&](const TKwDbColumn& Col) { return DefaultEditWidth(Col, measure.Canvas()); });
+    refill();
+    load();
+  };
+  auto doRemove = [&](TObject*) {
+    ed.Remove();
+    refill();
+    load();
+  };
+  add->OnClick = doAdd;
+  fields->OnDblClick = doAdd;
+  remove->OnClick = doRemove;
+  cols->OnDblClick = doRemove;
+  up->OnClick = [&](TObject*) {
+    ed.Move(true);
+    refill();
+  };
+  down->OnClick = [&](TObject*) {
+    ed.Move(false);
+    refill();
+  };
+  fields->OnKeyPress = [this, fields](TObject*, char32_t& Key) { SearchKey(fields, Key, false); };
+  refill();
+  load();
+  Search.Reset();
+  f->SetActiveControl(cols);
+  ColumnEditor = &ed;
+  const int result = Modal(f);
+  ColumnEditor = nullptr;
+  if (result != mrOk) return;
+  browse->SetColDef(EncodeColDef(ed.Columns));
+  if (Designer) Designer->ModifiedAndRefresh();
+}

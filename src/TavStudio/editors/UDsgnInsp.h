@@ -62,6 +62,28 @@ public:
   void DoExit() override;
 };
 
+// The column editor's lists: the columns of "ColDef" (seven fields each)
+// and the fields of the browse's table.
+struct TColumnEditor {
+  struct TField {
+    std::string Name, Heading;
+    TKwDbColumn* Column = nullptr;
+  };
+  std::vector<std::vector<std::string>> Columns;
+  std::vector<TField> Fields;
+  int Current = -1, CurrentField = -1;
+  // The heading of a field: its title, else its caption, else its hint.
+  static std::string Heading(const TKwDbColumn& C);
+  // Removes the current column; the one at its place, or the last, follows.
+  void Remove();
+  // Adds the current field as a column (AskDuplicate answers the question
+  // when it is one already) and moves to the next field; false when
+  // nothing was added.
+  bool Add(const std::function<bool(const std::string&)>& AskDuplicate,
+           const std::function<int(const TKwDbColumn&)>& Width);
+  void Move(bool Up);
+};
+
 class TFPalInsp : public TFStd, public TDesignInspector {
   TAV_PERSISTENT(TFPalInsp)
 public:
@@ -156,6 +178,12 @@ public:
   // ---- pickers ---------------------------------------------------------------------
   void SelectTable(TComponent* Current);
   void SelectField();
+  // The design form's tables, in the designer's order.
+  std::vector<TKwTable*> FormTables() const;
+  // The incremental search of a picker's list (Tables: ListBox1).
+  void SearchKey(TListBox* List, char32_t& Key, bool Tables);
+  // The column editor while it runs.
+  TColumnEditor* ColumnEditor = nullptr;
 
 private:
   std::vector<TLabelBox*> FNames, FValues;
