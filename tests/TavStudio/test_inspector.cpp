@@ -372,6 +372,38 @@ TEST_F(InspectorTest, DoubleClickAndTheDropDown) {
   EXPECT_EQ(GetEnumProp(C("PAN1"), "Align"), "alRight");  // sorted: the name after alNone
 }
 
+TEST_F(InspectorTest, FontDialogAndDraggingOverTheGrid) {
+  D->Select(D->Form);
+  I->SetSelection(D->Selection);
+  I->SelectRow(RowOf("Font"));
+  EXPECT_EQ(I->CurLabel->DisplayText, "(TFont)");
+  const std::string name = D->Form->Font().Name();
+  I->ExecuteFontDialog = [](TFont& F) {
+    F.SetName("Courier New");
+    return false;
+  };
+  I->BtPropClick(nullptr);
+  EXPECT_EQ(D->Form->Font().Name(), name);
+  I->ExecuteFontDialog = [](TFont& F) {
+    F.SetName("Courier New");
+    F.SetSize(12);
+    return true;
+  };
+  I->BtPropClick(nullptr);
+  EXPECT_EQ(D->Form->Font().Name(), "Courier New");
+  EXPECT_EQ(D->Form->Font().Size(), 12);
+
+  // A press on a cell and a drag over the grid move the current row.
+  TLabelBox* cell = I->NameCell(1);
+  cell->OnMouseDown(cell, mbLeft, {}, 5, 5);
+  EXPECT_EQ(I->CurRow, 1);
+  cell->OnMouseMove(cell, {}, 5, 3 * 19 + 5);
+  EXPECT_EQ(I->CurRow, 4);
+  cell->OnMouseUp(cell, mbLeft, {}, 5, 5);
+  cell->OnMouseMove(cell, {}, 5, 5);
+  EXPECT_EQ(I->CurRow, 4);
+}
+
 TEST(InspectorHelpers, ColDefCodec) {
   const struct {
     const char* In;

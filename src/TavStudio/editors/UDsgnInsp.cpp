@@ -183,6 +183,11 @@ TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
       c.TextRect(R, R.Left + 2, R.Top + 1, text);
     }
   };
+  DropList->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
+    const int n = DropList->Count();
+    if (n) DropList->SetItemIndex(std::clamp(DropList->ItemIndex() - Delta / 120, 0, n - 1));
+    Handled = true;
+  };
   DropList->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState, int, int Y) {
     if (!Dropped) return;
     const int i = DropList->TopIndex() + Y / std::max(1, DropList->ItemHeight());
@@ -538,11 +543,17 @@ void TFPalInsp::BtPropClick(TObject*) {
     }
     auto* font = dynamic_cast<TFont*>(GetObjectProp(Selection.front(), CurLabel->PropName));
     if (!font) return;
-    TFontDialog dlg(nullptr);
-    dlg.Font().Assign(font);
-    if (!dlg.Execute()) return;
-    PendingFont = std::make_unique<TFont>();
-    PendingFont->Assign(&dlg.Font());
+    auto chosen = std::make_unique<TFont>();
+    chosen->Assign(font);
+    const bool ok = ExecuteFontDialog ? ExecuteFontDialog(*chosen) : [&] {
+      TFontDialog dlg(nullptr);
+      dlg.Font().Assign(font);
+      if (!dlg.Execute()) return false;
+      chosen->Assign(&dlg.Font());
+      return true;
+    }();
+    if (!ok) return;
+    PendingFont = std::move(chosen);
     EdPropValue->SetModified(true);
     ApplyValue(true);
     PendingFont.reset();

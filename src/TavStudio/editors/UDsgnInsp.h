@@ -132,6 +132,9 @@ public:
   std::function<void(int Width, int Height)> SetDesignSize;
   // The code unit's rename of a component's entries (Old, New).
   std::function<void(const std::string& Old, const std::string& New)> RenameInCode;
+  // The font dialog on a copy of the font; true when confirmed (empty:
+  // the platform's dialog).
+  std::function<bool(TFont& Font)> ExecuteFontDialog;
   // Modal dialogs (pickers, column editor); tests answer them.
   std::function<int(TForm* Dialog)> RunModal;
 
