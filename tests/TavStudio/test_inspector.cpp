@@ -6,6 +6,7 @@
 
 #include "DesignerFixture.h"
 #include "TavStudio/editors/UDsgnInsp.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavStudio/editors/UDsgnInspProps.h"
 #include "TavStudio/main/UStd.h"
 #include "TavVcl/controls/KwButtons.h"

@@ -156,12 +156,14 @@ TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
   popup->SetVisible(false);
   DropList = new TCustomPropList(this, this);
   DropList->SetStyle(lbOwnerDrawFixed);
+  DropList->SetBorderStyle(bsNone);
   DropList->SetParent(popup);
   DropList->SetAlign(alClient);
   DropList->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState State) {
     TCanvas& c = DropList->Canvas();
     const std::string text = DropList->Items()[Index];
     const bool sel = State.Contains(odSelected);
+    c.Brush().Style = bsSolid;
     c.Brush().Color = sel ? clHighlight : clWindow;
     c.Font().SetColor(sel ? clHighlightText : clWindowText);
     c.FillRect(R);
@@ -171,6 +173,7 @@ TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
         col = StringToColor(text);
       } catch (const Exception&) {
       }
+      c.Brush().Style = bsSolid;
       c.Brush().Color = col;
       c.FillRect(TRect{R.Left + 4, R.Top + 3, R.Left + 15, R.Bottom - 2});
       c.Brush().Style = bsClear;
@@ -346,7 +349,7 @@ void TFPalInsp::SelectRow(int Index) {
   PanEdit->SetVisible(false);
   CurRow = Index;
   PanEdit->SetTop(FNames[size_t(Index)]->Top() - TopRow * kRowHeight);
-  PanPropName->SetCaption(FNames[size_t(Index)]->DisplayText);
+  PanPropName->SetCaption("  " + FNames[size_t(Index)]->DisplayText);
   LayoutDirty = CurLabel == nullptr;
   CurLabel = FValues[size_t(Index)];
   LayoutDirty = LayoutDirty || (CurLabel->NameRow && EdPropValue->Left() == 4) ||
@@ -584,6 +587,7 @@ void TFPalInsp::DropDown(int Kind) {
       break;
     }
   DropList->SetItemIndex(n ? cur : -1);
+  DropList->SetTopIndex(std::max(0, std::min(cur, n - 8)));
   auto* popup = static_cast<TFloatWindow*>(DropList->Parent());
   popup->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   popup->PopupAt({r.Left, r.Top});
@@ -978,6 +982,7 @@ void TFPalInsp::EditColumns(TControl* C) {
   cols->OnDrawItem = [&](TWinControl*, int Index, TRect R, TOwnerDrawState State) {
     TCanvas& c = cols->Canvas();
     const bool sel = State.Contains(odSelected);
+    c.Brush().Style = bsSolid;
     c.Brush().Color = sel ? clHighlight : clWindow;
     c.Font().SetColor(sel ? clHighlightText : clWindowText);
     c.FillRect(R);
