@@ -299,6 +299,13 @@ TEST_F(InspectorTest, ApplyingRollsBackAndReportsTheError) {
   EXPECT_EQ(GetEnumProp(C("PAN1"), "Align"), "alClient");
   EXPECT_EQ(I->EdPropValue->Text(), "alClient");
 
+  // The same selection again only rereads the values: the row stays.
+  const int row = I->CurRow;
+  SetStrProp(C("PAN1"), "Hint", "Zone");
+  I->SetSelection(D->Selection);
+  EXPECT_EQ(I->CurRow, row);
+  EXPECT_EQ(I->ValueCell(RowOf("Hint"))->DisplayText, "Zone");
+
   // A setter that refuses (a name already taken): the old name back.
   D->Select(C("EDI1"));
   I->SetSelection(D->Selection);
