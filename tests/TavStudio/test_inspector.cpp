@@ -378,6 +378,24 @@ TEST_F(InspectorTest, DoubleClickAndTheDropDown) {
   I->KeyHandler->KeyDown(k, {});
   EXPECT_FALSE(I->Dropped);
   EXPECT_EQ(GetEnumProp(C("PAN1"), "Align"), "alRight");  // sorted: the name after alNone
+
+  // The mouse held over the list follows the items; the release takes
+  // one, a right press cancels.
+  I->DropInput = &Input;
+  I->BtPropClick(nullptr);
+  ASSERT_TRUE(I->Dropped);
+  TListBox* l = I->DropList;
+  const int ih = l->ItemHeight();
+  Script({At(l, 5, 1 * ih + 2), At(l, 5, 3 * ih + 2), At(l, 5, 3 * ih + 2, false)});
+  I->TrackDropList();
+  EXPECT_FALSE(I->Dropped);
+  EXPECT_EQ(GetEnumProp(C("PAN1"), "Align"), l->Items()[3]);
+  I->BtPropClick(nullptr);
+  Script({At(l, 5, 1 * ih + 2), RightAt(l, 5, 2 * ih + 2), At(l, 5, 2 * ih + 2, false)});
+  I->TrackDropList();
+  EXPECT_FALSE(I->Dropped);
+  EXPECT_EQ(GetEnumProp(C("PAN1"), "Align"), l->Items()[3]);
+  I->DropInput = nullptr;
 }
 
 TEST_F(InspectorTest, FontDialogAndDraggingOverTheGrid) {

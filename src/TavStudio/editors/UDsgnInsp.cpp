@@ -9,6 +9,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
@@ -154,6 +155,10 @@ TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
   PanLabel->SetHeight(kRows * kRowHeight);
   auto* popup = new TFloatWindow(this);
   popup->SetVisible(false);
+  // A click elsewhere closes the list without taking its item.
+  popup->OnCloseUp = [this](TObject*) {
+    if (Dropped) CloseUp(false);
+  };
   DropList = new TCustomPropList(this, this);
   DropList->SetStyle(lbOwnerDrawFixed);
   DropList->SetBorderStyle(bsNone);
@@ -191,11 +196,8 @@ TFPalInsp::TFPalInsp(TComponent* AOwner) : TFStd(AOwner) {
     if (n) DropList->SetItemIndex(std::clamp(DropList->ItemIndex() - Delta / 120, 0, n - 1));
     Handled = true;
   };
-  DropList->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState, int, int Y) {
-    if (!Dropped) return;
-    const int i = DropList->TopIndex() + Y / std::max(1, DropList->ItemHeight());
-    if (i >= 0 && i < DropList->Count()) DropList->SetItemIndex(i);
-    CloseUp(B == mbLeft);
+  DropList->OnMouseDown = [this](TObject*, TMouseButton B, TShiftState, int, int) {
+    if (B == mbLeft && Dropped) TrackDropList();
   };
   PanMainResize(nullptr);
   Relayout();
@@ -602,10 +604,60 @@ TRect TFPalInsp::DropDownRect() const {
   return TRect{p.X, p.Y, p.X + popup->Width(), p.Y + popup->Height()};
 }
 
+void TFPalInsp::TrackDropList() {
+  std::unique_ptr<TDragInput> system;
+  TDragInput* input = DropInput;
+  if (!input) {
+    system = CreateSystemDragInput();
+    input = system.get();
+  }
+  input->Begin(DropList);
+  bool cancelled = false;
+  const int n = DropList->Count();
+  const int ih = std::max(1, DropList->ItemHeight());
+  try {
+    for (;;) {
+      const TDragInputState st = input->Read();
+      if (st.Right || st.RightPressed) {
+        cancelled = true;
+        break;
+      }
+      if (!st.Left) break;
+      const TPoint p = DropList->ScreenToClient(st.Pos);
+      const int h = DropList->ClientHeight();
+      int pause = 1;
+      if (n > 0 && p.Y >= 0 && p.Y < h) {
+        const int i = std::min(n - 1, DropList->TopIndex() + p.Y / ih);
+        if (i != DropList->ItemIndex()) DropList->SetItemIndex(i);
+      } else if (n > 0 && p.Y < 0) {
+        const int top = DropList->TopIndex();
+        DropList->SetItemIndex(top > 0 ? top - 1 : 0);
+        if (top > 0) DropList->SetTopIndex(top - 1);
+        pause = std::max(0, 200 - 10 * -p.Y);
+      } else if (n > 0) {
+        if (DropList->ItemIndex() != n - 1) {
+          const int i = std::min(n - 1, DropList->TopIndex() + h / ih);
+          DropList->SetItemIndex(i);
+          DropList->SetTopIndex(std::max(0, i - h / ih + 1));
+        }
+        pause = std::max(0, 200 - 10 * (p.Y - h));
+      }
+      input->WaitForMouse(std::max(1, pause));
+    }
+    // A right press cancels; its release is waited for.
+    while (cancelled && input->Read().Right) input->WaitForMouse(1);
+  } catch (...) {
+    input->End();
+    throw;
+  }
+  input->End();
+  CloseUp(!cancelled);
+}
+
 void TFPalInsp::CloseUp(bool Accept) {
   auto* popup = static_cast<TFloatWindow*>(DropList->Parent());
-  if (popup->Visible()) popup->CloseUp();
   Dropped = false;
+  if (popup->Visible()) popup->CloseUp();
   KeyHandler->SetVisible(false);
   if (Accept && DropList->ItemIndex() >= 0 && CurLabel) {
     EdPropValue->SetText(DropList->Items()[DropList->ItemIndex()]);

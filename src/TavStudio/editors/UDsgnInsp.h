@@ -19,6 +19,7 @@
 #include "TavStudio/main/UStd.h"
 #include "platform/gui/StdCtrls.h"
 
+class TDragInput;
 class TEdit;
 class TFont;
 class TKwScrollBar;
@@ -167,6 +168,12 @@ public:
   void FillValues();
   void DropDown(int Kind);
   void CloseUp(bool Accept);
+  // A left press on the open list: the item under the mouse follows it
+  // (one item a step above or below the list, faster farther away) until
+  // the release takes it; a right press cancels.
+  void TrackDropList();
+  // The input of that tracking (nullptr: the user's); tests script it.
+  TDragInput* DropInput = nullptr;
   // Where the drop-down is on the screen.
   TRect DropDownRect() const;
   void EdPropValueDblClick(TObject* Sender);
