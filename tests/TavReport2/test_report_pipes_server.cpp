@@ -76,7 +76,9 @@ TEST_F(ReportPipes, APipeOverAQueryPrintsTheTablesRowsToAPdf) {
 
   ASSERT_TRUE(r.Report()->PrepareReport());
   TfrxPDFExport pdf(nullptr);
-  pdf.FileName = Out.File("of.pdf");
+  // TAV_SHOT_DIR keeps the PDF for a look at it.
+  const char* shots = std::getenv("TAV_SHOT_DIR");
+  pdf.FileName = shots && *shots ? std::string(shots) + "/report-pipe-of-list.pdf" : Out.File("of.pdf");
   r.Report()->Export(pdf);
   const std::string text = PdfText(pdf.FileName);
   const size_t a = text.find("OF-0101"), b = text.find("OF-0102"), c = text.find("OF-0103");
