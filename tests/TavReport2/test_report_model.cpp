@@ -12,6 +12,14 @@
 #include "TavVcl/session/KwTable.h"
 #include "TestDb.h"
 
+// A text object of a class of its own.
+class TTstMemoView : public TfrxMemoView {
+  TAV_PERSISTENT(TTstMemoView)
+public:
+  using TfrxMemoView::TfrxMemoView;
+};
+TAV_DEFINE_COMPONENT(TTstMemoView, TfrxMemoView, m) {}
+
 namespace {
 
 std::string ReadFile(const std::string& Path) {
@@ -438,6 +446,26 @@ TEST(ReportFile, TheReadersEdgeCases) {
   EXPECT_ANY_THROW(r.LoadFromFile(dir.File("missing.xml")));
   EXPECT_EQ(r.Report()->PagesCount(), 0);
   EXPECT_EQ(r.Pipes()->Count(), 0);
+}
+
+TEST(ReportFile, ASubclassIsWrittenAsItsKindAndWhatIsOffABandIsNot) {
+  tavtest::TempDir dir;
+  TKwFrReport r(nullptr);
+  SmallReport(r);
+  TfrxBand* master = r.FindBand(TfrxMasterData::StaticClass())->Band;
+  auto* own = static_cast<TTstMemoView*>(r.CreateObject(TTstMemoView::StaticClass(), {0, 0, 50, 10}));
+  own->SetParent(master);
+  own->Memo()->Add("propre");
+  r.CreateObject(TfrxMemoView::StaticClass(), {0, 0, 50, 10})->SetParent(r.ActivePage());  // on the page
+  r.SaveToFile(dir.File("sub.xml"));
+  const std::string saved = ReadFile(dir.File("sub.xml"));
+  EXPECT_NE(saved.find("<" + own->Name() + " Class=\"MemoView\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Memo3"), std::string::npos) << saved;
+  TKwFrReport back(nullptr);
+  back.LoadFromFile(dir.File("sub.xml"));
+  auto* read = dynamic_cast<TfrxMemoView*>(back.Report()->FindObject(own->Name()));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Memo()->Get(0), "propre");
 }
 
 }  // namespace
