@@ -1,0 +1,149 @@
+// The report component's pipes over queries of a session on the
+// application server and the loopback MariaDB server: a master and a
+// detail pipe opened from a saved report file print a report through the
+// engine to a PDF whose rows are the table's; the pipes own their queries
+// (out of the session's list); a missing field stops the run with the
+// session's message.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../TavVcl/session/SessionServer.h"
+#include "TavReport2/model/KwFrMain.h"
+#include "TavVcl/session/KwQuery.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/report/ReportExport.h"
+
+namespace {
+
+class ReportPipes : public sesstest::SessionServerTest {
+protected:
+  void SetUp() override {
+    OnLoopback = true;
+    sesstest::SessionServerTest::SetUp();
+    if (IsSkipped()) return;
+    Exec("CREATE TABLE TBLpipeof (POF_ID INT PRIMARY KEY, POF_CODE VARCHAR(20), POF_QTE INT)");
+    Exec("CREATE TABLE TBLpipeop (POP_ID INT PRIMARY KEY, POP_POF_ID INT, POP_DESI VARCHAR(40))");
+    Exec("INSERT INTO TBLpipeof VALUES (1, 'OF-0101', 25), (2, 'OF-0102', 40), (3, 'OF-0103', 7)");
+    Exec("INSERT INTO TBLpipeop VALUES (1, 1, 'Découpe'), (2, 1, 'Pliage'), (3, 3, 'Soudure')");
+    Session->QueryList = new TKwQueryList;
+  }
+  static std::string PdfText(const std::string& File) {
+    const std::string out = File + ".txt";
+    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  tavtest::TempDir Out;
+};
+
+TfrxMemoView* Text(TKwFrReport& R, TfrxBand* Band, double Left, const std::string& Expr) {
+  auto* m = static_cast<TfrxMemoView*>(R.CreateObject(TfrxMemoView::StaticClass(), {Left, 0, Left + 200, 18}));
+  m->SetParent(Band);
+  m->Memo()->Add(Expr);
+  return m;
+}
+
+TEST_F(ReportPipes, APipeOverAQueryPrintsTheTablesRowsToAPdf) {
+  const std::string file = Out.File("of.xml");
+  {
+    TKwFrReport r(nullptr);
+    r.Report()->SetName("ListeOF");
+    r.NewPipe("OF", "")->Sql = "SELECT POF_CODE, POF_QTE\r\nFROM TBLpipeof ORDER BY POF_ID";
+    r.NewReport();
+    r.ReloadObjects();
+    auto* master = static_cast<TfrxMasterData*>(r.FindBand(TfrxMasterData::StaticClass())->Band);
+    master->SetDataSet(r.Pipes()->PipeByName("OF"));
+    Text(r, master, 0, "[OF.\"POF_CODE\"]");
+    Text(r, master, 300, "qte [OF.\"POF_QTE\"]");
+    r.SaveToFile(file);
+  }
+  TKwFrReport r(nullptr);
+  r.LoadFromFile(file);
+  TKwFrPipe* pipe = r.Pipes()->PipeByName("of");
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_EQ(pipe->DataQuery(), nullptr);  // loading ran nothing
+  r.OpenPipes();
+  ASSERT_NE(pipe->DataQuery(), nullptr);
+  EXPECT_EQ(pipe->Fields()->Count(), 2);
+  EXPECT_EQ(pipe->Fields()->Get(0), "POF_CODE");
+  // The pipe alone owns its query.
+  EXPECT_EQ(Session->QueryList->Count(), 0);
+
+  ASSERT_TRUE(r.Report()->PrepareReport());
+  TfrxPDFExport pdf(nullptr);
+  // TAV_SHOT_DIR keeps the PDF for a look at it.
+  const char* shots = std::getenv("TAV_SHOT_DIR");
+  pdf.FileName = shots && *shots ? std::string(shots) + "/report-pipe-of-list.pdf" : Out.File("of.pdf");
+  r.Report()->Export(pdf);
+  const std::string text = PdfText(pdf.FileName);
+  const size_t a = text.find("OF-0101"), b = text.find("OF-0102"), c = text.find("OF-0103");
+  ASSERT_NE(a, std::string::npos) << text;
+  ASSERT_NE(b, std::string::npos) << text;
+  ASSERT_NE(c, std::string::npos) << text;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_NE(text.find("qte 40"), std::string::npos) << text;
+  EXPECT_NE(text.find("qte 7"), std::string::npos) << text;
+
+  // A second OpenPipes reuses the open query.
+  TKwCustomQuery* q = pipe->DataQuery();
+  r.OpenPipes();
+  EXPECT_EQ(pipe->DataQuery(), q);
+  // Navigation and values come from the query as it stands.
+  pipe->DoOnFirst(pipe);
+  Variant v;
+  pipe->DoOnGetValue("POF_CODE", v);
+  EXPECT_EQ(VarToStr(v), "OF-0101");
+  pipe->DoOnPrior(pipe);
+  pipe->DoOnGetValue("POF_CODE", v);
+  EXPECT_EQ(VarToStr(v), "OF-0101");
+  pipe->DoOnNext(pipe);
+  pipe->DoOnGetValue("POF_QTE", v);
+  EXPECT_EQ(VarToStr(v), "40");
+  try {
+    pipe->DoOnGetValue("POF_NULLEPART", v);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Champ POF_NULLEPART non trouvé!");
+  }
+  // Freed once, by the pipe (the address sanitizer build sees a second).
+  r.FreePipes();
+  EXPECT_EQ(Session->QueryList->Count(), 0);
+}
+
+TEST_F(ReportPipes, ADetailPipeFollowsItsMasterDeclaredAfterIt) {
+  TKwFrReport r(nullptr);
+  r.NewPipe("OP", "OF")->Sql = "SELECT POP_POF_ID, POP_DESI FROM TBLpipeop ORDER BY POP_ID";
+  r.NewPipe("OF", "")->Sql = "SELECT POF_ID, POF_CODE FROM TBLpipeof ORDER BY POF_ID";
+  r.OpenPipes();
+  TKwCustomQuery* detail = r.Pipes()->PipeByName("OP")->DataQuery();
+  TKwCustomQuery* master = r.Pipes()->PipeByName("OF")->DataQuery();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->Details.Count(), 0);
+  EXPECT_EQ(master->Details.IndexOf(detail), -1);
+  r.OpenPipes();  // the master exists now: linked
+  EXPECT_NE(master->Details.IndexOf(detail), -1);
+
+  // A refused query ends the run; the pipes opened before stay open.
+  std::vector<std::string> boxes;
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [&boxes](const TMessageBoxRequest& R) {
+    boxes.push_back(R.Text);
+    return 0;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  TKwFrReport bad(nullptr);
+  bad.NewPipe("A", "")->Sql = "SELECT POF_ID FROM TBLpipeof";
+  bad.NewPipe("B", "")->Sql = "SELECT * FROM TBLnulle_part";
+  EXPECT_ANY_THROW(bad.OpenPipes());
+  SetDialogHooks(saved);
+  EXPECT_NE(bad.Pipes()->PipeByName("A")->DataQuery(), nullptr);
+  EXPECT_EQ(bad.Pipes()->PipeByName("B")->DataQuery(), nullptr);
+}
+
+}  // namespace
