@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -166,6 +167,18 @@ void PrepareDbaAnswer(TServerThread&, std::vector<std::string>& Infos) {
   if (Infos.size() > kDbaPasswordInfo) Infos[kDbaPasswordInfo].clear();
 }
 
+TKwDbSettings DbaObjectSettings(const TKwDicoHeader& Header, const std::vector<std::string>& Infos) {
+  TKwDbSettings s;
+  s.Engine = DbEngineFromText(DicoInfo(Infos, 1));
+  s.Host = DicoInfo(Infos, 2);
+  s.Password = KwDecryptSecret(DicoInfo(Infos, kDbaPasswordInfo));
+  s.Port = std::atoi(DicoInfo(Infos, 4).c_str());
+  s.User = DicoInfo(Infos, 5);
+  s.Provider = DicoInfo(Infos, 9);
+  s.Database = SqlDialect(s.Engine).DatabaseName(Header.Name);
+  return s;
+}
+
 std::string StoredDbaPassword(TKwServerDico& Dico, const TKwDbSettings& Target) {
   auto g = Dico.Guard();
   TKwDicoHeader h;
@@ -176,10 +189,11 @@ std::string StoredDbaPassword(TKwServerDico& Dico, const TKwDbSettings& Target) 
   Dico.Read(h.Key, rh, stored);
   // Only towards the server the object names: a test aimed elsewhere would
   // hand the stored password to whoever answers there.
-  if (DbEngineFromText(DicoInfo(stored, 1)) != Target.Engine || !SameText(DicoInfo(stored, 2), Target.Host) ||
-      std::atoi(DicoInfo(stored, 4).c_str()) != Target.Port || DicoInfo(stored, 5) != Target.User)
+  const TKwDbSettings named = DbaObjectSettings(rh, stored);
+  if (named.Engine != Target.Engine || !SameText(named.Host, Target.Host) || named.Port != Target.Port ||
+      named.User != Target.User)
     return std::string();
-  return KwDecryptSecret(DicoInfo(stored, kDbaPasswordInfo));
+  return named.Password;
 }
 
 void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& Header,

@@ -36,6 +36,9 @@ bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::stri
 // server, its password is emptied (write-only towards every client); before a write (administrators only), a password is
 // encrypted, and an empty one keeps the stored password.
 void PrepareDbaAnswer(TServerThread& Thread, std::vector<std::string>& Infos);
+// The connection a database object names (infos 1 to 5 and 9, the
+// password decrypted; the database from the object's name).
+TKwDbSettings DbaObjectSettings(const TKwDicoHeader& Header, const std::vector<std::string>& Infos);
 // The stored password of the database object named Target.Database or
 // "DBA" + Target.Database, when the object names Target's engine, host, port
 // and user; empty otherwise.

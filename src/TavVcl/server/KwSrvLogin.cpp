@@ -33,15 +33,7 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
     TKwDicoHeader header;
     std::vector<std::string> infos;
     Dico.Read(h.Key, header, infos);
-    TKwDbSettings s;
-    s.Engine = DbEngineFromText(DicoInfo(infos, 1));
-    s.Host = DicoInfo(infos, 2);
-    s.Password = KwDecryptSecret(DicoInfo(infos, 3));
-    s.Port = std::atoi(DicoInfo(infos, 4).c_str());
-    s.User = DicoInfo(infos, 5);
-    s.Provider = DicoInfo(infos, 9);
-    s.Database = SqlDialect(s.Engine).DatabaseName(header.Name);
-    return s;
+    return DbaObjectSettings(header, infos);
   }
   TKwDbSettings s = ServerDefaultDatabase;
   s.Database = Dico.Project();
