@@ -121,23 +121,23 @@ if [ "$mode" = "" ]; then
   exec "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini"
 fi
 
-if [ "$mode" = "client" ]; then
-  # The desktop client, logged in as the demo user, on the host.
-  client="$demo/client"
-  mkdir -p "$client"
-  chmod 700 "$client"
-  if [ ! -f "$client/password" ]; then
+# A demo account with a generated password kept in Dir/password (its owner
+# only), made once: demo_account DIR LOGIN NAME LABEL.
+demo_account() {
+  mkdir -p "$1"
+  chmod 700 "$1"
+  if [ ! -f "$1/password" ]; then
     password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 16 || true)
-    (umask 077; printf '%s\n' "$password" >"$client/password")
-    # An administrator of the project, as its collaborator is of the demo
-    # company: the users screen may set passwords.
-    printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd demo \
-      --admin --nom "Utilisateur de démonstration" --password-stdin >/dev/null
-    echo "Utilisateur du client : demo (mot de passe dans $client/password)"
+    (umask 077; printf '%s\n' "$password" >"$1/password")
+    printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd "$2" \
+      --admin --nom "$3" --password-stdin >/dev/null
+    echo "$4 : $2 (mot de passe dans $1/password)"
   fi
-  # The client's log beside the host's: demo/logs/MVProd.log.
-  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n' \
-    "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" >"$client/TavClient.ini"
+}
+
+# The host in the background, then the program given, then the host
+# stopped; the program's exit code.
+run_on_host() {
   "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
   host=$!
   trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
@@ -146,24 +146,28 @@ if [ "$mode" = "client" ]; then
     sleep 0.1
   done
   rc=0
-  "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" || rc=$?
+  "$@" || rc=$?
   kill -INT "$host" 2>/dev/null || true
   wait "$host" 2>/dev/null || true
   exit "$rc"
+}
+
+if [ "$mode" = "client" ]; then
+  # The desktop client, logged in as the demo user, on the host.
+  client="$demo/client"
+  # An administrator of the project, as its collaborator is of the demo
+  # company: the users screen may set passwords.
+  demo_account "$client" demo "Utilisateur de démonstration" "Utilisateur du client"
+  # The client's log beside the host's: demo/logs/MVProd.log.
+  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n' \
+    "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" >"$client/TavClient.ini"
+  run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password"
 fi
 
 if [ "$mode" = "studio" ]; then
   # The studio, logged in as an administrator of the demo, on the host.
   studio="$demo/studio"
-  mkdir -p "$studio"
-  chmod 700 "$studio"
-  if [ ! -f "$studio/password" ]; then
-    password=$(LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 16 || true)
-    (umask 077; printf '%s\n' "$password" >"$studio/password")
-    printf '%s\n' "$password" | "$build/bin/TavRereviruAdmin" adduser "/I:$demo/TavRereviru.ini" MVProd studio \
-      --admin --nom "Administrateur du studio" --password-stdin >/dev/null
-    echo "Administrateur du studio : studio (mot de passe dans $studio/password)"
-  fi
+  demo_account "$studio" studio "Administrateur du studio" "Administrateur du studio"
   # The studio keeps its settings of the project (DataEngine, ManualUses) in
   # the same file: only the host's lines follow the run.
   if [ -f "$studio/TavClient.ini" ]; then
@@ -171,18 +175,7 @@ if [ "$mode" = "studio" ]; then
   else
     printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$studio/TavClient.ini"
   fi
-  "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
-  host=$!
-  trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
-  for _ in $(seq 1 100); do
-    (exec 3<>"/dev/tcp/${address:-127.0.0.1}/$port") 2>/dev/null && break
-    sleep 0.1
-  done
-  rc=0
-  "$build/bin/TavStudio" "/I:$studio/TavClient.ini" /Project:MVProd /User:studio "/PasswordFile:$studio/password" || rc=$?
-  kill -INT "$host" 2>/dev/null || true
-  wait "$host" 2>/dev/null || true
-  exit "$rc"
+  run_on_host "$build/bin/TavStudio" "/I:$studio/TavClient.ini" /Project:MVProd /User:studio "/PasswordFile:$studio/password"
 fi
 
 # The web application, on the project's database.
