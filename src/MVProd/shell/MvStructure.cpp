@@ -21,6 +21,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
