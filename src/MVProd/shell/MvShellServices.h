@@ -75,6 +75,24 @@ struct TMvShellServices final : TMvServiceTable {
   TMvService<void()> PurgeAllMovements{this, "PurgeAllMovements", TMvArea::Exchange};
   // Every trigger of the database enabled or disabled.
   TMvService<void(bool Enable)> SetTriggersEnabled{this, "SetTriggersEnabled", TMvArea::Exchange};
+
+  // ---- the batch treatments of the deferred tasks and of the automatic run
+  // The posts' cadence files imported; Message stays empty on success.
+  TMvService<void(std::string& Message)> ImportCadenceFiles{this, "ImportCadenceFiles", TMvArea::Manufacturing};
+  // A time-capture file imported into TBLresat from line FirstLine, with
+  // the release cycle, the mode (0), the log file and, with Archive, the
+  // file archived.
+  TMvService<void(const std::string& File, const std::string& Separator, int32_t FirstLine, int32_t ReleaseCycle,
+                  int32_t Mode, const std::string& LogFile, bool Archive)>
+      ImportTimeCapture{this, "ImportTimeCapture", TMvArea::Manufacturing};
+  // The net-requirements calculation with its screen's saved parameters,
+  // its trace begun anew in TraceFile.
+  TMvService<void(int32_t Flag, const std::string& TraceFile)> RunCbnCalc{this, "RunCbnCalc", TMvArea::Planning};
+  // The cost prices of the active articles whose codes lie between First
+  // and Last (both included), with valuation method Method.
+  TMvService<void(const std::string& First, const std::string& Last, int32_t Method, bool NewCostPrice,
+                  bool FixedQuantity, bool UpdateCostPrice, bool UpdateWeight)>
+      CalcCostPriceBatch{this, "CalcCostPriceBatch", TMvArea::Costing};
 };
 
 // The one table, made when the library loads.
