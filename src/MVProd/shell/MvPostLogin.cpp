@@ -16,6 +16,7 @@
 #include "MVProd/shell/MvMigration.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvTaskRunner.h"
 #include "MVProd/shell/MvUserSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -35,7 +36,6 @@
 #include "platform/rtl/SysUtils.h"
 
 std::vector<std::string> PostLoginTrace;
-std::function<void(const std::string&, const std::string&)> RunTaskHook;
 
 namespace {
 
@@ -108,7 +108,9 @@ void Scheduler() {
   const bool taskUser = PAR_S["USER_TASK"] == "DIFF";
   if (!PAR_B["SCHEDULER"] && !taskUser) return;
   PAR_I.PutItem("SchedulerInterval", 5);
-  if (RunTaskHook) SetSchedulerProc(RunTaskHook);
+  // Only the dispatcher's codes run; the scheduler compares them without
+  // case, the dispatcher exactly.
+  SetSchedulerProc(RunTask, TaskCodes());
   if (!taskUser || AutoRun) return;
   ChangeMainMenu("ADM");
   OpenForm("FRMtask", "Filter=TSK_SUSPENDED=\"\"");

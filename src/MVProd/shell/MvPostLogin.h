@@ -31,11 +31,6 @@ TMvPostLoginStep* PostLoginStep(const std::string& Name);
 // The names of the steps run by the last InitMainWindow, in order.
 extern std::vector<std::string> PostLoginTrace;
 
-// The dispatcher of the deferred tasks, installed as the run time's
-// scheduler procedure by the step "Scheduler" for a task client (the
-// deferred-task unit sets it; empty: no scheduler is started).
-extern std::function<void(const std::string& Action, const std::string& Params)> RunTaskHook;
-
 // Runs the steps in order; MainWindow may be nullptr (no caption, no menu
 // then). A step that raises ends the set-up there, the error reaching the
 // caller.

@@ -20,6 +20,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
@@ -50,6 +51,7 @@ protected:
   }
   void TearDown() override {
     ParseCommandLine({});
+    SetSchedulerProc(nullptr);
     // The screens the set-up opened (the task list) go with the session
     // their tables read from.
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
@@ -67,7 +69,7 @@ TEST_F(PostLogin, StepsRunInOrderAndMakeTheReferenceRowsOnce) {
                                       "ExemptTax", "Units", "VatRegime", "PartnerDepot", "PartnerCompanies",
                                       "DefaultRule", "ActionExecute", "GridLayouts", "Scheduler", "LitDatCre",
                                       "CollaboratorNames",
-                                      "SessionContext2", "Menus", "Terminate", "SessionContext3"}));
+                                      "SessionContext2", "AutoRun", "Menus", "Terminate", "SessionContext3"}));
   EXPECT_FALSE(PAR_B["AUTO_OPEN_CHANGE_SITE"]);
   EXPECT_EQ(DbTblVersion, 22003400);
   EXPECT_EQ(PAR_I["GP_SITID"], 3);
