@@ -362,7 +362,8 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, std::function<void()>>> scenarios = {
         {"routes", Routes},     {"profile", Profile}, {"profile-shown", ProfileShown}, {"duplicate", Duplicate},
         {"noprofile", NoProfile}, {"delete-admin", DeleteAdministrator}, {"quit", Quit},
-        {"window-close", WindowClose}};
+        // "autorun": nothing once the set-up ran (a start with LctAuto).
+        {"window-close", WindowClose}, {"autorun", [] {}}};
     bool found = false;
     for (const auto& [name, run] : scenarios)
       if (scenario == name) {

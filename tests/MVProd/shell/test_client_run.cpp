@@ -56,14 +56,18 @@ protected:
     chmod(Folder.File("password").c_str(), 0600);
   }
 
-  // The client's lines for Scenario, as User, its boxes answered by Answers.
+  // The client's lines for Scenario, as User, its boxes answered by Answers;
+  // Extra arguments and Environment entries added.
   std::vector<std::string> Run(const std::string& Scenario, const std::string& User, const std::string& Answers,
-                               int* ExitCode = nullptr) {
+                               int* ExitCode = nullptr, const std::vector<std::string>& Extra = {},
+                               const std::vector<std::string>& Environment = {}) {
     TProcess client;
     client.Program = tavtest::TestBinDir() + "/mv_client";
     client.Arguments = {Scenario, Answers, "/I:" + Folder.File("TavClient.ini"), "/Project:" + Project,
                         "/User:" + User, "/PasswordFile:" + Folder.File("password")};
+    client.Arguments.insert(client.Arguments.end(), Extra.begin(), Extra.end());
     client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+    client.Environment.insert(client.Environment.end(), Environment.begin(), Environment.end());
     client.CaptureOutput = true;
     client.CaptureError = true;
     client.NullInput = true;
@@ -121,6 +125,23 @@ TEST_F(ClientRun, EveryWayOutOfAScreenOrOfTheProgramAsksForThePendingEdit) {
 TEST_F(ClientRun, WithoutAPendingEditTheProgramEndsAtOnce) {
   EXPECT_EQ(Run("quit", "jadmin", "-"), std::vector<std::string>{"fin: programme arrêté"});
   EXPECT_EQ(Run("window-close", "jadmin", "-"), std::vector<std::string>{"fin: programme arrêté"});
+}
+
+// Started with a treatment list, the client runs it after login, logs it
+// in the user's data folder and ends; the treatments of areas that are not
+// in the program say so.
+TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
+  tavtest::TempDir data;
+  EXPECT_EQ(Run("autorun", "jadmin", "-", nullptr, {"/LctAuto:cbn|foo|Zat_Import", "/LctParam:FIC=/srv/t.csv"},
+                {"XDG_DATA_HOME=" + data.Path()}),
+            std::vector<std::string>{"fin: programme arrêté"});
+  std::ifstream in(data.File("tavrix/LctAuto.log"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(20, line.find('\r') - 20));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Lancement CBN", "Service RunCbnCalc non installé (planning)",
+                                              "Lancement ZAT_IMPORT",
+                                              "Service ImportTimeCapture non installé (manufacturing)",
+                                              "Fin trait auto"}));
 }
 
 TEST_F(ClientRun, TheProfileChosenByItsCodeIsStoredAndShownAtTheNextStart) {
