@@ -19,6 +19,7 @@
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -108,6 +109,15 @@ TEST_F(TaskRunner, EachCodeReachesItsHandlerWithItsArguments) {
                                 const TMvOrderFooterArgs a = OrderFooterArgs(C.Items);
                                 return Format("footer %d %d %d", {a.CdtID, a.SitID, a.TypeCde});
                               }));
+  TMvTaskHandlerDouble entry("QRT OFS", Recorder([](const TMvTaskCall& C) {
+                               const TMvShopFloorEntryArgs a = ShopFloorEntryArgs(C.Items);
+                               return Format("entry %d %d %d %d %d ", {a.ScmID, a.ColID, a.OflID, a.CdlIDLct, a.PstID}) +
+                                      FormatDateTime("dd/mm/yyyy hh:nn", a.DtDeb) + " " +
+                                      FormatDateTime("hh:nn", a.DtFin) + " " + Num(a.Duration) + " " + Num(a.QPro) +
+                                      " " + Num(a.QReb) + " " + std::to_string(a.Regl) + " " +
+                                      std::to_string(a.Sequence) + " [" + a.Text + "] " + a.Notes + " " +
+                                      std::to_string(a.NonQuality) + " " + Num(a.PdsUni) + " " + Num(a.PdsTot);
+                             }));
   TMvTaskHandlerDouble ofc("OFC", Recorder([](const TMvTaskCall& C) { return "ofc " + std::to_string(C.TaskId); }));
   TMvServiceDouble cbn(ShellServices().RunCbnCalc, [this](int32_t Flag, const std::string& Trace) {
     Calls.push_back("cbn " + std::to_string(Flag) + " " + Trace.substr(Trace.find_last_of('/') + 1));
@@ -141,6 +151,10 @@ TEST_F(TaskRunner, EachCodeReachesItsHandlerWithItsArguments) {
       {"DECOMP OF", "Mode=C;CdlID=12;QtNew=5.5;DtNew=46000", "decomp C 12 00 0 5.5 0 46000", "//X"},
       {"DECOMP OF", "mode=M;CDLID=3;DoSelf=X;NomencAuto=x;QtOld=2;QtOld=9", "decomp M 3 10 2 0 0 0", "//X"},
       {"CALCUL PIED", "CdtID=4;SitID=2;TypeCde=7", "footer 4 2 7", "//X"},
+      {"QRT OFS",
+       "ScmID=3;ColID=4;OflID=5;CdlIDLct=6;PstID=7;DtDeb=19/12/2026 08:00:00;DtFin=19/12/2026 09:30:00;QPro=10.5;"
+       "QReb=1;Regl=X;Notes=a|b;PdsUni=0.2;PdsTot=abc",
+       "entry 3 4 5 6 7 19/12/2026 08:00 09:30 0 10.5 1 1 0 [] a|b 0 0.2 0", "//X"},
       {"OPENREPORT", "ReportName=RPFliste;Copies=2", "report RPFliste TSK_ID={id};ReportName=RPFliste;Copies=2",
        "//"},
       {"TEST_TSK", "", "", "OK//X"},
