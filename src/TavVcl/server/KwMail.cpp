@@ -68,7 +68,10 @@ std::string MailUrl(const std::string& Server, int Port) {
     size_t End = U.find('/', Host);
     if (End == std::string::npos) End = U.size();
     const size_t Colon = U.find(':', Host);
-    if (Colon != std::string::npos && Colon < End) U.erase(Colon, End - Colon), End = Colon;
+    if (Colon != std::string::npos && Colon < End) {
+      U.erase(Colon, End - Colon);
+      End = Colon;
+    }
     U.insert(End, ":" + std::to_string(Port));
   }
   return U;
