@@ -69,6 +69,15 @@ private:
   mutable std::map<std::string, int, std::less<>> FCols;
 };
 
+// A nomenclature line as read: the fields its nodes share and what their
+// quantities and labels are made from.
+struct TLineRow {
+  TDataFields Fields;
+  double QtCom = 0, PcChute = 0, Prebu = 0;
+  int32_t UniIdV = 0, Offcut = 0;
+  std::string LabelHead, LabelTail;  // around the quantity
+};
+
 int32_t FamilyBit(int64_t Family) {
   if (Family <= 0) return 0;
   return static_cast<int32_t>(std::floor(std::log2(static_cast<double>(Family))));
@@ -104,15 +113,14 @@ public:
 
   void Level(int32_t Header, TTreeNode* Parent, int32_t Delay, double Gross, double Net, int32_t Depth) {
     if (Depth == 0 && FOF != 0) AddOptionArticles(Parent, Delay, Depth);
-    const TRows& q = Lines(Header);
-    for (int r = 0; r < q.Count(); ++r) Line(q, r, Parent, Delay, Gross, Net, Depth);
+    for (const TLineRow& l : Lines(Header)) Line(l, Parent, Delay, Gross, Net, Depth);
   }
 
 private:
-  const TRows& Lines(int32_t Header) {
+  const std::vector<TLineRow>& Lines(int32_t Header) {
     auto it = FLines.find(Header);
-    if (it != FLines.end()) return *it->second;
-    auto rows = std::make_unique<TRows>(QueryExec(
+    if (it != FLines.end()) return it->second;
+    TRows q(QueryExec(
         "SELECT NOL_ID, NOL_QTCOM, NOL_QTLOT, NOL_PREPA, NOL_DELAI, NOL_ART_ID, NOL_UNI_ID, NOL_NOT_IDINDI, NOL_TYPE, "
         "NOL_VAL, NOL_PCCHUTE, NOL_PCFREINTE, NOL_ART_IDRUB, NOL_NOTBVAL, NOL_METDESTK, NOL_FORFAIT, NOL_ARM_ID, "
         "NOL_MODTECH, NOL_PCQT, NOL_MDM_ID, NOL_NOT_ID, NOL_QTFIXE, NOL_DESI, NOL_GROUPE, NOL_GAL_ID, NOL_ART_IDCHUT, "
@@ -129,7 +137,66 @@ private:
         "JOIN TBLarticle AS LJ6 ON LJ6.ART_ID=LJ2.NOT_ART_ID LEFT JOIN TBLreggest AS LJ7 ON "
         "LJ7.RGE_ID=LJ6.ART_RGE_ID WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d ORDER BY NOL_INDEX",
         {Header, FCpr}));
-    return *FLines.emplace(Header, std::move(rows)).first->second;
+    std::vector<TLineRow> rows(q.Count());
+    for (int r = 0; r < q.Count(); ++r) ReadLine(q, r, rows[r]);
+    return FLines.emplace(Header, std::move(rows)).first->second;
+  }
+
+  // What a line's nodes take from its row, whatever their place in the tree.
+  void ReadLine(const TRows& q, int r, TLineRow& l) const {
+    TDataFields& d = l.Fields;
+    d.NolId = q.Id("NOL_ID", r);
+    d.ArtId = q.Id("NOL_ART_ID", r);
+    d.ArmId = q.Id("NOL_ARM_ID", r);
+    d.MdmId = q.Id("NOL_MDM_ID", r);
+    d.NotId = q.Id("NOL_NOT_ID", r);
+    d.GalId = q.Id("NOL_GAL_ID", r);
+    d.ArtSitId = q.Id("NOL_ART_SITID", r);
+    d.QtFixe = q.Float("NOL_QTFIXE", r);
+    d.QtFixeLine = d.QtFixe;
+    d.UniId = q.Id("NOL_UNI_ID", r);
+    d.UniIdVal = d.UniId;
+    d.NotIdIndi = q.Id("NOL_NOT_IDINDI", r);
+    d.Delay = q.Id("NOL_DELAI", r);
+    d.ArtDesi = q.Text("NOL_ART_DESI1", r);
+    d.Desi = q.Text("NOL_DESI", r);
+    d.Groupe = q.Text("NOL_GROUPE", r);
+    d.CodeActi = q.Int("NOL_ART_CODEACTI", r);
+    d.ArtType = q.Int("NOL_ART_TYPE", r);
+    d.Tracab = q.Int("NOL_RGE_TRACAB", r);
+    d.RgeConso = q.Int("NOL_RGE_CONSO", r);
+    d.RgeDestock = q.Int("NOL_RGE_DESTOCK", r);
+    d.RgeTypArr = q.Int("NOL_RGE_TYPARR", r);
+    d.LineType = q.Int("NOL_TYPE", r);
+    d.PcFreinte = q.Float("NOL_PCFREINTE", r);
+    d.ArtIdRub = q.Id("NOL_ART_IDRUB", r);
+    d.NotBVal = q.Bool("NOL_NOTBVAL", r);
+    d.MetDestk = q.Int("NOL_METDESTK", r);
+    d.Forfait = q.Bool("NOL_FORFAIT", r);
+    d.ModTech = q.Bool("NOL_MODTECH", r);
+    d.PcQt = q.Float("NOL_PCQT", r);
+    const double notQtLot = q.Float("NOL_NOT_QTLOT", r);
+    d.NotQtLot = notQtLot > 0 ? notQtLot : 1;
+    d.IndQtLot = q.Float("NOL_IND_QTLOT", r);
+    d.ArtLevel = q.Id("NOL_ART_LEVEL", r);
+    d.Arro = q.Id("NOL_ARRO", r);
+    d.ArtFicId = q.Id("NOL_ART_FICID", r);
+    d.TaxIdTva = q.Id("NOL_TAXIDTVA", r);
+    d.TaxIdTpf = q.Id("NOL_TAXIDTPF", r);
+    d.Prepa = q.Bool("NOL_PREPA", r);
+    d.HPrixRev = q.Bool("NOL_HPRIXREV", r);
+    d.QtLot = q.Float("NOL_QTLOT", r);
+    d.Kind = q.Bool("NOL_NOT_GERE", r) || d.NotIdIndi == 0 ? "G" : "N";
+    d.Price = d.Forfait || d.LineType == FPrt ? q.Float("NOL_VAL", r) : q.Float("NOL_ART_PACH", r);
+    d.FamPrBit = FamilyBit(q.Int("NOL_FAMPR", r));
+    l.QtCom = q.Float("NOL_QTCOM", r);
+    l.PcChute = q.Float("NOL_PCCHUTE", r);
+    l.Prebu = q.Float("NOT_RGE_PREBU", r);
+    l.UniIdV = q.Id("NOL_ART_UNIIDV", r);
+    l.Offcut = q.Id("NOL_ART_IDCHUT", r);
+    l.LabelHead = Pad(q.Text("NOL_ART_CODE", r), 25) + " ";
+    l.LabelTail = " " + Pad(q.Text("NOL_UNI_CODE", r), 15) + " " + (Trim(d.Desi).empty() ? d.ArtDesi : d.Desi);
+    if (FMode == 'T' && d.NotIdIndi != 0 && d.CodeActi == FBought) l.LabelTail += " [ACH]";
   }
 
   // RoundQtyUnit with the unit pair's factor read once per explosion.
@@ -152,87 +219,36 @@ private:
            (Trim(D.Desi).empty() ? D.ArtDesi : D.Desi);
   }
 
-  void Line(const TRows& q, int r, TTreeNode* Parent, int32_t Delay, double Gross, double Net, int32_t Depth) {
-    const int32_t nolId = q.Id("NOL_ID", r);
-    const double qtCom = q.Float("NOL_QTCOM", r);
-    const double qtLot = q.Float("NOL_QTLOT", r);
-    const int32_t uniId = q.Id("NOL_UNI_ID", r);
-    const int32_t uniIdV = q.Id("NOL_ART_UNIIDV", r);
-    double qty = ToUnit(uniId, uniIdV, qtCom);
-    if (qtLot != 0) qty /= qtLot;
-    const double pcChute = q.Float("NOL_PCCHUTE", r);
-    const double prebu = q.Float("NOT_RGE_PREBU", r);
-    const double scrap = pcChute > 0 ? pcChute : (prebu > 0 && FRegRebut ? prebu : 0);
+  void Line(const TLineRow& l, TTreeNode* Parent, int32_t Delay, double Gross, double Net, int32_t Depth) {
+    const TDataFields& f = l.Fields;
+    double qty = ToUnit(f.UniId, l.UniIdV, l.QtCom);
+    if (f.QtLot != 0) qty /= f.QtLot;
+    const double scrap = l.PcChute > 0 ? l.PcChute : (l.Prebu > 0 && FRegRebut ? l.Prebu : 0);
     const double net = qty;
     qty *= 1 + scrap / 100;
     if (Depth == 0 && FOF != 0) {
       auto removal = std::find_if(FRemovals.begin(), FRemovals.end(),
-                                  [nolId](const TOptionLine& o) { return o.NolId == nolId; });
+                                  [&f](const TOptionLine& o) { return o.NolId == f.NolId; });
       if (removal != FRemovals.end()) {
         qty -= removal->Qty;
         if (qty <= 0.00001) return;
       }
     }
-    const int64_t metDestk = q.Int("NOL_METDESTK", r);
-    if (FMode == 'C' && (metDestk == FStockF || (metDestk == FStockN && !FPrtMetDestk))) return;
-    FIdList += "," + std::to_string(nolId);
+    if (FMode == 'C' && (f.MetDestk == FStockF || (f.MetDestk == FStockN && !FPrtMetDestk))) return;
+    FIdList += ',';
+    FIdList += std::to_string(f.NolId);
 
-    auto d = std::make_unique<TData>();
-    d->NolId = nolId;
-    d->ArtId = q.Id("NOL_ART_ID", r);
-    d->ArmId = q.Id("NOL_ARM_ID", r);
-    d->MdmId = q.Id("NOL_MDM_ID", r);
-    d->NotId = q.Id("NOL_NOT_ID", r);
-    d->GalId = q.Id("NOL_GAL_ID", r);
+    auto d = std::make_unique<TData>(f);
     d->Level = Depth;
-    d->ArtSitId = q.Id("NOL_ART_SITID", r);
-    d->QtFixe = q.Float("NOL_QTFIXE", r);
-    d->QtFixeLine = d->QtFixe;
-    d->UniId = uniId;
-    d->UniIdVal = uniId;
-    d->NotIdIndi = q.Id("NOL_NOT_IDINDI", r);
-    d->Delay = q.Id("NOL_DELAI", r) + Delay;
-    d->ArtDesi = q.Text("NOL_ART_DESI1", r);
-    d->Desi = q.Text("NOL_DESI", r);
-    d->Groupe = q.Text("NOL_GROUPE", r);
-    d->CodeActi = q.Int("NOL_ART_CODEACTI", r);
-    d->ArtType = q.Int("NOL_ART_TYPE", r);
-    d->Tracab = q.Int("NOL_RGE_TRACAB", r);
-    d->RgeConso = q.Int("NOL_RGE_CONSO", r);
-    d->RgeDestock = q.Int("NOL_RGE_DESTOCK", r);
-    d->RgeTypArr = q.Int("NOL_RGE_TYPARR", r);
-    d->LineType = q.Int("NOL_TYPE", r);
+    d->Delay = f.Delay + Delay;
     d->PcChute = scrap;
-    d->PcFreinte = q.Float("NOL_PCFREINTE", r);
-    d->ArtIdRub = q.Id("NOL_ART_IDRUB", r);
-    d->NotBVal = q.Bool("NOL_NOTBVAL", r);
-    d->MetDestk = metDestk;
-    d->Forfait = q.Bool("NOL_FORFAIT", r);
-    d->ModTech = q.Bool("NOL_MODTECH", r);
-    d->PcQt = q.Float("NOL_PCQT", r);
-    const double notQtLot = q.Float("NOL_NOT_QTLOT", r);
-    d->NotQtLot = notQtLot > 0 ? notQtLot : 1;
-    d->IndQtLot = q.Float("NOL_IND_QTLOT", r);
-    d->ArtLevel = q.Id("NOL_ART_LEVEL", r);
-    d->Arro = q.Id("NOL_ARRO", r);
-    d->ArtFicId = q.Id("NOL_ART_FICID", r);
-    d->TaxIdTva = q.Id("NOL_TAXIDTVA", r);
-    d->TaxIdTpf = q.Id("NOL_TAXIDTPF", r);
-    d->Prepa = q.Bool("NOL_PREPA", r);
-    d->HPrixRev = q.Bool("NOL_HPRIXREV", r);
-    d->QtLot = qtLot;
-    d->Kind = q.Bool("NOL_NOT_GERE", r) || d->NotIdIndi == 0 ? "G" : "N";
     d->QtUnit = qty;
     d->QtUnitNet = net;
     d->QtTotal = qty * Gross / d->NotQtLot + (FIncludeFixed ? d->QtFixe : 0);
     d->QtTotalNet = net * Net / d->NotQtLot;
-    d->Price = d->Forfait || d->LineType == FPrt ? q.Float("NOL_VAL", r) : q.Float("NOL_ART_PACH", r);
-    d->FamPrBit = FamilyBit(q.Int("NOL_FAMPR", r));
-
-    std::string label = Label(q.Text("NOL_ART_CODE", r), QuantityText(qtCom, qtLot, qty), q.Text("NOL_UNI_CODE", r), *d);
-    if (FMode == 'T' && d->NotIdIndi != 0 && d->CodeActi == FBought) label += " [ACH]";
     TData& data = *d;
-    TTreeNode* node = FTree.AddChildObject(Parent, label, d.release());
+    TTreeNode* node =
+        FTree.AddChildObject(Parent, l.LabelHead + PadL(QuantityText(l.QtCom, f.QtLot, qty), 15) + l.LabelTail, d.release());
 
     const bool descend = data.NotIdIndi != 0 && (FMode == 'C'   ? data.CodeActi != FBought
                                                  : FMode == 'D' ? data.Kind == "N"
@@ -246,12 +262,11 @@ private:
       Level(data.NotIdIndi, node, data.Delay, data.QtTotal, data.QtTotalNet, Depth + 1);
     }
 
-    const int32_t offcut = q.Id("NOL_ART_IDCHUT", r);
-    if (FMode == 'D' && offcut > 0 && pcChute != 0) {
-      double q2 = ToUnit(uniId, uniIdV, qtCom);
-      if (qtLot != 0) q2 /= qtLot;
-      q2 = -(std::fabs(pcChute) / 100 * q2);
-      ScrapNode(data, offcut, q2, Gross, Parent);
+    if (FMode == 'D' && l.Offcut > 0 && l.PcChute != 0) {
+      double q2 = ToUnit(f.UniId, l.UniIdV, l.QtCom);
+      if (f.QtLot != 0) q2 /= f.QtLot;
+      q2 = -(std::fabs(l.PcChute) / 100 * q2);
+      ScrapNode(data, l.Offcut, q2, Gross, Parent);
     }
   }
 
@@ -376,7 +391,7 @@ private:
   int64_t FCpr = 0, FCom = 0, FPrt = 0, FStockS = 0, FStockN = 0, FStockF = 0, FBought = 0;
   std::vector<TOptionLine> FRemovals, FAdditions;
   std::vector<int32_t> FPath;
-  std::unordered_map<int32_t, std::unique_ptr<TRows>> FLines;
+  std::unordered_map<int32_t, std::vector<TLineRow>> FLines;
   std::unordered_map<int32_t, std::unique_ptr<TRows>> FScrapArticles;
   std::map<std::pair<int32_t, int32_t>, TUnitConv> FUnits;
 };

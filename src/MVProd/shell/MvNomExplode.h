@@ -23,11 +23,9 @@
 
 class TTreeNodes;
 
-// The record of one explosion node, owned by the node's Data and freed by
-// ClearTreeView. Option articles of an OF and the offcut (scrap) nodes of
-// mode D fill the fields as their comments say.
-class TData : public TObject {
-public:
+// The fields of one explosion node. Option articles of an OF and the
+// offcut (scrap) nodes of mode D fill them as their comments say.
+struct TDataFields {
   int32_t NolId = 0;  // NOL_ID; 0 for an option article
   int32_t ArtId = 0;  // NOL_ART_ID; NOL_ART_IDCHUT for a scrap node
   int32_t ArmId = 0;
@@ -79,6 +77,14 @@ public:
   double QtLot = 0;       // NOL_QTLOT
   double QtFixeLine = 0;  // NOL_QTFIXE as read
   bool HPrixRev = false;
+};
+
+// The record of one explosion node, owned by the node's Data and freed by
+// ClearTreeView.
+class TData : public TObject, public TDataFields {
+public:
+  TData() = default;
+  explicit TData(const TDataFields& Fields) : TDataFields(Fields) {}
 };
 
 // Explodes header Header (NOT_ID) for Quantity of its article into Tree,

@@ -64,24 +64,24 @@ protected:
   std::unique_ptr<TTreeNodes> Tree;
 };
 
-struct TNode {
+struct TExplodeNode {
   int Level;
   int ArtId;
   double QtUnit, QtTotal;
 };
 
-struct TCase {
+struct TExplodeCase {
   const char* Name;
   char Mode;
   int OF;
   bool IncludeFixed;
   bool RuleScrap;
   const char* Ids;
-  std::vector<TNode> Nodes;  // depth first
+  std::vector<TExplodeNode> Nodes;  // depth first
 };
 
 TEST_F(NomExplode, QuantitiesModesOptionsAndScrapAsATable) {
-  const TCase cases[] = {
+  const TExplodeCase cases[] = {
       // 2/4 = 0.5, 10 % scrap: 0.55 per lot, 1.65 for 3; the header of lot 0
       // divides by 1, that of lot 2 by 2; the co-product never shows; the
       // negative scrap is not applied.
@@ -119,7 +119,7 @@ TEST_F(NomExplode, QuantitiesModesOptionsAndScrapAsATable) {
        'T', 51, false, false, "2,7,3,8,4,6",
        {{0, 3, 1, 3}, {1, 4, 3, 9}, {0, 8, 1, 3}, {1, 4, 5, 7.5}, {0, 4, 1, 3}, {0, 4, 2, 6}}},
   };
-  for (const TCase& c : cases) {
+  for (const TExplodeCase& c : cases) {
     SCOPED_TRACE(c.Name);
     RuleScrap(c.RuleScrap);
     std::string ids = "stale";
