@@ -16,6 +16,8 @@
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ protected:
   }
   static TData& Data(TTreeNode* N) { return *static_cast<TData*>(N->Data()); }
   std::unique_ptr<TTreeNodes> Tree;
+  tavtest::TempDir Shots;
 };
 
 struct TExplodeNode {
@@ -208,6 +211,26 @@ TEST_F(NomExplode, ANomenclatureMadeCyclicExplodesAndEnds) {
   int deepest = 0;
   for (int i = 0; i < Tree->Count(); ++i) deepest = std::max(deepest, Tree->Item(i)->Level());
   EXPECT_EQ(deepest, 3);
+}
+
+TEST_F(NomExplode, ATreeViewShowsTheNodesExplodedIntoIt) {
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  form->SetBounds(0, 0, 900, 260);
+  auto* view = new TTreeView(form.get());
+  view->SetParent(form.get());
+  view->SetAlign(alClient);
+  view->Font().SetName("Monospace");  // the labels are columns of padded text
+  std::string ids;
+  ExplodeNomenclatureTree(1, true, ids, 3, *view->Items(), 'T', 0);
+  EXPECT_EQ(ids, "1,2,7,3,8,4,6");
+  ASSERT_EQ(view->Items()->Count(), 7);
+  EXPECT_TRUE(view->Items()->Item(4)->IsVisible());  // expanded down to the last level
+  const char* dir = std::getenv("TAV_SHOT_DIR");
+  const std::string shot = (dir && *dir ? std::string(dir) : Shots.Path()) + "/nomenclature-explosion-tree-view.png";
+  RenderToPng(form.get(), shot);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  ClearTreeView(view);
+  EXPECT_EQ(view->Items()->Count(), 0);
 }
 
 }  // namespace
