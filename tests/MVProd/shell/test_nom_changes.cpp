@@ -152,7 +152,9 @@ TEST_F(NomChanges, TheDueChangesAsATable) {
     ApplyDueTechChanges();
     EXPECT_EQ(Lines(), c.Lines);
     EXPECT_EQ(Left("SELECT GPT_ID FROM TBLtetgroup ORDER BY GPT_ID"), c.GroupsLeft);
-    if (*c.GroupsLeft == 0) EXPECT_EQ(Left("SELECT GPL_ID FROM TBLliggroup"), "");
+    if (*c.GroupsLeft == 0) {
+      EXPECT_EQ(Left("SELECT GPL_ID FROM TBLliggroup"), "");
+    }
     std::string headers;
     for (const auto& r : Sel("SELECT NOT_ID, NOT_ART_ID, NOT_INDICE FROM TBLtetnomenc ORDER BY NOT_ID"))
       headers += (headers.empty() ? "" : ",") + r[0] + ":" + r[1] + ":" + r[2];

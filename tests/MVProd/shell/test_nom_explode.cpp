@@ -186,6 +186,29 @@ TEST_F(NomExplode, TheRecordsOfALineAnOptionAndAnOffcut) {
   EXPECT_EQ(offcut.Kind, "G");
 }
 
+TEST_F(NomExplode, TheLinesUnitIsConvertedAndTheLabelCanShowTheRatio) {
+  // Line 7 in grams of a component valued per kilogram, twice in the tree.
+  Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (3, 'G', 0)");
+  Exec("INSERT INTO TBLconvuni (CVU_ID, CVU_UNI_IDSRC, CVU_UNI_IDDES, CVU_CRES, CVU_ARRONDI) VALUES (1, 2, 3, 1000, 3)");
+  Exec("UPDATE TBLarticle SET ART_UNI_IDV=2 WHERE ART_ID=4");
+  Exec("UPDATE TBLlignomenc SET NOL_UNI_ID=3, NOL_QTCOM=250 WHERE NOL_ID=7");
+  Exec("UPDATE TBLlignomenc SET NOL_NOT_IDINDI=2 WHERE NOL_ID=8");
+  Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALACT, PSO_VALDEF) VALUES "
+       "(1, 'TV_QTNOL', 1, 1, 'F', 'R')");
+  std::string ids;
+  ExplodeNomenclatureTree(1, false, ids, 2, Tree, 'T', 0);
+  EXPECT_EQ(ids, "1,2,7,3,8,7,4,6");
+  for (int i : {2, 5}) {
+    EXPECT_NEAR(Data(Tree->Item(i)).QtUnit, 0.25, 1e-12) << i;
+    EXPECT_EQ(Data(Tree->Item(i)).UniId, 3) << i;
+  }
+  EXPECT_NEAR(Data(Tree->Item(2)).QtTotal, 0.5, 1e-12);
+  EXPECT_NEAR(Data(Tree->Item(5)).QtTotal, 0.5 * 5 / 2, 1e-12);
+  // "F": the link quantity and the lot as typed.
+  EXPECT_EQ(Tree->Item(0)->Text(), Pad("C1", 25) + " " + PadL("2/4", 15) + " " + Pad("U", 15) + " Tôle");
+  EXPECT_EQ(Tree->Item(2)->Text().substr(26, 15), PadL("250/0", 15));
+}
+
 TEST_F(NomExplode, HeaderZeroEmptiesTheListAndLeavesTheTree) {
   std::string ids;
   ExplodeNomenclatureTree(1, false, ids, 1, Tree, 'T', 0);
