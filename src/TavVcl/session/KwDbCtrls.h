@@ -257,12 +257,15 @@ public:
   void AfterF4(TObject* Sender) override {
     if (OnAfterF4) OnAfterF4(Sender);
   }
+  // True while the control writes its own chosen value into the record.
+  bool InUpdate() const { return FInUpdate; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   std::unique_ptr<TKwDataLink> FLookupLink;
+  bool FInUpdate = false;
 };
 
 // An enumeration field as a combo box: one value, or a set of values in

@@ -203,6 +203,7 @@ void TKwDbLookup::UpdateData() {
       if (found && !found->IsEmpty() && f->Info) {
         {
           TFlagScope suspend(source->NoValidate, true);
+          TFlagScope writing(FInUpdate, true);
           TKwField* id = found->FieldByName(f->Info->DetailField);
           f->SetAsString(id ? id->GetAsString() : std::string());
           f->Validated = true;
@@ -228,6 +229,7 @@ void TKwDbLookup::UpdateData() {
   }
   if (searchedSuspended) return;
   f->OpenParams = OpenParams;
+  TFlagScope writing(FInUpdate, true);
   f->SetAsString(typed);
 }
 
