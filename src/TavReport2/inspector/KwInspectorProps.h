@@ -49,6 +49,9 @@ public:
   // The designer's unit for measures of Holder: 0 centimetres, 1 inches,
   // 2 pixels, 3 characters. By default 3 on a dot-matrix page, else 0.
   virtual int Units(const TPersistent* Holder) const;
+  // The selection was changed from the inspector itself (the object list):
+  // the rows are to be rebuilt.
+  virtual void SelectionChange(bool Focus) {}
 };
 
 // The unit of measure of an object's page: 3 (characters) on a dot-matrix
