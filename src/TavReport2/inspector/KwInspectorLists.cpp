@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "TavReport2/inspector/KwInspectorNames.h"
 #include "TavReport2/inspector/KwInspectorObjects.h"
@@ -35,6 +36,12 @@ TRect KwDropDownRect(int AnchorRight, int AnchorSpan, int Top, int Count, int It
   if (ScreenHeight < y + h) y = ScreenHeight - h;
   return Bounds(x, y, w, h);
 }
+
+void DelayMs(int Ms) {
+  std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(Ms, 0)));
+}
+
+void ClipToRect(TCanvas& Canvas, const TRect& Rect) { Canvas.IntersectClipRect(Rect); }
 
 int KwPreselect(const std::vector<std::string>& Items, std::string_view EditorText) {
   if (Items.empty()) return -1;
@@ -174,8 +181,11 @@ int TKwCustomList::MaxWidth() {
 void TKwCustomList::EnumStrings(const std::string& S) { FStrings->Add(S); }
 
 void TKwCustomList::Open(const TRect& Rect, int Index) {
-  if (Parent()) SetParent(nullptr);
-  if (HandleAllocated()) RecreateWnd();
+  // Detached once: from then on the list is a window of its own.
+  if (Parent()) {
+    SetParent(nullptr);
+    if (HandleAllocated()) RecreateWnd();
+  }
   SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
   SetItemIndex(Index);
   Show();

@@ -47,6 +47,11 @@ TRect KwDropDownRect(int AnchorRight, int AnchorSpan, int Top, int Count, int It
 // ignored, blanks trimmed), else the first that begins with it, else 0;
 // -1 for an empty list.
 int KwPreselect(const std::vector<std::string>& Items, std::string_view EditorText);
+// Waits Ms milliseconds on a steady clock (the grid's scrolling; the
+// lists' tracking waits for the mouse instead).
+void DelayMs(int Ms);
+// Narrows the canvas's clipping to Rect.
+void ClipToRect(TCanvas& Canvas, const TRect& Rect);
 // Right - Left + 1.
 inline int RectSpan(const TRect& R) { return R.Right - R.Left + 1; }
 
