@@ -164,9 +164,13 @@ TEST(InspectorLists, TheValueListOpensAsAPopupAndFollowsItsKeys) {
   g.List->ButtonClick(nullptr);
   EXPECT_FALSE(g.List->FDroppedDown);
   EXPECT_EQ(g.Applied, 1);
-  // The focus going elsewhere closes it too.
+  // The focus going elsewhere closes it too, and so does a click elsewhere.
   g.List->ButtonClick(nullptr);
   g.Edit->SetFocus();
+  EXPECT_FALSE(g.List->FDroppedDown);
+  g.List->ButtonClick(nullptr);
+  ASSERT_TRUE(g.List->FDroppedDown);
+  SimulateClick(g.Edit, 5, 5);
   EXPECT_FALSE(g.List->FDroppedDown);
   EXPECT_EQ(g.Applied, 1);
 }
