@@ -31,12 +31,22 @@ namespace {
 // The statement separator of a text of several statements sent at once.
 const TSqlText kNextStatement = TSqlText::Trusted(std::string(1, '\x01'));
 
-TKwField* F(TKwCustomQuery& Q, const std::string& Name) { return Q.Field(Name); }
-int64_t Int(TKwCustomQuery& Q, const std::string& Name) { return Q.Field(Name)->GetAsInt64(); }
+TKwField* F(TKwCustomQuery& Q, const std::string& Name) {
+  return Q.Field(Name);
+}
+int64_t Int(TKwCustomQuery& Q, const std::string& Name) {
+  return Q.Field(Name)->GetAsInt64();
+}
 // The record's key (an auto-increment column).
-int64_t Key(TKwCustomQuery& Q, const std::string& Name) { return static_cast<int64_t>(Q.Field(Name)->GetAsID()); }
-double Num(TKwCustomQuery& Q, const std::string& Name) { return Q.Field(Name)->GetAsDouble(); }
-int Id(TKwCustomQuery& Q, const std::string& Name) { return static_cast<int>(Q.Field(Name)->GetAsInt64()); }
+int64_t Key(TKwCustomQuery& Q, const std::string& Name) {
+  return static_cast<int64_t>(Q.Field(Name)->GetAsID());
+}
+double Num(TKwCustomQuery& Q, const std::string& Name) {
+  return Q.Field(Name)->GetAsDouble();
+}
+int Id(TKwCustomQuery& Q, const std::string& Name) {
+  return static_cast<int>(Q.Field(Name)->GetAsInt64());
+}
 
 // The restriction of a record for a movement code shown to the user; no
 // check while the stock area has not filled the member.
@@ -72,7 +82,7 @@ void CalcLineQtPrix(std::string_view Kind, TKwCustomQuery& Line) {
 }
 
 void CalcLineAmounts(std::string_view Prefix, TKwCustomQuery& Line) {
-  if (!InEditModes(Line.State) || Prefix.empty() || !InSepList(Prefix, "MVL,CDL", ',')) return;
+  if (!InEditModes(Line.State) || !InSepList(Prefix, "MVL,CDL", ',')) return;
   const std::string p = std::string(Prefix) + "_";
   double discount = Num(Line, p + "REMCUM");
   if (discount < 0) discount = 0;
@@ -96,7 +106,10 @@ void InitOrderLine(TKwCustomQuery& Header, TKwCustomQuery& Line, int64_t TypeCde
   // 1. State and movement code by kind.
   const bool firm = TypeCde == ord::KindCV || TypeCde == ord::KindCHF;
   F(Line, "CDL_ETAT")->SetAsInt64(firm ? ord::LineFER : ord::LineDEV);
-  F(Line, "CDL_SCM_ID")->SetAsInt64(PAR_I[TypeCde == ord::KindCV ? "VTE_CDE" : TypeCde == ord::KindCHF ? "CHF_RES" : "VTE_ODP"]);
+  F(Line, "CDL_SCM_ID")
+      ->SetAsInt64(PAR_I[TypeCde == ord::KindCV    ? "VTE_CDE"
+                         : TypeCde == ord::KindCHF ? "CHF_RES"
+                                                   : "VTE_ODP"]);
   // 2. Dates, invoicing, default unit and family.
   F(Line, "CDL_DATFOB")->SetAsDate(Date());
   F(Line, "CDL_DATNEG")->SetAsDate(Date());
@@ -117,8 +130,9 @@ void InitOrderLine(TKwCustomQuery& Header, TKwCustomQuery& Line, int64_t TypeCde
         "LJ1.RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
         {artId});
     if (article->RowCount > 0) {
-      F(Line, "CDL_NOT_ID")->SetAsInt64(
-          OrderServices().GetCurrentNomenclature ? OrderServices().GetCurrentNomenclature(artId) : 0);
+      F(Line, "CDL_NOT_ID")
+          ->SetAsInt64(OrderServices().GetCurrentNomenclature ? OrderServices().GetCurrentNomenclature(artId)
+                                                              : 0);
       ApplyArticle(Line, *article);
       F(Line, "CDL_NDC_ID")->SetAsInt64(article->Column("ART_NDC_ID", 0)->AsInt64());
     }
@@ -139,8 +153,9 @@ void InitOrderLine(TKwCustomQuery& Header, TKwCustomQuery& Line, int64_t TypeCde
 
 void SetLineArticleDefaults(TKwCustomQuery& Line) {
   auto article = QueryExec(
-      "SELECT ART_DESI1, ART_UNI_IDM, ART_UNI_IDV, ART_FIC_ID, ART_TRACAB, ART_TYPE, ART_MDM_ID, LJ1.RGE_COND AS "
-      "ART_COND FROM TBLarticle LEFT JOIN TBLreggest AS LJ1 ON LJ1.RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+      "SELECT ART_DESI1, ART_UNI_IDM, ART_UNI_IDV, ART_FIC_ID, ART_TRACAB, ART_TYPE, ART_MDM_ID, "
+      "LJ1.RGE_COND AS ART_COND FROM TBLarticle LEFT JOIN TBLreggest AS LJ1 ON LJ1.RGE_ID=ART_RGE_ID "
+      "WHERE ART_ID=%d",
       {Int(Line, "CDL_ART_ID")});
   if (article->RowCount > 0) ApplyArticle(Line, *article);
 }
@@ -151,8 +166,9 @@ void InitOrderHeaderFromThirdParty(TKwCustomQuery& Header) {
   auto tiers = QueryExec("SELECT * FROM TBLtiers WHERE TIE_ID=%d", {tieId});
   if (tiers->RowCount == 0) return;
   auto tie = [&](const char* Column) { return tiers->Column(Column, 0)->AsInt64(); };
-  auto address = QueryExec("SELECT ADR_ID, ADR_TIE_IDTRA, ADR_TIE_IDTRI FROM TBLadresse WHERE ADR_ID=%d ORDER BY ADR_RANG",
-                           {tie("TIE_ADR_ID")});
+  auto address = QueryExec(
+      "SELECT ADR_ID, ADR_TIE_IDTRA, ADR_TIE_IDTRI FROM TBLadresse WHERE ADR_ID=%d ORDER BY ADR_RANG",
+      {tie("TIE_ADR_ID")});
   F(Header, "CDT_TAX_IDTVA")->SetAsInt64(tie("TIE_TAX_IDTVA"));
   F(Header, "CDT_MON_ID")->SetAsInt64(tie("TIE_MON_ID"));
   F(Header, "CDT_COL_ID")->SetAsInt64(tie("TIE_COL_ID"));
@@ -163,7 +179,9 @@ void InitOrderHeaderFromThirdParty(TKwCustomQuery& Header) {
     F(Header, "CDT_TIE_IDFAC")->SetAsInt64(tieId);
     CheckRestriction(PAR_I["VTE_CDE"], tieId, "TIE");
   }
-  auto adr = [&](const char* Column) { return address->RowCount ? address->Column(Column, 0)->AsInt64() : 0; };
+  auto adr = [&](const char* Column) {
+    return address->RowCount ? address->Column(Column, 0)->AsInt64() : 0;
+  };
   F(Header, "CDT_TIE_IDTRA")->SetAsInt64(adr("ADR_TIE_IDTRA"));
   F(Header, "CDT_TIE_IDTRI")->SetAsInt64(adr("ADR_TIE_IDTRI"));
 }
@@ -182,8 +200,9 @@ void LinkOriginLine(TKwCustomQuery* Line) {
   const std::string origin = F(*Line, "CDL_CODEORI")->GetAsString();
   if (Trim(origin).empty()) return;
   // The origin code is the user's text: a literal of the session's engine.
-  auto found = QueryExec("SELECT CDL_ID, CDL_MID, CDL_TIE_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_ART_ID=%d",
-                         {origin, Int(*Line, "CDL_ART_ID")});
+  auto found =
+      QueryExec("SELECT CDL_ID, CDL_MID, CDL_TIE_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_ART_ID=%d",
+                {origin, Int(*Line, "CDL_ART_ID")});
   if (found->RowCount == 0)
     found = QueryExec("SELECT CDL_ID, CDL_MID, CDL_TIE_ID FROM TBLligcomde WHERE CDL_CODE=%s", {origin});
   if (found->RowCount == 0) return;
@@ -218,18 +237,20 @@ void CalcOrderFooterTask(int64_t, int64_t, int64_t) {}
 
 void DeleteOrderHeader(TKwCustomQuery& Header, TKwCustomQuery& Lines) {
   const int64_t cdtId = Key(Header, "CDT_ID");
-  auto delivered = QueryExec("SELECT COUNT(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_QTLIV<>0", {cdtId});
+  auto delivered =
+      QueryExec("SELECT COUNT(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_QTLIV<>0", {cdtId});
   if (delivered->Column(0, 0)->AsInt64() > 0) MsgAbort("Suppression interdite");
   const int count = Lines.Active ? Lines.GetReccount() : 0;
   std::string question = "Confirmez-vous la suppression de cet entête de commande";
   if (count == 1) question += "\net de sa ligne";
   if (count > 1) question += Format("\net de ses %d lignes", {count});
   if (MsgYesNo(question + " ?")) Abort();
-  QueryExec(SqlFormat("DELETE FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdtId}, SessionEngine) + kNextStatement +
-            SqlFormat("DELETE TBLcaractdim FROM TBLcaractdim LEFT JOIN TBLtetcomde ON CDT_CDM_ID=CDM_ID WHERE "
-                      "CDT_ID=%d",
-                      {cdtId}, SessionEngine) +
-            kNextStatement);
+  QueryExec(
+      SqlFormat("DELETE FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdtId}, SessionEngine) + kNextStatement +
+      SqlFormat("DELETE TBLcaractdim FROM TBLcaractdim LEFT JOIN TBLtetcomde ON CDT_CDM_ID=CDM_ID WHERE "
+                "CDT_ID=%d",
+                {cdtId}, SessionEngine) +
+      kNextStatement);
 }
 
 void UpdateOrderHeaderState(std::string_view HeaderIds, int64_t ScmId) {
@@ -248,10 +269,12 @@ void UpdateOrderHeaderState(std::string_view HeaderIds, int64_t ScmId) {
   }
   std::string lists[3];
   for (const int64_t id : headers) {
-    const TSqlText code = ScmId == steCde ? SqlFormat(" AND CDL_SCM_ID=%d ", {ScmId}, SessionEngine) : TSqlText();
+    const TSqlText code =
+        ScmId == steCde ? SqlFormat(" AND CDL_SCM_ID=%d ", {ScmId}, SessionEngine) : TSqlText();
     // A header is closed only when none of its counted lines is open.
     auto q = QueryExec(
-        "SELECT COUNT(*), SUM(CASE WHEN CDL_ETAT=%d THEN 0 ELSE 1 END), SUM(CDL_QTLIV) FROM TBLligcomde WHERE "
+        "SELECT COUNT(*), SUM(CASE WHEN CDL_ETAT=%d THEN 0 ELSE 1 END), SUM(CDL_QTLIV) FROM TBLligcomde "
+        "WHERE "
         "CDL_CDT_ID=%d AND CDL_TYPEART <> %d %s",
         {ord::LineSOL, id, ord::ArticlePRE, code});
     const int64_t counted = q->RowCount ? q->Column(0, 0)->AsInt64() : 0;
@@ -271,7 +294,8 @@ void UpdateOrderHeaderState(std::string_view HeaderIds, int64_t ScmId) {
 
 void ToggleOrderLineSolde(int64_t LineId, bool Silent) {
   auto q = QueryExec(
-      "SELECT CDL_ETAT, CDL_QTCOM, CDL_QTLIV, CDL_QTRET, CDL_QTSOL, CDL_SCM_ID, CDL_CDT_ID FROM TBLligcomde LEFT "
+      "SELECT CDL_ETAT, CDL_QTCOM, CDL_QTLIV, CDL_QTRET, CDL_QTSOL, CDL_SCM_ID, CDL_CDT_ID FROM TBLligcomde "
+      "LEFT "
       "JOIN TBLtetcomde ON CDT_ID=CDL_CDT_ID WHERE CDL_ID=%d",
       {LineId});
   if (q->RowCount == 0) return;

@@ -11,8 +11,9 @@ class BusinessFixture : public mvtest::BusinessTest {};
 
 TEST_F(BusinessFixture, MovementCodesAndStockBuilders) {
   EXPECT_EQ(Scm("SOF_TET"), 29);
-  EXPECT_EQ(Cells("SELECT SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK FROM TBLsyscodmov WHERE SCM_CODE=%s", {"VTE_RET"}),
-            (std::vector<std::string>{"1", "X", "X"}));
+  EXPECT_EQ(
+      Cells("SELECT SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK FROM TBLsyscodmov WHERE SCM_CODE=%s", {"VTE_RET"}),
+      (std::vector<std::string>{"1", "X", "X"}));
   const int64_t site = Site("NANTES");
   const int64_t art = Article("VIS");
   const int64_t cdl = OrderLine(Order(), {.Article = art, .Movement = "VTE_EXP", .Ordered = 4});
@@ -25,8 +26,9 @@ TEST_F(BusinessFixture, MovementCodesAndStockBuilders) {
             (std::vector<std::string>{"10", "1"}));
   EXPECT_EQ(Cells("SELECT LIT_SCM_ID, LIT_CDL_ID FROM TBLtetlistpre WHERE LIT_ID=%d", {lit}),
             (std::vector<std::string>{std::to_string(Scm("VTE_EXP")), std::to_string(cdl)}));
-  EXPECT_EQ(Cells("SELECT STT_LIL_ID, STT_STK_ID, STT_QTCOM, STT_SENS FROM TBLstotemp WHERE STT_ID=%d", {stt}),
-            (std::vector<std::string>{std::to_string(lil), std::to_string(stk), "4", "-1"}));
+  EXPECT_EQ(
+      Cells("SELECT STT_LIL_ID, STT_STK_ID, STT_QTCOM, STT_SENS FROM TBLstotemp WHERE STT_ID=%d", {stt}),
+      (std::vector<std::string>{std::to_string(lil), std::to_string(stk), "4", "-1"}));
 }
 
 }  // namespace

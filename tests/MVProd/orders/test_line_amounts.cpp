@@ -11,7 +11,7 @@
 namespace {
 
 class LineAmounts : public mvtest::BusinessTest {
-protected:
+ protected:
   void SetUp() override {
     BusinessTest::SetUp();
     Piece = Unit("PCE");
@@ -38,8 +38,8 @@ TEST_F(LineAmounts, PriceQuantityThroughTheUnitsConversion) {
     int64_t LineUnit, PriceUnit;
     double PriceQty;
   } cases[] = {
-      {"CDL", 25, Piece, Box, 2.08},          // 25 / 12 rounded to 2 decimals
-      {"CDL", 3, Box, Piece, 36},             // the row's own direction
+      {"CDL", 25, Piece, Box, 2.08},  // 25 / 12 rounded to 2 decimals
+      {"CDL", 3, Box, Piece, 36},     // the row's own direction
       {"CDL", 1500, Piece, Kilo, 1.5},
       {"CDL", 0, Piece, Box, 0},
       {"CDL", 5.123456, Box, Box, 5.123456},  // same unit: unrounded
@@ -85,13 +85,13 @@ TEST_F(LineAmounts, DiscountCoefficientAndTotals) {
     int64_t Currency;
     double Net, Total, BaseAmount;
   } cases[] = {
-      {"CDL", 80, -5, 1, 2, 0, 80, 160, 0},      // a negative discount counts as none
-      {"CDL", 80, 150, 1, 2, 0, 0, 0, 0},        // above 100: 100
+      {"CDL", 80, -5, 1, 2, 0, 80, 160, 0},  // a negative discount counts as none
+      {"CDL", 80, 150, 1, 2, 0, 0, 0, 0},    // above 100: 100
       {"CDL", 80, 12.5, 1, 2, 0, 70, 140, 0},
-      {"CDL", 80, 0, 0, 2, 0, 80, 160, 0},       // coefficient 0 counts as 1
-      {"CDL", 80, 0, -1, 2, 0, 80, 160, 0},      // and so does a negative one
+      {"CDL", 80, 0, 0, 2, 0, 80, 160, 0},   // coefficient 0 counts as 1
+      {"CDL", 80, 0, -1, 2, 0, 80, 160, 0},  // and so does a negative one
       {"CDL", 80, 0, 1.2, 2, 0, 80, 192, 0},
-      {"MVL", 80, 12.5, 0, 2, 0, 70, 140, 140},  // base currency: the same amount
+      {"MVL", 80, 12.5, 0, 2, 0, 70, 140, 140},         // base currency: the same amount
       {"MVL", 10, 0, 0, 1.111, usd, 10, 11.11, 12.22},  // the rate, rounded to 2 decimals
   };
   for (const Case& c : cases) {

@@ -21,8 +21,14 @@ TEST_F(OrderLines, NewLineTakesItsArticleHeaderAndThirdParty) {
   TOrderServiceDoubles services;
   const int64_t pce = Unit("PCE"), box = Unit("BTE");
   const int64_t rule = Rule("COLIS", 2);
-  const int64_t art = Article("VIS", {.Label = "Vis M6", .Type = 2, .StockUnit = pce, .SalesUnit = box,
-                                      .Family = 7, .Tracking = 4, .Rule = rule, .Nature = 9});
+  const int64_t art = Article("VIS", {.Label = "Vis M6",
+                                      .Type = 2,
+                                      .StockUnit = pce,
+                                      .SalesUnit = box,
+                                      .Family = 7,
+                                      .Tracking = 4,
+                                      .Rule = rule,
+                                      .Nature = 9});
   const int64_t eur = Currency("EUR", 1);
   const int64_t client = ThirdParty("DUPONT", {.Stat1 = 11, .Stat2 = 12, .Stat3 = 13});
   const int64_t cdt = Order({.Code = "CC0042", .Customer = client, .Currency = eur});
@@ -58,7 +64,8 @@ TEST_F(OrderLines, NewLineTakesItsArticleHeaderAndThirdParty) {
   EXPECT_EQ(v("CDL_TAX_IDTVA"), 5);
   // The restriction of the article for sales orders; the taxes from the
   // header, without a third-party or article record.
-  EXPECT_EQ(services.Restrictions, (std::vector<TOrderServiceDoubles::TRestriction>{{Scm("VTE_CDE"), art, "ART"}}));
+  EXPECT_EQ(services.Restrictions,
+            (std::vector<TOrderServiceDoubles::TRestriction>{{Scm("VTE_CDE"), art, "ART"}}));
   EXPECT_EQ(services.TaxCalls, std::vector<std::string>{"CDT_>CDL_"});
 }
 
@@ -102,7 +109,7 @@ TEST_F(OrderLines, KindsAndLinesWithoutArticle) {
 
 TEST_F(OrderLines, WithoutTheStockServicesALineHasNoNomenclatureNorTax) {
   TMvServiceDouble<bool(int64_t, int64_t, const std::string&)> noRestriction(OrderServices().CheckRestriction,
-                                                                              nullptr);
+                                                                             nullptr);
   TMvServiceDouble<int64_t(int64_t)> noNomenclature(OrderServices().GetCurrentNomenclature, nullptr);
   TMvServiceDouble<void(TKwCustomQuery&, TKwCustomQuery&, TKwCustomQuery*, TKwCustomQuery*)> noTaxes(
       OrderServices().GetArticleTaxes, nullptr);
@@ -184,11 +191,11 @@ TEST_F(OrderLines, OriginLineByCodeAndArticle) {
     int64_t Article;
     int64_t Mid, Tie;  // 0, 0: not linked
   } cases[] = {
-      {"DV0001", vis, 502, 22},    // the line of the same article
-      {"DV0001", 999, 501, 21},    // found only under another article: the document's first line
-      {"", vis, 0, 0},             // no origin code
-      {"DV9999", vis, 0, 0},       // no such document
-      {"X' OR '1'='1", vis, 0, 0}, // a code is a value, never SQL
+      {"DV0001", vis, 502, 22},     // the line of the same article
+      {"DV0001", 999, 501, 21},     // found only under another article: the document's first line
+      {"", vis, 0, 0},              // no origin code
+      {"DV9999", vis, 0, 0},        // no such document
+      {"X' OR '1'='1", vis, 0, 0},  // a code is a value, never SQL
   };
   for (const Case& c : cases) {
     const int64_t cdl = OrderLine(cdt, {.Article = c.Article, .Origin = c.Origin});
@@ -206,7 +213,7 @@ TEST_F(OrderLines, OriginLineByCodeAndArticle) {
 }
 
 class OrderCaractDim : public mvtest::BusinessTest {
-protected:
+ protected:
   void SetUp() override {
     BusinessTest::SetUp();
     PAR_S.PutItem("USER_ID", "U0001");
@@ -233,9 +240,10 @@ TEST_F(OrderCaractDim, OrderHeaderGetsItsRecordAndQueuesTheFooterTask) {
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLcaractdim WHERE CDM_ID=%s", {TSqlText::Trusted(cdm)})[0], "1");
   EXPECT_EQ(header->State, dsBrowse);
   // Twenty seconds ahead, for the current user, deleted once run.
-  EXPECT_EQ(Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_USERID, TSK_AUTODELETE, TSK_SUSPENDED FROM TBLtask"),
-            (tavtest::Rows{{"CALCUL PIED", "CdtID=" + std::to_string(cdt) + ";SitID=3;TypeCde=128", "20261218080520",
-                            "U0001", "X", ""}}));
+  EXPECT_EQ(
+      Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_USERID, TSK_AUTODELETE, TSK_SUSPENDED FROM TBLtask"),
+      (tavtest::Rows{{"CALCUL PIED", "CdtID=" + std::to_string(cdt) + ";SitID=3;TypeCde=128",
+                      "20261218080520", "U0001", "X", ""}}));
 
   // A header that has its record keeps it; the task is queued again.
   EditOrderCaractDim("CDT", *header);
@@ -283,7 +291,8 @@ TEST_F(OrderHeaders, DeletionAsksWithTheNumberOfLines) {
     EXPECT_THROW(DeleteOrderHeader(*header, *lines), EAbort);
     ASSERT_EQ(Questions.size(), 1u);
     EXPECT_EQ(Questions[0], std::string("Confirmez-vous la suppression de cet entête de ") + c.End);
-    EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdt})[0], std::to_string(c.Lines));
+    EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdt})[0],
+              std::to_string(c.Lines));
   }
   EXPECT_TRUE(Warnings.empty());
 }
@@ -305,8 +314,10 @@ TEST_F(OrderHeaders, ConfirmedDeletionRemovesTheLinesAndTheRecord) {
 }
 
 class HeaderStates : public mvtest::BusinessTest {
-protected:
-  std::string State(int64_t CdtId) { return Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId})[0]; }
+ protected:
+  std::string State(int64_t CdtId) {
+    return Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId})[0];
+  }
 };
 
 TEST_F(HeaderStates, OneCallOverSeveralHeaders) {
@@ -330,14 +341,15 @@ TEST_F(HeaderStates, OneCallOverSeveralHeaders) {
 
   // Another movement code changes nothing.
   const std::string list = std::to_string(closed) + ",0,," + std::to_string(running) + "," +
-                           std::to_string(services) + "," + std::to_string(mixed) + "," + std::to_string(empty);
+                           std::to_string(services) + "," + std::to_string(mixed) + "," +
+                           std::to_string(empty);
   UpdateOrderHeaderState(list, Scm("VTE_CDE"));
   EXPECT_EQ(State(closed), "2");
 
   UpdateOrderHeaderState(list, Scm(code));
-  EXPECT_EQ(State(closed), "4");     // Soldée
-  EXPECT_EQ(State(running), "2");    // En cours
-  EXPECT_EQ(State(services), "1");   // Non livrée: no counted line
+  EXPECT_EQ(State(closed), "4");    // Soldée
+  EXPECT_EQ(State(running), "2");   // En cours
+  EXPECT_EQ(State(services), "1");  // Non livrée: no counted line
   EXPECT_EQ(State(mixed), "1");
   EXPECT_EQ(State(empty), "1");
   EXPECT_EQ(State(untouched), "2");  // not listed
@@ -362,7 +374,7 @@ TEST_F(HeaderStates, AnItemThatIsNoIdentifierWritesNothing) {
 }
 
 class LineClosing : public mvtest::BusinessTest {
-protected:
+ protected:
   std::vector<std::string> Line(int64_t CdlId) {
     return Cells("SELECT CDL_ETAT, CDL_QTSOL FROM TBLligcomde WHERE CDL_ID=%d", {CdlId});
   }
@@ -392,10 +404,10 @@ TEST_F(LineClosing, SilentAndOtherStates) {
     const char* After;
     const char* Closed;
   } cases[] = {
-      {ord::LineSOL, 0, "2", "0"},            // reopened FER: nothing delivered
-      {ord::LinePAR, 2, "8", "3.5"},          // 5.5 ordered, 2 delivered
-      {ord::LineDEV, 0, "1", "0"},            // a quote is left alone
-      {ord::LineFER | 512, 0, "8", "5.5"},    // the FER bit is enough
+      {ord::LineSOL, 0, "2", "0"},          // reopened FER: nothing delivered
+      {ord::LinePAR, 2, "8", "3.5"},        // 5.5 ordered, 2 delivered
+      {ord::LineDEV, 0, "1", "0"},          // a quote is left alone
+      {ord::LineFER | 512, 0, "8", "5.5"},  // the FER bit is enough
   };
   for (const Case& c : cases) {
     const int64_t cdl = OrderLine(cdt, {.State = c.State, .Ordered = 5.5, .Delivered = c.Delivered});
