@@ -267,27 +267,26 @@ void UpdateOrderHeaderState(std::string_view HeaderIds, int64_t ScmId) {
     const int64_t id = StrToInt64(item);
     if (id != 0) headers.push_back(id);
   }
-  std::string lists[3];
+  std::vector<TSqlText> lists[3];
   for (const int64_t id : headers) {
     const TSqlText code =
         ScmId == steCde ? SqlFormat(" AND CDL_SCM_ID=%d ", {ScmId}, SessionEngine) : TSqlText();
     // A header is closed only when none of its counted lines is open.
     auto q = QueryExec(
         "SELECT COUNT(*), SUM(CASE WHEN CDL_ETAT=%d THEN 0 ELSE 1 END), SUM(CDL_QTLIV) FROM TBLligcomde "
-        "WHERE "
-        "CDL_CDT_ID=%d AND CDL_TYPEART <> %d %s",
+        "WHERE CDL_CDT_ID=%d AND CDL_TYPEART <> %d %s",
         {ord::LineSOL, id, ord::ArticlePRE, code});
     const int64_t counted = q->RowCount ? q->Column(0, 0)->AsInt64() : 0;
     const int64_t open = q->RowCount ? q->Column(1, 0)->AsInt64() : 0;
     const double delivered = q->RowCount ? q->Column(2, 0)->AsFloat() : 0;
     const int slot = counted > 0 && open == 0 ? 1 : delivered > 0 ? 2 : 0;
-    lists[slot] += (lists[slot].empty() ? "" : ",") + IntToStr(id);
+    lists[slot].push_back(SqlNumber(id));
   }
   TSqlText batch;
   for (int i = 0; i < 3; ++i)
     if (!lists[i].empty())
       batch += SqlFormat("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID IN (%s)",
-                         {kStatesInWriteOrder[i], TSqlText::Trusted(lists[i])}, SessionEngine) +
+                         {kStatesInWriteOrder[i], SqlJoin(lists[i], ",")}, SessionEngine) +
                kNextStatement;
   if (!batch.Empty()) QueryExec(batch);
 }
@@ -295,8 +294,7 @@ void UpdateOrderHeaderState(std::string_view HeaderIds, int64_t ScmId) {
 void ToggleOrderLineSolde(int64_t LineId, bool Silent) {
   auto q = QueryExec(
       "SELECT CDL_ETAT, CDL_QTCOM, CDL_QTLIV, CDL_QTRET, CDL_QTSOL, CDL_SCM_ID, CDL_CDT_ID FROM TBLligcomde "
-      "LEFT "
-      "JOIN TBLtetcomde ON CDT_ID=CDL_CDT_ID WHERE CDL_ID=%d",
+      "LEFT JOIN TBLtetcomde ON CDT_ID=CDL_CDT_ID WHERE CDL_ID=%d",
       {LineId});
   if (q->RowCount == 0) return;
   auto num = [&](const char* Column) { return q->Column(Column, 0)->AsFloat(); };
