@@ -390,13 +390,7 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
     }
   if (made("TBLgrpuser")) WriteDemoMenuRights(*Conn, ProjectsPath, Project);
   // The system movement codes that the business rules name.
-  if (made("TBLsyscodmov"))
-    for (const TRereviruMovementCode& C : kRereviruMovementCodes)
-      Conn->Execute(SqlFormat("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, "
-                              "SCM_MAJSTOCK, SCM_MVTPFX) VALUES (%d, %s, %s, %d, %s, %s, %s)",
-                              {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "",
-                               C.UpdatesStock ? "X" : "", C.Prefix},
-                              deMySql));
+  if (made("TBLsyscodmov")) Conn->Execute(RereviruMovementCodesInsert());
   // A company's counters and parameters hang on its link, its own key.
   if (made("TBLsociete")) Conn->Execute("UPDATE TBLsociete SET SOC_LINK = SOC_ID WHERE SOC_LINK = 0");
   // A new database gets the plant to book on (RereviruDemoPlant.h).

@@ -1,6 +1,9 @@
 // The system movement codes of a new production database (TBLsyscodmov):
 // the codes that the order, stock and manufacturing rules name, with their
-// direction, return flag, stock update and movement-number prefix. Business
+// direction, return flag, stock update, movement-number prefix, list filter
+// and shop-floor marks, as a database brought up to date by the version
+// migration has them (the transfer codes of V22, the shop-floor marks of
+// V18, the attendance code of V15). Business
 // code compares the identifiers that the client puts in PAR_I under each
 // code at login, never the codes, so the identifiers here are free, save
 // those that the demo plant's shop floor books under (SOF_TET 29, SOF_RES
@@ -9,15 +12,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 
 struct TRereviruMovementCode {
   int64_t Id;
   const char* Code;
   const char* Caption;
-  int Direction;       // SCM_SENS: 1 into stock, -1 out of it, 0 neither
-  bool Return;         // SCM_RETOUR
-  bool UpdatesStock;   // SCM_MAJSTOCK
-  const char* Prefix;  // SCM_MVTPFX
+  int Direction;            // SCM_SENS: 1 into stock, -1 out of it, 0 neither
+  bool Return;              // SCM_RETOUR
+  bool UpdatesStock;        // SCM_MAJSTOCK
+  const char* Prefix;       // SCM_MVTPFX
+  const char* Filter = "";  // SCM_FILTRE: the codes whose lines a list of this code takes
+  bool ShopFloor = false;   // SCM_SAISAT: booked on the shop floor
+  bool Presence = false;    // SCM_PRESENCE: an attendance entry
 };
 
 inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
@@ -35,10 +45,10 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {9, "STE_REC", "Réception de sous-traitance", 1, false, true, "RST"},
     {10, "STE_RET", "Retour de sous-traitance", -1, true, true, "RTS"},
     // Transfers to sub-contractors and third parties.
-    {11, "STA_TSTK", "Transfert stock vers sous-traitant", -1, false, true, "TST"},
-    {12, "STA_TTIE", "Transfert vers tiers", -1, false, true, "TTI"},
-    {13, "STA_RTIE", "Retour de tiers", 1, true, true, "RTI"},
-    {14, "STA_TEXT", "Transfert externe", -1, false, true, "TEX"},
+    {11, "STA_TSTK", "Sortie de composant vers sous-traitant", -1, false, true, "TRS", "SOF_ACS"},
+    {12, "STA_TTIE", "Transfert composant sous-traitant", 1, false, true, "TRS"},
+    {13, "STA_RTIE", "Retour composant sous-traitant", 1, true, true, "TRS"},
+    {14, "STA_TEXT", "Transfert stocks externes", 1, false, true, "TRS"},
     {15, "STA_REC", "Réception de sous-traitant", 1, false, true, "RSA"},
     {16, "STA_RET", "Retour vers sous-traitant", -1, true, true, "RSR"},
     // Manufacturing orders.
@@ -52,10 +62,10 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {36, "SOF_OUT", "Sortie d'outillage", -1, false, true, "OUT"},
     {37, "SOF_RET", "Retour composant d'OF", 1, true, true, "RCO"},
     // Shop-floor entries.
-    {125, "ATE_FAB", "Production sur OF", 0, false, false, ""},
-    {126, "ATE_TRI", "Tri", 0, false, false, ""},
-    {127, "ATE_RGM", "Reprise", 0, false, false, ""},
-    {161, "ATE_PRE", "Pointage présence", 0, false, false, ""},
+    {125, "ATE_FAB", "Production sur OF", 0, false, false, "", "", true},
+    {126, "ATE_TRI", "Tri", 0, false, false, "", "", true},
+    {127, "ATE_RGM", "Reprise", 0, false, false, "", "", true},
+    {161, "ATE_PRE", "Pointage présence", 0, false, false, "", "", true, true},
     // Purchases and sub-contracting purchases.
     {40, "ACH_CDE", "Commande d'achat", 1, false, false, ""},
     {41, "ACH_REC", "Réception fournisseur", 1, false, true, "REC"},
@@ -72,3 +82,18 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {61, "COL_PAL", "Mise en colis", 0, false, true, "PAL"},
     {62, "COL_SOR", "Sortie de colis", 0, false, true, "SOR"},
 };
+
+// The one INSERT that writes every code of kRereviruMovementCodes (MySQL).
+inline TSqlText RereviruMovementCodesInsert() {
+  std::vector<TSqlText> rows;
+  for (const TRereviruMovementCode& C : kRereviruMovementCodes)
+    rows.push_back(
+        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s)",
+                  {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "", C.UpdatesStock ? "X" : "",
+                   C.Prefix, C.Filter, C.ShopFloor ? "X" : "", C.Presence ? "X" : ""},
+                  deMySql));
+  return TSqlText(
+             "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK, "
+             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE) VALUES ") +
+         SqlJoin(rows, ", ");
+}

@@ -107,17 +107,7 @@ class BusinessTest : public ShellScreenTest {
 
   // ---- the movement codes of a new database, loaded into PAR_I
   void MovementCodes() {
-    std::vector<TSqlText> rows;
-    for (const TRereviruMovementCode& C : kRereviruMovementCodes)
-      rows.push_back(SqlFormat(
-          "(%d, %s, %s, %d, %s, %s, %s)",
-          {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "", C.UpdatesStock ? "X" : "", C.Prefix},
-          deMySql));
-    Exec(
-        (TSqlText("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK, "
-                  "SCM_MVTPFX) VALUES ") +
-         SqlJoin(rows, ", "))
-            .Str());
+    Exec(RereviruMovementCodesInsert().Str());
     LoadSysMvtCodes();
   }
   // The identifier of a movement code; a code the database lacks fails the test.
