@@ -14,6 +14,11 @@ TEST_F(BusinessFixture, MovementCodesAndStockBuilders) {
   EXPECT_EQ(
       Cells("SELECT SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK FROM TBLsyscodmov WHERE SCM_CODE=%s", {"VTE_RET"}),
       (std::vector<std::string>{"1", "X", "X"}));
+  // As the version migration leaves them: the transfer list's filter and the attendance marks.
+  EXPECT_EQ(Cells("SELECT SCM_FILTRE, SCM_MVTPFX FROM TBLsyscodmov WHERE SCM_CODE=%s", {"STA_TSTK"}),
+            (std::vector<std::string>{"SOF_ACS", "TRS"}));
+  EXPECT_EQ(Cells("SELECT SCM_SAISAT, SCM_PRESENCE FROM TBLsyscodmov WHERE SCM_ID=%d", {161}),
+            (std::vector<std::string>{"X", "X"}));
   const int64_t site = Site("NANTES");
   const int64_t art = Article("VIS");
   const int64_t cdl = OrderLine(Order(), {.Article = art, .Movement = "VTE_EXP", .Ordered = 4});
