@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RereviruDemoPlant.h"
+#include "RereviruMovementCodes.h"
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -388,6 +389,8 @@ int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Proj
       for (const TDemoRow& Row : R.Rows) Conn->Execute(DemoInsert(*Dico, *Table, Row));
     }
   if (made("TBLgrpuser")) WriteDemoMenuRights(*Conn, ProjectsPath, Project);
+  // The system movement codes that the business rules name.
+  if (made("TBLsyscodmov")) Conn->Execute(RereviruMovementCodesInsert());
   // A company's counters and parameters hang on its link, its own key.
   if (made("TBLsociete")) Conn->Execute("UPDATE TBLsociete SET SOC_LINK = SOC_ID WHERE SOC_LINK = 0");
   // A new database gets the plant to book on (RereviruDemoPlant.h).

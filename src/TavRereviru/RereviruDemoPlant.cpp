@@ -38,13 +38,11 @@ namespace {
 // In the order the links need. The OF lines carry fixed identifiers: a
 // line names its OF's.
 const TSqlText kPlant[] = {
-    // The movement codes that the shop floor's bookings and the OF lines
-    // carry, with the identifiers the web application books under.
+    // The plant's own shop-floor entry kinds, beside the system's codes
+    // that the new database holds (RereviruMovementCodes.h), with the
+    // identifiers the web application books under.
     "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_PRESENCE, SCM_SAISAT) VALUES "
-    "(29, 'SOF_TET', 'Entête d''OF', '', ''), (30, 'SOF_RES', 'Besoin d''OF', '', ''), "
-    "(32, 'SOF_LCT', 'Lancement d''OF', '', ''), (125, 'ATE_FAB', 'Production sur OF', '', 'X'), "
-    "(161, 'ATE_PRE', 'Pointage présence', 'X', 'X'), (301, 'ATE_REG', 'Réglage machine', '', 'X'), "
-    "(310, 'ATE_CAF', 'Pause café', '', 'X')",
+    "(301, 'ATE_REG', 'Réglage machine', '', 'X'), (310, 'ATE_CAF', 'Pause café', '', 'X')",
     // Work centres and the operators who badge on them.
     "INSERT INTO TBLposte (PST_CODE, PST_DESI, PST_NOMBRE, PST_SOC_ID, PST_SIT_ID) VALUES "
     "('SCIE', 'Scie à ruban', 1, " DEMO_SOC ", " DEMO_SIT "), "

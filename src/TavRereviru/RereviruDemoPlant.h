@@ -16,10 +16,11 @@ class TKwDbBackend;
 struct TDemoDatabase;
 
 // The plant's rows, into the project's database whose tables were just
-// made from the dictionary (Db, connected to it): the movement codes the
-// bookings carry, with their fixed identifiers (29 OF header, 30 OF need,
-// 32 OF launch, 125 production on an OF, 161 attendance, and a pause and a
-// miscellaneous code), the work centres SCIE, CN01, MONT and CTRL, the
+// made from the dictionary (Db, connected to it), after the system's
+// movement codes (RereviruMovementCodes.h, with the identifiers the
+// bookings carry: 29 OF header, 30 OF need, 32 OF launch, 125 production on
+// an OF, 161 attendance): the plant's own pause and miscellaneous codes,
+// the work centres SCIE, CN01, MONT and CTRL, the
 // operators with badges 1001 to 1003, the articles ASM-001 and PLQ-USI
 // with their nomenclature and routing, the lot-managed PLT-200 with its
 // lots, the OFs OF1001 and OF1002 (launched, with their needs, launch and

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 #include "RereviruAdmin.h"
@@ -90,7 +91,19 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
       "SELECT ART_CODE, ART_QTSTOCK, UNI_CODE, SIT_CODE, SOC_CODE FROM TBLarticle "
       "LEFT JOIN TBLunite ON UNI_ID = ART_UNI_IDM LEFT JOIN TBLsite ON SIT_ID = ART_SIT_ID "
       "LEFT JOIN TBLsociete ON SOC_ID = SIT_SOC_ID ORDER BY ART_ID");
+  // The system movement codes that the business rules name.
+  std::unique_ptr<TKwQuery> Codes = QueryExec("SELECT SCM_CODE FROM TBLsyscodmov");
   FDesignSession = nullptr;
+  ASSERT_TRUE(Codes);
+  std::set<std::string> Present;
+  for (int R = 0; R < Codes->RowCount; ++R) Present.insert(Codes->GetValues(0, R));
+  for (const char* Code :
+       {"VTE_CDE", "VTE_ODP", "VTE_OF",   "VTE_RET",  "VTE_EXP",  "VTE_BES",  "CHF_RES",  "STE_CDE",  "STE_REC",
+        "STE_RET", "STA_TSTK", "STA_TTIE", "STA_RTIE", "STA_TEXT", "STA_REC",  "STA_RET",  "SOF_TET",  "SOF_RES",
+        "SOF_CSTK", "SOF_LCT", "SOF_REC",  "SOF_ACS",  "SOF_ACE",  "SOF_OUT",  "SOF_RET",  "ATE_FAB",  "ATE_TRI",
+        "ATE_RGM", "ATE_PRE",  "ACH_CDE",  "ACH_REC",  "ACH_RET",  "ACS_RES",  "ACS_CDE",  "CBN_STK",  "CBN_BES",
+        "CBN_OF",  "CBN_ACH",  "STK_PER",  "COL_PAL",  "COL_SOR",  "ATE_REG",  "ATE_CAF"})
+    EXPECT_TRUE(Present.count(Code)) << Code;
   ASSERT_TRUE(Q);
   // The demo's articles, and the machined plate of the demo plant.
   ASSERT_EQ(Q->RowCount, 5);

@@ -1,0 +1,36 @@
+// The orders area's service table: the routines of the areas above orders
+// (stock, manufacturing ...) that the order rules call, each filled by its
+// owner when the client library loads. The order rules test a member
+// before they call it and do what their unit says for an empty one (no
+// restriction, no nomenclature, no tax), so that they work before the
+// owning area is in the program; later orders units add their entries here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MVProd/shell/MvServices.h"
+
+class TKwCustomQuery;
+
+struct TMvOrderServices final : TMvServiceTable {
+  TMvOrderServices() : TMvServiceTable(TMvArea::Orders) {}
+
+  // ---- stock
+  // The restriction of the record RecordId of the table of Prefix ("ART",
+  // "TIE") for the movement code ScmId shown to the user; true when the
+  // movement may go on.
+  TMvService<bool(int64_t ScmId, int64_t RecordId, const std::string& Prefix)> CheckRestriction{
+      this, "CheckRestriction", TMvArea::Stock};
+  // The article's nomenclature valid today; 0 when none.
+  TMvService<int64_t(int64_t ArtId)> GetCurrentNomenclature{this, "GetCurrentNomenclature", TMvArea::Stock};
+  // The taxes of Target's current record (an order line) from its article,
+  // through the VAT regime of Source's invoiced third party (an order
+  // header); ThirdParty and Article are records already read, or nullptr.
+  TMvService<void(TKwCustomQuery& Source, TKwCustomQuery& Target, TKwCustomQuery* ThirdParty,
+                  TKwCustomQuery* Article)>
+      GetArticleTaxes{this, "GetArticleTaxes", TMvArea::Stock};
+};
+
+// The one table, made when the library loads.
+TMvOrderServices& OrderServices();
