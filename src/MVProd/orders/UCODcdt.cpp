@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvTaskRunner.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
@@ -331,5 +332,15 @@ struct TOrderServicesRegistrar {
     });
   }
 } OrderServicesRegistrar;
+
+// The task queued by EditOrderCaractDim runs on the task-runner client.
+struct TOrderTasksRegistrar {
+  TOrderTasksRegistrar() {
+    RegisterTaskHandler("CALCUL PIED", [](const TMvTaskCall& Call) {
+      const TMvOrderFooterArgs a = OrderFooterArgs(Call.Items);
+      CalcOrderFooterTask(a.CdtID, a.SitID, a.TypeCde);
+    });
+  }
+} OrderTasksRegistrar;
 
 }  // namespace

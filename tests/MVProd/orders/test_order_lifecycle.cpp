@@ -7,6 +7,7 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -244,6 +245,12 @@ TEST_F(OrderCaractDim, OrderHeaderGetsItsRecordAndQueuesTheFooterTask) {
       Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_USERID, TSK_AUTODELETE, TSK_SUSPENDED FROM TBLtask"),
       (tavtest::Rows{{"CALCUL PIED", "CdtID=" + std::to_string(cdt) + ";SitID=3;TypeCde=128",
                       "20261218080520", "U0001", "X", ""}}));
+  // The task runner reads back what was queued, with the orders' handler.
+  EXPECT_TRUE(TaskHandler("CALCUL PIED"));
+  const TMvOrderFooterArgs args = OrderFooterArgs(TMvTaskItems(Cells("SELECT TSK_PARAM FROM TBLtask", {})[0], ";"));
+  EXPECT_EQ(args.CdtID, cdt);
+  EXPECT_EQ(args.SitID, 3);
+  EXPECT_EQ(args.TypeCde, 128);
 
   // A header that has its record keeps it; the task is queued again.
   EditOrderCaractDim("CDT", *header);
