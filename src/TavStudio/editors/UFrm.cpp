@@ -66,6 +66,16 @@ struct TFrmRegistrar {
 
 TKwTable* TableOfItem(const TStringList& List, int I) { return dynamic_cast<TKwTable*>(List.Objects(I)); }
 
+// Binds C to the form's data set; a data set that cannot be opened at
+// design time stays closed.
+void BindQuietly(TKwDesigner& D, TControl* C) {
+  try {
+    D.BindDataSource(C);
+  } catch (const std::exception& E) {
+    Logger()->WarningFmt("Form", "%0:s: %1:s", {C->Name(), std::string(E.what())});
+  }
+}
+
 }  // namespace
 
 // ---- helpers -----------------------------------------------------------------------------
@@ -127,16 +137,18 @@ TFFrm::TFFrm(TComponent* AOwner) : TFStd(AOwner) {
     if (FrmObject) FrmObject->SetString(7, SelDb->Selector.Selection);
     Designer->ModifiedAndRefresh();
   };
+  FPanBothHome = SelDb->PanBoth ? SelDb->PanBoth->Parent() : nullptr;
+  if (!FPanBothHome) FPanBothHome = SelDb;
   FrmOpt = new TFFrmOpt(this);
   FrmOpt->Designer = Designer.get();
+  FScrollHome = FrmOpt->ScrollBox1->Parent();
   PanClient->SetColor(LightColor(clBtnFace, 30));
   PanButtons->SetColor(LightColor(clBtnFace, 70));
-  SetActiveControl(PanDesign);
 }
 
 TFFrm::~TFFrm() {
-  if (SelDb && SelDb->PanBoth) SelDb->PanBoth->SetParent(SelDb);
-  if (FrmOpt && FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FrmOpt);
+  if (SelDb && SelDb->PanBoth) SelDb->PanBoth->SetParent(FPanBothHome);
+  if (FrmOpt && FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FScrollHome);
   FormDestroy();
   RemoveTblNotifyProc(this);
   if (FPalette) {
@@ -308,27 +320,34 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
   p1->SetHeight((NewFormInfo.AutoFields ? 2 : 4) * gy);
   p1->SetAlign(alTop);
   p1->SetParent(form);
+  Designer->NameComponent(p1);
   auto* p2 = new TKwPanel(form);
   p2->SetBevelBorder(bbLowered);
   p2->SetHeight(gy);
   p2->SetColor(Rgb(255, 251, 240));
   p2->SetAlign(alBottom);
   p2->SetParent(p1);
+  Designer->NameComponent(p2);
   auto* nav = new TKwDbNav(form);
   nav->SetAlign(alRight);
   nav->SetParent(p2);
-  Designer->BindDataSource(nav);
+  Designer->NameComponent(nav);
+  BindQuietly(*Designer, nav);
   auto* pos = new TKwDbPosition(form);
   pos->SetAlign(alLeft);
   pos->SetParent(p2);
-  Designer->BindDataSource(pos);
+  Designer->NameComponent(pos);
+  BindQuietly(*Designer, pos);
   auto* status = new TKwStatusBar(form);
   status->SetParent(form);
+  Designer->NameComponent(status);
   if (NewFormInfo.AutoFields) {
     auto* p3 = new TKwPanel(form);
     p3->SetAlign(alClient);
     p3->SetColor(Rgb(255, 251, 240));
     p3->SetParent(form);
+    Designer->NameComponent(p3);
+  Designer->NameComponent(p3);
     DropColInfo.Target = p3;
     DropColInfo.Table = Main;
     DropColInfo.Ref = "~";
@@ -338,7 +357,14 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
         TKwDbColumn* col = Main->GetColumns(i);
         if (col->Name == "ID") continue;
         DropColInfo.Column = col;
-        if (TControl* c = Designer->DropColumn(pt)) pt.Y = c->Top() + GridY;
+        TControl* c = nullptr;
+        try {
+          c = Designer->DropColumn(pt);
+        } catch (const std::exception& E) {
+          Logger()->WarningFmt("Form", "%0:s: %1:s", {col->Name, std::string(E.what())});
+          c = dynamic_cast<TControl*>(Designer->Selection.empty() ? nullptr : Designer->Selection.back());
+        }
+        if (c) pt.Y = c->Top() + GridY;
       }
     DropColInfo.Column = nullptr;
     DropColInfo.Target = nullptr;
@@ -346,6 +372,8 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
     auto* pages = new TKwPageControl(form);
     pages->SetAlign(alClient);
     pages->SetParent(form);
+    Designer->NameComponent(pages);
+  Designer->NameComponent(pages);
     pages->NewPage("Page 1");
   }
   Designer->RebuildDesignControls();
@@ -360,28 +388,34 @@ void TFFrm::LayOutNewBrowse() {
   p1->SetHeight(4 * gy);
   p1->SetAlign(alTop);
   p1->SetParent(form);
+  Designer->NameComponent(p1);
   auto* p2 = new TKwPanel(form);
   p2->SetBevelBorder(bbLowered);
   p2->SetHeight(gy);
   p2->SetColor(Rgb(255, 251, 240));
   p2->SetAlign(alBottom);
   p2->SetParent(p1);
+  Designer->NameComponent(p2);
   auto* nav = new TKwDbNav(form);
   nav->SetAlign(alRight);
   nav->SetParent(p2);
-  Designer->BindDataSource(nav);
+  Designer->NameComponent(nav);
+  BindQuietly(*Designer, nav);
   auto* p3 = new TKwPanel(form);
   p3->SetBevelBorder(bbNone);
   p3->SetWidth(150);
   p3->SetColor(Rgb(255, 251, 240));
   p3->SetAlign(alRight);
   p3->SetParent(form);
+  Designer->NameComponent(p3);
   auto* grid = new TKwDbBrowse(form);
   grid->SetAlign(alClient);
   grid->SetParent(form);
-  Designer->BindDataSource(grid);
+  Designer->NameComponent(grid);
+  BindQuietly(*Designer, grid);
   auto* status = new TKwStatusBar(form);
   status->SetParent(form);
+  Designer->NameComponent(status);
   Designer->RebuildDesignControls();
 }
 
@@ -401,7 +435,8 @@ void TFFrm::Save() {
     if (!d) continue;
     TKwDicoObject* tb = dico ? dico->ItemByDicoName(d->DesignTableId) : nullptr;
     d->SetActiveFlag(false);
-    d->NoParent = false;
+    // Written with the form's own components (a data set of no parent).
+    d->NoParent = true;
     list += "~" + (tb ? tb->Key() : d->DesignTableId);
   }
   // 4.
@@ -605,8 +640,8 @@ void TFFrm::ActiveChanged(TFStd* NewActive, TFStd* OldActive) {
   }
   if (OldActive != this) return;
   if (!p || !p->HostsPalette(NewActive)) {
-    if (SelDb->PanBoth) SelDb->PanBoth->SetParent(SelDb);
-    if (FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FrmOpt);
+    if (SelDb->PanBoth) SelDb->PanBoth->SetParent(FPanBothHome);
+    if (FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FScrollHome);
     SavedSelection.clear();
     Designer->GetSelection(SavedSelection, !dynamic_cast<TFFrm*>(NewActive));
     if (p && p->ActiveFrm == this) p->ActiveFrm = nullptr;

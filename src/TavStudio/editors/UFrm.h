@@ -99,6 +99,9 @@ private:
   void CaptionEventClick(TObject* Item);
   void RemoveStrayComponent();
   TKwDictionary* Dico() const;
+  // Where the selector's panel lives when not docked.
+  TWinControl* FPanBothHome = nullptr;
+  TWinControl* FScrollHome = nullptr;
 };
 
 // The main window's commands: an editor on a new or a chosen form or browse.

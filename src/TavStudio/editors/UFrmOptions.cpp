@@ -45,7 +45,11 @@ TAV_DEFINE_COMPONENT(TFFrmOpt, TForm, m) {
   m.Method("ComboBox1Change", &TFFrmOpt::ComboBox1Change);
 }
 
-TFFrmOpt::TFFrmOpt(TComponent* AOwner) : TForm(AOwner) { (void)kFrmOptClasses; }
+TFFrmOpt::TFFrmOpt(TComponent* AOwner) : TForm(AOwner) {
+  (void)kFrmOptClasses;
+  // The first size shows as text; no item is the form's until one fits.
+  ComboBox1->SetItemIndex(-1);
+}
 
 TFFrm* TFFrmOpt::Editor() const { return Designer ? dynamic_cast<TFFrm*>(Designer->Editor) : nullptr; }
 
@@ -116,20 +120,23 @@ void TFFrmOpt::ComboBox1Change(TObject*) {
   TFFrm* e = Editor();
   if (!e || !Designer->Form) return;
   const TPoint size = StandardSize(ComboBox1->ItemIndex());
-  int clientW = 0, clientH = 0;
-  TPoint offset;
-  {
-    // The frame of a form of that size.
-    std::unique_ptr<TForm> probe(TForm::CreateNew(nullptr));
-    probe->SetBounds(0, 0, size.X, size.Y);
-    clientW = probe->ClientWidth();
-    clientH = probe->ClientHeight();
-    const TPoint origin = probe->ClientOrigin();
-    offset = {origin.X - probe->Left(), origin.Y - probe->Top()};
-  }
+  TForm* form = Designer->Form;
+  // The choice is no change of the form: the position notices it causes
+  // do not count.
+  const bool loading = e->Loading;
+  e->Loading = true;
+  // The frame of the design form at that size: its client size and the
+  // offset of its client area from its corner.
+  form->SetBounds(form->Left(), form->Top(), size.X, size.Y);
+  const int clientW = form->ClientWidth(), clientH = form->ClientHeight();
+  const TPoint corner = form->Parent() ? form->Parent()->ClientToScreen({form->Left(), form->Top()})
+                                       : TPoint{form->Left(), form->Top()};
+  const TPoint origin = form->ClientOrigin();
+  const TPoint offset{origin.X - corner.X, origin.Y - corner.Y};
   TDeferredMoves batch;
   batch.Move(e, TRect{e->Left(), e->Top(), e->Left() + e->Width() + clientW - e->PanDesign->Width(),
                       e->Top() + e->Height() + clientH - e->PanDesign->Height()});
-  Designer->Form->SetBounds(-offset.X, -offset.Y, size.X, size.Y);
+  form->SetBounds(-offset.X, -offset.Y, size.X, size.Y);
   batch.Apply();
+  e->Loading = loading;
 }
