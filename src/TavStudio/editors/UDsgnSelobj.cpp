@@ -50,6 +50,9 @@ std::vector<std::pair<TControl*, std::string>> ChildControlLines(TWinControl* Co
   std::vector<std::pair<TControl*, std::string>> out;
   if (!Container) return out;
   std::vector<TControl*> children;
+  // A page control's pages sit in its page panel.
+  if (auto* pc = dynamic_cast<TKwPageControl*>(Container))
+    for (int i = 0; i < pc->PageCount(); ++i) children.push_back(pc->Pages(i));
   for (int i = 0; i < Container->ControlCount(); ++i) children.push_back(Container->Controls(i));
   for (TControl* c : children)
     if (ChildListable(c, Container, Designer)) out.emplace_back(c, ChildLine(c));
