@@ -220,7 +220,7 @@ TFPalFields::TFPalFields(TComponent* AOwner) : TFDsgnToolPalette(AOwner) {
 
 TFPalFrmopt::TFPalFrmopt(TComponent* AOwner) : TFDsgnToolPalette(AOwner) {
   PanContent->SetVisible(false);
-  SetUp("Options de la fiche", TColor(14536904), 200, 380, 300);
+  SetUp("Options de la fiche", TColor(14536904), 418, 435, 300);
 }
 
 // ---- the host ----------------------------------------------------------------------------

@@ -615,6 +615,7 @@ void TFFrm::ActiveChanged(TFStd* NewActive, TFStd* OldActive) {
         p->PalFields->LastControl = SelDb->LbFields;
         SelDb->PanBoth->SetParent(p->PalFields->PanClient);
         SelDb->PanBoth->SetAlign(alClient);
+        SelDb->PanBoth->SetVisible(true);
       }
       if (p->PalFrmopt) {
         p->PalFrmopt->LastControl = FrmOpt->CbShowData;
