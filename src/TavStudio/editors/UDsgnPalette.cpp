@@ -272,6 +272,9 @@ TFPalette::TFPalette(TComponent* AOwner) : TFStd(AOwner) {
   CreateSubPalette(PalFrmopt, Image5);
   StdParent = saved;
   if (StdParent) SetParent(StdParent);
+  // Floating, a palette lives beside the host in the work area.
+  for (const TEntry& e : Entries)
+    if (e.Palette && StdParent) e.Palette->SetParent(StdParent);
   Initialised = true;
   Image1MouseDown(Image1, mbLeft, {}, 0, 0);
   SetBounds(-500, -500, Width(), Height());
