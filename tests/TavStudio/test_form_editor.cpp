@@ -21,6 +21,8 @@
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavStudio/main/UMain.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Printers.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -396,6 +398,75 @@ TEST_F(FormEditorTest, ACaseOnlyDifferenceRenamesAndOnlyTheStrayEnumIsRemoved) {
     f->Modified = false;
     delete f;
   }
+}
+
+TEST_F(FormEditorTest, AnOldFormsSelectionIsRebuiltFromItsDataSets) {
+  struct {
+    const char* Source;
+    const char* Old;
+  } names[] = {{"~", "~"}, {"ESS_ID~X_ID", "ESS_ID~X_ID;~"}, {"A~B~C", "A~B;B~C;~"}};
+  for (const auto& n : names) EXPECT_EQ(OldSourceName(n.Source), n.Old) << n.Source;
+  TKwTable main(nullptr), detail(nullptr);
+  main.SetName("TBLessai");
+  main.DesignTableId = Essai->Key();
+  main.DesignLink = "~";
+  main.SqlText = "SELECT a FROM b";
+  main.MasterExpr = "unused";
+  detail.SetName("TBLdet");
+  detail.DesignTableId = Essai->Key();
+  detail.DesignLink = "ESS_ID~ESS_ID";
+  detail.SqlText = "unused";
+  detail.MasterExpr = "SELECT c FROM d WHERE e=f";
+  // The main set has a master text here: it keeps it and loses its SQL.
+  EXPECT_EQ(OldSelectionText({&main, &detail}, Dico.get()),
+            "TBLessai:2~:2~ID~LIBELLE~DATEDEB~:1TBLdet:2ESS_ID~ESS_ID;~:2~ID~LIBELLE~DATEDEB~");
+  EXPECT_EQ(main.SqlText, "");
+  EXPECT_EQ(main.MasterExpr, "unused");
+  EXPECT_EQ(detail.SqlText, "");
+  EXPECT_EQ(detail.MasterExpr, "SELECT c FROM d WHERE e=f");
+}
+
+TEST_F(FormEditorTest, ATableChangeTheSearchTheCaptionMenuAndThePrint) {
+  TFFrm* f = Open(true);
+  ASSERT_TRUE(f);
+  f->Save();
+  TKwDbEdit* edit = All<TKwDbEdit>(f)[0];
+  // The table's column changes: hint and caption follow, the editor is modified.
+  Essai->ColByName("LIBELLE")->Hint = "Le libellé";
+  Essai->ColByName("LIBELLE")->Caption = "Libellé";
+  NotifyObjectChanged(Essai, ntChange);
+  EXPECT_EQ(edit->Hint(), "Le libellé");
+  EXPECT_EQ(edit->DefaultCaption(), "Libellé :");
+  EXPECT_TRUE(f->Modified);
+  EXPECT_EQ(f->SelDb->Selector.Tables.size(), 1u);
+
+  // "Rechercher": a windowed component by its name, case ignored.
+  EXPECT_TRUE(f->SearchComponent("  dedess_datedeb "));
+  EXPECT_EQ(f->Designer->Selection, TKwControlList{All<TKwDbEdit>(f)[1]});
+  EXPECT_FALSE(f->SearchComponent("TBLessai"));  // a data set: nothing
+  EXPECT_FALSE(f->SearchComponent("NOTHING"));
+  EXPECT_EQ(f->Designer->Selection, TKwControlList{All<TKwDbEdit>(f)[1]});
+
+  // The caption bar's menu: the form's events, then each data set's.
+  TPopupMenu menu(nullptr);
+  f->BuildCaptionMenu(menu.Items());
+  TMenuItem* root = menu.Items();
+  ASSERT_EQ(root->Count(), 3);
+  EXPECT_EQ(root->Items(0)->Caption(), "Fiche");
+  EXPECT_TRUE(root->Items(0)->Find("OnCreate"));
+  EXPECT_EQ(root->Items(1)->Caption(), "-");
+  EXPECT_EQ(root->Items(2)->Caption(), "TBLessai");
+  EXPECT_TRUE(root->Items(2)->Find("AfterScroll"));
+
+  // "Print": the form's image on the printer (a PDF file here).
+  const std::string pdf = Tmp.File("form.pdf");
+  TPrinter printer;
+  printer.SetFileName(pdf);
+  f->FrmOpt->PrintForm(printer);
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
 }
 
 }  // namespace

@@ -93,6 +93,30 @@ std::string RebuiltSelect(const std::string& Columns, const std::string& From, c
   return "SELECT " + Columns + " FROM " + From + (at == std::string::npos ? std::string() : Old.substr(at));
 }
 
+std::string OldSourceName(const std::string& Source) {
+  if (Source == "~") return Source;
+  std::vector<std::string> parts(1);
+  for (char c : Source)
+    if (c == '~') parts.emplace_back();
+    else parts.back() += c;
+  std::string out;
+  for (size_t i = 1; i < parts.size(); ++i) out += (i > 1 ? ";" : "") + parts[i - 1] + "~" + parts[i];
+  return out + ";~";
+}
+
+std::string OldSelectionText(const std::vector<TKwTable*>& Tables, TKwDictionary* Dico) {
+  std::string s;
+  for (TKwTable* t : Tables) {
+    if (!t->MasterExpr.empty()) t->SqlText.clear();
+    else t->MasterExpr.clear();
+    t->DesignLink = OldSourceName(t->DesignLink);
+    s += ":1" + t->Name() + ":2" + t->DesignLink + ":2~";
+    if (auto* tb = Dico ? dynamic_cast<TKwTblObject*>(Dico->ItemByDicoName(t->DesignTableId)) : nullptr)
+      for (int i = 0; i < tb->GetColCount(); ++i) s += tb->GetColumns(i)->Name + "~";
+  }
+  return s.size() >= 2 ? s.substr(2) : s;
+}
+
 // ---- the window --------------------------------------------------------------------------
 
 TAV_DEFINE_COMPONENT(TFFrm, TFStd, m) {
@@ -278,8 +302,20 @@ void TFFrm::OpenObject(TKwFrmObject* Object) {
     if (tb == NewFormInfo.MainTable) form->FMainTable = d;
     Designer->FormTables->AddObject(tb->Name(), d);
   }
+  // The first data set without master stands for the form's main data
+  // set: a form older than the kept selection gets it rebuilt.
+  TKwTable* mainSet = nullptr;
+  for (int i = 0; i < Designer->FormTables->Count() && !mainSet; ++i)
+    if (TKwTable* t = TableOfItem(*Designer->FormTables, i); t && t->MasterExpr.empty()) mainSet = t;
+  std::string selection = FrmObject->GetString(7);
+  if (mainSet && mainSet->DesignVersion < 105) {
+    std::vector<TKwTable*> all;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* t = dynamic_cast<TKwTable*>(form->Components(i))) all.push_back(t);
+    selection = OldSelectionText(all, dico);
+  }
   // 6., 7.
-  SelDb->SetSelection(FrmObject->GetString(7), form->FDesignInfo.MainTableName);
+  SelDb->SetSelection(selection, form->FDesignInfo.MainTableName);
   for (auto& item : SelDb->Selector.Tables) item->Table = FindTableBySourceName(item->Ref);
   // 8.
   Loading = true;
@@ -291,14 +327,10 @@ void TFFrm::OpenObject(TKwFrmObject* Object) {
   const TPoint size{form->Width(), form->Height()};
   for (int i = 0; i < 3; ++i)
     if (TFFrmOpt::StandardSize(i) == size) FrmOpt->ComboBox1->SetItemIndex(i);
-  // The filter and order of the first data set without master (the main
-  // table's, normally).
-  for (int i = 0; i < Designer->FormTables->Count(); ++i)
-    if (TKwTable* t = TableOfItem(*Designer->FormTables, i); t && t->MasterExpr.empty()) {
-      FrmOpt->EdWhere->SetText(t->WhereClause());
-      FrmOpt->EdOrder->SetText(t->OrderClause());
-      break;
-    }
+  if (mainSet) {
+    FrmOpt->EdWhere->SetText(mainSet->WhereClause());
+    FrmOpt->EdOrder->SetText(mainSet->OrderClause());
+  }
   Loading = false;
   // 9.
   FrmOpt->EdHint->SetText(FrmObject->Hint());

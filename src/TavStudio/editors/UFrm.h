@@ -123,6 +123,14 @@ extern std::function<bool(TKwDesigner* Designer)> FrmAutoTabOrder;
 // The master item of item Index (its depth above 0): going back, the first
 // item of a lower depth; -1.
 int MasterItemOf(const std::vector<std::unique_ptr<TTableInfo>>& Items, int Index);
+// The selection text of a form saved before the selection was kept (its
+// main data set's design version below 105), rebuilt from its data sets:
+// each one's SQL text or master text emptied (the one it does not use),
+// its source name rewritten from its "~" parts as chained pairs, and an
+// item of its name, source name and every column of its table.
+std::string OldSelectionText(const std::vector<TKwTable*>& Tables, TKwDictionary* Dico);
+// The source name of the old form: "A~B~C" gives "A~B;B~C;~"; "~" stays.
+std::string OldSourceName(const std::string& Source);
 // The text a rebuilt data set gets from Columns and From, keeping Old's
 // tail from its first " WHERE " (none: the bare select).
 std::string RebuiltSelect(const std::string& Columns, const std::string& From, const std::string& Old);
