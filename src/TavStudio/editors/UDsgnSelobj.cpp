@@ -91,8 +91,12 @@ void TFSelectObj::ListBox1Click(TObject*) {
   if (auto* c = dynamic_cast<TControl*>(ListBox1->Items().Objects(i))) SelObjDesigner->Select(c);
 }
 
-void TFSelectObj::ListBox1DrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) {
+void TFSelectObj::ListBox1DrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
   TCanvas& c = ListBox1->Canvas();
+  const bool selected = State.Contains(odSelected);
+  c.Brush().Color = selected ? clHighlight : ListBox1->Color();
+  c.Font().Assign(&ListBox1->Font());
+  if (selected) c.Font().SetColor(clHighlightText);
   c.FillRect(Rect);
   if (Index < 0 || Index >= ListBox1->Count()) return;
   std::vector<std::string> f(1);
