@@ -103,6 +103,12 @@ TEST_F(PaletteTest, FiveEntriesThePressedButtonAndItsPage) {
   EXPECT_EQ(P->PageIndex(), 2);
   EXPECT_EQ(P->PalFields->DockHost, P);
   EXPECT_EQ(P->BoundsRect(), before);
+
+  // The inspector's key: its button pressed, the host activated.
+  P->ActivateInspector();
+  EXPECT_EQ(P->PressedPanel, P->Panel1);
+  EXPECT_EQ(P->PageIndex(), 0);
+  EXPECT_EQ(ActiveStd, P);
 }
 
 TEST_F(PaletteTest, FourPixelsKeepThePaletteDockedFivePullItOutToFloat) {

@@ -371,6 +371,13 @@ TEST_F(FormEditorTest, TheOptionsPanelAppliesHintsAndSizes) {
   EXPECT_EQ(f->PanDesign->Width(), f->Designer->Form->ClientWidth());
   EXPECT_EQ(f->PanDesign->Height(), f->Designer->Form->ClientHeight());
   EXPECT_FALSE(f->Modified);
+  // The inspector's Width and Height: the editor grows around the form.
+  const int editorW = f->Width(), panelW = f->PanDesign->Width();
+  P->PalInsp->SetDesignSize(700, 500);
+  EXPECT_EQ(f->Designer->Form->Width(), 700);
+  EXPECT_EQ(f->Designer->Form->Height(), 500);
+  EXPECT_EQ(f->PanDesign->Width(), f->Designer->Form->ClientWidth());
+  EXPECT_EQ(f->Width() - editorW, f->PanDesign->Width() - panelW);
 }
 
 TEST_F(FormEditorTest, ACaseOnlyDifferenceRenamesAndOnlyTheStrayEnumIsRemoved) {
