@@ -232,6 +232,19 @@ TEST_F(PaletteTest, DockedThenFloatingTheSubTitleHidesAndTheContentIsCentred) {
   EXPECT_EQ(P->PalFrmopt->DockedSize.X, 200);
   EXPECT_EQ(P->PalFields->PanCaption->Caption(), "Sélecteur de champs DB");
   EXPECT_EQ(P->PalAlign->Buttons.size(), 6u);
+
+  // The host going first (the end of the program) leaves an editor with no
+  // reference to its palettes.
+  auto* frm = new TFFrm();
+  frm->Show();
+  frm->Activate();
+  ASSERT_EQ(frm->Designer->Inspector, P->PalInsp);
+  delete P;
+  P = nullptr;
+  EXPECT_EQ(FPalette, nullptr);
+  EXPECT_EQ(frm->Designer->Inspector, nullptr);
+  EXPECT_EQ(frm->Designer->ControlsPalette, nullptr);
+  delete frm;
 }
 
 }  // namespace

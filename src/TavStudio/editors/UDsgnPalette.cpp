@@ -281,8 +281,16 @@ TFPalette::TFPalette(TComponent* AOwner) : TFStd(AOwner) {
 }
 
 TFPalette::~TFPalette() {
-  FormDestroy();
+  // The form editors left keep no reference to the palettes going.
+  for (TFStd* w : StdList)
+    if (auto* f = dynamic_cast<TFFrm*>(w); f && f->Designer) {
+      f->TakeBackPanels();
+      if (f->Designer->Inspector == PalInsp) f->Designer->Inspector = nullptr;
+      if (f->Designer->ControlsPalette == PalCtrls) f->Designer->ControlsPalette = nullptr;
+    }
+  ActiveFrm = nullptr;
   if (FPalette == this) FPalette = nullptr;
+  FormDestroy();
 }
 
 void TFPalette::CreateSubPalette(TFStd* Window, TImage* Image) {

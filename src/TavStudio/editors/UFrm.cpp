@@ -170,9 +170,13 @@ TFFrm::TFFrm(TComponent* AOwner) : TFStd(AOwner) {
   PanButtons->SetColor(LightColor(clBtnFace, 70));
 }
 
-TFFrm::~TFFrm() {
+void TFFrm::TakeBackPanels() {
   if (SelDb && SelDb->PanBoth) SelDb->PanBoth->SetParent(FPanBothHome);
   if (FrmOpt && FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FScrollHome);
+}
+
+TFFrm::~TFFrm() {
+  TakeBackPanels();
   FormDestroy();
   RemoveTblNotifyProc(this);
   if (FPalette) {
@@ -673,8 +677,7 @@ void TFFrm::ActiveChanged(TFStd* NewActive, TFStd* OldActive) {
   }
   if (OldActive != this) return;
   if (!p || !p->HostsPalette(NewActive)) {
-    if (SelDb->PanBoth) SelDb->PanBoth->SetParent(FPanBothHome);
-    if (FrmOpt->ScrollBox1) FrmOpt->ScrollBox1->SetParent(FScrollHome);
+    TakeBackPanels();
     SavedSelection.clear();
     Designer->GetSelection(SavedSelection, !dynamic_cast<TFFrm*>(NewActive));
     if (p && p->ActiveFrm == this) p->ActiveFrm = nullptr;

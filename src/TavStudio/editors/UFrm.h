@@ -80,6 +80,8 @@ public:
   void TableChanged(TKwTblObject* Table, TKwNotifyType Kind);
   // The save of "Enregistrer"; raises the dictionary's error.
   void Save();
+  // The selector's and options panels back home from the palettes.
+  void TakeBackPanels();
   // The caption bar's menu of form and data-set events, built into Root.
   void BuildCaptionMenu(TMenuItem* Root);
   // "Rechercher" for Text: the named windowed component becomes the
