@@ -7,6 +7,7 @@
 #include "StudioFixture.h"
 #include "TavStudio/editors/USelObj.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"

@@ -6,6 +6,8 @@
 // and the classes registered for form streaming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "StudioFixture.h"
@@ -461,7 +463,8 @@ TEST_F(StudioKeys, CtrlF4ClosesTheActiveEditorUnlessItHoldsChanges) {
   EXPECT_TRUE(Pauses.empty());
   Editor->Modified = false;
   Press(VK_F4, Keys({ssCtrl}));
-  ASSERT_TRUE(PumpUntil([] { return StdList.empty(); }));
+  // Only the palettes' host (not closable) stays.
+  ASSERT_TRUE(PumpUntil([] { return std::none_of(StdList.begin(), StdList.end(), [](TFStd* W) { return W->Closable; }); }));
   EXPECT_EQ(ActiveStd, nullptr);
 }
 
@@ -486,7 +489,7 @@ TEST_F(StudioMain, TheReopenIsRefusedWhileAnEditorHoldsChanges) {
   EXPECT_EQ(m->Dico(), before);
   EXPECT_EQ(FDesignSession, session);
   EXPECT_TRUE(told.empty());
-  ASSERT_EQ(StdList.size(), 1u);
+  ASSERT_EQ(std::count_if(StdList.begin(), StdList.end(), [](TFStd* W) { return W->Closable; }), 1);
   // Saved, it lets the project go: a new login and a new dictionary.
   editor->Modified = false;
   m->ItemClick(ItemByTag(m->MainMenu1->Items(), 412));
@@ -494,7 +497,7 @@ TEST_F(StudioMain, TheReopenIsRefusedWhileAnEditorHoldsChanges) {
   EXPECT_EQ(told[0], nullptr);
   EXPECT_NE(told[1], nullptr);
   EXPECT_EQ(told[1], m->Dico());
-  EXPECT_TRUE(StdList.empty());
+  EXPECT_TRUE(std::none_of(StdList.begin(), StdList.end(), [](TFStd* W) { return W->Closable; }));
   EXPECT_TRUE(m->Enabled());
   EXPECT_EQ(m->Caption(), "TavStudio - Host:127.0.0.1 - Project : MVPROD (1.2.3.4) - SQL Server");
   EXPECT_EQ(FDesignSession->Client, m->Dico()->Socket());

@@ -25,7 +25,9 @@ class TFont;
 class TKwScrollBar;
 class TLabel;
 class TListBox;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TSpeedButton;
 class TFPalInsp;
 
@@ -147,6 +149,19 @@ public:
   void RefreshValues() override;
   void PickField() override { SelectField(); }
   void EditColumns(TControl* C) override;
+
+  // ---- the design surface's context menu (UDsgnInspMenu.cpp) -------------------------
+  // Made at the first rebuild with its fixed items; the items of the last
+  // rebuild (component, event and separator items) are in AddedItems.
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* SelectFieldItem = nullptr;
+  std::vector<TMenuItem*> AddedItems;
+  bool BuildContextMenu(TControl* C, bool WithItems) override;
+  void PopupContextMenu(TControl* C, bool WithItems, TPoint ScreenPos) override;
+  // A command item: the designer runs its tag.
+  void ItemClick(TObject* Sender);
+  // An event item: the form's code at the event.
+  void EventItemClick(TObject* Sender);
 
   // ---- window --------------------------------------------------------------------
   void SetComponents(const std::vector<TComponent*>& Components, bool Force);
