@@ -80,7 +80,7 @@ void TFastReportDsgn::OpenPipes() {
     d->Open();
     if (!found && !d->Master() && !d->Table()->Prefix.empty()) {
       found = true;
-      TKwTblObject* t = FLauncherDico ? FLauncherDico->TableByPrefix(d->Table()->Prefix.substr(0, 3)) : nullptr;
+      TKwTblObject* t = FLauncherDico ? FLauncherDico->TableByPrefix(d->Table()->Prefix) : nullptr;
       mainTable = t ? t->Name() : std::string();
     }
   }

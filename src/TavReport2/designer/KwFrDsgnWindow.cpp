@@ -248,6 +248,13 @@ void TFastReportDsgn::FormCreate(TObject*) {
   Pb->SetParent(ScrollBox);
   Pb->SetBounds(PbOffsetX, PbOffsetY, 100, 100);
   Pb->FDesigner = this;
+  // Until the page painter takes it over: the page as the engine draws it.
+  Pb->OnPaint = [this](TObject*) {
+    TCanvas& c = Pb->Canvas();
+    c.SetBrushColor(clWhite);
+    c.FillRect(Pb->ClientRect());
+    if (FLockCount == 0 && FPage) FPage->Draw(c, FScale, FScale, 0, 0);
+  };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
   Gutter->SetParent(PanGutter);
