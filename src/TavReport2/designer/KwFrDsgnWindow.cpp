@@ -253,7 +253,16 @@ void TFastReportDsgn::FormCreate(TObject*) {
     TCanvas& c = Pb->Canvas();
     c.SetBrushColor(clWhite);
     c.FillRect(Pb->ClientRect());
-    if (FLockCount == 0 && FPage) FPage->Draw(c, FScale, FScale, 0, 0);
+    if (FLockCount == 0 && FPage) {
+      // The printable area at the box's origin: the paper starts a margin
+      // above and left of it.
+      double x = 0, y = 0;
+      if (auto* page = dynamic_cast<TfrxReportPage*>(FPage)) {
+        x = -page->LeftMargin() * fr01cm * FScale;
+        y = -page->TopMargin() * fr01cm * FScale;
+      }
+      FPage->Draw(c, FScale, FScale, x, y);
+    }
   };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
