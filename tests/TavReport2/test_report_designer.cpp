@@ -23,6 +23,7 @@
 #include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
@@ -367,6 +368,10 @@ TEST(ReportDesigner, PageGeometryAndTheToolsOfEachKindOfPage) {
   EXPECT_EQ(d.Pb->Height(), static_cast<int>(std::nearbyint(last->Top() + last->Height() + 20)) + 300);
   d.SetScale(2);
   EXPECT_EQ(d.Pb->Width(), static_cast<int>(718.11 * 2) + 1);
+  // The cursor in page pixels: less the paint box's margin, unscaled.
+  SetCursorPos(d.ScrollBox->ClientToScreen(TPoint{PbMarginX + 40, PbMarginY + 100}));
+  EXPECT_DOUBLE_EQ(d.MousePoint().X, 20);
+  EXPECT_DOUBLE_EQ(d.MousePoint().Y, 50);
   EXPECT_TRUE(d.BtnBands->Visible());
   EXPECT_TRUE(d.BtnZoom->Visible());
   EXPECT_FALSE(d.BtnSelDB->Visible());
@@ -541,10 +546,22 @@ TEST(ReportDesigner, AReportFileIsSavedAndLoadedWithoutRunningItsDataSets) {
     d.NewReport();
     d.FCodeWindow->SetTextBuf("begin end.");
     d.FReport->Description = "Liste";
+    d.ReloadPages(0);
+    TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+    of->SetName("OF");
+    of->Sql()->SetText("SELECT CDL_ID FROM TBLligcomde");
     d.SaveToFile(file);
   }
   TFastReportDsgn d;
+  // An imported file runs none of its SQL: its data set stays closed.
   d.LoadFromFile(file);
+  auto* of = dynamic_cast<TfrxTavDataSet*>(d.FReport->FindObject("OF"));
+  ASSERT_TRUE(of);
+  EXPECT_EQ(Trim(of->Sql()->Text()), "SELECT CDL_ID FROM TBLligcomde");
+  EXPECT_FALSE(of->GetActive());
+  // Renamed after it was added, the data set is still the report's.
+  ASSERT_EQ(d.FReport->DataSets()->Count(), 1);
+  EXPECT_EQ(d.FReport->DataSets()->Items(0)->DataSet(), of);
   EXPECT_EQ(d.FReport->Name(), "RPFnouveau");
   EXPECT_EQ(d.FReport->Description, "Liste");
   EXPECT_EQ(d.FCodeWindow->GetText(), "begin end.");
