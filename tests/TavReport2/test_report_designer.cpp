@@ -48,6 +48,20 @@ std::string Names(const TList& L) {
 
 bool Enabled(const TFastReportDsgn& D, const char* Command) { return D.Command(Command)->Enabled(); }
 
+// A view that takes the objects dropped inside it, unless told not to.
+class TTestBox : public TfrxView {
+  TAV_PERSISTENT(TTestBox)
+public:
+  explicit TTestBox(TComponent* AOwner) : TfrxView(AOwner) { SetComponentStyle(1u << csContainer); }
+  bool ContainerAdd(TfrxComponent* Obj) override {
+    if (!Accept) return false;
+    Obj->SetParent(this);
+    return true;
+  }
+  bool Accept = true;
+};
+TAV_DEFINE_COMPONENT(TTestBox, TfrxView, m) {}
+
 TEST(ReportDesigner, TheWindowIsBuiltWithItsImagesAndFreedWithItsReport) {
   auto* d = new TFastReportDsgn(nullptr);
   EXPECT_EQ(std::string(d->ClassName()), "TFastReportDsgn");
@@ -299,23 +313,28 @@ TEST(ReportDesigner, ObjectsAreNamedAndAdoptedByTheContainerThatEnclosesThem) {
   EXPECT_FALSE(memo->WordWrap);
   EXPECT_TRUE(memo->AllowExpressions);
   EXPECT_EQ(d.FObjects->Count(), before + 1);
-  auto* sub = d.CreateTheObject(TfrxSubreport::StaticClass(), TfrxRect{0, 0, 200, 100});
-  if (sub->IsContainer()) {
-    const int n = d.FObjects->Count();
-    d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{10, 10, 50, 30});
-    EXPECT_EQ(d.FObjects->Count(), n);
-    d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{150, 10, 250, 30});
-    EXPECT_EQ(d.FObjects->Count(), n + 1);
-  }
+  // A container: what lies wholly inside goes to it; half outside, or
+  // refused, to the list.
+  auto* box = static_cast<TTestBox*>(d.CreateTheObject(TTestBox::StaticClass(), TfrxRect{0, 0, 200, 100}));
+  const int n = d.FObjects->Count();
+  auto* inside = d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{10, 10, 50, 30});
+  EXPECT_EQ(d.FObjects->Count(), n);
+  EXPECT_EQ(inside->Parent(), box);
+  d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{150, 10, 250, 30});
+  EXPECT_EQ(d.FObjects->Count(), n + 1);
+  box->Accept = false;
+  d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{20, 20, 40, 40});
+  EXPECT_EQ(d.FObjects->Count(), n + 2);
+  EXPECT_EQ(box->ObjectCount(), 1);
   // Names: the smallest number free, letter case ignored.
-  d.FReport->FindObject("Memo1")->SetName("Memo1");
-  auto* m2 = d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{0, 0, 5, 5});
-  m2->SetName("memo2");
-  auto* m4 = d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{0, 0, 5, 5});
-  m4->SetName("Memo4");
-  for (TfrxComponent* c : d.FReport->AllObjects())
-    if (c != m2 && c != m4 && c != memo && c->Name().rfind("Memo", 0) == 0) c->SetName("");
-  EXPECT_EQ(d.CreateUniqueName("Memo"), "Memo3");
+  TFastReportDsgn e;
+  e.NewReport();
+  TfrxComponent* m[3];
+  for (auto*& c : m) c = e.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{0, 0, 5, 5});
+  m[2]->SetName("Memo4");
+  m[1]->SetName("X");
+  m[1]->SetName("memo2");
+  EXPECT_EQ(e.CreateUniqueName("Memo"), "Memo3");
   // A text on the data page evaluates nothing.
   d.ReloadPages(0);
   auto* label = static_cast<TfrxMemoView*>(d.CreateTheObject(TfrxMemoView::StaticClass(), TfrxRect{0, 0, 50, 20}));
