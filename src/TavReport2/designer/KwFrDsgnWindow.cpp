@@ -362,11 +362,78 @@ const std::vector<std::string>& TFastReportDsgn::ImageNames() {
 }
 
 namespace {
+// The tools' pictures (ToolImg1 to ToolImg16, in the tool buttons' order).
+void DrawTool(TCanvas& C, int Tool) {
+  const TColor ink = 0x303030, blue = 0xB05010, yellow = 0x40C0F0;
+  C.Pen().Color = ink;
+  C.SetBrushColor(ink);
+  auto box = [&](int l, int t, int r, int b, TColor fill) {
+    C.SetBrushColor(fill);
+    C.Rectangle(TRect{l, t, r, b});
+  };
+  switch (Tool) {
+    case 1: C.Polygon({{4, 1}, {4, 13}, {7, 10}, {9, 15}, {11, 14}, {9, 9}, {13, 9}}); break;  // select
+    case 2:  // hand
+      box(4, 7, 13, 14, yellow);
+      for (int x : {5, 7, 9, 11}) box(x, 2, x + 2, 8, yellow);
+      break;
+    case 3:  // magnifier
+      C.SetBrushColor(clWhite);
+      C.Ellipse(TRect{2, 2, 11, 11});
+      C.Pen().Width = 2;
+      C.MoveTo(10, 10);
+      C.LineTo(14, 14);
+      C.Pen().Width = 1;
+      break;
+    case 4: box(2, 2, 12, 7, blue); box(6, 7, 9, 14, 0x2070A0); break;  // brush
+    case 5: C.MoveTo(8, 2); C.LineTo(8, 14); C.MoveTo(5, 2); C.LineTo(11, 2); C.MoveTo(5, 13); C.LineTo(11, 13); break;
+    case 6: box(1, 2, 15, 6, 0xF0D0B0); box(1, 7, 15, 11, 0xC0F0C0); box(1, 12, 15, 15, 0xF0D0B0); break;  // bands
+    case 7:  // data base
+      box(3, 4, 13, 13, 0xE0C080);
+      C.SetBrushColor(0xF0E0B0);
+      C.Ellipse(TRect{3, 1, 13, 7});
+      break;
+    case 8: box(1, 1, 15, 15, clWhite); C.MoveTo(1, 5); C.LineTo(15, 5); C.MoveTo(6, 1); C.LineTo(6, 15); break;
+    case 9:  // text
+      C.Pen().Width = 2;
+      C.MoveTo(3, 3); C.LineTo(13, 3); C.MoveTo(8, 3); C.LineTo(8, 14);
+      C.Pen().Width = 1;
+      break;
+    case 10:  // picture
+      box(1, 2, 15, 14, 0xF0E0C0);
+      C.SetBrushColor(0x30A030);
+      C.Polygon({{2, 13}, {6, 7}, {9, 11}, {11, 9}, {14, 13}});
+      break;
+    case 11: box(1, 1, 11, 11, clWhite); box(5, 5, 15, 15, 0xE0E0E0); break;  // subreport
+    case 12: box(2, 9, 5, 15, 0x3030D0); box(6, 5, 9, 15, 0x30A030); box(10, 2, 13, 15, blue); break;  // chart
+    case 13: box(1, 1, 15, 15, clWhite); C.SetBrushColor(0x2020C0); C.Rectangle(TRect{3, 3, 13, 5}); C.SetBrushColor(blue); C.Rectangle(TRect{3, 7, 10, 9}); C.Rectangle(TRect{3, 11, 12, 13}); break;
+    case 14: for (int x : {2, 3, 5, 8, 9, 11, 13}) { C.MoveTo(x, 2); C.LineTo(x, 14); } break;  // bar code
+    case 15:  // 2D code
+      box(1, 1, 15, 15, clWhite);
+      C.SetBrushColor(ink);
+      for (int i = 0; i < 16; ++i)
+        if ((i * 7 + i / 4) % 3) C.FillRect(TRect{2 + (i % 4) * 3, 2 + (i / 4) * 3, 4 + (i % 4) * 3, 4 + (i / 4) * 3});
+      break;
+    default:  // drawing: a line over a shape
+      C.SetBrushColor(0xF0C0A0);
+      C.Ellipse(TRect{5, 5, 15, 15});
+      C.MoveTo(1, 12); C.LineTo(12, 1);
+      break;
+  }
+}
+
 // The glyph of an image: a small drawing on its transparent colour.
 void DrawGlyph(TBitmap& B, const std::string& Name, TColor Back) {
   TCanvas& c = B.Canvas();
   c.SetBrushColor(Back);
   c.FillRect(TRect{0, 0, 16, 16});
+  if (Name.rfind("ToolImg", 0) == 0) {
+    const int tool = std::stoi(Name.substr(7));
+    if (tool <= 16) {
+      DrawTool(c, tool);
+      return;
+    }
+  }
   c.Pen().Color = 0x404040;
   const size_t h = std::hash<std::string>{}(Name);
   const TColor ink = static_cast<TColor>(0x202020 + (h & 0x7F7F7F));
