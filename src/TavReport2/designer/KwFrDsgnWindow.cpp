@@ -24,6 +24,7 @@
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportStream.h"
 #include "platform/report/ReportUndo.h"
 #include "platform/report/ReportWorkspace.h"
@@ -338,6 +339,7 @@ void TFastReportDsgn::FormDestroy(TObject*) {
   FUndoBuffer.reset();
   FPictureCache.reset();
   FTempObjects.clear();
+  if (frxPreview::Params == FParams.get()) frxPreview::Params = nullptr;
   FParams.reset();
   if (FReport) FReport->SetScript(nullptr);
   delete FReport;
