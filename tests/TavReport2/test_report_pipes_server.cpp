@@ -3,7 +3,8 @@
 // detail pipe opened from a saved report file print a report through the
 // engine to a PDF whose rows are the table's; the pipes own their queries
 // (out of the session's list); a missing field stops the run with the
-// session's message.
+// session's message; the designer window imports a report file without
+// opening its data sets, opens them when asked, and frees them once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,10 @@
 #include <sstream>
 
 #include "../TavVcl/session/SessionServer.h"
+#include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/model/KwFrMain.h"
+#include "TavVcl/session/KwTable.h"
 #include "TavVcl/session/KwQuery.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/report/ReportExport.h"
@@ -144,6 +148,43 @@ TEST_F(ReportPipes, ADetailPipeFollowsItsMasterDeclaredAfterIt) {
   SetDialogHooks(saved);
   EXPECT_NE(bad.Pipes()->PipeByName("A")->DataQuery(), nullptr);
   EXPECT_EQ(bad.Pipes()->PipeByName("B")->DataQuery(), nullptr);
+}
+
+TEST_F(ReportPipes, TheDesignerImportsAFileWithoutRunningItsSqlAndOpensItWhenAsked) {
+  const std::string file = Out.File("etat.tvr");
+  {
+    TFastReportDsgn d;
+    d.NewReport();
+    d.ReloadPages(0);
+    TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+    of->SetName("OF");
+    of->Sql()->SetText("SELECT POF_ID, POF_CODE FROM TBLpipeof");
+    TfrxTavDataSet* op = d.NewPipe(TfrxRect{0, 60, 100, 100});
+    op->SetName("OP");
+    op->SetMaster(of);
+    op->Sql()->SetText("SELECT POP_DESI FROM TBLpipeop WHERE POP_POF_ID=POF_ID");
+    d.SaveToFile(file);
+  }
+  TFastReportDsgn d;
+  d.LoadFromFile(file);
+  auto* of = dynamic_cast<TfrxTavDataSet*>(d.FReport->FindObject("OF"));
+  auto* op = dynamic_cast<TfrxTavDataSet*>(d.FReport->FindObject("OP"));
+  ASSERT_TRUE(of && op);
+  EXPECT_FALSE(of->GetActive());
+  EXPECT_FALSE(op->GetActive());
+  d.OpenPipes();
+  EXPECT_TRUE(of->GetActive());
+  EXPECT_TRUE(op->GetActive());
+  EXPECT_EQ(of->Fields()->Count(), 2);
+  // The tables are the data sets' own: none in the session's list, and
+  // emptying the report (twice) frees each once.
+  ASSERT_TRUE(Session->QueryList);
+  EXPECT_EQ(Session->QueryList->Count(), 0);
+  d.FreePipes();
+  EXPECT_FALSE(of->GetActive());
+  d.FreeReport();
+  d.FreeReport();
+  EXPECT_EQ(d.FReport->PagesCount(), 0);
 }
 
 }  // namespace

@@ -980,4 +980,21 @@ TEST(GuiResources, CompiledFilesAreFoundByName) {
   }
 }
 
+TEST(GuiResources, AnUnloadedLibraryTakesOnlyItsOwnResources) {
+  static const char first[] = "premier", second[] = "second";
+  RegisterResource("TStUnloaded", first, sizeof first - 1);
+  RegisterResource("TStUnloaded", second, sizeof second - 1);  // the first stays
+  std::string_view data;
+  UnregisterResource("TStUnloaded", second);
+  ASSERT_TRUE(FindResource("TStUnloaded", data));
+  EXPECT_EQ(data, "premier");
+  UnregisterResource("tstunloaded", first);
+  EXPECT_FALSE(FindResource("TStUnloaded", data));
+  // Loaded again (at another address): found again.
+  RegisterResource("TStUnloaded", second, sizeof second - 1);
+  ASSERT_TRUE(FindResource("TStUnloaded", data));
+  EXPECT_EQ(data, "second");
+  UnregisterResource("TStUnloaded", second);
+}
+
 }  // namespace

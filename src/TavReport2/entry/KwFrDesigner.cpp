@@ -158,146 +158,6 @@ std::string FrCurrentPrinterName() {
 
 // ---- one call ----------------------------------------------------------------------------------
 
-TFastReportDsgn::TFastReportDsgn()
-    : FParams(std::make_unique<TStringList>()), FReport(std::make_unique<TfrxReport>(nullptr)),
-      FScript(std::make_unique<TKwReportScript>()) {
-  RegisterScriptFunc(*FScript);
-}
-
-TFastReportDsgn::~TFastReportDsgn() {
-  try {
-    FreePipes();
-  } catch (...) {
-  }
-  if (frxPreview::Params == FParams.get()) frxPreview::Params = nullptr;
-  FReport->SetScript(nullptr);
-  FReport.reset();
-  if (RpfObject && RpfObject->GetFileName().empty()) delete RpfObject;
-}
-
-TStrings& TFastReportDsgn::Params() const { return *FParams; }
-
-void TFastReportDsgn::NewReport() {
-  FreePipes();
-  FReport->Clear();
-  FReport->SetName("RPFnouveau");
-  FReport->DoublePass = false;
-  auto* data = new TfrxDataPage(FReport.get());
-  data->SetParent(FReport.get());
-  data->SetName("Data");
-  data->SetWidth(1000);
-  data->SetHeight(1000);
-  auto* page = new TfrxReportPage(FReport.get());
-  page->SetParent(FReport.get());
-  page->SetName("Page1");
-  page->SetDefaults();
-  auto* header = new TfrxPageHeader(FReport.get());
-  header->SetParent(page);
-  header->CreateUniqueName();
-  header->SetBounds(0, 20, page->Width(), 20);
-  auto* master = new TfrxMasterData(FReport.get());
-  master->SetParent(page);
-  master->CreateUniqueName();
-  master->SetBounds(0, 100, page->Width(), 20);
-  AfterLoading(true);
-}
-
-void TFastReportDsgn::LoadReport(const std::string& Text, const std::string& Description) {
-  FreePipes();
-  FReport->LoadFromString(Text);
-  FReport->Description = Description;
-}
-
-void TFastReportDsgn::AfterLoading(bool OpenPipesToo) {
-  FInfo = nullptr;
-  for (TfrxComponent* c : FReport->AllObjects())
-    if ((FInfo = dynamic_cast<TfrxTavInfo*>(c))) break;
-  if (FInfo) {
-    if (!FInfo->ReportName.empty()) FReport->SetName(FInfo->ReportName);
-    if (!FInfo->ReportDesc.empty()) FReport->Description = FInfo->ReportDesc;
-  } else {
-    // The information component lives on the data page (made first when
-    // the report has none, so that the variables are stored).
-    TfrxPage* data = nullptr;
-    for (int i = 0; i < FReport->PagesCount() && !data; ++i)
-      if (dynamic_cast<TfrxDataPage*>(FReport->Pages(i))) data = FReport->Pages(i);
-    if (!data) {
-      auto* page = new TfrxDataPage(FReport.get());
-      page->SetParent(FReport.get());
-      page->CreateUniqueName();
-      page->SetWidth(1000);
-      page->SetHeight(1000);
-      data = page;
-    }
-    FInfo = new TfrxTavInfo(FReport.get());
-    FInfo->SetParent(data);
-    FInfo->CreateUniqueName();
-    FInfo->ReportName = FReport->Name();
-    FInfo->ReportDesc = FReport->Description;
-  }
-  const std::string name = FReport->Name();
-  if (SameText(name.substr(0, 3), "RPT")) FReport->SetName("RPF" + name.substr(3));
-  for (TfrxComponent* c : FReport->AllObjects())
-    if (auto* d = dynamic_cast<TfrxTavDataSet*>(c)) d->SetDesigner(this);
-  if (OpenPipesToo) OpenPipes();
-}
-
-namespace {
-std::string PipeKey(const TfrxTavDataSet* D) {
-  std::string key = D->Name();
-  int guard = 0;
-  for (const TfrxTavDataSet* m = D->Master(); m && guard < 64; m = m->Master(), ++guard) key += "." + m->Name();
-  return key;
-}
-}  // namespace
-
-void TFastReportDsgn::OpenPipes() {
-  std::vector<std::pair<std::string, TfrxTavDataSet*>> pipes;
-  for (int i = 0; i < FReport->DataSets()->Count(); ++i)
-    if (auto* d = dynamic_cast<TfrxTavDataSet*>(FReport->DataSets()->Items(i)->DataSet()))
-      pipes.emplace_back(UpperCase(PipeKey(d)), d);
-  std::stable_sort(pipes.begin(), pipes.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-  std::string mainTable;
-  bool found = false;
-  for (auto& [key, d] : pipes) {
-    d->SetDesigner(this);
-    d->Close();
-    d->Open();
-    if (!found && !d->Master() && !d->Table()->Prefix.empty()) {
-      found = true;
-      TKwTblObject* t = FLauncherDico ? FLauncherDico->TableByPrefix(d->Table()->Prefix.substr(0, 3)) : nullptr;
-      mainTable = t ? t->Name() : std::string();
-    }
-  }
-  if (RpfObject) RpfObject->SetString(2, mainTable);
-}
-
-void TFastReportDsgn::FreePipes() {
-  // Each data set owns its table: closed here, freed with the data set.
-  if (FReport)
-    for (TfrxComponent* c : FReport->AllObjects())
-      if (auto* d = dynamic_cast<TfrxTavDataSet*>(c)) {
-        try {
-          d->Close();
-        } catch (...) {
-        }
-      }
-  // The tables the script's Query opened.
-  if (FDesignSession && FDesignSession->QueryList) {
-    TKwQueryList* list = FDesignSession->QueryList;
-    for (int i = list->Count() - 1; i >= 0; --i) {
-      TKwCustomQuery* q = list->Get(i);
-      try {
-        if (q->Owner()) q->Owner()->RemoveComponent(q);
-        delete q;
-      } catch (...) {
-      }
-    }
-    delete list;
-    FDesignSession->QueryList = nullptr;
-  }
-}
-
 TfrxTavDataSet* TFastReportDsgn::MainDataSet() const {
   for (int i = 0; i < FReport->DataSets()->Count(); ++i)
     if (auto* d = dynamic_cast<TfrxTavDataSet*>(FReport->DataSets()->Items(i)->DataSet()))
@@ -339,7 +199,7 @@ void TFastReportDsgn::MergePaperHeader(TfrxReport& Letterhead) {
         }
       }
       if (!target && k == 0) {
-        target = new TfrxOverlay(FReport.get());
+        target = new TfrxOverlay(FReport);
         target->SetParent(page);
         target->CreateUniqueName();
         target->SetBounds(0, 0, page->Width(), b->Height());
@@ -425,7 +285,7 @@ void TFastReportDsgn::RunAutomatic() {
   FReport->PrepareReport(false);
   {
     TfrxPreviewForm form(nullptr);
-    form.SetReport(FReport.get());
+    form.SetReport(FReport);
     form.Init();
   }
   if (Logger()->VerboseEnabled()) Logger()->Verbose("Report", "<<< TFastReportDsgn.PreviewCmdExecute.AutoExecute");
@@ -434,7 +294,7 @@ void TFastReportDsgn::RunAutomatic() {
 void TFastReportDsgn::PreviewCmdExecute() {
   const bool automatic = FrParam(*FParams, "ModeAuto") == "X";
   FReport->SetScript(FScript.get());
-  FScript->AddObject(FReport->Name(), FReport.get());
+  FScript->AddObject(FReport->Name(), FReport);
   SetScriptVariables();
   TfrxScriptError error;
   if (!FScript->Compile(FReport->ScriptText()->Text(), error)) {
@@ -486,6 +346,7 @@ void TFastReportDsgn::PreviewCmdExecute() {
     FScript->RemoveVariable(Trim(FInfo->VariableList()->Names(i)));
   // The report as it was: the letterhead's objects and the script's
   // changes go.
+  Lock();
   FReport->LoadFromString(snapshot);
   FScript->ClearReportItems();
   FReport->PreviewOptions() = options;
@@ -528,14 +389,20 @@ std::string OpenFastReport(const std::string& ReportName, const std::string& Par
     // checks the writes again).
     if (!FLauncherDico || !FLauncherDico->Admin)
       fail("La conception des rapports est réservée au profil administrateur");
-    fail("Le concepteur de rapports n'est pas disponible dans cette version");
   }
   TKwDicoObject* object = !name.empty() && Dico ? Dico->ItemByName(name, dcFastReport) : nullptr;
   if (!object) fail(name.empty() ? std::string("Aucun rapport n'est nommé") : "Rapport inconnu : " + name);
   CheckError(object->Read());
-  dsgn.RpfObject = object;
+  dsgn.FRpfObject = object;
   dsgn.LoadReport(object->GetString(1), object->Hint());
-  dsgn.AfterLoading(false);
+  dsgn.AfterLoading(dsgn.DesignMode());
+  if (dsgn.DesignMode()) {
+    const TRect area = Screen->WorkAreaRect();
+    dsgn.SetBounds(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+    dsgn.ShowModal();
+    if (verbose) Logger()->Verbose("Report", "<<< OpenFastReport()");
+    return result;
+  }
   FrSetModeAuto(p, false);
   for (const auto& [var, value] : FrParamVariables(p)) dsgn.Info()->PutVariable(var, value);
   if (TfrxTavDataSet* main = dsgn.MainDataSet()) {

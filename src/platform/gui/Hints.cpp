@@ -12,9 +12,21 @@ std::string& Shown() {
   static std::string text;
   return text;
 }
+bool& ShowHints() {
+  static bool on = true;
+  return on;
+}
 }  // namespace
 
+bool ApplicationShowHint() { return ShowHints(); }
+
+void SetApplicationShowHint(bool Value) {
+  ShowHints() = Value;
+  if (!Value) CancelHint();
+}
+
 void ActivateHint(TPoint ScreenPos, const std::string& Text) {
+  if (!ShowHints()) return;
   EnsureQtApplication();
   Shown() = Text;
   QToolTip::showText(QPoint(ScreenPos.X, ScreenPos.Y), QString::fromStdString(Text));

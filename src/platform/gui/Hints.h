@@ -8,10 +8,15 @@
 
 #include "platform/gui/Controls.h"
 
+// Shows Text near ScreenPos unless the application's hints are off.
 void ActivateHint(TPoint ScreenPos, const std::string& Text);
 void CancelHint();
 // The text of the hint shown; empty when none is.
 const std::string& ActiveHintText();
+// The application's hint switch (on at start): off, ActivateHint shows
+// nothing (a designer turns it off while its own position hint shows).
+bool ApplicationShowHint();
+void SetApplicationShowHint(bool Value);
 
 class THintWindow : public TCustomControl {
   TAV_PERSISTENT(THintWindow)

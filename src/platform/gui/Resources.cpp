@@ -25,6 +25,13 @@ void RegisterResource(std::string_view name, const void* data, size_t size) {
                   std::make_pair(std::string(name), std::string_view(static_cast<const char*>(data), size)));
 }
 
+void UnregisterResource(std::string_view name, const void* data) {
+  ResourceTable& t = Resources();
+  std::lock_guard<std::mutex> guard(t.Lock);
+  auto it = t.Items.find(UpperCase(name));
+  if (it != t.Items.end() && it->second.second.data() == static_cast<const char*>(data)) t.Items.erase(it);
+}
+
 bool FindResource(std::string_view name, std::string_view& data) {
   ResourceTable& t = Resources();
   std::lock_guard<std::mutex> guard(t.Lock);

@@ -427,6 +427,9 @@ void TfrxXMLSerializer::Finish(TfrxComponent* Scope) {
 // ---- the report stream ------------------------------------------------------------------
 
 std::string TfrxReport::SaveToString(TfrxPictureCache* Cache) const {
+  // A data set renamed since it was added is stored under its alias now.
+  for (int i = 0; i < FDataSets->Count(); ++i)
+    if (TfrxDataSetItem* item = FDataSets->Items(i); item->DataSet()) item->DataSetName = item->DataSet()->Alias();
   TfrxXMLDocument doc;
   doc.SetAutoIndent(true);
   doc.Root()->SetProp("FormatVersion", std::to_string(FormatVersion));

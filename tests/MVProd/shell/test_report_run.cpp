@@ -5,7 +5,8 @@
 // handlers read the data set's fields, a refused filter that stops the
 // run, and the print menu of the OF screen showing the preview
 // and printing to a file printer, after which the after-print step sees
-// the printer.
+// the printer; the print definitions' design button opens the OF sheet in
+// the report designer with its data sets opened on the server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,10 +14,14 @@
 #include <sstream>
 
 #include "MVProd/shell/MvPrintMenu.h"
+#include "MVProd/shell/UFRMimp_def.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "PrintFixture.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwMainHook.h"
@@ -273,6 +278,42 @@ TEST_F(ReportRun, ThePrintMenuOfTheOfScreenShowsThePreviewAndPrints) {
   EXPECT_EQ(printer, "Bureau");
   EXPECT_EQ(master, "TBLligcomde");
   EXPECT_EQ(FastReportParamsOut->Values("PrintResult"), ";IMP");
+}
+
+TEST_F(ReportRun, ThePrintDefinitionsDesignButtonOpensTheReportInTheDesigner) {
+  AddReport("IMP_", "FRMof", 1, "Fiche OF", "RPFof01", "");
+  const bool admin = LOGIN_ADMIN;
+  LOGIN_ADMIN = true;
+  auto* screen = dynamic_cast<TFRMimp_def*>(OpenForm("FRMimp_def", ""));
+  ASSERT_TRUE(screen);
+  std::string caption;
+  bool withPage = false;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (!f || !f->Visible() || !f->Modal() || f->ModalResult() != mrNone) continue;
+      if (!SameText(f->ClassName(), ReportDesignerClass)) continue;
+      caption = f->Caption();
+      withPage = f->FindComponent("Pb") && f->FindComponent("FTabs");
+      RenderToPng(f, Shot("report-designer-of-sheet.png"));
+      f->SetModalResult(mrCancel);
+      return;
+    }
+  };
+  Boxes.clear();
+  screen->BTNdesignClick(nullptr);
+  LOGIN_ADMIN = admin;
+  EXPECT_TRUE(Boxes.empty()) << Boxes.back();
+  EXPECT_EQ(caption, "TavFastReport - V 1.0 - RPFof01");
+  EXPECT_TRUE(withPage);
+  // The data sets were opened in design: the OF's table is the main one.
+  ASSERT_TRUE(::Dico);
+  TKwDicoObject* object = ::Dico->ItemByName("RPFof01", dcFastReport);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetString(2), "TBLligcomde");
+  delete screen;
 }
 
 }  // namespace

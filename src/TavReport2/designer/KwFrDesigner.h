@@ -1,0 +1,376 @@
+// The report designer window TFastReportDsgn: the one window of the report
+// package, created for every call of the entry whether the report is
+// designed or only run. It owns the report, its data sets, the undo store,
+// the picture cache, the clipboard, the table selector and the hidden
+// workspace that keeps the band entries of the active page; it shows the
+// report's script (tab "Code") or one page of the report on its own paint
+// box. This header also holds the unit's routines that the window's mouse
+// tracking, painting and editing use (one step of a drag loop, the
+// position hint, rounding of report co-ordinates, trimming of editor text,
+// the opaque fill) and the unit's offsets of the paint box.
+//
+// Sources: KwFrDsgnWindow.cpp (the form, creation and destruction, the
+// command table, units), KwFrDsgnDocument.cpp (new, load, save, reloads),
+// KwFrDsgnPipes.cpp (object creation, names, data sets),
+// KwFrDsgnPage.cpp (page geometry and the active page),
+// KwFrDsgnControls.cpp (the enabled state of the controls, the status
+// text), KwFrDsgnUtils.cpp (the unit's routines); the run and the
+// letterhead are the entry's (entry/KwFrDesigner.cpp).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/report/ReportTypes.h"
+
+class TAction;
+class TActionList;
+class TComboBox;
+class TDragLoop;
+class TDragInput;
+class TEdit;
+class TFSelDb;
+class TKwDicoObject;
+class TKwPanel;
+class TKwReportScript;
+class TKwSpeedButton;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TScrollBox;
+class TSplitter;
+class TStatusBar;
+class TStatusPanel;
+class TStringList;
+class TStrings;
+class TSynEdit;
+class TfrxBands;
+class TfrxComponent;
+class TfrxCustomExportFilter;
+class TfrxDataPage;
+class TfrxDesignerWorkspace;
+class TfrxPage;
+class TfrxPictureCache;
+class TfrxReport;
+class TfrxTavDataSet;
+class TfrxTavInfo;
+class TfrxUndoBuffer;
+class TFastReportDsgn;
+
+// ---- unit state --------------------------------------------------------------------------------
+
+// The position of the paint box inside the scroll box: the margins below
+// on report pages, 0 on other pages, 0 before any page is shown.
+extern int PbOffsetX;
+extern int PbOffsetY;
+inline constexpr int PbMarginX = 2;
+inline constexpr int PbMarginY = 2;
+
+// ---- the unit's routines ----------------------------------------------------------------------
+
+// One step of a mouse tracking loop: -1 when no button is held or another
+// button was pressed since the step began (a second click cancels), 0
+// while the button first found held (left, right, middle) stays down, 1
+// once it is released. Waits at most 1 ms for mouse input, takes one
+// pending mouse event and lets the application repaint.
+int PollMouseDrag(TDragLoop& Loop);
+
+// The floating hint of a drag: every "^" of Text becomes a line break; the
+// one hint window of the thread (made on first use, the application's
+// hints switched off meanwhile) shows Text in Color at most 800 pixels
+// wide, 8 pixels right of and below the cursor. HidePositionHint frees it
+// and gives the application its hint switch back.
+void ShowPositionHint(const std::string& Text, TColor Color);
+void HidePositionHint();
+// The hint window shown, nullptr when none.
+class THintWindow;
+THintWindow* PositionHintWindow();
+
+// Round(Value x 10^5) / 10^5 and Round(Value x 10^8) / 10^8, halves to even.
+long double RoundTo5(long double Value);
+long double RoundTo8(long double Value);
+// Text without its trailing characters of code below 31.
+std::string TrimTrailingControls(const std::string& Text);
+// Fills Rect of Canvas with Color without touching the brush.
+void FillSolidRect(TCanvas& Canvas, const TRect& Rect, TColor Color);
+
+// ---- the window's local controls ----------------------------------------------------------------
+
+// The paint boxes of the page and of the gutter: OnPaint draws; the page's
+// box knows its window and hides the insertion cross when the mouse leaves.
+class TKwFrPaintBox : public TGraphicControl {
+  TAV_PERSISTENT(TKwFrPaintBox)
+public:
+  explicit TKwFrPaintBox(TComponent* AOwner);
+  TFastReportDsgn* FDesigner = nullptr;
+  TNotifyEvent OnPaint;
+  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDownAt;
+  std::function<void(TShiftState, int, int)> OnMouseMoveAt;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void CMMouseLeave() override;
+};
+
+// The page tabs: flat buttons along the top, one selected.
+class TKwFrTabs : public TCustomControl {
+  TAV_PERSISTENT(TKwFrTabs)
+public:
+  explicit TKwFrTabs(TComponent* AOwner);
+  ~TKwFrTabs() override;
+  TStringList* Tabs() const { return FTabs.get(); }
+  int TabIndex() const { return FTabIndex; }
+  // Selects a tab (-1: none) without OnChange.
+  void SetTabIndex(int Value);
+  // A click on a tab selects it and calls OnChange.
+  TNotifyEvent OnChange;
+  // The tab at a client point, -1 when none.
+  int TabAt(int X, int Y) const;
+  TRect TabRect(int Index) const;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  std::unique_ptr<TStringList> FTabs;
+  int FTabIndex = -1;
+};
+
+// ---- the window -----------------------------------------------------------------------------------
+
+// Measuring units of FUnits.
+enum : uint8_t { fuCentimetres = 0, fuInches = 1, fuPixels = 2, fuCharacters = 3 };
+
+// A command of the window: its action's name, caption and short cut, the
+// menu it is listed in and the handler that a later command unit fills.
+struct TFrCommand {
+  const char* Name;
+  const char* Caption;
+  const char* ShortCut;  // "Ctrl+Z", empty: none
+  const char* Menu;      // FileMenu, EditMenu, ReportMenu, ViewMenu or HelpMenu
+};
+const std::vector<TFrCommand>& FrCommandTable();
+
+class TFastReportDsgn : public TForm {
+  TAV_PERSISTENT(TFastReportDsgn)
+public:
+  explicit TFastReportDsgn(TComponent* AOwner = nullptr);
+  ~TFastReportDsgn() override;
+
+  // ---- controls of the form (its description: TFastReportDsgn.txt) ----
+  TMainMenu* MainMenu;
+  TMenuItem *FileMenu, *EditMenu, *ReportMenu, *ViewMenu, *HelpMenu;
+  TPanel* DockTop;
+  TPanel *StandardTB, *TextTB, *FrameTB, *AlignTB;
+  TKwPanel* KwPanel1;
+  TKwSpeedButton *BtnObjectSelect, *BtnHandMove, *BtnZoom, *BtnBrush, *BtnInplaceEdit, *BtnBands, *BtnTable,
+      *BtnText, *BtnImage, *BtnSubReport, *BtnChart, *BtnRich, *BtnBarCode, *BtnBarCode2D, *BtnDraw, *BtnSelDB;
+  TPanel *frxDockSite1, *frxDockSite2;
+  TPanel* PanBack;
+  TPanel* CodePanel;
+  TSynEdit* SynEdit1;
+  TPanel* PagePanel;
+  TPanel* Panel3;
+  TPanel* PanGutter;
+  TScrollBox* ScrollBox;
+  TMemo* Memo1;
+  TPanel* ScrollBoxPanel;
+  TEdit* KeyProc;
+  TStatusBar* StatusBar;
+  TPopupMenu *PopupBands, *PopupSizer, *PopupDraw, *RotationPopup, *DMPPopup, *PagePopup, *ObjectsPopup;
+  // The formatting controls (their handlers are the tool bars').
+  TComboBox *FontNameCB, *FontSizeCB, *StyleCB, *FrameWidthCB, *ScaleCB;
+  TKwSpeedButton *BoldB, *ItalicB, *UnderlineB, *FontColorB, *FontB, *HighlightB, *RotateB;
+  TKwSpeedButton *TextAlignLeftB, *TextAlignCenterB, *TextAlignRightB, *TextAlignBlockB, *TextAlignTopB,
+      *TextAlignMiddleB, *TextAlignBottomB;
+  TKwSpeedButton *FrameTopB, *FrameBottomB, *FrameLeftB, *FrameRightB, *FrameAllB, *FrameNoB, *ShadowB, *FrameColorB,
+      *FrameStyleB, *FillColorB, *SetToGridB;
+  TMenuItem *TabOrderMI, *BoldMI, *ItalicMI, *UnderlineMI, *SuperScriptMI, *SubScriptMI, *CondensedMI, *WideMI,
+      *N12cpiMI, *N15cpiMI;
+
+  // Made by FormCreate.
+  TKwFrTabs* FTabs = nullptr;
+  TKwFrPaintBox* Pb = nullptr;
+  TKwFrPaintBox* Gutter = nullptr;
+  TSplitter* Splitter = nullptr;
+  TActionList* ActionList = nullptr;
+  // The command of that action name, nullptr when none.
+  TAction* Command(const std::string& Name) const;
+
+  // ---- the window's state ----
+  TfrxReport* FReport = nullptr;
+  TfrxPage* FPage = nullptr;
+  TfrxDataPage* FDataPage = nullptr;
+  TfrxTavInfo* FInfo = nullptr;
+  // The report's dictionary object; one without a file name is the
+  // window's (a new report's), else the dictionary's.
+  TKwDicoObject* FRpfObject = nullptr;
+  std::unique_ptr<TStringList> FParams;
+  bool FDesignMode = false;
+  std::unique_ptr<TList> FObjects;
+  std::unique_ptr<TList> FSelectedObjects;
+  std::unique_ptr<TfrxDesignerWorkspace> FWorkspace;
+  TfrxBands* FBands = nullptr;
+  std::unique_ptr<TfrxUndoBuffer> FUndoBuffer;
+  std::unique_ptr<TfrxPictureCache> FPictureCache;
+  // The window's clipboard: the text of the objects copied (a report
+  // stream); its commands are the editing commands'.
+  std::string FClipboard;
+  TSynEdit* FCodeWindow = nullptr;
+  // The places of the inspector and of the data tree (the dock sites).
+  TPanel* FInspectorPlace = nullptr;
+  TPanel* FDataTreePlace = nullptr;
+  TFSelDb* FSelDb = nullptr;
+  std::vector<TfrxCustomExportFilter*> FExportFilters;
+  double FScale = 1.0;
+  uint8_t FUnits = fuCentimetres;
+  long double FGridX = 0, FGridY = 0;
+  bool FGridAlign = false;
+  bool FShowGrid = false;
+  bool FModified = false;
+  TObject* FModifiedBy = nullptr;
+  int FLockCount = 0;
+  uint8_t FMouseMode = 0;
+  bool FMouseBusy = false;
+  int FSizerIndex = -1;
+  TRect FSizerRects[8];
+  int FSizerCount = 0;
+  int FSizerHit = -1;
+  TfrxComponent* FRightBottomObject = nullptr;
+  int FInsertKind = 0;
+  int FCrossVisible = 0;
+  TfrxPoint FCrossPoint;
+  TfrxPoint FObjectSize;
+  int FTrackKind = 0;
+  TfrxRect FTrackRect;
+  bool FShowCorners = false;
+  bool FEditNewBand = false;
+  std::string FExchangeFileName;
+  std::vector<TfrxComponent*> FTempObjects;
+  std::unique_ptr<TKwReportScript> FScript;
+  // The images registered by FormCreate, in order.
+  std::vector<std::string> FImageNames;
+
+  // The input of the window's drag loops: the system's unless a test gave
+  // one (not owned).
+  TDragInput* DragInput() const { return FDragInput; }
+  void SetDragInput(TDragInput* Value) { FDragInput = Value; }
+
+  // ---- creation (KwFrDsgnWindow.cpp) ----
+  // Handlers of the form whose work is the object tools' and the
+  // selector's (the units that build them fill these).
+  void BtnToolClick(TObject* Sender);
+  void BtnSelDBClick(TObject* Sender);
+  void KeyProcEnter(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  // Length conversions between millimetres and the unit FUnits
+  // (characters: whole cells); an unknown unit gives 0.
+  long double mmToUnits(long double mm, bool Horizontal = true) const;
+  long double UnitsTomm(long double Value, bool Horizontal = true) const;
+  // Before the report's objects are replaced: no paint, no object reached.
+  void Lock();
+  int SelectedCount() const;
+  void SetGridAlign(bool Value);
+  // The zoom, 0.25 to 20 (the inspector and the tool bars follow).
+  void SetScale(double Value);
+  // Records a change (the undo store and the tool bars follow).
+  void SetModified(bool Value);
+  // The selection changed: the controls follow.
+  void SelectionChanged();
+  void SelectBtnObject();
+  void UpdateCaption();
+  // The window's images: the 57 names it registers with the run time.
+  static const std::vector<std::string>& ImageNames();
+  // Hides the insertion cross (painting is the page painter's).
+  void InvalidateCrossPoint(bool Visible);
+
+  // ---- the report document (KwFrDsgnDocument.cpp) ----
+  // A new report "RPFnouveau": data page "Data" 1000 x 1000, "Page1" with
+  // a page header and a master data band; tabs "Code", "Données", "Page1".
+  void NewReport();
+  // Replaces the report by the one stored in the file (the report stream).
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+  // Loads the stored report text (a dictionary object's info 1) with its
+  // description, without rebuilding the window (AfterLoading does).
+  void LoadReport(const std::string& Text, const std::string& Description);
+  // After the report was filled: the information component, the name
+  // ("RPT..." read as "RPF..."), the data sets opened when asked, the
+  // window rebuilt, the page selected.
+  void AfterLoading(bool OpenPipes);
+  void FreeReport();
+  void ReloadReport();
+  // Tabs rebuilt; Index -1 the code, -2 the first page that is not the
+  // data page, 0 or more that page (the first when past the end).
+  void ReloadPages(int Index);
+  void ReloadObjects();
+  void FTabsChange(TObject* Sender);
+  // The text of a page's tab.
+  std::string PageTabText(int Index) const;
+
+  // ---- data sets and objects (KwFrDsgnPipes.cpp) ----
+  TfrxComponent* CreateTheObject(const TMetaClass& AClass, const TfrxRect& R);
+  std::string CreateUniqueName(const std::string& Prefix) const;
+  TfrxTavDataSet* NewPipe(const TfrxRect& R);
+  // Opens every data set, keys ("A.B": its name and its masters' up the
+  // chain) sorted without case first; the first data set without master
+  // whose table has a prefix names the main table, written into info 2 of
+  // the report's dictionary object.
+  void OpenPipes();
+  // Closes the data sets (each owns its table) and frees the queries the
+  // design session opened.
+  void FreePipes();
+  // The key of a data set for the opening order.
+  static std::string PipeKey(const TfrxTavDataSet* DataSet);
+
+  // ---- page geometry (KwFrDsgnPage.cpp) ----
+  TfrxPoint MousePoint() const;
+  void UpdatePageDimensions();
+  void SetActivePage(TfrxPage* Page);
+  int GetPageIndex() const;
+  void KeyProcFocus();
+  void SwitchToCodeWindow();
+  // The tool buttons SetActivePage shows, in order, and their tops.
+  std::vector<std::pair<TKwSpeedButton*, int>> ToolLayout() const;
+
+  // ---- control state (KwFrDsgnControls.cpp) ----
+  void UpdateControls();
+  // False when the designer settings forbid the operation (0 to 15).
+  bool CheckOp(int Operation) const;
+  // The status text of the selection (third panel).
+  std::string StatusText() const;
+  // The clipboard check of the paste command.
+  void TimerTimer(TObject* Sender);
+
+  // ---- the run (the entry's KwFrDesigner.cpp) ----
+  TfrxReport* Report() const { return FReport; }
+  TfrxTavInfo* Info() const { return FInfo; }
+  TStrings& Params() const;
+  bool DesignMode() const { return FDesignMode; }
+  void SetDesignMode(bool Value) { FDesignMode = Value; }
+  TKwReportScript* Script() const { return FScript.get(); }
+  const std::vector<TfrxComponent*>& TempObjects() const { return FTempObjects; }
+  void LoadPaperHeader(const std::string& Name);
+  void MergePaperHeader(TfrxReport& Letterhead);
+  void PreviewCmdExecute();
+  void SetScriptVariables();
+  TfrxTavDataSet* MainDataSet() const;
+
+private:
+  void RunAutomatic();
+  void RegisterImages();
+  void CreateCommands();
+  void LayoutTools(TfrxPage* Page);
+  TDragInput* FDragInput = nullptr;
+  bool FCreated = false;
+};
