@@ -13,6 +13,9 @@
 
 namespace mvtest {
 
+// The data row types of ENUmdimtype.
+constexpr int kDT = 1, kDEC = 4, kART = 16;
+
 class MdimTest : public ShellScreenTest {
 protected:
   void SetUp() override {

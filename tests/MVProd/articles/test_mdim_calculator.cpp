@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int kDT = 1, kDEC = 4, kART = 16;
+using mvtest::kART;
+using mvtest::kDEC;
+using mvtest::kDT;
+
 
 class MdimCalculator : public mvtest::MdimTest {
 protected:
