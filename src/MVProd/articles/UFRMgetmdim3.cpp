@@ -192,9 +192,10 @@ void TFRMgetmdim3::Build() {
   CBXpages->SetBounds(60, 3, ClientWidth() - 60 - 16, CBXpages->Height());
   ShowCaption(*CBXpages, true);
   if (FMode == "SHOW" || FMode == "TEST") BTNok->SetVisible(false);
-  FBuilt = true;
 
+  // A formula that fails here abandons the opening: nothing is stored.
   ShowPage(first < 0 ? 0 : first);
+  FBuilt = true;
   if (FMode == "CALC") StoreValues();
 }
 
