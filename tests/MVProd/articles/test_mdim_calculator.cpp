@@ -60,6 +60,11 @@ TEST_F(MdimCalculator, AFormulaNamingAnUnknownVariableIsRefusedAndNothingIsStore
   EXPECT_TRUE(BoxSays("Var QTE")) << (Boxes.empty() ? "" : Boxes.back());
   EXPECT_EQ(Column(2, "MDM_VAL1"), "");
   EXPECT_EQ(Column(2, "MDM_IMPDESI"), "");
+  // Nor with SaveVars, as a cut opens it.
+  Boxes.clear();
+  EXPECT_EQ(Open("MdmID=2;Mode=DECOUPE;SaveVars=X"), nullptr);
+  EXPECT_TRUE(BoxSays("Var QTE"));
+  EXPECT_EQ(Column(2, "MDM_VAL1"), "");
 }
 
 TEST_F(MdimCalculator, AModelWithoutARowOfTheModeSetsMultiDimError) {
