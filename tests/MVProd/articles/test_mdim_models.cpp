@@ -12,6 +12,7 @@
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
@@ -146,6 +147,15 @@ TEST_F(MdimModels, TheScreenListsModelsPicksOneTestsARowAndUpdatesTheCopies) {
   f->TBLmdimdat->Field("MDT_TYPE")->SetAsString("4");
   f->TBLmdimdat->Post();
   EXPECT_EQ(Sel("SELECT MDT_MDM_ID FROM TBLmdimdat WHERE MDT_DESI='Découpe'"), (tavtest::Rows{{"1"}}));
+  // The unit typed in its lookup is the model's link.
+  f->TBLmdimmod->Go(2);
+  f->PGC1->SetActivePage(f->TABliste);
+  f->DBLunite->SetFocus();
+  f->DBLunite->SelectAll();
+  SimulateText("U");
+  SimulateKey(VK_TAB);
+  f->TBLmdimmod->Post();
+  EXPECT_EQ(Column(1, "MDM_UNI_ID"), "2");
   // A double click picks the model.
   f->DBR1->OnDblClick(f->DBR1);
   EXPECT_EQ(f->ModalResult(), mrOk);
@@ -154,7 +164,7 @@ TEST_F(MdimModels, TheScreenListsModelsPicksOneTestsARowAndUpdatesTheCopies) {
   // A unit's picker: that unit's models, the new one taking the unit.
   f = dynamic_cast<TFRMmdimmod*>(OpenForm("FRMmdimmod", "UniID=2"));
   ASSERT_TRUE(f);
-  EXPECT_EQ(codes(*f->TBLmdimmod), std::vector<std::string>{"PIECE"});
+  EXPECT_EQ(codes(*f->TBLmdimmod), (std::vector<std::string>{"CAISSE", "PIECE"}));
   f->TBLmdimmod->Insert();
   EXPECT_EQ(f->TBLmdimmod->Field("MDM_UNI_ID")->GetAsString(), "2");
   f->TBLmdimmod->Cancel();
