@@ -4,7 +4,11 @@
 #include "MVProd/articles/UFRMmdimmod.h"
 
 #include "MVProd/articles/MvMdimModels.h"
+
+#include <iterator>
+
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -30,6 +34,12 @@ struct TFRMmdimmodRegistrar {
   }
 } FRMmdimmodRegistrar;
 
+// ENUmdimtype: the values of the data rows' types and their captions.
+const struct {
+  int Value;
+  const char* Caption;
+} kTypes[] = {{1, "Données techniques"}, {2, "Externes Achat/Vente"}, {4, "Découpe"}, {8, "Réception"}, {16, "Article"}};
+
 int64_t Id(TKwCustomQuery& Q, const char* Column) {
   return Q.GetReccount() > 0 ? StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0) : 0;
 }
@@ -50,12 +60,14 @@ TAV_DEFINE_COMPONENT(TFRMmdimmod, TKwBaseForm, m) {
   m.Field("DBMligne", &TFRMmdimmod::DBMligne);
   m.Field("DBLunite", &TFRMmdimmod::DBLunite);
   m.Field("BTNtester", &TFRMmdimmod::BTNtester);
+  m.Field("CBXtype", &TFRMmdimmod::CBXtype);
   m.Field("PMliste", &TFRMmdimmod::PMliste);
   m.Field("MNImaj", &TFRMmdimmod::MNImaj);
   m.Method("FRMmdimmodCreate", &TFRMmdimmod::FRMmdimmodCreate);
   m.Method("ListDblClick", &TFRMmdimmod::ListDblClick);
   m.Method("BTNtesterClick", &TFRMmdimmod::BTNtesterClick);
   m.Method("MNImajClick", &TFRMmdimmod::MNImajClick);
+  m.Method("TypeChange", &TFRMmdimmod::TypeChange);
 }
 
 void TFRMmdimmod::FRMmdimmodCreate(TObject*) {
@@ -77,6 +89,10 @@ void TFRMmdimmod::FRMmdimmodCreate(TObject*) {
   TBLmdimdat->BeforePost = [this](TKwCustomQuery* Q) {
     if (Id(*Q, "MDT_MDM_ID") == 0) Q->Field("MDT_MDM_ID")->SetAsString(std::to_string(Id(*TBLmdimmod, "MDM_ID")));
   };
+  for (const auto& t : kTypes) CBXtype->Items()->Add(t.Caption);
+  TBLmdimdat->AfterScroll = [this](TKwCustomQuery*) { ShowType(); };
+  TBLmdimdat->AfterCancel = [this](TKwCustomQuery*) { ShowType(); };
+  ShowType();
   DBR1->SetPopupMenu(PMliste);
   DBR1->SetColDef("#7~0~Code~100~MDM_CODE~~~~~Libellé~300~MDM_DESI~~~~~Unité~60~MDM_UNI_CODE~~~~");
   DBRlignes->SetColDef("#7~0~Rang~40~MDT_RANG~~~~~Type~60~MDT_TYPE~~~~~Libellé~250~MDT_DESI~~~~");
@@ -84,6 +100,23 @@ void TFRMmdimmod::FRMmdimmodCreate(TObject*) {
 }
 
 void TFRMmdimmod::ListDblClick(TObject*) { SetModalResult(mrOk); }
+
+void TFRMmdimmod::ShowType() {
+  const int64_t type = TBLmdimdat->Active && TBLmdimdat->GetReccount() > 0 ? Id(*TBLmdimdat, "MDT_TYPE") : 0;
+  int index = -1;
+  for (size_t i = 0; i < std::size(kTypes); ++i)
+    if (kTypes[i].Value == type) index = static_cast<int>(i);
+  FShowingType = true;
+  CBXtype->SetItemIndex(index);
+  FShowingType = false;
+}
+
+void TFRMmdimmod::TypeChange(TObject*) {
+  const int index = CBXtype->ItemIndex();
+  if (FShowingType || index < 0 || !TBLmdimdat->Active) return;
+  if (!InEditModes(TBLmdimdat->State) && !TBLmdimdat->Edit()) return;
+  TBLmdimdat->Field("MDT_TYPE")->SetAsString(std::to_string(kTypes[index].Value));
+}
 
 void TFRMmdimmod::BTNtesterClick(TObject*) {
   const int64_t model = Id(*TBLmdimmod, "MDM_ID");

@@ -10,6 +10,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
+class TKwComboBox;
 class TKwDbBrowse;
 class TKwDbLookup;
 class TKwDbMemo;
@@ -37,6 +38,8 @@ public:
   TKwDbMemo* DBMligne = nullptr;
   TKwDbLookup* DBLunite = nullptr;
   TKwButton* BTNtester = nullptr;
+  // The type of the data row among those of ENUmdimtype.
+  TKwComboBox* CBXtype = nullptr;
   TPopupMenu* PMliste = nullptr;
   TMenuItem* MNImaj = nullptr;
 
@@ -44,7 +47,11 @@ public:
   void ListDblClick(TObject* Sender);
   void BTNtesterClick(TObject* Sender);
   void MNImajClick(TObject* Sender);
+  void TypeChange(TObject* Sender);
 
 private:
+  // The type list shows the current data row's type.
+  void ShowType();
   int64_t FUniId = 0;
+  bool FShowingType = false;
 };

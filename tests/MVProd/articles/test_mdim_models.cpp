@@ -10,6 +10,7 @@
 #include "MVProd/articles/UFRMgetmdim3.h"
 #include "MVProd/articles/UFRMmdimmod.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -144,9 +145,12 @@ TEST_F(MdimModels, TheScreenListsModelsPicksOneTestsARowAndUpdatesTheCopies) {
   f->TBLmdimdat->Insert();
   f->TBLmdimdat->Field("MDT_DESI")->SetAsString("Découpe");
   f->TBLmdimdat->Field("MDT_RANG")->SetAsString("3");
-  f->TBLmdimdat->Field("MDT_TYPE")->SetAsString("4");
+  f->CBXtype->SetItemIndex(2);  // "Découpe"
   f->TBLmdimdat->Post();
-  EXPECT_EQ(Sel("SELECT MDT_MDM_ID FROM TBLmdimdat WHERE MDT_DESI='Découpe'"), (tavtest::Rows{{"1"}}));
+  EXPECT_EQ(Sel("SELECT MDT_MDM_ID, MDT_TYPE FROM TBLmdimdat WHERE MDT_DESI='Découpe'"), (tavtest::Rows{{"1", "4"}}));
+  // The type list follows the row in hand.
+  f->TBLmdimdat->Go(1);
+  EXPECT_EQ(f->CBXtype->Text(), "Données techniques");
   // The unit typed in its lookup is the model's link.
   f->TBLmdimmod->Go(2);
   f->PGC1->SetActivePage(f->TABliste);
