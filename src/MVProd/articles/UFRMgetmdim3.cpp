@@ -189,6 +189,7 @@ void TFRMgetmdim3::Build() {
 
   // The header and the buttons take the 60 pixels under the tallest page.
   SetClientSize(std::min(ClientWidth(), right + 16), height + 60);
+  for (TControl* line : FLines) line->SetWidth(ClientWidth() - 16);
   CBXpages->SetBounds(60, 3, ClientWidth() - 60 - 16, CBXpages->Height());
   ShowCaption(*CBXpages, true);
   if (FMode == "SHOW" || FMode == "TEST") BTNok->SetVisible(false);
@@ -210,6 +211,7 @@ void TFRMgetmdim3::BuildPage(TMdimPage& Page, TKwPanel& Panel, int& Right, int& 
       line->SetBevelShape(ibsTopLine);
       line->SetBevelStyle(ibsLowered);
       line->SetBounds(8, y, ClientWidth() - 16, 2);
+      FLines.push_back(line);
       auto* caption = new TKwLabel(this);
       caption->SetParent(&Panel);
       caption->SetCaption(" " + Page.Labels[label].Caption + " ");

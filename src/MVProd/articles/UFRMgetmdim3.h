@@ -58,6 +58,7 @@ private:
 
   std::unique_ptr<TMdimCalc> FCalc;
   std::vector<TKwPanel*> FPanels;
+  std::vector<TControl*> FLines;  // the LAB separators, across the form
   int FCurrent = -1;
   std::string FMode;
   int64_t FMdmId = 0, FModelId = 0, FMdtId = 0;
