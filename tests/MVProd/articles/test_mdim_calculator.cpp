@@ -52,6 +52,24 @@ TEST_F(MdimCalculator, CalcReturnsTheRetValueAndStoresTheValuesAtOnce) {
   EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
+TEST_F(MdimCalculator, LongSavedValuesFillBothColumnsAndEndOnAWholePair) {
+  std::string page;
+  for (int i = 0; i < 40; ++i) page += "CAL;DIMENSION" + std::to_string(i) + "=" + std::to_string(i) + "+0.125\n";
+  Mdm(1, 0, "LONG", "RET;QTE");
+  Mdt(11, 1, 1, kART, "Article", page + "CAL;QTE=DIMENSION39");
+  Mdm(2, 1, "LONG", "");
+  EXPECT_DOUBLE_EQ(OpenMdimCalc(2, 1), 39.125);
+  const std::string v1 = Column(2, "MDM_VAL1"), v2 = Column(2, "MDM_VAL2");
+  EXPECT_EQ(v1.size(), 250u);
+  EXPECT_FALSE(v2.empty());
+  const std::string joined = v1 + v2;
+  EXPECT_LE(joined.size(), 500u);
+  EXPECT_EQ(joined.rfind("__MdtID__=11;QTE=39.125;DIMENSION39=39.125;", 0), 0u) << joined;
+  EXPECT_EQ(joined.back(), ';');
+  // What the shell reads back from the two columns.
+  EXPECT_EQ(GetMdimVariable(2, "DIMENSION30"), "30.125");
+}
+
 TEST_F(MdimCalculator, AFormulaNamingAnUnknownVariableIsRefusedAndNothingIsStored) {
   Mdm(1, 0, "BAD", "RET;QTE");
   Mdt(11, 1, 1, kART, "Article", "GET;L=2\nCAL;QTE=L*NOPE");
