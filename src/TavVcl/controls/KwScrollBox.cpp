@@ -82,6 +82,12 @@ TKwCustomScrollBox::TKwCustomScrollBox(TComponent* AOwner) : TKwCustomScrollCtrl
   static const bool registered = (RegisterClass(TKwScrollPage::StaticClass()), true);
   (void)registered;
   FAutoRange = true;
+  CreatePage();
+  SetColor(0x00F0FBFF);
+  if (KwThemeManager) KwThemeManager->AddControl(this);
+}
+
+void TKwCustomScrollBox::CreatePage() {
   FPage = new TKwScrollPage(this);
   FPage->SetEraseBkgnd(false);
   FPage->ScrollBox = this;
@@ -89,8 +95,6 @@ TKwCustomScrollBox::TKwCustomScrollBox(TComponent* AOwner) : TKwCustomScrollCtrl
   FPage->SetAlign(alClient);
   FPage->SetBevelBorder(bbNone);
   FPage->SetParent(this);
-  SetColor(0x00F0FBFF);
-  if (KwThemeManager) KwThemeManager->AddControl(this);
 }
 
 bool TKwCustomScrollBox::EraseBkgnd() const { return FPage && FPage->EraseBkgnd(); }
@@ -237,5 +241,8 @@ void TKwCustomScrollBox::ReadState(TReader& Reader) {
       FPage->ScrollBox = this;
       break;
     }
+  // A description written by hand names no page: the box makes its own, as
+  // when it is made in code, so that its views have a parent.
+  if (!FPage) CreatePage();
   CalcAutoRange();
 }

@@ -95,6 +95,9 @@ protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
 private:
+  // The page that holds the box's controls, filling it.
+  void CreatePage();
+
   bool FAutoRange = true;
   TKwScrollPage* FPage = nullptr;
   bool FUpdating = false;

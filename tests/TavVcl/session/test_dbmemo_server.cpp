@@ -180,6 +180,9 @@ end
   EXPECT_EQ(m->MenuItems(), "1=Date");
   EXPECT_FALSE(m->WantTabs());
   ASSERT_NE(m->TextView(), nullptr);
+  // The description names no page: the memo's own holds the view.
+  ASSERT_NE(m->Page(), nullptr);
+  EXPECT_EQ(m->TextView()->Parent(), m->Page());
   EXPECT_TRUE(m->TextView()->WordWrap());
   EXPECT_TRUE(m->TextView()->WantReturns());
   const std::string written = WriteComponentToText(m);
