@@ -20,9 +20,6 @@ class MdimTest : public ShellScreenTest {
 protected:
   void SetUp() override {
     ShellScreenTest::SetUp();
-    // The copies share their model's code, which the dictionary's unique
-    // Index0 refuses.
-    Exec("ALTER TABLE TBLmdimmod DROP INDEX Index0");
     Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_DESI) VALUES (1, 'M2', 'Mètre carré'), (2, 'U', 'Unité')");
   }
   // A model (MdmId 0) or an instance of one, with its formulas.

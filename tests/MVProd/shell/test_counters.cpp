@@ -83,14 +83,13 @@ TEST_F(ShellCounters, PrefixRecordAndMultiDimensionCopy) {
   EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLtrace WHERE TRC_ID=%d", {id}), 1);
   EXPECT_THROW(JetonSys("XYZ"), Exception);
 
-  // The copy keeps the code, which the project's schema keeps unique: the
-  // copies are made on the table without that index.
-  Exec("ALTER TABLE TBLmdimmod DROP INDEX Index0");
+  // The copy keeps its model's code, beside the model, in the project's schema.
   Exec("INSERT INTO TBLmdimmod (MDM_ID, MDM_CODE, MDM_MDM_ID, MDM_VAL1) VALUES (100, 'MOD', 0, 'a'), "
        "(101, 'COP', 100, 'b')");
   const int64_t copy = InsertMdimMod(100);
   EXPECT_GT(copy, 101);
   EXPECT_EQ(QueryValue("SELECT MDM_MDM_ID FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "100");
+  EXPECT_EQ(QueryValue("SELECT MDM_CODE FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "MOD");
   const int64_t copy2 = InsertMdimMod(101);
   EXPECT_EQ(QueryValue("SELECT MDM_MDM_ID FROM TBLmdimmod WHERE MDM_ID=%d", {copy2}), "100");
   EXPECT_EQ(QueryValue("SELECT MDM_VAL1 FROM TBLmdimmod WHERE MDM_ID=%d", {copy2}), "b");

@@ -426,8 +426,6 @@ TEST_F(Dialogs, MemoEditorByPrefixAndMultiDimensionForms) {
   EXPECT_DOUBLE_EQ(OpenMdimCalc(5, 2.5), 9.25);
   EXPECT_EQ(Opened.back().Params, "Modal=True;Visible=False;MdmID=5;QtCom=2.5;Mode=CALC");
 
-  // The copies share their model's code, which the dictionary's unique Index0 refuses.
-  Exec("ALTER TABLE TBLmdimmod DROP INDEX Index0");
   Exec("INSERT INTO TBLmdimmod (MDM_ID, MDM_VAL1, MDM_VAL2) VALUES (5, 'L=120;H=', '3;P=7')");
   EXPECT_EQ(GetMdimVariable(5, "L"), "120");
   EXPECT_EQ(GetMdimVariable(5, "H"), "3");
