@@ -58,7 +58,7 @@ protected:
   static std::string Jeton(const char* Type) {
     return QueryValue("SELECT JET_JETON FROM TBLjeton WHERE JET_TYPE=%s", {Type});
   }
-  // Lot 70 consumed as a component of family Family for launch line 10.
+  // Lot Lot numbered Num, of Article, picked as a component for launch line 10.
   void Consume(int Lot, const std::string& Num, int Article) {
     const std::string id = std::to_string(Lot);
     Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM, LOT_ART_ID) VALUES (" + id + ", '" + Num + "', " +
@@ -189,6 +189,12 @@ TEST_F(LotFormulas, ProvisionalNumbersAreRebuiltLater) {
   EXPECT_EQ(Last(), "ENC_FILS");
   // A serial number is never rebuilt from the line's lot.
   EXPECT_EQ(MakeLotNumber(1, 10, nullptr, LOT_TYPE_NSER, ""), "S0040");
+  // The reception marker alone, for an OF without reception yet.
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM) VALUES (90, 'OF000123X_RCT')");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_CDL_IDOF, CDL_NBRCT, CDL_LOT_ID) VALUES "
+       "(12, '000123', 21, 0, 90), (21, 'OF21', 0, 0, 0)");
+  Formula("OF+CDL_CODE+NB_RCT", 5, 0, "", "");
+  EXPECT_EQ(MakeLotNumber(1, 12, nullptr, LOT_TYPE_LOT, ""), "OF0001231");
 }
 
 TEST_F(LotFormulas, TheCounterAndItsReset) {
