@@ -1,9 +1,11 @@
 // Lot and serial numbers from the numbering formulas, on the project's
 // schema through the data session with the clock fixed: the elements, the
 // counter and its reset element, the fallbacks, the provisional markers
-// rebuilt later, and the counter drawn by two sessions at once.
+// rebuilt later; and the counter drawn by two sessions at once, on the
+// embedded and on the loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -206,8 +208,20 @@ TEST_F(LotFormulas, TheCounterAndItsReset) {
   EXPECT_EQ(NextFormulaCounter(99, false), 0);
 }
 
-TEST_F(LotFormulas, TwoSessionsDrawingAtOnceGetDistinctConsecutiveNumbers) {
-  Formula("L+JJ+###", 1, 2, "14", "");
+// The counter's table alone, on the embedded and on the loopback MariaDB
+// server, each client a session of its own.
+class FormulaCounterOnServer : public sesstest::SessionServerTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    OnLoopback = GetParam();
+    sesstest::SessionServerTest::SetUp();
+    SessionEngine = deMySql;
+  }
+};
+
+TEST_P(FormulaCounterOnServer, TwoSessionsDrawingAtOnceGetDistinctConsecutiveNumbers) {
+  Exec("CREATE TABLE TBLformlot (FML_ID INT PRIMARY KEY, FML_INCR INT, FML_DERNIER VARCHAR(80)) ENGINE=InnoDB");
+  Exec("INSERT INTO TBLformlot VALUES (1, 1, '14'), (2, 7, '14')");
   auto other = Connect();
   ASSERT_EQ(TransparentLoginProject(other.get(), "jdupont", "pw", "Project", Project), 0);
   TKwSession second(nullptr, other.get());
@@ -223,10 +237,21 @@ TEST_F(LotFormulas, TwoSessionsDrawingAtOnceGetDistinctConsecutiveNumbers) {
   ASSERT_EQ(all.size(), 2u * kEach);
   EXPECT_EQ(*all.begin(), 1);
   EXPECT_EQ(*all.rbegin(), 2 * kEach);
-  EXPECT_EQ(Incr(), std::to_string(2 * kEach + 1));
+  EXPECT_EQ(One("SELECT FML_INCR FROM TBLformlot WHERE FML_ID=1"), std::to_string(2 * kEach + 1));
   // Each session's own numbers rise.
   EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
   EXPECT_TRUE(std::is_sorted(b.begin(), b.end()));
+
+  // Both crossing a change of the reset value: one of them restarts, the
+  // other continues from it.
+  int64_t first = 0;
+  std::thread u([&] { first = NextFormulaCounterFor(second, 2, "15"); });
+  const int64_t mine = NextFormulaCounterFor(*FDesignSession, 2, "15");
+  u.join();
+  EXPECT_EQ(std::set<int64_t>({first, mine}), std::set<int64_t>({1, 2}));
+  EXPECT_EQ(One("SELECT CONCAT(FML_INCR, ' ', FML_DERNIER) FROM TBLformlot WHERE FML_ID=2"), "3 15");
 }
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedAndLoopback, FormulaCounterOnServer, ::testing::Bool());
 
 }  // namespace
