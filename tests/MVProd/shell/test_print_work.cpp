@@ -134,9 +134,10 @@ TEST_F(PrintWork, ANomenclatureOfThreeLevelsForTwoUsers) {
   EXPECT_EQ(Rows("JDUPONT", "NOM").back(), "NOL not2 nol22 art3 qt6 dcG");
   FillImpTmpNomenclatures("TOP", "TOP", "MAX", false);
 
-  // Another user prints index 1; clears its own rows only.
+  // Another user prints index 1 of both kinds; clears its own rows of one kind only.
   PAR_S.PutItem("USER_ID", "BMARTIN");
   FillImpTmpNomenclatures("TOP", "TOP", "1", false);
+  FillImpTmpRoutings("TOP", "TOP", "1");
   const TRows first = Rows("BMARTIN", "NOM");
   ASSERT_EQ(first.size(), 9u);
   EXPECT_EQ(first.front(), "NOT not1 art1");
@@ -145,6 +146,7 @@ TEST_F(PrintWork, ANomenclatureOfThreeLevelsForTwoUsers) {
   EXPECT_EQ(Rows("JDUPONT", "GAM"), kRouting11);
   ClearImpTmp("NOM");
   EXPECT_EQ(Rows("BMARTIN", "NOM"), TRows{});
+  EXPECT_EQ(Rows("BMARTIN", "GAM"), (TRows{"GAT art1 gat10"}));
   EXPECT_EQ(Rows("JDUPONT", "NOM"), top);
   EXPECT_EQ(Rows("JDUPONT", "GAM"), kRouting11);
 }
