@@ -6,10 +6,42 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/stock/UCODgp.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwField.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 
 namespace {
+
+// The company-address picker: keeps its parameters and chooses the address
+// PickedAddress.
+class TAddressPicker : public TKwBaseForm {
+  TAV_PERSISTENT(TAddressPicker)
+public:
+  explicit TAddressPicker(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  void DoShow() override;
+};
+TAV_DEFINE_COMPONENT(TAddressPicker, TKwBaseForm, m) {}
+
+const char kPicker[] = R"(object FRMseladrsocstub: TAddressPicker
+  Caption = 'Adresses'
+end
+)";
+
+std::vector<std::string> PickerParams;
+int64_t PickedAddress = 0;
+
+void TAddressPicker::DoShow() {
+  TKwBaseForm::DoShow();
+  std::string params;
+  for (int i = 0; i < LstParams().Count(); ++i) params += (i ? ";" : "") + LstParams().Get(i);
+  PickerParams.push_back(params);
+  PAR_I.PutItem("SelectAddressSit", PickedAddress);
+  if (Modal()) SetModalResult(mrOk);
+}
 
 class Restrictions : public mvtest::BusinessTest {
  protected:
@@ -88,7 +120,52 @@ TEST_F(Restrictions, TheOrdersAndTheShellCallTheStockRoutines) {
               ShellServices().PrintLabels);
 }
 
-class StockRecords : public mvtest::BusinessTest {};
+class StockRecords : public mvtest::BusinessTest {
+ protected:
+  void TearDown() override {
+    auto& classes = KwFrmManager->FormClasses;
+    for (auto it = classes.begin(); it != classes.end();)
+      it = it->second == &TAddressPicker::StaticClass() ? classes.erase(it) : it + 1;
+    mvtest::BusinessTest::TearDown();
+  }
+  static void Picker() {
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      RegisterResource("TAddressPicker", kPicker, sizeof kPicker - 1);
+      KwFrmManager->RegisterItem(TAddressPicker::StaticClass());
+    }
+    auto& classes = KwFrmManager->FormClasses;
+    classes.emplace(classes.begin(), "TFRMseladrsoc", &TAddressPicker::StaticClass());
+    PickerParams.clear();
+  }
+};
+
+TEST_F(StockRecords, CompanyAddressPickedAmongTheCompanysAddresses) {
+  Picker();
+  Sql("UPDATE TBLsociete SET SOC_ADJ_ID=44 WHERE SOC_ID=1", {});
+  if (Cells("SELECT COUNT(*) FROM TBLsociete WHERE SOC_ID=1", {}).at(0) == "0")
+    Sql("INSERT INTO TBLsociete (SOC_ID, SOC_ADJ_ID) VALUES (1, 44)", {});
+  PAR_I.PutItem("GP_SOCID", 1);
+  auto site = Table("SELECT * FROM TBLsite WHERE SIT_ID=%d", {Site("S1")});
+  TKwField* field = site->Field("SIT_ADR_ID");
+  ASSERT_TRUE(site->Edit());
+  field->SetAsInt64(7);
+  PickedAddress = 12;
+  SelectCompanyAddress(field, "AdrSoc");
+  EXPECT_EQ(field->GetAsInt64(), 12);
+  PickedAddress = 15;
+  SelectCompanyAddress(field, "AdrSit");  // the own-site buttons: the same picker
+  EXPECT_EQ(field->GetAsInt64(), 15);
+  ASSERT_EQ(PickerParams.size(), 2u);
+  EXPECT_NE(PickerParams[0].find("AdrID=7;Filter=ADR_ADJ_ID=44"), std::string::npos) << PickerParams[0];
+  // Nothing chosen, or another kind: the field stays.
+  PickedAddress = 0;
+  SelectCompanyAddress(field, "AdrSoc");
+  SelectCompanyAddress(field, "AdrTie");
+  EXPECT_EQ(field->GetAsInt64(), 15);
+  EXPECT_EQ(PickerParams.size(), 3u);
+}
 
 TEST_F(StockRecords, MultiDimensionValueOfARowAndItsText) {
   const int64_t two = MultiDim("M1", "L=1200;H=800");
