@@ -201,7 +201,7 @@ TEST_F(StockLabels, TheBatchesScreenNumbersAndPrintsThroughTheStockRoutines) {
   ASSERT_EQ(Printed.size(), 1u);
   EXPECT_EQ(FileText(Temp.Path() + "/RPTETIQ.rpt"), "var=vETT_ID," + std::to_string(ett) + "\r\n");
   b.ReRead();
-  RenderToPng(f, Shot("label-batches-printed.png"));
+  RenderToPng(f, Shot("label-batches-numbered-and-printed.png"));
 }
 
 }  // namespace
