@@ -35,13 +35,20 @@ TSqlText Sql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
   return SqlFormat(Fmt, Args, SessionEngine);
 }
 
-// The corrections of a list's own picks: flag 2 by FlagTwo, flag 1 by
-// what it lost, for the temporary condition Temp.
-double ListPicks(const TSqlText& Temp, TSqlFragment FlagTwo) {
-  const double held = FlagTwo.Text == std::string_view("STT_QTOLD")
-                          ? Sum(Sql("SELECT SUM(STT_QTOLD) FROM TBLstotemp WHERE %s AND STT_FLAG=2", {Temp}))
-                          : Sum(Sql("SELECT SUM(STT_QTCOM) FROM TBLstotemp WHERE %s AND STT_FLAG=2", {Temp}));
+// The corrections of a list's own picks for the temporary condition Temp:
+// flag 2 by its old quantity (HeldByOld) or its current one, flag 1 by
+// what it lost.
+double ListPicks(const TSqlText& Temp, bool HeldByOld) {
+  const double held =
+      HeldByOld ? Sum(Sql("SELECT SUM(STT_QTOLD) FROM TBLstotemp WHERE %s AND STT_FLAG=2", {Temp}))
+                : Sum(Sql("SELECT SUM(STT_QTCOM) FROM TBLstotemp WHERE %s AND STT_FLAG=2", {Temp}));
   return held + Sum(Sql("SELECT SUM(STT_QTOLD-STT_QTCOM) FROM TBLstotemp WHERE %s AND STT_FLAG=1", {Temp}));
+}
+
+// A whole-number column of Row's current record; 0 when the table has none.
+int64_t RowInt(TKwCustomQuery& Row, const std::string& Name) {
+  TKwField* f = Row.FieldByName(Name);
+  return f ? f->GetAsInt64() : 0;
 }
 
 }  // namespace
@@ -58,7 +65,7 @@ double SumAvailableQty(int64_t ArtId, int64_t NotId, int64_t SiteId, int64_t Lis
                   Sum(Sql("SELECT SUM(STT_QTCOM) FROM TBLstotemp WHERE %s AND STT_FLAG=0", {temp}));
   if (ListId != 0) {
     temp += Sql(" AND STT_LIT_ID=%d", {ListId});
-    const double own = ListPicks(temp, "STT_QTOLD");
+    const double own = ListPicks(temp, true);
     result += GiveBack ? own : -own;
   }
   return result;
@@ -71,7 +78,7 @@ double StockLineAvailableQty(TKwCustomQuery& Stock, int64_t ListId, bool GiveBac
       Stock.Field("STK_QTCOM")->GetAsDouble() -
       Sum(Sql("SELECT SUM(STT_QTCOM) FROM TBLstotemp WHERE STT_STK_ID=%d AND STT_FLAG=0", {stkId}));
   if (ListId != 0) {
-    const double own = ListPicks(Sql("STT_LIT_ID=%d AND STT_STK_ID=%d", {ListId, stkId}), "STT_QTCOM");
+    const double own = ListPicks(Sql("STT_LIT_ID=%d AND STT_STK_ID=%d", {ListId, stkId}), false);
     result += GiveBack ? own : -own;
   }
   return result;
@@ -88,7 +95,7 @@ double SumStockQty(int64_t ArtId, int64_t NotId, int64_t, int64_t ListId, bool G
   double result = Sum(Sql("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE %s", {stock}));
   if (ListId != 0) {
     temp += Sql(" AND STT_LIT_ID=%d", {ListId});
-    const double own = ListPicks(temp, "STT_QTCOM");
+    const double own = ListPicks(temp, false);
     result += GiveBack ? own : -own;
   }
   return result;
@@ -182,8 +189,10 @@ bool GetRowMdim(TKwCustomQuery& Row, int64_t& MdmId, int64_t& ArtId) {
   if (p == "ART_") {
     ArtId = static_cast<int64_t>(Row.Field("ART_ID")->GetAsID());
   } else if (InSepList(p, "CDL_,MVL_,MVS_,LIL_,STK_,TIA_,NOL_,STT_", ',')) {
-    MdmId = Row.Field(p + "MDM_ID")->GetAsInt64();
-    ArtId = Row.Field(p + "ART_ID")->GetAsInt64();
+    // Not every one of these tables has both columns (TBLtiersart has no
+    // TIA_MDM_ID): a missing one reads 0.
+    MdmId = RowInt(Row, p + "MDM_ID");
+    ArtId = RowInt(Row, p + "ART_ID");
   }
   if (MdmId == 0 && ArtId != 0)
     MdmId = QueryInt64("SELECT ART_MDM_IDDT FROM TBLarticle WHERE ART_ID=%d", {ArtId});

@@ -197,6 +197,11 @@ TEST_F(StockRecords, MultiDimensionValueOfARowAndItsText) {
   auto article = Table("SELECT * FROM TBLarticle WHERE ART_ID=%d", {art});
   EXPECT_TRUE(GetRowMdim(*article, mdm, id));
   EXPECT_EQ(mdm, one);
+  // A supplier link has no value of its own: its article's default.
+  const int64_t tia = Row("INSERT INTO TBLtiersart (TIA_ART_ID, TIA_TIE_ID) VALUES (%d, 1)", {art});
+  auto link = Table("SELECT * FROM TBLtiersart WHERE TIA_ID=%d", {tia});
+  EXPECT_TRUE(GetRowMdim(*link, mdm, id));
+  EXPECT_EQ(mdm, one);
   auto other = Table("SELECT * FROM TBLunite WHERE UNI_ID=0", {});
   EXPECT_FALSE(GetRowMdim(*other, mdm, id));
   EXPECT_EQ(id, 0);
