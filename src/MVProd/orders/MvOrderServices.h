@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvServices.h"
 
 class TKwCustomQuery;
+class TKwField;
 
 struct TMvOrderServices final : TMvServiceTable {
   TMvOrderServices() : TMvServiceTable(TMvArea::Orders) {}
@@ -30,6 +31,17 @@ struct TMvOrderServices final : TMvServiceTable {
   TMvService<void(TKwCustomQuery& Source, TKwCustomQuery& Target, TKwCustomQuery* ThirdParty,
                   TKwCustomQuery* Article)>
       GetArticleTaxes{this, "GetArticleTaxes", TMvArea::Stock};
+  // The due date of payment terms (days, months, cut-off day) from Base;
+  // Fixed when it is set.
+  TMvService<double(int Days, int Months, int CutOffDay, double Base, double Fixed)> CalcDueDate{
+      this, "CalcDueDate", TMvArea::Stock};
+  // The feasibility flag CDL_BSFAIS of one line (its id as text), or "/T"
+  // of every OF header and sales line, from its component lines.
+  TMvService<void(const std::string& Line)> UpdateOFFeasibility{this, "UpdateOFFeasibility", TMvArea::Stock};
+  // The company-address picker for Kind ("AdrSoc"); the chosen address into
+  // Field.
+  TMvService<void(TKwField* Field, const std::string& Kind)> SelectCompanyAddress{
+      this, "SelectCompanyAddress", TMvArea::Stock};
 };
 
 // The one table, made when the library loads.
