@@ -15,6 +15,7 @@
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace dsgntest;
 using namespace UDsgnInsp;
