@@ -13,6 +13,8 @@
 #include "TavStudio/editors/UDsgnPalette.h"
 #include "TavStudio/editors/UFrm.h"
 #include "TavStudio/editors/UFrmOptions.h"
+#include "TavStudio/editors/UFrmWizard.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/analysis/KwSelDb.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -73,6 +75,7 @@ protected:
       delete P;
       FPalette = nullptr;
       FrmNewObjectWizard = nullptr;
+      WizardShowModal = nullptr;
       FrmChooseObject = nullptr;
       FrmEditorDico = nullptr;
       StdParent = nullptr;
@@ -226,6 +229,31 @@ TEST_F(FormEditorTest, AMatchingActionMeansNoNewActionAndNoMenuLine) {
   EXPECT_EQ(CountOf(dcAction), actions);
   ASSERT_EQ(menu->Read(), 0);
   EXPECT_EQ(menu->GetString(1), "Fichier\r\n");
+}
+
+TEST_F(FormEditorTest, TheWizardOpensANewFormAndItsCancelOpensNothing) {
+  FrmNewObjectWizard = nullptr;
+  WizardShowModal = [](TFAss& W) {
+    W.SizeButton(3)->SetDown(true);  // "Auto 480 x 360"
+    W.BtNextClick(nullptr);
+    W.EdName->SetText("essai2");
+    W.EdTitle->SetText("Essai deux");
+    W.EdTable->SetFullText("TBLessai");
+    W.BtCreateClick(nullptr);
+    return W.ModalResult();
+  };
+  TFFrm* f = Open(true);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Designer->Form->Name(), "FRMessai2");
+  EXPECT_EQ(f->PanCaption->Caption(), "FRMessai2 - Essai deux");
+  EXPECT_EQ(f->NewFormInfo.MainTable, Essai);
+  EXPECT_TRUE(f->NewFormInfo.AutoFields);
+  EXPECT_EQ(All<TKwDbEdit>(f).size(), 2u);  // the columns laid out
+  const size_t open = StdList.size();
+  WizardShowModal = [](TFAss&) { return mrCancel; };
+  EXPECT_EQ(Open(true, dcBrowse), f);
+  EXPECT_EQ(StdList.size(), open);
+  WizardShowModal = nullptr;
 }
 
 TEST_F(FormEditorTest, WithoutAutoFieldsAPageControlAndANewBrowseItsPanelAndGrid) {

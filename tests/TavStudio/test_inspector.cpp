@@ -15,6 +15,7 @@
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace dsgntest;
 using namespace UDsgnInsp;
@@ -646,4 +647,35 @@ TEST_F(InspectorTest, TheColumnEditor) {
   ASSERT_EQ(cols.size(), 2u);
   EXPECT_EQ(grid->ColDef().substr(0, 25), "#7~0~Code~80~ART_CODE~~~~");
   EXPECT_EQ(cols[1][0], "Désignation");
+}
+
+TEST_F(InspectorTest, ThePageControlsActivePageOffersItsNamedPagesSorted) {
+  auto* pc = Find<TKwPageControl>("PGC1");
+  TKwTabSheet* extra = pc->NewPage("Trois");
+  extra->SetName("PAGE0");
+  pc->NewPage("Sans nom");
+  pc->SetActivePage(Find<TKwTabSheet>("TBS1"));
+  D->Select(pc);
+  I->SetSelection(D->Selection);
+  ASSERT_GE(RowOf("ActivePage"), 0);
+  I->SelectRow(RowOf("ActivePage"));
+  EXPECT_EQ(I->EdPropValue->Text(), "TBS1");
+  I->BtPropClick(nullptr);
+  ASSERT_TRUE(I->Dropped);
+  std::vector<std::string> items;
+  for (int i = 0; i < I->DropList->Count(); ++i) items.push_back(I->DropList->Items()[i]);
+  EXPECT_EQ(items, (std::vector<std::string>{"PAGE0", "TBS1", "TBS2"}));
+  EXPECT_EQ(I->DropList->Items()[I->DropList->ItemIndex()], "TBS1");
+  Word k = VK_ESCAPE;
+  I->KeyHandler->KeyDown(k, {});
+  // Typed, stepped by a double click, refused when no page has the name.
+  Type("ActivePage", "tbs2");
+  I->ApplyValue(true);
+  EXPECT_EQ(pc->ActivePage(), Find<TKwTabSheet>("TBS2"));
+  EXPECT_EQ(I->EdPropValue->Text(), "TBS2");
+  I->EdPropValueDblClick(nullptr);
+  EXPECT_EQ(pc->ActivePage(), Find<TKwTabSheet>("PAGE0"));
+  Type("ActivePage", "TBS9");
+  EXPECT_THROW(I->ApplyValue(true), Exception);
+  EXPECT_EQ(pc->ActivePage(), Find<TKwTabSheet>("PAGE0"));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TavVcl/controls/KwDsgnEditors.h"
 #include "TavVcl/controls/KwScrollBar.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -517,12 +518,19 @@ void TFPalInsp::ApplyValue(bool Refresh) {
 // ---- the "..." button and the drop-down ----------------------------------------------------------
 
 namespace {
-bool IsSteppedType(const std::string& T) { return IsEnumType(T) || T == "TColor" || T == "TCursor"; }
+bool IsSteppedType(const std::string& T) {
+  return IsEnumType(T) || IsValueListType(T) || T == "TColor" || T == "TCursor";
+}
 }  // namespace
 
 void TFPalInsp::FillValues() {
   DropList->Items().Clear();
-  ValueList = CurLabel ? ChoiceNames(CurLabel->PropType) : std::vector<std::string>{};
+  ValueList.clear();
+  if (!CurLabel) return;
+  if (IsValueListType(CurLabel->PropType))
+    ValueList = Selection.empty() ? std::vector<std::string>{} : PropertyValueList(Selection.front(), CurLabel->PropName);
+  else
+    ValueList = ChoiceNames(CurLabel->PropType);
 }
 
 void TFPalInsp::BtPropClick(TObject*) {

@@ -6,6 +6,7 @@
 
 #include "TavStudio/editors/UDsgn.h"
 #include "TavVcl/controls/KwCustomControl.h"
+#include "TavVcl/controls/KwDsgnEditors.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -41,6 +42,7 @@ const std::vector<TTypeRow>& TypeRows() {
       {"TEditMode", "DR", {"EditMode"}},
       {"TEditStyle", "DR", {"EditStyle"}},
       {"TObject", "DR", {"DataSource", "Font", "LookupSource"}},
+      {"TKwTabSheet", "DS", {"ActivePage"}},
       {"String", "DR", {"DataField"}},
       {"String", "R", {"DefaultCaption"}},
       {"String", "", {"Caption"}},
@@ -101,7 +103,7 @@ const std::vector<TClassRow>& ClassRows() {
       {"TKwBevel", {"Left", "Top", "Width", "Height", "Align", "BevelShape", "BevelStyle", "LineWidth", "SingleColor",
                     "Visible"}},
       {"TSplitter", {"Width", "Height", "Align", "Hint", "Visible"}},
-      {"TKwPageControl", {"Left", "Top", "Width", "Height", "Align", "TabIndex", "Visible"}},
+      {"TKwPageControl", {"Left", "Top", "Width", "Height", "ActivePage", "Align", "TabIndex", "Visible"}},
       {"TKwTabSheet", {"Caption", "Hint", "PageIndex", "TabVisible"}},
       {"TKwLabel", {"AutoSize", "Left", "Top", "Width", "Height", "Caption", "Enabled", "Font.Color", "Visible"}},
   };
@@ -205,6 +207,8 @@ bool PropType(const std::string& Name, std::string& Type, std::string& Flags) {
 
 bool IsEnumType(const std::string& Type) { return NameTables().count(Type) != 0; }
 
+bool IsValueListType(const std::string& Type) { return Type == "TKwTabSheet"; }
+
 std::string ValueName(const std::string& Type, int64_t Value) {
   auto it = NameTables().find(Type);
   if (it == NameTables().end()) return {};
@@ -258,7 +262,11 @@ std::string PropEntry(TComponent* Component, const std::string& Name) {
   const TPropInfo* info = GetPropInfo(Component, Name);
   if (!info) return {};
   std::string value;
-  if (IsEnumType(type)) {
+  if (IsValueListType(type)) {
+    std::unique_ptr<TKwPropertyEditor> editor = GetPropertyEditor(Component, Name);
+    if (!editor) return {};
+    value = editor->GetValue();
+  } else if (IsEnumType(type)) {
     value = ValueName(type, GetOrdProp(Component, Name));
   } else if (type == "Integer") {
     value = info->IsOrdinal() ? IntToStr(GetOrdProp(Component, Name)) : GetPropValue(Component, Name);
@@ -380,6 +388,16 @@ void SetPropValue(TComponent* Component, const std::string& Name, const std::str
       }
       return;
     }
+  }
+  if (target == Component && IsValueListType(TypeName)) {
+    std::unique_ptr<TKwPropertyEditor> editor = GetPropertyEditor(Component, name);
+    if (!editor) BadValue();
+    try {
+      editor->SetValue(Text);
+    } catch (const EPropertyError&) {
+      BadValue();
+    }
+    return;
   }
   std::string text = Text;
   if (target == Component && name == "Caption" && TakesColon(Component)) text = WithColon(text);

@@ -42,6 +42,9 @@ bool PropType(const std::string& Name, std::string& Type, std::string& Flags);
 
 // Whether Type has a name table (the enumerations and Boolean).
 bool IsEnumType(const std::string& Type);
+// Whether the values of Type come from the component's value-list
+// property editor (a page control's ActivePage: its pages' names).
+bool IsValueListType(const std::string& Type);
 // The name of Value ("" out of range; an unknown modal result "mrNone").
 std::string ValueName(const std::string& Type, int64_t Value);
 // The value of a name, case ignored; EInspectorValue kBadPropValue for a

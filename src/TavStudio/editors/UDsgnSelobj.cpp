@@ -36,14 +36,32 @@ bool ChildListable(TControl* C, TWinControl* Container, const TKwDesigner* Desig
   return C->Parent() == Container;
 }
 
+std::string ControlTitle(TControl* C) {
+  if (auto* p = dynamic_cast<TKwCustomPanel*>(C)) return p->Title();
+  if (auto* e = dynamic_cast<TKwDbEdit*>(C)) return e->DataField();  // lookups too
+  if (auto* b = dynamic_cast<TKwDbCheckBox*>(C)) return b->DataField();
+  if (auto* n = dynamic_cast<TKwDbEnum*>(C)) return n->DataField();
+  return {};
+}
+
 std::string ChildLine(TControl* C) {
-  std::string second;
-  if (auto* p = dynamic_cast<TKwCustomPanel*>(C)) second = p->Title();
-  else if (auto* e = dynamic_cast<TKwDbEdit*>(C)) second = e->DataField();  // lookups too
-  else if (auto* b = dynamic_cast<TKwDbCheckBox*>(C)) second = b->DataField();
-  else if (auto* n = dynamic_cast<TKwDbEnum*>(C)) second = n->DataField();
   const char sep = '\x01';
-  return C->Name() + sep + second + sep + "X=" + std::to_string(C->Left()) + sep + "Y=" + std::to_string(C->Top());
+  return C->Name() + sep + ControlTitle(C) + sep + "X=" + std::to_string(C->Left()) + sep + "Y=" + std::to_string(C->Top());
+}
+
+void DrawFieldsLine(TListBox* List, int Index, const TRect& Rect, TOwnerDrawState State, const std::vector<int>& At) {
+  TCanvas& c = List->Canvas();
+  const bool selected = State.Contains(odSelected);
+  c.Brush().Color = selected ? clHighlight : List->Color();
+  c.Font().Assign(&List->Font());
+  if (selected) c.Font().SetColor(clHighlightText);
+  c.FillRect(Rect);
+  if (Index < 0 || Index >= List->Count()) return;
+  std::vector<std::string> f(1);
+  for (char ch : List->Items()[Index])
+    if (ch == '\x01') f.emplace_back();
+    else f.back() += ch;
+  for (size_t i = 0; i < f.size() && i < At.size(); ++i) c.TextOut(Rect.Left + At[i], Rect.Top, f[i]);
 }
 
 std::vector<std::pair<TControl*, std::string>> ChildControlLines(TWinControl* Container, const TKwDesigner* Designer) {
@@ -92,19 +110,7 @@ void TFSelectObj::ListBox1Click(TObject*) {
 }
 
 void TFSelectObj::ListBox1DrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
-  TCanvas& c = ListBox1->Canvas();
-  const bool selected = State.Contains(odSelected);
-  c.Brush().Color = selected ? clHighlight : ListBox1->Color();
-  c.Font().Assign(&ListBox1->Font());
-  if (selected) c.Font().SetColor(clHighlightText);
-  c.FillRect(Rect);
-  if (Index < 0 || Index >= ListBox1->Count()) return;
-  std::vector<std::string> f(1);
-  for (char ch : ListBox1->Items()[Index])
-    if (ch == '\x01') f.emplace_back();
-    else f.back() += ch;
-  const int at[] = {0, 100, 200, 250};
-  for (size_t i = 0; i < f.size() && i < 4; ++i) c.TextOut(Rect.Left + at[i], Rect.Top, f[i]);
+  DrawFieldsLine(ListBox1, Index, Rect, State, {0, 100, 200, 250});
 }
 
 void ShowChildControls(TWinControl* Container) {

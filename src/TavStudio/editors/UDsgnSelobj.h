@@ -23,11 +23,18 @@ extern TKwDesigner* SelObjDesigner;
 // the design form, in the design state, not hidden at design time, and a
 // child of Container (a tab sheet only under a page control).
 bool ChildListable(TControl* C, TWinControl* Container, const TKwDesigner* Designer);
+// The title of C: a panel's title, the data field of a data edit, lookup,
+// check box or enumeration box; empty otherwise.
+std::string ControlTitle(TControl* C);
 // The line of C: name, title or data field, "X=" left, "Y=" top, joined by
 // the character of code 1.
 std::string ChildLine(TControl* C);
 // The listable children of Container with their lines, in control order.
 std::vector<std::pair<TControl*, std::string>> ChildControlLines(TWinControl* Container, const TKwDesigner* Designer);
+
+// Draws line Index of an owner-drawn List: its texts separated by the
+// character of code 1, each at its offset of At from the line's left edge.
+void DrawFieldsLine(TListBox* List, int Index, const TRect& Rect, TOwnerDrawState State, const std::vector<int>& At);
 
 class TFSelectObj : public TForm {
   TAV_PERSISTENT(TFSelectObj)

@@ -8,7 +8,9 @@
 #include "TavStudio/editors/UDsgnInsp.h"
 #include "TavStudio/editors/UDsgnPalette.h"
 #include "TavStudio/editors/UDsgnSelobj.h"
+#include "TavStudio/editors/UDsgnTabOrder.h"
 #include "TavStudio/editors/UFrmOptions.h"
+#include "TavStudio/editors/UFrmWizard.h"
 #include "TavStudio/editors/USelObj.h"
 #include "TavStudio/main/StudioServices.h"
 #include "TavVcl/analysis/KwSelDb.h"
@@ -33,7 +35,9 @@
 TKwDictionary* FrmEditorDico = nullptr;
 std::function<bool(TKwDicoCategory Kind, TNewFormInfo& Info)> FrmNewObjectWizard;
 std::function<bool(TKwDicoCategory Kind, TKwDicoObject*& Obj)> FrmChooseObject;
-std::function<bool(TKwDesigner* Designer)> FrmAutoTabOrder;
+std::function<bool(TKwDesigner* Designer)> FrmAutoTabOrder = [](TKwDesigner* Designer) {
+  return Designer && Designer->Form && AutoTabOrder(Designer->Form, Designer);
+};
 
 namespace {
 
@@ -773,18 +777,9 @@ void OpenEditor(bool New, TKwDicoCategory Kind) {
     if (New) {
       obj = Kind == dcBrowse ? new TKwBroObject(dico) : new TKwFrmObject(dico);
       f->FrmObject = obj;
-      bool ok = false;
-      if (FrmNewObjectWizard) {
-        ok = FrmNewObjectWizard(Kind, f->NewFormInfo);
-      } else {
-        std::string name = Kind == dcBrowse ? "BRO" : "FRM";
-        ok = MsgQuery(Kind == dcBrowse ? "Nouvelle liste" : "Nouvelle fiche", "Nom :", name) &&
-             AllTrim(name).size() > 3;
-        f->NewFormInfo.Name = AllTrim(name);
-        f->NewFormInfo.Caption = f->NewFormInfo.Name.substr(std::min<size_t>(3, f->NewFormInfo.Name.size()));
-        f->NewFormInfo.Width = 640;
-        f->NewFormInfo.Height = 480;
-      }
+      const bool ok = FrmNewObjectWizard ? FrmNewObjectWizard(Kind, f->NewFormInfo)
+                      : Kind == dcBrowse     ? RunBrowseWizard(f->NewFormInfo)
+                                             : RunFormWizard(f->NewFormInfo);
       if (!ok) {
         delete f;
         return;

@@ -113,13 +113,13 @@ void EditBrowse(bool New);
 void FocusActiveDesignForm();
 // The form editor's dictionary (set when the studio's dictionary changes).
 extern TKwDictionary* FrmEditorDico;
-// The new-object wizard (empty: a name asked in an input box); false when
+// The new-object wizard (empty: the form or browse wizard); false when
 // cancelled. Tests answer it.
 extern std::function<bool(TKwDicoCategory Kind, TNewFormInfo& Info)> FrmNewObjectWizard;
 // The object chooser for an existing form or browse (empty: the chooser).
 extern std::function<bool(TKwDicoCategory Kind, TKwDicoObject*& Obj)> FrmChooseObject;
-// The automatic tab order of the designer's form (the tab-order unit);
-// true when it changed something. Empty: nothing.
+// The automatic tab order of the designer's form (by default the tab-order
+// unit's); true when the form's own order changed. Empty: nothing.
 extern std::function<bool(TKwDesigner* Designer)> FrmAutoTabOrder;
 
 // The master item of item Index (its depth above 0): going back, the first
