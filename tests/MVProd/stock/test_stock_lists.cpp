@@ -195,11 +195,21 @@ TEST_F(StockLists, DeletingAListTakesWhatHangsOnItAndLeavesOtherLists) {
   TempStockLine(a, l2, full, art, 3);
   TempStockLine(b, lb, emptyB, art, 1);
 
+  // A launch line with its lot hangs on l1; l2's temporary line has a
+  // multi-dimension value of its own.
+  const int64_t launchLot = Row("INSERT INTO TBLlot (LOT_NUM) VALUES (%s)", {"LCT"});
+  const int64_t launch = OrderLine(cdt, {.Article = art, .Movement = "SOF_LCT", .Ordered = 2});
+  Sql("UPDATE TBLligcomde SET CDL_LOT_ID=%d WHERE CDL_ID=%d", {launchLot, launch});
+  Sql("UPDATE TBLliglistpre SET LIL_CDL_IDLCT=%d WHERE LIL_ID=%d", {launch, l1});
+  const int64_t tempDim = MultiDim("T2", "X=3");
+  Sql("UPDATE TBLstotemp SET STT_MDM_ID=%d WHERE STT_LIL_ID=%d", {tempDim, l2});
+
   // One named line with the header kept: the other line stays.
-  DeletePrepListLines(a, std::to_string(l2), false, true, false);
+  DeletePrepListLines(a, std::to_string(l2), false, true, true);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {a}), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetlistpre WHERE LIT_ID=%d", {a}), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {m2}), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {tempDim}), 0);
 
   DeletePrepListLines(a, "", true, false, false);
   for (const char* table :
@@ -207,6 +217,8 @@ TEST_F(StockLists, DeletingAListTakesWhatHangsOnItAndLeavesOtherLists) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM %s=%d", {TSqlText::Trusted(table), a}), 0) << table;
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {m1}), 0);
   EXPECT_EQ(Cells("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}).at(0), "1");  // "D"
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID=%d", {launch}), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLlot WHERE LOT_ID=%d", {launchLot}), 0);
   // Its own empty stock line goes; list B's and a line with stock stay.
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLstock WHERE STK_ID=%d", {emptyA}), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLstock WHERE STK_ID IN (%d, %d)", {emptyB, full}), 2);

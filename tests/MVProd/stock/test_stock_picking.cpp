@@ -235,6 +235,34 @@ TEST_F(StockPicking, ReplacingAPickRewritesItsRowAndLeavesItOutOfTheOpenPicks) {
   EXPECT_EQ(Picks(lil), std::to_string(stk) + ":3");
 }
 
+// A list that re-does a validated movement gets back what it gives up on
+// the stock line's lot; a transfer takes from its third party's places
+// and records no missing line.
+TEST_F(StockPicking, ARedoneListAndATransfer) {
+  const int64_t art = Art("D", 4);
+  const int64_t lot = Lot("L", "");
+  const int64_t stk = Stk(art, 2, "20240101", lot);
+  const int64_t redo = PrepList("VTE_EXP");
+  Sql("UPDATE TBLtetlistpre SET LIT_MVL_ID=99 WHERE LIT_ID=%d", {redo});
+  const int64_t given = TempStockLine(redo, 0, stk, art, 0, 2);
+  Sql("UPDATE TBLstotemp SET STT_QTOLD=3, STT_LOT_ID=%d, STT_LOT_IDSER=0 WHERE STT_ID=%d", {lot, given});
+  const int64_t lr = Line(art, 6, redo);
+  EXPECT_DOUBLE_EQ(Pick(lr, 6, {.Tracking = 4}), 5);
+  EXPECT_EQ(Picks(lr), std::to_string(stk) + ":5");
+
+  const int64_t bulk = Art("T", 1);
+  const int64_t theirs = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_TIE_ID) VALUES (%s, 7)", {"ST7"});
+  const int64_t others = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_TIE_ID) VALUES (%s, 8)", {"ST8"});
+  const int64_t at7 = Stk(bulk, 2), at8 = Stk(bulk, 2);
+  Sql("UPDATE TBLstock SET STK_LOC_ID=%d WHERE STK_ID=%d", {theirs, at7});
+  Sql("UPDATE TBLstock SET STK_LOC_ID=%d WHERE STK_ID=%d", {others, at8});
+  const int64_t transfer = PrepList("STA_TSTK");
+  Sql("UPDATE TBLtetlistpre SET LIT_TIE_IDTRA=7 WHERE LIT_ID=%d", {transfer});
+  const int64_t lt = Line(bulk, 3, transfer);
+  EXPECT_DOUBLE_EQ(Pick(lt, 3), 2);
+  EXPECT_EQ(Picks(lt), std::to_string(at7) + ":2");
+}
+
 TEST_F(StockPicking, APickInCartonsFromStockInPiecesIsConverted) {
   const int64_t piece = Unit("PCE"), carton = Unit("CART");
   Conversion(carton, piece, 12, 0);
