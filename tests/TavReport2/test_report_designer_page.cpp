@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
 #include "TavReport2/designer/KwFrDesigner.h"
@@ -14,6 +15,7 @@
 #include "TavVcl/controls/KwButtons.h"
 #include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportWorkspace.h"
@@ -311,7 +313,7 @@ TEST(DesignerPage, StripsCarryKindNameDataSetAndEventMarkers) {
   EXPECT_FALSE(text(": PageHeader1").Bold);
   // A data band without data set: its image 24 pixels from the strip's end, no name.
   ASSERT_EQ(p.Images.size(), 1u);
-  EXPECT_EQ(p.Images[0].first, "Img53");
+  EXPECT_EQ(p.Images[0].first, "ToolImg7");
   EXPECT_EQ(p.Images[0].second.X, ms.Right - 24);
   EXPECT_EQ(p.Images[0].second.Y, ms.Top + 2);
   // The memo's event marker: four red lines, the first at (L + 2, T + 2) down by 7.
@@ -854,6 +856,90 @@ TEST(DesignerPage, DraggingAStripResizesTheBandWithSnapAltAndItsContents) {
   drag(40, {}, true);
   EXPECT_DOUBLE_EQ(t.Master->Height(), 25);
   t.D.SetDragInput(nullptr);
+}
+
+}  // namespace designer_page
+
+namespace designer_page {
+
+// A page with every common kind of band, painted in a shown window: the
+// user clicks, Shift-clicks and draws a rectangle, and the selection and
+// the handles follow. The picture goes to $TAV_SHOT_DIR when set.
+TEST(DesignerPage, AUserSelectsObjectsOnAPageWithEveryKindOfBand) {
+  TFastReportDsgn d;
+  d.NewReport();
+  d.FUnits = fuCentimetres;
+  auto entry = [&](const TMetaClass& c) { return d.FindBand(c); };
+  d.CreateBand(TfrxReportTitle::StaticClass(), nullptr, true);
+  d.CreateBand(TfrxPageFooter::StaticClass(), nullptr, true);
+  d.CreateBand(TfrxHeader::StaticClass(), entry(TfrxMasterData::StaticClass()), true);
+  d.CreateBand(TfrxGroupHeader::StaticClass(), entry(TfrxMasterData::StaticClass()), true);
+  d.CreateBand(TfrxChild::StaticClass(), entry(TfrxMasterData::StaticClass()), true);
+  d.CreateBand(TfrxChild::StaticClass(), d.FBands->Find(entry(TfrxMasterData::StaticClass())->Band)->Child, true);
+  ASSERT_EQ(BandNames(d),
+            "ReportTitle1,PageHeader1,GroupHeader1,Header1,MasterData1,Child1,Child2,Footer1,GroupFooter1,"
+            "ReportSummary1,PageFooter1");
+  auto memo = [&](const TMetaClass& band, double L, double W, const std::string& Text) {
+    auto* m = new TfrxMemoView(entry(band)->Band);
+    m->CreateUniqueName();
+    m->SetBounds(L, 1, W, 16);
+    m->SetText(Text);
+    return m;
+  };
+  memo(TfrxReportTitle::StaticClass(), 250, 220, "Liste des ordres de fabrication");
+  memo(TfrxPageHeader::StaticClass(), 0, 120, "Page [Page#]");
+  memo(TfrxGroupHeader::StaticClass(), 0, 200, "Article [OF.ART]");
+  auto* h1 = memo(TfrxHeader::StaticClass(), 0, 100, "Ordre");
+  auto* h2 = memo(TfrxHeader::StaticClass(), 110, 100, "Quantité");
+  auto* m1 = memo(TfrxMasterData::StaticClass(), 0, 100, "[OF.NUM]");
+  auto* m2 = memo(TfrxMasterData::StaticClass(), 110, 100, "[OF.QTE]");
+  auto* m3 = memo(TfrxMasterData::StaticClass(), 220, 100, "[OF.DATE]");
+  memo(TfrxChild::StaticClass(), 0, 300, "[OF.COMMENTAIRE]");
+  memo(TfrxGroupFooter::StaticClass(), 110, 100, "[SUM(OF.QTE)]");
+  d.ReloadObjects();
+  d.SetBounds(0, 0, 1400, 900);
+  d.Show();
+  Application->ProcessMessages();
+  d.SetScale(1);
+  Application->ProcessMessages();
+  TRecordingPainter p;
+  d.PaintPage(p);
+  auto centre = [&](TfrxComponent* o) {
+    return TPoint{frxRound((o->AbsLeft() + o->Width() / 2) * d.FScale), frxRound((o->AbsTop() + 8) * d.FScale)};
+  };
+  auto click = [&](TfrxComponent* o, TShiftState S = {}) {
+    const TPoint c = centre(o);
+    d.PbMouseMove(d.Pb, S, c.X, c.Y);
+    d.PbMouseDown(d.Pb, mbLeft, S, c.X, c.Y);
+    d.FMouseMode = 0;  // the move is the moving unit's
+    d.PaintPage(p);
+  };
+  click(m1);
+  EXPECT_EQ(Names(*d.FSelectedObjects), m1->Name());
+  EXPECT_EQ(d.FSizerCount, 8);
+  click(m3, TShiftState{ssShift});
+  EXPECT_EQ(Names(*d.FSelectedObjects), m1->Name() + "," + m3->Name());
+  EXPECT_EQ(d.FSizerCount, 1);
+  // A rectangle from the empty band right of the header's memos (below the
+  // strip above it), drawn back over both.
+  TStepInput input;
+  d.SetDragInput(&input);
+  const TPoint from{frxRound(400 * d.FScale), frxRound((h1->AbsTop() + 16.5) * d.FScale)};
+  const TPoint to{frxRound(50 * d.FScale), frxRound((h1->AbsTop() + 2) * d.FScale)};
+  SetCursorPos(d.Pb->ClientToScreen(from));
+  input.States = {At(d.Pb->ClientToScreen(from)), At(d.Pb->ClientToScreen(to)), At(d.Pb->ClientToScreen(to), false)};
+  d.PbMouseMove(d.Pb, {}, from.X, from.Y);
+  d.PbMouseDown(d.Pb, mbLeft, {}, from.X, from.Y);
+  d.SetDragInput(nullptr);
+  EXPECT_EQ(Names(*d.FSelectedObjects), h1->Name() + "," + h2->Name());
+  // Shift-click adds a data memo to them.
+  click(m2, TShiftState{ssShift});
+  EXPECT_EQ(Names(*d.FSelectedObjects), h1->Name() + "," + h2->Name() + "," + m2->Name());
+  d.Pb->Repaint();
+  Application->ProcessMessages();
+  if (const char* dir = std::getenv("TAV_SHOT_DIR"))
+    RenderToPng(&d, std::string(dir) + "/report-designer-page-bands-selection.png");
+  d.Hide();
 }
 
 }  // namespace designer_page

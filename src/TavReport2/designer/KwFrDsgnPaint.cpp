@@ -70,6 +70,9 @@ namespace {
 
 int R(double V) { return frxRound(V); }
 
+// The data-set picture of a data band's strip: the table tool's data base.
+const char* const DataSetImage = "ToolImg7";
+
 bool IsLine(const TfrxComponent* C) { return dynamic_cast<const TfrxCustomLineView*>(C) != nullptr; }
 
 }  // namespace
@@ -201,7 +204,7 @@ void TFastReportDsgn::PaintPage(TKwFrPainter& P) {
         P.Text(strip.Right - offset, strip.Top + 2, name, strip);
         offset += 4;
       }
-      P.DrawImage("Img53", strip.Right - offset - 16, strip.Top + 2);
+      P.DrawImage(DataSetImage, strip.Right - offset - 16, strip.Top + 2);
     }
     if (b->HasEvents()) PaintEventMarker(P, strip.Left / s, (strip.Top + 4) / s);
   }
@@ -271,7 +274,8 @@ void TFastReportDsgn::PbPaint(TObject*) {
     c.SetViewportOrg(0, 0);
     canvas.BitBlt(clip.Left, clip.Top, clip.Width(), clip.Height(), c, 0, 0);
   }
-  if (Gutter) Gutter->Repaint();
+  // The gutter follows once this paint is over.
+  if (Gutter) Gutter->Invalidate();
 }
 
 void TFastReportDsgn::GutterPaint(TObject*) {
