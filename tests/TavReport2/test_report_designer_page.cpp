@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Hints.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportWorkspace.h"
@@ -87,12 +89,15 @@ struct TRecordingPainter : TKwFrPainter {
 class TStepInput : public TDragInput {
 public:
   std::deque<TDragInputState> States;
+  // Called at each wait, before the next state.
+  std::function<void()> OnWait;
   TDragInputState Read() override {
     TDragInputState s = States.front();
     States.front().LeftPressed = States.front().RightPressed = States.front().MiddlePressed = false;
     return s;
   }
   bool WaitForMouse(int) override {
+    if (OnWait) OnWait();
     if (States.size() > 1) States.pop_front();
     SetCursorPos(States.front().Pos);
     return true;
@@ -842,8 +847,15 @@ TEST(DesignerPage, DraggingAStripResizesTheBandWithSnapAltAndItsContents) {
     EXPECT_EQ(t.D.FMouseMode, 0);
     t.Paint();
   };
-  // Snapping to the 1 mm grid (on by default).
+  // Snapping to the 1 mm grid (on by default); the hint shows the height.
+  std::string hint;
+  input.OnWait = [&] {
+    if (THintWindow* w = PositionHintWindow()) hint = w->Caption();
+  };
   drag(13, {});
+  EXPECT_EQ(hint, "Hauteur = 1,10 cm");
+  EXPECT_FALSE(PositionHintWindow());
+  input.OnWait = nullptr;
   EXPECT_EQ(Names(*t.D.FSelectedObjects), "MasterData1");
   EXPECT_NEAR(t.Master->Height(), 11 * fr01cm, 1e-5);
   // Alt: no snapping.
