@@ -923,7 +923,8 @@ TEST(DesignerPage, AUserSelectsObjectsOnAPageWithEveryKindOfBand) {
     const TPoint c = centre(o);
     d.PbMouseMove(d.Pb, S, c.X, c.Y);
     d.PbMouseDown(d.Pb, mbLeft, S, c.X, c.Y);
-    d.FMouseMode = 0;  // the move is the moving unit's
+    // No moving unit yet: the click ends there and the handles show.
+    EXPECT_EQ(d.FMouseMode, 0);
     d.PaintPage(p);
   };
   click(m1);

@@ -193,6 +193,14 @@ void TFastReportDsgn::PbMouseDown(TObject*, TMouseButton Button, TShiftState Shi
   }
   if (changed) SelectionChanged();
   if (repaint) Pb->Repaint();
+  // A drag whose unit is not there yet ends at once (the handles show again).
+  const std::function<void()>* drag =
+      FMouseMode == 7 ? &FMouseTools.CreateObject : FMouseMode == 1 ? &FMouseTools.MoveObject : nullptr;
+  if (drag && !*drag) {
+    FMouseMode = 0;
+    Pb->Invalidate();
+    return;
+  }
   switch (FMouseMode) {
     case 7: return call(FMouseTools.CreateObject);
     case 3: return ResizeBand(FBands->Items(FSizerIndex));
