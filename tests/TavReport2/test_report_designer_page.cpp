@@ -14,6 +14,7 @@
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "platform/gui/Cursors.h"
 #include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -774,6 +775,9 @@ TEST(DesignerPage, ClicksSelectWithShiftContainersAndStartTheirDrags) {
   t.D.BtnZoom->SetDown(true);
   t.D.PbMouseMove(t.D.Pb, {}, 120, 80);
   EXPECT_EQ(t.D.Pb->Cursor(), crFrZoom);
+  // The designer's own cursors are the platform's registered pictures.
+  for (TCursor c : {crFrHand, crFrZoom, crFrFormat, crFrDraw}) EXPECT_TRUE(CursorRegistered(c)) << c;
+  EXPECT_FALSE(CursorRegistered(4));
   click(120, 80, {}, mbRight);
   click(120, 80);
   EXPECT_EQ(calls, (std::vector<std::string>{"create", "zoom out", "zoom in"}));
