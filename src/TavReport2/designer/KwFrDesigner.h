@@ -50,7 +50,10 @@ class TStatusPanel;
 class TStringList;
 class TStrings;
 class TSynEdit;
+class TfrxBand;
 class TfrxBands;
+struct TfrxBandInfo;
+class TfrxMemoView;
 class TfrxComponent;
 class TfrxCustomExportFilter;
 class TfrxDataPage;
@@ -71,6 +74,8 @@ extern int PbOffsetX;
 extern int PbOffsetY;
 inline constexpr int PbMarginX = 2;
 inline constexpr int PbMarginY = 2;
+// The X of FindBandByPos that means the mouse's position.
+inline constexpr int MaxInt = 2147483647;
 
 // ---- the unit's routines ----------------------------------------------------------------------
 
@@ -99,6 +104,68 @@ long double RoundTo8(long double Value);
 std::string TrimTrailingControls(const std::string& Text);
 // Fills Rect of Canvas with Color without touching the brush.
 void FillSolidRect(TCanvas& Canvas, const TRect& Rect, TColor Color);
+// Value with Decimals decimals and a decimal comma, right-aligned in Width
+// characters ("%9.2f" is Decimals 2, Width 9), whatever the locale.
+std::string FormatDecimalComma(double Value, int Decimals, int Width = 0);
+
+// The designer's cursors beyond the system's: the hand, the zoom, the
+// format brush and the drawing pen (drawn once, registered with the
+// platform's cursor set by the first window).
+inline constexpr TCursor crFrHand = 1;
+inline constexpr TCursor crFrZoom = 2;
+inline constexpr TCursor crFrFormat = 3;
+inline constexpr TCursor crFrDraw = 11;
+void RegisterDesignerCursors();
+
+// ---- painting ----------------------------------------------------------------------------------
+
+// What the page and the gutter are drawn with: the canvas's painter, or a
+// test's recording one. Co-ordinates are paint-box pixels.
+class TKwFrPainter {
+public:
+  virtual ~TKwFrPainter() = default;
+  // The pen of the lines and frames that follow (width 1).
+  virtual void SetPen(TColor Color, TPenStyle Style, TPenMode Mode = pmCopy) = 0;
+  // A line with the pen, its end pixel not drawn.
+  virtual void Line(int X1, int Y1, int X2, int Y2) = 0;
+  // The outline of R with the pen, nothing inside.
+  virtual void Frame(const TRect& R) = 0;
+  // R filled opaquely with Color (the fastest fill of the device).
+  virtual void Fill(const TRect& R, TColor Color) = 0;
+  virtual void SetFont(const std::string& Name, int Size, TColor Color, bool Bold) = 0;
+  virtual int TextWidth(const std::string& Text) = 0;
+  // Text at (X, Y) without background, clipped to Clip.
+  virtual void Text(int X, int Y, const std::string& Text, const TRect& Clip) = 0;
+  // The engine's drawing of a component at Scale, offset 0.
+  virtual void DrawObject(TfrxComponent& Object, double Scale) = 0;
+  // A registered image of the run time at (X, Y).
+  virtual void DrawImage(const std::string& Name, int X, int Y) = 0;
+};
+
+class TKwFrCanvasPainter : public TKwFrPainter {
+public:
+  explicit TKwFrCanvasPainter(TCanvas& Canvas);
+  void SetPen(TColor Color, TPenStyle Style, TPenMode Mode = pmCopy) override;
+  void Line(int X1, int Y1, int X2, int Y2) override;
+  void Frame(const TRect& R) override;
+  void Fill(const TRect& R, TColor Color) override;
+  void SetFont(const std::string& Name, int Size, TColor Color, bool Bold) override;
+  int TextWidth(const std::string& Text) override;
+  void Text(int X, int Y, const std::string& Text, const TRect& Clip) override;
+  void DrawObject(TfrxComponent& Object, double Scale) override;
+  void DrawImage(const std::string& Name, int X, int Y) override;
+
+private:
+  TCanvas& FCanvas;
+};
+
+// What a click on the page hands to the tools of other units: each empty
+// until its unit fills it (the band menu opens PopupSizer while empty).
+struct TFrMouseTools {
+  std::function<void()> HandMove, HandBrush, InplaceEdit, ResizeItem, CreateObject, MoveObject, RightClick;
+  std::function<void(bool ZoomIn)> HandZoom;
+  std::function<void(TfrxBandInfo* Entry, TPoint Screen)> BandMenu;
+};
 
 // ---- the window's local controls ----------------------------------------------------------------
 
@@ -343,6 +410,68 @@ public:
   // The tool buttons SetActivePage shows, in order, and their tops.
   std::vector<std::pair<TKwSpeedButton*, int>> ToolLayout() const;
 
+  // ---- painting (KwFrDsgnPaint.cpp) ----
+  // The paint handlers of Pb and Gutter: nothing while locked, else the
+  // area to repaint drawn off-screen and copied at once.
+  void PbPaint(TObject* Sender);
+  void GutterPaint(TObject* Sender);
+  // The page in paint-box pixels: the data page's data sets, each band
+  // (aligned, its children, corner marks, event markers, its strip, whose
+  // rectangles the band entries keep), the selection handles (the active
+  // ones kept in FSizerRects), the insertion cross and the rubber frames.
+  void PaintPage(TKwFrPainter& P);
+  // The brackets of the band entries, Dy the paint box's top.
+  void PaintGutter(TKwFrPainter& P, int ClientWidth, int Dy);
+  // 7 above 170 %, 3 below 70 %, else 5.
+  int HandleSize() const;
+  // A rectangle of report co-ordinates in pixels (ordered, right and bottom past it).
+  TRect ScaledRect(const TfrxRect& Rect) const;
+
+  // ---- bands (KwFrDsgnBands.cpp) ----
+  // A band of BandClass placed where its kind belongs, relative to
+  // Reference, with the band it pairs with; nullptr without a page.
+  TfrxBand* CreateBand(const TMetaClass& BandClass, TfrxBandInfo* Reference, bool Modify);
+  // Deletes Entry's band (or the first band of BandClass) with its child
+  // chain and paired bands; with Modify also one band of every deeper data
+  // level, and the change is recorded.
+  void FreeBand(const TMetaClass* BandClass, TfrxBandInfo* Entry, bool Modify);
+  TfrxBandInfo* FindBand(const TMetaClass& BandClass) const;
+  // The entry whose BandRect holds the paint-box point; X = MaxInt: the mouse.
+  TfrxBandInfo* FindBandByPos(int X, int Y) const;
+  // Adds the band there, or the page, to the selection.
+  void SelectBand(int X, int Y);
+  // Fits Band's height (every band's with nullptr), then re-lays the bands.
+  void AdjustHeightBands(TfrxBand* Band);
+  // Lays out the band's aligned views; the lowest bottom of its views, at least 0.
+  long double AlignChildren(TfrxBand* Band);
+  // The sort key of a view's left in AlignChildren.
+  static std::string AlignKey(double Left);
+
+  // ---- selection (KwFrDsgnSelect.cpp) ----
+  // Whether the paint-box point (X, Y) hits O.
+  bool HitTest(const TfrxComponent* O, int X, int Y) const;
+  // Whether R (page pixels, ordered) catches O.
+  static bool CaughtByRect(const TfrxComponent* O, const TfrxRect& R);
+  static void NormalizeRect(TfrxRect& R);
+  // The selection-rectangle drag.
+  void SelectObject();
+  TfrxMemoView* MemoViewFromMouse() const;
+  // (left, top, width, height) of the selection, relative positions.
+  TfrxRect GetSelectionBounds() const;
+  TfrxComponent* GetRightBottomObject() const;
+
+  // ---- mouse (KwFrDsgnMouse.cpp) ----
+  void PbMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void PbMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FindSizerIndex(int X, int Y);
+  // The band-height drag.
+  void ResizeBand(TfrxBandInfo* Info);
+  // The position the status bar shows (its drawing is the status bar's).
+  void NotifyPosition(const TfrxRect& R);
+  TfrxRect FLastPosition;
+  std::string FPositionTexts[3];
+  TFrMouseTools FMouseTools;
+
   // ---- control state (KwFrDsgnControls.cpp) ----
   void UpdateControls();
   // False when the designer settings forbid the operation (0 to 15).
@@ -371,6 +500,16 @@ private:
   void RegisterImages();
   void CreateCommands();
   void LayoutTools(TfrxPage* Page);
+  void FreeDeeperLevels(TfrxBand* Band);
+  void PaintEventMarker(TKwFrPainter& P, double X, double Y) const;
+  void PaintHandles(TKwFrPainter& P, TfrxComponent& O);
+  // The topmost object hit (a container's pickable inner object when
+  // Containers); ContainerTook when a container took the click itself.
+  TfrxComponent* ObjectAt(int X, int Y, bool Containers, bool& ContainerTook);
+  // The click selection; false when the right button hit nothing.
+  bool ClickSelection(int X, int Y, TShiftState Shift, bool Right);
+  void ShowBandHeight(const TfrxBand* B);
+  void FitPaintBoxHeight(bool Always);
   TDragInput* FDragInput = nullptr;
   bool FCreated = false;
 };

@@ -4,7 +4,9 @@
 // co-ordinates to 5 and 8 decimals with halves to even, the trim of an
 // editor text's trailing control characters and the opaque fill of a
 // rectangle.
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 
 #include "TavReport2/designer/KwFrDesigner.h"
@@ -95,4 +97,13 @@ void FillSolidRect(TCanvas& Canvas, const TRect& Rect, TColor Color) {
   const TColor previous = Canvas.SetBkColor(ColorToRGB(Color));
   Canvas.ExtTextOutOpaque(Rect.Left, Rect.Top, Rect, "");
   Canvas.SetBkColor(previous);
+}
+
+std::string FormatDecimalComma(double Value, int Decimals, int Width) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
+  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
+  std::replace(s.begin(), s.end(), '.', ',');
+  if (static_cast<int>(s.size()) < Width) s.insert(0, static_cast<size_t>(Width) - s.size(), ' ');
+  return s;
 }

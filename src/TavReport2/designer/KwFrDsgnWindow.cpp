@@ -249,26 +249,17 @@ void TFastReportDsgn::FormCreate(TObject*) {
   Pb->SetParent(ScrollBox);
   Pb->SetBounds(PbOffsetX, PbOffsetY, 100, 100);
   Pb->FDesigner = this;
-  // Until the page painter takes it over: the page as the engine draws it.
-  Pb->OnPaint = [this](TObject*) {
-    TCanvas& c = Pb->Canvas();
-    c.SetBrushColor(clWhite);
-    c.FillRect(Pb->ClientRect());
-    if (FLockCount == 0 && FPage) {
-      // The printable area at the box's origin: the paper starts a margin
-      // above and left of it.
-      double x = 0, y = 0;
-      if (auto* page = dynamic_cast<TfrxReportPage*>(FPage)) {
-        x = -page->LeftMargin() * fr01cm * FScale;
-        y = -page->TopMargin() * fr01cm * FScale;
-      }
-      FPage->Draw(c, FScale, FScale, x, y);
-    }
+  RegisterDesignerCursors();
+  Pb->OnPaint = [this](TObject* Sender) { PbPaint(Sender); };
+  Pb->OnMouseDownAt = [this](TMouseButton Button, TShiftState Shift, int X, int Y) {
+    PbMouseDown(Pb, Button, Shift, X, Y);
   };
+  Pb->OnMouseMoveAt = [this](TShiftState Shift, int X, int Y) { PbMouseMove(Pb, Shift, X, Y); };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
   Gutter->SetParent(PanGutter);
   Gutter->SetAlign(alClient);
+  Gutter->OnPaint = [this](TObject* Sender) { GutterPaint(Sender); };
   // 4: the lists.
   FObjects = std::make_unique<TList>();
   FSelectedObjects = std::make_unique<TList>();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -14,10 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/Cursors.h"
+#include "platform/gui/GraphicsQt.h"
 #include "platform/gui/DesignHook.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -149,7 +153,13 @@ int QtFromVk(Word vk) {
 
 }  // namespace
 
-Qt::CursorShape QtCursor(TCursor c) {
+namespace {
+std::map<TCursor, QCursor>& OwnCursors() {
+  static std::map<TCursor, QCursor> cursors;
+  return cursors;
+}
+
+Qt::CursorShape SystemCursor(TCursor c) {
   switch (c) {
     case crIBeam:
       return Qt::IBeamCursor;
@@ -191,6 +201,28 @@ Qt::CursorShape QtCursor(TCursor c) {
     default:
       return Qt::ArrowCursor;
   }
+}
+}  // namespace
+
+void RegisterCursor(TCursor cursor, const TBitmap& image, TPoint hotSpot) {
+  if (cursor <= 0) return;
+  EnsureQtApplication();
+  QImage picture = CanvasImage(const_cast<TBitmap&>(image).Canvas())->convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparent = ToQColor(clFuchsia).rgb();
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) picture.setPixel(x, y, 0);
+  OwnCursors()[cursor] = QCursor(QPixmap::fromImage(picture), hotSpot.X, hotSpot.Y);
+}
+
+bool CursorRegistered(TCursor cursor) { return OwnCursors().count(cursor) > 0; }
+
+QCursor QtCursor(TCursor c) {
+  if (c > 0) {
+    auto it = OwnCursors().find(c);
+    return it != OwnCursors().end() ? it->second : QCursor(Qt::ArrowCursor);
+  }
+  return QCursor(SystemCursor(c));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Private to the gui layer: the Qt side of controls and canvases.
 #pragma once
 
+#include <QCursor>
+
 #include <QPainter>
 #include <QWidget>
 #include <map>
@@ -41,7 +43,8 @@ TWinControl::TMargins WindowSystemFrame(bool Tool);
 
 // The widget of a windowed control, created when needed.
 QWidget* WidgetOf(TWinControl* control);
-Qt::CursorShape QtCursor(TCursor c);
+// The Qt cursor of a system cursor or of a registered one.
+QCursor QtCursor(TCursor c);
 // Creates the Qt application when none exists.
 void EnsureQtApplication();
 
