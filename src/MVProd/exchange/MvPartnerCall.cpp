@@ -6,6 +6,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
@@ -127,6 +128,5 @@ std::string PartnerDatabase() {
 TSqlText PartnerTable(TSqlFragment Name) {
   const std::string db = PartnerDatabase();
   const TSqlText table(Name);
-  if (db.empty()) return table;
-  return SqlIdent(db) + (SessionEngine == deSqlServer ? TSqlText(".dbo.") : TSqlText(".")) + table;
+  return db.empty() ? table : SqlDialect(SessionEngine).OtherDatabaseTable(db, table);
 }

@@ -128,24 +128,13 @@ std::vector<std::string> OpenExportList(const std::string& FileName, const std::
 
 namespace {
 
+// One INSERT: the lines joined by CR LF inside one text literal.
 void WriteQueueRow(const std::vector<std::string>& Document, int Entity) {
-  // One INSERT on both engines: SQL Server joins the lines with CHAR(13) +
-  // CHAR(10) in the statement, MariaDB takes the text as one literal.
-  if (SessionEngine == deSqlServer) {
-    TSqlText fic;
-    for (const std::string& line : Document)
-      fic = fic.Empty() ? SqlLiteral(line, deSqlServer)
-                        : SqlFormat("%s+CHAR(13)+CHAR(10)+%s", {fic, SqlLiteral(line, deSqlServer)}, deSqlServer);
-    QueryExec(SqlFormat("INSERT INTO %s (TRSENTITE,TRSPROFIL,TRSSEPARATEUR,TRSETAT,TRSDELETE,TRSFILE) "
-                        "VALUES (%d,'','V','I','N',%s)",
-                        {PartnerTable("MVAUTOMATE"), Entity, fic}, deSqlServer));
-    return;
-  }
   std::string text;
   for (size_t i = 0; i < Document.size(); ++i) text += (i ? "\r\n" : "") + Document[i];
-  QueryExec(SqlFormat("INSERT INTO %s (TRSENTITE,TRSPROFIL,TRSSEPARATEUR,TRSETAT,TRSDELETE,TRSFILE) "
-                      "VALUES (%d,'','V','I','N',%s)",
-                      {PartnerTable("MVAUTOMATE"), Entity, text}, deMySql));
+  QueryExec("INSERT INTO %s (TRSENTITE,TRSPROFIL,TRSSEPARATEUR,TRSETAT,TRSDELETE,TRSFILE) "
+            "VALUES (%d,'','V','I','N',%s)",
+            {PartnerTable("MVAUTOMATE"), Entity, text});
 }
 
 }  // namespace

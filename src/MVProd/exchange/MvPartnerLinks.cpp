@@ -20,6 +20,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -373,15 +374,13 @@ void MvUpdateCostingPieceState() {
 }
 
 void MvSetArticleUsed(int64_t ArtID, const std::string& Action) {
-  const TSqlText articles = PartnerTable("ARTICLES");
   auto setFlag = [&](const std::string& Value) {
-    if (SessionEngine == deSqlServer)
-      QueryExec("UPDATE %0:s SET ARTISUSEINGP=%1:s FROM %0:s LEFT JOIN TBLarticle ON ART_MARTID=ARTID "
-                "WHERE ART_ID=%2:d",
-                {articles, Value, ArtID});
-    else
-      QueryExec("UPDATE %s P INNER JOIN TBLarticle ON ART_MARTID=P.ARTID SET P.ARTISUSEINGP=%s WHERE ART_ID=%d",
-                {articles, Value, ArtID});
+    QueryExec(SqlDialect(SessionEngine)
+                  .UpdateFrom("P",
+                              SqlFormat("%s P LEFT JOIN TBLarticle ON ART_MARTID=P.ARTID",
+                                        {PartnerTable("ARTICLES")}, SessionEngine),
+                              SqlFormat("P.ARTISUSEINGP=%s", {Value}, SessionEngine),
+                              SqlFormat("ART_ID=%d", {ArtID}, SessionEngine)));
   };
   if (Action == "CREAT") {
     setFlag("O");
@@ -407,14 +406,12 @@ bool CheckArticleCompany(const std::string& Kind, int64_t ID, int64_t CompanyID)
 
 void SetTriggersEnabled(bool Enable) {
   if (!CompanyToolAllowed()) return;
-  if (SessionEngine != deSqlServer) {
+  const TSqlText statement = SqlDialect(SessionEngine).SwitchAllTriggers(Enable);
+  if (statement.Empty()) {
     MsgOk("MariaDB ne permet pas de désactiver les déclencheurs : rien n'a été modifié");
     return;
   }
-  if (Enable)
-    QueryExec("Exec sp_MSforeachtable 'ALTER TABLE ? ENABLE TRIGGER ALL'", {});
-  else
-    QueryExec("Exec sp_MSforeachtable 'ALTER TABLE ? DISABLE TRIGGER ALL'", {});
+  QueryExec(statement);
 }
 
 // ---- the shell's services ---------------------------------------------------

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "MVProd/exchange/MvPartnerCommon.h"
 #include "MVProd/exchange/MvPartnerLinks.h"
@@ -17,6 +18,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvStructure.h"
 #include "PartnerTest.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -363,6 +365,34 @@ TEST_F(PartnerLinks, AnArticleOfAnotherCompanyIsRefused) {
   EXPECT_FALSE(CheckArticleCompany("ART", art, 2));
   EXPECT_EQ(Boxes, std::vector<std::string>{"Cet article n'appartient pas à votre établissement"});
   EXPECT_FALSE(CheckArticleCompany("TIE", art, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartnerLinks, NoLogOrTraceOfARunHoldsThePartnerPassword) {
+  const std::string log = Exchange.File("client.log");
+  std::ofstream(Exchange.File("log.ini")) << "[Logger]\nEnabled=1\nLevel=Verbose\nFileName=" << log << "\n";
+  SetLogConfigFile(Exchange.File("log.ini"));
+  Rule("STD");
+  Sql("UPDATE TBLreggest SET RGE_ISDEFAUT='X'", {});
+  MvLinkActive = true;
+  // Answers that repeat the call text, as a partner function may.
+  for (const std::string& name : PartnerFunctionNames())
+    SetPartnerFunction(name, [](const std::string& Params, std::string& Result) { Result = "RET=NO|" + Params; });
+  MvImportArticles("A", "T");
+  MvExportSOF("OF1", 1);
+  EXPECT_THROW(MvImportAllAndVerify(true), EAbort);
+  TraceLine(Exchange.File("trace.txt"), "N", MvCall("MV_Export", "Table=ACH"));
+  Logger()->Information("Exchange", "fin");
+  SetLogConfigFile(std::string());
+  std::stringstream text;
+  text << std::ifstream(log, std::ios::binary).rdbuf() << std::ifstream(Exchange.File("trace.txt")).rdbuf();
+  for (const std::string& box : Boxes) text << box << "\n";
+  EXPECT_NE(text.str().find("Table=FIC|UNI|TIE|ART"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Password=****"), std::string::npos);
+  EXPECT_EQ(text.str().find("s3cr3t-partner"), std::string::npos) << text.str();
 }
 
 }  // namespace
