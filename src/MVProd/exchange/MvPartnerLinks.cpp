@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvCompanyTools.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDocuments.h"
+#include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -26,6 +27,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
+#include "platform/os/Files.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -193,9 +195,20 @@ std::string ExchangeFile(const std::string& Name) {
     name += keep ? c : '_';
   }
   if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
+  return ExchangeFolder() + "/" + name;
+}
+
+std::string ExchangeFolder() {
   std::string folder = PAR_S["REPFMV"];
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!folder.empty() && DirectoryExists(folder)) return folder;
+  // Unset, or a folder this machine does not have (the shell's default is
+  // a Windows drive): the user's own exchange folder, not the current one.
+  if (!folder.empty())
+    Logger()->Warning("Exchange", "Dossier d'échange " + folder + " introuvable : dossier de l'utilisateur pris");
+  folder = UserDataFolder() + "/echange";
+  ForceDirectories(folder);
+  return folder;
 }
 
 std::string MvExportPurchaseOrder(int64_t CdtID) {
@@ -235,7 +248,7 @@ std::string MvExportProduction(const std::string& Reference, const std::string& 
 
 std::string MvExportMovement(int64_t MvtID, int64_t ScmID) {
   const std::string code = QueryValue("SELECT SCM_CODE FROM TBLsyscodmov WHERE SCM_ID=%d", {ScmID});
-  return Export(Format("Table=MVT~FicExp=%s~MvtID=%d~ScmCod=%s", {PAR_S["REPFMV"], MvtID, code}), false);
+  return Export(Format("Table=MVT~FicExp=%s~MvtID=%d~ScmCod=%s", {ExchangeFolder(), MvtID, code}), false);
 }
 
 std::string MvExportCostings(const std::string& CdtIDs, const std::string& Mode) {

@@ -56,10 +56,13 @@ std::string MvExportMovement(int64_t MvtID, int64_t ScmID);
 std::string MvExportCostings(const std::string& CdtIDs, const std::string& Mode);
 // PrtIDs: cost-price identifiers joined by ",".
 std::string MvExportCostPrices(const std::string& PrtIDs);
-// A file of the exchange folder REPFMV: Name kept to file-name characters
+// A file of the exchange folder: Name kept to file-name characters
 // (anything else, and a leading dot, becomes "_"), so that it never leaves
 // the folder.
 std::string ExchangeFile(const std::string& Name);
+// The exchange folder: the string parameter REPFMV when that folder
+// exists, else "echange" in the user's data folder (created when missing).
+std::string ExchangeFolder();
 
 // ---- purges of the partner's deleted articles and affairs
 void MvPurgeArticles();

@@ -7,6 +7,7 @@
 // production" flag and the company check of an article.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,6 +169,18 @@ TEST_F(PartnerLinks, ExportAndLogFileNamesStayInTheExchangeFolder) {
     EXPECT_EQ(std::filesystem::path(file).parent_path(), std::filesystem::path(Exchange.Path())) << name;
     EXPECT_NE(std::filesystem::path(file).filename().string()[0], '.') << name;
   }
+  // A folder this machine does not have (the shell's default is a Windows
+  // drive) gives the user's own exchange folder, never the current one.
+  tavtest::TempDir home;
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string before = saved ? saved : "";
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+  PAR_S.PutItem("REPFMV", "C:\\");
+  const std::string folder = ExchangeFolder();
+  EXPECT_EQ(folder.rfind(home.Path(), 0), 0u) << folder;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(std::filesystem::path(ExchangeFile("log_x")).parent_path(), std::filesystem::path(folder));
+  if (saved) setenv("XDG_DATA_HOME", before.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
 // ---- the purge of every movement
