@@ -6,7 +6,6 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
-#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
@@ -115,18 +114,4 @@ std::string MvCall(const std::string& Name, const std::string& Params, std::stri
     return Result;
   }
   return Result;
-}
-
-std::string PartnerDatabase() {
-  const std::string name = Trim(PAR_S["MVDATABASENAME"]);
-  if (!name.empty() && name.find('.') != std::string::npos)
-    throw EConvertError("MVDATABASENAME : \"" + name + "\" n'est pas un nom de base");
-  if (!name.empty()) SqlIdent(name);  // raises for anything but a plain name
-  return name;
-}
-
-TSqlText PartnerTable(TSqlFragment Name) {
-  const std::string db = PartnerDatabase();
-  const TSqlText table(Name);
-  return db.empty() ? table : SqlDialect(SessionEngine).OtherDatabaseTable(db, table);
 }

@@ -3,8 +3,9 @@
 // partner function of a name; the readers of call texts (Name=Value items
 // joined by "~") and of return texts ("RET=OK" or "RET=NO", then items
 // joined by "|"); the masking of the partner's password in any text that
-// is logged, traced or shown; and the qualified names through which the
-// production session reaches the partner's tables.
+// is logged, traced or shown. The qualified names through which the
+// production session reaches the partner's tables (PartnerTable) are the
+// shell's, which names the partner's users at login too.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MVProd/shell/MvContext.h"  // PartnerTable, PartnerDatabase
 #include "TavVcl/foundation/KwSqlText.h"
 
 // Items of a text split at Separator, each trimmed, read by name without
@@ -63,13 +65,3 @@ TMvPartnerFunction SetPartnerFunction(const std::string& Name, TMvPartnerFunctio
 // entry, or an entry whose operation is not installed, Result comes back
 // as passed. Calls run on the calling thread, one at a time.
 std::string MvCall(const std::string& Name, const std::string& Params, std::string Result = {});
-
-// The partner's database as the production session reaches it: the string
-// parameter MVDATABASENAME, checked as an identifier (EConvertError
-// otherwise); empty when the partner's tables are in the production
-// database.
-std::string PartnerDatabase();
-// A table or view of the partner qualified for the session's engine:
-// "<db>.ARTICLES" on MariaDB, "<db>.dbo.ARTICLES" on SQL Server, the plain
-// name without a partner database. Name is one of the program's own names.
-TSqlText PartnerTable(TSqlFragment Name);

@@ -93,4 +93,17 @@ TEST_F(PartnerLogin, ALoginThePartnerDoesNotHoldChangesNothing) {
   EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM TBLcollaborat", {}), 4);
 }
 
+TEST_F(PartnerLogin, WithTheLinkTheSessionTakesTheEstablishmentFromThePartnersDatabase) {
+  Sql("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_SOC_ID) VALUES (1, 'SIEGE', 1), (6, 'LYON', 4)", {});
+  std::string message;
+  MvLoginUser(message);
+  Sql("UPDATE TBLcollaborat SET COL_SOC_ID=1, COL_SIT_ID=1, COL_SIT_IDL=1 WHERE COL_LOGNAME='jmartin'", {});
+  PAR_I.PutItem("USER_COLID", QueryInt("SELECT COL_ID FROM TBLcollaborat WHERE COL_LOGNAME='jmartin'", {}));
+  MvLinkActive = true;
+  InitSessionContext(nullptr);
+  EXPECT_EQ(Collaborator("jmartin").at(8), "4");
+  EXPECT_EQ(Collaborator("jmartin").at(9), "6");
+  EXPECT_EQ(PAR_I["GP_SITID"], 6);
+}
+
 }  // namespace
