@@ -9,6 +9,8 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -16,6 +18,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/SysInfo.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -172,15 +175,30 @@ void LoadSysMvtCodes() {
     PAR_S.PutItem(kMvtLists[i].first, lists[i].empty() ? "(0)" : "(" + lists[i].substr(1) + ")");
 }
 
+std::string PartnerDatabase() {
+  const std::string name = Trim(PAR_S["MVDATABASENAME"]);
+  if (name.find('.') != std::string::npos)
+    throw EConvertError("MVDATABASENAME : \"" + name + "\" n'est pas un nom de base");
+  if (!name.empty()) SqlIdent(name);  // raises for anything but a plain name
+  return name;
+}
+
+TSqlText PartnerTable(TSqlFragment Name) {
+  const std::string db = PartnerDatabase();
+  const TSqlText table(Name);
+  return db.empty() ? table : SqlDialect(SessionEngine).OtherDatabaseTable(db, table);
+}
+
 void InitSessionContext(TForm* MainWindow) {
   const int64_t colId = PAR_I["USER_COLID"];
   // The partner's user table exists only with the link on.
   const TSqlText partner =
       MvLinkActive ? TSqlText(",SOCETAB.SOC_ID AS ETAB_SOC_ID ,SITETAB.SIT_ID AS ETAB_SIT_ID") : TSqlText();
   const TSqlText partnerJoins =
-      MvLinkActive ? TSqlText(" LEFT JOIN UTILISATEURS ON USRLOGIN=COL_LOGNAME LEFT JOIN TBLsociete AS SOCETAB ON "
-                              "SOCETAB.SOC_MSOCID=SOCID LEFT JOIN TBLsite AS SITETAB ON "
-                              "SITETAB.SIT_SOC_ID=SOCETAB.SOC_ID")
+      MvLinkActive ? SqlFormat(" LEFT JOIN %s ON USRLOGIN=COL_LOGNAME LEFT JOIN TBLsociete AS SOCETAB ON "
+                               "SOCETAB.SOC_MSOCID=SOCID LEFT JOIN TBLsite AS SITETAB ON "
+                               "SITETAB.SIT_SOC_ID=SOCETAB.SOC_ID",
+                               {PartnerTable("UTILISATEURS")}, SessionEngine)
                    : TSqlText();
   const TSqlText sql = SqlFormat(
       "SELECT TBLcollaborat.*, LJ0.DRG_ALLSIT AS SIT_ALLSIT, LJ1.SIT_ID AS SIT_ID, LJ1.SIT_CODE AS SIT_CODE, "

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "TavVcl/foundation/KwSqlText.h"
 
 class TForm;
 
@@ -14,6 +17,15 @@ class TForm;
 extern int64_t UserSelectionBit;
 // The link with the commercial-management product is on.
 extern bool MvLinkActive;
+// The commercial-management product's database as the production session
+// reaches it: the string parameter MVDATABASENAME, checked as a plain
+// identifier (EConvertError otherwise); empty when the product's tables are
+// in the production database.
+std::string PartnerDatabase();
+// A table or view of the product qualified for the session's engine
+// ("<db>.ARTICLES", "<db>.dbo.ARTICLES"), its plain name without a
+// partner database. Name is one of the program's own names.
+TSqlText PartnerTable(TSqlFragment Name);
 // The database's TAV_TBLVER and the program's version (eight digits, two
 // per part), written by the post-login and the main-window set-ups; the
 // caption shows them.

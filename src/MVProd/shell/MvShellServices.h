@@ -75,6 +75,9 @@ struct TMvShellServices final : TMvServiceTable {
   TMvService<void()> PurgeAllMovements{this, "PurgeAllMovements", TMvArea::Exchange};
   // Every trigger of the database enabled or disabled.
   TMvService<void(bool Enable)> SetTriggersEnabled{this, "SetTriggersEnabled", TMvArea::Exchange};
+  // The report file of the partner's import automaton chosen, and each
+  // document's errors shown and kept beside the exchange files.
+  TMvService<void()> ReadPartnerImportLog{this, "ReadPartnerImportLog", TMvArea::Exchange};
 
   // ---- the batch treatments of the deferred tasks and of the automatic run
   // The posts' cadence files imported; Message stays empty on success.

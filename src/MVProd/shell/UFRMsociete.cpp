@@ -83,6 +83,7 @@ std::function<void()> UtilityOf(const std::string& Button) {
   if (Button == "BTNpurgeaff") return with(s.MvPurgeAffairs);
   if (Button == "BTNdesacttrigger") return with(s.SetTriggersEnabled, false);
   if (Button == "BTNactivattrigger") return with(s.SetTriggersEnabled, true);
+  if (Button == "BTNlogtra") return with(s.ReadPartnerImportLog);
   if (Button == "BTN1") {
     std::function<void()> verify = with(s.MvImportAllAndVerify, true);
     if (!verify) return {};

@@ -1,8 +1,11 @@
 -- The objects of the commercial-management product that the shop-floor web
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
--- views and the import queue MVAUTOMATE), in the database that
--- [CONFIG] MVDATABASENAME names, or in the production database itself.
+-- views and the import queue MVAUTOMATE), and those the desktop client's
+-- exchange uses besides (its users UTILISATEURS, the depots each
+-- establishment shows, the articles' "used by production" flag), in the
+-- database that MVDATABASENAME names, or in the production database itself
+-- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
@@ -21,7 +24,8 @@ CREATE TABLE ARTICLES (
   ARTLONGUEUR DOUBLE NULL,
   ARTLARGEUR DOUBLE NULL,
   ARTHAUTEUR DOUBLE NULL,
-  ARTPOIDS DOUBLE NULL
+  ARTPOIDS DOUBLE NULL,
+  ARTISUSEINGP VARCHAR(1) NULL
 );
 
 CREATE TABLE ARTLOT (
@@ -139,6 +143,23 @@ CREATE TABLE PIECEVENTES (
 CREATE TABLE PIECEVENTES_P (
   PCVID INT NOT NULL PRIMARY KEY,
   CLASSEMODIF VARCHAR(30) NULL
+);
+
+CREATE TABLE UTILISATEURS (
+  USRID INT NOT NULL PRIMARY KEY,
+  USRLOGIN VARCHAR(50) NOT NULL,
+  USRNOM VARCHAR(50) NULL,
+  USRPRENOM VARCHAR(50) NULL,
+  USRTELEPHONE VARCHAR(30) NULL,
+  USRMAIL VARCHAR(100) NULL,
+  SOCID VARCHAR(20) NULL
+);
+
+CREATE TABLE DEPOTS_ETABLISSEMENTS (
+  DEPID INT NOT NULL,
+  SOCID INT NOT NULL,
+  DESISVISIBLE VARCHAR(1) NOT NULL DEFAULT 'O',
+  PRIMARY KEY (DEPID, SOCID)
 );
 
 CREATE TABLE MVAUTOMATE (

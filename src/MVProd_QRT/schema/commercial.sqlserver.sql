@@ -1,8 +1,11 @@
 -- The objects of the commercial-management product that the shop-floor web
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
--- views and the import queue MVAUTOMATE), in the database that
--- [CONFIG] MVDATABASENAME names, or in the production database itself.
+-- views and the import queue MVAUTOMATE), and those the desktop client's
+-- exchange uses besides (its users UTILISATEURS, the depots each
+-- establishment shows, the articles' "used by production" flag), in the
+-- database that MVDATABASENAME names, or in the production database itself
+-- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. SQL Server form; commercial.mariadb.sql is the same
 -- schema for MariaDB. Batches end with a line "GO".
@@ -22,7 +25,8 @@ CREATE TABLE ARTICLES (
   ARTLONGUEUR FLOAT NULL,
   ARTLARGEUR FLOAT NULL,
   ARTHAUTEUR FLOAT NULL,
-  ARTPOIDS FLOAT NULL
+  ARTPOIDS FLOAT NULL,
+  ARTISUSEINGP NVARCHAR(1) NULL
 )
 GO
 
@@ -148,6 +152,25 @@ GO
 CREATE TABLE PIECEVENTES_P (
   PCVID INT NOT NULL PRIMARY KEY,
   CLASSEMODIF NVARCHAR(30) NULL
+)
+GO
+
+CREATE TABLE UTILISATEURS (
+  USRID INT NOT NULL PRIMARY KEY,
+  USRLOGIN NVARCHAR(50) NOT NULL,
+  USRNOM NVARCHAR(50) NULL,
+  USRPRENOM NVARCHAR(50) NULL,
+  USRTELEPHONE NVARCHAR(30) NULL,
+  USRMAIL NVARCHAR(100) NULL,
+  SOCID NVARCHAR(20) NULL
+)
+GO
+
+CREATE TABLE DEPOTS_ETABLISSEMENTS (
+  DEPID INT NOT NULL,
+  SOCID INT NOT NULL,
+  DESISVISIBLE NVARCHAR(1) NOT NULL DEFAULT 'O',
+  PRIMARY KEY (DEPID, SOCID)
 )
 GO
 

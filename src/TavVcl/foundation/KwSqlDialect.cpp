@@ -97,6 +97,13 @@ public:
     return Where.Empty() ? s : s + " WHERE " + Where;
   }
 
+  TSqlText OtherDatabaseTable(std::string_view Database, const TSqlText& Table) const override {
+    return SqlIdent(Database) + "." + Table;
+  }
+
+  // MySQL has no switch for the triggers of a table.
+  TSqlText SwitchAllTriggers(bool) const override { return {}; }
+
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
                         const TSqlText& Where) const override {
     return "UPDATE " + Table + " JOIN (SELECT " + Key + " AS TMP_ID, ROW_NUMBER() OVER (ORDER BY " + Column +
@@ -280,6 +287,15 @@ public:
   }
 
   // The numbering goes through a common table expression (no key needed).
+  TSqlText OtherDatabaseTable(std::string_view Database, const TSqlText& Table) const override {
+    return SqlIdent(Database) + ".dbo." + Table;
+  }
+
+  TSqlText SwitchAllTriggers(bool Enable) const override {
+    return Enable ? TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? ENABLE TRIGGER ALL'")
+                  : TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? DISABLE TRIGGER ALL'");
+  }
+
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText&,
                         const TSqlText& Where) const override {
     return ";WITH TMP AS ( SELECT " + Column + ", ROW_NUMBER() OVER (ORDER BY " + Column + ") AS RowNumber FROM " +

@@ -103,6 +103,14 @@ public:
   // Where may be empty.
   virtual TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,
                               const TSqlText& Where) const = 0;
+  // Table of another database of the same server, named as the engine
+  // reaches it: "Database.Table" (MySQL), "Database.dbo.Table" (SQL
+  // Server). Database must be a plain identifier (EConvertError).
+  virtual TSqlText OtherDatabaseTable(std::string_view Database, const TSqlText& Table) const = 0;
+  // The statement that enables or disables every trigger of every table of
+  // the database; empty where the engine cannot switch triggers off
+  // (MySQL).
+  virtual TSqlText SwitchAllTriggers(bool Enable) const = 0;
   // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
   // its own values; Key the table's key column.
   virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,

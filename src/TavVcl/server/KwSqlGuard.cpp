@@ -12,6 +12,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -60,7 +61,8 @@ bool GuardTableModifier(const std::string& W) {
 
 }  // namespace
 
-TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database) {
+TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database,
+                                std::string_view Partner) {
   const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine);
   TKwSqlVerdict v;
   if (tokens.empty()) return v;
@@ -86,6 +88,7 @@ TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::s
 
   const bool mysql = Engine == deMySql;
   const std::string database = LowerCase(std::string(Database));
+  const std::string partner = LowerCase(std::string(Partner));
   // Per depth of parentheses: whether its tokens are in a list of tables
   // (FROM, JOIN, the tables an UPDATE or a DELETE names), where a ","
   // announces a table; Expect: the next name is a table's (or a "(" opens
@@ -168,7 +171,7 @@ TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::s
     i = k - 1;
     if (parts.size() == 1) continue;
     const std::string first = LowerCase(parts[0]);
-    if (first == database) continue;
+    if (first == database || (!partner.empty() && first == partner && table)) continue;
     if (!table && t.Kind == stWord && GuardDigits(first)) continue;  // 1.5
     if (first == "information_schema") {
       if (parts.size() == 2 && kind == "SELECT" && ReadableSchemaView(parts[1])) continue;
@@ -193,8 +196,25 @@ TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::s
 void RequireClientSql(TServerThread& T, TKwDbBackend& Db, const TSqlText& Statement, int32_t Code) {
   const TServerLogin login = T.Login();
   if (login.Admin) return;
-  const TKwSqlVerdict v = ClassifyClientSql(Statement.Str(), Db.Engine(), Db.CurrentDatabase());
+  TKwSqlVerdict v = ClassifyClientSql(Statement.Str(), Db.Engine(), Db.CurrentDatabase());
   if (v.Allowed) return;
+  // The project's partner database, read only for a statement that names
+  // another database.
+  if (v.Reason.rfind("nom d'une autre base", 0) == 0) {
+    std::string partner;
+    try {
+      for (const auto& [name, value] : ConnectionDico(T)->ProjectParams())
+        if (SameText(name, "MVDATABASENAME")) partner = Trim(value);
+    } catch (const std::exception&) {
+      partner.clear();
+    }
+    const std::string lower = LowerCase(partner);
+    if (!partner.empty() && !GuardIn(lower, {"mysql", "performance_schema", "sys", "information_schema", "master",
+                                             "msdb", "tempdb", "model"})) {
+      v = ClassifyClientSql(Statement.Str(), Db.Engine(), Db.CurrentDatabase(), partner);
+      if (v.Allowed) return;
+    }
+  }
   const std::string kind = v.Kind.empty() ? std::string("?") : v.Kind;
   KwServerLog('W', "Sql",
               "Instruction refusée à " + login.LoginName + " (projet " + login.Project + ", connexion " +

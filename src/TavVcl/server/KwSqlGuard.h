@@ -38,8 +38,11 @@ struct TKwSqlVerdict {
 };
 
 // The verdict on Sql, one statement of a user who is not an administrator
-// on a connection that uses Database.
-TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database);
+// on a connection that uses Database. Partner, when given, names a second
+// database whose tables the statement may name as it names Database's: the
+// commercial-management product's (the project parameter MVDATABASENAME).
+TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database,
+                                std::string_view Partner = {});
 
 // Refuses Statement with KW_ERR_NOTALLOWED, before anything runs, when the
 // connection's user is not an administrator and may not run it; the log

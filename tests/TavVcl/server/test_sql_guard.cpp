@@ -87,6 +87,16 @@ TEST(SqlGuard, VerdictOnTheTokensTheEngineReads) {
     EXPECT_EQ(v.Allowed, !*c.Refusal) << c.Sql << " : " << v.Reason;
     EXPECT_EQ(v.Reason.rfind(c.Refusal, 0), 0u) << c.Sql << " : " << v.Reason;
   }
+  // The partner's database, where the connection names one: its tables
+  // only, on both engines; its functions and columns stay refused.
+  for (const char* ok : {"SELECT * FROM gestion.ARTICLES A JOIN TBLguard ON A.ARTID=GRD_ID",
+                         "UPDATE gestion.ARTICLES P INNER JOIN TBLguard ON GRD_ID=P.ARTID SET P.X='O'",
+                         "INSERT INTO gestion.MVAUTOMATE (TRSENTITE) VALUES (1)"})
+    EXPECT_TRUE(ClassifyClientSql(ok, deMySql, "proj", "GESTION").Allowed) << ok;
+  EXPECT_TRUE(ClassifyClientSql("SELECT * FROM gestion.dbo.ARTICLES", deSqlServer, "proj", "gestion").Allowed);
+  for (const char* refused : {"SELECT gestion.f(1)", "SELECT gestion.ARTICLES.ARTID FROM TBLguard",
+                              "SELECT * FROM other.ARTICLES"})
+    EXPECT_FALSE(ClassifyClientSql(refused, deMySql, "proj", "gestion").Allowed) << refused;
   // The log's kind: the statement's keywords, never its values.
   EXPECT_EQ(ClassifyClientSql("CREATE USER 'evil'@'%'", deMySql, "proj").Kind, "CREATE USER");
   EXPECT_EQ(ClassifyClientSql("select 'secret' into outfile '/tmp/x'", deMySql, "proj").Kind, "SELECT");
