@@ -17,6 +17,7 @@
 #include "TavReport2/inspector/KwInspectorDrawer.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TestDb.h"
+#include "platform/gui/Actions.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/DragLoop.h"
@@ -24,6 +25,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportUndo.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -413,7 +415,9 @@ TEST(DataTree, VariablesAreAddedModifiedRefusedWhenTakenAndDeleted) {
   tree.Supprimer1Click(nullptr);
   EXPECT_EQ(vars(), "Acheteur=Martin");
   EXPECT_EQ(node("Site"), nullptr);
-  RenderToPng(&tree, inspwin::ShotPath("report-designer-data-tree-variables.png"));
+  tree.PageControl1->SetActivePage(tree.TabSheet2);
+  tree.TvVar->SetSelected(node("Acheteur"));
+  RenderToPng(&t.D, inspwin::ShotPath("report-designer-data-tree-variables.png"));
 }
 
 TEST(DataTree, SampleTextsByColumnType) {
@@ -433,4 +437,39 @@ TEST(DataTree, SampleTextsByColumnType) {
     col.Decimals = c.Decimals;
     EXPECT_EQ(SampleText(col), c.Text) << int(c.Type) << " " << c.Size;
   }
+}
+
+TEST(InspectorWindow, AUserChangesATextsFontSizeAndColourThroughTheGrid) {
+  TDesigner t;
+  TfrxMemoView* memo = t.Memo(10);
+  memo->Memo()->Add("Total");
+  t.Select({memo});
+  TKwDrawer& g = t.Grid();
+  const int font = t.Row("Font.Font");
+  ASSERT_GE(font, 0);
+  SimulateClick(&g, 5, t.At(font).FRect.Top + 5);
+  t.Paint();
+  const int undo = t.D.FUndoBuffer->UndoCount();
+  // Typed, then Enter: written to the text, recorded by the designer.
+  auto type = [&](const std::string& Key, const std::string& Text) {
+    const int row = t.Row(Key);
+    ASSERT_GE(row, 0) << Key;
+    SimulateClick(&g, g.FSepPos + 20, t.At(row).FRect.Top + 5);
+    ASSERT_EQ(g.FPropIndex, row);
+    ASSERT_EQ(FocusedControl(), g.FEditor);
+    g.FEditor->SelectAll();
+    for (char c : Text) SimulateKey(0, {}, static_cast<char32_t>(c));
+    SimulateKey(VK_RETURN, {}, 13);
+    t.Paint();
+  };
+  type("Font.Size", "14");
+  EXPECT_EQ(memo->Font()->Size, 14);
+  type("Font.Color", "clRed");
+  EXPECT_EQ(memo->Font()->Color, clRed);
+  EXPECT_EQ(t.At(t.Row("Font.Color")).FValue, "clRed");
+  EXPECT_TRUE(t.D.FModified);
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo + 2);
+  EXPECT_TRUE(t.D.Command("UndoCmd")->Enabled());
+  EXPECT_EQ(t.Inspector().FTitleLabel->Caption(), t.At(t.Row("Font.Color")).FCaption);
+  RenderToPng(&t.D, inspwin::ShotPath("report-designer-inspector.png"));
 }

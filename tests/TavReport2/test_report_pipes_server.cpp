@@ -21,6 +21,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/report/ReportExport.h"
 
@@ -255,6 +256,10 @@ TEST_F(ReportPipes, TheDataTreeListsMastersBeforeDetailsAndReadsEachTableOnce) {
   tree.TvData->SetSelected(first->Item(0));
   EXPECT_EQ(tree.Label1->Caption(), "POF_CODE : C20");
   EXPECT_EQ(tree.Label2->Caption(), "Code OF");
+  d.SetBounds(0, 0, 1200, 800);
+  d.Show();
+  const char* shots = std::getenv("TAV_SHOT_DIR");
+  RenderToPng(&d, shots && *shots ? std::string(shots) + "/report-designer-data-tree-fields.png" : Out.File("tree.png"));
   tree.TvData->SetSelected(first);
   EXPECT_EQ(tree.Label1->Caption(), "");
   // A second load asks again, once per table.

@@ -9,6 +9,7 @@
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -163,12 +164,14 @@ TKwDataTreeForm::TKwDataTreeForm(TComponent* AOwner) : TForm(AOwner) {
   PanCheckBoxes = NewPanel(TabSheet1, alBottom, 38, RGB(240, 240, 240));
   KwCheckBox1 = new TKwCheckBox(this);
   KwCheckBox1->SetParent(PanCheckBoxes);
-  KwCheckBox1->SetBounds(6, 2, 150, 17);
+  KwCheckBox1->SetBounds(6, 2, 15, 17);
+  KwCheckBox1->SetCaptionPos(cpRight);
   KwCheckBox1->SetCaption("Création champ");
   KwCheckBox1->SetChecked(true);
   KwCheckBox2 = new TKwCheckBox(this);
   KwCheckBox2->SetParent(PanCheckBoxes);
-  KwCheckBox2->SetBounds(6, 19, 150, 17);
+  KwCheckBox2->SetBounds(6, 19, 15, 17);
+  KwCheckBox2->SetCaptionPos(cpRight);
   KwCheckBox2->SetCaption("Création titre");
   auto* splitter = new TSplitter(this);
   splitter->SetParent(TabSheet1);

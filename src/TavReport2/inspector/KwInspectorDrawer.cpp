@@ -148,7 +148,8 @@ void TKwDrawer::AdjustBounds(bool Recount) {
       if (FProperties->GetProps(i)->FVisible) ++FVisibleCount;
   }
   FSepPos = std::max(std::min(FSepPos, ClientWidth() - 30), 30);
-  const bool need = ClientHeight() < FVisibleCount * RowHeight;
+  // The scroll bar lives on the inspector: the hidden page's stays hidden.
+  const bool need = Visible() && ClientHeight() < FVisibleCount * RowHeight;
   if (FScrollBar->Visible() != need || FScrollBar->Max != FVisibleCount - 1) {
     FScrollBar->SetVisible(need);
     if (need) {
