@@ -39,6 +39,7 @@ void KwCreateToolWindows(TFastReportDsgn& D) {
   inspector->OnModify = [&D](TObject* Sender) {
     D.FModifiedBy = Sender;
     D.SetModified(true);
+    if (D.Pb) D.Pb->Invalidate();  // the page shows the value written
   };
   Dock(inspector, D.FInspectorPlace);
   inspector->SetControls(Components(D.FObjects.get()));
