@@ -12,12 +12,17 @@
 #include <sstream>
 
 #include "../TavVcl/session/SessionServer.h"
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/model/KwFrMain.h"
+#include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/session/KwQuery.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/report/ReportExport.h"
 
 namespace {
@@ -185,6 +190,84 @@ TEST_F(ReportPipes, TheDesignerImportsAFileWithoutRunningItsSqlAndOpensItWhenAsk
   d.FreeReport();
   d.FreeReport();
   EXPECT_EQ(d.FReport->PagesCount(), 0);
+}
+
+TEST_F(ReportPipes, TheDataTreeListsMastersBeforeDetailsAndReadsEachTableOnce) {
+  TFastReportDsgn d;
+  d.NewReport();
+  d.ReloadPages(0);
+  // The detail first in the report, and first by name.
+  TfrxTavDataSet* op = d.NewPipe(TfrxRect{0, 60, 100, 100});
+  op->SetName("AOP");
+  TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+  of->SetName("OF");
+  op->SetMaster(of);
+  of->Sql()->SetText("SELECT POF_ID, POF_CODE, POF_QTE FROM TBLpipeof");
+  op->Sql()->SetText("SELECT POP_DESI, POP_POF_ID FROM TBLpipeop WHERE POP_POF_ID=POF_ID");
+  d.OpenPipes();
+  ASSERT_TRUE(of->GetActive() && op->GetActive());
+
+  // The dictionary's tables: OF's without its ID column.
+  TKwTblObject tof(nullptr), top(nullptr);
+  auto column = [](TKwTblObject& T, const char* Name, TKwFieldType Type, int Size, int Decimals, const char* Label) {
+    TKwDbColumn* c = T.NewColumn(Name);
+    c->FieldType = Type;
+    c->Size = Size;
+    c->Decimals = Decimals;
+    c->Caption = Label;
+  };
+  column(tof, "CODE", ftChar, 20, 0, "Code OF");
+  column(tof, "QTE", ftDouble, 12, 3, "Quantité");
+  column(top, "DESI", ftChar, 6, 0, "Désignation");
+  column(top, "POF_ID", ftInteger, 0, 0, "OF");
+  std::map<std::string, int> asked;
+  TKwDataTreeForm& tree = *d.FDataTree;
+  tree.TableLookup = [&](const std::string& Prefix) -> TKwTblObject* {
+    ++asked[Prefix];
+    return Prefix == "POF_" ? &tof : Prefix == "POP_" ? &top : nullptr;
+  };
+  TBitmap probe(1, 1);
+  tree.LoadTvData(&d, &probe.Canvas());
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"POF_", 1}, {"POP_", 1}}));
+  TTreeNodes& nodes = *tree.TvData->Items();
+  ASSERT_EQ(nodes.Count(), 2 + 3 + 2);
+  TTreeNode* first = nodes.GetFirstNode();
+  EXPECT_EQ(first->Text(), "OF");
+  ASSERT_TRUE(first->GetNextSibling());
+  EXPECT_EQ(first->GetNextSibling()->Text(), "AOP");
+  EXPECT_EQ(first->Item(0)->Text(), "POF_CODE");
+  EXPECT_EQ(first->Item(1)->Text(), "POF_ID");
+  TNodeData* code = TKwDataTreeForm::NodeData(first->Item(0));
+  ASSERT_TRUE(code);
+  EXPECT_EQ(code->DataSetName, "OF");
+  EXPECT_EQ(code->FieldName, "POF_CODE");
+  EXPECT_EQ(code->TypeText, "C20");
+  EXPECT_EQ(code->Help, "Code OF");
+  EXPECT_EQ(code->Width, probe.Canvas().TextWidth("abcdabcdabcdabcdabcd"));
+  TNodeData* qte = TKwDataTreeForm::NodeData(first->Item(2));
+  EXPECT_EQ(qte->Width, probe.Canvas().TextWidth("99999999999"));
+  // A column the table lacks: its node, without description.
+  TNodeData* id = TKwDataTreeForm::NodeData(first->Item(1));
+  EXPECT_EQ(id->TypeText, "");
+  EXPECT_EQ(id->Help, "");
+  EXPECT_EQ(id->Width, 0);
+  EXPECT_EQ(TKwDataTreeForm::NodeData(first), nullptr);
+  // The help area follows the node.
+  tree.TvData->SetSelected(first->Item(0));
+  EXPECT_EQ(tree.Label1->Caption(), "POF_CODE : C20");
+  EXPECT_EQ(tree.Label2->Caption(), "Code OF");
+  d.SetBounds(0, 0, 1200, 800);
+  d.Show();
+  const char* shots = std::getenv("TAV_SHOT_DIR");
+  RenderToPng(&d, shots && *shots ? std::string(shots) + "/report-designer-data-tree-fields.png" : Out.File("tree.png"));
+  tree.TvData->SetSelected(first);
+  EXPECT_EQ(tree.Label1->Caption(), "");
+  // A second load asks again, once per table.
+  tree.LoadTvData(&d, nullptr);
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"POF_", 2}, {"POP_", 2}}));
+  EXPECT_EQ(TKwDataTreeForm::NodeData(nodes.GetFirstNode()->Item(0))->Width, 0);  // no canvas
+  tree.ClearTvData();
+  EXPECT_EQ(nodes.Count(), 0);
 }
 
 }  // namespace

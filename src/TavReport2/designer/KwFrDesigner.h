@@ -34,7 +34,9 @@ class TDragLoop;
 class TDragInput;
 class TEdit;
 class TFSelDb;
+class TKwDataTreeForm;
 class TKwDicoObject;
+class TKwInspector;
 class TKwPanel;
 class TKwReportScript;
 class TKwSpeedButton;
@@ -296,6 +298,9 @@ public:
   // The places of the inspector and of the data tree (the dock sites).
   TPanel* FInspectorPlace = nullptr;
   TPanel* FDataTreePlace = nullptr;
+  // The tool windows docked there (children of the window).
+  TKwInspector* FInspector = nullptr;
+  TKwDataTreeForm* FDataTree = nullptr;
   TFSelDb* FSelDb = nullptr;
   std::vector<TfrxCustomExportFilter*> FExportFilters;
   double FScale = 1.0;

@@ -5,6 +5,7 @@
 // the objects that the mouse can reach.
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
+#include "TavReport2/inspector/KwInspectorDock.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/SynEdit.h"
@@ -96,6 +97,7 @@ void TFastReportDsgn::AfterLoading(bool OpenPipesToo) {
     if (auto* d = dynamic_cast<TfrxTavDataSet*>(c)) d->SetDesigner(this);
   if (OpenPipesToo) OpenPipes();
   ReloadReport();
+  KwToolWindowsReload(*this);
   FSelectedObjects->Clear();
   if (FPage) FSelectedObjects->Add(FPage);
   SelectionChanged();

@@ -9,6 +9,7 @@
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/entry/KwFrScript.h"
+#include "TavReport2/inspector/KwInspectorDock.h"
 #include "TavVcl/analysis/KwSelDb.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -304,6 +305,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
   // 16-17: the places of the object inspector and of the data tree.
   FInspectorPlace = frxDockSite1;
   FDataTreePlace = frxDockSite2;
+  KwCreateToolWindows(*this);
   // 18: the export filters the preview offers.
   FExportFilters = {new TfrxPDFExport(this), new TfrxRTFExport(this), new TfrxTXTExport(this),
                     new TfrxXMLExport(this), new TfrxXLSExport(this), new TfrxCSVExport(this),
@@ -503,6 +505,7 @@ void TFastReportDsgn::SetScale(double Value) {
 }
 
 void TFastReportDsgn::SetModified(bool Value) {
+  KwToolWindowsModified(*this);
   // The undo store keeps the state reached; the change units add the rest.
   FModified = Value;
   FModifiedBy = nullptr;
@@ -510,7 +513,10 @@ void TFastReportDsgn::SetModified(bool Value) {
   UpdateControls();
 }
 
-void TFastReportDsgn::SelectionChanged() { UpdateControls(); }
+void TFastReportDsgn::SelectionChanged() {
+  UpdateControls();
+  KwToolWindowsSelection(*this);
+}
 
 void TFastReportDsgn::SelectBtnObject() {
   if (BtnObjectSelect) BtnObjectSelect->SetDown(true);
