@@ -116,6 +116,15 @@ TEST_F(ArticleFile, TheKindFilterAndCaptionOfItsParametersAsATable) {
     EXPECT_EQ(HiddenPages(*f), c.Hidden);
     delete f;
   }
+  // Two kinds as the user sees them.
+  for (const auto& [params, shot] : std::vector<std::pair<std::string, std::string>>{
+           {"TypeArticle=FAB;ArtType=FAB;SeekArtID=2", "article-file-manufactured.png"},
+           {"TypeArticle=ACH;ArtType=ACH;SeekArtID=1", "article-file-bought.png"}}) {
+    TFRMarticle* f = Open(params);
+    ASSERT_TRUE(f);
+    RenderToPng(f, Shot(shot));
+    delete f;
+  }
   // An unknown code of ArtType: the form does not open.
   EXPECT_EQ(OpenForm("FRMarticle", "TypeArticle=ALL;ArtType=ACH|XYZ"), nullptr);
   // A missing kind is told with DEBUG on.
