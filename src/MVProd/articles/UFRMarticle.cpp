@@ -17,6 +17,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -28,12 +29,16 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
 
 std::function<double(int64_t ArtId)> ArticleStockEvolution;
 
@@ -75,8 +80,8 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Field("TABdebug", &TFRMarticle::TABdebug);
   m.Field("TABdivers", &TFRMarticle::TABdivers);
   m.Field("DCBart_stock", &TFRMarticle::DCBart_stock);
-  m.Field("DENart_type", &TFRMarticle::DENart_type);
-  m.Field("DENart_codeacti", &TFRMarticle::DENart_codeacti);
+  m.Field("CBXtype", &TFRMarticle::CBXtype);
+  m.Field("CBXacti", &TFRMarticle::CBXacti);
   m.Field("DLKart_uni_idv", &TFRMarticle::DLKart_uni_idv);
   m.Field("DLKart_rge_id", &TFRMarticle::DLKart_rge_id);
   m.Field("DLKart_rfa_id", &TFRMarticle::DLKart_rfa_id);
@@ -120,8 +125,13 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   for (TKwTabSheet* tab : {TABgeneral, TABregles, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
     for (const std::string& hidden : kind.HiddenPages)
       if (tab->Caption() == hidden) tab->SetTabVisible(false);
-  if (kind.HideActivity) DENart_codeacti->SetVisible(false);
-  DENart_type->SetListItems(kind.ModelsOnly ? "12" : "1;2;3");
+  if (kind.HideActivity) CBXacti->SetVisible(false);
+  FTypeCodes = kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"};
+  FActiCodes = {"A", "V", "E", "Z"};
+  for (const std::string& c : FTypeCodes) CBXtype->Items()->Add(ENUtyparticle()->Value(c));
+  for (const std::string& c : FActiCodes) CBXacti->Items()->Add(ENUcodeacti()->Value(c));
+  CBXtype->OnChange = [this](TObject*) { CodeChange(CBXtype, "ART_TYPE", FTypeCodes, true); };
+  CBXacti->OnChange = [this](TObject*) { CodeChange(CBXacti, "ART_CODEACTI", FActiCodes, false); };
 
   TBLarticle->PostInTransaction = true;
   TBLarticle->AfterInsert = [this](TKwCustomQuery* Q) { AfterInsert(Q); };
@@ -134,7 +144,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
     const bool has = TBLstock->Active && TBLstock->GetReccount() > 0;
     if (has != FHasStock) LockStockFields(has);
   };
-  DENart_type->OnDataChange = [this](TObject*) { ColiState(); };
+  TBLarticle->AfterCancel = [this](TKwCustomQuery*) { ShowCodes(); };
   DCBart_stock->OnClick = [this](TObject*) { StockPageState(); };
   BTN1->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(false, Item); };
   BTN2->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(true, Item); };
@@ -172,7 +182,32 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   LockStockFields(TBLstock->Active && TBLstock->GetReccount() > 0);
 }
 
-void TFRMarticle::AfterInsert(TKwCustomQuery* Q) { SetArticleDefaults(*Q, FTypeMask, Q->State == dsDuplic); }
+void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {
+  SetArticleDefaults(*Q, FTypeMask, Q->State == dsDuplic);
+  ShowCodes();
+}
+
+void TFRMarticle::ShowCodes() {
+  auto show = [&](TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, TKwRtEnuItem* Enu) {
+    const int64_t value = RecordId(*TBLarticle, Column);
+    int index = -1;
+    for (size_t i = 0; i < Codes.size(); ++i)
+      if (Enu->GetIntVal(Codes[i]) == value) index = static_cast<int>(i);
+    Box->SetItemIndex(index);
+  };
+  FShowingCodes = true;
+  show(CBXtype, "ART_TYPE", FTypeCodes, ENUtyparticle());
+  show(CBXacti, "ART_CODEACTI", FActiCodes, ENUcodeacti());
+  FShowingCodes = false;
+}
+
+void TFRMarticle::CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type) {
+  const int index = Box->ItemIndex();
+  if (FShowingCodes || index < 0 || index >= static_cast<int>(Codes.size()) || !TBLarticle->Active) return;
+  if (!InEditModes(TBLarticle->State) && !TBLarticle->Edit()) return;
+  TBLarticle->Field(Column)->SetAsInt64((Type ? ENUtyparticle() : ENUcodeacti())->GetIntVal(Codes[index]));
+  if (Type) ColiState();
+}
 
 void TFRMarticle::BeforePost(TKwCustomQuery* Q) {
   CheckArticleBeforePost(*Q);
@@ -221,6 +256,7 @@ void TFRMarticle::AfterScroll() {
   }
   StockPageState();
   ColiState();
+  ShowCodes();
 }
 
 void TFRMarticle::StockPageState() {

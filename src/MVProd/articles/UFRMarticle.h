@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TavVcl/session/KwBaseForm.h"
 
@@ -19,7 +20,7 @@ class TKwCustomQuery;
 class TKwDbBrowse;
 class TKwDbCheckBox;
 class TKwDbEdit;
-class TKwDbEnum;
+class TKwComboBox;
 class TKwDbLookup;
 class TKwEdit;
 class TKwLabel;
@@ -50,8 +51,10 @@ public:
               *TABfourn = nullptr, *TABevol = nullptr, *TABnotes = nullptr, *TABdocuments = nullptr,
               *TABdebug = nullptr, *TABdivers = nullptr;
   TKwDbCheckBox* DCBart_stock = nullptr;
-  TKwDbEnum* DENart_type = nullptr;
-  TKwDbEnum* DENart_codeacti = nullptr;
+  // The type and the activity, among the codes the kind offers (the
+  // columns' enumerations are read from the generated ones).
+  TKwComboBox* CBXtype = nullptr;
+  TKwComboBox* CBXacti = nullptr;
   TKwDbLookup *DLKart_uni_idv = nullptr, *DLKart_rge_id = nullptr, *DLKart_rfa_id = nullptr;
   TKwDbEdit* DBEart_nivcoli = nullptr;
   TKwButton *BTN1 = nullptr, *BTN2 = nullptr, *BTNmultidim = nullptr, *BTNsync = nullptr, *BTNevolstk = nullptr;
@@ -84,6 +87,9 @@ private:
   void LockStockFields(bool Lock);
   void StockPageState();
   void ColiState();
+  // The two lists show the current record's values.
+  void ShowCodes();
+  void CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type);
   // TBLcaractdim record of the article, made and linked when it has none.
   int64_t GetCaractDimRecord();
   void StoreCaractDim(int64_t CdmId, double Volume, double Surface, double PdBrut, double PdNet);
@@ -94,4 +100,6 @@ private:
   int64_t FTypeMask = 0;
   int64_t FTabRefresh = 0;
   int64_t FDeletedId = 0;
+  std::vector<std::string> FTypeCodes, FActiCodes;
+  bool FShowingCodes = false;
 };

@@ -9,6 +9,7 @@
 
 #include "ArticleFixture.h"
 #include "MVProd/articles/UFRMarticle.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -149,6 +150,10 @@ TEST_F(ArticleFile, ANewArticleAndACopyOfAManufacturedOneTakeTheirDefaults) {
   EXPECT_EQ(f->TBLarticle->Field("ART_TAX_IDTPF")->GetAsString(), "4");
   EXPECT_EQ(f->TBLarticle->Field("ART_UNI_IDV")->GetAsString(), "2");
   EXPECT_EQ(f->TBLarticle->Field("ART_UNI_IDM")->GetAsString(), "2");
+  // The type list shows ACH; the activity list writes its code's value.
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 0);
+  f->CBXacti->SetItemIndex(1);  // V
+  EXPECT_EQ(f->TBLarticle->Field("ART_CODEACTI")->GetAsString(), "2");
   f->TBLarticle->Cancel();
 
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
