@@ -178,8 +178,8 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   if (seekArt != 0) TBLarticle->Seek("ART_ID=%d", {seekArt});
   FTabRefresh = ParamInteger("TabRefresh");
   PGC1->SetActivePage(TABgeneral);
+  LockStockFields(false);
   AfterScroll();
-  LockStockFields(TBLstock->Active && TBLstock->GetReccount() > 0);
 }
 
 void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {
@@ -254,6 +254,11 @@ void TFRMarticle::AfterScroll() {
       // The partner's table is absent while the link is off.
     }
   }
+  // The stock lines are read when their page shows: the flag asks the server.
+  const int64_t art = RecordId(*TBLarticle, "ART_ID");
+  const bool stock =
+      art != 0 && !QueryValue("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d LIMIT 1", {art}).empty();
+  if (stock != FHasStock) LockStockFields(stock);
   StockPageState();
   ColiState();
   ShowCodes();

@@ -9,7 +9,9 @@
 
 #include "ArticleFixture.h"
 #include "MVProd/articles/UFRMarticle.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -316,6 +318,47 @@ TEST_F(ArticleFile, ADeleteRemovesItsOwnFreeFieldsAndIsRefusedWhileUsed) {
   EXPECT_EQ(Count("TBLarticle", "ART_ID=5"), "1");
   EXPECT_EQ(Count("TBLarticle_p", "ARZ_ART_ID=5"), "1");
   delete f;
+}
+
+TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) {
+  Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5)");
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
+  EXPECT_TRUE(f->HasStock());
+  EXPECT_FALSE(f->DCBart_stock->Enabled());
+  EXPECT_EQ(f->DLKart_uni_idv->EditMode(), emLock);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {1}));
+  EXPECT_FALSE(f->HasStock());
+  EXPECT_TRUE(f->DCBart_stock->Enabled());
+  EXPECT_NE(f->DLKart_uni_idv->EditMode(), emLock);
+  EXPECT_EQ(f->EDTstkdep->Text(), "«non calculé»");
+  // "Calcul" runs the installed stock evolution for the article.
+  int64_t asked = 0;
+  ArticleStockEvolution = [&](int64_t Art) {
+    asked = Art;
+    return 12.5;
+  };
+  f->BTNevolstkClick(f->BTNevolstk);
+  ArticleStockEvolution = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(f->EDTstkdep->Text(), "12.5");
+  delete f;
+}
+
+TEST_F(ArticleFile, TheCallersTableIsRefreshedAfterAPostOnlyWhenHandedOver) {
+  auto caller = std::make_unique<TKwTable>(nullptr);
+  ASSERT_EQ(caller->OpenQuery("SELECT ART_ID, ART_CODE, ART_DESI1 FROM TBLarticle WHERE ART_ID=1"), 0);
+  for (bool handed : {false, true}) {
+    SCOPED_TRACE(handed);
+    const std::string label = handed ? "Relue" : "Pas relue";
+    TFRMarticle* f = Open("TypeArticle=ALL;TabRefresh=" + std::to_string(handed ? FormParamHandle(caller.get()) : 0));
+    ASSERT_TRUE(f);
+    PostEdited(*f, 1, [&](TKwTable& t) { t.Field("ART_DESI1")->SetAsString(label); });
+    ASSERT_EQ(f->TBLarticle->State, dsBrowse);
+    EXPECT_EQ(caller->Field("ART_DESI1")->GetAsString() == label, handed);
+    delete f;
+  }
 }
 
 TEST_F(ArticleFile, EmptyingAMultiDimensionRecordAsksOnlyWhenThereIsOne) {
