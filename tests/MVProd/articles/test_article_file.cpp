@@ -10,6 +10,7 @@
 #include "ArticleFixture.h"
 #include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -343,6 +344,20 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   ArticleStockEvolution = nullptr;
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(f->EDTstkdep->Text(), "12.5");
+
+  // "Actualiser" imports the articles, purging them only under V_TEST once
+  // the user answers "Oui".
+  std::vector<std::string> imports;
+  auto previous = ShellServices().MvImportArticles.Fill(
+      [&](const std::string& Purge, const std::string& Selection) { imports.push_back(Purge + "|" + Selection); });
+  f->BTNsyncClick(f->BTNsync);
+  PAR_B.PutItem("V_TEST", true);
+  Boxes.clear();
+  f->BTNsyncClick(f->BTNsync);  // the boxes answer "Oui"
+  PAR_B.PutItem("V_TEST", false);
+  ShellServices().MvImportArticles.Fill(previous);
+  EXPECT_TRUE(BoxSays("Purge de tous les articles ?"));
+  EXPECT_EQ(imports, (std::vector<std::string>{"|D", "P|D"}));
   delete f;
 }
 
