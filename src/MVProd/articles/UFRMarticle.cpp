@@ -40,6 +40,8 @@
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUcodeacti();
 
+TKwRtEnuItem* ENUoptable();
+
 std::function<double(int64_t ArtId)> ArticleStockEvolution;
 
 namespace {
@@ -125,6 +127,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   for (TKwTabSheet* tab : {TABgeneral, TABregles, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
     for (const std::string& hidden : kind.HiddenPages)
       if (tab->Caption() == hidden) tab->SetTabVisible(false);
+  if (kind.LayoutFreeFields) LayoutCustomFields();
   if (kind.HideActivity) CBXacti->SetVisible(false);
   FTypeCodes = kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"};
   FActiCodes = {"A", "V", "E", "Z"};
@@ -180,6 +183,46 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   PGC1->SetActivePage(TABgeneral);
   LockStockFields(false);
   AfterScroll();
+}
+
+void TFRMarticle::LayoutCustomFields() {
+  for (const char* kind : {"CAR", "DAT", "NUM"})
+    for (int i = 1; i <= 4; ++i) {
+      auto* label = new TKwLabel(this);
+      label->SetParent(TABdivers);
+      label->SetVisible(false);
+      auto* edit = new TKwDbEdit(this);
+      edit->SetParent(TABdivers);
+      edit->SetName(Format("DBEarz_%s%.2d", {LowerCase(kind), i}));
+      edit->SetDataSource(TBLarticle_p);
+      edit->SetDataField(Format("ARZ_%s%.2d", {kind, i}));
+      edit->SetVisible(false);
+      FFreeFields.emplace_back(label, edit);
+    }
+  auto rows = QueryExec(
+      "SELECT CPP_CHAMP, CPP_DESI1, CPP_LIGN, CPP_COLO FROM TBLchamppar WHERE CPP_OPTABLE=%d AND CPP_VISIBLE=%s ORDER BY "
+      "CPP_LIGN, CPP_COLO",
+      {ENUoptable()->GetIntVal("ART"), "X"});
+  int top = 10;
+  for (int r = 0; r < rows->RowCount; ++r) {
+    TKwDbEdit* edit = FreeFieldEdit(UpperCase(Trim(rows->GetValues(0, r))));
+    if (!edit) continue;
+    for (auto& [label, e] : FFreeFields)
+      if (e == edit) {
+        label->SetCaption(Trim(rows->GetValues(1, r)));
+        label->SetBounds(8, top + 3, 150, 17);
+        label->SetVisible(true);
+      }
+    edit->SetBounds(165, top, 200, 21);
+    edit->SetVisible(true);
+    top += 26;
+  }
+}
+
+TKwDbEdit* TFRMarticle::FreeFieldEdit(const std::string& Name) const {
+  for (const auto& [label, edit] : FFreeFields)
+    if (SameText(edit->DataField(), Name)) return edit;
+  return nullptr;
 }
 
 void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {

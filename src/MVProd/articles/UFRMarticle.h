@@ -67,6 +67,9 @@ public:
   void BTNsyncClick(TObject* Sender);
   void BTNevolstkClick(TObject* Sender);
   void BTNmultidimClick(TObject* Sender);
+  // The free-field edit of column Name (ARZ_CAR01 ... ARZ_NUM04) on the
+  // page "Divers"; nullptr for another name.
+  TKwDbEdit* FreeFieldEdit(const std::string& Name) const;
 
   // The form state the tests and callers read.
   const std::string& TypeCode() const { return FTypeCode; }
@@ -89,6 +92,9 @@ private:
   void ColiState();
   // The two lists show the current record's values.
   void ShowCodes();
+  // The free-field edits made, shown with their captions for the rows of
+  // TBLchamppar that name them.
+  void LayoutCustomFields();
   void CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type);
   // TBLcaractdim record of the article, made and linked when it has none.
   int64_t GetCaractDimRecord();
@@ -102,4 +108,5 @@ private:
   int64_t FDeletedId = 0;
   std::vector<std::string> FTypeCodes, FActiCodes;
   bool FShowingCodes = false;
+  std::vector<std::pair<TKwLabel*, TKwDbEdit*>> FFreeFields;
 };

@@ -376,6 +376,31 @@ TEST_F(ArticleFile, TheCallersTableIsRefreshedAfterAPostOnlyWhenHandedOver) {
   }
 }
 
+TEST_F(ArticleFile, TheFreeFieldsNamedVisibleForArticlesAreShownWithTheirCaptions) {
+  // Optable ART is 1; a row of another table, an unknown column and a row
+  // not visible are left out.
+  Exec("INSERT INTO TBLchamppar (CPP_ID, CPP_OPTABLE, CPP_CHAMP, CPP_DESI1, CPP_VISIBLE, CPP_LIGN, CPP_COLO) VALUES "
+       "(1, 1, 'arz_num01', 'Poids', 'X', 2, 1), (2, 1, 'ARZ_CAR02', 'Couleur', 'X', 1, 1), "
+       "(3, 2, 'ARZ_CAR01', 'Autre table', 'X', 1, 1), (4, 1, 'ART_CODE', 'Code', 'X', 1, 2), "
+       "(5, 1, 'ARZ_DAT01', 'Cachée', '', 1, 3)");
+  for (const char* params : {"TypeArticle=ALL", "TypeArticle=FAB"}) {
+    SCOPED_TRACE(params);
+    TFRMarticle* f = Open(params);
+    ASSERT_TRUE(f);
+    std::vector<std::string> shown;
+    for (const char* name : {"ARZ_CAR01", "ARZ_CAR02", "ARZ_DAT01", "ARZ_NUM01", "ARZ_NUM04"})
+      if (TKwDbEdit* e = f->FreeFieldEdit(name); e && e->Visible()) shown.push_back(name);
+    // Only ALL and DEC lay the free fields out; the order is the rows'.
+    if (std::string(params) == "TypeArticle=ALL") {
+      EXPECT_EQ(shown, (std::vector<std::string>{"ARZ_CAR02", "ARZ_NUM01"}));
+      EXPECT_LT(f->FreeFieldEdit("ARZ_CAR02")->Top(), f->FreeFieldEdit("ARZ_NUM01")->Top());
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+    delete f;
+  }
+}
+
 TEST_F(ArticleFile, EmptyingAMultiDimensionRecordAsksOnlyWhenThereIsOne) {
   mvtest::MdimTest::Mdm(21, 0, "CAISSE", "RET;QTE");
   Exec("UPDATE TBLarticle SET ART_MDM_ID=21 WHERE ART_ID=1");
