@@ -16,6 +16,7 @@
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
+#include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -34,6 +35,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -163,9 +165,24 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   if (IsArticleId(seek)) TBLarticle->Seek("ART_ID=%d", {StrToInt64Def(seek, 0)});
   RenewCaption();
 
-  DBR4->SetColDef("0~Rang~40~TIA_RANG~Fournisseur~100~TIA_TIE_CODE~Délai J~50~TIA_DELAI~Référence tiers~110~"
-                  "TIA_REFTIE~Libellé~160~TIA_DESI~Qté par défaut~80~TIA_QTDEFAUT~Multiple~60~TIA_QTDEFMULT~Prix~80~"
-                  "TIA_PRIX");
+  DBR4->SetColDef("0~Site~0~TIA_SIT_ID~Rang~40~TIA_RANG~Fournisseur~100~TIA_TIE_CODE~Délai J~50~TIA_DELAI~"
+                  "*** NE PAS ENLEVER ***~0~TIA_MON_ID~Référence tiers~110~TIA_REFTIE~Libellé~160~TIA_DESI~"
+                  "Qté par défaut~80~TIA_QTDEFAUT~Multiple~60~TIA_QTDEFMULT~Prix~80~TIA_PRIX");
+  // A supplier of another site: pale red, red text, in the supplier column.
+  DBR4->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    Canvas.Brush().Style = bsClear;
+    if (ACol != 2 || Values.empty()) return;
+    if (StrToInt64Def(Trim(Values[0]), 0) == static_cast<int64_t>(PAR_I["GP_SITID"])) return;
+    Canvas.Brush().Style = bsSolid;
+    Canvas.SetBrushColor(static_cast<TColor>(0xDDDDFF));
+    Canvas.FillRect(DBR4->PaintRect);
+    Canvas.Brush().Style = bsClear;
+    Canvas.Font().SetColor(static_cast<TColor>(0x0000FF));
+  };
+  DBR4->OnDblClick = [this](TObject*) {
+    const int64_t row = RecordId(*TBLtiersart, "TIA_ID");
+    if (row != 0) OpenArticleForm("FRMtiersart", Format("Modal=true;Filter=TIA_ID=%d", {row}));
+  };
   DBRstock->SetColDef("0~Etat~60~STK_ETAT~Dépot~60~STK_LOC_CODE~Quantité~80~STK_QTCOM~Unité~50~STK_UNI_CODECO~Lot~80~"
                       "STK_LOT_NUM~N° de série~80~STK_LOT_NUMSER~Arrivée~80~STK_DATARR~Péremption~80~STK_DATPER");
   if (TBLevol) {
@@ -175,7 +192,12 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
     if (PAR_B["DEBUG"]) cols += "~ID~50~CDL_ID~IDGRP~50~CDL_CDL_IDGRP~Cod Ress~60~CDL_CODERESS";
     DBRevol->SetDataSource(TBLevol);
     DBRevol->SetColDef(cols);
+    // The signed open quantity right-aligned.
+    DBRevol->OnGetData = [this](TObject*, int ACol, int, std::string&) {
+      if (ACol == DBRevol->ColIndex("CDL_QT")) DBRevol->CellAlign = 1;
+    };
   }
+  AttachDocLinks(TABdocuments, TBLarticle, "ART_ID", "ART");
   if (PAR_B["ReadOnlyMode"]) TBLarticle->ReadOnly = true;
   const int64_t seekArt = ParamInteger("SeekArtID");
   if (seekArt != 0) TBLarticle->Seek("ART_ID=%d", {seekArt});

@@ -15,11 +15,15 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Graphics.h"
+
+#include <tuple>
 
 namespace {
 
@@ -334,6 +338,14 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   EXPECT_TRUE(f->DCBart_stock->Enabled());
   EXPECT_NE(f->DLKart_uni_idv->EditMode(), emLock);
   EXPECT_EQ(f->EDTstkdep->Text(), "«non calculé»");
+  // A supplier of another site than GP_SITID (1) in red in the supplier column.
+  for (const auto& [site, col, colour] : std::vector<std::tuple<std::string, int, int>>{
+           {"2", 2, 0x0000FF}, {"1", 2, 0}, {"2", 1, 0}}) {
+    TCanvas canvas;
+    canvas.Font().SetColor(clBlack);
+    f->DBR4->OnBrowsePaint(f->DBR4, canvas, col, 1, TArrayString{site, "1", "FOUR"});
+    EXPECT_EQ(static_cast<int>(canvas.Font().Color()), colour) << site << col;
+  }
   // "Calcul" runs the installed stock evolution for the article.
   int64_t asked = 0;
   ArticleStockEvolution = [&](int64_t Art) {
