@@ -36,6 +36,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -43,6 +44,7 @@ TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUcodeacti();
 
 TKwRtEnuItem* ENUoptable();
+TKwRtEnuItem* ENUmettracab();
 
 std::function<double(int64_t ArtId)> ArticleStockEvolution;
 
@@ -50,6 +52,7 @@ namespace {
 
 struct TFRMarticleRegistrar {
   TFRMarticleRegistrar() {
+    RegisterClasses({&TCheckBox::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMarticle::StaticClass());
   }
@@ -98,6 +101,9 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Field("EDTstkdep", &TFRMarticle::EDTstkdep);
   m.Field("EDTemplacement", &TFRMarticle::EDTemplacement);
   m.Field("LABcbn", &TFRMarticle::LABcbn);
+  m.Field("CHKsuivistock", &TFRMarticle::CHKsuivistock);
+  m.Field("CHKsuiviserie", &TFRMarticle::CHKsuiviserie);
+  m.Field("CHKsuivilot", &TFRMarticle::CHKsuivilot);
   m.Field("DBR4", &TFRMarticle::DBR4);
   m.Field("DBRevol", &TFRMarticle::DBRevol);
   m.Field("DBRstock", &TFRMarticle::DBRstock);
@@ -324,6 +330,11 @@ void TFRMarticle::AfterScroll() {
   const bool stock =
       art != 0 && !QueryValue("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d LIMIT 1", {art}).empty();
   if (stock != FHasStock) LockStockFields(stock);
+  const int64_t tracking = RecordId(*TBLarticle, "ART_TRACAB");
+  CHKsuivistock->SetChecked(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
+                            TBLarticle->Field("ART_STOCK")->GetAsBoolean());
+  CHKsuivilot->SetChecked((tracking & ENUmettracab()->GetIntVal("LOT")) != 0);
+  CHKsuiviserie->SetChecked((tracking & ENUmettracab()->GetIntVal("SERIE")) != 0);
   StockPageState();
   ColiState();
   ShowCodes();

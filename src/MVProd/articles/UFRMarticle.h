@@ -15,6 +15,7 @@
 
 #include "TavVcl/session/KwBaseForm.h"
 
+class TCheckBox;
 class TKwButton;
 class TKwCustomQuery;
 class TKwDbBrowse;
@@ -60,6 +61,8 @@ public:
   TKwButton *BTN1 = nullptr, *BTN2 = nullptr, *BTNmultidim = nullptr, *BTNsync = nullptr, *BTNevolstk = nullptr;
   TKwEdit *EDTstkdep = nullptr, *EDTemplacement = nullptr;
   TKwLabel* LABcbn = nullptr;
+  // "Article suivi en :" Stock, Série, Lot, shown from ART_STOCK and ART_TRACAB.
+  TCheckBox *CHKsuivistock = nullptr, *CHKsuiviserie = nullptr, *CHKsuivilot = nullptr;
   TKwDbBrowse *DBR4 = nullptr, *DBRevol = nullptr, *DBRstock = nullptr;
 
   void FRMarticleDataInit(TObject* Sender);

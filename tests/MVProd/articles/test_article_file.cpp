@@ -22,6 +22,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <tuple>
 
@@ -329,14 +330,21 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5)");
   TFRMarticle* f = Open("TypeArticle=ALL");
   ASSERT_TRUE(f);
+  Exec("UPDATE TBLarticle SET ART_TRACAB=12 WHERE ART_ID=2");
+  f->TBLarticle->Refresh();
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
   EXPECT_TRUE(f->HasStock());
+  // Tracked in stock, by lot and by serial number.
+  EXPECT_TRUE(f->CHKsuivistock->Checked());
+  EXPECT_TRUE(f->CHKsuivilot->Checked());
+  EXPECT_TRUE(f->CHKsuiviserie->Checked());
   EXPECT_FALSE(f->DCBart_stock->Enabled());
   EXPECT_EQ(f->DLKart_uni_idv->EditMode(), emLock);
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {1}));
   EXPECT_FALSE(f->HasStock());
   EXPECT_TRUE(f->DCBart_stock->Enabled());
   EXPECT_NE(f->DLKart_uni_idv->EditMode(), emLock);
+  EXPECT_FALSE(f->CHKsuivistock->Checked() || f->CHKsuivilot->Checked() || f->CHKsuiviserie->Checked());
   EXPECT_EQ(f->EDTstkdep->Text(), "«non calculé»");
   // A supplier of another site than GP_SITID (1) in red in the supplier column.
   for (const auto& [site, col, colour] : std::vector<std::tuple<std::string, int, int>>{

@@ -243,6 +243,12 @@ TEST_F(ArticleLists, TheIndexChooserAndTheSearchOnEnter) {
   f->DBRarticleDblClick(f->DBRnomenc);
   EXPECT_EQ(f->ModalResult(), mrOk);
   delete f;
+  // NotFilter restricts the indexes.
+  f = Open<TFRMartselect>("FRMartselect", "ArtID=2;NotFilter=NOT_INDICE=2");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLtetnomenc->GetReccount(), 1);
+  EXPECT_EQ(f->TBLtetnomenc->Field("NOT_ID")->GetAsString(), "21");
+  delete f;
 
   Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALACT, PSO_VALDEF) VALUES "
        "(1, 'SYS_FLTMOD', 1, 'ENTREE', 'DYN')");
