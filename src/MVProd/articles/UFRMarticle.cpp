@@ -22,6 +22,7 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -101,6 +102,7 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Field("EDTstkdep", &TFRMarticle::EDTstkdep);
   m.Field("EDTemplacement", &TFRMarticle::EDTemplacement);
   m.Field("LABcbn", &TFRMarticle::LABcbn);
+  m.Field("PANdepots", &TFRMarticle::PANdepots);
   m.Field("CHKsuivistock", &TFRMarticle::CHKsuivistock);
   m.Field("CHKsuiviserie", &TFRMarticle::CHKsuiviserie);
   m.Field("CHKsuivilot", &TFRMarticle::CHKsuivilot);
@@ -165,6 +167,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
       lookup->OpenParams = "ArtCode=" + ParamValue(TBLarticle->Field("ART_CODE")->GetAsString());
   };
   DLKart_rge_id->BeforeF4 = ruleParams;
+  DLKart_rge_id->OnAfterF4 = [this](TObject*) { DepotsState(); };
   DLKart_rfa_id->BeforeF4 = ruleParams;
 
   const std::string seek = Trim(ParamString("Seek"));
@@ -330,6 +333,7 @@ void TFRMarticle::AfterScroll() {
   const bool stock =
       art != 0 && !QueryValue("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d LIMIT 1", {art}).empty();
   if (stock != FHasStock) LockStockFields(stock);
+  DepotsState();
   const int64_t tracking = RecordId(*TBLarticle, "ART_TRACAB");
   CHKsuivistock->SetChecked(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
                             TBLarticle->Field("ART_STOCK")->GetAsBoolean());
@@ -338,6 +342,10 @@ void TFRMarticle::AfterScroll() {
   StockPageState();
   ColiState();
   ShowCodes();
+}
+
+void TFRMarticle::DepotsState() {
+  PANdepots->SetVisible(RecordId(*TBLarticle, "ART_TRACAB") > ENUmettracab()->GetIntVal("VRAC"));
 }
 
 void TFRMarticle::StockPageState() {

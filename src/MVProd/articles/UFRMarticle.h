@@ -26,6 +26,7 @@ class TKwDbLookup;
 class TKwEdit;
 class TKwLabel;
 class TKwPageControl;
+class TKwPanel;
 class TKwTabSheet;
 class TKwTable;
 
@@ -61,6 +62,8 @@ public:
   TKwButton *BTN1 = nullptr, *BTN2 = nullptr, *BTNmultidim = nullptr, *BTNsync = nullptr, *BTNevolstk = nullptr;
   TKwEdit *EDTstkdep = nullptr, *EDTemplacement = nullptr;
   TKwLabel* LABcbn = nullptr;
+  // The rule's reception and consumption depots, shown for a tracked article.
+  TKwPanel* PANdepots = nullptr;
   // "Article suivi en :" Stock, Série, Lot, shown from ART_STOCK and ART_TRACAB.
   TCheckBox *CHKsuivistock = nullptr, *CHKsuiviserie = nullptr, *CHKsuivilot = nullptr;
   TKwDbBrowse *DBR4 = nullptr, *DBRevol = nullptr, *DBRstock = nullptr;
@@ -93,6 +96,8 @@ private:
   void LockStockFields(bool Lock);
   void StockPageState();
   void ColiState();
+  // PANdepots shown while ART_TRACAB is above VRAC.
+  void DepotsState();
   // The two lists show the current record's values.
   void ShowCodes();
   // The free-field edits made, shown with their captions for the rows of

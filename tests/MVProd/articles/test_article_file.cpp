@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -338,6 +339,7 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   EXPECT_TRUE(f->CHKsuivistock->Checked());
   EXPECT_TRUE(f->CHKsuivilot->Checked());
   EXPECT_TRUE(f->CHKsuiviserie->Checked());
+  EXPECT_TRUE(f->PANdepots->Visible());
   EXPECT_FALSE(f->DCBart_stock->Enabled());
   EXPECT_EQ(f->DLKart_uni_idv->EditMode(), emLock);
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {1}));
@@ -345,6 +347,7 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   EXPECT_TRUE(f->DCBart_stock->Enabled());
   EXPECT_NE(f->DLKart_uni_idv->EditMode(), emLock);
   EXPECT_FALSE(f->CHKsuivistock->Checked() || f->CHKsuivilot->Checked() || f->CHKsuiviserie->Checked());
+  EXPECT_FALSE(f->PANdepots->Visible());
   EXPECT_EQ(f->EDTstkdep->Text(), "«non calculé»");
   // A supplier of another site than GP_SITID (1) in red in the supplier column.
   for (const auto& [site, col, colour] : std::vector<std::tuple<std::string, int, int>>{
