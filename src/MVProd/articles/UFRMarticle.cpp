@@ -1,0 +1,485 @@
+// The article file's class: the kind and the filters of its parameters, the
+// record's defaults, checks and packaging lines, the dependent displays of
+// the scroll, the buttons, and the delete with its free-field rows.
+#include "MVProd/articles/UFRMarticle.h"
+
+#include <memory>
+
+#include "MVProd/articles/MvArticleRules.h"
+#include "MVProd/articles/MvMdim.h"
+#include "MVProd/articles/UCODart.h"
+#include "MVProd/articles/UFRMmdimmod.h"
+#include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvRefChecks.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUtils.h"
+#include "MVProd/shell/UFRMdoclien.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
+TKwRtEnuItem* ENUoptable();
+TKwRtEnuItem* ENUmettracab();
+
+std::function<double(int64_t ArtId)> ArticleStockEvolution;
+
+namespace {
+
+struct TFRMarticleRegistrar {
+  TFRMarticleRegistrar() {
+    RegisterClasses({&TCheckBox::StaticClass()});
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMarticle::StaticClass());
+  }
+} FRMarticleRegistrar;
+
+bool IsArticleId(const std::string& S) {
+  if (S.empty()) return false;
+  for (char c : S)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
+  m.Field("TBLarticle", &TFRMarticle::TBLarticle);
+  m.Field("TBLreggest", &TFRMarticle::TBLreggest);
+  m.Field("TBLregfab", &TFRMarticle::TBLregfab);
+  m.Field("TBLstock", &TFRMarticle::TBLstock);
+  m.Field("TBLtiersart", &TFRMarticle::TBLtiersart);
+  m.Field("TBLarticle_p", &TFRMarticle::TBLarticle_p);
+  m.Field("TBLevol", &TFRMarticle::TBLevol);
+  m.Field("PGC1", &TFRMarticle::PGC1);
+  m.Field("TABgeneral", &TFRMarticle::TABgeneral);
+  m.Field("TABregles", &TFRMarticle::TABregles);
+  m.Field("TABqualite", &TFRMarticle::TABqualite);
+  m.Field("TABfab", &TFRMarticle::TABfab);
+  m.Field("TABfourn", &TFRMarticle::TABfourn);
+  m.Field("TABevol", &TFRMarticle::TABevol);
+  m.Field("TABnotes", &TFRMarticle::TABnotes);
+  m.Field("TABdocuments", &TFRMarticle::TABdocuments);
+  m.Field("TABdebug", &TFRMarticle::TABdebug);
+  m.Field("TABdivers", &TFRMarticle::TABdivers);
+  m.Field("DCBart_stock", &TFRMarticle::DCBart_stock);
+  m.Field("CBXtype", &TFRMarticle::CBXtype);
+  m.Field("CBXacti", &TFRMarticle::CBXacti);
+  m.Field("DLKart_uni_idv", &TFRMarticle::DLKart_uni_idv);
+  m.Field("DLKart_rge_id", &TFRMarticle::DLKart_rge_id);
+  m.Field("DLKart_rfa_id", &TFRMarticle::DLKart_rfa_id);
+  m.Field("DBEart_nivcoli", &TFRMarticle::DBEart_nivcoli);
+  m.Field("BTN1", &TFRMarticle::BTN1);
+  m.Field("BTN2", &TFRMarticle::BTN2);
+  m.Field("BTNmultidim", &TFRMarticle::BTNmultidim);
+  m.Field("BTNsync", &TFRMarticle::BTNsync);
+  m.Field("BTNevolstk", &TFRMarticle::BTNevolstk);
+  m.Field("EDTstkdep", &TFRMarticle::EDTstkdep);
+  m.Field("EDTemplacement", &TFRMarticle::EDTemplacement);
+  m.Field("LABcbn", &TFRMarticle::LABcbn);
+  m.Field("PANdepots", &TFRMarticle::PANdepots);
+  m.Field("CHKsuivistock", &TFRMarticle::CHKsuivistock);
+  m.Field("CHKsuiviserie", &TFRMarticle::CHKsuiviserie);
+  m.Field("CHKsuivilot", &TFRMarticle::CHKsuivilot);
+  m.Field("DBR4", &TFRMarticle::DBR4);
+  m.Field("DBRevol", &TFRMarticle::DBRevol);
+  m.Field("DBRstock", &TFRMarticle::DBRstock);
+  m.Method("FRMarticleDataInit", &TFRMarticle::FRMarticleDataInit);
+  m.Method("FRMarticleCreate", &TFRMarticle::FRMarticleCreate);
+  m.Method("BTNsyncClick", &TFRMarticle::BTNsyncClick);
+  m.Method("BTNevolstkClick", &TFRMarticle::BTNevolstkClick);
+  m.Method("BTNmultidimClick", &TFRMarticle::BTNmultidimClick);
+}
+
+void TFRMarticle::FRMarticleDataInit(TObject*) {
+  FReady = false;
+  FTypeCode = ParamString("TypeArticle");
+  const std::string artType = Trim(ParamString("ArtType"));
+  if (artType.empty()) return;
+  const int64_t mask = ArticleTypeMask(artType);
+  if (!Trim(ParamString("Filter")).empty() && PAR_B["DEBUG"]) MsgError("DEBUG : Double filtre dans FRMarticle.OnDataInit");
+  // The opener takes the first Filter line: a caller's own stays in force.
+  LstParams().Add(Format("Filter=(ART_TYPE & %d) <> 0", {mask}));
+}
+
+void TFRMarticle::FRMarticleCreate(TObject*) {
+  FReady = true;
+  TABqualite->SetTabVisible(false);
+  const TArticleKind kind = ArticleKind(FTypeCode);
+  FTypeMask = kind.Mask;
+  if (!kind.Caption.empty()) SetCaption(kind.Caption);
+  if (!kind.Known && PAR_B["DEBUG"]) MsgError("ATTENTION: TypeArticle non transmis !");
+  for (TKwTabSheet* tab : {TABgeneral, TABregles, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
+    for (const std::string& hidden : kind.HiddenPages)
+      if (tab->Caption() == hidden) tab->SetTabVisible(false);
+  if (kind.LayoutFreeFields) LayoutCustomFields();
+  if (kind.HideActivity) CBXacti->SetVisible(false);
+  FTypeCodes = kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"};
+  FActiCodes = {"A", "V", "E", "Z"};
+  for (const std::string& c : FTypeCodes) CBXtype->Items()->Add(ENUtyparticle()->Value(c));
+  for (const std::string& c : FActiCodes) CBXacti->Items()->Add(ENUcodeacti()->Value(c));
+  CBXtype->OnChange = [this](TObject*) { CodeChange(CBXtype, "ART_TYPE", FTypeCodes, true); };
+  CBXacti->OnChange = [this](TObject*) { CodeChange(CBXacti, "ART_CODEACTI", FActiCodes, false); };
+
+  TBLarticle->PostInTransaction = true;
+  TBLarticle->AfterInsert = [this](TKwCustomQuery* Q) { AfterInsert(Q); };
+  TBLarticle->BeforePost = [this](TKwCustomQuery* Q) { BeforePost(Q); };
+  TBLarticle->AfterPost = [this](TKwCustomQuery*) { RefreshCaller(); };
+  TBLarticle->AfterScroll = [this](TKwCustomQuery*) { AfterScroll(); };
+  TBLarticle->BeforeDelete = [this](TKwCustomQuery* Q) { BeforeDelete(Q); };
+  TBLarticle->AfterDelete = [this](TKwCustomQuery*) { AfterDelete(); };
+  TBLstock->AfterScroll = [this](TKwCustomQuery*) {
+    const bool has = TBLstock->Active && TBLstock->GetReccount() > 0;
+    if (has != FHasStock) LockStockFields(has);
+  };
+  TBLarticle->AfterCancel = [this](TKwCustomQuery*) { ShowCodes(); };
+  DCBart_stock->OnClick = [this](TObject*) { StockPageState(); };
+  BTN1->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(false, Item); };
+  BTN2->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(true, Item); };
+  DLKart_uni_idv->OpenParams = "Filter=UNI_MACHVTE IN  (\"S\",\"V\")";
+  auto ruleParams = [this](TObject* Sender) {
+    if (auto* lookup = dynamic_cast<TKwDbLookup*>(Sender))
+      lookup->OpenParams = "ArtCode=" + ParamValue(TBLarticle->Field("ART_CODE")->GetAsString());
+  };
+  DLKart_rge_id->BeforeF4 = ruleParams;
+  DLKart_rge_id->OnAfterF4 = [this](TObject*) { DepotsState(); };
+  DLKart_rfa_id->BeforeF4 = ruleParams;
+
+  const std::string seek = Trim(ParamString("Seek"));
+  if (IsArticleId(seek)) TBLarticle->Seek("ART_ID=%d", {StrToInt64Def(seek, 0)});
+  RenewCaption();
+
+  DBR4->SetColDef("0~Site~0~TIA_SIT_ID~Rang~40~TIA_RANG~Fournisseur~100~TIA_TIE_CODE~Délai J~50~TIA_DELAI~"
+                  "*** NE PAS ENLEVER ***~0~TIA_MON_ID~Référence tiers~110~TIA_REFTIE~Libellé~160~TIA_DESI~"
+                  "Qté par défaut~80~TIA_QTDEFAUT~Multiple~60~TIA_QTDEFMULT~Prix~80~TIA_PRIX");
+  // A supplier of another site: pale red, red text, in the supplier column.
+  DBR4->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    Canvas.Brush().Style = bsClear;
+    if (ACol != 2 || Values.empty()) return;
+    if (StrToInt64Def(Trim(Values[0]), 0) == static_cast<int64_t>(PAR_I["GP_SITID"])) return;
+    Canvas.Brush().Style = bsSolid;
+    Canvas.SetBrushColor(static_cast<TColor>(0xDDDDFF));
+    Canvas.FillRect(DBR4->PaintRect);
+    Canvas.Brush().Style = bsClear;
+    Canvas.Font().SetColor(static_cast<TColor>(0x0000FF));
+  };
+  DBR4->OnDblClick = [this](TObject*) {
+    const int64_t row = RecordId(*TBLtiersart, "TIA_ID");
+    if (row != 0) OpenArticleForm("FRMtiersart", Format("Modal=true;Filter=TIA_ID=%d", {row}));
+  };
+  DBRstock->SetColDef("0~Etat~60~STK_ETAT~Dépot~60~STK_LOC_CODE~Quantité~80~STK_QTCOM~Unité~50~STK_UNI_CODECO~Lot~80~"
+                      "STK_LOT_NUM~N° de série~80~STK_LOT_NUMSER~Arrivée~80~STK_DATARR~Péremption~80~STK_DATPER");
+  if (TBLevol) {
+    std::string cols = "0~N°~70~CDL_CODE~Mouvement~110~CDL_SCM_DESI~Tiers~70~CDL_TIE_CODE~Libellé Tiers~120~"
+                       "CDL_TIE_DESI~Délai~70~CDL_DATNEG~Quantité~70~CDL_QT~Simulé~60~CDL_QTSIM~Faisabilité~60~"
+                       "CDL_QTFAIS~Etat~40~CDL_BSFAIS~Affaire~70~CDL_ART_CODEAFF~Libellé affaire~100~CDL_ART_DESI1AFF";
+    if (PAR_B["DEBUG"]) cols += "~ID~50~CDL_ID~IDGRP~50~CDL_CDL_IDGRP~Cod Ress~60~CDL_CODERESS";
+    DBRevol->SetDataSource(TBLevol);
+    DBRevol->SetColDef(cols);
+    // The signed open quantity right-aligned.
+    DBRevol->OnGetData = [this](TObject*, int ACol, int, std::string&) {
+      if (ACol == DBRevol->ColIndex("CDL_QT")) DBRevol->CellAlign = 1;
+    };
+  }
+  AttachDocLinks(TABdocuments, TBLarticle, "ART_ID", "ART");
+  if (PAR_B["ReadOnlyMode"]) TBLarticle->ReadOnly = true;
+  const int64_t seekArt = ParamInteger("SeekArtID");
+  if (seekArt != 0) TBLarticle->Seek("ART_ID=%d", {seekArt});
+  FTabRefresh = ParamInteger("TabRefresh");
+  PGC1->SetActivePage(TABgeneral);
+  LockStockFields(false);
+  AfterScroll();
+}
+
+void TFRMarticle::LayoutCustomFields() {
+  for (const char* kind : {"CAR", "DAT", "NUM"})
+    for (int i = 1; i <= 4; ++i) {
+      auto* label = new TKwLabel(this);
+      label->SetParent(TABdivers);
+      label->SetVisible(false);
+      auto* edit = new TKwDbEdit(this);
+      edit->SetParent(TABdivers);
+      edit->SetName(Format("DBEarz_%s%.2d", {LowerCase(kind), i}));
+      edit->SetDataSource(TBLarticle_p);
+      edit->SetDataField(Format("ARZ_%s%.2d", {kind, i}));
+      edit->SetVisible(false);
+      FFreeFields.emplace_back(label, edit);
+    }
+  auto rows = QueryExec(
+      "SELECT CPP_CHAMP, CPP_DESI1, CPP_LIGN, CPP_COLO FROM TBLchamppar WHERE CPP_OPTABLE=%d AND CPP_VISIBLE=%s ORDER BY "
+      "CPP_LIGN, CPP_COLO",
+      {ENUoptable()->GetIntVal("ART"), "X"});
+  int top = 10;
+  for (int r = 0; r < rows->RowCount; ++r) {
+    TKwDbEdit* edit = FreeFieldEdit(UpperCase(Trim(rows->GetValues(0, r))));
+    if (!edit) continue;
+    for (auto& [label, e] : FFreeFields)
+      if (e == edit) {
+        label->SetCaption(Trim(rows->GetValues(1, r)));
+        label->SetBounds(8, top + 3, 150, 17);
+        label->SetVisible(true);
+      }
+    edit->SetBounds(165, top, 200, 21);
+    edit->SetVisible(true);
+    top += 26;
+  }
+}
+
+TKwDbEdit* TFRMarticle::FreeFieldEdit(const std::string& Name) const {
+  for (const auto& [label, edit] : FFreeFields)
+    if (SameText(edit->DataField(), Name)) return edit;
+  return nullptr;
+}
+
+void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {
+  SetArticleDefaults(*Q, FTypeMask, Q->State == dsDuplic);
+  ShowCodes();
+}
+
+void TFRMarticle::ShowCodes() {
+  auto show = [&](TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, TKwRtEnuItem* Enu) {
+    const int64_t value = RecordId(*TBLarticle, Column);
+    int index = -1;
+    for (size_t i = 0; i < Codes.size(); ++i)
+      if (Enu->GetIntVal(Codes[i]) == value) index = static_cast<int>(i);
+    Box->SetItemIndex(index);
+  };
+  FShowingCodes = true;
+  show(CBXtype, "ART_TYPE", FTypeCodes, ENUtyparticle());
+  show(CBXacti, "ART_CODEACTI", FActiCodes, ENUcodeacti());
+  FShowingCodes = false;
+}
+
+void TFRMarticle::CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type) {
+  const int index = Box->ItemIndex();
+  if (FShowingCodes || index < 0 || index >= static_cast<int>(Codes.size()) || !TBLarticle->Active) return;
+  if (!InEditModes(TBLarticle->State) && !TBLarticle->Edit()) return;
+  TBLarticle->Field(Column)->SetAsInt64((Type ? ENUtyparticle() : ENUcodeacti())->GetIntVal(Codes[index]));
+  if (Type) ColiState();
+}
+
+void TFRMarticle::BeforePost(TKwCustomQuery* Q) {
+  CheckArticleBeforePost(*Q);
+  TKwField* rule = Q->Field("ART_RGE_ID");
+  const int64_t before = Q->Inserting() ? 0 : StrToInt64Def(Trim(VarToStr(rule->GetOldValue())), 0);
+  SyncPackagingLines(before, StrToInt64Def(Trim(rule->GetAsString()), 0), RecordId(*Q, "ART_ID"));
+}
+
+void TFRMarticle::RefreshCaller() {
+  if (FTabRefresh == 0) return;
+  auto* table = dynamic_cast<TKwTable*>(FormParamObject(FTabRefresh));
+  if (!table || table == TBLarticle || table->State != dsBrowse) return;
+  try {
+    table->Refresh();
+  } catch (...) {
+    // The caller's refresh never makes a post or a delete fail.
+  }
+}
+
+void TFRMarticle::RenewCaption() {
+  const std::string caption = ParamString("Caption"), code = ParamString("Code");
+  if (caption.empty() || code.empty() || !TBLarticle->Active || TBLarticle->GetReccount() == 0) return;
+  TKwField* f = TBLarticle->Field(code);
+  if (!f) return;
+  try {
+    SetCaption(Format(caption, {f->GetAsString()}));
+  } catch (const Exception&) {
+    SetCaption(caption);
+  }
+}
+
+void TFRMarticle::AfterScroll() {
+  if (!FReady) return;
+  EDTstkdep->SetText("«non calculé»");
+  LABcbn->SetCaption("Dernier CBN " + GetParamSoc("CBN_DATCALC", "<Inconnu>"));
+  RenewCaption();
+  EDTemplacement->SetText("");
+  const int64_t partner = RecordId(*TBLarticle, "ART_MARTID");
+  if (partner != 0) {
+    try {
+      EDTemplacement->SetText(QueryValue("SELECT ARDEMPLACEMENT FROM ARTDEPOT WHERE ARTID=%d and DEPID=%d",
+                                         {partner, static_cast<int64_t>(PAR_I["MVDEPID"])}));
+    } catch (const Exception&) {
+      // The partner's table is absent while the link is off.
+    }
+  }
+  // The stock lines are read when their page shows: the flag asks the server.
+  const int64_t art = RecordId(*TBLarticle, "ART_ID");
+  const bool stock =
+      art != 0 && !QueryValue("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d LIMIT 1", {art}).empty();
+  if (stock != FHasStock) LockStockFields(stock);
+  DepotsState();
+  const int64_t tracking = RecordId(*TBLarticle, "ART_TRACAB");
+  CHKsuivistock->SetChecked(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
+                            TBLarticle->Field("ART_STOCK")->GetAsBoolean());
+  CHKsuivilot->SetChecked((tracking & ENUmettracab()->GetIntVal("LOT")) != 0);
+  CHKsuiviserie->SetChecked((tracking & ENUmettracab()->GetIntVal("SERIE")) != 0);
+  StockPageState();
+  ColiState();
+  ShowCodes();
+}
+
+void TFRMarticle::DepotsState() {
+  PANdepots->SetVisible(RecordId(*TBLarticle, "ART_TRACAB") > ENUmettracab()->GetIntVal("VRAC"));
+}
+
+void TFRMarticle::StockPageState() {
+  const bool stock = TBLarticle->Active && TBLarticle->GetReccount() > 0 && TBLarticle->Field("ART_STOCK")->GetAsBoolean();
+  TABregles->SetEnabled(stock);
+}
+
+void TFRMarticle::ColiState() {
+  const bool col = RecordId(*TBLarticle, "ART_TYPE") == ArticleTypeMask("COL");
+  DBEart_nivcoli->SetEditMode(col ? emStandard : emLock);
+}
+
+void TFRMarticle::LockStockFields(bool Lock) {
+  FHasStock = Lock;
+  DCBart_stock->SetEnabled(!Lock);
+  DLKart_uni_idv->SetEditMode(Lock ? emLock : emStandard);
+}
+
+void TFRMarticle::BeforeDelete(TKwCustomQuery* Q) {
+  FDeletedId = RecordId(*Q, "ART_ID");
+  if (!CheckRecordUsed(*Q, "TBLarticle_p")) MsgAbort("Suppression refusée: élément utilisé");
+}
+
+void TFRMarticle::AfterDelete() {
+  if (FDeletedId != 0) QueryExec("DELETE FROM TBLarticle_p WHERE ARZ_ART_ID=%d", {FDeletedId});
+  FDeletedId = 0;
+  RefreshCaller();
+}
+
+void TFRMarticle::BTNsyncClick(TObject*) {
+  std::string purge;
+  // MsgYesNo answers false for "Oui".
+  if (PAR_B["V_TEST"] && !MsgYesNo("Purge de tous les articles ?")) purge = "P";
+  PushCursor(crHourGlass);
+  try {
+    if (ShellServices().MvImportArticles) ShellServices().MvImportArticles(purge, "D");
+  } catch (...) {
+    PopCursor();
+    throw;
+  }
+  PopCursor();
+  TBLarticle->Refresh();
+}
+
+void TFRMarticle::BTNevolstkClick(TObject*) {
+  if (!ArticleStockEvolution) return;
+  PushCursor(crHourGlass);
+  double start = 0;
+  try {
+    start = ArticleStockEvolution(RecordId(*TBLarticle, "ART_ID"));
+  } catch (...) {
+    PopCursor();
+    throw;
+  }
+  EDTstkdep->SetText(Format("%g", {start}));
+  if (TBLevol) TBLevol->Refresh();
+  TBLstock->Refresh();
+  PopCursor();
+}
+
+int64_t TFRMarticle::GetCaractDimRecord() {
+  const int64_t current = RecordId(*TBLarticle, "ART_CDM_ID");
+  if (current != 0) return current;
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery("SELECT * FROM TBLcaractdim WHERE CDM_ID=0");
+  q.Insert();
+  q.Post();
+  const int64_t made = RecordId(q, "CDM_ID");
+  QueryExec("UPDATE TBLarticle SET ART_CDM_ID=%d WHERE ART_ID=%d", {made, RecordId(*TBLarticle, "ART_ID")});
+  if (TBLarticle->State == dsBrowse) TBLarticle->Refresh();
+  return made;
+}
+
+void TFRMarticle::StoreCaractDim(int64_t CdmId, double Volume, double Surface, double PdBrut, double PdNet) {
+  QueryExec("UPDATE TBLcaractdim SET CDM_VOLUME=%g, CDM_SURFACE=%g, CDM_PDBRUT=%g, CDM_PDNET=%g WHERE CDM_ID=%d",
+            {Volume, Surface, PdBrut, PdNet, CdmId});
+}
+
+void TFRMarticle::BTNmultidimClick(TObject*) {
+  const int64_t mdm = RecordId(*TBLarticle, "ART_MDM_ID");
+  if (mdm != 0) {
+    std::unique_ptr<TForm> f(
+        OpenArticleForm("FRMgetmdim3", Format("Modal=True;Visible=False;MdmID=%d;Mode=TECH", {mdm})));
+    if (!f || f->ShowModal() != mrOk) return;
+    StoreCaractDim(GetCaractDimRecord(), MdimResults.Volume, MdimResults.Surface, MdimResults.PdBrut, MdimResults.PdNet);
+    return;
+  }
+  const int64_t cdm = GetCaractDimRecord();
+  std::unique_ptr<TForm> f(
+      OpenArticleForm("FRMcaractdim", Format("Modal=True;Visible=False;Filter=CDM_ID=%d", {cdm})));
+  if (!f) return;
+  f->ShowModal();
+  TKwTable* t = FindTableByPrefix(f.get(), "CDM");
+  if (t && t->Active && t->GetReccount() > 0)
+    StoreCaractDim(cdm, t->Field("CDM_VOLUME")->GetAsDouble(), t->Field("CDM_SURFACE")->GetAsDouble(),
+                   t->Field("CDM_PDBRUT")->GetAsDouble(), t->Field("CDM_PDNET")->GetAsDouble());
+}
+
+void TFRMarticle::MdimMenu(bool Second, int ItemId) {
+  const char* column = Second ? "ART_MDM_IDDT" : "ART_MDM_ID";
+  const int64_t current = RecordId(*TBLarticle, column);
+  auto store = [&](int64_t Value) {
+    if (!InEditModes(TBLarticle->State) && !TBLarticle->Edit()) return;
+    TBLarticle->Field(column)->SetAsInt64(Value);
+    TBLarticle->Post();
+  };
+  switch (ItemId) {
+    case 1: {
+      const int64_t unit = Second ? 0 : RecordId(*TBLarticle, "ART_UNI_IDV");
+      std::unique_ptr<TForm> f(OpenArticleForm(
+          "FRMmdimmod",
+          Format("ClassName=%s;Modal=True;Visible=False;UniID=%d;Seek=MDM_ID=%d", {RandomFormName(), unit, current})));
+      auto* models = dynamic_cast<TFRMmdimmod*>(f.get());
+      if (!models || models->ShowModal() != mrOk) return;
+      const int64_t chosen = RecordId(*models->TBLmdimmod, "MDM_ID");
+      if (chosen == 0) return;
+      if (current != 0) QueryExec("DELETE FROM TBLmdimmod WHERE MDM_ID=%d", {current});
+      store(InsertMdimMod(chosen));
+      break;
+    }
+    case 2:
+      if (current == 0) return;
+      // MsgYesNo answers true for "Non".
+      if (MsgYesNo("Suppression définitive des caractéristiques dimentionnelles|pour cet article ?")) return;
+      QueryExec("DELETE FROM TBLmdimmod WHERE MDM_ID=%d", {current});
+      store(0);
+      break;
+    case 3: {
+      std::unique_ptr<TForm> f(OpenArticleForm(
+          "FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=TECH", {1.0, current})));
+      if (f) f->ShowModal();
+      break;
+    }
+    default:
+      break;
+  }
+}
