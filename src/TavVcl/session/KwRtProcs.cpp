@@ -512,7 +512,11 @@ void DoInitialization() {
   // Each step creates only what is missing.
   if (KwTblManager && KwBmpManager) return;
   FindFormatProc = KwRtFindFormat;
-  SetPictureResolver(KwRtFindFormat);
+  // A column's "$name$" format is the registry's value of that name: none
+  // registered leaves the column its default format, not the name as text.
+  SetPictureResolver([](const std::string& Name) {
+    return KwNamManager ? KwNamManager->Vars().Values(Name) : std::string();
+  });
   VarList();
   CommandLineList();
   if (!XPress) XPress = new TKwXPress(nullptr);

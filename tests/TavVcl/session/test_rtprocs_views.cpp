@@ -415,6 +415,7 @@ TEST(RtStart, StartAndEndAreCountedAndResolveFormats) {
   EXPECT_EQ(FindFormatProc("$AUTRE$"), "$AUTRE$");
   EXPECT_EQ(FindFormatProc("0.0"), "0.0");
   EXPECT_EQ(ResolvePicture("'$QTE$'"), "# ##0.00");
+  EXPECT_EQ(ResolvePicture("$AUTRE$"), "");  // a column without that format keeps its default
   EXPECT_TRUE(DbVisibleChanging);  // the session hears what pages and panels show
   {
     // A form with a main table and no navigator gets one for the top bar;
