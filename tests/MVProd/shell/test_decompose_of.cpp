@@ -1,0 +1,255 @@
+// The OF decomposition on a small plant: a top article whose nomenclature
+// holds a component taken from stock, a phantom sub-assembly and a
+// component supplied by the subcontractor; a one-line nomenclature for the
+// costing, variant and rework cases; a three-level structure of managed
+// sub-assemblies for the sub-OFs. The routines of the areas above the shell
+// are stand-ins: a price of 10, lead times by article, calendar days for
+// working days, and recorded operation, amount and export calls.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../definitions/ProjectSession.h"
+#include "MVProd/shell/MvDecomposeOF.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Movement codes of the test: the database has none.
+const std::map<std::string, int> Codes = {{"SOF_RES", 30}, {"SOF_TET", 40}, {"CBN_BES", 50}, {"SOF_LCT", 60},
+                                          {"CHF_TET", 70}, {"CHF_RES", 71}, {"VTE_CDE", 80}, {"VTE_BES", 81},
+                                          {"ACS_CDE", 90}, {"ACS_RES", 91}};
+
+class DecomposeOFTest : public mvtest::ProjectSessionBoxesTest {
+protected:
+  void SetUp() override {
+    mvtest::ProjectSessionBoxesTest::SetUp();
+    SessionEngine = deMySql;
+    for (const auto& [code, id] : Codes) PAR_I.PutItem(code, id);
+    PAR_I.PutItem("GP_SITIDMON", 3);
+    PAR_I.PutItem("GP_SITID", 1);
+    PAR_I.PutItem("GP_MASKSIT", 1);
+    PAR_I.PutItem("GP_MASKTAV", 7);
+    PAR_B.PutItem("TAVVESK", false);
+    PAR_B.PutItem("GP_SITNOMOF", false);
+    PAR_B.PutItem("Gestion_Affaire", false);
+    Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (1, 'U', 0)");
+    Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE) VALUES (1, 'R')");
+    // Activity codes: A bought (1), E made (16).
+    Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_CODEACTI, ART_UNI_IDV, ART_UNI_IDM, ART_RGE_ID, "
+         "ART_TRACAB, ART_MODESTOCK) VALUES (1, 'TOP', 'Ensemble', 16, 1, 1, 1, 1, 1), (2, 'C1', 'Tôle', 1, 1, 1, 1, 1, 1), "
+         "(3, 'PH', 'Fantôme', 16, 1, 1, 1, 1, 1), (4, 'VIS', 'Vis', 1, 1, 1, 1, 1, 1), "
+         "(5, 'FOURNI', 'Fourni', 1, 1, 1, 1, 1, 1), (6, 'ANCIEN', 'A reprendre', 16, 1, 1, 1, 4, 1), "
+         "(11, 'SUBA', 'Sous-ens A', 16, 1, 1, 1, 1, 1), (12, 'SUBB', 'Sous-ens B', 16, 1, 1, 1, 1, 1), "
+         "(13, 'SUBC', 'Sous-ens C', 16, 1, 1, 1, 1, 1)");
+    // 1: the top's; 2: the phantom (not managed); 3: one component.
+    // 10..13: the structure, every sub-assembly managed.
+    Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (1, 1, 1, ''), (2, 3, 1, ''), "
+         "(3, 6, 1, ''), (10, 1, 1, ''), (11, 11, 1, 'X'), (12, 12, 1, 'X'), (13, 13, 1, 'X')");
+    // Destocking: S 1, N 2, F 4.
+    Exec("INSERT INTO TBLlignomenc (NOL_ID, NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+         "NOL_NOT_IDINDI, NOL_TYPE, NOL_METDESTK, NOL_DELAI, NOL_DESI) VALUES "
+         "(1, 1, 1, 2, 2, 0, 1, 0, 1, 1, 0, ''), (2, 1, 2, 3, 1, 0, 1, 2, 1, 1, 3, ''), "
+         "(3, 1, 3, 5, 1, 0, 1, 0, 1, 4, 0, ''), (4, 2, 1, 4, 3, 0, 1, 0, 1, 1, 1, ''), "
+         "(5, 3, 1, 2, 1, 0, 1, 0, 1, 1, 0, ''), "
+         "(10, 10, 1, 11, 1, 0, 1, 11, 1, 1, 2, ''), (11, 10, 2, 12, 2, 0, 1, 12, 1, 1, 0, ''), "
+         "(12, 10, 3, 4, 1, 0, 1, 0, 1, 1, 0, ''), (13, 11, 1, 13, 1, 0, 1, 13, 1, 1, 1, ''), "
+         "(14, 13, 1, 4, 1, 0, 1, 0, 1, 1, 0, ''), (15, 12, 1, 4, 4, 0, 1, 0, 1, 1, 0, '')");
+  }
+
+  // The stand-ins of the routines above the shell.
+  void StandIns() {
+    Prices = std::make_unique<TMvServiceDouble<PriceSig>>(
+        ShellServices().GP_CherchePrix,
+        [this](const std::string&, int64_t Art, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t&, double Qt,
+               const std::string&) {
+          Calls.push_back(Format("prix %d %g", {Art, Qt}));
+          return 10.0;
+        });
+    Delays = std::make_unique<TMvServiceDouble<int(int64_t, int64_t, double)>>(
+        ShellServices().GetArticleDelay, [this](int64_t Art, int64_t, double) { return Delay[Art]; });
+    Days = std::make_unique<TMvServiceDouble<double(int&, bool, double)>>(
+        ShellServices().AddWorkingDays, [](int& Count, bool Working, double Date) {
+          return Working ? Date + Count : Date;  // counting: every day counts
+        });
+    Amounts = std::make_unique<TMvServiceDouble<void(const std::string&, TKwCustomQuery&)>>(
+        ShellServices().CalcLineAmounts, [this](const std::string&, TKwCustomQuery& Line) {
+          Calls.push_back(Format("montants %s %s", {Line.Field("CDL_ART_ID")->GetAsString(),
+                                                    Line.Field("CDL_QTCOM")->GetAsString()}));
+        });
+    Operations = std::make_unique<TMvServiceDouble<void(const std::string&, int64_t, bool)>>(
+        ShellServices().CreateOFOperations,
+        [this](const std::string& Mode, int64_t Id, bool) { Calls.push_back(Format("gamme %s %d", {Mode, Id})); });
+    Export = std::make_unique<TMvServiceDouble<void(int64_t, const std::string&, const std::string&)>>(
+        ShellServices().MvExportOF, [this](int64_t Id, const std::string& M, const std::string& A) {
+          Calls.push_back(Format("export %d %s %s", {Id, M, A}));
+        });
+  }
+  using PriceSig = double(const std::string&, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t&, double,
+                          const std::string&);
+
+  // A line of TBLligcomde; Extra are "COLUMN, value" pairs.
+  void Line(int Id, const std::string& Kind, int IdOf, int IdPar, int Art, double Qt, const std::string& Extra = "") {
+    std::string cols = "CDL_ID, CDL_SCM_ID, CDL_CDL_IDOF, CDL_CDL_IDPAR, CDL_ART_ID, CDL_QTCOM, CDL_CODE, CDL_CDT_ID, CDL_SOC_ID, CDL_SIT_ID";
+    std::string vals = Format("%d, %d, %d, %d, %d, %g, 'OF%d', 5, 1, 1", {Id, Kind.empty() ? 0 : Codes.at(Kind), IdOf, IdPar,
+                                                                    Art, Qt, IdOf});
+    size_t at = 0;
+    while (at < Extra.size()) {
+      const size_t sep = Extra.find(';', at);
+      const std::string item = Extra.substr(at, sep == std::string::npos ? std::string::npos : sep - at);
+      const size_t eq = item.find('=');
+      cols += ", " + item.substr(0, eq);
+      vals += ", " + item.substr(eq + 1);
+      at = sep == std::string::npos ? Extra.size() : sep + 1;
+    }
+    Exec("INSERT INTO TBLligcomde (" + cols + ") VALUES (" + vals + ")");
+  }
+  // The component lines of the header (no OF line): "kind article qty
+  // price state qtsol date rank family" each.
+  Strings Lines(int Header) {
+    Strings out;
+    for (const auto& r : Sel("SELECT CONCAT_WS(' ', CDL_SCM_ID, CDL_ART_ID, CDL_QTCOM+0, CDL_PRIX+0, CDL_ETAT, "
+                             "CDL_QTSOL+0, CDL_DATNEG, CDL_RANG, CDL_CDL_IDPAR) FROM TBLligcomde WHERE CDL_CDL_IDOF=" +
+                             std::to_string(Header) + " AND CDL_ID<>" + std::to_string(Header) +
+                             " AND CDL_SCM_ID<>40 ORDER BY CDL_ID"))
+      out.push_back(r[0]);
+    return out;
+  }
+
+  std::map<int64_t, int> Delay;
+  Strings Calls;
+  std::unique_ptr<TMvServiceDouble<PriceSig>> Prices;
+  std::unique_ptr<TMvServiceDouble<int(int64_t, int64_t, double)>> Delays;
+  std::unique_ptr<TMvServiceDouble<double(int&, bool, double)>> Days;
+  std::unique_ptr<TMvServiceDouble<void(const std::string&, TKwCustomQuery&)>> Amounts;
+  std::unique_ptr<TMvServiceDouble<void(const std::string&, int64_t, bool)>> Operations;
+  std::unique_ptr<TMvServiceDouble<void(int64_t, const std::string&, const std::string&)>> Export;
+};
+
+// Each case: a header (line 100, due 20 January 2027) and the lines its
+// creation writes ("kind article qty price state qtsol date rank family"),
+// with the calls made above the shell when given.
+TEST_F(DecomposeOFTest, CreationWritesTheComponentLinesAsATable) {
+  struct TCase {
+    const char* Name;
+    std::string Kind, Extra;
+    std::function<void()> Before;
+    Strings Lines, Calls;
+  };
+  const std::string due = "CDL_DATNEG='20270120';CDL_NOT_ID=";
+  const std::vector<TCase> cases = {
+      {"a stock component, a phantom's component keeping its delay, one supplied: price 0 and balanced",
+       "SOF_TET", due + "1;CDL_TYPAPPRO=1", nullptr,
+       {"30 2 20 10 0 0 20270118 1 100", "30 4 30 10 0 0 20270114 2 100", "30 5 10 0 8 10 20270118 3 100"},
+       {"prix 2 20", "montants 2 20", "prix 4 30", "montants 4 30", "montants 5 10"}},
+      {"no nomenclature: no line, the routing's operations still made", "SOF_TET", due + "0;CDL_GAT_ID=7", nullptr,
+       {}, {"gamme C 100"}},
+      {"zero delays: one working day before the header", "SOF_TET", due + "3", [this] { Delay.clear(); },
+       {"30 2 10 10 0 0 20270119 1 100"}, {}},
+      {"costing lines ranked after the highest rank of the family, in walk order", "CHF_TET", due + "1",
+       [this] { Line(90, "CHF_RES", 0, 100, 2, 1, "CDL_RANG=4"); },
+       {"71 2 20 10 0 0 20270118 5 100", "71 4 30 10 0 0 20270114 6 100", "71 5 10 0 8 10 20270118 7 100"}, {}},
+      {"variants: one line per component with the summed quantity", "SOF_TET", due + "0;CDL_TYPAPPRO=2048",
+       [this] {
+         Line(101, "SOF_TET", 100, 100, 6, 2, "CDL_NOT_ID=3");
+         Line(102, "SOF_TET", 100, 100, 6, 3, "CDL_NOT_ID=3");
+       },
+       {"30 2 5 10 0 0 20270118 1 100"}, {}},
+      {"rework of an article with the same components: only the rework line", "SOF_TET",
+       due + "3;CDL_TYPAPPRO=64;CDL_ART_IDOF=6;CDL_NOT_IDOF=3;CDL_GAT_ID=7", nullptr,
+       {"30 6 10 10 0 0 20270119 1 100"}, {}},
+  };
+  StandIns();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("DELETE FROM TBLligcomde");
+    Calls.clear();
+    Delay = {{1, 2}};
+    Line(100, c.Kind, 100, 0, 1, 10, c.Extra);
+    if (c.Before) c.Before();
+    DecomposeOF("C", 100, false, false, 0, 0, 0, 0);
+    EXPECT_EQ(Lines(100),
+              c.Lines);
+    if (!c.Calls.empty()) EXPECT_EQ(Calls, c.Calls);
+  }
+}
+
+// The three parameters come back after a failure half-way through the
+// creation, and the export of the mode as it stands is still sent.
+TEST_F(DecomposeOFTest, TheFrameRestoresItsParametersAndExportsAfterAFailure) {
+  StandIns();
+  PAR_B.PutItem("TAVVESK", true);
+  Line(100, "SOF_TET", 100, 0, 1, 10, "CDL_DATNEG='20270120';CDL_NOT_ID=1");
+  int prices = 0;
+  TMvServiceDouble<PriceSig> failing(ShellServices().GP_CherchePrix,
+                                     [&](const std::string&, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
+                                         int64_t&, double, const std::string&) -> double {
+                                       PAR_I.PutItem("GP_SITID", 9);
+                                       PAR_I.PutItem("GP_MASKSIT", 9);
+                                       PAR_I.PutItem("GP_MASKTAV", 9);
+                                       if (++prices == 2) throw Exception("prix refusé");
+                                       return 1;
+                                     });
+  EXPECT_THROW(DecomposeOF("C", 100, false, false, 0, 0, 0, 0), Exception);
+  EXPECT_EQ(PAR_I["GP_SITID"], 1);
+  EXPECT_EQ(PAR_I["GP_MASKSIT"], 1);
+  EXPECT_EQ(PAR_I["GP_MASKTAV"], 7);
+  EXPECT_EQ(Calls, (Strings{"montants 2 20", "export 100 A C"}));
+  // What was written before the failure stays: nothing runs in a transaction.
+  EXPECT_EQ(Lines(100).size(), 1u);
+}
+
+// Change and deletion on one family: OF 200 made for order line 150, its
+// reservation, net-requirement and launch lines, a line of another OF, and
+// two operations with a time per cycle and a time per lot.
+class DecomposeOFFamily : public DecomposeOFTest {
+protected:
+  void SetUp() override {
+    DecomposeOFTest::SetUp();
+    StandIns();
+    Exec("INSERT INTO TBLtetcomde (CDT_ID, CDT_CODE) VALUES (5, 'DOC5')");
+    Line(150, "VTE_CDE", 0, 0, 1, 15, "CDL_DATNEG='20270120'");
+    Line(200, "SOF_TET", 200, 150, 1, 15, "CDL_DATNEG='20270120'");
+    Line(201, "SOF_RES", 200, 150, 2, 20, "CDL_DATNEG='20270118';CDL_ARRO=0;CDL_QTSOL=0");
+    Line(202, "CBN_BES", 200, 150, 4, 5, "CDL_DATNEG='20270117';CDL_ARRO=0;CDL_QTLIV=8");
+    Line(203, "SOF_LCT", 200, 150, 1, 10, "CDL_DATNEG='20270119'");
+    Line(210, "SOF_RES", 209, 209, 2, 7, "CDL_DATNEG='20270118'");
+    Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_CDL_IDPAR, OFL_COEF, OFL_QTCOM) VALUES (1, 200, 150, 2, 20)");
+    Exec("INSERT INTO TBLligoftps (OFS_ID, OFS_OFL_ID, OFS_CDL_IDOF, OFS_CDL_IDPAR, OFS_TPINI, OFS_QTCYCLE, "
+         "OFS_QTLOT, OFS_NOMBRE, OFS_TPPREV) VALUES (1, 1, 200, 150, 2, 5, 0, 1, 0), (2, 1, 200, 150, 3, 0, 4, 2, 0)");
+  }
+  Strings All() {
+    Strings out;
+    for (const auto& r : Sel("SELECT CONCAT_WS(' ', CDL_ID, CDL_QTCOM+0, CDL_ETAT, CDL_DATNEG) FROM TBLligcomde "
+                             "ORDER BY CDL_ID"))
+      out.push_back(r[0]);
+    return out;
+  }
+  std::string Times() {
+    return One("SELECT CONCAT_WS(' ', (SELECT OFL_QTCOM+0 FROM TBLligof), (SELECT OFL_TPPREV+0 FROM TBLligof), "
+               "(SELECT GROUP_CONCAT(OFS_TPPREV+0 ORDER BY OFS_ID) FROM TBLligoftps))");
+  }
+};
+
+TEST_F(DecomposeOFFamily, Probe) {
+  std::cout << "count " << One("SELECT COUNT(*) FROM TBLligcomde") << " " << Sel("SELECT CDL_ID FROM TBLligcomde").size() << "\n";
+  DecomposeOF("M", 200, false, false, 10, 15, 46000, 46003);
+  for (auto& l : All()) std::cout << l << "\n";
+  std::cout << Times() << "\n";
+  for (auto& c : Calls) std::cout << c << "\n";
+}
+
+}  // namespace
