@@ -220,6 +220,10 @@ protected:
   void SetUp() override {
     DecomposeOFTest::SetUp();
     StandIns();
+  }
+  void Family() {
+    for (const char* t : {"TBLtetcomde", "TBLligcomde", "TBLligof", "TBLligoftps"})
+      Exec(std::string("DELETE FROM ") + t);
     Exec("INSERT INTO TBLtetcomde (CDT_ID, CDT_CODE) VALUES (5, 'DOC5')");
     Line(150, "VTE_CDE", 0, 0, 1, 15, "CDL_DATNEG='20270120'");
     Line(200, "SOF_TET", 200, 150, 1, 15, "CDL_DATNEG='20270120'");
@@ -244,12 +248,125 @@ protected:
   }
 };
 
-TEST_F(DecomposeOFFamily, Probe) {
-  std::cout << "count " << One("SELECT COUNT(*) FROM TBLligcomde") << " " << Sel("SELECT CDL_ID FROM TBLligcomde").size() << "\n";
-  DecomposeOF("M", 200, false, false, 10, 15, 46000, 46003);
-  for (auto& l : All()) std::cout << l << "\n";
-  std::cout << Times() << "\n";
-  for (auto& c : Calls) std::cout << c << "\n";
+// Each case: a call on OF 200 and every line afterwards ("id qty state
+// date"), the operations' quantity and planned times, and the calls above
+// the shell (the partner link on).
+TEST_F(DecomposeOFFamily, ChangeAndDeletionAsATable) {
+  struct TCase {
+    const char* Name;
+    std::string Mode;
+    bool DoSelf;
+    double QtOld, QtNew, DtOld, DtNew;
+    std::function<void()> Before;
+    Strings Lines;
+    std::string Times;
+    Strings Calls;
+  };
+  const std::string untouchedTimes = "20 0 0,0";
+  const std::vector<TCase> cases = {
+      {"quantity and date: reservation and net lines rescaled and their state set, every line but the header moved",
+       "M", false, 10, 15, 46000, 46003, nullptr,
+       {"150 15 0 20270120", "200 15 0 20270120", "201 30 2 20270121", "202 8 8 20270120", "203 10 0 20270122",
+        "210 7 0 20270118"},
+       "30 30 6,24", {"export 200 A M"}},
+      {"DoSelf: the date step moves the header too, not its parent", "M", true, 10, 10, 46000, 46001, nullptr,
+       {"150 15 0 20270120", "200 15 0 20270121", "201 20 0 20270119", "202 5 0 20270118", "203 10 0 20270120",
+        "210 7 0 20270118"},
+       untouchedTimes, {}},
+      {"from quantity 0: nothing rescaled, the dates still move", "D", false, 0, 15, 46000, 46001, nullptr,
+       {"150 15 0 20270120", "200 15 0 20270120", "201 20 0 20270119", "202 5 0 20270118", "203 10 0 20270120",
+        "210 7 0 20270118"},
+       untouchedTimes, {"export 200 A C"}},
+      {"nothing changed: no statement, no export", "M", false, 10, 10, 46000.25, 46000.75, nullptr,
+       {"150 15 0 20270120", "200 15 0 20270120", "201 20 0 20270118", "202 5 0 20270117", "203 10 0 20270119",
+        "210 7 0 20270118"},
+       untouchedTimes, {}},
+      {"a structure root without parent is its own family", "M", false, 10, 20, 46000, 46000,
+       [this] {
+         Exec("UPDATE TBLligcomde SET CDL_CDL_IDNOMOF=200, CDL_CDL_IDPAR=0 WHERE CDL_ID=200");
+         Exec("UPDATE TBLligcomde SET CDL_CDL_IDPAR=200, CDL_CDL_IDOF=209 WHERE CDL_ID=201");
+         Exec("UPDATE TBLligof SET OFL_CDL_IDPAR=200");
+         Exec("UPDATE TBLligoftps SET OFS_CDL_IDPAR=200");
+       },
+       {"150 15 0 20270120", "200 15 0 20270120", "201 40 2 20270118", "202 5 0 20270117", "203 10 0 20270119",
+        "210 7 0 20270118"},
+       "30 30 6,24", {"export 200 A M"}},
+      {"deletion: the family goes with its operations and document header, the launch line and the header stay",
+       "S", false, 0, 0, 0, 0, nullptr, {"150 15 0 20270120", "200 15 0 20270120", "203 10 0 20270119",
+                                         "210 7 0 20270118"},
+       "", {"export 200 A A"}},
+      {"deletion with DoSelf: the header goes too, its parent stays", "S", true, 0, 0, 0, 0, nullptr,
+       {"150 15 0 20270120", "203 10 0 20270119", "210 7 0 20270118"}, "", {"export 200 A A"}},
+      {"an unknown mode changes nothing and is exported as it is", "X", true, 1, 2, 46000, 46009, nullptr,
+       {"150 15 0 20270120", "200 15 0 20270120", "201 20 0 20270118", "202 5 0 20270117", "203 10 0 20270119",
+        "210 7 0 20270118"},
+       untouchedTimes, {"export 200 A X"}},
+  };
+  PAR_B.PutItem("TAVVESK", true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Family();
+    if (c.Before) c.Before();
+    Calls.clear();
+    Boxes.clear();
+    EXPECT_NO_THROW(DecomposeOF(c.Mode, 200, c.DoSelf, false, c.QtOld, c.QtNew, c.DtOld, c.DtNew));
+    EXPECT_EQ(Boxes, Strings{});
+    EXPECT_EQ(All(), c.Lines);
+    EXPECT_EQ(Times(), c.Times);
+    EXPECT_EQ(Calls, c.Calls);
+    if (c.Mode == "S") EXPECT_EQ(One("SELECT COUNT(*) FROM TBLtetcomde"), "0");
+  }
+}
+
+// The planned-time statements in the SQL Server form (the MariaDB form ran above).
+TEST(DecomposeOFSql, TheTimeStatementsOfEachEngine) {
+  const TSqlText ofs = SqlFormat("OFS_CDL_IDOF=%d", {200}, deSqlServer);
+  const TSqlText ofl = SqlFormat("OFL_CDL_IDOF=%d", {200}, deSqlServer);
+  const std::vector<TSqlText> server = OFTimeRescaleSql(ofs, ofl, deSqlServer);
+  ASSERT_EQ(server.size(), 4u);
+  EXPECT_EQ(server[2].Str(),
+            "UPDATE TBLligoftps SET OFS_TPPREV=CASE WHEN OFS_QTLOT=0 THEN OFS_TPINI/OFS_QTCYCLE*OFS_TPPREV*OFS_NOMBRE "
+            "ELSE OFS_TPINI*CEILING(OFS_TPPREV/OFS_QTLOT)*OFS_NOMBRE END WHERE OFS_CDL_IDOF=200 AND OFS_TPINI<>0 AND "
+            "(OFS_QTCYCLE<>0 OR OFS_QTLOT<>0)");
+  EXPECT_EQ(server[3].Str(),
+            "UPDATE TBLligof SET OFL_TPPREV=(SELECT ISNULL(SUM(OFS_TPPREV),0) FROM TBLligoftps WHERE OFS_OFL_ID=OFL_ID) "
+            "WHERE OFL_CDL_IDOF=200");
+  const std::vector<TSqlText> maria = OFTimeRescaleSql(ofs, ofl, deMySql);
+  EXPECT_NE(maria[2].Str().find("CEIL(OFS_TPPREV/OFS_QTLOT)"), std::string::npos);
+  EXPECT_NE(maria[3].Str().find("IFNULL(SUM(OFS_TPPREV),0)"), std::string::npos);
+}
+
+// The guard of a line's deletion: the first failing check's message.
+TEST_F(DecomposeOFTest, TheDeletionGuardsGiveTheirMessages) {
+  struct TCase {
+    std::string Extra, OfExtra, Box;
+  } cases[] = {
+      {"", "CDL_ETATOF=2", "PROBLEME : suppression impossible, OF en cours"},
+      {"", "CDL_ETATOF=1;CDL_QTLIV=2", "PROBLEME : suppression impossible, OF partiellement livrée"},
+      {"", "CDL_ETATOF=1;CDL_OFAVANCE='X'", "PROBLEME : suppression impossible, saisie d'atelier en cours"},
+      {"", "CDL_ETATOF=1", ""},
+      {"CDL_ETAT=8", "", "PROBLEME : suppression impossible, cadence soldée"},
+      {"CDL_QTLIV=1", "", "PROBLEME : suppression impossible, cadence partiellement livrée"},
+      {"CDL_ETAT=2", "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra + c.OfExtra);
+    Exec("DELETE FROM TBLligcomde");
+    Boxes.clear();
+    const bool ofLine = !c.OfExtra.empty();
+    if (ofLine) Line(300, "SOF_TET", 300, 300, 1, 5, c.OfExtra);
+    Line(301, "SOF_RES", ofLine ? 300 : 0, 0, 2, 5, c.Extra.empty() ? "CDL_ETAT=2" : c.Extra);
+    TKwCustomQuery lines(nullptr);
+    lines.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLligcomde WHERE CDL_ID=301"));
+    bool aborted = false;
+    try {
+      CheckOFLineDeletable(lines);
+    } catch (const EAbort&) {
+      aborted = true;
+    }
+    EXPECT_EQ(aborted, !c.Box.empty());
+    EXPECT_EQ(Boxes, c.Box.empty() ? Strings{} : Strings{c.Box});
+  }
 }
 
 }  // namespace
