@@ -53,6 +53,18 @@ struct TDropPending {
 };
 int64_t CellInt(const TKwQuery& Q, int Column, int Row) { return StrToInt64Def(Trim(Q.GetValues(Column, Row)), 0); }
 double CellNum(const TKwQuery& Q, int Column, int Row) { return StrToFloatEx(Q.GetValues(Column, Row)); }
+// A date cell: the stored "YYYYMMDD" text (a time "HHMMSS" may follow);
+// 0 when empty.
+TDateTime CellDate(const TKwQuery& Q, int Column, int Row) {
+  const std::string text = Trim(Q.GetValues(Column, Row));
+  if (text.size() != 8 && text.size() != 14) return text.empty() ? 0 : Q.Column(Column, Row)->AsDateTime();
+  TDateTime date = YmdToDate(text.substr(0, 8));
+  if (text.size() == 14)
+    date += EncodeTime(static_cast<uint16_t>(StrToIntDef(text.substr(8, 2), 0)),
+                       static_cast<uint16_t>(StrToIntDef(text.substr(10, 2), 0)),
+                       static_cast<uint16_t>(StrToIntDef(text.substr(12, 2), 0)), 0);
+  return date;
+}
 
 class TSubOFs {
 public:
@@ -68,7 +80,7 @@ public:
     const double quantity = CellNum(*q, 1, 0);
     FTieId = CellInt(*q, 4, 0);
     FParent = CellInt(*q, 5, 0);
-    FDatNeg = q->Column(6, 0)->AsDateTime();
+    FDatNeg = CellDate(*q, 6, 0);
     FCdtId = CellInt(*q, 7, 0);
     FArtIdAff = CellInt(*q, 8, 0);
     FTypAppro = CellInt(*q, 9, 0);
@@ -240,11 +252,10 @@ void MergeOFReservationLines(int32_t OFLineId) {
     table.Field("CDL_QTCOM")->SetAsString(sums->GetValues(1, r));
     for (int c = 0; c < static_cast<int>(std::size(columns)); ++c) {
       const std::string name = columns[c];
-      const TQueryColumnValue value = sums->Column(c + 2, r);
       if (name == "CDL_DATCRE" || name == "CDL_DATNEG")
-        table.Field(name)->SetAsDateTime(value->AsDateTime());
+        table.Field(name)->SetAsDateTime(CellDate(*sums, c + 2, r));
       else
-        table.Field(name)->SetAsString(value->AsString());
+        table.Field(name)->SetAsString(sums->GetValues(c + 2, r));
     }
     const int64_t mode =
         QueryInt64("SELECT ART_MODESTOCK FROM TBLarticle WHERE ART_ID=%d", {CellInt(*sums, 0, r)});
@@ -261,7 +272,7 @@ void CreateOFCoproductLines(int32_t OFLineId) {
   const int64_t cdt = CellInt(*of, 0, 0), notId = CellInt(*of, 2, 0), artIdAff = CellInt(*of, 5, 0);
   const std::string code = Trim(of->GetValues(1, 0));
   const double quantity = CellNum(*of, 3, 0);
-  const TDateTime datNeg = of->RowCount ? of->Column(4, 0)->AsDateTime() : 0;
+  const TDateTime datNeg = CellDate(*of, 4, 0);
   if (code.empty() || notId == 0) return;
   const int64_t coproduct = ENUtypappro()->GetIntVal("CPR");
   auto lines = QueryExec(

@@ -70,6 +70,14 @@ protected:
          "(14, 13, 1, 4, 1, 0, 1, 0, 1, 1, 0, ''), (15, 12, 1, 4, 4, 0, 1, 0, 1, 1, 0, '')");
   }
 
+  // A statement on a connection of its own, outside the session.
+  void Direct(const std::string& Sql) {
+    auto& server = tavtest::EmbeddedServer::Instance();
+    MYSQL* conn = server.Connect();
+    MySqlExec(server.Api(), conn, "USE " + SqlIdent(Project).Str());
+    MySqlExec(server.Api(), conn, Sql);
+    server.Api().close(conn);
+  }
   // The stand-ins of the routines above the shell.
   void StandIns() {
     Prices = std::make_unique<TMvServiceDouble<PriceSig>>(
@@ -367,6 +375,108 @@ TEST_F(DecomposeOFTest, TheDeletionGuardsGiveTheirMessages) {
     EXPECT_EQ(aborted, !c.Box.empty());
     EXPECT_EQ(Boxes, c.Box.empty() ? Strings{} : Strings{c.Box});
   }
+}
+
+// A three-level structure: OF 100 of nomenclature 10 (supply type PCD,
+// made for order line 150) holds SUBA (delay 2, itself holding SUBC, delay
+// 1), SUBB (twice) and a plain component; SUBA, SUBB and SUBC are managed.
+TEST_F(DecomposeOFTest, AStructureGivesItsSubOFsWithTheirLinksDatesAndSupplyType) {
+  StandIns();
+  PAR_B.PutItem("GP_SITNOMOF", true);
+  Line(100, "SOF_TET", 100, 150, 1, 10, "CDL_DATNEG='20270120';CDL_NOT_ID=10;CDL_TYPAPPRO=128");
+  DecomposeOF("C", 100, false, true, 0, 0, 0, 0);
+  Strings subs;
+  for (const auto& r : Sel("SELECT CONCAT_WS(' ', CDL_ART_ID, CDL_QTCOM+0, CDL_NOT_ID, CDL_CDL_IDOF=CDL_ID, "
+                           "CDL_CDL_IDPAR, (SELECT P.CDL_ART_ID FROM TBLligcomde P WHERE P.CDL_ID=L.CDL_CDL_IDNOMOF), "
+                           "CDL_DATNEG, CDL_TYPAPPRO, LEFT(CDL_CODE, 2), LENGTH(CDL_CODE)) FROM TBLligcomde L WHERE "
+                           "CDL_SCM_ID=40 AND CDL_ID<>100 ORDER BY CDL_ID"))
+    subs.push_back(r[0]);
+  EXPECT_EQ(subs, (Strings{"11 10 11 1 150 1 20270118 256 OF 9", "13 10 13 1 150 11 20270117 256 OF 9",
+                           "12 20 12 1 150 1 20270119 256 OF 9"}));
+  EXPECT_EQ(One("SELECT CDL_CDL_IDNOMOF FROM TBLligcomde WHERE CDL_ID=100"), "100");
+  // Each sub-OF was decomposed: SUBA needs SUBC, SUBC and SUBB a component.
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(CONCAT(O.CDL_ART_ID, '>', L.CDL_ART_ID, ' ', L.CDL_QTCOM+0) ORDER BY L.CDL_ID) "
+                "FROM TBLligcomde L JOIN TBLligcomde O ON O.CDL_ID=L.CDL_CDL_IDOF WHERE L.CDL_SCM_ID=30 AND "
+                "O.CDL_ID<>100"),
+            "11>13 10,13>4 10,12>4 80");
+  // Without "GP_SITNOMOF" no sub-OF is made.
+  Exec("DELETE FROM TBLligcomde");
+  PAR_B.PutItem("GP_SITNOMOF", false);
+  Line(100, "SOF_TET", 100, 150, 1, 10, "CDL_DATNEG='20270120';CDL_NOT_ID=10;CDL_TYPAPPRO=128");
+  DecomposeOF("C", 100, false, true, 0, 0, 0, 0);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_SCM_ID=40"), "1");
+  EXPECT_EQ(One("SELECT CDL_CDL_IDNOMOF FROM TBLligcomde WHERE CDL_ID=100"), "0");
+}
+
+// The reservation lines of OF 300 merged per article: "article qty
+// designation price destocking" per line afterwards.
+TEST_F(DecomposeOFTest, ReservationLinesMergeByArticle) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Lines;  // article, quantity, extra
+    Strings After;
+  };
+  const std::vector<TCase> cases = {
+      {"2 + 3 - 5 gives nothing", {"2|2|", "2|3|", "2|-5|"}, {}},
+      {"2 + 3 gives 5 with the minimum of the other columns",
+       {"2|2|CDL_DESI='b';CDL_PRIX=7;CDL_DESTOCK=4;CDL_DATNEG='20270112'",
+        "2|3|CDL_DESI='a';CDL_PRIX=9;CDL_DESTOCK=3;CDL_DATNEG='20270110'"},
+       {"2 5 a 7 3 20270110"}},
+      {"an article not in standard stock mode gets MANU", {"6|1|CDL_DESTOCK=4", "6|1|CDL_DESTOCK=1"},
+       {"6 2  0 2 "}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("DELETE FROM TBLligcomde");
+    Exec("UPDATE TBLarticle SET ART_MODESTOCK=2 WHERE ART_ID=6");
+    int id = 301;
+    for (const std::string& l : c.Lines) {
+      const size_t a = l.find('|'), b = l.find('|', a + 1);
+      Line(id++, "SOF_RES", 300, 300, std::stoi(l.substr(0, a)), std::stod(l.substr(a + 1, b - a - 1)),
+           l.substr(b + 1));
+    }
+    Line(id++, "CBN_BES", 300, 300, 2, 4);  // another kind: neither read nor deleted
+    MergeOFReservationLines(300);
+    Strings after;
+    for (const auto& r : Sel("SELECT CONCAT_WS(' ', CDL_ART_ID, CDL_QTCOM+0, CDL_DESI, CDL_PRIX+0, CDL_DESTOCK, "
+                             "CDL_DATNEG) FROM TBLligcomde WHERE CDL_SCM_ID=30 ORDER BY CDL_ID"))
+      after.push_back(r[0]);
+    EXPECT_EQ(after, c.After);
+    EXPECT_EQ(One("SELECT CDL_QTCOM+0 FROM TBLligcomde WHERE CDL_SCM_ID=50"), "4");
+  }
+}
+
+// A line refused after the delete: the reservation lines are as they were.
+TEST_F(DecomposeOFTest, AMergeThatFailsLeavesTheReservationLinesAsTheyWere) {
+  Line(301, "SOF_RES", 300, 300, 2, 2, "CDL_DESI='x'");
+  Line(302, "SOF_RES", 300, 300, 2, 3, "CDL_DESI='x'");
+  Line(303, "SOF_RES", 300, 300, 4, 1, "CDL_DESI='boom'");
+  Direct("CREATE TRIGGER refuse_boom BEFORE INSERT ON TBLligcomde FOR EACH ROW BEGIN IF NEW.CDL_DESI='boom' THEN "
+       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refusée'; END IF; END");
+  EXPECT_ANY_THROW(MergeOFReservationLines(300));
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(CONCAT(CDL_ID, ' ', CDL_QTCOM+0) ORDER BY CDL_ID) FROM TBLligcomde"),
+            "301 2,302 3,303 1");
+}
+
+// Co-product lines of OF 400 (10 units) from nomenclature 20.
+TEST_F(DecomposeOFTest, CoProductLinesForTheOFsQuantity) {
+  PAR_B.PutItem("Gestion_Affaire", false);
+  Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (20, 1, 1, ''), (21, 1, 1, '')");
+  Exec("INSERT INTO TBLlignomenc (NOL_ID, NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTFIXE, NOL_UNI_ID, "
+       "NOL_TYPE, NOL_ART_IDRUB, NOL_PPX) VALUES (30, 20, 2, 6, 2, 5, 1, 128, 9, 1.5), (31, 20, 1, 2, 1, 0, 1, 1, 0, 0)");
+  Line(400, "SOF_TET", 400, 400, 1, 10, "CDL_NOT_ID=20;CDL_DATNEG='20270120';CDL_ART_IDAFF=8");
+  CreateOFCoproductLines(400);
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(CONCAT_WS(' ', CDL_ART_ID, CDL_QTCOM+0, CDL_SCM_ID, CDL_TYPAPPRO, CDL_CODE, "
+                "CDL_DATNEG, CDL_RANG, CDL_NOL_ID, CDL_ART_IDAFF, CDL_ART_IDRUB, CDL_DESI, CDL_TRACAB)) FROM "
+                "TBLligcomde WHERE CDL_ID<>400"),
+            "6 25 40 1024 OF400 20270120 2 30 0 0 A reprendre 4");
+  // No co-product line, or an OF without code or nomenclature: nothing.
+  Exec("DELETE FROM TBLligcomde");
+  Line(401, "SOF_TET", 401, 401, 1, 10, "CDL_NOT_ID=21");
+  Line(402, "SOF_TET", 402, 402, 1, 10, "CDL_NOT_ID=0");
+  Exec("UPDATE TBLligcomde SET CDL_NOT_ID=20, CDL_CODE='' WHERE CDL_ID=402");
+  for (int of : {401, 402}) CreateOFCoproductLines(of);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde"), "2");
 }
 
 }  // namespace
