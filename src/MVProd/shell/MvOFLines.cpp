@@ -183,7 +183,8 @@ void DuplicateDetailRows(TKwCustomQuery& Detail, const std::string& FormName) {
   if (!master) throw Exception("DuplicateDetailRows: " + Detail.TableName + " sans table maître");
   const std::string m = master->Prefix, d = Detail.Prefix;
   TKwField* key = master->Field(m + "ID");
-  const int64_t source = key->GetOldValue().AsInt64(), target = key->GetAsInt64();
+  const int64_t source = StrToInt64Def(Trim(VarToStr(key->GetOldValue())), 0),
+                target = StrToInt64Def(Trim(key->GetAsString()), 0);
   const bool ranked = Detail.FieldByName(d + "RANG") != nullptr;
   const std::string link = d + m + "ID";
   TKwCustomQuery rows(nullptr), copy(nullptr);
@@ -211,7 +212,7 @@ void DuplicateDetailRows(TKwCustomQuery& Detail, const std::string& FormName) {
       }
       if (order || offer) {
         copy.Field("CDL_CODE")->SetAsString(master->Field("CDT_CODE")->GetAsString());
-        copy.Field("CDL_TIE_ID")->SetAsInt64(master->Field("CDT_TIE_IDCDE")->GetAsInt64());
+        copy.Field("CDL_TIE_ID")->SetAsInt64(FieldInt(*master, "CDT_TIE_IDCDE"));
       }
       copy.Field("CDL_MDM_ID")->SetAsInt64(InsertMdimMod(FieldInt(rows, "CDL_MDM_ID")));
       copy.Field("CDL_DATCRE")->SetAsDateTime(master->Field("CDT_DATCRE")->GetAsDateTime());

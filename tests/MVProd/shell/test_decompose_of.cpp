@@ -479,4 +479,36 @@ TEST_F(DecomposeOFTest, CoProductLinesForTheOFsQuantity) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde"), "2");
 }
 
+// Order 6 was just saved as a copy of order 5: its lines are copied in
+// rank order, reset for a sales order, given their own multi-dimension
+// record and renumbered.
+TEST_F(DecomposeOFTest, TheDetailRowsOfACopyAreCopiedResetAndRenumbered) {
+  Exec("INSERT INTO TBLmdimmod (MDM_ID, MDM_CODE, MDM_VAL1) VALUES (7, 'M7', 'L=2')");
+  Exec("INSERT INTO TBLtetcomde (CDT_ID, CDT_CODE, CDT_TIE_IDCDE, CDT_DATCRE, CDT_SOC_ID, CDT_SIT_ID) VALUES "
+       "(5, 'CV1', 40, '20270101', 1, 1), (6, 'CV2', 44, '20270301', 1, 1)");
+  for (const auto& [form, lines] : std::vector<std::pair<std::string, Strings>>{
+           {"FRMtetcmdvte", {"1 CV2 44 2 0 0 2027-03-01 0", "2 CV2 44 2 0 0 2027-03-01 1", "3 CV2 44 2 0 0 2027-03-01 0"}},
+           {"FRMtetappofr", {"1 CV2 44 8 1 0 2027-03-01 0", "2 CV2 44 2 3 0 2027-03-01 1", "3 CV2 44 8 2 1 2027-03-01 0"}},
+           {"", {"1 CV1 40 8 1 0 2027-03-01 0", "2 CV1 40 2 3 0 2027-03-01 1", "3 CV1 40 8 2 1 2027-03-01 0"}}}) {
+    SCOPED_TRACE(form);
+    Exec("DELETE FROM TBLligcomde");
+    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CDT_ID, CDL_CODE, CDL_TIE_ID, CDL_RANG, CDL_ETAT, CDL_QTLIV, "
+         "CDL_QTRET, CDL_MDM_ID, CDL_SOC_ID, CDL_SIT_ID) VALUES (1, 5, 'CV1', 40, 30, 8, 2, 1, 0, 1, 1), "
+         "(2, 5, 'CV1', 40, 10, 8, 1, 0, 0, 1, 1), (3, 5, 'CV1', 40, 20, 2, 3, 0, 7, 1, 1)");
+    TKwCustomQuery master(nullptr), detail(nullptr);
+    master.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLtetcomde WHERE CDT_ID=6"));
+    master.Field("CDT_ID")->SetOldValue(Variant(int64_t{5}));
+    detail.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLligcomde WHERE CDL_CDT_ID=6"));
+    detail.MasterSource = &master;
+    DuplicateDetailRows(detail, form);
+    Strings copied;
+    for (const auto& r : Sel("SELECT CONCAT_WS(' ', CDL_RANG, CDL_CODE, CDL_TIE_ID, CDL_ETAT, CDL_QTLIV+0, "
+                             "CDL_QTRET+0, DATE(CDL_DATCRE), CDL_MDM_ID NOT IN (0, 7)) FROM TBLligcomde WHERE "
+                             "CDL_CDT_ID=6 ORDER BY CDL_RANG"))
+      copied.push_back(r[0]);
+    EXPECT_EQ(copied, lines);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=5"), "3");
+  }
+}
+
 }  // namespace
