@@ -21,6 +21,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwField.h"
@@ -94,13 +95,14 @@ public:
   void Run(bool NomencAuto) {
     ReadHeader();
     const THeader& h = FHeader;
-    if (PAR_B["DEBUG"] && h.ScmId != PAR_I["ACS_CDE"] && h.ScmId != PAR_I["SOF_TET"] &&
-        h.ScmId != PAR_I["CHF_TET"] && h.ScmId != PAR_I["VTE_CDE"])
+    // A code the database lacks (0) matches no header.
+    auto is = [&h](const char* Code) { return PAR_I[Code] != 0 && h.ScmId == PAR_I[Code]; };
+    if (PAR_B["DEBUG"] && !is("ACS_CDE") && !is("SOF_TET") && !is("CHF_TET") && !is("VTE_CDE"))
       Msg("CDL incorrect dans GP_DecompositionBesoins");
-    FComponentKind = h.ScmId == PAR_I["ACS_CDE"]   ? PAR_I["ACS_RES"]
-                     : h.ScmId == PAR_I["CHF_TET"] ? PAR_I["CHF_RES"]
-                     : h.ScmId == PAR_I["VTE_CDE"] ? PAR_I["VTE_BES"]
-                                                   : PAR_I["SOF_RES"];
+    FComponentKind = is("ACS_CDE")   ? PAR_I["ACS_RES"]
+                     : is("CHF_TET") ? PAR_I["CHF_RES"]
+                     : is("VTE_CDE") ? PAR_I["VTE_BES"]
+                                     : PAR_I["SOF_RES"];
     FCosting = FComponentKind == PAR_I["CHF_RES"] && FComponentKind != 0;
     FLeadTime = ShellServices().GetArticleDelay(h.ArtId, 0, h.Q);
     FRank = QueryInt("SELECT MAX(CDL_RANG) FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d", {h.Id});
@@ -413,7 +415,6 @@ bool IsSet(const std::string& Text) {
 
 std::vector<TSqlText> OFTimeRescaleSql(const TSqlText& OfsCondition, const TSqlText& OflCondition,
                                        TKwDbEngine Engine) {
-  const bool mssql = Engine == deSqlServer;
   std::vector<TSqlText> s;
   s.push_back(SqlFormat(
       "UPDATE TBLligof SET OFL_QTCOM=(SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=OFL_CDL_IDOF)*OFL_COEF WHERE %s",
@@ -421,20 +422,15 @@ std::vector<TSqlText> OFTimeRescaleSql(const TSqlText& OfsCondition, const TSqlT
   s.push_back(SqlFormat("UPDATE TBLligoftps SET OFS_TPPREV=(SELECT CDL_QTCOM FROM TBLligcomde WHERE "
                         "CDL_ID=OFS_CDL_IDOF) WHERE %s AND OFS_TPINI<>0 AND (OFS_QTCYCLE<>0 OR OFS_QTLOT<>0)",
                         {OfsCondition}, Engine));
-  s.push_back(SqlFormat(mssql ? TSqlFragment("UPDATE TBLligoftps SET OFS_TPPREV=CASE WHEN OFS_QTLOT=0 THEN "
-                                             "OFS_TPINI/OFS_QTCYCLE*OFS_TPPREV*OFS_NOMBRE ELSE "
-                                             "OFS_TPINI*CEILING(OFS_TPPREV/OFS_QTLOT)*OFS_NOMBRE END WHERE %s AND "
-                                             "OFS_TPINI<>0 AND (OFS_QTCYCLE<>0 OR OFS_QTLOT<>0)")
-                              : TSqlFragment("UPDATE TBLligoftps SET OFS_TPPREV=CASE WHEN OFS_QTLOT=0 THEN "
-                                             "OFS_TPINI/OFS_QTCYCLE*OFS_TPPREV*OFS_NOMBRE ELSE "
-                                             "OFS_TPINI*CEIL(OFS_TPPREV/OFS_QTLOT)*OFS_NOMBRE END WHERE %s AND "
-                                             "OFS_TPINI<>0 AND (OFS_QTCYCLE<>0 OR OFS_QTLOT<>0)"),
+  // CEILING is the same function on both engines.
+  s.push_back(SqlFormat("UPDATE TBLligoftps SET OFS_TPPREV=CASE WHEN OFS_QTLOT=0 THEN "
+                        "OFS_TPINI/OFS_QTCYCLE*OFS_TPPREV*OFS_NOMBRE ELSE "
+                        "OFS_TPINI*CEILING(OFS_TPPREV/OFS_QTLOT)*OFS_NOMBRE END WHERE %s AND "
+                        "OFS_TPINI<>0 AND (OFS_QTCYCLE<>0 OR OFS_QTLOT<>0)",
                         {OfsCondition}, Engine));
-  s.push_back(SqlFormat(mssql ? TSqlFragment("UPDATE TBLligof SET OFL_TPPREV=(SELECT ISNULL(SUM(OFS_TPPREV),0) FROM "
-                                             "TBLligoftps WHERE OFS_OFL_ID=OFL_ID) WHERE %s")
-                              : TSqlFragment("UPDATE TBLligof SET OFL_TPPREV=(SELECT IFNULL(SUM(OFS_TPPREV),0) FROM "
-                                             "TBLligoftps WHERE OFS_OFL_ID=OFL_ID) WHERE %s"),
-                        {OflCondition}, Engine));
+  const TSqlText sum = SqlDialect(Engine).IfNull(TSqlText("SUM(OFS_TPPREV)"), TSqlText("0"));
+  s.push_back(SqlFormat("UPDATE TBLligof SET OFL_TPPREV=(SELECT %s FROM TBLligoftps WHERE OFS_OFL_ID=OFL_ID) WHERE %s",
+                        {sum, OflCondition}, Engine));
   return s;
 }
 

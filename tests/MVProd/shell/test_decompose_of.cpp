@@ -165,6 +165,13 @@ TEST_F(DecomposeOFTest, CreationWritesTheComponentLinesAsATable) {
        {"prix 2 20", "montants 2 20", "prix 4 30", "montants 4 30", "montants 5 10"}},
       {"no nomenclature: no line, the routing's operations still made", "SOF_TET", due + "0;CDL_GAT_ID=7", nullptr,
        {}, {"gamme C 100"}},
+      {"an OF of nomenclature and routing without routing: its nomenclature's found, posted and used", "SOF_TET",
+       due + "3;CDL_TYPAPPRO=16",
+       [this] {
+         Delay.clear();
+         Exec("UPDATE TBLtetnomenc SET NOT_GAT_ID=50 WHERE NOT_ID=3");
+       },
+       {"30 2 10 10 0 0 20270119 1 100"}, {"prix 2 10", "montants 2 10", "gamme C 100"}},
       {"zero delays: one working day before the header", "SOF_TET", due + "3", [this] { Delay.clear(); },
        {"30 2 10 10 0 0 20270119 1 100"}, {}},
       {"costing lines ranked after the highest rank of the family, in walk order", "CHF_TET", due + "1",
@@ -192,6 +199,9 @@ TEST_F(DecomposeOFTest, CreationWritesTheComponentLinesAsATable) {
     EXPECT_EQ(Lines(100),
               c.Lines);
     if (!c.Calls.empty()) EXPECT_EQ(Calls, c.Calls);
+    if (c.Extra.find("CDL_TYPAPPRO=16") != std::string::npos)
+      EXPECT_EQ(One("SELECT CDL_GAT_ID FROM TBLligcomde WHERE CDL_ID=100"), "50");
+    Exec("UPDATE TBLtetnomenc SET NOT_GAT_ID=0");
   }
 }
 
@@ -326,7 +336,8 @@ TEST_F(DecomposeOFFamily, ChangeAndDeletionAsATable) {
   }
 }
 
-// The planned-time statements in the SQL Server form (the MariaDB form ran above).
+// The planned-time statements in the SQL Server form (the MariaDB form ran
+// above): ISNULL there, IFNULL on MariaDB.
 TEST(DecomposeOFSql, TheTimeStatementsOfEachEngine) {
   const TSqlText ofs = SqlFormat("OFS_CDL_IDOF=%d", {200}, deSqlServer);
   const TSqlText ofl = SqlFormat("OFL_CDL_IDOF=%d", {200}, deSqlServer);
@@ -340,7 +351,7 @@ TEST(DecomposeOFSql, TheTimeStatementsOfEachEngine) {
             "UPDATE TBLligof SET OFL_TPPREV=(SELECT ISNULL(SUM(OFS_TPPREV),0) FROM TBLligoftps WHERE OFS_OFL_ID=OFL_ID) "
             "WHERE OFL_CDL_IDOF=200");
   const std::vector<TSqlText> maria = OFTimeRescaleSql(ofs, ofl, deMySql);
-  EXPECT_NE(maria[2].Str().find("CEIL(OFS_TPPREV/OFS_QTLOT)"), std::string::npos);
+  EXPECT_NE(maria[2].Str().find("CEILING(OFS_TPPREV/OFS_QTLOT)"), std::string::npos);
   EXPECT_NE(maria[3].Str().find("IFNULL(SUM(OFS_TPPREV),0)"), std::string::npos);
 }
 
