@@ -391,9 +391,17 @@ TEST_F(DecomposeOFTest, TheDeletionGuardsGiveTheirMessages) {
 // A three-level structure: OF 100 of nomenclature 10 (supply type PCD,
 // made for order line 150) holds SUBA (delay 2, itself holding SUBC, delay
 // 1), SUBB (twice) and a plain component; SUBA, SUBB and SUBC are managed.
+// Expected sub-OFs: "article qty nomenclature own-OF family
+// nomenclature-parent's-article date supply-type code".
 TEST_F(DecomposeOFTest, AStructureGivesItsSubOFsWithTheirLinksDatesAndSupplyType) {
   StandIns();
   PAR_B.PutItem("GP_SITNOMOF", true);
+  // Also a phantom holding SUBB (looked through), and SUBC not managed on
+  // this line (destocking N): no sub-OF for it.
+  Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (14, 3, 1, '')");
+  Exec("INSERT INTO TBLlignomenc (NOL_ID, NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+       "NOL_NOT_IDINDI, NOL_TYPE, NOL_METDESTK, NOL_DELAI, NOL_DESI) VALUES (16, 10, 4, 3, 1, 0, 1, 14, 1, 1, 0, ''), "
+       "(17, 14, 1, 12, 3, 0, 1, 12, 1, 1, 0, ''), (18, 10, 5, 13, 1, 0, 1, 13, 1, 2, 0, '')");
   Line(100, "SOF_TET", 100, 150, 1, 10, "CDL_DATNEG='20270120';CDL_NOT_ID=10;CDL_TYPAPPRO=128");
   DecomposeOF("C", 100, false, true, 0, 0, 0, 0);
   Strings subs;
@@ -403,13 +411,13 @@ TEST_F(DecomposeOFTest, AStructureGivesItsSubOFsWithTheirLinksDatesAndSupplyType
                            "CDL_SCM_ID=40 AND CDL_ID<>100 ORDER BY CDL_ID"))
     subs.push_back(r[0]);
   EXPECT_EQ(subs, (Strings{"11 10 11 1 150 1 20270118 256 OF 9", "13 10 13 1 150 11 20270117 256 OF 9",
-                           "12 20 12 1 150 1 20270119 256 OF 9"}));
+                           "12 20 12 1 150 1 20270119 256 OF 9", "12 30 12 1 150 1 20270119 256 OF 9"}));
   EXPECT_EQ(One("SELECT CDL_CDL_IDNOMOF FROM TBLligcomde WHERE CDL_ID=100"), "100");
   // Each sub-OF was decomposed: SUBA needs SUBC, SUBC and SUBB a component.
   EXPECT_EQ(One("SELECT GROUP_CONCAT(CONCAT(O.CDL_ART_ID, '>', L.CDL_ART_ID, ' ', L.CDL_QTCOM+0) ORDER BY L.CDL_ID) "
                 "FROM TBLligcomde L JOIN TBLligcomde O ON O.CDL_ID=L.CDL_CDL_IDOF WHERE L.CDL_SCM_ID=30 AND "
                 "O.CDL_ID<>100"),
-            "11>13 10,13>4 10,12>4 80");
+            "11>13 10,13>4 10,12>4 80,12>4 120");
   // Without "GP_SITNOMOF" no sub-OF is made.
   Exec("DELETE FROM TBLligcomde");
   PAR_B.PutItem("GP_SITNOMOF", false);
