@@ -330,6 +330,8 @@ struct TOrderServicesRegistrar {
     ShellServices().UpdateOrderHeaderState.Fill([](const std::string& HeaderIds, const std::string& Code) {
       UpdateOrderHeaderState(HeaderIds, PAR_I[Code]);
     });
+    ShellServices().CalcLineAmounts.Fill(
+        [](const std::string& Prefix, TKwCustomQuery& Line) { CalcLineAmounts(Prefix, Line); });
   }
 } OrderServicesRegistrar;
 

@@ -96,6 +96,33 @@ struct TMvShellServices final : TMvServiceTable {
   TMvService<void(const std::string& First, const std::string& Last, int32_t Method, bool NewCostPrice,
                   bool FixedQuantity, bool UpdateCostPrice, bool UpdateWeight)>
       CalcCostPriceBatch{this, "CalcCostPriceBatch", TMvArea::Costing};
+
+  // ---- the OF decomposition's calls upwards
+  // The amounts of the current record of Line (prefix "CDL") from its
+  // quantity, price, discounts and currency.
+  TMvService<void(const std::string& Prefix, TKwCustomQuery& Line)> CalcLineAmounts{this, "CalcLineAmounts",
+                                                                                   TMvArea::Orders};
+  // The article's price by valuation method Method (0: the company's), in
+  // unit UnitId when set; PriceUnit receives the price's unit.
+  TMvService<double(const std::string& Context, int64_t ArtId, int64_t NotId, int64_t CurrencyId, int64_t UnitId,
+                    int64_t StkId, int64_t Method, int64_t& PriceUnit, double Quantity, const std::string& Extra)>
+      GP_CherchePrix{this, "GP_CherchePrix", TMvArea::Stock};
+  // The article's lead time in days for Quantity (supplier link TiaId, 0
+  // for none).
+  TMvService<int(int64_t ArtId, int64_t TiaId, double Quantity)> GetArticleDelay{this, "GetArticleDelay",
+                                                                                 TMvArea::Stock};
+  // With WorkingOnly, the Count-th working day after (before, for a
+  // negative count) Date; without, Count comes back as the signed number of
+  // working days crossed by Count calendar days from Date.
+  TMvService<double(int& Count, bool WorkingOnly, double Date)> AddWorkingDays{this, "AddWorkingDays",
+                                                                               TMvArea::Stock};
+  // The operations and time lines of OF CdlID from its routing.
+  TMvService<void(const std::string& Mode, int64_t CdlID, bool Replace)> CreateOFOperations{
+      this, "CreateOFOperations", TMvArea::Manufacturing};
+  // OF CdlID sent to the partner (export mode, action "C", "M", "A"…); only
+  // called while the link is on.
+  TMvService<void(int64_t CdlID, const std::string& ExportMode, const std::string& Action)> MvExportOF{
+      this, "MvExportOF", TMvArea::Exchange};
 };
 
 // The one table, made when the library loads.

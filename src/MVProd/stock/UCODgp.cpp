@@ -326,6 +326,10 @@ struct TStockServicesRegistrar {
     orders.SelectCompanyAddress.Fill(SelectCompanyAddress);
     ShellServices().CreateLabelLines.Fill(CreateLabelLines);
     ShellServices().PrintLabels.Fill(PrintLabels);
+    ShellServices().GP_CherchePrix.Fill(GP_CherchePrix);
+    ShellServices().GetArticleDelay.Fill(GetArticleDelay);
+    ShellServices().AddWorkingDays.Fill(
+        [](int& Count, bool WorkingOnly, double Date) { return AddWorkingDays(Count, WorkingOnly, Date); });
   }
 } StockServicesRegistrar;
 

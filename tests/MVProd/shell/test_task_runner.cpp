@@ -282,3 +282,20 @@ TEST_F(TaskRunner, TheOpenTaskListIsRefreshedAfterARowWithoutError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A "DECOMP OF" row deletes the family of its OF through the scheduler.
+TEST_F(TaskRunner, ADecompositionRowRunsThroughTheScheduler) {
+  PAR_I.PutItem("SOF_RES", 30);
+  PAR_I.PutItem("SOF_LCT", 60);
+  PAR_B.PutItem("TAVVESK", false);
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_SCM_ID, CDL_CDL_IDOF, CDL_CDL_IDPAR, CDL_QTCOM, CDL_SOC_ID, CDL_SIT_ID) "
+       "VALUES (200, 40, 200, 200, 10, 1, 1), (201, 30, 200, 200, 20, 1, 1), (202, 60, 200, 200, 10, 1, 1)");
+  const int32_t id = AddRow("DECOMP OF", "Mode=S;CdlID=200;DoSelf=X");
+  Tick(id);
+  EXPECT_EQ(One("SELECT GROUP_CONCAT(CDL_ID ORDER BY CDL_ID) FROM TBLligcomde"), "200,202");
+  EXPECT_EQ(State(id), "//");  // no error; the row is the scheduler's to keep or delete
+}
+
+}  // namespace
