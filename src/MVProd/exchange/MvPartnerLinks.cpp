@@ -445,6 +445,10 @@ struct TPartnerLinkRegistrar {
     s.MvPurgeAffairs.Fill(MvPurgeAffairs);
     s.PurgeAllMovements.Fill(PurgeAllMovements);
     s.SetTriggersEnabled.Fill(SetTriggersEnabled);
+    // The decomposition sends an OF while the link is on; the export shows its own failure.
+    s.MvExportOF.Fill([](int64_t CdlID, const std::string& ExportMode, const std::string& Action) {
+      MvExportOF(CdlID, ExportMode, Action);
+    });
     s.ReadPartnerImportLog.Fill(ChooseAndReadImportLog);
   }
 } PartnerLinkRegistrar;
