@@ -45,15 +45,9 @@ TAV_DEFINE_COMPONENT(TFRMsuivenv, TKwBaseForm, m) {
 
 void TFRMsuivenv::FRMsuivenvCreate(TObject*) {
   FApplied = false;
-  // The user's own parameter row, made the first time.
-  const std::string user = PAR_S["USER_ID"];
-  TBLparam->FilterParams.PutItem("USER", SqlFormat("PAR_USERNAME=%s", {user}, SessionEngine).Str());
-  TBLparam->QueryExec(TSqlText::Trusted(TBLparam->SqlText));
-  if (TBLparam->IsEmpty()) {
-    TBLparam->Insert();
-    TBLparam->Field("PAR_USERNAME")->SetAsString(user);
-    TBLparam->Post();
-  }
+  // The table opens on the logged-in user's row, made the first time
+  // (the session's user-name rule).
+  if (!TBLparam->Active) TBLparam->QueryExec(TSqlText::Trusted(TBLparam->SqlText));
   DBRcdl->SetColDef(
       "#7~0~N° OF~80~CDL_OFL_CODE~~~~~Article OF~140~CDL_ART_CODEOF~~~~~Libellé~250~CDL_ART_DESI1O~~~~~Oper~40~"
       "CDL_OFL_OPER~~~~~Traitement~140~CDL_ART_CODE~~~~~Envoi~80~CDL_CDT_CODE~~~~~du~60~CDL_DATCRE~~~~~Délai~60~"

@@ -144,7 +144,14 @@ void TFRMtiers::AfterScroll() {
 
 void TFRMtiers::KindBoxClick(TObject*) {
   if (FRefreshing || !TBLtiers->Active || InEditModes(TBLtiers->State)) return;
-  TBLtiers->Edit();
+  // Going into edit reads the record again: the boxes keep the user's choice.
+  const bool prospect = CHKprospect->Checked(), carrier = CHKtrans->Checked(), forwarder = CHKtransit->Checked();
+  if (!TBLtiers->Edit()) return;
+  FRefreshing = true;
+  CHKprospect->SetChecked(prospect);
+  CHKtrans->SetChecked(carrier);
+  CHKtransit->SetChecked(forwarder);
+  FRefreshing = false;
 }
 
 void TFRMtiers::AfterInsert() {

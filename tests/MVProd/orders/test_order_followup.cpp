@@ -16,8 +16,10 @@
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "TavVcl/server/KwLogin2.h"
 
 namespace {
 
@@ -110,13 +112,16 @@ TEST_F(FollowUpScreens, AThirdPartysOpenLinesAllOfThemAndTheDeliveriesOfTheLine)
             (std::vector<std::string>{std::to_string(L3), std::to_string(L1)}));  // ordered by article code
   f->CHKtoutes->SetChecked(true);
   EXPECT_EQ(f->TBLligcomde->GetReccount(), 3);
-  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L2));
-  EXPECT_EQ(Column(*f->TBLligmove, "MVL_CODE"), (std::vector<std::string>{"BL1", "BL2"}));
-  EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "CC1");
+  // The deliveries of the pointed line, on their page.
   f->Show();
   f->PGC1->SetActivePage(f->TABlivraisons);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L2));
+  Application->ProcessMessages();
+  EXPECT_EQ(Column(*f->TBLligmove, "MVL_CODE"), (std::vector<std::string>{"BL1", "BL2"}));
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "CC1");
   RenderToPng(f, Shot("orders-third-party-lines-deliveries.png"));
   ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L3));
+  Application->ProcessMessages();
   EXPECT_EQ(f->TBLligmove->GetReccount(), 0);
   f->CHKtoutes->SetChecked(false);
   EXPECT_EQ(f->TBLligcomde->GetReccount(), 2);
@@ -180,7 +185,6 @@ TEST_F(FollowUpScreens, PickersOfOrdersAndLines) {
 }
 
 TEST_F(FollowUpScreens, SubContractingRangesAreKeptForTheUser) {
-  PAR_S.PutItem("USER_ID", "U0001");
   const int64_t sup = ThirdParty("STT1", {.Type = tie::FOU});
   const int64_t sup2 = ThirdParty("STT2", {.Type = tie::FOU});
   const int64_t zinc = Article("ZINGAGE"), paint = Article("PEINTURE"), of = Article("BRIDE");
@@ -199,7 +203,7 @@ TEST_F(FollowUpScreens, SubContractingRangesAreKeptForTheUser) {
   auto* f = dynamic_cast<TFRMsuivenv*>(OpenForm("FRMsuivenv", "Modal=True;Visible=False"));
   ASSERT_TRUE(f);
   TKwTable& p = *f->TBLparam;
-  ASSERT_EQ(p.GetReccount(), 1);
+  ASSERT_EQ(p.Field("PAR_USERNAME")->GetAsString(), LOGIN_TAVUSER);
   ASSERT_TRUE(p.Edit());
   p.Field("PAR_ART_IDCBN1")->SetAsInt64(zinc);
   p.Field("PAR_ART_CODECBN1")->SetAsString("ZINGAGE");
@@ -238,7 +242,7 @@ TEST_F(FollowUpScreens, SubContractingRangesAreKeptForTheUser) {
   f->Show();
   RenderToPng(f, Shot("sub-contracting-follow-up-selection.png"));
   delete f;
-  EXPECT_EQ(QueryCount("TBLparam", SqlFormat("PAR_USERNAME=%s", {"U0001"}, SessionEngine)), 1);
+  EXPECT_EQ(QueryCount("TBLparam", SqlFormat("PAR_USERNAME=%s", {LOGIN_TAVUSER}, SessionEngine)), 1);
 }
 
 }  // namespace
