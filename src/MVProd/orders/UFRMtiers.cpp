@@ -83,9 +83,16 @@ void TFRMtiers::FRMtiersCreate(TObject*) {
   if (kind.Listed == 0 && PAR_B["DEBUG"]) MsgOk(Format("DEBUG : Paramètre %s non transmit", {std::string("Tiers")}));
   const bool customer = FKind == "CL" || FKind == "CL+";
   const bool carriers = FKind == "FO" || FKind == "TRA";
-  CHKprospect->SetVisible(customer);
-  CHKtrans->SetVisible(carriers);
-  CHKtransit->SetVisible(carriers);
+  const struct {
+    TKwCheckBox* Box;
+    const char* Label;
+    bool Shown;
+  } boxes[] = {{CHKprospect, "LABprospect", customer}, {CHKtrans, "LABtrans", carriers},
+               {CHKtransit, "LABtransit", carriers}};
+  for (const auto& b : boxes) {
+    b.Box->SetVisible(b.Shown);
+    if (auto* label = dynamic_cast<TControl*>(FindComponent(b.Label))) label->SetVisible(b.Shown);
+  }
   CHKtrans->SetEnabled(!(FKind == "FO" && FType == "TRI"));
   CHKtransit->SetEnabled(!(FKind == "FO" && FType == "TRA"));
   if (FKind == "BQU") TABconditions->SetTabVisible(false);

@@ -1,9 +1,12 @@
 // The reference screens' layout, deletion check and own rules.
 #include "MVProd/orders/UFRMtiesref.h"
 
+#include <random>
+
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/MvThirdParties.h"
 #include "MVProd/shell/MvAdminForms.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSysLists.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -42,6 +45,8 @@ struct TFRMtiesRefRegistrar {
     KwFrmManager->RegisterItem(TFRMlstcodreg::StaticClass());
     KwFrmManager->RegisterItem(TFRMrestrict::StaticClass());
     KwFrmManager->RegisterItem(TFRMtieselect::StaticClass());
+    KwFrmManager->RegisterItem(TFRMaffecttiers::StaticClass());
+    KwFrmManager->RegisterItem(TFRMcontact::StaticClass());
   }
 } FRMtiesRefRegistrar;
 
@@ -76,6 +81,13 @@ TAV_DEFINE_COMPONENT(TFRMcoderegle, TFRMtiesRef, m) { m.Field("TBLcoderegle", st
 TAV_DEFINE_COMPONENT(TFRMlstcodreg, TFRMtiesRef, m) { m.Field("TBLcoderegle", static_cast<TKwTable* TFRMlstcodreg::*>(&TFRMlstcodreg::Table)); }
 TAV_DEFINE_COMPONENT(TFRMrestrict, TFRMtiesRef, m) { m.Field("TBLrestrict", static_cast<TKwTable* TFRMrestrict::*>(&TFRMrestrict::Table)); }
 TAV_DEFINE_COMPONENT(TFRMtieselect, TFRMtiesRef, m) { m.Field("TBLtiers", static_cast<TKwTable* TFRMtieselect::*>(&TFRMtieselect::Table)); }
+
+TAV_DEFINE_COMPONENT(TFRMaffecttiers, TFRMtiesRef, m) {
+  m.Field("TBLsite", static_cast<TKwTable* TFRMaffecttiers::*>(&TFRMaffecttiers::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMcontact, TFRMtiesRef, m) {
+  m.Field("TBLcollaborat", static_cast<TKwTable* TFRMcontact::*>(&TFRMcontact::Table));
+}
 
 void TFRMtiesRef::RefCreate(TObject*) {
   if (!Table->Active) Table->QueryExec(TSqlText::Trusted(Table->SqlText));
@@ -267,4 +279,39 @@ void TFRMtieselect::Setup() {
   Table->QueryExec(TSqlText::Trusted(Table->SqlText));
   if (current != 0) Table->Seek("TIE_ID=%d", {current});
   Layout({"Tiers :|TIE_CODE|120|0", "Libellé :|TIE_DESI|300|0"}, "0~Tiers~120~TIE_CODE~Libelllé~300~TIE_DESI", true);
+}
+
+// ---- sites of another company
+void TFRMaffecttiers::Setup() {
+  Layout({}, "0~Site~100~SIT_CODE~Libellé~300~SIT_DESI", true);
+  List->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
+}
+
+// ---- contacts
+std::string ContactCode(int64_t CojId, int64_t Random) {
+  return "#" + UpperCase(IntToHex(CojId, 8)) + UpperCase(IntToHex(Random % 16777215, 6));
+}
+
+void TFRMcontact::Setup() {
+  FTieId = ParamInteger("TieID");
+  FCojId = ParamInteger("CojID");
+  Table->FilterParams.PutItem("CONTACTS", FCojId != 0 ? "COL_COJ_ID=" + std::to_string(FCojId)
+                                                      : "COL_TIE_ID=" + std::to_string(FTieId));
+  Table->QueryExec(TSqlText::Trusted(Table->SqlText));
+  const bool readOnly = FCojId == 0;
+  if (readOnly) Table->SetReadOnly(true);
+  Layout({"Nom :|COL_NOM|200|0", "Prénom :|COL_PRENOM|150|0", "Fonction :|COL_FCL_ID|120|1|COL_FCL_CODE",
+          "Civilité :|COL_CIVILITE|80|1", "Né le :|COL_DATNE|90|1", "Téléphone :|COL_TEL|120|2",
+          "Mobile :|COL_MOBILE|120|2", "Email :|COL_EMAIL|220|2"},
+         "0~Libellé~250~COL_DESI~Fonction~150~COL_FCL_CODE", readOnly);
+  Table->AfterInsert = [this](TKwCustomQuery* Q) {
+    Q->Field("COL_CODE")->SetAsString(ContactCode(FCojId, static_cast<int64_t>(std::random_device()() % 16777215)));
+    Q->Field("COL_COJ_ID")->SetAsInt64(FCojId);
+    Q->Field("COL_TIE_ID")->SetAsInt64(FTieId);
+  };
+  Table->BeforePost = [](TKwCustomQuery* Q) {
+    if (RefInt(*Q, "COL_ADJ_ID") == 0) Q->Field("COL_ADJ_ID")->SetAsInt64(JetonSys("ADJ"));
+    Q->Field("COL_DESI")->SetAsString(Trim(Q->Field("COL_NOM")->GetAsString()) + " " +
+                                      Trim(Q->Field("COL_PRENOM")->GetAsString()));
+  };
 }

@@ -4,7 +4,9 @@
 // base shown for a value tax only), payment codes with the due date their
 // rule gives for a chosen date (FRMcoderegle) and their picker
 // (FRMlstcodreg), restrictions (FRMrestrict) and the third party picker
-// (FRMtieselect, active third parties of one kind). Each keeps a used row
+// (FRMtieselect, active third parties of one kind), the contacts of an
+// address (FRMcontact) and the site of a third party's group link
+// (FRMaffecttiers). Each keeps a used row
 // ("Suppression refusée: élément utilisé").
 #pragma once
 
@@ -76,7 +78,15 @@ TAV_REF_SCREEN(coderegle, TKwEdit* EDIdate = nullptr; TKwEdit* EDIecheance = nul
                // Leaving the date edit: a changed date is rewritten "DD/MM/YY" and computed.
                void DateExit(); private: std::string FDateBefore;)
 
+// A plain list of sites (the opener's Filter) answering OK on a double click.
+TAV_REF_SCREEN(affecttiers, )
+TAV_REF_SCREEN(contact, bool ReadOnlyContacts() const { return FCojId == 0; } private: int64_t FTieId = 0, FCojId = 0;)
+
 #undef TAV_REF_SCREEN
+
+// The code of a new contact of group CojId: "#", the group as 8 upper-case
+// hexadecimal digits and Random (below 16777215) as 6.
+std::string ContactCode(int64_t CojId, int64_t Random);
 
 // The explanation of a tax base: for PDB and PDN the variable of the
 // multi-dimension record it reads; empty for the other bases.

@@ -202,4 +202,53 @@ TEST_F(ThirdPartyRefScreens, TaxesRestrictionsAndTheThirdPartyPicker) {
   }
 }
 
+TEST_F(ThirdPartyRefScreens, ContactsOfAGroupOrReadOnlyOfTheThirdPartyAndTheSitesList) {
+  EXPECT_EQ(ContactCode(0x2A, 0xABC), "#0000002A000ABC");
+  const int64_t tie = ThirdParty("CLI1");
+  Sql("INSERT INTO TBLcollaborat (COL_CODE, COL_DESI, COL_NOM, COL_TIE_ID, COL_COJ_ID) VALUES ('#A', 'Durand Anne', "
+      "'Durand', %d, 5), ('#B', 'Petit Luc', 'Petit', %d, 6)",
+      {tie, tie});
+  // Without a contact group: every contact of the third party, read-only.
+  auto* f = Open<TFRMcontact>("FRMcontact", "TieID=" + std::to_string(tie) + ";CojID=0");
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->ReadOnlyContacts());
+  EXPECT_EQ(f->Table->GetReccount(), 2);
+  EXPECT_FALSE(f->Table->Insert());
+  delete f;
+  // With one: its contacts; a new one is named after its name and first name.
+  f = Open<TFRMcontact>("FRMcontact", "TieID=" + std::to_string(tie) + ";CojID=5");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Table->GetReccount(), 1);
+  ASSERT_TRUE(f->Table->Insert());
+  const std::string code = f->Table->Field("COL_CODE")->GetAsString();
+  EXPECT_EQ(code.substr(0, 9), "#00000005");
+  EXPECT_EQ(code.size(), 15u);
+  f->Table->Field("COL_NOM")->SetAsString("Martin");
+  f->Table->Field("COL_PRENOM")->SetAsString("Paul");
+  f->Table->Field("COL_CIVILITE")->SetAsInt64(1);
+  Boxes.clear();
+  try {
+    f->Table->Post();
+  } catch (const EAbort&) {
+    ADD_FAILURE() << (Boxes.empty() ? std::string() : Boxes.back());
+  }
+  const auto c = Cells("SELECT COL_DESI, COL_COJ_ID, COL_TIE_ID, COL_ADJ_ID FROM TBLcollaborat WHERE COL_NOM='Martin'", {});
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0], "Martin Paul");
+  EXPECT_EQ(c[1], "5");
+  EXPECT_EQ(c[2], std::to_string(tie));
+  EXPECT_NE(c[3], "0");
+  f->Show();
+  RenderToPng(f, Shot("contacts.png"));
+  delete f;
+
+  const int64_t other = Site("AUTRE");
+  Site("ICI");
+  auto* s = Open<TFRMaffecttiers>("FRMaffecttiers", "Filter=SIT_ID IN (" + std::to_string(other) + ")");
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->Table->GetReccount(), 1);
+  EXPECT_EQ(s->Table->Field("SIT_CODE")->GetAsString(), "AUTRE");
+  delete s;
+}
+
 }  // namespace
