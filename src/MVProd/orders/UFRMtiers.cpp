@@ -4,6 +4,9 @@
 // history's documents and the list menu.
 #include "MVProd/orders/UFRMtiers.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "MVProd/orders/MvThirdParties.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvListTools.h"
@@ -116,7 +119,6 @@ void TFRMtiers::FRMtiersCreate(TObject*) {
   TBLadresse->AfterInsert = [this](TKwCustomQuery*) { AddressAfterInsert(); };
   TBLadresse->BeforePost = [this](TKwCustomQuery*) { AddressBeforePost(); };
   TBLadresse->AfterPost = [this](TKwCustomQuery*) { AddressAfterPost(); };
-  TBLadresse->AfterScroll = [this](TKwCustomQuery* Q) { FRankBefore = Int(*Q, "ADR_RANG"); };
 
   DBR1->SetColDef("#7~0~Code~120~TIE_CODE~~~~~Libellé~300~TIE_DESI~~~~~Ville~160~TIE_ADR_VILLE~~~~");
   DBRadr->SetColDef(
@@ -221,12 +223,14 @@ void TFRMtiers::AddressAfterInsert() {
   a.Field("ADR_NOM")->SetAsString(TBLtiers->Field("TIE_DESI")->GetAsString());
   a.Field("ADR_ADJ_ID")->SetAsInt64(adj);
   a.Field("ADR_RANG")->SetAsInt64(QueryInt64("SELECT COUNT(*) FROM TBLadresse WHERE ADR_ADJ_ID=%d", {adj}) + 1);
-  FRankBefore = 0;
 }
 
 void TFRMtiers::AddressBeforePost() {
   TKwCustomQuery& a = *TBLadresse;
   if (TBLtiers->State == dsInsert) MsgAbort("PROBLEME: enregistrer d'abord le tiers");
+  // The rank the address had, as stored: 0 for a new one.
+  FRankBefore = a.State == dsInsert ? 0
+                                    : QueryInt64("SELECT ADR_RANG FROM TBLadresse WHERE ADR_ID=%d", {Int(a, "ADR_ID")});
   if (Int(a, "ADR_COJ_ID") == 0) a.Field("ADR_COJ_ID")->SetAsInt64(JetonSys("COJ"));
   a.Field("ADR_TIE_ID")->SetAsInt64(Int(*TBLtiers, "TIE_ID"));
   if (Trim(a.Field("ADR_NOM")->GetAsString()).empty())
@@ -234,28 +238,28 @@ void TFRMtiers::AddressBeforePost() {
 }
 
 void TFRMtiers::AddressAfterPost() {
-  const int64_t id = static_cast<int64_t>(TBLadresse->LastPostID) != 0 ? static_cast<int64_t>(TBLadresse->LastPostID)
-                                                                       : Int(*TBLadresse, "ADR_ID");
+  const int64_t id = Int(*TBLadresse, "ADR_ID");
   const int64_t adj = Int(*TBLtiers, "TIE_ADJ_ID");
-  const int64_t rank = QueryInt64("SELECT ADR_RANG FROM TBLadresse WHERE ADR_ID=%d", {id});
-  const int64_t before = FRankBefore;
-  if (adj != 0 && rank != before) {
-    // The moved address takes its new place, the others close up around it.
-    if (before != 0 && rank > before)
-      QueryExec(SqlFormat("UPDATE TBLadresse SET ADR_RANG=ADR_RANG-1 WHERE ADR_ADJ_ID=%d AND ADR_ID<>%d AND "
-                          "ADR_RANG>%d AND ADR_RANG<=%d",
-                          {adj, id, before, rank}, SessionEngine));
-    else
-      QueryExec(SqlFormat("UPDATE TBLadresse SET ADR_RANG=ADR_RANG+1 WHERE ADR_ADJ_ID=%d AND ADR_ID<>%d AND "
-                          "ADR_RANG>=%d%s",
-                          {adj, id, rank,
-                           before != 0 ? SqlFormat(" AND ADR_RANG<%d", {before}, SessionEngine) : TSqlText()},
-                          SessionEngine));
-    RenumberRows("TBLadresse", "ADR_RANG", SqlFormat("ADR_ADJ_ID=%d", {adj}, SessionEngine));
+  const int64_t rank = Int(*TBLadresse, "ADR_RANG");
+  if (adj != 0 && id != 0 && rank != FRankBefore) {
+    // The posted address takes the place its rank names among the others,
+    // kept in their order; the group is ranked 1..n again.
+    std::vector<int64_t> order;
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(SqlFormat("SELECT ADR_ID FROM TBLadresse WHERE ADR_ADJ_ID=%d AND ADR_ID<>%d ORDER BY ADR_RANG, ADR_ID",
+                          {adj, id}, SessionEngine));
+    for (int i = 1; i <= q.GetReccount(); ++i) {
+      q.Go(i);
+      order.push_back(Int(q, "ADR_ID"));
+    }
+    const size_t at = static_cast<size_t>(std::clamp<int64_t>(rank - 1, 0, static_cast<int64_t>(order.size())));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), id);
+    for (size_t i = 0; i < order.size(); ++i)
+      QueryExec(SqlFormat("UPDATE TBLadresse SET ADR_RANG=%d WHERE ADR_ID=%d AND ADR_RANG<>%d",
+                          {static_cast<int64_t>(i + 1), order[i], static_cast<int64_t>(i + 1)}, SessionEngine));
   }
   TBLadresse->ReRead();
   TBLadresse->Seek("ADR_ID=%d", {id});
-  FRankBefore = Int(*TBLadresse, "ADR_RANG");
 }
 
 void TFRMtiers::BTNcontactsClick(TObject*) {

@@ -146,6 +146,7 @@ TEST_F(ThirdPartyRefScreens, PaymentCodeShowsTheDueDateOfItsRule) {
   f->DateExit();
   EXPECT_EQ(f->EDIecheance->GetText(), "");
   f->Show();
+  f->Compute();
   RenderToPng(f, Shot("payment-codes-due-date.png"));
   delete f;
 }
