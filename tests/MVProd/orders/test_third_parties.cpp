@@ -268,10 +268,13 @@ TEST_F(ThirdPartiesScreen, ShotsOfEveryPageForAClientAndASupplier) {
     ASSERT_TRUE(f);
     f->TBLtiers->Go(1);
     f->Show();
-    for (TKwTabSheet* page : {f->TABliste, f->TABadresses, f->TABgeneral, f->TABconditions, f->TABhisto,
-                              f->TABnotes, f->TABsegments, f->TABdocuments}) {
+    const std::pair<TKwTabSheet*, const char*> pages[] = {
+        {f->TABliste, "list"},       {f->TABadresses, "addresses"}, {f->TABgeneral, "general"},
+        {f->TABconditions, "conditions"}, {f->TABhisto, "history"}, {f->TABnotes, "notes"},
+        {f->TABsegments, "segments"}, {f->TABdocuments, "documents"}};
+    for (const auto& [page, file] : pages) {
       f->PGC1->SetActivePage(page);
-      RenderToPng(f, Shot("third-parties-" + name + "-" + page->Caption() + ".png"));
+      RenderToPng(f, Shot("third-parties-" + name + "-" + file + ".png"));
     }
     delete f;
   }
