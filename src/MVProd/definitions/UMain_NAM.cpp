@@ -368,6 +368,9 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("Tbl2870D", "TBLtypavance");
 	KwNamManager->RegisterItem("Tbl48DF1", "TBLunite");
 	KwNamManager->RegisterItem("Tbl33716", "TBLwtabpr");
+	KwNamManager->RegisterItem("Tbl1A0A1", "TBLya1");
+	KwNamManager->RegisterItem("Tbl1A0A2", "TBLya2");
+	KwNamManager->RegisterItem("Tbl1A0A3", "TBLya3");
 	KwNamManager->RegisterItem("TblDE235", "TBLzimpof");
 	KwNamManager->RegisterItem("Img00973", "IMGRestricBle");
 	KwNamManager->RegisterItem("Img079BA", "IMGarticle");

@@ -1,0 +1,283 @@
+// The third parties screen offscreen on the embedded MariaDB: the kinds'
+// lists, boxes and menus, a new client's code and defaults, the kind bits
+// a save writes, the quick search, the refused and the plain deletions and
+// the ranks of moved addresses; shots of every page for a client and a
+// supplier.
+#include <gtest/gtest.h>
+
+#include "../business/BusinessTest.h"
+#include "../shell/ShellDico.h"
+#include "MVProd/orders/MvThirdParties.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/orders/UFRMtiers.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class ThirdPartiesScreen : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  }
+  void TearDown() override {
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    BusinessTest::TearDown();
+  }
+  TFRMtiers* Open(const std::string& Params) {
+    auto* f = dynamic_cast<TFRMtiers*>(OpenForm("FRMtiers", "Modal=True;Visible=False;" + Params));
+    EXPECT_TRUE(f) << Params;
+    return f;
+  }
+  // A new record of a screen: the first post reserves its key, the second
+  // writes it.
+  void PostNew(TKwTable& T) {
+    EXPECT_THROW(T.Post(), EAbort);
+    Boxes.clear();
+    try {
+      T.Post();
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(T.State, dsBrowse) << (Boxes.empty() ? std::string() : Boxes.back());
+  }
+  std::vector<std::string> Codes(TKwTable& T) {
+    std::vector<std::string> codes;
+    for (int i = 1; i <= T.GetReccount(); ++i) {
+      T.Go(i);
+      codes.push_back(T.Field("TIE_CODE")->GetAsString());
+    }
+    return codes;
+  }
+  // Third party TieId with an address group of the given cities, ranked 1..n.
+  int64_t Addresses(int64_t TieId, const std::vector<std::string>& Cities) {
+    const int64_t adj = Row("INSERT INTO TBLadrjet (ADJ_SOC_ID) VALUES (1)", {});
+    Sql("UPDATE TBLtiers SET TIE_ADJ_ID=%d WHERE TIE_ID=%d", {adj, TieId});
+    int rank = 1;
+    for (const auto& c : Cities)
+      Row("INSERT INTO TBLadresse (ADR_ADJ_ID, ADR_TIE_ID, ADR_VILLE, ADR_RANG, ADR_SOC_ID, ADR_SIT_ID) VALUES "
+          "(%d, %d, %s, %d, 1, 1)",
+          {adj, TieId, c, rank++});
+    return adj;
+  }
+  std::vector<std::string> CitiesByRank(int64_t Adj) {
+    std::vector<std::string> r;
+    for (const auto& row : Sel(SqlFormat("SELECT ADR_RANG, ADR_VILLE FROM TBLadresse WHERE ADR_ADJ_ID=%d ORDER BY "
+                                         "ADR_RANG",
+                                         {Adj}, deMySql)
+                                   .Str()))
+      r.push_back(row[0] + " " + row[1]);
+    return r;
+  }
+};
+
+TEST(ThirdPartyRules, KindsListTheirBitsAndMenusFollowTheRecord) {
+  const struct {
+    const char *Kind, *Type, *Caption;
+    int64_t Listed;
+  } kinds[] = {{"CL", "", "Clients", 1},       {"CL+", "", "Clients", 5},      {"CPT", "", "Clients comptoir", 32},
+               {"TRA", "", "Transporteurs", 8}, {"BQU", "", "Banques", 64},     {"FO", "ALL", "Fournisseurs", 26},
+               {"FO", "TRA", "Fournisseurs", 8}, {"FO", "TRI", "Fournisseurs", 16}, {"FO", "", "Fournisseurs", 2},
+               {"XX", "", "Tiers", 0}};
+  for (const auto& k : kinds) {
+    const TThirdPartyKind r = ThirdPartyKind(k.Kind, k.Type);
+    EXPECT_EQ(r.Caption, k.Caption) << k.Kind << k.Type;
+    EXPECT_EQ(r.Listed, k.Listed) << k.Kind << k.Type;
+  }
+  EXPECT_EQ(ThirdPartyFilter(26), "(TIE_TYPE & 26)<>0");
+  EXPECT_EQ(ThirdPartyFilter(0), "");
+  // The tariff entry comes before the kind's tail.
+  const std::string cl = ThirdPartyKind("CL", "").Menu;
+  EXPECT_EQ(cl, "1=Commandes Ventes;4=Factures;5=Restrictions;6=Editions;7=Encours;100=Tarif transporteur|DIS=$TRANS$"
+                ";8=-;9=Affectation Client Groupe|DIS=$CLIE$");
+  // A customer that is also a carrier has both entries; a prospect neither.
+  EXPECT_EQ(ThirdPartyMenu(cl, tie::CLI | tie::TRA),
+            "1=Commandes Ventes;4=Factures;5=Restrictions;6=Editions;7=Encours;100=Tarif transporteur|DIS=N"
+            ";8=-;9=Affectation Client Groupe|DIS=N");
+  EXPECT_EQ(ThirdPartyMenu(cl, tie::PRO).find("DIS=N"), std::string::npos);
+  EXPECT_EQ(ThirdPartyMenu(ThirdPartyKind("FO", "").Menu, tie::FOU),
+            "2=Commandes Achats;4=Factures;5=Restrictions;100=Tarif transporteur|DIS=X;8=-;9=Affectation Fournisseur "
+            "Groupe");
+
+  // The bits of a save: the kind's own, the ticked boxes it manages, the
+  // others kept.
+  const struct {
+    const char* Kind;
+    int64_t Old;
+    bool Prospect, Carrier, Forwarder;
+    int64_t Saved;
+  } saves[] = {{"FO", 0, false, false, true, 18},     {"FO", tie::FOU | tie::TRA, false, false, false, 2},
+               {"FO", tie::CLI, false, true, false, 11}, {"CL", tie::CLI | tie::TRA, false, false, false, 9},
+               {"CL", tie::CLI | tie::PRO, false, false, false, 1}, {"CL+", 0, true, false, false, 5},
+               {"TRA", 0, false, false, true, 24},    {"TRA", tie::FOU | tie::TRI, false, false, false, 10},
+               {"CPT", tie::CLI, false, false, false, 33}, {"BQU", 0, true, true, true, 64},
+               {"XX", 7, true, true, true, 7}};
+  for (const auto& s : saves)
+    EXPECT_EQ(ThirdPartyTypeBits(s.Kind, s.Old, s.Prospect, s.Carrier, s.Forwarder), s.Saved) << s.Kind << s.Old;
+  EXPECT_EQ(ThirdPartyAddressKind("CPT"), tie::AdrCL);
+  EXPECT_EQ(ThirdPartyAddressKind("TRA"), tie::AdrFO);
+  EXPECT_EQ(ThirdPartyAddressKind("BQU"), tie::AdrBQU);
+}
+
+TEST_F(ThirdPartiesScreen, ANewClientTakesTheCounterAndTheSiteDefaults) {
+  const int64_t eur = Currency("EUR", 1);
+  const int64_t crg = Row("INSERT INTO TBLcoderegle (CRG_CODE, CRG_DESI) VALUES ('30J', '30 jours')", {});
+  PAR_I.PutItem("GP_SITIDMON", eur);
+  PAR_I.PutItem("GP_SITIDCRG", crg);
+  PAR_B.PutItem("GP_TIESRLIV", true);
+  ThirdParty("FOUR1", {.Type = tie::FOU});
+  TFRMtiers* f = Open("ClassName=FRMtiers_cl;Tiers=CL");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Clients");
+  EXPECT_EQ(f->TBLtiers->GetReccount(), 0);  // the supplier is not listed
+  EXPECT_TRUE(f->CHKprospect->Visible());
+  EXPECT_FALSE(f->CHKtrans->Visible());
+  for (const char* expected : {"CL00001", "CL00002"}) {
+    ASSERT_TRUE(f->TBLtiers->Insert());
+    EXPECT_EQ(f->TBLtiers->Field("TIE_CODE")->GetAsString(), expected);
+    f->TBLtiers->Field("TIE_DESI")->SetAsString(std::string("Client ") + expected);
+    PostNew(*f->TBLtiers);
+  }
+  const auto c = Cells("SELECT TIE_ID, TIE_TYPE, TIE_MON_ID, TIE_CRG_ID, TIE_SURLIV, TIE_ACJ_ID, TIE_ADJ_ID, TIE_ADR_ID "
+                       "FROM TBLtiers WHERE TIE_CODE='CL00002'",
+                       {});
+  ASSERT_EQ(c.size(), 8u);
+  EXPECT_EQ(c[1], "1");
+  EXPECT_EQ(c[2], std::to_string(eur));
+  EXPECT_EQ(c[3], std::to_string(crg));
+  EXPECT_EQ(c[4], "X");
+  EXPECT_EQ(c[5], "0");
+  EXPECT_NE(c[6], "0");
+  // Its first address: in its group, its own, of kind client.
+  const auto a = Cells("SELECT ADR_ADJ_ID, ADR_TIE_ID, ADR_RANG, ADR_TYPADR FROM TBLadresse WHERE ADR_ID=%s", {c[7]});
+  EXPECT_EQ(a, (std::vector<std::string>{c[6], c[0], "1", std::to_string(tie::AdrCL)}));
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, CarriersScreenListsCarriersAndSavesTheBoxes) {
+  ThirdParty("FOUR1", {.Type = tie::FOU});
+  ThirdParty("TRANS1", {.Type = tie::FOU | tie::TRA});
+  ThirdParty("TRANSIT1", {.Type = tie::FOU | tie::TRI});
+  TFRMtiers* f = Open("ClassName=FRMtiers_fo;Tiers=FO;Type=TRA");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Codes(*f->TBLtiers), (std::vector<std::string>{"TRANS1"}));
+  EXPECT_FALSE(f->CHKtransit->Enabled());
+  ASSERT_TRUE(f->TBLtiers->Insert());
+  EXPECT_TRUE(f->CHKtrans->Checked());
+  f->TBLtiers->Field("TIE_DESI")->SetAsString("Nouveau transporteur");
+  PostNew(*f->TBLtiers);
+  EXPECT_EQ(QueryValue("SELECT TIE_TYPE FROM TBLtiers WHERE TIE_DESI='Nouveau transporteur'", {}), "10");
+  delete f;
+
+  // Ticking "Transitaire :" on the suppliers' screen stores FOU + TRI.
+  f = Open("ClassName=FRMtiers_fo;Tiers=FO");
+  ASSERT_TRUE(f);
+  // Every supplier, the new carrier among them.
+  EXPECT_EQ(Codes(*f->TBLtiers), (std::vector<std::string>{"FO00001", "FOUR1", "TRANS1", "TRANSIT1"}));
+  f->TBLtiers->Go(2);
+  f->CHKtransit->SetChecked(true);  // puts the record in edit
+  EXPECT_TRUE(InEditModes(f->TBLtiers->State));
+  f->TBLtiers->Post();
+  EXPECT_EQ(QueryValue("SELECT TIE_TYPE FROM TBLtiers WHERE TIE_CODE='FOUR1'", {}), "18");
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, SearchFindsAClientByPartOfItsNameWithAQuote) {
+  Sql("INSERT INTO TBLtiers (TIE_CODE, TIE_DESI, TIE_TYPE, TIE_SOC_ID, TIE_SIT_ID) VALUES ('C1', 'Boulangerie l''Epi "
+      "d''Or', 1, 1, 1), ('C2', 'Garage Central', 1, 1, 1), ('C3', 'L''Oréal 100%%', 1, 1, 1)",
+      {});
+  TFRMtiers* f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->TBLtiers->GetReccount(), 3);
+  const struct {
+    const char* Text;
+    std::vector<std::string> Found;
+  } cases[] = {{"epi d'or", {"C1"}}, {"'", {"C1", "C3"}}, {"%", {"C3"}}, {"central", {"C2"}},
+               {"' OR '1'='1", {}}, {"", {"C1", "C2", "C3"}}};
+  for (const auto& c : cases) {
+    f->EDIfltdyn->SetText(c.Text);
+    EXPECT_EQ(Codes(*f->TBLtiers), c.Found) << c.Text;
+  }
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, AUsedClientIsKeptAnUnusedOneDeleted) {
+  const int64_t used = ThirdParty("USED");
+  const int64_t unused = ThirdParty("FREE");
+  const int64_t adj = Addresses(unused, {"LYON"});
+  Order({.Code = "CC1", .Customer = used});
+  TFRMtiers* f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {used}));
+  EXPECT_THROW(f->TBLtiers->Delete(), EAbort);
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
+  EXPECT_EQ(QueryCount("TBLtiers", SqlFormat("TIE_ID=%d", {used}, SessionEngine)), 1);
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {unused}));
+  f->TBLtiers->Delete();
+  EXPECT_EQ(QueryCount("TBLtiers", SqlFormat("TIE_ID=%d", {unused}, SessionEngine)), 0);
+  EXPECT_EQ(QueryCount("TBLadresse", SqlFormat("ADR_ADJ_ID=%d", {adj}, SessionEngine)), 0);
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, AMovedAddressTakesItsPlaceAndTheRanksStayOneToN) {
+  const int64_t tie = ThirdParty("CLI1");
+  const int64_t adj = Addresses(tie, {"LYON", "PARIS", "NANTES", "LILLE"});
+  TFRMtiers* f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {tie}));
+  TKwTable& a = *f->TBLadresse;
+  ASSERT_EQ(a.GetReccount(), 4);
+  auto move = [&](const std::string& City, int Rank) {
+    ASSERT_TRUE(a.Seek("ADR_VILLE=%s", {City}));
+    ASSERT_TRUE(a.Edit());
+    a.Field("ADR_RANG")->SetAsInt64(Rank);
+    a.Post();
+    EXPECT_EQ(a.Field("ADR_VILLE")->GetAsString(), City);  // the posted address stays current
+  };
+  move("NANTES", 1);
+  EXPECT_EQ(CitiesByRank(adj), (std::vector<std::string>{"1 NANTES", "2 LYON", "3 PARIS", "4 LILLE"}));
+  move("NANTES", 3);
+  EXPECT_EQ(CitiesByRank(adj), (std::vector<std::string>{"1 LYON", "2 PARIS", "3 NANTES", "4 LILLE"}));
+  move("LILLE", 9);
+  EXPECT_EQ(CitiesByRank(adj), (std::vector<std::string>{"1 LYON", "2 PARIS", "3 NANTES", "4 LILLE"}));
+  // A new address goes last, named after its third party.
+  ASSERT_TRUE(a.Insert());
+  a.Field("ADR_VILLE")->SetAsString("BREST");
+  a.Post();
+  EXPECT_EQ(CitiesByRank(adj).back(), "5 BREST");
+  EXPECT_EQ(QueryValue("SELECT ADR_NOM FROM TBLadresse WHERE ADR_VILLE='BREST'", {}), "CLI1");
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, ShotsOfEveryPageForAClientAndASupplier) {
+  const int64_t cli = ThirdParty("DUPONT");
+  Addresses(cli, {"LYON", "VILLEURBANNE"});
+  const int64_t fou = ThirdParty("ACIERS", {.Type = tie::FOU | tie::TRA});
+  Addresses(fou, {"SAINT-ETIENNE"});
+  for (const auto& [params, name] : {std::pair<std::string, std::string>{"Tiers=CL", "client"},
+                                     std::pair<std::string, std::string>{"Tiers=FO;Type=ALL", "supplier"}}) {
+    TFRMtiers* f = Open(params);
+    ASSERT_TRUE(f);
+    f->TBLtiers->Go(1);
+    f->Show();
+    const std::pair<TKwTabSheet*, const char*> pages[] = {
+        {f->TABliste, "list"},       {f->TABadresses, "addresses"}, {f->TABgeneral, "general"},
+        {f->TABconditions, "conditions"}, {f->TABhisto, "history"}, {f->TABnotes, "notes"},
+        {f->TABsegments, "segments"}, {f->TABdocuments, "documents"}};
+    for (const auto& [page, file] : pages) {
+      f->PGC1->SetActivePage(page);
+      RenderToPng(f, Shot("third-parties-" + name + "-" + file + ".png"));
+    }
+    delete f;
+  }
+}
+
+}  // namespace
