@@ -576,7 +576,7 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
     for (const char* c : {"ART_ID", "CDL_ID", "DESI", "FIC_ID", "TRACAB", "ARM_ID", "NOL_IDAFF", "NOT_ID",
                           "CDL_IDOF", "MON_ID", "TAX_IDTVA", "TAX_IDTPF", "UNI_IDCO", "UNI_IDPX", "ART_IDAFF",
                           "ART_IDRUB", "NOTBVAL", "ST1_ID", "ST2_ID", "ST3_ID", "REMCUM", "FACTURABLE"})
-      CopyCol(m, std::string("MVL_") + c, o, std::string("CDL_") + c);
+      CopyCol(m, std::string("MVL_") + c, o, std::string(c) == "CDL_ID" ? "CDL_ID" : std::string("CDL_") + c);
     double price;
     if (ValueAtCost) {
       int64_t priceUnit = 0;
