@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODlistbuild.h"
 #include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -360,6 +362,55 @@ TEST_F(StockMoveBuild, StockDetailRowsAndAStockLineInTheArticlesUnit) {
               (std::vector<std::string>{"24", Id(pce), tracking == 4 ? "8" : "1", "4", "3", Num(row.at(5))}));
     EXPECT_NE(row.at(6), "0");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The builder holds the pick locks of the articles it picks until its
+// transaction has committed, a pick inside it leaving them held; the
+// partner import is asked for each tracked line before its stock is picked.
+TEST_F(StockListBuild, PickLocksAreHeldUntilTheListIsCommitted) {
+  std::vector<int64_t> arts;
+  const int64_t cdt = Order({.Code = "CCL"});
+  for (const std::string code : {"L1", "L2"}) {
+    const int64_t rule = Rule("R" + code);
+    Sql("UPDATE TBLreggest SET RGE_DESTOCK=1, RGE_LOC_IDSO=31 WHERE RGE_ID=%d", {rule});
+    const int64_t art = Article(code, {.Tracking = 1, .Rule = rule});
+    Sql("UPDATE TBLarticle SET ART_STOCK='O', ART_MDM_ID=0 WHERE ART_ID=%d", {art});
+    const int64_t stk = StockLine(art, 10);
+    Sql("UPDATE TBLstock SET STK_DATARR='20240101', STK_NOT_ID=0, STK_LOCK='' WHERE STK_ID=%d", {stk});
+    Line(cdt, {.Article = art, .Ordered = 3}, 1);
+    arts.push_back(art);
+  }
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::vector<std::string> requests;
+  std::vector<bool> otherGotFirst;
+  TMvServiceDouble<std::string(const std::string&)> import(StockServices().MvImportStocks,
+                                                           [&](const std::string& Request) {
+                                                             requests.push_back(Request);
+                                                             std::string holder;
+                                                             const bool got =
+                                                                 other.LockString(ArticlePickLockName(arts[0]), holder);
+                                                             if (got) other.UnlockString(ArticlePickLockName(arts[0]), holder);
+                                                             otherGotFirst.push_back(got);
+                                                             return std::string();
+                                                           });
+  const int64_t lit = PrepList("VTE_EXP", cdt);
+  EXPECT_FALSE(BuildPrepListLines(lit));
+  ASSERT_EQ(requests.size(), 2u);
+  std::set<std::string> expected{"Table=DEP|STK~ArtIDs=" + Id(arts[0]), "Table=DEP|STK~ArtIDs=" + Id(arts[1])};
+  EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), expected);
+  // Neither before nor after the first line's pick could the other session
+  // have the lock; once the list is committed it can.
+  EXPECT_EQ(otherGotFirst, (std::vector<bool>{false, false}));
+  std::string holder;
+  EXPECT_TRUE(other.LockString(ArticlePickLockName(arts[0]), holder));
+  other.UnlockString(ArticlePickLockName(arts[0]), holder);
+  EXPECT_EQ(Count("TBLstotemp", "STT_LIT_ID=" + Id(lit)), 2);
 }
 
 }  // namespace
