@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODlistbuild.h"
 #include "MVProd/stock/UCODlistpre.h"
@@ -411,6 +413,33 @@ TEST_F(StockListBuild, PickLocksAreHeldUntilTheListIsCommitted) {
   EXPECT_TRUE(other.LockString(ArticlePickLockName(arts[0]), holder));
   other.UnlockString(ArticlePickLockName(arts[0]), holder);
   EXPECT_EQ(Count("TBLstotemp", "STT_LIT_ID=" + Id(lit)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Another session holds the counter while it draws its number: this
+// session's header, asked meanwhile, waits and takes the next one, so the
+// numbers have neither a gap nor a double.
+TEST_F(StockMoveBuild, TwoSessionsNumberingHeadersWithoutGapNorDouble) {
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::string holder;
+  ASSERT_TRUE(other.LockString(COUNTER_LOCK, holder));
+  std::string mine;
+  std::thread header([&] {
+    std::unique_ptr<TKwCustomQuery> moves;
+    mine = CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "").Field("MVT_CODE")->GetAsString();
+  });
+  Sql("INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_JETON) VALUES ('MV', '1', '1', 1)", {});
+  other.UnlockString(COUNTER_LOCK, holder);
+  header.join();
+  EXPECT_EQ(mine, "MV0000002");
+  std::unique_ptr<TKwCustomQuery> moves;
+  EXPECT_EQ(CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "").Field("MVT_CODE")->GetAsString(),
+            "MV0000003");
 }
 
 }  // namespace
