@@ -443,3 +443,67 @@ TEST_F(StockMoveBuild, TwoSessionsNumberingHeadersWithoutGapNorDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list that re-does a consumption takes the movement's stock rows as its
+// temporary lines (one per article, location and lot, quantities summed),
+// tied to the stock line at that place or to a new empty one.
+TEST_F(StockListBuild, ARedoneConsumptionCopiesTheMovementsStock) {
+  const int64_t art = Article("R1", {.Tracking = 4});
+  const int64_t cdt = Order({.Code = "OF1", .Kind = 1});
+  const int64_t of = OfLine(cdt, art, 10);
+  const int64_t comp = Line(cdt, {.Article = art, .Movement = "SOF_RES", .Ordered = 30}, 4);
+  const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM) VALUES (%d, %d, 5)", {comp, art});
+  for (const auto& [lot, qty] : std::vector<std::pair<int64_t, double>>{{71, 1}, {71, 2}, {72, 2}})
+    Sql("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_ART_ID, MVS_LOC_ID, MVS_LOT_ID, MVS_LOT_IDSER, MVS_QTCOM) VALUES "
+        "(%d, %d, 9, %d, 0, %g)",
+        {mvl, art, lot, qty});
+  const int64_t kept = StockLine(art, 4, 1, 9, 71);
+  Sql("UPDATE TBLstock SET STK_LOT_IDSER=0, STK_JETON=555 WHERE STK_ID=%d", {kept});
+  const int64_t lit = OfList("SOF_CSTK", "SOF_CSTK", of, 5);
+  Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID=%d, LIT_MVL_ID=%d WHERE LIT_ID=%d", {comp, mvl, lit});
+  EXPECT_TRUE(BuildPrepListLines(lit));
+  EXPECT_EQ(Listed(lit), (std::vector<std::string>{Id(comp) + ":5/5"}));
+  const auto rows = Sel(SqlFormat("SELECT STT_LOT_ID, STT_QTCOM, STT_QTOLD, STT_FLAG, STT_STK_ID, STT_STK_JETON "
+                                  "FROM TBLstotemp WHERE STT_LIT_ID=%d ORDER BY STT_LOT_ID",
+                                  {lit}, deMySql)
+                            .Str());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{rows[0][0], Num(rows[0][1]), Num(rows[0][2]), rows[0][3], rows[0][4], rows[0][5]}),
+            (std::vector<std::string>{"71", "3", "3", "1", Id(kept), "555"}));
+  EXPECT_EQ(rows[1][0], "72");
+  EXPECT_NE(rows[1][4], Id(kept));
+  EXPECT_EQ(Cells("SELECT STK_QTCOM, STK_LIT_ID, STK_LOT_ID FROM TBLstock WHERE STK_ID=%s", {rows[1][4]}),
+            (std::vector<std::string>{"0", Id(lit), "72"}));
+  EXPECT_NE(rows[1][5], "0");
+}
+
+// A return from the sub-contractor's depot: a stock line there for the list
+// line, and a temporary line on it for every line of the operation; a
+// negative line comes back as a "D" entry.
+TEST_F(StockListBuild, ASubcontractReturnPutsItsStockAtTheDepot) {
+  const int64_t rule = Rule("RS");
+  Sql("UPDATE TBLreggest SET RGE_LOC_IDSO=31, RGE_LOC_IDEN=32 WHERE RGE_ID=%d", {rule});
+  const int64_t art = Article("S1", {.Tracking = 1, .Rule = rule});
+  const int64_t cdt = Order({.Code = "OF1", .Kind = 1});
+  const int64_t of = OfLine(cdt, art, 10);
+  const int64_t sent = Line(cdt, {.Article = art, .Movement = "SOF_ACS", .Ordered = 5, .Delivered = 5}, 1);
+  const int64_t back = Line(cdt, {.Article = art, .Movement = "SOF_RES", .Ordered = -2}, 1);
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_OFL_ID=7 WHERE CDL_ID IN (%d, %d)", {of, sent, back});
+  const int64_t lit = OfList("SOF_ACE", "SOF_ACS", of, 0);
+  Sql("UPDATE TBLtetlistpre SET LIT_OFL_ID=7, LIT_LOC_ID=50 WHERE LIT_ID=%d", {lit});
+  EXPECT_TRUE(BuildPrepListLines(lit));
+  EXPECT_EQ(Listed(lit), (std::vector<std::string>{Id(sent) + ":5/0"}));
+  const auto stock = Cells("SELECT STK_ID, STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_LIT_ID=%d", {lit});
+  EXPECT_EQ((std::vector<std::string>{stock.at(1), Num(stock.at(2))}), (std::vector<std::string>{"50", "5"}));
+  const auto temps = Sel(SqlFormat("SELECT STT_CDL_ID, STT_LOC_ID, STT_SENS, STT_TYPLIG, STT_STK_ID FROM TBLstotemp "
+                                   "WHERE STT_LIT_ID=%d ORDER BY STT_CDL_ID",
+                                   {lit}, deMySql)
+                             .Str());
+  ASSERT_EQ(temps.size(), 2u);
+  EXPECT_EQ(temps[0], (std::vector<std::string>{Id(sent), "50", "-1", "", stock.at(0)}));
+  EXPECT_EQ(temps[1], (std::vector<std::string>{Id(back), "31", "1", "D", stock.at(0)}));
+}
+
+}  // namespace
