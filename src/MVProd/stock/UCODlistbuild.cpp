@@ -115,7 +115,8 @@ TSqlText Conditions(const TListHeader& H, TSqlText& Filter) {
       return BSql(" AND (CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND CDL_TYPAPPRO=%d)",
                   {H.CdlId1, ScmCode("SOF_TET"), cpr});
     return BSql(" AND CDL_ID=%d", {H.CdlId}) +
-           BSql(" OR (CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND CDL_TYPAPPRO=%d)", {H.CdlId1, ScmCode("SOF_TET"), cpr});
+           BSql(" OR (CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND CDL_TYPAPPRO=%d)",
+                {H.CdlId1, ScmCode("SOF_TET"), cpr});
   }
   if (H.Code == ScmCode("SOF_CSTK")) {
     TSqlText c = H.Called < 0 ? BSql(" AND CDL_CDL_IDOF=%d", {H.CdlId1})
@@ -193,9 +194,10 @@ std::string LotNumber(int64_t LotId) {
 // A new stock line at the list for the temporary line's stock (step 9a).
 void StockLineOfCopiedMovement(TKwCustomQuery& T, const TListHeader& H, int64_t TieId) {
   TKwCustomQuery stk(nullptr);
-  stk.OpenQuery(BSql("SELECT * FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d AND "
-                     "STK_LOT_IDSER=%d",
-                     {IntOf(T, "STT_ART_ID"), IntOf(T, "STT_LOC_ID"), IntOf(T, "STT_LOT_ID"), IntOf(T, "STT_LOT_IDSER")}));
+  stk.OpenQuery(BSql(
+      "SELECT * FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d AND "
+      "STK_LOT_IDSER=%d",
+      {IntOf(T, "STT_ART_ID"), IntOf(T, "STT_LOC_ID"), IntOf(T, "STT_LOT_ID"), IntOf(T, "STT_LOT_IDSER")}));
   int64_t stkId, token;
   if (stk.GetReccount() == 0) {
     stk.Insert();
@@ -227,11 +229,11 @@ void StockLineOfCopiedMovement(TKwCustomQuery& T, const TListHeader& H, int64_t 
 // Step 9a: the movements of the calling line become the line's temporary
 // stock.
 void TempStockFromMovement(TKwCustomQuery& Lil, const TListHeader& H) {
-  auto moves = QueryExec(
-      BSql("SELECT MVS_QTCOM, MVS_POIDS, MVS_LOC_ID, MVS_LOT_ID, MVS_DOCU, MVS_PRIX, MVS_UNI_IDCO, "
-           "MVS_ART_IDCOLI, MVL_MDM_ID,  MVL_ART_ID, MVL_NOT_ID, MVS_TIE_ID, MVS_LOT_IDSER FROM TBLligmove  LEFT "
-           "JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID  WHERE MVL_CDL_ID=%d",
-           {IntOf(Lil, "LIL_CDL_IDFROM")}));
+  auto moves = QueryExec(BSql(
+      "SELECT MVS_QTCOM, MVS_POIDS, MVS_LOC_ID, MVS_LOT_ID, MVS_DOCU, MVS_PRIX, MVS_UNI_IDCO, "
+      "MVS_ART_IDCOLI, MVL_MDM_ID,  MVL_ART_ID, MVL_NOT_ID, MVS_TIE_ID, MVS_LOT_IDSER FROM TBLligmove  LEFT "
+      "JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID  WHERE MVL_CDL_ID=%d",
+      {IntOf(Lil, "LIL_CDL_IDFROM")}));
   const int64_t lilId = IntOf(Lil, "LIL_ID");
   TKwCustomQuery temp(nullptr);
   temp.OpenQuery(BSql("SELECT * FROM TBLstotemp WHERE STT_LIL_ID=%d", {lilId}));
@@ -311,8 +313,8 @@ void TempStockOfSubcontractReturn(TKwCustomQuery& Lil, TKwCustomQuery& Doc, cons
     PutInt(temp, "STT_UNI_ID", IntOf(lines, "CDL_UNI_IDCO"));
     PutInt(temp, "STT_LOC_ID",
            IntOf(lines, "CDL_SCM_ID") == ScmCode("SOF_ACS") ? IntOf(Lil, "LIL_LOC_ID")
-           : H.NegativeLinks                             ? IntOf(lines, "CDL_LOC_IDEN")
-                                                         : IntOf(lines, "CDL_LOC_IDSO"));
+           : H.NegativeLinks                                ? IntOf(lines, "CDL_LOC_IDEN")
+                                                            : IntOf(lines, "CDL_LOC_IDSO"));
     PutInt(temp, "STT_FLAG", 1);
     if (FloatOf(lines, "CDL_QTCOM") < 0) {
       PutInt(temp, "STT_SENS", 1);
@@ -340,12 +342,12 @@ int64_t GetArticleStockState(int64_t ArtId) {
 
 bool BuildPrepListLines(int64_t ListId) {
   TKwCustomQuery head(nullptr);
-  head.OpenQuery(
-      BSql("SELECT TBLtetlistpre.*, SCM.SCM_SENS AS LIT_SCM_SENS, SCM.SCM_RETOUR AS LIT_SCM_RETOUR, "
-           "SCM.SCM_FILTRE AS LIT_SCM_FILTRE, CDL.CDL_QTCOM AS LIT_CDL_QTCOM, CDL.CDL_TYPAPPRO AS "
-           "LIT_CDL_TYPAPPRO FROM TBLtetlistpre LEFT JOIN TBLsyscodmov AS SCM ON SCM.SCM_ID=LIT_SCM_ID LEFT JOIN "
-           "TBLligcomde AS CDL ON CDL.CDL_ID=LIT_CDL_ID1 WHERE LIT_ID=%d",
-           {ListId}));
+  head.OpenQuery(BSql(
+      "SELECT TBLtetlistpre.*, SCM.SCM_SENS AS LIT_SCM_SENS, SCM.SCM_RETOUR AS LIT_SCM_RETOUR, "
+      "SCM.SCM_FILTRE AS LIT_SCM_FILTRE, CDL.CDL_QTCOM AS LIT_CDL_QTCOM, CDL.CDL_TYPAPPRO AS "
+      "LIT_CDL_TYPAPPRO FROM TBLtetlistpre LEFT JOIN TBLsyscodmov AS SCM ON SCM.SCM_ID=LIT_SCM_ID LEFT JOIN "
+      "TBLligcomde AS CDL ON CDL.CDL_ID=LIT_CDL_ID1 WHERE LIT_ID=%d",
+      {ListId}));
   if (head.GetReccount() == 0) return false;
   const TListHeader h{ListId,
                       IntOf(head, "LIT_SCM_ID"),
@@ -383,9 +385,11 @@ bool BuildPrepListLines(int64_t ListId) {
   // "1=1" in front of the conditions keeps their grouping.
   const TSqlText selection =
       TSqlText::Trusted(
-          "SELECT TBLligcomde.*, LJ1.ART_TYPE AS CDL_TYPEART, LJ2.CDT_CODE AS CDL_LILCODE, RGE.RGE_LOC_IDEN AS "
+          "SELECT TBLligcomde.*, LJ1.ART_TYPE AS CDL_TYPEART, LJ2.CDT_CODE AS CDL_LILCODE, RGE.RGE_LOC_IDEN "
+          "AS "
           "CDL_LOC_IDEN, RGE.RGE_LOC_IDSO AS CDL_LOC_IDSO FROM TBLligcomde LEFT JOIN TBLarticle AS LJ1 ON "
-          "LJ1.ART_ID=CDL_ART_ID LEFT JOIN TBLtetcomde AS LJ2 ON LJ2.CDT_ID=CDL_CDT_ID LEFT JOIN TBLreggest AS "
+          "LJ1.ART_ID=CDL_ART_ID LEFT JOIN TBLtetcomde AS LJ2 ON LJ2.CDT_ID=CDL_CDT_ID LEFT JOIN TBLreggest "
+          "AS "
           "RGE ON RGE.RGE_ID=LJ1.ART_RGE_ID WHERE 1=1") +
       conditions + filter;
 
@@ -417,13 +421,13 @@ bool BuildPrepListLines(int64_t ListId) {
     doc.Go(row);
     const double q = ProposedQuantity(h, doc);
     const int64_t tracking = IntOf(doc, "CDL_TRACAB");
-    const bool coProduct =
-        IntOf(doc, "CDL_SCM_ID") == ScmCode("SOF_TET") && IntOf(doc, "CDL_TYPAPPRO") == EnuVal(ENUtypappro(), "CPR");
+    const bool coProduct = IntOf(doc, "CDL_SCM_ID") == ScmCode("SOF_TET") &&
+                           IntOf(doc, "CDL_TYPAPPRO") == EnuVal(ENUtypappro(), "CPR");
     bool initial = coProduct ? PartOf(recInit, "CT") : isRec && (PartOf(recInit, "RT") || h.Called > 0);
     if ((tracking & serie) != 0) initial = false;
     if (std::fabs(q) <= 1E-7) continue;
-    if (IntOf(doc, "CDL_DESTOCK") != EnuVal(ENUmetdestock(), "AUTO") || isRec || h.Code == ScmCode("SOF_ACE") ||
-        h.Code == ScmCode("SOF_ACS") || fromCstk)
+    if (IntOf(doc, "CDL_DESTOCK") != EnuVal(ENUmetdestock(), "AUTO") || isRec ||
+        h.Code == ScmCode("SOF_ACE") || h.Code == ScmCode("SOF_ACS") || fromCstk)
       result = true;
 
     // Step 8: the list line.
@@ -434,14 +438,15 @@ bool BuildPrepListLines(int64_t ListId) {
     PutInt(lil, "LIL_CDL_ID", IntOf(doc, "CDL_ID"));
     PutInt(lil, "LIL_CDL_IDFROM", h.CdlId);
     int64_t launch =
-        h.MvlId != 0 ? StrToInt64Def(QueryValue("SELECT MVL_CDL_IDLCT FROM TBLligmove WHERE MVL_ID=%d", {h.MvlId}), 0)
-                     : h.CdlId;
+        h.MvlId != 0
+            ? StrToInt64Def(QueryValue("SELECT MVL_CDL_IDLCT FROM TBLligmove WHERE MVL_ID=%d", {h.MvlId}), 0)
+            : h.CdlId;
     if (isRec) launch = h.CdlId;
     PutInt(lil, "LIL_CDL_IDLCT", launch);
     int64_t lot = IntOf(doc, "CDL_LOT_ID");
     if (coProduct && (tracking & lotBit) != 0)
-      lot = CreateLotWithNumber(IntOf(doc, "CDL_ART_ID"), h.CdlId, IntOf(doc, "CDL_NOT_ID"), "", TextOf(doc, "CDL_CODE"),
-                                lotType, "");
+      lot = CreateLotWithNumber(IntOf(doc, "CDL_ART_ID"), h.CdlId, IntOf(doc, "CDL_NOT_ID"), "",
+                                TextOf(doc, "CDL_CODE"), lotType, "");
     else if ((tracking & (lotBit | serie)) != 0 && !initial &&
              LotNumber(IntOf(doc, "CDL_LOT_ID")).find("X_RCT") != std::string::npos)
       lot = CreateLotWithNumber(IntOf(doc, "CDL_ART_ID"), IntOf(doc, "CDL_ID"), IntOf(doc, "CDL_NOT_ID"), "",
@@ -468,14 +473,15 @@ bool BuildPrepListLines(int64_t ListId) {
     lil.Field("LIL_LOTIMP")->SetAsBoolean(lot != 0);
     CopyCol(lil, "LIL_PRIX", doc, "CDL_PXNET");
     if (h.Code == ScmCode("STE_REC"))
-      PutText(lil, "LIL_CODE", QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {IntOf(doc, "CDL_CDL_IDOF")}));
+      PutText(lil, "LIL_CODE",
+              QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {IntOf(doc, "CDL_CDL_IDOF")}));
     else
       PutText(lil, "LIL_CODE", TextOf(doc, "CDL_LILCODE") + (coProduct ? "-C" : ""));
     int64_t location;
     if (h.Code == ScmCode("SOF_ACE") || h.Code == ScmCode("SOF_ACS") || h.Code == ScmCode("STA_TSTK"))
       location = h.LocId;
     else if (h.Direction == -1)
-      location = refLocation != 0 ? refLocation
+      location = refLocation != 0   ? refLocation
                  : !h.NegativeLinks ? IntOf(doc, "CDL_LOC_IDSO")
                                     : IntOf(doc, "CDL_LOC_IDEN");
     else
@@ -497,8 +503,8 @@ bool BuildPrepListLines(int64_t ListId) {
     } else {
       bool picked = false;
       if (h.Direction == -1) {
-        const double taken = AutoPickLineStock(0, -1, true, lil, lil, 0, 0, FloatOf(lil, "LIL_QTCOM"),
-                                               lilTracking, picked);
+        const double taken =
+            AutoPickLineStock(0, -1, true, lil, lil, 0, 0, FloatOf(lil, "LIL_QTCOM"), lilTracking, picked);
         lil.Edit();
         PutFloat(lil, "LIL_QTLIV", taken);
         lil.Post();
@@ -506,15 +512,18 @@ bool BuildPrepListLines(int64_t ListId) {
       if (((h.Direction == 1 && lilTracking != 0) || (h.Direction == -1 && lilTracking == vrac)) &&
           (!picked || coProduct)) {
         std::unique_ptr<TKwCustomQuery> temps;
-        TKwCustomQuery& t = CreatePrepListTempStock(temps, doc, lil, ListId, IntOf(lil, "LIL_LOT_ID"),
-                                                    static_cast<int>(h.Direction),
-                                                    initial ? FloatOf(lil, "LIL_QTLIV") : 0.0, true, true, false);
-        if (h.Direction == 1 && lilTracking >= loc) PutInt(t, "STT_ETAT", GetArticleStockState(IntOf(lil, "LIL_ART_ID")));
-        if (h.Direction == 1 && h.Code == ScmCode("STA_REC")) PutInt(t, "STT_LOT_ID", IntOf(lil, "LIL_LOT_ID"));
+        TKwCustomQuery& t = CreatePrepListTempStock(
+            temps, doc, lil, ListId, IntOf(lil, "LIL_LOT_ID"), static_cast<int>(h.Direction),
+            initial ? FloatOf(lil, "LIL_QTLIV") : 0.0, true, true, false);
+        if (h.Direction == 1 && lilTracking >= loc)
+          PutInt(t, "STT_ETAT", GetArticleStockState(IntOf(lil, "LIL_ART_ID")));
+        if (h.Direction == 1 && h.Code == ScmCode("STA_REC"))
+          PutInt(t, "STT_LOT_ID", IntOf(lil, "LIL_LOT_ID"));
         if (h.Origin == ScmCode("SOF_REC")) {
           if (HasProvisionalLotNumber(LotNumber(IntOf(t, "STT_LOT_ID"))))
-            PutInt(t, "STT_LOT_ID", CreateLotWithNumber(IntOf(t, "STT_ART_ID"), h.CdlId, IntOf(t, "STT_NOT_ID"), "",
-                                                        "", lotType, ""));
+            PutInt(t, "STT_LOT_ID",
+                   CreateLotWithNumber(IntOf(t, "STT_ART_ID"), h.CdlId, IntOf(t, "STT_NOT_ID"), "", "",
+                                       lotType, ""));
           if (lil.State == dsBrowse) lil.Edit();
           PutInt(lil, "LIL_LOT_ID", IntOf(t, "STT_LOT_ID"));
           lil.Post();
@@ -536,14 +545,15 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
                                             std::unique_ptr<TKwCustomQuery>& MoveLines,
                                             TKwCustomQuery& MoveHeader, TKwCustomQuery* ListLine,
                                             TKwCustomQuery* TempLine, double Qty, double QtyRejected,
-                                            int64_t ScmId, int64_t MvlIdParent, int64_t TypeArt, int Direction,
-                                            bool Insert, bool ValueAtCost) {
+                                            int64_t ScmId, int64_t MvlIdParent, int64_t TypeArt,
+                                            int Direction, bool Insert, bool ValueAtCost) {
   std::unique_ptr<TKwCustomQuery> ownLine;
   if (!OrderLine && CdlId != 0) {
     ownLine = std::make_unique<TKwCustomQuery>(nullptr);
-    ownLine->OpenQuery(BSql("SELECT TBLligcomde.*, LJ1.ART_UNI_IDV AS CDL_ART_UNIIDV, LJ1.ART_TYPE AS CDL_TYPEART "
-                            "FROM TBLligcomde LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=CDL_ART_ID WHERE CDL_ID=%d",
-                            {CdlId}));
+    ownLine->OpenQuery(
+        BSql("SELECT TBLligcomde.*, LJ1.ART_UNI_IDV AS CDL_ART_UNIIDV, LJ1.ART_TYPE AS CDL_TYPEART "
+             "FROM TBLligcomde LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=CDL_ART_ID WHERE CDL_ID=%d",
+             {CdlId}));
     if (ownLine->GetReccount() > 0) {
       OrderLine = ownLine.get();
       if (TypeArt == 0) TypeArt = IntOf(*OrderLine, "CDL_TYPEART");
@@ -573,21 +583,24 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
   const int64_t siteCurrency = PAR_I["GP_SITIDMON"];
   if (OrderLine) {
     TKwCustomQuery& o = *OrderLine;
-    for (const char* c : {"ART_ID", "CDL_ID", "DESI", "FIC_ID", "TRACAB", "ARM_ID", "NOL_IDAFF", "NOT_ID",
-                          "CDL_IDOF", "MON_ID", "TAX_IDTVA", "TAX_IDTPF", "UNI_IDCO", "UNI_IDPX", "ART_IDAFF",
-                          "ART_IDRUB", "NOTBVAL", "ST1_ID", "ST2_ID", "ST3_ID", "REMCUM", "FACTURABLE"})
+    for (const char* c :
+         {"ART_ID",   "CDL_ID", "DESI",      "FIC_ID",    "TRACAB",   "ARM_ID",    "NOL_IDAFF", "NOT_ID",
+          "CDL_IDOF", "MON_ID", "TAX_IDTVA", "TAX_IDTPF", "UNI_IDCO", "UNI_IDPX",  "ART_IDAFF", "ART_IDRUB",
+          "NOTBVAL",  "ST1_ID", "ST2_ID",    "ST3_ID",    "REMCUM",   "FACTURABLE"})
       CopyCol(m, std::string("MVL_") + c, o, std::string(c) == "CDL_ID" ? "CDL_ID" : std::string("CDL_") + c);
     double price;
     if (ValueAtCost) {
       int64_t priceUnit = 0;
-      price = GP_CherchePrix("OF", IntOf(*TempLine, "STT_ART_ID"), IntOf(*TempLine, "STT_NOT_ID"), siteCurrency,
-                             IntOf(m, "MVL_UNI_IDPX"), IntOf(*TempLine, "STT_STK_ID"), 0, priceUnit, 1, "");
+      price =
+          GP_CherchePrix("OF", IntOf(*TempLine, "STT_ART_ID"), IntOf(*TempLine, "STT_NOT_ID"), siteCurrency,
+                         IntOf(m, "MVL_UNI_IDPX"), IntOf(*TempLine, "STT_STK_ID"), 0, priceUnit, 1, "");
     } else {
       price = FloatOf(o, "CDL_PXNET");
     }
     PutFloat(m, "MVL_PXNET", price);
     PutFloat(m, "MVL_PRIX", price);
-    const double qtPrix = RoundQtyUnit(static_cast<int>(IntOf(m, "MVL_UNI_IDCO")), static_cast<int>(IntOf(m, "MVL_UNI_IDPX")), Qty);
+    const double qtPrix = RoundQtyUnit(static_cast<int>(IntOf(m, "MVL_UNI_IDCO")),
+                                       static_cast<int>(IntOf(m, "MVL_UNI_IDPX")), Qty);
     PutFloat(m, "MVL_QTPRIX", qtPrix);
     PutFloat(m, "MVL_QTFAC", qtPrix);
     if (FlagOf(m, "MVL_FACTURABLE")) {
@@ -634,7 +647,8 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
     CopyCol(m, "MVL_LOT_ID", t, "STT_LOT_ID");
     if (Trim(TextOf(t, "STT_TYPLIG")) == "D") {
       CopyCol(m, "MVL_ART_ID", t, "STT_ART_ID");
-      PutText(m, "MVL_DESI", QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {IntOf(t, "STT_ART_ID")}));
+      PutText(m, "MVL_DESI",
+              QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {IntOf(t, "STT_ART_ID")}));
       PutText(m, "MVL_TYPLIG", "D");
     }
   }
@@ -664,8 +678,10 @@ TKwCustomQuery& CreateStkMoveFromTemp(std::unique_ptr<TKwCustomQuery>& StockDeta
       CopyCol(s, "MVS_UNI_IDPX", o, "CDL_UNI_IDPX");
       CopyCol(s, "MVS_DOCU", MoveLine, "MVL_CODE");
       CopyCol(s, "MVS_TIE_ID", o, "CDL_TIE_ID");
-      const double price = ConvMonnaiePx(static_cast<int>(IntOf(o, "CDL_MON_ID")), 0, FloatOf(o, "CDL_PXNET"));
-      PutFloat(s, "MVS_PRIX", RoundQtyUnit(static_cast<int>(IntOf(o, "CDL_UNI_IDPX")), static_cast<int>(UnitId), price));
+      const double price =
+          ConvMonnaiePx(static_cast<int>(IntOf(o, "CDL_MON_ID")), 0, FloatOf(o, "CDL_PXNET"));
+      PutFloat(s, "MVS_PRIX",
+               RoundQtyUnit(static_cast<int>(IntOf(o, "CDL_UNI_IDPX")), static_cast<int>(UnitId), price));
     } else {
       CopyCol(s, "MVS_UNI_IDCO", t, "STT_UNI_ID");
       CopyCol(s, "MVS_DOCU", t, "STT_DOCU");
@@ -704,9 +720,10 @@ TKwCustomQuery& CreateMoveHeader(int64_t OrderHeaderId, int64_t ParentMoveId, TK
   PutInt(m, "MVT_MVT_ID", ParentMoveId);
   PutText(m, "MVT_CODE", Code.empty() ? NextJetonCode(CounterType, 7) : Code);
   if (OrderHeader) {
-    for (const char* c : {"SITMS", "ID", "MOJ_ID", "TIE_IDTRA", "TIE_IDTRI", "TIE_IDFAC", "TIE_IDCDE", "TYPCDE"})
+    for (const char* c :
+         {"SITMS", "ID", "MOJ_ID", "TIE_IDTRA", "TIE_IDTRI", "TIE_IDFAC", "TIE_IDCDE", "TYPCDE"})
       CopyCol(m, std::string(c) == "ID" ? "MVT_CDT_ID" : std::string("MVT_") + c, *OrderHeader,
-           std::string("CDT_") + c);
+              std::string("CDT_") + c);
   }
   if (OrderKind != 0) PutInt(m, "MVT_TYPCDE", OrderKind);
   if (ListHeader) {
@@ -714,10 +731,12 @@ TKwCustomQuery& CreateMoveHeader(int64_t OrderHeaderId, int64_t ParentMoveId, TK
     m.Field("MVT_DATCRE")->SetAsDate(l.Field("LIT_DATCRE")->GetAsDate());
     m.Field("MVT_DATNEG")->SetAsDate(Date());
     CopyCol(m, "MVT_BLFOUR", l, "LIT_BLFOUR");
-    if (l.FieldByName("LIT_TIE_IDTRA") && IntOf(l, "LIT_TIE_IDTRA") != 0) CopyCol(m, "MVT_TIE_IDTRA", l, "LIT_TIE_IDTRA");
+    if (l.FieldByName("LIT_TIE_IDTRA") && IntOf(l, "LIT_TIE_IDTRA") != 0)
+      CopyCol(m, "MVT_TIE_IDTRA", l, "LIT_TIE_IDTRA");
     if (l.FieldByName("LIT_CDM_ID") && IntOf(l, "LIT_CDM_ID") > 0) {
       TKwCustomQuery source(nullptr), copy(nullptr);
-      source.OpenQuery(BSql("SELECT TBLcaractdim.* FROM TBLcaractdim WHERE CDM_ID = %d", {IntOf(l, "LIT_CDM_ID")}));
+      source.OpenQuery(
+          BSql("SELECT TBLcaractdim.* FROM TBLcaractdim WHERE CDM_ID = %d", {IntOf(l, "LIT_CDM_ID")}));
       if (source.GetReccount() > 0) {
         copy.OpenQuery("SELECT * FROM TBLcaractdim WHERE CDM_ID=0");
         source.CopyRecord(&copy, true, true, false);
@@ -747,8 +766,9 @@ TKwCustomQuery* CreateStockLineFromTemp(TKwCustomQuery* StockLines, TKwCustomQue
   CopyCol(s, "STK_NOT_ID", ListLine, "LIL_NOT_ID");
   s.Field("STK_DATARR")->SetAsDate(Date());
   CopyCol(s, "STK_DOCU", MoveLine, "MVL_CODE");
-  PutInt(s, "STK_ETAT", IntOf(ListLine, "LIL_TRACAB") == EnuVal(ENUmettracab(), "VRAC") ? EnuVal(ENUetatstk(), "DIS")
-                                                                                     : IntOf(t, "STT_ETAT"));
+  PutInt(s, "STK_ETAT",
+         IntOf(ListLine, "LIL_TRACAB") == EnuVal(ENUmettracab(), "VRAC") ? EnuVal(ENUetatstk(), "DIS")
+                                                                         : IntOf(t, "STT_ETAT"));
   CopyCol(s, "STK_LOC_ID", t, "STT_LOC_ID");
   CopyCol(s, "STK_LOT_ID", t, "STT_LOT_ID");
   PutInt(s, "STK_MDM_ID", InsertMdimMod(IntOf(t, "STT_MDM_ID")));
@@ -762,8 +782,9 @@ TKwCustomQuery* CreateStockLineFromTemp(TKwCustomQuery* StockLines, TKwCustomQue
   CopyCol(s, "STK_TIE_IDOR", OrderLine, "CDL_TIE_ID");
   CopyCol(s, "STK_PDBRUT", t, "STT_POIDS");
   CopyCol(s, "STK_VOLUME", t, "STT_VOLUME");
-  PutFloat(s, "STK_QTCOM",
-           RoundQtyUnit(static_cast<int>(IntOf(OrderLine, "CDL_UNI_IDCO")), stockUnit, FloatOf(t, "STT_QTCOM")));
+  PutFloat(
+      s, "STK_QTCOM",
+      RoundQtyUnit(static_cast<int>(IntOf(OrderLine, "CDL_UNI_IDCO")), stockUnit, FloatOf(t, "STT_QTCOM")));
   PutFloat(s, "STK_COEFSTOCK",
            GetUnitConvFactor(stockUnit, static_cast<int>(IntOf(Article, "ART_UNI_IDV"))).Factor);
   if (DoPost) s.Post();

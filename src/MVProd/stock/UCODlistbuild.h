@@ -34,8 +34,8 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
                                             std::unique_ptr<TKwCustomQuery>& MoveLines,
                                             TKwCustomQuery& MoveHeader, TKwCustomQuery* ListLine,
                                             TKwCustomQuery* TempLine, double Qty, double QtyRejected,
-                                            int64_t ScmId, int64_t MvlIdParent, int64_t TypeArt, int Direction,
-                                            bool Insert, bool ValueAtCost);
+                                            int64_t ScmId, int64_t MvlIdParent, int64_t TypeArt,
+                                            int Direction, bool Insert, bool ValueAtCost);
 // Writes the stock-detail row of MoveLine from TempLine (a new one with
 // Insert; else Qty adds to the current row), priced from OrderLine when
 // given (in unit UnitId). StockDetails is opened when empty (the caller

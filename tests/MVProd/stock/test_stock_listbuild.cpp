@@ -121,7 +121,8 @@ TEST_F(StockListBuild, ComponentsByTheCalledQuantityAndItsRejects) {
   const int64_t of = OfLine(cdt, art, 10);
   const int64_t comp = Line(cdt, {.Article = art, .Movement = "SOF_RES", .Ordered = 30});
   const int64_t byProduct = Line(cdt, {.Article = art, .Movement = "SOF_RES", .Ordered = -5});
-  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_CONSO=%d WHERE CDL_ID IN (%d, %d)", {of, lct, comp, byProduct});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_CONSO=%d WHERE CDL_ID IN (%d, %d)",
+      {of, lct, comp, byProduct});
   struct TCase {
     std::string Qtreb;
     std::vector<std::string> Lines;
@@ -181,7 +182,8 @@ TEST_F(StockListBuild, AnOfReceiptItsCoProductsInitialQuantitiesAndNewLots) {
   Sql("UPDATE TBLligcomde SET CDL_TRACAB=4 WHERE CDL_ID=%d", {of});
   const int64_t co = Line(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10}, 4);
   const int64_t coSerial = Line(cdt, {.Article = ser, .Movement = "SOF_TET", .Ordered = 10}, 8);
-  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_TYPAPPRO=%d WHERE CDL_ID IN (%d, %d)", {of, cpr, co, coSerial});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_TYPAPPRO=%d WHERE CDL_ID IN (%d, %d)",
+      {of, cpr, co, coSerial});
 
   // Called 5: the quantity is given, so the list is validated at once.
   Param("OF_RECINIT", "N");
@@ -196,8 +198,8 @@ TEST_F(StockListBuild, AnOfReceiptItsCoProductsInitialQuantitiesAndNewLots) {
     const int64_t lit = OfList("SOF_REC", "SOF_LCT", of, 0);
     EXPECT_TRUE(BuildPrepListLines(lit)) << init;
     const std::string q = init == "T" ? "10" : "0";
-    EXPECT_EQ(Listed(lit), (std::vector<std::string>{Id(of) + ":10/" + q, Id(co) + ":10/" + q,
-                                                     Id(coSerial) + ":10/0"}))
+    EXPECT_EQ(Listed(lit),
+              (std::vector<std::string>{Id(of) + ":10/" + q, Id(co) + ":10/" + q, Id(coSerial) + ":10/0"}))
         << init;
     // Each entering tracked line has its temporary line.
     EXPECT_EQ(Count("TBLstotemp", "STT_LIT_ID=" + Id(lit)), 3) << init;
@@ -251,7 +253,8 @@ class StockMoveBuild : public StockListBuild {};
 
 TEST_F(StockMoveBuild, HeadersNumberedByTheirCounterAndFilledFromTheOrderAndTheList) {
   const int64_t carrier = ThirdParty("TRA1"), other = ThirdParty("TRA2");
-  const int64_t cdt = Order({.Code = "CC1", .Kind = 2, .Customer = ThirdParty("CLI"), .Invoiced = ThirdParty("FAC")});
+  const int64_t cdt =
+      Order({.Code = "CC1", .Kind = 2, .Customer = ThirdParty("CLI"), .Invoiced = ThirdParty("FAC")});
   Sql("UPDATE TBLtetcomde SET CDT_TIE_IDTRA=%d WHERE CDT_ID=%d", {carrier, cdt});
   std::unique_ptr<TKwCustomQuery> moves;
   const int64_t exp = Scm("VTE_EXP");
@@ -271,20 +274,23 @@ TEST_F(StockMoveBuild, HeadersNumberedByTheirCounterAndFilledFromTheOrderAndTheL
   // delivery note, an order kind that wins and a copy of its dimensions.
   const int64_t cdm = CaractDim(12.5);
   const int64_t lit = PrepList("VTE_EXP", cdt);
-  Sql("UPDATE TBLtetlistpre SET LIT_DATCRE='20240305', LIT_BLFOUR='BLF9', LIT_TIE_IDTRA=%d, LIT_CDM_ID=%d WHERE "
+  Sql("UPDATE TBLtetlistpre SET LIT_DATCRE='20240305', LIT_BLFOUR='BLF9', LIT_TIE_IDTRA=%d, LIT_CDM_ID=%d "
+      "WHERE "
       "LIT_ID=%d",
       {other, cdm, lit});
   auto list = Table("SELECT * FROM TBLtetlistpre WHERE LIT_ID=%d", {lit});
   TKwCustomQuery& m = CreateMoveHeader(cdt, 0, nullptr, moves, list.get(), exp, 128, "BL", "");
-  const auto row = Cells("SELECT MVT_DATCRE, MVT_BLFOUR, MVT_TIE_IDTRA, MVT_TYPCDE, MVT_CDM_ID FROM TBLtetmove "
-                         "WHERE MVT_ID=%d",
-                         {StrToInt64Def(m.Field("MVT_ID")->GetAsString(), 0)});
+  const auto row = Cells(
+      "SELECT MVT_DATCRE, MVT_BLFOUR, MVT_TIE_IDTRA, MVT_TYPCDE, MVT_CDM_ID FROM TBLtetmove "
+      "WHERE MVT_ID=%d",
+      {StrToInt64Def(m.Field("MVT_ID")->GetAsString(), 0)});
   EXPECT_EQ(row.at(0).substr(0, 8), "20240305");
   EXPECT_EQ(row.at(1), "BLF9");
   EXPECT_EQ(row.at(2), Id(other));
   EXPECT_EQ(row.at(3), "128");
   EXPECT_NE(row.at(4), Id(cdm));
-  EXPECT_EQ(Cells("SELECT CDM_PDBRUT FROM TBLcaractdim WHERE CDM_ID=%s", {row.at(4)}).at(0).substr(0, 4), "12.5");
+  EXPECT_EQ(Cells("SELECT CDM_PDBRUT FROM TBLcaractdim WHERE CDM_ID=%s", {row.at(4)}).at(0).substr(0, 4),
+            "12.5");
 }
 
 TEST_F(StockMoveBuild, MovementLinesFromTheOrderLine) {
@@ -298,11 +304,14 @@ TEST_F(StockMoveBuild, MovementLinesFromTheOrderLine) {
       {eur, cdl});
   std::unique_ptr<TKwCustomQuery> headers, lines;
   TKwCustomQuery& mvt = CreateMoveHeader(cdt, 0, nullptr, headers, nullptr, Scm("VTE_EXP"), 0, "BL", "");
-  CreateMoveLineFromOrderLine(cdl, nullptr, lines, mvt, nullptr, nullptr, 4, 0, Scm("VTE_EXP"), 0, 0, -1, true, false);
-  auto row = Cells("SELECT MVL_ART_ID, MVL_CDL_ID, MVL_TAX_IDTVA, MVL_TAX_IDTPF, MVL_PXNET, MVL_HTDEV, MVL_SENS, "
-                   "MVL_CODE, MVL_DESI FROM TBLligmove WHERE MVL_CDL_ID=%d",
-                   {cdl});
-  EXPECT_EQ(row, (std::vector<std::string>{Id(art), Id(cdl), "7", "3", "2.5", "10", "-1", "BL0000001", "Vis"}));
+  CreateMoveLineFromOrderLine(cdl, nullptr, lines, mvt, nullptr, nullptr, 4, 0, Scm("VTE_EXP"), 0, 0, -1,
+                              true, false);
+  auto row = Cells(
+      "SELECT MVL_ART_ID, MVL_CDL_ID, MVL_TAX_IDTVA, MVL_TAX_IDTPF, MVL_PXNET, MVL_HTDEV, MVL_SENS, "
+      "MVL_CODE, MVL_DESI FROM TBLligmove WHERE MVL_CDL_ID=%d",
+      {cdl});
+  EXPECT_EQ(row,
+            (std::vector<std::string>{Id(art), Id(cdl), "7", "3", "2.5", "10", "-1", "BL0000001", "Vis"}));
 
   // Not billable: no amounts. A "D" temporary line names its own article.
   Sql("UPDATE TBLligcomde SET CDL_FACTURABLE='' WHERE CDL_ID=%d", {cdl});
@@ -311,20 +320,22 @@ TEST_F(StockMoveBuild, MovementLinesFromTheOrderLine) {
   auto temp = Table("SELECT * FROM TBLstotemp WHERE STT_ID=%d", {stt});
   TKwCustomQuery& m = CreateMoveLineFromOrderLine(cdl, nullptr, lines, mvt, nullptr, temp.get(), 4, 0,
                                                   Scm("VTE_EXP"), 0, 0, -1, true, false);
-  row = Cells("SELECT MVL_HTDEV, MVL_HTEUR, MVL_ART_ID, MVL_DESI, MVL_TYPLIG, MVL_LOC_ID FROM TBLligmove WHERE "
-              "MVL_ID=%s",
-              {m.Field("MVL_ID")->GetAsString()});
+  row = Cells(
+      "SELECT MVL_HTDEV, MVL_HTEUR, MVL_ART_ID, MVL_DESI, MVL_TYPLIG, MVL_LOC_ID FROM TBLligmove WHERE "
+      "MVL_ID=%s",
+      {m.Field("MVL_ID")->GetAsString()});
   EXPECT_EQ(row, (std::vector<std::string>{"0", "0", Id(comp), "Composant M2", "D", "5"}));
 
   // Valued at cost without a temporary line: the operation ends, nothing posted.
   const int n = Count("TBLligmove", "1=1");
-  EXPECT_THROW(CreateMoveLineFromOrderLine(cdl, nullptr, lines, mvt, nullptr, nullptr, 1, 0, 0, 0, 0, -1, true,
-                                           true),
-               Exception);
+  EXPECT_THROW(
+      CreateMoveLineFromOrderLine(cdl, nullptr, lines, mvt, nullptr, nullptr, 1, 0, 0, 0, 0, -1, true, true),
+      Exception);
   EXPECT_EQ(Count("TBLligmove", "1=1"), n);
-  EXPECT_NE(std::find_if(Warnings.begin(), Warnings.end(),
-                         [](const std::string& w) { return w.find("InsertMVL: TTstt=nil") != std::string::npos; }),
-            Warnings.end());
+  EXPECT_NE(
+      std::find_if(Warnings.begin(), Warnings.end(),
+                   [](const std::string& w) { return w.find("InsertMVL: TTstt=nil") != std::string::npos; }),
+      Warnings.end());
 }
 
 TEST_F(StockMoveBuild, StockDetailRowsAndAStockLineInTheArticlesUnit) {
@@ -335,7 +346,8 @@ TEST_F(StockMoveBuild, StockDetailRowsAndAStockLineInTheArticlesUnit) {
   const int64_t cdl = Line(cdt, {.Article = art, .Ordered = 2}, 4);
   Sql("UPDATE TBLligcomde SET CDL_UNI_IDCO=%d WHERE CDL_ID=%d", {car, cdl});
   const int64_t stt = TempStockLine(0, 0, 0, art, 2, 1, 1);
-  Sql("UPDATE TBLstotemp SET STT_ETAT=8, STT_POIDS=0, STT_UNI_ID=%d, STT_PRIX=3, STT_LOC_ID=4 WHERE STT_ID=%d",
+  Sql("UPDATE TBLstotemp SET STT_ETAT=8, STT_POIDS=0, STT_UNI_ID=%d, STT_PRIX=3, STT_LOC_ID=4 WHERE "
+      "STT_ID=%d",
       {car, stt});
   auto temp = Table("SELECT * FROM TBLstotemp WHERE STT_ID=%d", {stt});
   std::unique_ptr<TKwCustomQuery> headers, lines, details;
@@ -357,9 +369,10 @@ TEST_F(StockMoveBuild, StockDetailRowsAndAStockLineInTheArticlesUnit) {
     auto order = Table("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {cdl});
     auto article = Table("SELECT * FROM TBLarticle WHERE ART_ID=%d", {art});
     CreateStockLineFromTemp(nullptr, *temp, *list, mvl, mvs, *order, *article, true);
-    const auto row = Cells("SELECT STK_QTCOM, STK_UNI_IDCO, STK_ETAT, STK_LOC_ID, STK_PRIX, STK_COEFSTOCK, "
-                           "STK_JETON FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID DESC",
-                           {art});
+    const auto row = Cells(
+        "SELECT STK_QTCOM, STK_UNI_IDCO, STK_ETAT, STK_LOC_ID, STK_PRIX, STK_COEFSTOCK, "
+        "STK_JETON FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID DESC",
+        {art});
     EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 6),
               (std::vector<std::string>{"24", Id(pce), tracking == 4 ? "8" : "1", "4", "3", Num(row.at(5))}));
     EXPECT_NE(row.at(6), "0");
@@ -391,20 +404,20 @@ TEST_F(StockListBuild, PickLocksAreHeldUntilTheListIsCommitted) {
   TKwSession other(nullptr, socket.get());
   std::vector<std::string> requests;
   std::vector<bool> otherGotFirst;
-  TMvServiceDouble<std::string(const std::string&)> import(StockServices().MvImportStocks,
-                                                           [&](const std::string& Request) {
-                                                             requests.push_back(Request);
-                                                             std::string holder;
-                                                             const bool got =
-                                                                 other.LockString(ArticlePickLockName(arts[0]), holder);
-                                                             if (got) other.UnlockString(ArticlePickLockName(arts[0]), holder);
-                                                             otherGotFirst.push_back(got);
-                                                             return std::string();
-                                                           });
+  TMvServiceDouble<std::string(const std::string&)> import(
+      StockServices().MvImportStocks, [&](const std::string& Request) {
+        requests.push_back(Request);
+        std::string holder;
+        const bool got = other.LockString(ArticlePickLockName(arts[0]), holder);
+        if (got) other.UnlockString(ArticlePickLockName(arts[0]), holder);
+        otherGotFirst.push_back(got);
+        return std::string();
+      });
   const int64_t lit = PrepList("VTE_EXP", cdt);
   EXPECT_FALSE(BuildPrepListLines(lit));
   ASSERT_EQ(requests.size(), 2u);
-  std::set<std::string> expected{"Table=DEP|STK~ArtIDs=" + Id(arts[0]), "Table=DEP|STK~ArtIDs=" + Id(arts[1])};
+  std::set<std::string> expected{"Table=DEP|STK~ArtIDs=" + Id(arts[0]),
+                                 "Table=DEP|STK~ArtIDs=" + Id(arts[1])};
   EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), expected);
   // Neither before nor after the first line's pick could the other session
   // have the lock; once the list is committed it can.
@@ -431,14 +444,18 @@ TEST_F(StockMoveBuild, TwoSessionsNumberingHeadersWithoutGapNorDouble) {
   std::string mine;
   std::thread header([&] {
     std::unique_ptr<TKwCustomQuery> moves;
-    mine = CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "").Field("MVT_CODE")->GetAsString();
+    mine = CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "")
+               .Field("MVT_CODE")
+               ->GetAsString();
   });
   Sql("INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_JETON) VALUES ('MV', '1', '1', 1)", {});
   other.UnlockString(COUNTER_LOCK, holder);
   header.join();
   EXPECT_EQ(mine, "MV0000002");
   std::unique_ptr<TKwCustomQuery> moves;
-  EXPECT_EQ(CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "").Field("MVT_CODE")->GetAsString(),
+  EXPECT_EQ(CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "")
+                .Field("MVT_CODE")
+                ->GetAsString(),
             "MV0000003");
 }
 
@@ -454,9 +471,11 @@ TEST_F(StockListBuild, ARedoneConsumptionCopiesTheMovementsStock) {
   const int64_t cdt = Order({.Code = "OF1", .Kind = 1});
   const int64_t of = OfLine(cdt, art, 10);
   const int64_t comp = Line(cdt, {.Article = art, .Movement = "SOF_RES", .Ordered = 30}, 4);
-  const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM) VALUES (%d, %d, 5)", {comp, art});
+  const int64_t mvl =
+      Row("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM) VALUES (%d, %d, 5)", {comp, art});
   for (const auto& [lot, qty] : std::vector<std::pair<int64_t, double>>{{71, 1}, {71, 2}, {72, 2}})
-    Sql("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_ART_ID, MVS_LOC_ID, MVS_LOT_ID, MVS_LOT_IDSER, MVS_QTCOM) VALUES "
+    Sql("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_ART_ID, MVS_LOC_ID, MVS_LOT_ID, MVS_LOT_IDSER, MVS_QTCOM) "
+        "VALUES "
         "(%d, %d, 9, %d, 0, %g)",
         {mvl, art, lot, qty});
   const int64_t kept = StockLine(art, 4, 1, 9, 71);
@@ -465,12 +484,14 @@ TEST_F(StockListBuild, ARedoneConsumptionCopiesTheMovementsStock) {
   Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID=%d, LIT_MVL_ID=%d WHERE LIT_ID=%d", {comp, mvl, lit});
   EXPECT_TRUE(BuildPrepListLines(lit));
   EXPECT_EQ(Listed(lit), (std::vector<std::string>{Id(comp) + ":5/5"}));
-  const auto rows = Sel(SqlFormat("SELECT STT_LOT_ID, STT_QTCOM, STT_QTOLD, STT_FLAG, STT_STK_ID, STT_STK_JETON "
-                                  "FROM TBLstotemp WHERE STT_LIT_ID=%d ORDER BY STT_LOT_ID",
-                                  {lit}, deMySql)
-                            .Str());
+  const auto rows =
+      Sel(SqlFormat("SELECT STT_LOT_ID, STT_QTCOM, STT_QTOLD, STT_FLAG, STT_STK_ID, STT_STK_JETON "
+                    "FROM TBLstotemp WHERE STT_LIT_ID=%d ORDER BY STT_LOT_ID",
+                    {lit}, deMySql)
+              .Str());
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ((std::vector<std::string>{rows[0][0], Num(rows[0][1]), Num(rows[0][2]), rows[0][3], rows[0][4], rows[0][5]}),
+  EXPECT_EQ((std::vector<std::string>{rows[0][0], Num(rows[0][1]), Num(rows[0][2]), rows[0][3], rows[0][4],
+                                      rows[0][5]}),
             (std::vector<std::string>{"71", "3", "3", "1", Id(kept), "555"}));
   EXPECT_EQ(rows[1][0], "72");
   EXPECT_NE(rows[1][4], Id(kept));
@@ -497,10 +518,11 @@ TEST_F(StockListBuild, ASubcontractReturnPutsItsStockAtTheDepot) {
   EXPECT_EQ(Listed(lit), (std::vector<std::string>{Id(sent) + ":5/0"}));
   const auto stock = Cells("SELECT STK_ID, STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_LIT_ID=%d", {lit});
   EXPECT_EQ((std::vector<std::string>{stock.at(1), Num(stock.at(2))}), (std::vector<std::string>{"50", "5"}));
-  const auto temps = Sel(SqlFormat("SELECT STT_CDL_ID, STT_LOC_ID, STT_SENS, STT_TYPLIG, STT_STK_ID FROM TBLstotemp "
-                                   "WHERE STT_LIT_ID=%d ORDER BY STT_CDL_ID",
-                                   {lit}, deMySql)
-                             .Str());
+  const auto temps =
+      Sel(SqlFormat("SELECT STT_CDL_ID, STT_LOC_ID, STT_SENS, STT_TYPLIG, STT_STK_ID FROM TBLstotemp "
+                    "WHERE STT_LIT_ID=%d ORDER BY STT_CDL_ID",
+                    {lit}, deMySql)
+              .Str());
   ASSERT_EQ(temps.size(), 2u);
   EXPECT_EQ(temps[0], (std::vector<std::string>{Id(sent), "50", "-1", "", stock.at(0)}));
   EXPECT_EQ(temps[1], (std::vector<std::string>{Id(back), "31", "1", "D", stock.at(0)}));
