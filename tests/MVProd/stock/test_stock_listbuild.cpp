@@ -191,6 +191,15 @@ TEST_F(StockListBuild, AnOfReceiptItsCoProductsInitialQuantitiesAndNewLots) {
   EXPECT_FALSE(BuildPrepListLines(called));
   EXPECT_EQ(Listed(called),
             (std::vector<std::string>{Id(of) + ":4/4", Id(co) + ":4/0", Id(coSerial) + ":4/0"}));
+  // The document code, a co-product's marked "-C"; the launch line is the calling line.
+  const auto codes =
+      Sel(SqlFormat("SELECT LIL_CODE, LIL_CDL_IDLCT FROM TBLliglistpre WHERE LIL_LIT_ID=%d ORDER BY "
+                    "LIL_CDL_ID",
+                    {called}, deMySql)
+              .Str());
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[0], (std::vector<std::string>{"OF1", Id(of)}));
+  EXPECT_EQ(codes[1], (std::vector<std::string>{"OF1-C", Id(of)}));
   // Called 0: what remains, entered by the operator; "T" initialises the
   // OF and its co-products but not a serial-tracked one.
   for (const std::string init : {"N", "T"}) {
