@@ -42,6 +42,9 @@ struct TMvOrderServices final : TMvServiceTable {
   // Field.
   TMvService<void(TKwField* Field, const std::string& Kind)> SelectCompanyAddress{
       this, "SelectCompanyAddress", TMvArea::Stock};
+  // Builds the lines of preparation list ListId from its documents; true
+  // when the list needs the operator's completion.
+  TMvService<bool(int64_t ListId)> BuildPrepListLines{this, "BuildPrepListLines", TMvArea::Stock};
 };
 
 // The one table, made when the library loads.

@@ -4,6 +4,7 @@
 #include "MVProd/stock/UCODlistpre.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -474,30 +475,41 @@ std::function<void()> PickLockWaitHook;
 
 namespace {
 
-// Holds the named lock of an article's picks for its lifetime, so that two
-// sessions never read the same open picks before either has written its
-// own. A server that cannot be asked (the message failed) is not waited on.
-class TArticlePickLock {
- public:
-  explicit TArticlePickLock(int64_t ArtId) : FName(ArticlePickLockName(ArtId)) {
-    std::string holder;
-    while (!(FHeld = LockString(FName, holder))) {
-      if (holder.empty()) return;
-      if (PickLockWaitHook) PickLockWaitHook();
-      Sleep(2);
-    }
-  }
-  ~TArticlePickLock() {
-    std::string holder;
-    if (FHeld) UnlockString(FName, holder);
-  }
-  TArticlePickLock(const TArticlePickLock&) = delete;
-  TArticlePickLock& operator=(const TArticlePickLock&) = delete;
+// The pick locks this process holds, by name, with how many holders.
+std::map<std::string, int>& HeldPickLocks() {
+  static std::map<std::string, int> held;
+  return held;
+}
 
- private:
-  std::string FName;
-  bool FHeld = false;
-};
+}  // namespace
+
+TArticlePickLock::TArticlePickLock(int64_t ArtId) : FName(ArticlePickLockName(ArtId)) {
+  int& holders = HeldPickLocks()[FName];
+  if (holders > 0) {
+    ++holders;
+    FCounted = true;
+    return;
+  }
+  std::string holder;
+  while (!LockString(FName, holder)) {
+    if (holder.empty()) return;
+    if (PickLockWaitHook) PickLockWaitHook();
+    Sleep(2);
+  }
+  ++HeldPickLocks()[FName];
+  FCounted = true;
+}
+
+TArticlePickLock::~TArticlePickLock() {
+  if (!FCounted) return;
+  auto& held = HeldPickLocks();
+  if (--held[FName] > 0) return;
+  held.erase(FName);
+  std::string holder;
+  UnlockString(FName, holder);
+}
+
+namespace {
 
 // What every temporary line written for a list line carries.
 struct TPickLine {

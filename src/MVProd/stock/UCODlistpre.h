@@ -99,6 +99,21 @@ int64_t DuplicateMovementToLocation(int64_t MvtId, int64_t LocId);
 // The name of the server lock (LockString) that a pick of the article
 // holds while it reads the open picks and writes its own.
 std::string ArticlePickLockName(int64_t ArtId);
+// Holds the article's pick lock for its lifetime, waiting for another
+// session that holds it; a holder already in this process (the list
+// builder keeping it until its transaction commits) is counted, not asked
+// again. A server that cannot be asked is not waited on.
+class TArticlePickLock {
+ public:
+  explicit TArticlePickLock(int64_t ArtId);
+  ~TArticlePickLock();
+  TArticlePickLock(const TArticlePickLock&) = delete;
+  TArticlePickLock& operator=(const TArticlePickLock&) = delete;
+
+ private:
+  std::string FName;
+  bool FCounted = false;
+};
 // Called each time a pick finds its article's lock held by another
 // session, before it asks again.
 extern std::function<void()> PickLockWaitHook;
