@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -450,6 +451,7 @@ struct TPartnerLinkRegistrar {
       MvExportOF(CdlID, ExportMode, Action);
     });
     s.ReadPartnerImportLog.Fill(ChooseAndReadImportLog);
+    StockServices().MvImportStocks.Fill(MvImportStocks);
   }
 } PartnerLinkRegistrar;
 

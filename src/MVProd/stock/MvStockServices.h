@@ -21,10 +21,10 @@ struct TMvStockServices final : TMvServiceTable {
                                                              TMvArea::Manufacturing};
 
   // ---- exchange
-  // Asks the partner interface for the records of Request
-  // ("Table=DEP|STK~ArtIDs=12"); its answer text.
-  TMvService<std::string(const std::string& Request)> MvImportStocks{this, "MvImportStocks",
-                                                                     TMvArea::Exchange};
+  // Imports from the partner the depots and stock lines of the articles
+  // ArtIDs ("12" or "12,15"); its answer text.
+  TMvService<std::string(const std::string& ArtIDs)> MvImportStocks{this, "MvImportStocks",
+                                                                    TMvArea::Exchange};
 };
 
 // The one table, made when the library loads.

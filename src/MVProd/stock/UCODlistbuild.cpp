@@ -493,7 +493,7 @@ bool BuildPrepListLines(int64_t ListId) {
     lil.OpenQuery(BSql("SELECT * FROM TBLliglistpre WHERE LIL_ID=%d", {lilId}));
     const int64_t lilTracking = IntOf(lil, "LIL_TRACAB");
     if (lilTracking != 0 && StockServices().MvImportStocks)
-      StockServices().MvImportStocks("Table=DEP|STK~ArtIDs=" + IntToStr(IntOf(lil, "LIL_ART_ID")));
+      StockServices().MvImportStocks(IntToStr(IntOf(lil, "LIL_ART_ID")));
 
     // Step 9: the line's temporary stock.
     if (fromCstk) {

@@ -425,8 +425,7 @@ TEST_F(StockListBuild, PickLocksAreHeldUntilTheListIsCommitted) {
   const int64_t lit = PrepList("VTE_EXP", cdt);
   EXPECT_FALSE(BuildPrepListLines(lit));
   ASSERT_EQ(requests.size(), 2u);
-  std::set<std::string> expected{"Table=DEP|STK~ArtIDs=" + Id(arts[0]),
-                                 "Table=DEP|STK~ArtIDs=" + Id(arts[1])};
+  std::set<std::string> expected{Id(arts[0]), Id(arts[1])};
   EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), expected);
   // Neither before nor after the first line's pick could the other session
   // have the lock; once the list is committed it can.
