@@ -467,15 +467,15 @@ void ExportOfMovement(TExportCall& C, int64_t Mvt, const std::string& ScmCod) {
       k1Lines.push_back(ExportRecord({"LA", rows->GetValues(5, r), Abs(C, rows->GetValues(4, r))}));
   }
   const TRows stock = QueryExec(
-      "SELECT MVL_DATCRE, L.CDL_CODE, MVS_QTCOM, ART_CODE, SL.LOC_CODE, LT.LOT_NUM, MVS_POIDS, MVL_PRIX, "
+      "SELECT MVL_DATCRE, L.CDL_CODE, MVS_QTCOM, A.ART_CODE, SL.LOC_CODE, LT.LOT_NUM, MVS_POIDS, MVL_PRIX, "
       "MVL_PXREVUNI, SCM_CODE, MVL_TYPLIG, AF.ART_CODE, SE.LOT_NUM, LT.LOT_DATCRE, "
       "COALESCE(SE.LOT_DATPER, LT.LOT_DATPER), LT.LOT_DIVFEF0, LT.LOT_DIVFEF1, LT.LOT_DIVFEF2, LT.LOT_DIVFEF3, "
       "SOC_CODE FROM TBLstkmove INNER JOIN TBLligmove ON MVL_ID=MVS_MVL_ID "
       "LEFT JOIN TBLsyscodmov ON SCM_ID=MVL_SCM_ID LEFT JOIN TBLligcomde L ON L.CDL_ID=MVL_CDL_ID "
       "LEFT JOIN TBLligcomde O ON O.CDL_ID=L.CDL_CDL_IDOF LEFT JOIN TBLarticle AF ON AF.ART_ID=O.CDL_ART_IDAFF "
-      "LEFT JOIN TBLarticle ON ART_ID=MVL_ART_ID LEFT JOIN TBLlocalisat SL ON SL.LOC_ID=MVS_LOC_ID "
+      "LEFT JOIN TBLarticle A ON A.ART_ID=MVL_ART_ID LEFT JOIN TBLlocalisat SL ON SL.LOC_ID=MVS_LOC_ID "
       "LEFT JOIN TBLlot LT ON LT.LOT_ID=MVS_LOT_ID LEFT JOIN TBLlot SE ON SE.LOT_ID=MVS_LOT_IDSER "
-      "LEFT JOIN TBLsociete ON SOC_ID=MVL_SOC_ID WHERE MVL_MVT_ID=%d AND MVL_TRACAB>0 ORDER BY MVL_LOC_ID, MVS_ID",
+      "LEFT JOIN TBLsociete ON SOC_ID=MVL_SOC_ID WHERE MVL_MVT_ID=%d AND MVL_TRACAB>0 ORDER BY MVL_LOC_ID, MVS_LOC_ID, MVS_ID",
       {Mvt});
   if (!stock || stock->RowCount == 0) return;
   auto v = [&](int Column, int Row) { return stock->GetValues(Column, Row); };

@@ -43,12 +43,15 @@ class Exports : public mvtest::PartnerTest, public testing::WithParamInterface<b
     int Documents = 0;
     std::string Entity;
   };
-  TOutcome Run(const std::string& File, const std::string& Call) {
+  // Written: the file the export writes when it is not File.
+  TOutcome Run(const std::string& File, const std::string& Call, const std::string& Written = {}) {
     Partner("DELETE FROM MVAUTOMATE");
     TOutcome o;
-    MvExport("Projet=x~ConnectString=Password=pw|~FicExp=" + Exchange.File(File) + "~" + Call, o.Result);
+    MvExport("Projet=x~ConnectString=Password=pw|~FicExp=" + (File.empty() ? Exchange.Path() : Exchange.File(File)) +
+                 "~" + Call,
+             o.Result);
     if (GetParam()) {
-      std::ifstream in(Exchange.File(File), std::ios::binary);
+      std::ifstream in(Exchange.File(Written.empty() ? File : Written), std::ios::binary);
       for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         o.Lines.push_back(line);
@@ -294,6 +297,62 @@ TEST_P(Exports, FailuresAndExportsThatFindNothing) {
     const TOutcome o = Run("pending.txt", call);
     EXPECT_EQ(o.Result, "RET=OK");
     EXPECT_EQ(o.Lines, GetParam() ? std::vector<std::string>{"E;EN ATTENTE"} : std::vector<std::string>{});
+  }
+}
+
+TEST_P(Exports, OfMovementsGiveTheirStockDocumentsInTheMovementsFile) {
+  const int64_t a1 = Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('A1')", {});
+  const int64_t a2 = Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('A2')", {});
+  // A reception of Quantity for an OF of OfQuantity into the locations of
+  // Stock (location, quantity); the movement's identifier.
+  auto reception = [&](const std::string& Code, double OfQuantity, double Quantity,
+                       const std::vector<std::pair<int64_t, double>>& Stock) {
+    const int64_t of = OfLine("OF1000000" + Code, "SOF_TET", "PF", OfQuantity, 0, "20260320", 0);
+    const int64_t mvt = Row("INSERT INTO TBLtetmove (MVT_CODE, MVT_SOC_ID) VALUES (%s, 1)", {Code});
+    const int64_t mvl = Row(
+        "INSERT INTO TBLligmove (MVL_MVT_ID, MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM, MVL_QTRES, MVL_TRACAB, MVL_DATCRE, "
+        "MVL_SOC_ID, MVL_SCM_ID, MVL_PRIX, MVL_PXREVUNI, MVL_TYPLIG) VALUES (%d, %d, %s, %g, %g, 1, '20260305', 1, "
+        "%d, 2, 2.5, '')",
+        {mvt, of, QueryValue("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='PF'", {}), Quantity, Quantity,
+         Scm("SOF_REC")});
+    for (const auto& [loc, qty] : Stock)
+      Row("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_QTCOM, MVS_LOC_ID) VALUES (%d, %g, %d)", {mvl, qty, loc});
+    return mvt;
+  };
+  const std::string in1 = "E;STKINREEL;05/03/2026;;;;OF1000000;;;A1;S01", in2 = "E;STKINREEL;05/03/2026;;;;OF1000000;;;A2;S01";
+  auto line = [](const char* Qty) { return std::string("LA;PF;") + Qty + ";;2;;;;0;;;;0.5;;;;;;"; };
+  const std::vector<std::string> fab = {"E;STKOUTFAB;05/03/2026;;;;OF1000000;;QUAI;;S01", "LA;PF;10"};
+  struct TMvtCase {
+    const char* Name;
+    std::string PerLine;
+    int64_t Mvt;
+    std::string File;
+    std::vector<std::string> Expected;
+    int Documents;
+  };
+  const std::vector<TMvtCase> cases = {
+      {"OF_MVLMV off: one document per location", "N", reception("REC/01", 10, 10, {{a1, 5}, {a1, 1}, {a2, 4}}),
+       "REC_01.txt", {fab[0], fab[1], in1, line("5"), line("1"), in2, line("4")}, 3},
+      {"OF_MVLMV on: one document per stock line", "O", reception("REC02", 10, 10, {{a1, 5}, {a1, 1}, {a2, 4}}),
+       "REC02.txt", {fab[0], fab[1], in1, line("5"), in1, line("1"), in2, line("4")}, 4},
+      {"a negative OF: no manufacturing document", "N", reception("REC03", -10, 3, {{a1, 3}}), "REC03.txt",
+       {in1, line("3")}, 1},
+  };
+  Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALDEF) VALUES ('OF_MVLMV', 1, 1, 'N')");
+  for (const TMvtCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetParamSoc("OF_MVLMV", c.PerLine);
+    ASSERT_EQ(GetParamSoc("OF_MVLMV", "N"), c.PerLine);
+    const TOutcome o = Run("", Format("Table=MVT|RES~Separat=.~MvtID=%d~ScmCod=SOF_REC~RefMvt=R~ArtCompo=C~"
+                                      "SocCode=S01~QtMvt=1~DatMou=01/04/2026",
+                                      {c.Mvt}),
+                           c.File);
+    std::vector<std::string> want = c.Expected;
+    // The reservation that follows goes to the movement's file too.
+    want.push_back("E;STKINRES;" + Today() + ";01/04/2026;;;R;;;QUAI;S01");
+    want.push_back("LA;C;1;;;;;01/04/2026");
+    EXPECT_EQ(o.Lines, want);
+    EXPECT_EQ(o.Documents, c.Documents + 1);
   }
 }
 
