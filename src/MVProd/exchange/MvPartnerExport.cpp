@@ -545,13 +545,7 @@ void MvExport(const std::string& Params, std::string& Result) {
     Result = "Pas de fichier défini";
     return;
   }
-  const std::string tables = call.Items.Value("Table");
-  size_t start = 0;
-  while (start <= tables.size()) {
-    size_t end = tables.find('|', start);
-    if (end == std::string::npos) end = tables.size();
-    const std::string code = Trim(tables.substr(start, end - start));
-    start = end + 1;
+  for (const std::string& code : PartnerCodes(call.Items.Value("Table"))) {
     if (SameText(code, "ACH")) ExportPurchaseOrder(call);
     if (SameText(code, "OFD")) ExportOfLines(call);
     if (SameText(code, "MVT")) ExportMovement(call);

@@ -61,13 +61,7 @@ struct TPurgeRegistrar {
 
 void MvPurge(const std::string& Params, std::string& Result) {
   Result = "RET=OK";
-  const std::string tables = CallItems(Params).Value("Table");
-  size_t start = 0;
-  while (start <= tables.size()) {
-    size_t end = tables.find('|', start);
-    if (end == std::string::npos) end = tables.size();
-    const std::string code = Trim(tables.substr(start, end - start));
-    start = end + 1;
+  for (const std::string& code : PartnerCodes(CallItems(Params).Value("Table"))) {
     if (SameText(code, "ART")) PurgeMarked(false);
     if (SameText(code, "AFF")) PurgeMarked(true);
   }
