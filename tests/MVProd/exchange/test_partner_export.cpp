@@ -98,7 +98,7 @@ struct TCase {
 TEST_P(Exports, EachDocumentHasItsExpectedText) {
   const std::string today = Today();
   const int64_t ligTable = ENUmvtables()->GetIntVal("PIECEVENTELIGNES_P");
-  int64_t closing = 0, p1 = 0;
+  int64_t closing = 0, p1 = 0, changed = 0;
   const std::vector<TCase> cases = {
       {"ACH twice, a unit of coefficient 0, 12,5 with the comma",
        [&] {
@@ -209,9 +209,18 @@ TEST_P(Exports, EachDocumentHasItsExpectedText) {
          const int64_t c = OfLine("OF5", "SOF_RES", "C1", 3.456, 5, "20260310", of);
          Sql("UPDATE TBLligcomde SET CDL_UNI_IDCO=%d WHERE CDL_ID=%d",
              {Row("INSERT INTO TBLunite (UNI_CODE, UNI_ARRO) VALUES ('KG', 2)", {}), c});
+         changed = c;
+         PAR_B.PutItem("MAJ_TRC", true);
          return Format("Table=OFD~Separat=,~CdlID=%d~Mode=R~Action=M", {of});
        },
-       {"E;STKINRES;01/03/2026;10/03/2026;;;OF5;;;QUAI;S01", "LA;C1;-1,54;;;;;10/03/2026"}, 299},
+       {"E;STKINRES;01/03/2026;10/03/2026;;;OF5;;;QUAI;S01", "LA;C1;-1,54;;;;;10/03/2026"}, 299, 1,
+       [&] {
+         PAR_B.PutItem("MAJ_TRC", false);
+         // The change record holds the old and the new quantity.
+         EXPECT_EQ(Cells("SELECT TRC_FICORI, TRC_CHAMP, TRC_VALORI, TRC_VALMOD FROM TBLtrace WHERE TRC_IDORI=%d",
+                         {changed}),
+                   (std::vector<std::string>{"CDL", "CDL_QTCOM", "5", "3.456"}));
+       }},
       {"SOF of a fully delivered OF: a bare STKOUTRES header",
        [&] {
          const int64_t of = OfLine("OF2", "SOF_TET", "PF", 10, 0, "20260320", 0, 10);
