@@ -40,6 +40,19 @@ bool TMvPartnerItems::Has(std::string_view Name) const {
   return false;
 }
 
+std::vector<std::string> PartnerCodes(std::string_view Text) {
+  std::vector<std::string> codes;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find('|', start);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string code = Trim(Text.substr(start, end - start));
+    if (!code.empty()) codes.push_back(std::move(code));
+    start = end + 1;
+  }
+  return codes;
+}
+
 bool ReturnOk(std::string_view Text) { return ReturnItems(Text).Value("RET") == "OK"; }
 
 std::string PartnerConnectString() {

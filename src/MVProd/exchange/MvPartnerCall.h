@@ -35,6 +35,10 @@ inline TMvPartnerItems ReturnItems(std::string_view Text) { return TMvPartnerIte
 // The return text's RET is "OK".
 bool ReturnOk(std::string_view Text);
 
+// The codes of a list item ("ACH|OFD", "ART|AFF"): split at "|", trimmed,
+// empty ones left out, in the order written.
+std::vector<std::string> PartnerCodes(std::string_view Text);
+
 // The connection string of the partner database, from the string
 // parameters MVPROVIDER, MVUSERNAME, MVPASSWORD, MVDATABASENAME and
 // MVSERVERNAME: "Provider=...|Persist Security Info=true|User ID=...|

@@ -187,7 +187,7 @@ void MvSyncBase(const std::string& Mode) {
 
 // ---- exports ----------------------------------------------------------------
 
-std::string ExchangeFile(const std::string& Name) {
+std::string ExchangeFileName(const std::string& Name) {
   std::string name;
   for (char c : Name) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -196,8 +196,10 @@ std::string ExchangeFile(const std::string& Name) {
     name += keep ? c : '_';
   }
   if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
-  return ExchangeFolder() + "/" + name;
+  return name;
 }
+
+std::string ExchangeFile(const std::string& Name) { return ExchangeFolder() + "/" + ExchangeFileName(Name); }
 
 std::string ExchangeFolder() {
   std::string folder = PAR_S["REPFMV"];

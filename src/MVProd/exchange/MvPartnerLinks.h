@@ -60,6 +60,8 @@ std::string MvExportCostPrices(const std::string& PrtIDs);
 // (anything else, and a leading dot, becomes "_"), so that it never leaves
 // the folder.
 std::string ExchangeFile(const std::string& Name);
+// Name kept to file-name characters as ExchangeFile keeps it.
+std::string ExchangeFileName(const std::string& Name);
 // The exchange folder: the string parameter REPFMV when that folder
 // exists, else "echange" in the user's data folder (created when missing).
 std::string ExchangeFolder();
