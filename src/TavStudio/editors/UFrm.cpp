@@ -413,7 +413,6 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
     pages->SetAlign(alClient);
     pages->SetParent(form);
     Designer->NameComponent(pages);
-  Designer->NameComponent(pages);
     pages->NewPage("Page 1");
   }
   Designer->RebuildDesignControls();
