@@ -167,6 +167,8 @@ void TFastReportDsgn::CreateCommands() {
     }
   }
   Command("PasteCmd")->SetEnabled(false);
+  Command("UndoCmd")->OnExecute = [this](TObject* Sender) { UndoCmdExecute(Sender); };
+  Command("RedoCmd")->OnExecute = [this](TObject* Sender) { RedoCmdExecute(Sender); };
 }
 
 // ---- the form ---------------------------------------------------------------------------------------
@@ -211,10 +213,6 @@ TFastReportDsgn::TFastReportDsgn(TComponent* AOwner) : TForm(AOwner) {
 
 TFastReportDsgn::~TFastReportDsgn() { FormDestroy(this); }
 
-void TFastReportDsgn::BtnToolClick(TObject*) {
-  // The object tools: the object creation's handlers take the click.
-}
-
 void TFastReportDsgn::BtnSelDBClick(TObject*) {
   // The database selector command: its own unit takes the click.
 }
@@ -255,6 +253,12 @@ void TFastReportDsgn::FormCreate(TObject*) {
     PbMouseDown(Pb, Button, Shift, X, Y);
   };
   Pb->OnMouseMoveAt = [this](TShiftState Shift, int X, int Y) { PbMouseMove(Pb, Shift, X, Y); };
+  FMouseTools.HandMove = [this] { HandMove(); };
+  FMouseTools.HandBrush = [this] { HandBrush(); };
+  FMouseTools.ResizeItem = [this] { ResizeItem(); };
+  FMouseTools.CreateObject = [this] { CreateObject(); };
+  FMouseTools.MoveObject = [this] { MoveObject(); };
+  FMouseTools.HandZoom = [this](bool ZoomIn) { HandZoom(ZoomIn); };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
   Gutter->SetParent(PanGutter);
@@ -496,37 +500,10 @@ void TFastReportDsgn::SetGridAlign(bool Value) {
   if (FWorkspace) FWorkspace->GridAlign = Value;
 }
 
-void TFastReportDsgn::SetScale(double Value) {
-  FScale = std::clamp(Value, 0.25, 20.0);
-  if (FWorkspace) FWorkspace->Scale = FScale;
-  if (FPage) UpdatePageDimensions();
-}
-
-void TFastReportDsgn::SetModified(bool Value) {
-  // The undo store keeps the state reached; the change units add the rest.
-  FModified = Value;
-  FModifiedBy = nullptr;
-  if (FUndoBuffer && FReport && FReport->PagesCount() > 0) FUndoBuffer->AddUndo(FReport);
-  UpdateControls();
-}
-
 void TFastReportDsgn::SelectionChanged() { UpdateControls(); }
-
-void TFastReportDsgn::SelectBtnObject() {
-  if (BtnObjectSelect) BtnObjectSelect->SetDown(true);
-  FInsertKind = 0;
-  FMouseMode = 0;
-}
 
 void TFastReportDsgn::UpdateCaption() {
   SetCaption("TavFastReport - V 1.0 - " + (FReport ? FReport->Name() : std::string()));
-}
-
-void TFastReportDsgn::InvalidateCrossPoint(bool Visible) {
-  if (!Visible && FCrossVisible) {
-    FCrossVisible = 0;
-    if (Pb && FLockCount == 0) Pb->Invalidate();
-  }
 }
 
 TStrings& TFastReportDsgn::Params() const { return *FParams; }
