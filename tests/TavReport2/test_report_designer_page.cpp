@@ -1311,3 +1311,100 @@ TEST(DesignerPage, ZoomStepsInAndOutWithinTheLimits) {
 }
 
 }  // namespace designer_page
+
+namespace designer_page {
+
+TfrxBandInfo* EntryOf(const TFastReportDsgn& D, const std::string& Name) {
+  for (TfrxBandInfo* e : *D.FBands)
+    if (e->Band->Name() == Name) return e;
+  return nullptr;
+}
+
+TMenuItem* MenuItem(const TFastReportDsgn& D, const std::string& Name) {
+  return dynamic_cast<TMenuItem*>(D.FindComponent(Name));
+}
+
+// The band menus over bands made by the menus themselves: a master with
+// two groups and two detail bands of the same level.
+TEST(DesignerPage, BandMenusShowTheirRulesAndMoveBlocksAndGroups) {
+  TPage t;
+  t.D.FUnits = fuPixels;
+  std::vector<std::string> dialogs;
+  t.D.FDataSetDialog = [&](TfrxBand* B) { dialogs.push_back(B->Name()); };
+  auto click = [&](const std::string& Band, const char* ItemName) {
+    TfrxBandInfo* e = EntryOf(t.D, Band);
+    t.D.FSizerIndex = e ? t.D.FBands->IndexOf(e) : -1;
+    t.D.PopupSizerPopup(t.D.PopupSizer);
+    MenuItem(t.D, ItemName)->Click();
+  };
+  click("MasterData1", "MiSubDetail1");
+  click("MasterData1", "MiSubDetail1");
+  ASSERT_EQ(BandNames(t.D), "PageHeader1,MasterData1,DetailData2,DetailData1");
+  // The second detail band up: its block goes above the first one's.
+  click("DetailData1", "MiBandUp");
+  EXPECT_EQ(BandNames(t.D), "PageHeader1,MasterData1,DetailData1,DetailData2");
+  click("MasterData1", "MiGroupHeader");
+  click("MasterData1", "MiGroupHeader");
+  // Every new data band opened the data-set dialog; the group headers did not.
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"DetailData1", "DetailData2"}));
+  EXPECT_TRUE(t.D.BtnObjectSelect->Down());
+  // The second group goes inside the first.
+  ASSERT_EQ(BandNames(t.D),
+            "PageHeader1,GroupHeader1,GroupHeader2,MasterData1,DetailData1,DetailData2,GroupFooter2,GroupFooter1");
+
+  // Visibility and enabled state by the band under the menu.
+  struct TRule {
+    const char* Band;
+    const char* Item;
+    bool Visible, Enabled;
+  };
+  const TRule rules[] = {
+      {"MasterData1", "MiSubDetail1", true, true},   {"MasterData1", "MiSubDetail2", false, true},
+      {"MasterData1", "MiBandHeader", true, true},   {"MasterData1", "MiGroupHeader", true, true},
+      {"MasterData1", "MiBandUp", false, true},      {"DetailData1", "MiSubDetail2", true, true},
+      {"DetailData1", "MiSubDetail1", false, true},  {"DetailData1", "MiBandUp", false, true},
+      {"DetailData1", "MiBandDn", true, true},       {"DetailData2", "MiBandUp", true, true},
+      {"DetailData2", "MiBandDn", false, true},      {"PageHeader1", "MiBandChild", true, true},
+      {"PageHeader1", "MiGroupHeader", false, true}, {"GroupHeader1", "MiGrpExt", true, false},
+      {"GroupHeader1", "MiGrpInt", true, true},      {"GroupHeader2", "MiGrpExt", true, true},
+      {"GroupHeader2", "MiGrpInt", true, false},     {"GroupFooter2", "MiGrpExt", true, true},
+      {"GroupHeader1", "MiBandDelete", true, true},  {"GroupHeader1", "Bandes1", true, true},
+  };
+  for (const TRule& r : rules) {
+    SCOPED_TRACE(std::string(r.Band) + " " + r.Item);
+    t.D.FSizerIndex = t.D.FBands->IndexOf(EntryOf(t.D, r.Band));
+    t.D.PopupSizerPopup(t.D.PopupSizer);
+    EXPECT_EQ(MenuItem(t.D, r.Item)->Visible(), r.Visible);
+    if (r.Visible) EXPECT_EQ(MenuItem(t.D, r.Item)->Enabled(), r.Enabled);
+  }
+  // A group footer's menu carries the negative level.
+  t.D.FSizerIndex = t.D.FBands->IndexOf(EntryOf(t.D, "GroupFooter2"));
+  t.D.PopupSizerPopup(t.D.PopupSizer);
+  EXPECT_EQ(MenuItem(t.D, "MiGrpExt")->Tag(), -2);
+
+  // The inner group one level outward: the headers and the footers change places.
+  click("GroupHeader2", "MiGrpExt");
+  EXPECT_EQ(BandNames(t.D),
+            "PageHeader1,GroupHeader2,GroupHeader1,MasterData1,DetailData1,DetailData2,GroupFooter1,GroupFooter2");
+  // Delete on a group footer takes its header too.
+  click("GroupFooter2", "MiBandDelete");
+  EXPECT_EQ(EntryOf(t.D, "GroupHeader2"), nullptr);
+  EXPECT_EQ(EntryOf(t.D, "GroupFooter2"), nullptr);
+  EXPECT_TRUE(EntryOf(t.D, "GroupHeader1"));
+
+  // The bands menu: check marks from the page; unchecking takes the pair.
+  t.D.PopupBandsPopup(t.D.PopupBands);
+  EXPECT_TRUE(MenuItem(t.D, "MiPageHeader")->Checked());
+  EXPECT_TRUE(MenuItem(t.D, "MiMaster")->Checked());
+  EXPECT_FALSE(MenuItem(t.D, "MiTitle")->Checked());
+  MenuItem(t.D, "MiTitle")->Click();
+  EXPECT_TRUE(t.D.FindBand(TfrxReportTitle::StaticClass()));
+  EXPECT_TRUE(t.D.FindBand(TfrxReportSummary::StaticClass()));
+  t.D.PopupBandsPopup(t.D.PopupBands);
+  EXPECT_TRUE(MenuItem(t.D, "MiTitle")->Checked());
+  MenuItem(t.D, "MiTitle")->Click();
+  EXPECT_FALSE(t.D.FindBand(TfrxReportTitle::StaticClass()));
+  EXPECT_FALSE(t.D.FindBand(TfrxReportSummary::StaticClass()));
+}
+
+}  // namespace designer_page

@@ -169,6 +169,18 @@ void TFastReportDsgn::CreateCommands() {
   Command("PasteCmd")->SetEnabled(false);
   Command("UndoCmd")->OnExecute = [this](TObject* Sender) { UndoCmdExecute(Sender); };
   Command("RedoCmd")->OnExecute = [this](TObject* Sender) { RedoCmdExecute(Sender); };
+  // The band menus and the drawing menu.
+  PopupBands->OnPopup = [this](TObject* Sender) { PopupBandsPopup(Sender); };
+  PopupSizer->OnPopup = [this](TObject* Sender) { PopupSizerPopup(Sender); };
+  for (const char* name : {"MiTitle", "MiPageHeader", "MiColumnHeader", "MiMaster", "MiOverlay", "MiSubDetail1",
+                           "MiSubDetail2", "MiSubDetail3", "MiSubDetail4", "MiSubDetail5", "MiBandChild",
+                           "MiBandHeader", "MiGroupHeader", "MiGrpExt", "MiGrpInt", "MiBandUp", "MiBandDn",
+                           "MiBandDelete"})
+    if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(name)))
+      item->OnClick = [this](TObject* Sender) { PopupBandsItemClick(Sender); };
+  for (int k = 1; k <= 10; ++k)
+    if (auto* item = dynamic_cast<TMenuItem*>(FindComponent("MiDraw" + std::to_string(k))))
+      item->OnClick = [this](TObject* Sender) { MiDraw10Click(Sender); };
 }
 
 // ---- the form ---------------------------------------------------------------------------------------
