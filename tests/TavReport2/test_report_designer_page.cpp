@@ -1408,3 +1408,86 @@ TEST(DesignerPage, BandMenusShowTheirRulesAndMoveBlocksAndGroups) {
 }
 
 }  // namespace designer_page
+
+namespace designer_page {
+
+// A user inserts a text, a line and a picture on a shown page, moves the
+// text, resizes the picture and undoes twice: the two changes go, the
+// three objects stay where they were inserted. The picture goes to
+// $TAV_SHOT_DIR when set.
+TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
+  TPage t;
+  TFastReportDsgn& d = t.D;
+  d.SetBounds(0, 0, 1400, 900);
+  d.Show();
+  Application->ProcessMessages();
+  t.Master->SetHeight(120);
+  d.ReloadObjects();
+  TStepInput input;
+  d.SetDragInput(&input);
+  // The cursor over the shown page once before the first press.
+  SetCursorPos(t.Screen(30, 70));
+  Application->ProcessMessages();
+  auto press = [&](TPoint From, TPoint To) {
+    // The cursor goes to the press point first, as a user's would.
+    SetCursorPos(t.Screen(From.X, From.Y));
+    Application->ProcessMessages();
+    t.Paint();
+    d.PbMouseMove(d.Pb, {}, From.X, From.Y);
+    Script(input, t, From, To);
+    d.PbMouseDown(d.Pb, mbLeft, {}, From.X, From.Y);
+    Application->ProcessMessages();
+  };
+  auto tool = [&](TKwSpeedButton* B) {
+    B->SetDown(true);
+    d.BtnToolClick(B);
+  };
+  tool(d.BtnText);
+  press({30, 70}, {30, 70});
+  d.MiDraw10Click(d.FindComponent("MiDraw1"));
+  press({30, 110}, {300, 112});
+  tool(d.BtnImage);
+  press({400, 70}, {480, 160});
+  ASSERT_EQ(t.Master->Objects().size(), 3u);
+  auto* text = t.Master->Objects()[0];
+  auto* picture = t.Master->Objects()[2];
+  const std::string textName = text->Name(), pictureName = picture->Name();
+  const double textLeft = text->Left(), pictureWidth = picture->Width();
+  static_cast<TfrxMemoView*>(text)->SetText("Article");
+  // Move the text 100 pixels right, widen the picture by its right-middle handle.
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(text);
+  press({40, 75}, {140, 75});
+  EXPECT_NEAR(text->Left(), textLeft + 26 * fr01cm, 1e-4);
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(picture);
+  t.Paint();
+  const TRect handle = d.FSizerRects[7];
+  const TPoint h{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2};
+  press(h, {h.X + 60, h.Y});
+  EXPECT_GT(picture->Width(), pictureWidth + 50);
+  // Undo twice.
+  d.UndoCmdExecute(nullptr);
+  d.UndoCmdExecute(nullptr);
+  auto find = [&](const std::string& Name) {
+    for (TfrxComponent* c : d.FReport->AllObjects())
+      if (c->Name() == Name) return c;
+    return static_cast<TfrxComponent*>(nullptr);
+  };
+  TfrxComponent* text2 = find(textName);
+  TfrxComponent* picture2 = find(pictureName);
+  ASSERT_TRUE(text2 && picture2);
+  EXPECT_NEAR(text2->Left(), textLeft, 1e-4);
+  EXPECT_NEAR(picture2->Width(), pictureWidth, 1e-4);
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(picture2);
+  d.SetDragInput(nullptr);
+  d.Pb->Repaint();
+  Application->ProcessMessages();
+  if (const char* dir = std::getenv("TAV_SHOT_DIR"))
+    RenderToPng(&d, std::string(dir) + "/report-designer-insert-move-resize-undo.png");
+  d.Hide();
+}
+
+}  // namespace designer_page
+
