@@ -1491,3 +1491,58 @@ TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
 
 }  // namespace designer_page
 
+
+namespace designer_page {
+
+TEST(DesignerPage, TheBrushCopiesTheFormatAndTheHandAndWheelScroll) {
+  TPage t;
+  auto* s = t.Add<TfrxMemoView>(t.Master, 10, 5, 50, 10);
+  auto* d = t.Add<TfrxMemoView>(t.Master, 100, 5, 50, 10);
+  s->Color = clYellow;
+  s->Font()->Size = 14;
+  s->HAlign = haRight;
+  s->BrushStyle = bsClear;
+  d->SetText("Quantité");
+  t.Select({s});
+  t.Paint();
+  auto brushAt = [&](int X, int Y) {
+    SetCursorPos(t.Screen(X, Y));
+    const int undo = t.D.FUndoBuffer->UndoCount();
+    t.D.HandBrush();
+    return t.D.FUndoBuffer->UndoCount() - undo;
+  };
+  EXPECT_EQ(brushAt(20, 70), 0);   // the selected memo itself
+  EXPECT_EQ(brushAt(400, 70), 0);  // empty space
+  EXPECT_EQ(brushAt(120, 70), 1);
+  EXPECT_EQ(d->Color, clYellow);
+  EXPECT_EQ(d->Font()->Size, 14);
+  EXPECT_EQ(d->HAlign, haRight);
+  EXPECT_EQ(d->BrushStyle, bsClear);
+  EXPECT_EQ(d->Text(), "Quantité");
+  EXPECT_DOUBLE_EQ(d->Left(), 100);
+
+  // The hand drags the view and a cancel puts it back; the wheel steps by 16.
+  t.D.SetBounds(0, 0, 600, 400);
+  t.D.SetScale(3);
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  TControlScrollBar* v = t.D.ScrollBox->VertScrollBar();
+  TControlScrollBar* h = t.D.ScrollBox->HorzScrollBar();
+  v->SetPosition(100);
+  h->SetPosition(100);
+  Script(input, t, {200, 200}, {170, 160});
+  t.D.HandMove();
+  EXPECT_EQ(h->Position(), 130);
+  EXPECT_EQ(v->Position(), 140);
+  Script(input, t, {200, 200}, {170, 160}, true);
+  t.D.HandMove();
+  EXPECT_EQ(h->Position(), 130);
+  EXPECT_EQ(v->Position(), 140);
+  t.D.ScrollBoxMouseWheel(true);
+  EXPECT_EQ(v->Position(), 156);
+  t.D.ScrollBoxMouseWheel(false);
+  EXPECT_EQ(v->Position(), 140);
+  t.D.SetDragInput(nullptr);
+}
+
+}  // namespace designer_page

@@ -271,6 +271,10 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FMouseTools.CreateObject = [this] { CreateObject(); };
   FMouseTools.MoveObject = [this] { MoveObject(); };
   FMouseTools.HandZoom = [this](bool ZoomIn) { HandZoom(ZoomIn); };
+  // The wheel scrolls 16 pixels a step; Handled is left as it is.
+  ScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
+    if (WheelDelta != 0) ScrollBoxMouseWheel(WheelDelta < 0);
+  };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
   Gutter->SetParent(PanGutter);
