@@ -1546,3 +1546,55 @@ TEST(DesignerPage, TheBrushCopiesTheFormatAndTheHandAndWheelScroll) {
 }
 
 }  // namespace designer_page
+
+namespace designer_page {
+
+TEST(DesignerPage, TheInPlaceEditorCoversTheMemoAtTheZoomAndWidensItOnHide) {
+  TPage t;
+  auto* m = t.Add<TfrxMemoView>(t.Master, 10, 5, 50, 10);
+  m->SetText("Ordre\r\n");
+  t.D.SetScale(2);
+  t.D.BtnInplaceEdit->SetDown(true);
+  SetCursorPos(t.Screen(40, 140));
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 40, 140);
+  ASSERT_EQ(t.D.FEditedMemo, m);
+  EXPECT_TRUE(t.D.Memo1->Visible());
+  const int ox = t.D.ScrollBox->HorzScrollBar()->Position() - PbOffsetX;
+  const int oy = t.D.ScrollBox->VertScrollBar()->Position() - PbOffsetY;
+  EXPECT_EQ(t.D.Memo1->Left(), 20 - 3 - ox);
+  EXPECT_EQ(t.D.Memo1->Top(), 130 - 1 - oy);
+  EXPECT_EQ(t.D.Memo1->Width(), 107);
+  EXPECT_EQ(t.D.Memo1->Height(), 23);
+  TFont plain;
+  plain.SetName(m->Font()->Name);
+  plain.SetSize(m->Font()->Size);
+  // Twice the memo's font height (as the platform's font keeps a height).
+  TFont twice;
+  twice.SetName(m->Font()->Name);
+  twice.SetHeight(2 * plain.Height());
+  EXPECT_EQ(t.D.Memo1->Font().Height(), twice.Height());
+  EXPECT_LT(t.D.Memo1->Font().Height(), plain.Height() * 3 / 2);
+  EXPECT_EQ(t.D.Memo1->Color(), static_cast<TColor>(0xFFFFFF));
+  EXPECT_EQ(t.D.Memo1->GetText(), "Ordre");
+  // Closing without a change records nothing and keeps the size.
+  int undo = t.D.FUndoBuffer->UndoCount();
+  t.D.HideInplaceEdit();
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo);
+  EXPECT_DOUBLE_EQ(m->Width(), 50);
+  // A long line typed widens the editor; closing writes it back and widens the memo.
+  SetCursorPos(t.Screen(40, 140));
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 40, 140);
+  t.D.Memo1->SetText("Numéro de l'ordre de fabrication et sa quantité");
+  t.D.Memo1->SetModified(true);
+  t.D.Memo1Change(t.D.Memo1);
+  const int w = t.D.Memo1->Width();
+  EXPECT_GT(w, 107);
+  undo = t.D.FUndoBuffer->UndoCount();
+  t.D.HideInplaceEdit();
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo + 1);
+  EXPECT_EQ(m->Text(), "Numéro de l'ordre de fabrication et sa quantité");
+  EXPECT_NEAR(m->Width(), (w - 5) / 2.0, 1e-9);
+  EXPECT_FALSE(t.D.Memo1->Visible());
+}
+
+}  // namespace designer_page

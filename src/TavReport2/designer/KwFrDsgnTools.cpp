@@ -587,9 +587,65 @@ void TFastReportDsgn::HandBrush() {
   SetModified(true);
 }
 
-// The in-place editor is not built yet: its tool does nothing (the mouse
-// hook stays empty) and closing it only forgets the memo.
-void TFastReportDsgn::InplaceEdit() { HideInplaceEdit(); }
-void TFastReportDsgn::Memo1Change(TObject*) {}
-void TFastReportDsgn::Memo1Exit(TObject*) {}
-void TFastReportDsgn::HideInplaceEdit() { FEditedMemo = nullptr; }
+void TFastReportDsgn::InplaceEdit() {
+  TfrxMemoView* m = MemoViewFromMouse();
+  if (!m) {
+    HideInplaceEdit();
+    return;
+  }
+  FEditedMemo = m;
+  FSelectedObjects->Clear();
+  FSelectedObjects->Add(m);
+  SelectionChanged();
+  const int ox = ScrollBox->HorzScrollBar()->Position() - PbOffsetX;
+  const int oy = ScrollBox->VertScrollBar()->Position() - PbOffsetY;
+  Memo1->SetBounds(frxRound(m->AbsLeft() * FScale) - 3 - ox, frxRound(m->AbsTop() * FScale) - 1 - oy,
+                   frxRound(m->Width() * FScale + 1) + 6, frxRound(m->Height() * FScale + 1) + 2);
+  FEditWidth = Memo1->Width();
+  FEditHeight = Memo1->Height();
+  TFont& f = Memo1->Font();
+  f.SetName(m->Font()->Name);
+  f.SetSize(m->Font()->Size);
+  f.SetColor(m->Font()->Color);
+  f.SetStyle(m->Font()->Style);
+  f.SetHeight(frxRound(f.Height() * FScale));
+  Memo1->SetColor(m->Color == clNone ? static_cast<TColor>(0xFFFFFF) : m->Color);
+  // The text stays UTF-8.
+  Memo1->SetText(TrimTrailingControls(m->Text()));
+  Memo1Change(Memo1);
+  Memo1->SetModified(false);
+  Memo1->SetVisible(true);
+  if (Memo1->CanFocus()) Memo1->SetFocus();
+  Memo1->SelectAll();
+}
+
+void TFastReportDsgn::Memo1Change(TObject*) {
+  const int n = Memo1->Lines().Count();
+  const int fh = Memo1->Font().Height();
+  const int needH = n * (3 - fh) + 8;
+  if (Memo1->Height() - fh < needH) Memo1->SetHeight(needH);
+  Canvas().Font().Assign(&Memo1->Font());
+  int needW = Memo1->Width();
+  for (int i = 0; i < n; ++i) needW = std::max(needW, Canvas().TextWidth(Memo1->Lines()[i]) + 11);
+  if (needW > Memo1->Width()) Memo1->SetWidth(needW);
+}
+
+void TFastReportDsgn::Memo1Exit(TObject*) {
+  if (!Memo1->Modified() || !FEditedMemo) return;
+  FEditedMemo->SetText(Memo1->GetText());
+  Memo1->SetText(TrimTrailingControls(FEditedMemo->Text()));
+  Memo1Change(Memo1);
+  Memo1->SetModified(false);
+  SetModified(true);
+}
+
+void TFastReportDsgn::HideInplaceEdit() {
+  if (!Memo1 || !Memo1->Visible()) return;
+  Memo1Exit(Memo1);
+  Memo1->SetVisible(false);
+  if (FEditedMemo) {
+    if (Memo1->Width() != FEditWidth) FEditedMemo->SetWidth((Memo1->Width() - 5) / FScale);
+    if (Memo1->Height() != FEditHeight) FEditedMemo->SetHeight((Memo1->Height() - 2) / FScale);
+  }
+  FEditedMemo = nullptr;
+}

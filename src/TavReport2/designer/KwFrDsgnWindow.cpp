@@ -271,6 +271,9 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FMouseTools.CreateObject = [this] { CreateObject(); };
   FMouseTools.MoveObject = [this] { MoveObject(); };
   FMouseTools.HandZoom = [this](bool ZoomIn) { HandZoom(ZoomIn); };
+  FMouseTools.InplaceEdit = [this] { InplaceEdit(); };
+  Memo1->OnChange = [this](TObject* Sender) { Memo1Change(Sender); };
+  Memo1->OnExit = [this](TObject* Sender) { Memo1Exit(Sender); };
   // The wheel scrolls 16 pixels a step; Handled is left as it is.
   ScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
     if (WheelDelta != 0) ScrollBoxMouseWheel(WheelDelta < 0);
