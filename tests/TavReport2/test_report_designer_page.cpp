@@ -960,3 +960,641 @@ TEST(DesignerPage, AUserSelectsObjectsOnAPageWithEveryKindOfBand) {
 }
 
 }  // namespace designer_page
+
+// ---- change tracking, insertion, moving, resizing and zoom -----------------------------------------
+
+namespace designer_page {
+
+// A drag script from paint-box point From to To (through the middle),
+// released there, or cancelled by the right button.
+void Script(TStepInput& Input, const TPage& T, TPoint From, TPoint To, bool Cancel = false, TShiftState Mods = {}) {
+  const TPoint mid{(From.X + To.X) / 2, (From.Y + To.Y) / 2};
+  Input.States = {At(T.Screen(From.X, From.Y), true, Mods), At(T.Screen(mid.X, mid.Y), true, Mods),
+                  At(T.Screen(To.X, To.Y), true, Mods)};
+  TDragInputState end = At(T.Screen(To.X, To.Y), !Cancel, Mods);
+  if (Cancel) end.RightPressed = true;
+  Input.States.push_back(end);
+  if (!Cancel) Input.States.push_back(At(T.Screen(To.X, To.Y), false, Mods));
+  SetCursorPos(T.Screen(From.X, From.Y));
+}
+
+TEST(DesignerPage, ChangesAreSnapshotByOriginatorAndUndoAndRedoGiveThemBack) {
+  TPage t;
+  t.D.ReloadReport();
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), 1);
+  EXPECT_FALSE(t.D.FModified);
+  // Right after loading there is nothing to undo.
+  t.D.UndoCmdExecute(nullptr);
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), 1);
+  EXPECT_FALSE(t.D.FModified);
+  // The inspector docked when the window was made.
+  ASSERT_NE(t.D.FInspector, nullptr);
+  TObject* inspector = t.D.FInspector;
+  struct TCase {
+    const char* Who;
+    TObject* By;
+    int Snapshots;
+  };
+  const TCase cases[] = {{"window", &t.D, 1},      {"script editor", t.D.SynEdit1, 0}, {"bands button", t.D.BtnBands, 1},
+                         {"inspector", inspector, 1}, {"nobody", nullptr, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Who);
+    const int n = t.D.FUndoBuffer->UndoCount();
+    t.D.FModified = false;
+    t.D.FModifiedBy = c.By;
+    t.D.SetModified(true);
+    EXPECT_EQ(t.D.FUndoBuffer->UndoCount() - n, c.Snapshots);
+    EXPECT_EQ(t.D.FUndoBuffer->RedoCount(), 0);
+    EXPECT_TRUE(t.D.FModified);
+    EXPECT_EQ(t.D.FModifiedBy, nullptr);
+  }
+  // Value False: a snapshot, not modified, the originator kept.
+  t.D.FModifiedBy = &t.D;
+  t.D.SetModified(false);
+  EXPECT_FALSE(t.D.FModified);
+  EXPECT_EQ(t.D.FModifiedBy, &t.D);
+  t.D.FModifiedBy = nullptr;
+
+  // A change, then undo and redo: the report text and the page come back.
+  t.D.ReloadReport();
+  const int page = t.D.GetPageIndex();
+  const std::string before = t.D.FReport->SaveToString();
+  t.D.FBands->Items(1)->Band->SetHeight(70);
+  t.D.FModifiedBy = &t.D;
+  t.D.SetModified(true);
+  const std::string after = t.D.FReport->SaveToString();
+  ASSERT_NE(before, after);
+  t.D.FModified = false;
+  t.D.UndoCmdExecute(nullptr);
+  EXPECT_EQ(t.D.FReport->SaveToString(), before);
+  EXPECT_EQ(t.D.GetPageIndex(), page);
+  EXPECT_TRUE(t.D.FModified);
+  EXPECT_EQ(t.D.FUndoBuffer->RedoCount(), 1);
+  EXPECT_EQ(t.D.FLockCount, 0);
+  EXPECT_EQ(Names(*t.D.FSelectedObjects), "Page1");
+  t.D.RedoCmdExecute(nullptr);
+  EXPECT_EQ(t.D.FReport->SaveToString(), after);
+  EXPECT_EQ(t.D.GetPageIndex(), page);
+  EXPECT_EQ(t.D.FUndoBuffer->RedoCount(), 0);
+  // Ctrl+Z's command is undo.
+  t.D.Command("UndoCmd")->Execute();
+  EXPECT_EQ(t.D.FReport->SaveToString(), before);
+}
+
+TEST(DesignerPage, DefaultSizesByUnitSnappedToTheGrid) {
+  TPage t;
+  struct TCase {
+    uint8_t Unit;
+    bool Grid;
+    double W, H;
+  };
+  const TCase cases[] = {{fuCentimetres, false, 2.5 * fr1cm, 0.5 * fr1cm}, {fuInches, false, fr1in, 0.2 * fr1in},
+                         {fuPixels, false, 80, 16},                         {fuCharacters, false, 10 * fr1CharX, fr1CharY},
+                         {fuInches, true, 25 * fr01cm, 5 * fr01cm},         {7, false, 0, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Unit));
+    t.D.FUnits = c.Unit;
+    t.D.SetGridAlign(c.Grid);
+    const TfrxPoint p = t.D.GetDefaultObjectSize();
+    EXPECT_NEAR(p.X, c.W, 1e-9);
+    EXPECT_NEAR(p.Y, c.H, 1e-9);
+  }
+}
+
+TEST(DesignerPage, InsertToolsMakeTheirObjectsFromTheDraggedRectangle) {
+  TPage t;
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  auto insert = [&](TKwSpeedButton* Button, int Kind, TPoint From, TPoint To) -> TfrxComponent* {
+    // The drawing kinds as the drawing menu's items give them.
+    if (Kind) {
+      t.D.MiDraw10Click(t.D.FindComponent("MiDraw" + std::to_string(Kind)));
+      EXPECT_TRUE(Button->Down());
+      EXPECT_EQ(t.D.FInsertKind, Kind);
+    } else {
+      Button->SetDown(true);
+      t.D.BtnToolClick(Button);
+    }
+    t.Paint();
+    Script(input, t, From, To);
+    const int undo = t.D.FUndoBuffer->UndoCount();
+    t.D.PbMouseDown(t.D.Pb, mbLeft, {}, From.X, From.Y);
+    EXPECT_TRUE(t.D.BtnObjectSelect->Down());
+    EXPECT_EQ(t.D.FInsertKind, 0);
+    EXPECT_FALSE(t.D.FMouseBusy);
+    EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo + 1);
+    EXPECT_EQ(t.D.SelectedCount(), 1);
+    return t.D.SelectedCount() ? static_cast<TfrxComponent*>(t.D.FSelectedObjects->Get(0)) : nullptr;
+  };
+  struct TCase {
+    const char* What;
+    TKwSpeedButton* Button;
+    int Kind;
+    TPoint From, To;
+    double L, T, W, H;
+  };
+  const double g = fr01cm;
+  const TCase cases[] = {
+      // A click with the text tool: the default size at the snapped point, relative to the band's top.
+      {"text click", t.D.BtnText, 0, {40, 65}, {40, 65}, 11 * g, 1 * g, 25 * g, 5 * g},
+      // More across than down: a horizontal line through the press point.
+      {"straight line", t.D.BtnDraw, 1, {40, 65}, {100, 75}, 11 * g, 1 * g, 15 * g, 0},
+      {"straight line down", t.D.BtnDraw, 1, {40, 62}, {45, 85}, 11 * g, 1 * g, 0, 6 * g},
+      // A diagonal drawn up and left keeps its direction.
+      {"diagonal up-left", t.D.BtnDraw, 2, {100, 85}, {40, 65}, 26 * g, 7 * g, -15 * g, -6 * g},
+      // A rectangle drawn up and left is put in order.
+      {"rectangle up-left", t.D.BtnDraw, 6, {100, 85}, {40, 65}, 11 * g, 1 * g, 15 * g, 6 * g},
+      {"picture up-left", t.D.BtnImage, 0, {100, 85}, {40, 65}, 11 * g, 1 * g, 15 * g, 6 * g},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TfrxComponent* o = insert(c.Button, c.Kind, c.From, c.To);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->Parent(), t.Master);
+    EXPECT_NEAR(o->Left(), c.L, 1e-4);
+    EXPECT_NEAR(o->Top(), c.T, 1e-4);
+    EXPECT_NEAR(o->Width(), c.W, 1e-4);
+    EXPECT_NEAR(o->Height(), c.H, 1e-4);
+  }
+  auto* diag = dynamic_cast<TfrxLineView*>(t.Master->Objects()[3]);
+  ASSERT_TRUE(diag);
+  EXPECT_TRUE(diag->Diagonal);
+  EXPECT_FALSE(diag->ArrowEnd);
+  EXPECT_TRUE(dynamic_cast<TfrxMemoView*>(t.Master->Objects()[0]));
+  EXPECT_TRUE(dynamic_cast<TfrxShapeView*>(t.Master->Objects()[4]));
+  EXPECT_TRUE(dynamic_cast<TfrxPictureView*>(t.Master->Objects()[5]));
+  // A cancelled drag makes nothing and the tool comes back.
+  t.D.BtnText->SetDown(true);
+  t.D.BtnToolClick(t.D.BtnText);
+  t.Paint();
+  Script(input, t, {40, 65}, {90, 80}, true);
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 40, 65);
+  EXPECT_EQ(t.Master->Objects().size(), 6u);
+  EXPECT_TRUE(t.D.BtnObjectSelect->Down());
+  // A subreport adds a page and shows it.
+  const int pages = t.D.FReport->PagesCount();
+  TfrxComponent* sub = insert(t.D.BtnSubReport, 0, {40, 65}, {40, 65});
+  EXPECT_EQ(t.D.FReport->PagesCount(), pages + 1);
+  EXPECT_EQ(t.D.FPage, t.D.FReport->Pages(pages));
+  (void)sub;
+  t.D.SetDragInput(nullptr);
+}
+
+TEST(DesignerPage, MovingSnapsFromThePressAndCarriesObjectsAcrossBands) {
+  TPage t;
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  auto* a = t.Add<TfrxMemoView>(t.Master, 10, 5, 50, 10);
+  auto* b = t.Add<TfrxMemoView>(t.Header, 10, 5, 50, 10);
+  auto move = [&](TfrxComponent* O, TPoint From, TPoint To, bool Cancel = false, TShiftState Mods = {}) {
+    t.Select({O});
+    t.Paint();
+    t.D.PbMouseMove(t.D.Pb, {}, From.X, From.Y);
+    Script(input, t, From, To, Cancel, Mods);
+    const int undo = t.D.FUndoBuffer->UndoCount();
+    t.D.PbMouseDown(t.D.Pb, mbLeft, {}, From.X, From.Y);
+    EXPECT_EQ(t.D.FMouseMode, 0);
+    EXPECT_FALSE(t.D.FMouseBusy);
+    return t.D.FUndoBuffer->UndoCount() - undo;
+  };
+  const double g = fr01cm;
+  // 13 pixels right: three grid steps from the press, not to a grid line.
+  EXPECT_EQ(move(a, {20, 70}, {33, 70}), 1);
+  EXPECT_NEAR(a->Left(), 10 + 3 * g, 1e-4);
+  EXPECT_NEAR(a->Top(), 5, 1e-4);
+  // Alt: no snapping.
+  EXPECT_EQ(move(a, {30, 70}, {37, 70}, false, TShiftState{ssAlt}), 1);
+  EXPECT_NEAR(a->Left(), 10 + 3 * g + 7, 1e-4);
+  // Left past the band's edge: the band's left; down past the bottom of the last band: its height minus the object's.
+  EXPECT_EQ(move(a, {50, 70}, {-200, 300}), 1);
+  EXPECT_NEAR(a->Left(), 0, 1e-4);
+  EXPECT_NEAR(a->Top(), 20, 1e-4);
+  EXPECT_EQ(a->Parent(), t.Master);
+  // The header's memo down 60 pixels: its top passes into the master band.
+  move(b, {20, 8}, {20, 68});
+  EXPECT_EQ(b->Parent(), t.Master);
+  EXPECT_NEAR(b->Top(), 5 + 16 * g - 60, 1e-4);
+  // Up above the first band: it stays in its band, at top 0.
+  EXPECT_EQ(move(b, {20, 66}, {20, -100}), 1);
+  EXPECT_EQ(b->Parent(), t.Master);
+  EXPECT_NEAR(b->Top(), 0, 1e-4);
+  // Into the header and back records nothing; a cancel puts everything back.
+  const double l = b->Left();
+  t.Select({b});
+  t.Paint();
+  t.D.PbMouseMove(t.D.Pb, {}, 20, 63);
+  input.States = {At(t.Screen(20, 63)), At(t.Screen(40, 10)), At(t.Screen(20, 63)), At(t.Screen(20, 63), false)};
+  SetCursorPos(t.Screen(20, 63));
+  const int undo = t.D.FUndoBuffer->UndoCount();
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 20, 63);
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo);
+  EXPECT_EQ(b->Parent(), t.Master);
+  EXPECT_EQ(move(b, {20, 63}, {60, 10}, true), 0);
+  EXPECT_EQ(b->Parent(), t.Master);
+  EXPECT_DOUBLE_EQ(b->Left(), l);
+  EXPECT_DOUBLE_EQ(b->Top(), 0);
+  // Two objects move by the same amount.
+  t.Select({a, b});
+  t.Paint();
+  t.D.PbMouseMove(t.D.Pb, {}, 20, 63);
+  Script(input, t, {20, 63}, {58, 63});
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 20, 63);
+  EXPECT_NEAR(a->Left(), 10 * g, 1e-4);
+  EXPECT_NEAR(b->Left(), l + 10 * g, 1e-4);
+  t.D.SetDragInput(nullptr);
+}
+
+TEST(DesignerPage, HandlesResizeOneObjectAndTheSingleHandleScalesAGroup) {
+  TPage t;
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  t.D.SetGridAlign(false);
+  auto* m = t.Add<TfrxMemoView>(t.Master, 20, 5, 40, 10);
+  auto drag = [&](int Hit, int Count, TPoint By, bool Cancel = false) {
+    t.D.FSizerHit = Hit;
+    t.D.FSizerCount = Count;
+    Script(input, t, {100, 100}, {100 + By.X, 100 + By.Y}, Cancel);
+    const int undo = t.D.FUndoBuffer->UndoCount();
+    t.D.ResizeItem();
+    EXPECT_EQ(t.D.FMouseMode, 0);
+    return t.D.FUndoBuffer->UndoCount() - undo;
+  };
+  struct TCase {
+    int Hit;
+    TPoint By;
+    double L, T, W, H;
+  };
+  const TCase cases[] = {{0, {8, 4}, 28, 9, 32, 6},   {1, {8, 4}, 20, 9, 48, 6},   {2, {8, 4}, 28, 5, 32, 14},
+                         {3, {8, 4}, 20, 5, 48, 14},  {4, {8, 4}, 20, 9, 40, 6},   {5, {8, 4}, 20, 5, 40, 14},
+                         {6, {8, 4}, 28, 5, 32, 10},  {7, {8, 4}, 20, 5, 48, 10},
+                         // The left handle past the right edge: zero wide on the old right edge.
+                         {6, {50, 0}, 60, 5, 0, 10},
+                         // The top-left handle beyond the band's origin stops at 0.
+                         {0, {-30, -30}, 0, 0, 60, 15}};
+  t.Select({m});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Hit);
+    m->SetBounds(20, 5, 40, 10);
+    EXPECT_EQ(drag(c.Hit, 8, c.By), 1);
+    EXPECT_NEAR(m->Left(), c.L, 1e-6);
+    EXPECT_NEAR(m->Top(), c.T, 1e-6);
+    EXPECT_NEAR(m->Width(), c.W, 1e-6);
+    EXPECT_NEAR(m->Height(), c.H, 1e-6);
+  }
+  // Cancelled: the rectangle comes back, nothing recorded.
+  m->SetBounds(20, 5, 40, 10);
+  EXPECT_EQ(drag(3, 8, {30, 3}, true), 0);
+  EXPECT_DOUBLE_EQ(m->Width(), 40);
+  // A group scaled to half its width: widths and distances from its left halve.
+  auto* n = t.Add<TfrxMemoView>(t.Master, 50, 0, 30, 5);
+  m->SetBounds(10, 0, 20, 5);
+  t.Select({m, n});
+  t.D.FRightBottomObject = n;
+  EXPECT_EQ(drag(3, 1, {-35, 0}), 1);
+  EXPECT_NEAR(m->Left(), 10, 1e-6);
+  EXPECT_NEAR(m->Width(), 10, 1e-6);
+  EXPECT_NEAR(n->Left(), 30, 1e-6);
+  EXPECT_NEAR(n->Width(), 15, 1e-6);
+  EXPECT_NEAR(n->Height(), 5, 1e-6);
+  // Pushed past the band's right edge: the width is clipped there.
+  m->SetBounds(10, 0, 20, 5);
+  n->SetBounds(50, 0, 30, 5);
+  drag(3, 1, {700, 0});
+  EXPECT_NEAR(n->Left(), 450, 1e-6);
+  EXPECT_NEAR(n->Left() + n->Width(), t.Master->Width(), 1e-4);
+  // Two vertical lines at one x: no factor on that axis, the heights double.
+  auto* l1 = t.Add<TfrxLineView>(t.Master, 10, 0, 0, 10);
+  auto* l2 = t.Add<TfrxLineView>(t.Master, 10, 15, 0, 10);
+  t.Select({l1, l2});
+  t.D.FRightBottomObject = l2;
+  drag(3, 1, {5, 25});
+  for (TfrxComponent* l : {l1, l2}) {
+    EXPECT_DOUBLE_EQ(l->Left(), 10);
+    EXPECT_DOUBLE_EQ(l->Width(), 0);
+    EXPECT_NEAR(l->Height(), 20, 1e-6);
+  }
+  EXPECT_NEAR(l2->Top(), 30, 1e-6);
+  t.D.SetDragInput(nullptr);
+}
+
+TEST(DesignerPage, ZoomStepsInAndOutWithinTheLimits) {
+  TPage t;
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  auto click = [&](bool In) {
+    Script(input, t, {50, 50}, {50, 50});
+    t.D.HandZoom(In);
+    EXPECT_FALSE(t.D.FMouseBusy);
+    return static_cast<int>(std::lround(t.D.FScale * 100));
+  };
+  struct TCase {
+    double Start;
+    bool In;
+    std::vector<int> Steps;
+  };
+  const TCase cases[] = {{1, true, {200, 300, 400}},       {0.25, true, {50, 75, 100, 200}}, {0.3, true, {75}},
+                         {3, false, {200, 100, 75, 50, 25, 25}}, {1.5, false, {125}},            {20, true, {2000}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Start);
+    t.D.SetScale(c.Start);
+    for (int s : c.Steps) EXPECT_EQ(click(c.In), s);
+    EXPECT_EQ(t.D.ScaleCB->Text(), std::to_string(c.Steps.back()) + "%");
+  }
+  t.D.SetScale(0.1);
+  EXPECT_EQ(t.D.ScaleCB->Text(), "25%");
+  // A drag of 5 pixels or less is a click.
+  t.D.SetScale(1);
+  Script(input, t, {50, 50}, {55, 55});
+  t.D.HandZoom(true);
+  EXPECT_DOUBLE_EQ(t.D.FScale, 2);
+  t.D.SetDragInput(nullptr);
+}
+
+}  // namespace designer_page
+
+namespace designer_page {
+
+TfrxBandInfo* EntryOf(const TFastReportDsgn& D, const std::string& Name) {
+  for (TfrxBandInfo* e : *D.FBands)
+    if (e->Band->Name() == Name) return e;
+  return nullptr;
+}
+
+TMenuItem* MenuItem(const TFastReportDsgn& D, const std::string& Name) {
+  return dynamic_cast<TMenuItem*>(D.FindComponent(Name));
+}
+
+// The band menus over bands made by the menus themselves: a master with
+// two groups and two detail bands of the same level.
+TEST(DesignerPage, BandMenusShowTheirRulesAndMoveBlocksAndGroups) {
+  TPage t;
+  t.D.FUnits = fuPixels;
+  std::vector<std::string> dialogs;
+  t.D.FDataSetDialog = [&](TfrxBand* B) { dialogs.push_back(B->Name()); };
+  auto click = [&](const std::string& Band, const char* ItemName) {
+    TfrxBandInfo* e = EntryOf(t.D, Band);
+    t.D.FSizerIndex = e ? t.D.FBands->IndexOf(e) : -1;
+    t.D.PopupSizerPopup(t.D.PopupSizer);
+    MenuItem(t.D, ItemName)->Click();
+  };
+  click("MasterData1", "MiSubDetail1");
+  click("MasterData1", "MiSubDetail1");
+  ASSERT_EQ(BandNames(t.D), "PageHeader1,MasterData1,DetailData2,DetailData1");
+  // The second detail band up: its block goes above the first one's.
+  click("DetailData1", "MiBandUp");
+  EXPECT_EQ(BandNames(t.D), "PageHeader1,MasterData1,DetailData1,DetailData2");
+  click("MasterData1", "MiGroupHeader");
+  click("MasterData1", "MiGroupHeader");
+  // Every new data band opened the data-set dialog; the group headers did not.
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"DetailData1", "DetailData2"}));
+  EXPECT_TRUE(t.D.BtnObjectSelect->Down());
+  // The second group goes inside the first.
+  ASSERT_EQ(BandNames(t.D),
+            "PageHeader1,GroupHeader1,GroupHeader2,MasterData1,DetailData1,DetailData2,GroupFooter2,GroupFooter1");
+
+  // Visibility and enabled state by the band under the menu.
+  struct TRule {
+    const char* Band;
+    const char* Item;
+    bool Visible, Enabled;
+  };
+  const TRule rules[] = {
+      {"MasterData1", "MiSubDetail1", true, true},   {"MasterData1", "MiSubDetail2", false, true},
+      {"MasterData1", "MiBandHeader", true, true},   {"MasterData1", "MiGroupHeader", true, true},
+      {"MasterData1", "MiBandUp", false, true},      {"DetailData1", "MiSubDetail2", true, true},
+      {"DetailData1", "MiSubDetail1", false, true},  {"DetailData1", "MiBandUp", false, true},
+      {"DetailData1", "MiBandDn", true, true},       {"DetailData2", "MiBandUp", true, true},
+      {"DetailData2", "MiBandDn", false, true},      {"PageHeader1", "MiBandChild", true, true},
+      {"PageHeader1", "MiGroupHeader", false, true}, {"GroupHeader1", "MiGrpExt", true, false},
+      {"GroupHeader1", "MiGrpInt", true, true},      {"GroupHeader2", "MiGrpExt", true, true},
+      {"GroupHeader2", "MiGrpInt", true, false},     {"GroupFooter2", "MiGrpExt", true, true},
+      {"GroupHeader1", "MiBandDelete", true, true},  {"GroupHeader1", "Bandes1", true, true},
+  };
+  for (const TRule& r : rules) {
+    SCOPED_TRACE(std::string(r.Band) + " " + r.Item);
+    t.D.FSizerIndex = t.D.FBands->IndexOf(EntryOf(t.D, r.Band));
+    t.D.PopupSizerPopup(t.D.PopupSizer);
+    EXPECT_EQ(MenuItem(t.D, r.Item)->Visible(), r.Visible);
+    if (r.Visible) EXPECT_EQ(MenuItem(t.D, r.Item)->Enabled(), r.Enabled);
+  }
+  // A group footer's menu carries the negative level.
+  t.D.FSizerIndex = t.D.FBands->IndexOf(EntryOf(t.D, "GroupFooter2"));
+  t.D.PopupSizerPopup(t.D.PopupSizer);
+  EXPECT_EQ(MenuItem(t.D, "MiGrpExt")->Tag(), -2);
+
+  // The inner group one level outward: the headers and the footers change places.
+  click("GroupHeader2", "MiGrpExt");
+  EXPECT_EQ(BandNames(t.D),
+            "PageHeader1,GroupHeader2,GroupHeader1,MasterData1,DetailData1,DetailData2,GroupFooter1,GroupFooter2");
+  // Delete on a group footer takes its header too.
+  click("GroupFooter2", "MiBandDelete");
+  EXPECT_EQ(EntryOf(t.D, "GroupHeader2"), nullptr);
+  EXPECT_EQ(EntryOf(t.D, "GroupFooter2"), nullptr);
+  EXPECT_TRUE(EntryOf(t.D, "GroupHeader1"));
+
+  // The bands menu: check marks from the page; unchecking takes the pair.
+  t.D.PopupBandsPopup(t.D.PopupBands);
+  EXPECT_TRUE(MenuItem(t.D, "MiPageHeader")->Checked());
+  EXPECT_TRUE(MenuItem(t.D, "MiMaster")->Checked());
+  EXPECT_FALSE(MenuItem(t.D, "MiTitle")->Checked());
+  MenuItem(t.D, "MiTitle")->Click();
+  EXPECT_TRUE(t.D.FindBand(TfrxReportTitle::StaticClass()));
+  EXPECT_TRUE(t.D.FindBand(TfrxReportSummary::StaticClass()));
+  t.D.PopupBandsPopup(t.D.PopupBands);
+  EXPECT_TRUE(MenuItem(t.D, "MiTitle")->Checked());
+  MenuItem(t.D, "MiTitle")->Click();
+  EXPECT_FALSE(t.D.FindBand(TfrxReportTitle::StaticClass()));
+  EXPECT_FALSE(t.D.FindBand(TfrxReportSummary::StaticClass()));
+}
+
+}  // namespace designer_page
+
+namespace designer_page {
+
+// A user inserts a text, a line and a picture on a shown page, moves the
+// text, resizes the picture and undoes twice: the two changes go, the
+// three objects stay where they were inserted. The picture goes to
+// $TAV_SHOT_DIR when set.
+TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
+  TPage t;
+  TFastReportDsgn& d = t.D;
+  d.SetBounds(0, 0, 1400, 900);
+  d.Show();
+  Application->ProcessMessages();
+  t.Master->SetHeight(120);
+  d.ReloadObjects();
+  TStepInput input;
+  d.SetDragInput(&input);
+  // The cursor over the shown page once before the first press.
+  SetCursorPos(t.Screen(30, 70));
+  Application->ProcessMessages();
+  auto press = [&](TPoint From, TPoint To) {
+    // The cursor goes to the press point first, as a user's would.
+    SetCursorPos(t.Screen(From.X, From.Y));
+    Application->ProcessMessages();
+    t.Paint();
+    d.PbMouseMove(d.Pb, {}, From.X, From.Y);
+    Script(input, t, From, To);
+    d.PbMouseDown(d.Pb, mbLeft, {}, From.X, From.Y);
+    Application->ProcessMessages();
+  };
+  auto tool = [&](TKwSpeedButton* B) {
+    B->SetDown(true);
+    d.BtnToolClick(B);
+  };
+  tool(d.BtnText);
+  press({30, 70}, {30, 70});
+  d.MiDraw10Click(d.FindComponent("MiDraw1"));
+  press({30, 110}, {300, 112});
+  tool(d.BtnImage);
+  press({400, 70}, {480, 160});
+  ASSERT_EQ(t.Master->Objects().size(), 3u);
+  auto* text = t.Master->Objects()[0];
+  auto* picture = t.Master->Objects()[2];
+  const std::string textName = text->Name(), pictureName = picture->Name();
+  const double textLeft = text->Left(), pictureWidth = picture->Width();
+  static_cast<TfrxMemoView*>(text)->SetText("Article");
+  // Move the text 100 pixels right, widen the picture by its right-middle handle.
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(text);
+  press({40, 75}, {140, 75});
+  EXPECT_NEAR(text->Left(), textLeft + 26 * fr01cm, 1e-4);
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(picture);
+  t.Paint();
+  const TRect handle = d.FSizerRects[7];
+  const TPoint h{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2};
+  press(h, {h.X + 60, h.Y});
+  EXPECT_GT(picture->Width(), pictureWidth + 50);
+  // Undo twice.
+  d.UndoCmdExecute(nullptr);
+  d.UndoCmdExecute(nullptr);
+  auto find = [&](const std::string& Name) {
+    for (TfrxComponent* c : d.FReport->AllObjects())
+      if (c->Name() == Name) return c;
+    return static_cast<TfrxComponent*>(nullptr);
+  };
+  TfrxComponent* text2 = find(textName);
+  TfrxComponent* picture2 = find(pictureName);
+  ASSERT_TRUE(text2 && picture2);
+  EXPECT_NEAR(text2->Left(), textLeft, 1e-4);
+  EXPECT_NEAR(picture2->Width(), pictureWidth, 1e-4);
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(picture2);
+  d.SetDragInput(nullptr);
+  d.Pb->Repaint();
+  Application->ProcessMessages();
+  if (const char* dir = std::getenv("TAV_SHOT_DIR"))
+    RenderToPng(&d, std::string(dir) + "/report-designer-insert-move-resize-undo.png");
+  d.Hide();
+}
+
+}  // namespace designer_page
+
+
+namespace designer_page {
+
+TEST(DesignerPage, TheBrushCopiesTheFormatAndTheHandAndWheelScroll) {
+  TPage t;
+  auto* s = t.Add<TfrxMemoView>(t.Master, 10, 5, 50, 10);
+  auto* d = t.Add<TfrxMemoView>(t.Master, 100, 5, 50, 10);
+  s->Color = clYellow;
+  s->Font()->Size = 14;
+  s->HAlign = haRight;
+  s->BrushStyle = bsClear;
+  d->SetText("Quantité");
+  t.Select({s});
+  t.Paint();
+  auto brushAt = [&](int X, int Y) {
+    SetCursorPos(t.Screen(X, Y));
+    const int undo = t.D.FUndoBuffer->UndoCount();
+    t.D.HandBrush();
+    return t.D.FUndoBuffer->UndoCount() - undo;
+  };
+  EXPECT_EQ(brushAt(20, 70), 0);   // the selected memo itself
+  EXPECT_EQ(brushAt(400, 70), 0);  // empty space
+  EXPECT_EQ(brushAt(120, 70), 1);
+  EXPECT_EQ(d->Color, clYellow);
+  EXPECT_EQ(d->Font()->Size, 14);
+  EXPECT_EQ(d->HAlign, haRight);
+  EXPECT_EQ(d->BrushStyle, bsClear);
+  EXPECT_EQ(d->Text(), "Quantité");
+  EXPECT_DOUBLE_EQ(d->Left(), 100);
+
+  // The hand drags the view and a cancel puts it back; the wheel steps by 16.
+  t.D.SetBounds(0, 0, 600, 400);
+  t.D.SetScale(3);
+  TStepInput input;
+  t.D.SetDragInput(&input);
+  TControlScrollBar* v = t.D.ScrollBox->VertScrollBar();
+  TControlScrollBar* h = t.D.ScrollBox->HorzScrollBar();
+  v->SetPosition(100);
+  h->SetPosition(100);
+  Script(input, t, {200, 200}, {170, 160});
+  t.D.HandMove();
+  EXPECT_EQ(h->Position(), 130);
+  EXPECT_EQ(v->Position(), 140);
+  Script(input, t, {200, 200}, {170, 160}, true);
+  t.D.HandMove();
+  EXPECT_EQ(h->Position(), 130);
+  EXPECT_EQ(v->Position(), 140);
+  t.D.ScrollBoxMouseWheel(true);
+  EXPECT_EQ(v->Position(), 156);
+  t.D.ScrollBoxMouseWheel(false);
+  EXPECT_EQ(v->Position(), 140);
+  t.D.SetDragInput(nullptr);
+}
+
+}  // namespace designer_page
+
+namespace designer_page {
+
+TEST(DesignerPage, TheInPlaceEditorCoversTheMemoAtTheZoomAndWidensItOnHide) {
+  TPage t;
+  auto* m = t.Add<TfrxMemoView>(t.Master, 10, 5, 50, 10);
+  m->SetText("Ordre\r\n");
+  t.D.SetScale(2);
+  t.D.BtnInplaceEdit->SetDown(true);
+  SetCursorPos(t.Screen(40, 140));
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 40, 140);
+  ASSERT_EQ(t.D.FEditedMemo, m);
+  EXPECT_TRUE(t.D.Memo1->Visible());
+  const int ox = t.D.ScrollBox->HorzScrollBar()->Position() - PbOffsetX;
+  const int oy = t.D.ScrollBox->VertScrollBar()->Position() - PbOffsetY;
+  EXPECT_EQ(t.D.Memo1->Left(), 20 - 3 - ox);
+  EXPECT_EQ(t.D.Memo1->Top(), 130 - 1 - oy);
+  EXPECT_EQ(t.D.Memo1->Width(), 107);
+  EXPECT_EQ(t.D.Memo1->Height(), 23);
+  TFont plain;
+  plain.SetName(m->Font()->Name);
+  plain.SetSize(m->Font()->Size);
+  // Twice the memo's font height (as the platform's font keeps a height).
+  TFont twice;
+  twice.SetName(m->Font()->Name);
+  twice.SetHeight(2 * plain.Height());
+  EXPECT_EQ(t.D.Memo1->Font().Height(), twice.Height());
+  EXPECT_LT(t.D.Memo1->Font().Height(), plain.Height() * 3 / 2);
+  EXPECT_EQ(t.D.Memo1->Color(), static_cast<TColor>(0xFFFFFF));
+  EXPECT_EQ(t.D.Memo1->GetText(), "Ordre");
+  // Closing without a change records nothing and keeps the size.
+  int undo = t.D.FUndoBuffer->UndoCount();
+  t.D.HideInplaceEdit();
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo);
+  EXPECT_DOUBLE_EQ(m->Width(), 50);
+  // A long line typed widens the editor; closing writes it back and widens the memo.
+  SetCursorPos(t.Screen(40, 140));
+  t.D.PbMouseDown(t.D.Pb, mbLeft, {}, 40, 140);
+  t.D.Memo1->SetText("Numéro de l'ordre de fabrication et sa quantité");
+  t.D.Memo1->SetModified(true);
+  t.D.Memo1Change(t.D.Memo1);
+  const int w = t.D.Memo1->Width();
+  EXPECT_GT(w, 107);
+  undo = t.D.FUndoBuffer->UndoCount();
+  t.D.HideInplaceEdit();
+  EXPECT_EQ(t.D.FUndoBuffer->UndoCount(), undo + 1);
+  EXPECT_EQ(m->Text(), "Numéro de l'ordre de fabrication et sa quantité");
+  EXPECT_NEAR(m->Width(), (w - 5) / 2.0, 1e-9);
+  EXPECT_FALSE(t.D.Memo1->Visible());
+}
+
+}  // namespace designer_page

@@ -477,6 +477,48 @@ public:
   std::string FPositionTexts[3];
   TFrMouseTools FMouseTools;
 
+  // ---- change tracking and undo (KwFrDsgnUndo.cpp) ----
+  // A change the inspector (FInspector) reports fits the bands.
+  // The "DataSet" dialog of a new data band, when the dialogs are there.
+  std::function<void(TfrxBand* Band)> FDataSetDialog;
+  void OnModify(TObject* Sender);
+  void OnSelectionChanged(TObject* Sender);
+  void OnEditObject(TObject* Sender);
+  void UndoCmdExecute(TObject* Sender);
+  void RedoCmdExecute(TObject* Sender);
+
+  // ---- the mouse tools (KwFrDsgnTools.cpp) ----
+  // The default size of a new object in the page's unit, snapped.
+  TfrxPoint GetDefaultObjectSize() const;
+  // The drags of the insert tools, of moving, of resizing, of the zoom and
+  // of the hand; the format brush; the wheel (16 pixels a step).
+  void CreateObject();
+  void MoveObject();
+  void ResizeItem();
+  void HandZoom(bool ZoomIn);
+  void HandMove();
+  void HandBrush();
+  void ScrollBoxMouseWheel(bool Down);
+  // The in-place editor of a memo (Memo1).
+  void InplaceEdit();
+  void Memo1Change(TObject* Sender);
+  void Memo1Exit(TObject* Sender);
+  void HideInplaceEdit();
+  TfrxMemoView* FEditedMemo = nullptr;
+  int FEditWidth = 0, FEditHeight = 0;
+  // The drawing menu's items (MiDraw1 ... MiDraw10).
+  void MiDraw10Click(TObject* Sender);
+
+  // ---- the band menus (KwFrDsgnBandMenus.cpp) ----
+  void PopupBandsPopup(TObject* Sender);
+  void PopupSizerPopup(TObject* Sender);
+  void PopupBandsItemClick(TObject* Sender);
+  // The run of entries that move with Entry: first and last index.
+  std::pair<int, int> BandBlock(const TfrxBandInfo* Entry) const;
+  void MoveBlock(TfrxBandInfo* Entry, bool Down);
+  // Exchanges the groups of levels K and K - 1 around Entry's data band.
+  void GroupSwap(TfrxBandInfo* Entry, int K);
+
   // ---- control state (KwFrDsgnControls.cpp) ----
   void UpdateControls();
   // False when the designer settings forbid the operation (0 to 15).

@@ -168,6 +168,20 @@ void TFastReportDsgn::CreateCommands() {
     }
   }
   Command("PasteCmd")->SetEnabled(false);
+  Command("UndoCmd")->OnExecute = [this](TObject* Sender) { UndoCmdExecute(Sender); };
+  Command("RedoCmd")->OnExecute = [this](TObject* Sender) { RedoCmdExecute(Sender); };
+  // The band menus and the drawing menu.
+  PopupBands->OnPopup = [this](TObject* Sender) { PopupBandsPopup(Sender); };
+  PopupSizer->OnPopup = [this](TObject* Sender) { PopupSizerPopup(Sender); };
+  for (const char* name : {"MiTitle", "MiPageHeader", "MiColumnHeader", "MiMaster", "MiOverlay", "MiSubDetail1",
+                           "MiSubDetail2", "MiSubDetail3", "MiSubDetail4", "MiSubDetail5", "MiBandChild",
+                           "MiBandHeader", "MiGroupHeader", "MiGrpExt", "MiGrpInt", "MiBandUp", "MiBandDn",
+                           "MiBandDelete"})
+    if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(name)))
+      item->OnClick = [this](TObject* Sender) { PopupBandsItemClick(Sender); };
+  for (int k = 1; k <= 10; ++k)
+    if (auto* item = dynamic_cast<TMenuItem*>(FindComponent("MiDraw" + std::to_string(k))))
+      item->OnClick = [this](TObject* Sender) { MiDraw10Click(Sender); };
 }
 
 // ---- the form ---------------------------------------------------------------------------------------
@@ -212,10 +226,6 @@ TFastReportDsgn::TFastReportDsgn(TComponent* AOwner) : TForm(AOwner) {
 
 TFastReportDsgn::~TFastReportDsgn() { FormDestroy(this); }
 
-void TFastReportDsgn::BtnToolClick(TObject*) {
-  // The object tools: the object creation's handlers take the click.
-}
-
 void TFastReportDsgn::BtnSelDBClick(TObject*) {
   // The database selector command: its own unit takes the click.
 }
@@ -256,6 +266,19 @@ void TFastReportDsgn::FormCreate(TObject*) {
     PbMouseDown(Pb, Button, Shift, X, Y);
   };
   Pb->OnMouseMoveAt = [this](TShiftState Shift, int X, int Y) { PbMouseMove(Pb, Shift, X, Y); };
+  FMouseTools.HandMove = [this] { HandMove(); };
+  FMouseTools.HandBrush = [this] { HandBrush(); };
+  FMouseTools.ResizeItem = [this] { ResizeItem(); };
+  FMouseTools.CreateObject = [this] { CreateObject(); };
+  FMouseTools.MoveObject = [this] { MoveObject(); };
+  FMouseTools.HandZoom = [this](bool ZoomIn) { HandZoom(ZoomIn); };
+  FMouseTools.InplaceEdit = [this] { InplaceEdit(); };
+  Memo1->OnChange = [this](TObject* Sender) { Memo1Change(Sender); };
+  Memo1->OnExit = [this](TObject* Sender) { Memo1Exit(Sender); };
+  // The wheel scrolls 16 pixels a step; Handled is left as it is.
+  ScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int WheelDelta, TPoint, bool&) {
+    if (WheelDelta != 0) ScrollBoxMouseWheel(WheelDelta < 0);
+  };
   Gutter = new TKwFrPaintBox(this);
   Gutter->SetName("Gutter");
   Gutter->SetParent(PanGutter);
@@ -498,41 +521,13 @@ void TFastReportDsgn::SetGridAlign(bool Value) {
   if (FWorkspace) FWorkspace->GridAlign = Value;
 }
 
-void TFastReportDsgn::SetScale(double Value) {
-  FScale = std::clamp(Value, 0.25, 20.0);
-  if (FWorkspace) FWorkspace->Scale = FScale;
-  if (FPage) UpdatePageDimensions();
-}
-
-void TFastReportDsgn::SetModified(bool Value) {
-  KwToolWindowsModified(*this);
-  // The undo store keeps the state reached; the change units add the rest.
-  FModified = Value;
-  FModifiedBy = nullptr;
-  if (FUndoBuffer && FReport && FReport->PagesCount() > 0) FUndoBuffer->AddUndo(FReport);
-  UpdateControls();
-}
-
 void TFastReportDsgn::SelectionChanged() {
   UpdateControls();
   KwToolWindowsSelection(*this);
 }
 
-void TFastReportDsgn::SelectBtnObject() {
-  if (BtnObjectSelect) BtnObjectSelect->SetDown(true);
-  FInsertKind = 0;
-  FMouseMode = 0;
-}
-
 void TFastReportDsgn::UpdateCaption() {
   SetCaption("TavFastReport - V 1.0 - " + (FReport ? FReport->Name() : std::string()));
-}
-
-void TFastReportDsgn::InvalidateCrossPoint(bool Visible) {
-  if (!Visible && FCrossVisible) {
-    FCrossVisible = 0;
-    if (Pb && FLockCount == 0) Pb->Invalidate();
-  }
 }
 
 TStrings& TFastReportDsgn::Params() const { return *FParams; }

@@ -71,6 +71,13 @@ void KwToolWindowsModified(TFastReportDsgn& D) {
     D.FInspector->UpdateProperties();
 }
 
+void KwToolWindowsForget(TFastReportDsgn& D) {
+  if (!D.FInspector) return;
+  D.FInspector->SetControls({});
+  D.FInspector->SetSelection({});
+  D.FInspector->SelectionChanged();
+}
+
 void KwToolWindowsReload(TFastReportDsgn& D) {
   if (!D.FDataTree) return;
   D.FDataTree->FReport = D.FReport;

@@ -12,5 +12,8 @@ void KwToolWindowsSelection(TFastReportDsgn& Designer);
 // The report was changed: the inspector reads its values again (unless the
 // inspector wrote them).
 void KwToolWindowsModified(TFastReportDsgn& Designer);
+// The inspector lets go of every object, before the report's objects are
+// replaced (undo, redo): nothing it shows or paints points at a freed one.
+void KwToolWindowsForget(TFastReportDsgn& Designer);
 // A report was loaded: both trees of the data tree are rebuilt.
 void KwToolWindowsReload(TFastReportDsgn& Designer);
