@@ -351,13 +351,13 @@ void TFFrm::OpenObject(TKwFrmObject* Object) {
   AddTblNotifyProc(this, [this](TKwTblObject* T, TKwNotifyType K) { TableChanged(T, K); });
 }
 
-void TFFrm::LayOutNewForm(TKwTblObject* Main) {
+TPanel* TFFrm::LayOutTopBar(int Rows) {
   TKwDesignForm* form = Designer->Form;
   const int gy = Designer->GridY;
   auto* p1 = new TKwPanel(form);
   p1->SetBevelBorder(bbNone);
   p1->SetColor(Rgb(166, 202, 240));
-  p1->SetHeight((NewFormInfo.AutoFields ? 2 : 4) * gy);
+  p1->SetHeight(Rows * gy);
   p1->SetAlign(alTop);
   p1->SetParent(form);
   Designer->NameComponent(p1);
@@ -373,6 +373,12 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
   nav->SetParent(p2);
   Designer->NameComponent(nav);
   BindQuietly(*Designer, nav);
+  return p2;
+}
+
+void TFFrm::LayOutNewForm(TKwTblObject* Main) {
+  TKwDesignForm* form = Designer->Form;
+  TPanel* p2 = LayOutTopBar(NewFormInfo.AutoFields ? 2 : 4);
   auto* pos = new TKwDbPosition(form);
   pos->SetAlign(alLeft);
   pos->SetParent(p2);
@@ -387,7 +393,6 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
     p3->SetColor(Rgb(255, 251, 240));
     p3->SetParent(form);
     Designer->NameComponent(p3);
-  Designer->NameComponent(p3);
     DropColInfo.Target = p3;
     DropColInfo.Table = Main;
     DropColInfo.Ref = "~";
@@ -420,26 +425,7 @@ void TFFrm::LayOutNewForm(TKwTblObject* Main) {
 
 void TFFrm::LayOutNewBrowse() {
   TKwDesignForm* form = Designer->Form;
-  const int gy = Designer->GridY;
-  auto* p1 = new TKwPanel(form);
-  p1->SetBevelBorder(bbNone);
-  p1->SetColor(Rgb(166, 202, 240));
-  p1->SetHeight(4 * gy);
-  p1->SetAlign(alTop);
-  p1->SetParent(form);
-  Designer->NameComponent(p1);
-  auto* p2 = new TKwPanel(form);
-  p2->SetBevelBorder(bbLowered);
-  p2->SetHeight(gy);
-  p2->SetColor(Rgb(255, 251, 240));
-  p2->SetAlign(alBottom);
-  p2->SetParent(p1);
-  Designer->NameComponent(p2);
-  auto* nav = new TKwDbNav(form);
-  nav->SetAlign(alRight);
-  nav->SetParent(p2);
-  Designer->NameComponent(nav);
-  BindQuietly(*Designer, nav);
+  LayOutTopBar(4);
   auto* p3 = new TKwPanel(form);
   p3->SetBevelBorder(bbNone);
   p3->SetWidth(150);

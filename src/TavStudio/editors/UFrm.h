@@ -96,6 +96,9 @@ public:
   void FrmPanCaptionMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+  // The top panel of a new form or browse (Rows grid steps high) with its
+  // bar and navigator at the bottom; answers the bar.
+  TPanel* LayOutTopBar(int Rows);
   void LayOutNewForm(TKwTblObject* Main);
   void LayOutNewBrowse();
   void CaptionEventClick(TObject* Item);
