@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -28,20 +29,26 @@ const std::pair<const char*, const char*> kCaptions[] = {
     {"LIS", "Lien inter sites"},        {"FAC", "Factures ACHAT"},       {"RC", "N° de relevé de contrôle"},
 };
 
-// Holds the counter lock for its lifetime.
-class TCounterLock {
-public:
-  TCounterLock() {
-    std::string holder;
-    while (!LockString(COUNTER_LOCK, holder)) Sleep(1);
+// One statement increments and returns the counter, so that its row lock
+// keeps two clients apart until the transaction holding it ends (a number
+// drawn inside a transaction is given back when it rolls back); 0 when the
+// counter has no row.
+int64_t IncrementCounter(std::string_view Type) {
+  const std::string caption = CounterCaption(Type);
+  if (SessionEngine == deSqlServer) {
+    auto q = QueryExec(
+        "UPDATE TBLjeton SET JET_JETON=JET_JETON+1, JET_DESI=CASE WHEN JET_DESI IS NULL OR JET_DESI='' THEN %s "
+        "ELSE JET_DESI END OUTPUT INSERTED.JET_JETON WHERE JET_TYPE=%s AND JET_SOCID=1",
+        {caption, Type});
+    return q->RowCount > 0 ? StrToInt64Def(q->GetValues(0, 0), 0) : 0;
   }
-  ~TCounterLock() {
-    std::string holder;
-    UnlockString(COUNTER_LOCK, holder);
-  }
-  TCounterLock(const TCounterLock&) = delete;
-  TCounterLock& operator=(const TCounterLock&) = delete;
-};
+  // LAST_INSERT_ID(expr) hands the new value back with the statement's answer.
+  QueryExec(
+      "UPDATE TBLjeton SET JET_JETON=LAST_INSERT_ID(JET_JETON+1), JET_DESI=CASE WHEN JET_DESI IS NULL OR "
+      "JET_DESI='' THEN %s ELSE JET_DESI END WHERE JET_TYPE=%s AND JET_SOCID=1",
+      {caption, Type});
+  return LastInsertID;
+}
 
 }  // namespace
 
@@ -52,26 +59,21 @@ std::string CounterCaption(std::string_view Type) {
 }
 
 int64_t NextJeton(std::string_view Type) {
-  TCounterLock lock;
-  TKwCustomQuery q(nullptr);
-  if (q.OpenQuery(SqlFormat("SELECT * FROM TBLjeton WHERE JET_TYPE=%s AND JET_SOCID=%d", {Type, 1}, SessionEngine)) !=
-      0)
-    Abort();
-  if (q.IsEmpty()) {
-    q.Insert();
-    q.Field("JET_TYPE")->SetAsString(std::string(Type));
-    q.Field("JET_SOCID")->SetAsString("1");
-    q.Field("JET_SOC_LINK")->SetAsString("1");
-    q.Field("JET_JETON")->SetAsInt64(0);
-    q.Post();
+  if (const int64_t number = IncrementCounter(Type)) return number;
+  // First use of the type: clients racing to create the row insert it once;
+  // one whose insert fails behind another's tries the increment again.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    try {
+      QueryExec(
+          "INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_DESI, JET_JETON) SELECT %0:s, 1, 1, %1:s, 0 "
+          "FROM (SELECT 1 AS UN) D WHERE NOT EXISTS (SELECT 1 FROM TBLjeton WHERE JET_TYPE=%0:s AND JET_SOCID=1)",
+          {Type, CounterCaption(Type)});
+    } catch (const EAbort&) {
+      Sleep(5 * (attempt + 1));
+    }
+    if (const int64_t number = IncrementCounter(Type)) return number;
   }
-  q.Edit();
-  if (q.Field("JET_DESI")->GetAsString().empty()) q.Field("JET_DESI")->SetAsString(CounterCaption(Type));
-  const int64_t number = q.Field("JET_JETON")->GetAsInt64() + 1;
-  q.Field("JET_JETON")->SetAsInt64(number);
-  q.Post();
-  if (q.State != dsBrowse) Abort();
-  return number;
+  throw Exception(Format("Le compteur %s n'a pas pu être créé", {std::string(Type)}));
 }
 
 std::string NextJetonCode(std::string_view Type, int Width) {

@@ -1,6 +1,7 @@
-// Document numbers from the named counters of TBLjeton, drawn under the
-// application server's counter lock so that clients never get the same
-// number, the usual document code built on them, and two small record
+// Document numbers from the named counters of TBLjeton, each drawn by one
+// increment statement whose row lock keeps clients apart until the
+// drawing transaction ends, so that they never get the same number; the
+// usual document code built on them; and two small record
 // creators: an empty record of a column prefix's table and the copy of a
 // multi-dimension value record.
 #pragma once
@@ -9,14 +10,12 @@
 #include <string>
 #include <string_view>
 
-// Name of the server lock every client takes around a counter's
-// read-increment-write.
-inline constexpr const char* COUNTER_LOCK = "{EADA276C-D1F8-4501-B675-4185A274FC28}";
-
 // Caption of the counter list for a counter type; empty for an unknown one.
 std::string CounterCaption(std::string_view Type);
 // The next number of counter Type (shared by all companies); the first is
-// 1. The lock is released and nothing consumed when a step fails.
+// 1. A number drawn inside a transaction is held from other clients until it
+// commits and given back if it rolls back; nothing is consumed when the
+// statement fails.
 int64_t NextJeton(std::string_view Type);
 // Type followed by the next number with Width digits, zeros in front (7
 // for -1); a longer number keeps all its digits.

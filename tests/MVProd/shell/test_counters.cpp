@@ -1,6 +1,5 @@
-// Counters drawn under the server's counter lock: the first number, the
-// captions, the document code, the wait while another client holds the
-// lock; the empty record of a prefix and the copy of a multi-dimension
+// Counters: the first number, the captions, the document code, a number
+// drawn in another client's transaction held until it ends; the empty record of a prefix and the copy of a multi-dimension
 // record.
 #include <gtest/gtest.h>
 
@@ -50,31 +49,44 @@ TEST_F(ShellCounters, CaptionTable) {
   EXPECT_EQ(CounterCaption("vte"), "");
 }
 
-TEST_F(ShellCounters, WaitsWhileAnotherClientHoldsTheLockAndThenDrawsTheNextNumber) {
-  EXPECT_EQ(NextJeton("LOT"), 1);
+// Another client draws inside its transaction: this one waits for it to end
+// and never gets the same number; a rollback gives the number back.
+TEST_F(ShellCounters, ANumberDrawnInAnotherClientsTransactionIsHeldUntilItEnds) {
   auto other = Connect();
   ASSERT_EQ(TransparentLoginProject(other.get(), "jdupont", "pw", "Project", Project), 0);
   TKwSession second(nullptr, other.get());
-  std::string holder;
-  ASSERT_TRUE(second.LockString(COUNTER_LOCK, holder));
-  std::atomic<bool> released{false};
-  std::thread t([&] {
-    Sleep(300);
-    // The other client draws while it holds the lock, as NextJeton would.
+  const struct {
+    bool Commit;
+    int64_t Expected;
+  } cases[] = {{true, 3}, {false, 4}};
+  EXPECT_EQ(NextJeton("LOT"), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Commit ? "commit" : "rollback");
+    second.StartTransaction();
     second.Client->PrepareMessage(CS_QUERYEXEC);
-    second.Client->WriteString("UPDATE TBLjeton SET JET_JETON=JET_JETON+1 WHERE JET_TYPE='LOT'");
-    second.Client->SendMessage();
-    released = true;
-    std::string h;
-    second.UnlockString(COUNTER_LOCK, h);
-  });
-  const int64_t n = NextJeton("LOT");
-  const bool waited = released;
-  t.join();
-  EXPECT_TRUE(waited);
-  EXPECT_EQ(n, 3);
-  EXPECT_TRUE(LockString(COUNTER_LOCK, holder));  // released by NextJeton
-  UnlockString(COUNTER_LOCK, holder);
+    second.Client->WriteString(
+        "UPDATE TBLjeton SET JET_JETON=LAST_INSERT_ID(JET_JETON+1) WHERE JET_TYPE='LOT' AND JET_SOCID=1");
+    ASSERT_EQ(second.Client->SendMessage(), 0);
+    std::atomic<bool> ended{false};
+    std::thread t([&] {
+      Sleep(300);
+      ended = true;
+      if (c.Commit)
+        second.Commit();
+      else
+        second.Rollback();
+    });
+    const int64_t n = NextJeton("LOT");
+    const bool waited = ended;
+    t.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(n, c.Expected);
+  }
+  // Drawn inside this client's own transaction and rolled back: not consumed.
+  Session->StartTransaction();
+  EXPECT_EQ(NextJeton("LOT"), 5);
+  Session->Rollback();
+  EXPECT_EQ(NextJeton("LOT"), 5);
 }
 
 TEST_F(ShellCounters, PrefixRecordAndMultiDimensionCopy) {

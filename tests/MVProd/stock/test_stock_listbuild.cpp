@@ -440,15 +440,19 @@ TEST_F(StockListBuild, PickLocksAreHeldUntilTheListIsCommitted) {
 
 namespace {
 
-// Another session holds the counter while it draws its number: this
-// session's header, asked meanwhile, waits and takes the next one, so the
-// numbers have neither a gap nor a double.
+// Another session draws its number inside its transaction: this session's
+// header, asked meanwhile, waits for it to commit and takes the next one,
+// so the numbers have neither a gap nor a double.
 TEST_F(StockMoveBuild, TwoSessionsNumberingHeadersWithoutGapNorDouble) {
   auto socket = Connect();
   ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
   TKwSession other(nullptr, socket.get());
-  std::string holder;
-  ASSERT_TRUE(other.LockString(COUNTER_LOCK, holder));
+  Sql("INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_JETON) VALUES ('MV', '1', '1', 1)", {});
+  other.StartTransaction();
+  other.Client->PrepareMessage(CS_QUERYEXEC);
+  other.Client->WriteString(
+      "UPDATE TBLjeton SET JET_JETON=LAST_INSERT_ID(JET_JETON+1) WHERE JET_TYPE='MV' AND JET_SOCID=1");
+  ASSERT_EQ(other.Client->SendMessage(), 0);
   std::string mine;
   std::thread header([&] {
     std::unique_ptr<TKwCustomQuery> moves;
@@ -456,15 +460,15 @@ TEST_F(StockMoveBuild, TwoSessionsNumberingHeadersWithoutGapNorDouble) {
                .Field("MVT_CODE")
                ->GetAsString();
   });
-  Sql("INSERT INTO TBLjeton (JET_TYPE, JET_SOCID, JET_SOC_LINK, JET_JETON) VALUES ('MV', '1', '1', 1)", {});
-  other.UnlockString(COUNTER_LOCK, holder);
+  Sleep(200);
+  other.Commit();
   header.join();
-  EXPECT_EQ(mine, "MV0000002");
+  EXPECT_EQ(mine, "MV0000003");
   std::unique_ptr<TKwCustomQuery> moves;
   EXPECT_EQ(CreateMoveHeader(0, 0, nullptr, moves, nullptr, Scm("VTE_EXP"), 0, "MV", "")
                 .Field("MVT_CODE")
                 ->GetAsString(),
-            "MV0000003");
+            "MV0000004");
 }
 
 }  // namespace
