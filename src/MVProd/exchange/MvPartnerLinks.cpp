@@ -443,6 +443,7 @@ struct TPartnerLinkRegistrar {
     s.MvImportUnits.Fill([](const std::string& Purge) { MvImportUnits(Purge); });
     s.MvImportThirdParties.Fill(
         [](const std::string& Purge, const std::string& Mode) { MvImportThirdParties(Purge, Mode); });
+    s.MvImportCRG.Fill([](const std::string& Purge) { MvImportCRG(Purge); });
     s.MvImportAllAndVerify.Fill(MvImportAllAndVerify);
     s.MvPurgeArticles.Fill(MvPurgeArticles);
     s.MvPurgeAffairs.Fill(MvPurgeAffairs);

@@ -65,6 +65,8 @@ struct TMvShellServices final : TMvServiceTable {
   TMvService<void(const std::string& Purge)> MvImportUnits{this, "MvImportUnits", TMvArea::Exchange};
   TMvService<void(const std::string& Purge, const std::string& Mode)> MvImportThirdParties{
       this, "MvImportThirdParties", TMvArea::Exchange};
+  // The partner's payment codes imported (Purge "P" empties them first).
+  TMvService<void(const std::string& Purge)> MvImportCRG{this, "MvImportCRG", TMvArea::Exchange};
   // The full import and its stock check; with Open the result file
   // "VerifRes.csv" is opened.
   TMvService<void(bool Open)> MvImportAllAndVerify{this, "MvImportAllAndVerify", TMvArea::Exchange};
