@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvRefChecks.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -22,12 +23,15 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/Resources.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -70,10 +74,18 @@ TAV_DEFINE_COMPONENT(TFRMtiers, TKwBaseForm, m) {
   m.Field("DBRadr", &TFRMtiers::DBRadr);
   m.Field("DBRjnl", &TFRMtiers::DBRjnl);
   m.Field("BTNcontacts", &TFRMtiers::BTNcontacts);
+  m.Field("BTNactualiser", &TFRMtiers::BTNactualiser);
+  m.Field("DBLsiteq", &TFRMtiers::DBLsiteq);
+  m.Field("DBLadrp", &TFRMtiers::DBLadrp);
+  m.Field("DBLadrct", &TFRMtiers::DBLadrct);
+  m.Field("DBLtra", &TFRMtiers::DBLtra);
+  m.Field("DBLtri", &TFRMtiers::DBLtri);
+  m.Field("DBLcol", &TFRMtiers::DBLcol);
   m.Method("FRMtiersCreate", &TFRMtiers::FRMtiersCreate);
   m.Method("KindBoxClick", &TFRMtiers::KindBoxClick);
   m.Method("BTNcontactsClick", &TFRMtiers::BTNcontactsClick);
   m.Method("DBRjnlDblClick", &TFRMtiers::DBRjnlDblClick);
+  m.Method("BTNactualiserClick", &TFRMtiers::BTNactualiserClick);
 }
 
 void TFRMtiers::FRMtiersCreate(TObject*) {
@@ -105,21 +117,24 @@ void TFRMtiers::FRMtiersCreate(TObject*) {
   if (current != 0) TBLtiers->Seek("TIE_ID=%d", {current});
 
   TBLtiers->AfterScroll = [this](TKwCustomQuery*) { AfterScroll(); };
-  TBLtiers->AfterCancel = [this](TKwCustomQuery*) { AfterScroll(); };
+  TBLtiers->AfterCancel = [this](TKwCustomQuery*) {
+    FDuplicGroup = -1;
+    AfterScroll();
+  };
   TBLtiers->AfterInsert = [this](TKwCustomQuery*) { AfterInsert(); };
   TBLtiers->BeforePost = [this](TKwCustomQuery*) { BeforePost(); };
-  TBLtiers->AfterPost = [this](TKwCustomQuery* Q) {
-    // The first address of a new third party belongs to it once it has an id.
-    const int64_t id = Int(*Q, "TIE_ID"), adj = Int(*Q, "TIE_ADJ_ID");
-    if (id != 0 && adj != 0)
-      QueryExec(SqlFormat("UPDATE TBLadresse SET ADR_TIE_ID=%d WHERE ADR_ADJ_ID=%d AND ADR_TIE_ID=0", {id, adj},
-                          SessionEngine));
-  };
+  TBLtiers->AfterPost = [this](TKwCustomQuery*) { AfterPost(); };
   TBLtiers->BeforeDelete = [this](TKwCustomQuery*) { BeforeDelete(); };
   TBLadresse->AfterInsert = [this](TKwCustomQuery*) { AddressAfterInsert(); };
   TBLadresse->BeforePost = [this](TKwCustomQuery*) { AddressBeforePost(); };
   TBLadresse->AfterPost = [this](TKwCustomQuery*) { AddressAfterPost(); };
 
+  DBLsiteq->BeforeF4 = [this](TObject* Sender) { SiteBeforeF4(Sender); };
+  DBLadrp->BeforeF4 = [this](TObject* Sender) { MainAddressBeforeF4(Sender); };
+  DBLadrct->BeforeF4 = [this](TObject* Sender) { ContactBeforeF4(Sender); };
+  DBLtra->OpenParams = "Tiers=FO;Type=TRA";
+  DBLtri->OpenParams = "Tiers=FO;Type=TRI";
+  DBLcol->OpenParams = "Filter=COL_TIE_ID=0";
   DBR1->SetColDef("#7~0~Code~120~TIE_CODE~~~~~Libellé~300~TIE_DESI~~~~~Ville~160~TIE_ADR_VILLE~~~~");
   DBRadr->SetColDef(
       "#7~0~Rang~40~ADR_RANG~~~~~Adresse~220~ADR_ADR1~~~~~CP~60~ADR_CP~~~~~Ville~160~ADR_VILLE~~~~~Téléphone~110~"
@@ -165,6 +180,17 @@ void TFRMtiers::KindBoxClick(TObject*) {
 
 void TFRMtiers::AfterInsert() {
   TKwCustomQuery& t = *TBLtiers;
+  if (t.State == dsDuplic) {
+    // A copy keeps the source's values but not its address group nor its
+    // main address: it gets its own group once posted.
+    FDuplicGroup = Int(t, "TIE_ADJ_ID");
+    FDuplicMain = Int(t, "TIE_ADR_ID");
+    t.Field("TIE_CODE")->SetAsString(NextJetonCode(ThirdPartyCounter(FKind), 5));
+    t.Field("TIE_ADJ_ID")->SetAsInt64(0);
+    t.Field("TIE_ADR_ID")->SetAsInt64(0);
+    return;
+  }
+  FDuplicGroup = -1;
   FRefreshing = true;
   CHKprospect->SetChecked(false);
   CHKtrans->SetChecked(FType == "TRA" || FKind == "TRA");
@@ -216,6 +242,51 @@ void TFRMtiers::BeforeDelete() {
                         SessionEngine));
 }
 
+void TFRMtiers::AfterPost() {
+  const int64_t id = Int(*TBLtiers, "TIE_ID"), adj = Int(*TBLtiers, "TIE_ADJ_ID");
+  if (FDuplicGroup >= 0) {
+    DuplicateAddresses(id);
+    return;
+  }
+  // The first address of a new third party belongs to it once it has an id.
+  if (id != 0 && adj != 0)
+    QueryExec(
+        SqlFormat("UPDATE TBLadresse SET ADR_TIE_ID=%d WHERE ADR_ADJ_ID=%d AND ADR_TIE_ID=0", {id, adj}, SessionEngine));
+}
+
+void TFRMtiers::DuplicateAddresses(int64_t TieId) {
+  const int64_t source = FDuplicGroup, sourceMain = FDuplicMain;
+  FDuplicGroup = -1;
+  FDuplicMain = 0;
+  if (TieId == 0) return;
+  const int64_t adj = JetonSys("ADJ");
+  QueryExec(SqlFormat("UPDATE TBLtiers SET TIE_ADJ_ID=%d WHERE TIE_ID=%d", {adj, TieId}, SessionEngine));
+  // MsgYesNo answers false for "Oui".
+  if (source != 0 && !MsgYesNo("Duplication des adresses ?")) {
+    TKwCustomQuery from(nullptr);
+    from.OpenQuery(SqlFormat("SELECT * FROM TBLadresse WHERE ADR_ADJ_ID=%d ORDER BY ADR_RANG", {source}, SessionEngine));
+    int64_t main = 0;
+    for (int i = 1; i <= from.GetReccount(); ++i) {
+      from.Go(i);
+      // The copy has no contact group nor main contact of its own until it is
+      // saved on the screen, nor the partner's id of its source.
+      QueryExec(SqlFormat(
+          "INSERT INTO TBLadresse (ADR_NOM, ADR_ADR1, ADR_ADR2, ADR_ADR3, ADR_ADR4, ADR_CP, ADR_VILLE, ADR_ADREDI, "
+          "ADR_EMAIL, ADR_PAY_ID, ADR_SIT_ID, ADR_SOC_ID, ADR_TEL, ADR_FAX, ADR_MOBILE, ADR_RANG, ADR_TYPADR, "
+          "ADR_COL_ID, ADR_TIE_IDTRI, ADR_TIE_IDTRA, ADR_QUAI, ADR_DELAI, ADR_ADJ_ID, ADR_TIE_ID, ADR_COJ_ID, "
+          "ADR_COL_IDCT) SELECT ADR_NOM, ADR_ADR1, ADR_ADR2, ADR_ADR3, ADR_ADR4, ADR_CP, ADR_VILLE, ADR_ADREDI, "
+          "ADR_EMAIL, ADR_PAY_ID, ADR_SIT_ID, ADR_SOC_ID, ADR_TEL, ADR_FAX, ADR_MOBILE, ADR_RANG, ADR_TYPADR, "
+          "ADR_COL_ID, ADR_TIE_IDTRI, ADR_TIE_IDTRA, ADR_QUAI, ADR_DELAI, %d, %d, 0, 0 FROM TBLadresse WHERE ADR_ID=%d",
+          {adj, TieId, Int(from, "ADR_ID")}, SessionEngine));
+      const int64_t copy = static_cast<int64_t>(LastInsertID);
+      if (Int(from, "ADR_ID") == sourceMain) main = copy;
+    }
+    RenumberRows("TBLadresse", "ADR_RANG", SqlFormat("ADR_ADJ_ID=%d", {adj}, SessionEngine));
+    if (main != 0) QueryExec(SqlFormat("UPDATE TBLtiers SET TIE_ADR_ID=%d WHERE TIE_ID=%d", {main, TieId}, SessionEngine));
+  }
+  TBLtiers->Refresh();
+}
+
 void TFRMtiers::AddressAfterInsert() {
   TKwCustomQuery& a = *TBLadresse;
   const int64_t adj = Int(*TBLtiers, "TIE_ADJ_ID");
@@ -227,7 +298,7 @@ void TFRMtiers::AddressAfterInsert() {
 
 void TFRMtiers::AddressBeforePost() {
   TKwCustomQuery& a = *TBLadresse;
-  if (TBLtiers->State == dsInsert) MsgAbort("PROBLEME: enregistrer d'abord le tiers");
+  if (TBLtiers->Inserting()) MsgAbort("PROBLEME: enregistrer d'abord le tiers");
   // The rank the address had, as stored: 0 for a new one.
   FRankBefore = a.State == dsInsert ? 0
                                     : QueryInt64("SELECT ADR_RANG FROM TBLadresse WHERE ADR_ID=%d", {Int(a, "ADR_ID")});
@@ -271,6 +342,36 @@ void TFRMtiers::BTNcontactsClick(TObject*) {
   const int64_t coj = Int(*TBLadresse, "ADR_COJ_ID");
   if (coj == 0) MsgAbort("Créer d'abord une adresse");
   OpenForm("FRMcontact", Format("Modal=True;TieID=%d;CojID=%d", {Int(*TBLtiers, "TIE_ID"), coj}));
+}
+
+void TFRMtiers::BTNactualiserClick(TObject*) {
+  PushCursor(crHourGlass);
+  try {
+    ShellServices().MvImportThirdParties("", "T");
+  } catch (...) {
+    PopCursor();
+    throw;
+  }
+  PopCursor();
+  TBLtiers->Refresh();
+}
+
+void TFRMtiers::SiteBeforeF4(TObject*) {
+  DBLsiteq->OpenParams =
+      "SelSiteIds=" + QueryList("SELECT SIT_ID FROM TBLsite WHERE SIT_SOC_ID<>%d", {PAR_I["GP_SOCID"]});
+}
+
+void TFRMtiers::MainAddressBeforeF4(TObject*) {
+  const int64_t adj = Int(*TBLtiers, "TIE_ADJ_ID");
+  if (adj == 0) MsgAbort("Pas d'adresse disponible");
+  DBLadrp->OpenParams =
+      Format("SEL_ADR_PRINCIPALE=X;Filter=ADR_ADJ_ID=%d;AdrID=%d", {adj, Int(*TBLtiers, "TIE_ADR_ID")});
+}
+
+void TFRMtiers::ContactBeforeF4(TObject*) {
+  if (TBLtiers->Inserting()) return;
+  DBLadrct->OpenParams =
+      Format("TieID=%d;CojID=%d", {Int(*TBLtiers, "TIE_ID"), Int(*TBLadresse, "ADR_COJ_ID")});
 }
 
 void TFRMtiers::DBRjnlDblClick(TObject*) {

@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSysLists.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -16,12 +17,14 @@
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/Resources.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
@@ -87,6 +90,7 @@ TAV_DEFINE_COMPONENT(TFRMaffecttiers, TFRMtiesRef, m) {
 }
 TAV_DEFINE_COMPONENT(TFRMcontact, TFRMtiesRef, m) {
   m.Field("TBLcollaborat", static_cast<TKwTable* TFRMcontact::*>(&TFRMcontact::Table));
+  m.Field("TBLadresse", &TFRMcontact::TBLadresse);
 }
 
 void TFRMtiesRef::RefCreate(TObject*) {
@@ -247,7 +251,17 @@ void TFRMlstcodreg::Setup() {
 }
 
 void TFRMlstcodreg::MenuClick(int Item) {
-  if (Item == 1) Table->ReRead();
+  if (Item == 1) {
+    PushCursor(crHourGlass);
+    try {
+      ShellServices().MvImportCRG("");
+    } catch (...) {
+      PopCursor();
+      throw;
+    }
+    PopCursor();
+    Table->Refresh();
+  }
   if (Item == 2 && !Table->IsEmpty()) EditMemo("CRG_MEMO", RefInt(*Table, "CRG_ID"));
 }
 
@@ -262,6 +276,21 @@ void TFRMrestrict::Setup() {
          "0~Transaction~100~RTC_SCM_CODE~Message~400~RTC_MESSAGE~Abandon~50~RTC_CANCEL");
   for (const char* f : {"RTC_CDT_ID", "RTC_CDL_ID"})
     if (TKwDbEdit* e = EditOf(f)) e->SetVisible(FCdtId != 0);
+  auto lookupOf = [this](const char* Field, const char* Shown) {
+    TKwDbEdit* e = EditOf(Field);
+    return dynamic_cast<TKwDbLookup*>(e ? e : EditOf(Shown));
+  };
+  if (TKwDbLookup* code = lookupOf("RTC_SCM_ID", "RTC_SCM_CODE"))
+    code->BeforeF4 = [code](TObject*) {
+      code->OpenParams = Format("Filter=SCM_ID IN (%d,%d,%d,%d,%d,%d)",
+                                {PAR_I["ACH_CDE"], PAR_I["SOF_TET"], PAR_I["SOF_LCT"], PAR_I["SOF_REC"],
+                                 PAR_I["STE_CDE"], PAR_I["STE_REC"]});
+    };
+  if (TKwDbLookup* line = lookupOf("RTC_CDL_ID", "RTC_CDL_DESI"))
+    line->BeforeF4 = [this, line](TObject*) {
+      line->OpenParams = Format("Filter=CDL_CDT_ID=%0:d OR CDL_CDT_IDFAC=%0:d OR CDL_CDT_IDLIV=%0:d;Title=%1:s",
+                                {FCdtId, ParamString("Title")});
+    };
   Table->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("RTC_RTJ_ID")->SetAsInt64(FRtjId);
     Q->Field("RTC_CDT_ID")->SetAsInt64(FCdtId);
@@ -314,4 +343,40 @@ void TFRMcontact::Setup() {
     Q->Field("COL_DESI")->SetAsString(Trim(Q->Field("COL_NOM")->GetAsString()) + " " +
                                       Trim(Q->Field("COL_PRENOM")->GetAsString()));
   };
+  // The contact's addresses below its list.
+  auto* addresses = new TKwPanel(this);
+  addresses->SetName("PANadresses");
+  addresses->SetParent(this);
+  addresses->SetAlign(alBottom);
+  addresses->SetHeight(170);
+  BuildAdminLayout(*addresses, *TBLadresse,
+                   {{"Adresse :", "ADR_ADR1", 220, 0}, {"CP :", "ADR_CP", 60, 0}, {"Ville :", "ADR_VILLE", 160, 0},
+                    {"Téléphone :", "ADR_TEL", 110, 1}, {"Mobile :", "ADR_MOBILE", 110, 1}},
+                   readOnly ? "<>~=" : "<>~+~-~=", false,
+                   "0~Rang~40~ADR_RANG~Adresse~220~ADR_ADR1~CP~60~ADR_CP~Ville~160~ADR_VILLE~Téléphone~110~ADR_TEL~"
+                   "Mobile~110~ADR_MOBILE");
+  if (readOnly) TBLadresse->SetReadOnly(true);
+  TBLadresse->AfterInsert = [this](TKwCustomQuery* Q) {
+    Q->Field("ADR_TYPADR")->SetAsInt64(tie::AdrCO);
+    Q->Field("ADR_NOM")->SetAsString(Table->Field("COL_DESI")->GetAsString());
+  };
+  TBLadresse->BeforePost = [this](TKwCustomQuery*) { AddressBeforePost(); };
+}
+
+void TFRMcontact::AddressBeforePost() {
+  if (Table->Inserting() || Table->IsEmpty()) MsgAbort("PROBLEME: enregistrer d'abord le contact");
+  int64_t adj = RefInt(*Table, "COL_ADJ_ID");
+  if (adj == 0) {
+    // A contact saved before it had a group gets one now.
+    adj = JetonSys("ADJ");
+    QueryExec(SqlFormat("UPDATE TBLcollaborat SET COL_ADJ_ID=%d WHERE COL_ID=%d", {adj, RefInt(*Table, "COL_ID")},
+                        SessionEngine));
+    Table->Field("COL_ADJ_ID")->SetAsInt64(adj);
+  }
+  TKwCustomQuery& a = *TBLadresse;
+  a.Field("ADR_ADJ_ID")->SetAsInt64(adj);
+  a.Field("ADR_TIE_ID")->SetAsInt64(FTieId);
+  if (a.State == dsInsert)
+    a.Field("ADR_RANG")->SetAsInt64(QueryInt64("SELECT COUNT(*) FROM TBLadresse WHERE ADR_ADJ_ID=%d", {adj}) + 1);
+  if (Trim(a.Field("ADR_NOM")->GetAsString()).empty()) a.Field("ADR_NOM")->SetAsString(Table->Field("COL_DESI")->GetAsString());
 }

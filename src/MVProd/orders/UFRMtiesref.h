@@ -80,7 +80,10 @@ TAV_REF_SCREEN(coderegle, TKwEdit* EDIdate = nullptr; TKwEdit* EDIecheance = nul
 
 // A plain list of sites (the opener's Filter) answering OK on a double click.
 TAV_REF_SCREEN(affecttiers, )
-TAV_REF_SCREEN(contact, bool ReadOnlyContacts() const { return FCojId == 0; } private: int64_t FTieId = 0, FCojId = 0;)
+// The contacts of a group, or of a third party read-only, each with its
+// own addresses (kind CO).
+TAV_REF_SCREEN(contact, TKwTable* TBLadresse = nullptr; bool ReadOnlyContacts() const { return FCojId == 0; }
+               private: void AddressBeforePost(); int64_t FTieId = 0, FCojId = 0;)
 
 #undef TAV_REF_SCREEN
 

@@ -10,13 +10,17 @@
 #include "MVProd/orders/MvThirdParties.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/orders/UFRMtiers.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -254,6 +258,123 @@ TEST_F(ThirdPartiesScreen, AMovedAddressTakesItsPlaceAndTheRanksStayOneToN) {
   a.Post();
   EXPECT_EQ(CitiesByRank(adj).back(), "5 BREST");
   EXPECT_EQ(QueryValue("SELECT ADR_NOM FROM TBLadresse WHERE ADR_VILLE='BREST'", {}), "CLI1");
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, ADuplicateGetsItsOwnAddressGroupWithTheSourcesAddressesWhenAsked) {
+  const int64_t source = ThirdParty("SRC");
+  const int64_t adj = Addresses(source, {"LYON", "PARIS", "NANTES"});
+  const int64_t paris = QueryInt64("SELECT ADR_ID FROM TBLadresse WHERE ADR_VILLE='PARIS'", {});
+  Sql("UPDATE TBLtiers SET TIE_ADR_ID=%d WHERE TIE_ID=%d", {paris, source});
+  Sql("UPDATE TBLadresse SET ADR_RANG=ADR_RANG*10 WHERE ADR_ADJ_ID=%d", {adj});  // ranks 10, 20, 30
+  const struct {
+    const char* Code;
+    bool Yes;
+    std::vector<std::string> Cities;
+    const char* Main;
+  } cases[] = {{"DUPOUI", true, {"1 LYON", "2 PARIS", "3 NANTES"}, "PARIS"}, {"DUPNON", false, {}, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    TFRMtiers* f = Open("Tiers=CL");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {source}));
+    ASSERT_TRUE(f->TBLtiers->Duplicate());
+    f->TBLtiers->Field("TIE_CODE")->SetAsString(c.Code);
+    if (c.Yes) AnswerYes(); else AnswerNo();
+    PostNew(*f->TBLtiers);
+    const auto d = Cells("SELECT TIE_ID, TIE_ADJ_ID, TIE_ADR_ID FROM TBLtiers WHERE TIE_CODE=%s", {c.Code});
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_NE(d[1], "0");
+    EXPECT_NE(d[1], std::to_string(adj));
+    const int64_t group = StrToInt64Def(d[1], 0);
+    EXPECT_EQ(CitiesByRank(group), c.Cities);
+    EXPECT_EQ(QueryValue("SELECT ADR_VILLE FROM TBLadresse WHERE ADR_ID=%s", {d[2]}), c.Main);
+    EXPECT_EQ(QueryCount("TBLadresse", SqlFormat("ADR_ADJ_ID=%d AND ADR_TIE_ID<>%s", {group, d[0]}, SessionEngine)), 0);
+    // The source keeps its own.
+    EXPECT_EQ(CitiesByRank(adj), (std::vector<std::string>{"10 LYON", "20 PARIS", "30 NANTES"}));
+    EXPECT_EQ(f->TBLtiers->Field("TIE_CODE")->GetAsString(), c.Code);
+    delete f;
+  }
+}
+
+TEST_F(ThirdPartiesScreen, AnInternalSiteIsGivenOnceAndAnUnknownKindSaysSo) {
+  PAR_I.PutItem("GP_SITID", 1);
+  const int64_t other = Site("AUTRE");
+  const int64_t first = ThirdParty("CLI1"), second = ThirdParty("CLI2");
+  TFRMtiers* f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  auto give = [&](int64_t Tie) {
+    ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {Tie}));
+    ASSERT_TRUE(f->TBLtiers->Edit());
+    f->TBLtiers->Field("TIE_SIT_IDEQ")->SetAsInt64(other);
+    f->TBLtiers->Post();
+  };
+  give(first);
+  EXPECT_EQ(QueryValue("SELECT TIE_SIT_IDEQ FROM TBLtiers WHERE TIE_ID=%d", {first}), std::to_string(other));
+  EXPECT_THROW(give(second), EAbort);
+  EXPECT_EQ(Boxes.back(), "Site déjà affecté à un autre tiers");
+  f->TBLtiers->Cancel();
+  EXPECT_EQ(QueryValue("SELECT TIE_SIT_IDEQ FROM TBLtiers WHERE TIE_ID=%d", {second}), "0");
+  // Saving again the one that has it: its site did not change, nothing is checked.
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {first}));
+  ASSERT_TRUE(f->TBLtiers->Edit());
+  f->TBLtiers->Field("TIE_DESI")->SetAsString("Client un");
+  f->TBLtiers->Post();
+  EXPECT_EQ(f->TBLtiers->State, dsBrowse);
+  delete f;
+
+  PAR_B.PutItem("DEBUG", true);
+  Boxes.clear();
+  f = Open("Tiers=XX");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"DEBUG : Paramètre Tiers non transmit"}));
+  EXPECT_EQ(f->TBLtiers->GetReccount(), 2);  // unfiltered
+  delete f;
+  PAR_B.PutItem("DEBUG", false);
+}
+
+TEST_F(ThirdPartiesScreen, LookupsAreGivenTheirParametersAndActualiserImports) {
+  PAR_I.PutItem("GP_SOCID", 1);
+  const int64_t mine = Site("ICI");
+  const int64_t theirs = Row("INSERT INTO TBLsite (SIT_CODE, SIT_SOC_ID) VALUES ('AILLEURS', 2)", {});
+  (void)mine;
+  const int64_t tie = ThirdParty("CLI1");
+  TFRMtiers* f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {tie}));
+  EXPECT_EQ(f->DBLtra->OpenParams, "Tiers=FO;Type=TRA");
+  EXPECT_EQ(f->DBLtri->OpenParams, "Tiers=FO;Type=TRI");
+  EXPECT_EQ(f->DBLcol->OpenParams, "Filter=COL_TIE_ID=0");
+  f->DBLsiteq->BeforeF4(f->DBLsiteq);
+  EXPECT_EQ(f->DBLsiteq->OpenParams, "SelSiteIds=" + std::to_string(theirs));
+  // Without an address group, no main address to choose.
+  EXPECT_THROW(f->DBLadrp->BeforeF4(f->DBLadrp), EAbort);
+  EXPECT_EQ(Boxes.back(), "Pas d'adresse disponible");
+  delete f;
+  const int64_t adj = Addresses(tie, {"LYON"});
+  const int64_t lyon = QueryInt64("SELECT ADR_ID FROM TBLadresse WHERE ADR_VILLE='LYON'", {});
+  Sql("UPDATE TBLtiers SET TIE_ADR_ID=%d WHERE TIE_ID=%d", {lyon, tie});
+  Sql("UPDATE TBLadresse SET ADR_COJ_ID=77 WHERE ADR_ID=%d", {lyon});
+
+  // "Actualiser" imports the partner's third parties, then reads the list again.
+  std::vector<std::string> calls;
+  TMvServiceDouble<void(const std::string&, const std::string&)> import(
+      ShellServices().MvImportThirdParties, [&](const std::string& Purge, const std::string& Mode) {
+        calls.push_back(Purge + "|" + Mode);
+        ThirdParty("IMPORTE", {.Type = tie::CLI});
+      });
+  f = Open("Tiers=CL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtiers->Seek("TIE_ID=%d", {tie}));
+  f->DBLadrp->BeforeF4(f->DBLadrp);
+  EXPECT_EQ(f->DBLadrp->OpenParams, Format("SEL_ADR_PRINCIPALE=X;Filter=ADR_ADJ_ID=%d;AdrID=%d", {adj, lyon}));
+  f->DBLadrct->BeforeF4(f->DBLadrct);
+  EXPECT_EQ(f->DBLadrct->OpenParams, Format("TieID=%d;CojID=77", {tie}));
+  EXPECT_EQ(f->TBLtiers->GetReccount(), 1);
+  f->BTNactualiserClick(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"|T"}));
+  EXPECT_EQ(f->TBLtiers->GetReccount(), 2);
+  EXPECT_EQ(f->TBLtiers->Field("TIE_ID")->GetAsString(), std::to_string(tie));
   delete f;
 }
 

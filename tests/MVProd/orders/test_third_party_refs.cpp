@@ -9,12 +9,16 @@
 #include "../business/BusinessTest.h"
 #include "../shell/ShellDico.h"
 #include "MVProd/orders/MvThirdParties.h"
+#include "MVProd/orders/UFRMseladrsoc.h"
 #include "MVProd/orders/UFRMtiesref.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
@@ -215,6 +219,7 @@ TEST_F(ThirdPartyRefScreens, ContactsOfAGroupOrReadOnlyOfTheThirdPartyAndTheSite
   EXPECT_TRUE(f->ReadOnlyContacts());
   EXPECT_EQ(f->Table->GetReccount(), 2);
   EXPECT_FALSE(f->Table->Insert());
+  EXPECT_FALSE(f->TBLadresse->Insert());
   delete f;
   // With one: its contacts; a new one is named after its name and first name.
   f = Open<TFRMcontact>("FRMcontact", "TieID=" + std::to_string(tie) + ";CojID=5");
@@ -239,6 +244,15 @@ TEST_F(ThirdPartyRefScreens, ContactsOfAGroupOrReadOnlyOfTheThirdPartyAndTheSite
   EXPECT_EQ(c[1], "5");
   EXPECT_EQ(c[2], std::to_string(tie));
   EXPECT_NE(c[3], "0");
+  // Its addresses are its own, of kind CO, ranked from 1 and named after it.
+  ASSERT_EQ(f->Table->Field("COL_NOM")->GetAsString(), "Martin");
+  ASSERT_TRUE(f->TBLadresse->Insert());
+  f->TBLadresse->Field("ADR_VILLE")->SetAsString("NIORT");
+  f->TBLadresse->Post();
+  EXPECT_EQ(Cells("SELECT ADR_ADJ_ID, ADR_TYPADR, ADR_RANG, ADR_NOM, ADR_TIE_ID FROM TBLadresse WHERE ADR_VILLE='NIORT'",
+                  {}),
+            (std::vector<std::string>{c[3], std::to_string(tie::AdrCO), "1", "Martin Paul", std::to_string(tie)}));
+  EXPECT_EQ(f->TBLadresse->GetReccount(), 1);
   f->Show();
   RenderToPng(f, Shot("contacts.png"));
   delete f;
@@ -250,6 +264,101 @@ TEST_F(ThirdPartyRefScreens, ContactsOfAGroupOrReadOnlyOfTheThirdPartyAndTheSite
   ASSERT_EQ(s->Table->GetReccount(), 1);
   EXPECT_EQ(s->Table->Field("SIT_CODE")->GetAsString(), "AUTRE");
   delete s;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThirdPartyRefScreens, AddressPickerForAMainAddressOrAmongEveryThirdParty) {
+  auto group = [this] { return RowOf(SqlFormat("INSERT INTO TBLadrjet (ADJ_SOC_ID) VALUES (1)", {}, SessionEngine)); };
+  auto address = [this](int64_t Adj, const std::string& City, int Rank) {
+    return RowOf(SqlFormat("INSERT INTO TBLadresse (ADR_ADJ_ID, ADR_NOM, ADR_VILLE, ADR_RANG, ADR_SOC_ID, ADR_SIT_ID) "
+                           "VALUES (%d, %s, %s, %d, 1, 1)",
+                           {Adj, City, City, Rank}, SessionEngine));
+  };
+  const int64_t company = group();
+  address(company, "SIEGE", 1);
+  const int64_t depot = address(company, "DEPOT", 2);
+  const int64_t tie = ThirdParty("CLI1");
+  const int64_t adj = group();
+  Sql("UPDATE TBLtiers SET TIE_ADJ_ID=%d WHERE TIE_ID=%d", {adj, tie});
+  const int64_t lyon = address(adj, "LYON", 1), paris = address(adj, "PARIS", 2);
+
+  // A third party's main address: its own addresses only, read-only, on AdrID.
+  auto* f = Open<TFRMseladrsoc>("FRMseladrsoc", Format("SEL_ADR_PRINCIPALE=X;Filter=ADR_ADJ_ID=%d;AdrID=%d", {adj, paris}));
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->TABtiers->TabVisible());
+  EXPECT_EQ(f->TABsites->Caption(), "Adresses");
+  EXPECT_EQ(f->TBLadresse->GetReccount(), 2);
+  EXPECT_EQ(f->CurrentAddress(), paris);
+  EXPECT_FALSE(f->TBLadresse->Insert());
+  f->TBLadresse->Seek("ADR_ID=%d", {lyon});
+  f->BTNokClick(nullptr);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_EQ(PAR_I["SelectAddressSit"], lyon);
+  delete f;
+
+  // Among the company's addresses, a third party's one is shown on the page
+  // "Tiers"; OK without a double click takes the current address there.
+  f = Open<TFRMseladrsoc>("FRMseladrsoc", Format("Filter=ADR_ADJ_ID=%d;AdrID=%d", {company, paris}));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLadresse->GetReccount(), 2);
+  EXPECT_EQ(f->PGC1->ActivePage(), f->TABtiers);
+  EXPECT_EQ(f->TBLtiers->Field("TIE_ID")->GetAsString(), std::to_string(tie));
+  f->BTNokClick(nullptr);
+  EXPECT_EQ(PAR_I["SelectAddressSit"], paris);
+  delete f;
+
+  // A double click on the page "Sites" chooses its row.
+  f = Open<TFRMseladrsoc>("FRMseladrsoc", Format("Filter=ADR_ADJ_ID=%d", {company}));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->PGC1->ActivePage(), f->TABsites);
+  f->TBLadresse->Seek("ADR_ID=%d", {depot});
+  f->ListDblClick(f->DBRsites);
+  EXPECT_EQ(PAR_I["SelectAddressSit"], depot);
+  f->Show();
+  RenderToPng(f, Shot("address-picker.png"));
+  delete f;
+}
+
+TEST_F(ThirdPartyRefScreens, RestrictionLookupsAndThePaymentCodesImport) {
+  PAR_I.PutItem("ACH_CDE", 11);
+  PAR_I.PutItem("SOF_TET", 12);
+  PAR_I.PutItem("SOF_LCT", 13);
+  PAR_I.PutItem("SOF_REC", 14);
+  PAR_I.PutItem("STE_CDE", 15);
+  PAR_I.PutItem("STE_REC", 16);
+  auto* r = Open<TFRMrestrict>("FRMrestrict", "RtjID=3;CdtID=42;Title=Commande CC1");
+  ASSERT_TRUE(r);
+  auto lookup = [r](const char* Field) -> TKwDbLookup* {
+    for (int i = 0; i < r->ComponentCount(); ++i)
+      if (auto* l = dynamic_cast<TKwDbLookup*>(r->Components(i)))
+        if (l->DataField() == Field) return l;
+    return nullptr;
+  };
+  TKwDbLookup* code = lookup("RTC_SCM_ID");
+  TKwDbLookup* line = lookup("RTC_CDL_ID");
+  ASSERT_TRUE(code && line);
+  code->BeforeF4(code);
+  EXPECT_EQ(code->OpenParams, "Filter=SCM_ID IN (11,12,13,14,15,16)");
+  line->BeforeF4(line);
+  EXPECT_EQ(line->OpenParams, "Filter=CDL_CDT_ID=42 OR CDL_CDT_IDFAC=42 OR CDL_CDT_IDLIV=42;Title=Commande CC1");
+  delete r;
+
+  // "Actualiser" imports the partner's payment codes, then reads the list again.
+  std::vector<std::string> purges;
+  TMvServiceDouble<void(const std::string&)> import(ShellServices().MvImportCRG, [&](const std::string& Purge) {
+    purges.push_back(Purge);
+    Sql("INSERT INTO TBLcoderegle (CRG_CODE, CRG_DESI) VALUES ('60J', '60 jours')", {});
+  });
+  auto* l = Open<TFRMlstcodreg>("FRMlstcodreg");
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->Table->GetReccount(), 0);
+  l->MenuClick(1);
+  EXPECT_EQ(purges, (std::vector<std::string>{""}));
+  EXPECT_EQ(l->Table->GetReccount(), 1);
+  delete l;
 }
 
 }  // namespace
