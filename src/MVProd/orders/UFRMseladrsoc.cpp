@@ -49,7 +49,7 @@ TAV_DEFINE_COMPONENT(TFRMseladrsoc, TKwBaseForm, m) {
 
 void TFRMseladrsoc::FRMseladrsocCreate(TObject*) {
   PAR_I.PutItem("SelectAddressSit", 0);
-  DBRsites->SetColDef("#7~0~Nom~200~ADR_NOM~~~~~Adresse~220~ADR_ADR1~~~~~Ville~160~ADR_VILLE~~~~~Site~80~ADR_SIT_CODE~~~~");
+  DBRsites->SetColDef("#7~0~Nom~200~ADR_NOM~~~~~Adresse~220~ADR_ADR1~~~~~Ville~160~ADR_VILLE~~~~");
   DBRtiers->SetColDef("#7~0~Tiers~140~TIE_CODE~~~~~Libelllé~300~TIE_DESI~~~~");
   DBRadresses->SetColDef("#7~0~Rang~40~ADR_RANG~~~~~Adresse~220~ADR_ADR1~~~~~Code postal~80~ADR_CP~~~~~Ville~160~"
                          "ADR_VILLE~~~~~Téléphone~110~ADR_TEL~~~~~Mobile~110~ADR_MOBILE~~~~");
