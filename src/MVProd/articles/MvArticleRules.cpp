@@ -155,19 +155,22 @@ void SyncPackagingLines(int64_t OldRule, int64_t NewRule, int64_t ArtId) {
     ApplyPackagingLines("UPDATE", NewRule, ArtId);
 }
 
-void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
-  if (ArtId == 0) return;
+namespace {
+
+// The packaging lines of the nomenclature headers that Headers selects (a
+// condition on TBLtetnomenc), for the rule Rule.
+void PackagingLinesOf(std::string_view Mode, int64_t Rule, const TSqlText& Headers) {
   const TSqlText sep = TSqlText::Trusted(SqlStatementSeparator);
   if (Mode == "DELETE") {
-    QueryExec("DELETE FROM TBLlignomenc WHERE NOL_ID IN (SELECT NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE NOT_ART_ID=%0:d)"
-              "%1:sUPDATE TBLtetnomenc SET NOT_NOL_IDCOLI=0 WHERE NOT_ART_ID=%0:d",
-              {ArtId, sep});
+    QueryExec("DELETE FROM TBLlignomenc WHERE NOL_ID IN (SELECT NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE %0:s)"
+              "%1:sUPDATE TBLtetnomenc SET NOT_NOL_IDCOLI=0 WHERE %0:s",
+              {Headers, sep});
   } else if (Mode == "CREATE") {
     TKwCustomQuery rule(nullptr);
     rule.OpenQuery(SqlFormat("SELECT * FROM TBLreggest WHERE RGE_ID=%d", {Rule}, SessionEngine));
     if (rule.GetReccount() == 0) return;
     TKwCustomQuery headers(nullptr);
-    headers.OpenQuery(SqlFormat("SELECT NOT_ID, NOT_ART_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d", {ArtId}, SessionEngine));
+    headers.OpenQuery(SqlFormat("SELECT NOT_ID, NOT_ART_ID FROM TBLtetnomenc WHERE %s", {Headers}, SessionEngine));
     TSqlText updates;
     TKwCustomQuery line(nullptr);
     line.OpenQuery("SELECT * FROM TBLlignomenc WHERE NOL_ID=0");
@@ -187,9 +190,30 @@ void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
     if (rule.GetReccount() == 0) return;
     const int64_t method = ENUmetdestk()->GetIntVal(rule.Field("RGE_CONSOCOLI")->GetAsBoolean() ? "S" : "N");
     QueryExec("UPDATE TBLlignomenc SET NOL_ART_ID=%d, NOL_METDESTK=%d, NOL_QTLOT=%g WHERE NOL_ID IN  (SELECT "
-              "NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE NOT_ART_ID=%d)",
-              {FieldId(rule, "RGE_ART_IDCOLI"), method, rule.Field("RGE_QTCOLI")->GetAsDouble(), ArtId});
+              "NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE %s)",
+              {FieldId(rule, "RGE_ART_IDCOLI"), method, rule.Field("RGE_QTCOLI")->GetAsDouble(), Headers});
   }
+}
+
+}  // namespace
+
+void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
+  if (ArtId == 0) return;
+  PackagingLinesOf(Mode, Rule, SqlFormat("NOT_ART_ID=%d", {ArtId}, SessionEngine));
+}
+
+std::string RulePackagingAction(int64_t OldCond, int64_t NewCond, bool PackagingChanged) {
+  const int64_t ng = ENUcondit()->GetIntVal("NG");
+  if (OldCond <= ng && NewCond > ng) return "CREATE";
+  if (OldCond > ng && NewCond <= ng) return "DELETE";
+  if (OldCond == NewCond && PackagingChanged) return "UPDATE";
+  return {};
+}
+
+void ApplyRulePackagingLines(std::string_view Mode, int64_t Rule) {
+  if (Rule == 0 || Mode.empty()) return;
+  PackagingLinesOf(Mode, Rule,
+                   SqlFormat("NOT_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE ART_RGE_ID=%d)", {Rule}, SessionEngine));
 }
 
 std::string ArticleListFilter(std::string_view TypeCode) {

@@ -56,6 +56,13 @@ void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy);
 void SyncPackagingLines(int64_t OldRule, int64_t NewRule, int64_t ArtId);
 // One mode of it: "CREATE", "DELETE" or "UPDATE".
 void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId);
+// The packaging action of a management rule's edit: "CREATE" when its mode
+// RGE_COND goes from NG or none to a packaging mode, "DELETE" the other way,
+// "UPDATE" when the mode stays and the packaging article, quantity or
+// consumption changed; empty otherwise (CO to NC included).
+std::string RulePackagingAction(int64_t OldCond, int64_t NewCond, bool PackagingChanged);
+// That action on the nomenclatures of every article of the rule.
+void ApplyRulePackagingLines(std::string_view Mode, int64_t Rule);
 
 // The article list's own filter text ("1=1" and the conditions of its type
 // code and of the user's establishment, MV_ETAB_USR).
