@@ -96,7 +96,7 @@ int64_t ArticleTypeMask(std::string_view Codes) {
   return mask;
 }
 
-void CheckArticleBeforePost(TKwCustomQuery& Article) {
+void CheckArticleStockRules(TKwCustomQuery& Article) {
   const int64_t type = FieldId(Article, "ART_TYPE");
   if (!Article.Field("ART_STOCK")->GetAsBoolean()) {
     for (const char* c : {"ART_RGE_ID", "ART_RFA_ID", "ART_RQU_ID"})
@@ -107,8 +107,13 @@ void CheckArticleBeforePost(TKwCustomQuery& Article) {
     if (type == Type("FAB") && FieldId(Article, "ART_RFA_ID") == 0)
       MsgAbort("Article géré en stock:\r  choisir une règle de fabrication");
   }
+  if (FieldId(Article, "ART_UNI_IDV") == 0) MsgAbort("Unité de valorisation obligatoire");
+}
+
+void CheckArticleBeforePost(TKwCustomQuery& Article) {
+  CheckArticleStockRules(Article);
+  const int64_t type = FieldId(Article, "ART_TYPE");
   const int64_t unit = FieldId(Article, "ART_UNI_IDV");
-  if (unit == 0) MsgAbort("Unité de valorisation obligatoire");
   if (FieldId(Article, "ART_UNI_IDM") != unit) Article.Field("ART_UNI_IDM")->SetAsInt64(unit);
   const int64_t level = FieldId(Article, "ART_NIVCOLI");
   if (type == Type("COL")) {

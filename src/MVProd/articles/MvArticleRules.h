@@ -43,6 +43,9 @@ int64_t ArticleTypeMask(std::string_view Codes);
 // rule ids to 0 without stock management, ART_UNI_IDM from ART_UNI_IDV and
 // ART_NIVCOLI to 0 for every type but COL.
 void CheckArticleBeforePost(TKwCustomQuery& Article);
+// Its first checks alone: the rules against stock management and the
+// valuation unit.
+void CheckArticleStockRules(TKwCustomQuery& Article);
 
 // The defaults of a new record (Copy false: taxes and the site's unit) or
 // of a copy (its own copies of the two multi-dimension records), with the

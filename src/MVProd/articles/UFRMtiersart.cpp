@@ -20,6 +20,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbMemo.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Graphics.h"
