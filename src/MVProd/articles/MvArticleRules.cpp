@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -16,6 +17,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -94,6 +96,13 @@ int64_t ArticleTypeMask(std::string_view Codes) {
     start = end + 1;
   }
   return mask;
+}
+
+void GuardUsedDelete(TKwTable& Table, std::string_view Exclude) {
+  const std::string exclude(Exclude);
+  Table.BeforeDelete = [exclude](TKwCustomQuery* Q) {
+    if (!CheckRecordUsed(*Q, exclude)) MsgAbort("Suppression refusée: élément utilisé");
+  };
 }
 
 void CheckArticleStockRules(TKwCustomQuery& Article) {

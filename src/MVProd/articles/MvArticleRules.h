@@ -13,10 +13,14 @@
 #include <vector>
 
 class TKwCustomQuery;
+class TKwTable;
 
 // The integer value of Column in Q's current row; 0 without a row, a
 // column or a number.
 int64_t RecordId(TKwCustomQuery& Q, const char* Column);
+// Table's delete refused with "Suppression refusée: élément utilisé" while
+// another table refers to its record (the tables of Exclude aside).
+void GuardUsedDelete(TKwTable& Table, std::string_view Exclude = {});
 // The hint of the article lists' quick-search edit.
 extern const char ArticleSearchHint[];
 

@@ -129,6 +129,12 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Method("BTNmultidimClick", &TFRMarticle::BTNmultidimClick);
 }
 
+int64_t ShownArticleType() {
+  TFRMarticle* shown = dynamic_cast<TFRMarticle*>(Screen->ActiveForm());
+  for (int i = Screen->FormCount() - 1; i >= 0 && !shown; --i) shown = dynamic_cast<TFRMarticle*>(Screen->Forms(i));
+  return shown ? RecordId(*shown->TBLarticle, "ART_TYPE") : 0;
+}
+
 void TFRMarticle::FRMarticleDataInit(TObject*) {
   FReady = false;
   FTypeCode = ParamString("TypeArticle");

@@ -37,6 +37,10 @@ class TKwTable;
 // stock area; "Calcul" does nothing while it is empty.
 extern std::function<double(int64_t ArtId)> ArticleStockEvolution;
 
+// ART_TYPE of the article shown by the article file (the active one, else
+// the last opened); 0 when none is open.
+int64_t ShownArticleType();
+
 class TFRMarticle : public TKwBaseForm {
   TAV_PERSISTENT(TFRMarticle)
 public:

@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "ArticleFixture.h"
+#include "MVProd/articles/UFRMcaractdim.h"
 #include "MVProd/articles/UFRMconvuni.h"
+#include "MVProd/articles/UFRMfamcompta.h"
+#include "MVProd/articles/UFRMfamtarf2.h"
+#include "MVProd/articles/UFRMregfab.h"
+#include "MVProd/articles/UFRMunite.h"
 #include "MVProd/articles/UFRMreggest.h"
 #include "MVProd/articles/UFRMtiersart.h"
 #include "MVProd/shell/MvConvert.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -19,6 +25,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/DialogHooks.h"
 
 namespace {
 
@@ -292,6 +299,129 @@ TEST_F(ThirdPartyReferences, ChoosingTheArticleFillsAReferenceWithoutMultiDimens
   EXPECT_EQ(t.Field("TIA_MDM_ID")->GetAsString(), "0");
   t.Cancel();
   delete f;
+}
+
+class FamiliesAndUnits : public ArticleReferences {
+protected:
+  void SetUp() override {
+    ArticleReferences::SetUp();
+    Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE) VALUES (2, 'RG2'), (4, 'RG4')");
+    Exec("INSERT INTO TBLregfab (RFA_ID, RFA_CODE) VALUES (3, 'RF3'), (5, 'RF5')");
+    Exec("INSERT INTO TBLfamcompta (FIC_ID, FIC_CODE, FIC_RGE_ID, FIC_RFA_ID) VALUES (1, 'F1', 2, 3), (2, 'F2', 0, 0)");
+    Exec("INSERT INTO TBLsousfam (SFM_ID, SFM_FIC_ID, SFM_CODE, SFM_RGE_ID, SFM_RFA_ID) VALUES (5, 1, 'S5', 4, 5)");
+    // Bought, made and a tool in F1 (the made one in S5), one bought in F2.
+    Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_TYPE, ART_FIC_ID, ART_SFM_ID) VALUES (1, 'ACH', 1, 1, 0), "
+         "(2, 'FAB', 2, 1, 5), (3, 'OUT', 4, 1, 0), (4, 'AUTRE', 1, 2, 0)");
+  }
+  // The boxes answer with Button: 0 "Oui", 1 "Non".
+  void Answer(int Button) {
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this, Button](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      return Button;
+    };
+    SetDialogHooks(hooks);
+  }
+  std::string Rules() {
+    return Sel("SELECT GROUP_CONCAT(CONCAT(ART_RGE_ID, '/', ART_RFA_ID) ORDER BY ART_ID) FROM TBLarticle")[0][0];
+  }
+};
+
+TEST_F(FamiliesAndUnits, AFamilysRulesGoToItsArticlesOnlyAfterOui) {
+  auto* f = Open<TFRMfamcompta>("FRMfamcompta");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLfamcompta->Seek("FIC_ID=%d", {1}));
+  // "Non": nothing written.
+  Answer(1);
+  for (TKwButton* b : {f->BTNrgefam, f->BTNrfafam, f->BTNrgesfm, f->BTNrfasfm}) b->OnClick(b);
+  EXPECT_EQ(Rules(), "0/0,0/0,0/0,0/0");
+  EXPECT_TRUE(BoxSays("Confirmez le remplacement de la règle de gestion de tous les articles de la famille ?"));
+  Answer(0);
+  struct {
+    TKwButton* Button;
+    const char* Rules;  // by article: management/manufacturing rule
+  } cases[] = {
+      {f->BTNrgefam, "2/0,2/0,0/0,0/0"},  // bought and made articles of F1
+      {f->BTNrfafam, "2/0,2/3,0/0,0/0"},  // made articles of F1
+      {f->BTNrgesfm, "2/0,4/3,0/0,0/0"},  // the articles of S5
+      {f->BTNrfasfm, "2/0,4/5,0/0,0/0"},
+  };
+  f->PGC1->SetActivePage(f->TABsousfam);
+  for (const auto& c : cases) {
+    c.Button->OnClick(c.Button);
+    EXPECT_EQ(Rules(), c.Rules);
+  }
+  // A family used by articles is kept.
+  Boxes.clear();
+  try {
+    f->TBLfamcompta->Delete();
+  } catch (...) {
+    // The refusal aborts the delete.
+  }
+  EXPECT_TRUE(BoxSays("Suppression refusée: élément utilisé"));
+  EXPECT_EQ(Count("TBLfamcompta"), "2");
+  f->PGC1->SetActivePage(f->TABsousfam);
+  RenderToPng(f, Shot("families-sub-families.png"));
+  delete f;
+}
+
+TEST_F(FamiliesAndUnits, TheUnitsTypeTheTechnicalFamiliesOfTheArticleAndTheRuleDefaults) {
+  Exec("UPDATE TBLunite SET UNI_MACHVTE='A' WHERE UNI_ID=1");
+  Exec("UPDATE TBLunite SET UNI_MACHVTE='V' WHERE UNI_ID>1");
+  struct {
+    const char* Params;
+    int Rows;
+    bool ReadOnly;
+  } units[] = {{"", 4, false}, {"Type=A", 1, true}, {"Type=V", 3, true}, {"Type=AS", 0, false}};
+  for (const auto& c : units) {
+    SCOPED_TRACE(c.Params);
+    auto* f = Open<TFRMunite>("FRMunite", c.Params);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TBLunite->GetReccount(), c.Rows);
+    EXPECT_EQ(f->TBLunite->ReadOnly, c.ReadOnly);
+    EXPECT_EQ(f->DBEuni_machvte->Visible(), std::string(c.Params).empty());
+    delete f;
+  }
+  auto* u = Open<TFRMunite>("FRMunite", "Type=AS");
+  ASSERT_TRUE(u);
+  u->TBLunite->Insert();
+  EXPECT_EQ(u->TBLunite->Field("UNI_MACHVTE")->GetAsString(), "AS");
+  u->TBLunite->Cancel();
+  delete u;
+
+  // Level 2 opened from the article file: the families of the article's type.
+  Exec("INSERT INTO TBLfamtarf2 (FT2_ID, FT2_CODE, FT2_TYPE) VALUES (1, 'T-ACH', 1), (2, 'T-FAB', 2), (3, 'T-FAB2', 2)");
+  TForm* article = OpenForm("FRMarticle", "TypeArticle=FAB;Filter=ART_ID=2");
+  ASSERT_TRUE(article);
+  article->Show();
+  auto* fam = Open<TFRMfamtarf2>("FRMfamtarf2", "FromArticle=X");
+  ASSERT_TRUE(fam);
+  EXPECT_EQ(fam->TBLfamtarf2->GetReccount(), 2);
+  EXPECT_FALSE(fam->DBEtype->Visible());
+  fam->TBLfamtarf2->Insert();
+  EXPECT_EQ(fam->TBLfamtarf2->Field("FT2_TYPE")->GetAsString(), "2");
+  fam->TBLfamtarf2->Cancel();
+  delete fam;
+  delete article;
+
+  // A manufacturing rule's code and depot; the characteristics closed with OK.
+  PAR_I.PutItem("LOC_ID_DEF", 8);
+  auto* rfa = Open<TFRMregfab>("FRMregfab", "ArtCode=VIS-M6");
+  ASSERT_TRUE(rfa);
+  rfa->TBLregfab->Insert();
+  EXPECT_EQ(rfa->TBLregfab->Field("RFA_CODE")->GetAsString(), "VIS-M6");
+  EXPECT_EQ(rfa->TBLregfab->Field("RFA_LOC_ID")->GetAsString(), "8");
+  rfa->TBLregfab->Cancel();
+  delete rfa;
+  Exec("INSERT INTO TBLcaractdim (CDM_ID, CDM_PDNET) VALUES (1, 0)");
+  auto* cdm = Open<TFRMcaractdim>("FRMcaractdim", "Filter=CDM_ID=1");
+  ASSERT_TRUE(cdm);
+  ASSERT_TRUE(cdm->TBLcaractdim->Edit());
+  cdm->TBLcaractdim->Field("CDM_PDNET")->SetAsDouble(2.5);
+  cdm->BTNfermer->OnClick(cdm->BTNfermer);
+  EXPECT_EQ(cdm->ModalResult(), mrOk);
+  EXPECT_EQ(Sel("SELECT CDM_PDNET FROM TBLcaractdim"), (tavtest::Rows{{"2.5"}}));
+  delete cdm;
 }
 
 }  // namespace
