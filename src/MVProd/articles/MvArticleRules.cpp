@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -16,6 +17,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -96,7 +98,14 @@ int64_t ArticleTypeMask(std::string_view Codes) {
   return mask;
 }
 
-void CheckArticleBeforePost(TKwCustomQuery& Article) {
+void GuardUsedDelete(TKwTable& Table, std::string_view Exclude) {
+  const std::string exclude(Exclude);
+  Table.BeforeDelete = [exclude](TKwCustomQuery* Q) {
+    if (!CheckRecordUsed(*Q, exclude)) MsgAbort("Suppression refusée: élément utilisé");
+  };
+}
+
+void CheckArticleStockRules(TKwCustomQuery& Article) {
   const int64_t type = FieldId(Article, "ART_TYPE");
   if (!Article.Field("ART_STOCK")->GetAsBoolean()) {
     for (const char* c : {"ART_RGE_ID", "ART_RFA_ID", "ART_RQU_ID"})
@@ -107,8 +116,13 @@ void CheckArticleBeforePost(TKwCustomQuery& Article) {
     if (type == Type("FAB") && FieldId(Article, "ART_RFA_ID") == 0)
       MsgAbort("Article géré en stock:\r  choisir une règle de fabrication");
   }
+  if (FieldId(Article, "ART_UNI_IDV") == 0) MsgAbort("Unité de valorisation obligatoire");
+}
+
+void CheckArticleBeforePost(TKwCustomQuery& Article) {
+  CheckArticleStockRules(Article);
+  const int64_t type = FieldId(Article, "ART_TYPE");
   const int64_t unit = FieldId(Article, "ART_UNI_IDV");
-  if (unit == 0) MsgAbort("Unité de valorisation obligatoire");
   if (FieldId(Article, "ART_UNI_IDM") != unit) Article.Field("ART_UNI_IDM")->SetAsInt64(unit);
   const int64_t level = FieldId(Article, "ART_NIVCOLI");
   if (type == Type("COL")) {
@@ -155,19 +169,22 @@ void SyncPackagingLines(int64_t OldRule, int64_t NewRule, int64_t ArtId) {
     ApplyPackagingLines("UPDATE", NewRule, ArtId);
 }
 
-void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
-  if (ArtId == 0) return;
+namespace {
+
+// The packaging lines of the nomenclature headers that Headers selects (a
+// condition on TBLtetnomenc), for the rule Rule.
+void PackagingLinesOf(std::string_view Mode, int64_t Rule, const TSqlText& Headers) {
   const TSqlText sep = TSqlText::Trusted(SqlStatementSeparator);
   if (Mode == "DELETE") {
-    QueryExec("DELETE FROM TBLlignomenc WHERE NOL_ID IN (SELECT NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE NOT_ART_ID=%0:d)"
-              "%1:sUPDATE TBLtetnomenc SET NOT_NOL_IDCOLI=0 WHERE NOT_ART_ID=%0:d",
-              {ArtId, sep});
+    QueryExec("DELETE FROM TBLlignomenc WHERE NOL_ID IN (SELECT NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE %0:s)"
+              "%1:sUPDATE TBLtetnomenc SET NOT_NOL_IDCOLI=0 WHERE %0:s",
+              {Headers, sep});
   } else if (Mode == "CREATE") {
     TKwCustomQuery rule(nullptr);
     rule.OpenQuery(SqlFormat("SELECT * FROM TBLreggest WHERE RGE_ID=%d", {Rule}, SessionEngine));
     if (rule.GetReccount() == 0) return;
     TKwCustomQuery headers(nullptr);
-    headers.OpenQuery(SqlFormat("SELECT NOT_ID, NOT_ART_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d", {ArtId}, SessionEngine));
+    headers.OpenQuery(SqlFormat("SELECT NOT_ID, NOT_ART_ID FROM TBLtetnomenc WHERE %s", {Headers}, SessionEngine));
     TSqlText updates;
     TKwCustomQuery line(nullptr);
     line.OpenQuery("SELECT * FROM TBLlignomenc WHERE NOL_ID=0");
@@ -187,9 +204,30 @@ void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
     if (rule.GetReccount() == 0) return;
     const int64_t method = ENUmetdestk()->GetIntVal(rule.Field("RGE_CONSOCOLI")->GetAsBoolean() ? "S" : "N");
     QueryExec("UPDATE TBLlignomenc SET NOL_ART_ID=%d, NOL_METDESTK=%d, NOL_QTLOT=%g WHERE NOL_ID IN  (SELECT "
-              "NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE NOT_ART_ID=%d)",
-              {FieldId(rule, "RGE_ART_IDCOLI"), method, rule.Field("RGE_QTCOLI")->GetAsDouble(), ArtId});
+              "NOT_NOL_IDCOLI FROM TBLtetnomenc WHERE %s)",
+              {FieldId(rule, "RGE_ART_IDCOLI"), method, rule.Field("RGE_QTCOLI")->GetAsDouble(), Headers});
   }
+}
+
+}  // namespace
+
+void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId) {
+  if (ArtId == 0) return;
+  PackagingLinesOf(Mode, Rule, SqlFormat("NOT_ART_ID=%d", {ArtId}, SessionEngine));
+}
+
+std::string RulePackagingAction(int64_t OldCond, int64_t NewCond, bool PackagingChanged) {
+  const int64_t ng = ENUcondit()->GetIntVal("NG");
+  if (OldCond <= ng && NewCond > ng) return "CREATE";
+  if (OldCond > ng && NewCond <= ng) return "DELETE";
+  if (OldCond == NewCond && PackagingChanged) return "UPDATE";
+  return {};
+}
+
+void ApplyRulePackagingLines(std::string_view Mode, int64_t Rule) {
+  if (Rule == 0 || Mode.empty()) return;
+  PackagingLinesOf(Mode, Rule,
+                   SqlFormat("NOT_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE ART_RGE_ID=%d)", {Rule}, SessionEngine));
 }
 
 std::string ArticleListFilter(std::string_view TypeCode) {

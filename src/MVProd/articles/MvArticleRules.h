@@ -13,10 +13,14 @@
 #include <vector>
 
 class TKwCustomQuery;
+class TKwTable;
 
 // The integer value of Column in Q's current row; 0 without a row, a
 // column or a number.
 int64_t RecordId(TKwCustomQuery& Q, const char* Column);
+// Table's delete refused with "Suppression refusée: élément utilisé" while
+// another table refers to its record (the tables of Exclude aside).
+void GuardUsedDelete(TKwTable& Table, std::string_view Exclude = {});
 // The hint of the article lists' quick-search edit.
 extern const char ArticleSearchHint[];
 
@@ -43,6 +47,9 @@ int64_t ArticleTypeMask(std::string_view Codes);
 // rule ids to 0 without stock management, ART_UNI_IDM from ART_UNI_IDV and
 // ART_NIVCOLI to 0 for every type but COL.
 void CheckArticleBeforePost(TKwCustomQuery& Article);
+// Its first checks alone: the rules against stock management and the
+// valuation unit.
+void CheckArticleStockRules(TKwCustomQuery& Article);
 
 // The defaults of a new record (Copy false: taxes and the site's unit) or
 // of a copy (its own copies of the two multi-dimension records), with the
@@ -56,6 +63,13 @@ void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy);
 void SyncPackagingLines(int64_t OldRule, int64_t NewRule, int64_t ArtId);
 // One mode of it: "CREATE", "DELETE" or "UPDATE".
 void ApplyPackagingLines(std::string_view Mode, int64_t Rule, int64_t ArtId);
+// The packaging action of a management rule's edit: "CREATE" when its mode
+// RGE_COND goes from NG or none to a packaging mode, "DELETE" the other way,
+// "UPDATE" when the mode stays and the packaging article, quantity or
+// consumption changed; empty otherwise (CO to NC included).
+std::string RulePackagingAction(int64_t OldCond, int64_t NewCond, bool PackagingChanged);
+// That action on the nomenclatures of every article of the rule.
+void ApplyRulePackagingLines(std::string_view Mode, int64_t Rule);
 
 // The article list's own filter text ("1=1" and the conditions of its type
 // code and of the user's establishment, MV_ETAB_USR).

@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "MVProd/articles/MvArticleRules.h"
+#include "MVProd/articles/MvCodeLists.h"
 #include "MVProd/articles/MvMdim.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMmdimmod.h"
+#include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvParams.h"
@@ -46,6 +48,9 @@ TKwRtEnuItem* ENUcodeacti();
 
 TKwRtEnuItem* ENUoptable();
 TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUmetdestk();
+TKwRtEnuItem* ENUmetconso();
+TKwRtEnuItem* ENUofregsui();
 
 std::function<double(int64_t ArtId)> ArticleStockEvolution;
 
@@ -90,6 +95,14 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Field("DCBart_stock", &TFRMarticle::DCBart_stock);
   m.Field("CBXtype", &TFRMarticle::CBXtype);
   m.Field("CBXacti", &TFRMarticle::CBXacti);
+  m.Field("CBXdestock", &TFRMarticle::CBXdestock);
+  m.Field("CBXconso", &TFRMarticle::CBXconso);
+  m.Field("CBXmsuiv", &TFRMarticle::CBXmsuiv);
+  m.Field("DLKrge_fml_id", &TFRMarticle::DLKrge_fml_id);
+  m.Field("DLKart_ft1_id", &TFRMarticle::DLKart_ft1_id);
+  m.Field("DBEart_budget", &TFRMarticle::DBEart_budget);
+  m.Field("DBEart_ean", &TFRMarticle::DBEart_ean);
+  m.Field("LABft1", &TFRMarticle::LABft1);
   m.Field("DLKart_uni_idv", &TFRMarticle::DLKart_uni_idv);
   m.Field("DLKart_rge_id", &TFRMarticle::DLKart_rge_id);
   m.Field("DLKart_rfa_id", &TFRMarticle::DLKart_rfa_id);
@@ -116,6 +129,12 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Method("BTNmultidimClick", &TFRMarticle::BTNmultidimClick);
 }
 
+int64_t ShownArticleType() {
+  TFRMarticle* shown = dynamic_cast<TFRMarticle*>(Screen->ActiveForm());
+  for (int i = Screen->FormCount() - 1; i >= 0 && !shown; --i) shown = dynamic_cast<TFRMarticle*>(Screen->Forms(i));
+  return shown ? RecordId(*shown->TBLarticle, "ART_TYPE") : 0;
+}
+
 void TFRMarticle::FRMarticleDataInit(TObject*) {
   FReady = false;
   FTypeCode = ParamString("TypeArticle");
@@ -139,12 +158,20 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
       if (tab->Caption() == hidden) tab->SetTabVisible(false);
   if (kind.LayoutFreeFields) LayoutCustomFields();
   if (kind.HideActivity) CBXacti->SetVisible(false);
-  FTypeCodes = kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"};
-  FActiCodes = {"A", "V", "E", "Z"};
-  for (const std::string& c : FTypeCodes) CBXtype->Items()->Add(ENUtyparticle()->Value(c));
-  for (const std::string& c : FActiCodes) CBXacti->Items()->Add(ENUcodeacti()->Value(c));
-  CBXtype->OnChange = [this](TObject*) { CodeChange(CBXtype, "ART_TYPE", FTypeCodes, true); };
-  CBXacti->OnChange = [this](TObject*) { CodeChange(CBXacti, "ART_CODEACTI", FActiCodes, false); };
+  FCodeLists.Add(CBXtype, TBLarticle, "ART_TYPE", ENUtyparticle(),
+                 kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"},
+                 [this] { ColiState(); });
+  FCodeLists.Add(CBXacti, TBLarticle, "ART_CODEACTI", ENUcodeacti(), {"A", "V", "E", "Z"});
+  // The rules are shared records edited in place: written at once.
+  FCodeLists.AddShared(CBXdestock, TBLreggest, "RGE_DESTOCK", ENUmetdestk(), {"S", "N"}, "TBLreggest", "RGE_ID");
+  FCodeLists.AddShared(CBXconso, TBLreggest, "RGE_CONSO", ENUmetconso(), {"LCT", "ROF"}, "TBLreggest", "RGE_ID");
+  FCodeLists.AddShared(CBXmsuiv, TBLregfab, "RFA_MSUIV", ENUofregsui(), {"02", "03"}, "TBLregfab", "RFA_ID");
+  DLKrge_fml_id->SetVisible(false);
+  if (PAR_B["TAVVESK"]) {
+    for (TControl* c : std::initializer_list<TControl*>{LABft1, DLKart_ft1_id, DBEart_budget, DBEart_ean})
+      c->SetVisible(false);
+    for (TCheckBox* c : {CHKsuivistock, CHKsuiviserie, CHKsuivilot}) c->SetEnabled(false);
+  }
 
   TBLarticle->PostInTransaction = true;
   TBLarticle->AfterInsert = [this](TKwCustomQuery* Q) { AfterInsert(Q); };
@@ -158,6 +185,8 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
     if (has != FHasStock) LockStockFields(has);
   };
   TBLarticle->AfterCancel = [this](TKwCustomQuery*) { ShowCodes(); };
+  TBLreggest->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
+  TBLregfab->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
   DCBart_stock->OnClick = [this](TObject*) { StockPageState(); };
   BTN1->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(false, Item); };
   BTN2->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(true, Item); };
@@ -192,16 +221,21 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
     const int64_t row = RecordId(*TBLtiersart, "TIA_ID");
     if (row != 0) OpenArticleForm("FRMtiersart", Format("Modal=true;Filter=TIA_ID=%d", {row}));
   };
+  DBR4->OnGetData = [this](TObject*, int ACol, int ARow, std::string& Text) {
+    if (ACol == DBR4->ColIndex("TIA_UNI_IDPX")) Text = ConvertedSupplierPrice(ARow);
+  };
   DBRstock->SetColDef("0~Etat~60~STK_ETAT~Dépot~60~STK_LOC_CODE~Quantité~80~STK_QTCOM~Unité~50~STK_UNI_CODECO~Lot~80~"
                       "STK_LOT_NUM~N° de série~80~STK_LOT_NUMSER~Arrivée~80~STK_DATARR~Péremption~80~STK_DATPER");
   if (TBLevol) {
-    std::string cols = "0~N°~70~CDL_CODE~Mouvement~110~CDL_SCM_DESI~Tiers~70~CDL_TIE_CODE~Libellé Tiers~120~"
-                       "CDL_TIE_DESI~Délai~70~CDL_DATNEG~Quantité~70~CDL_QT~Simulé~60~CDL_QTSIM~Faisabilité~60~"
-                       "CDL_QTFAIS~Etat~40~CDL_BSFAIS~Affaire~70~CDL_ART_CODEAFF~Libellé affaire~100~CDL_ART_DESI1AFF";
-    if (PAR_B["DEBUG"]) cols += "~ID~50~CDL_ID~IDGRP~50~CDL_CDL_IDGRP~Cod Ress~60~CDL_CODERESS";
+    // Caption, width, field, editable, format: the signed open quantity in
+    // the registry's quantity mask.
+    std::string cols = "#7~0~N°~70~CDL_CODE~~~~~Mouvement~110~CDL_SCM_DESI~~~~~Tiers~70~CDL_TIE_CODE~~~~~"
+                       "Libellé Tiers~120~CDL_TIE_DESI~~~~~Délai~70~CDL_DATNEG~~~~~Quantité~70~CDL_QT~~$QTE$~~~"
+                       "Simulé~60~CDL_QTSIM~~~~~Faisabilité~60~CDL_QTFAIS~~~~~Etat~40~CDL_BSFAIS~~~~~"
+                       "Affaire~70~CDL_ART_CODEAFF~~~~~Libellé affaire~100~CDL_ART_DESI1AFF~~~~";
+    if (PAR_B["DEBUG"]) cols += "~ID~50~CDL_ID~~~~~IDGRP~50~CDL_CDL_IDGRP~~~~~Cod Ress~60~CDL_CODERESS~~~~";
     DBRevol->SetDataSource(TBLevol);
     DBRevol->SetColDef(cols);
-    // The signed open quantity right-aligned.
     DBRevol->OnGetData = [this](TObject*, int ACol, int, std::string&) {
       if (ACol == DBRevol->ColIndex("CDL_QT")) DBRevol->CellAlign = 1;
     };
@@ -261,26 +295,29 @@ void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {
   ShowCodes();
 }
 
-void TFRMarticle::ShowCodes() {
-  auto show = [&](TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, TKwRtEnuItem* Enu) {
-    const int64_t value = RecordId(*TBLarticle, Column);
-    int index = -1;
-    for (size_t i = 0; i < Codes.size(); ++i)
-      if (Enu->GetIntVal(Codes[i]) == value) index = static_cast<int>(i);
-    Box->SetItemIndex(index);
-  };
-  FShowingCodes = true;
-  show(CBXtype, "ART_TYPE", FTypeCodes, ENUtyparticle());
-  show(CBXacti, "ART_CODEACTI", FActiCodes, ENUcodeacti());
-  FShowingCodes = false;
-}
+void TFRMarticle::ShowCodes() { FCodeLists.Show(); }
 
-void TFRMarticle::CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type) {
-  const int index = Box->ItemIndex();
-  if (FShowingCodes || index < 0 || index >= static_cast<int>(Codes.size()) || !TBLarticle->Active) return;
-  if (!InEditModes(TBLarticle->State) && !TBLarticle->Edit()) return;
-  TBLarticle->Field(Column)->SetAsInt64((Type ? ENUtyparticle() : ENUcodeacti())->GetIntVal(Codes[index]));
-  if (Type) ColiState();
+std::string TFRMarticle::ConvertedSupplierPrice(int ARow) {
+  auto value = [&](const char* Name) -> std::string {
+    TKwField* f = TBLtiersart->FieldByName(Name);
+    Variant v;
+    if (!f || TBLtiersart->FirstRow < 0 || !f->GetValue(v, ARow - TBLtiersart->FirstRow + 1)) return {};
+    return Trim(VarToStr(v));
+  };
+  const double price = StrToFloatDef(value("TIA_PRIX"), 0);
+  const int currency = StrToIntDef(value("TIA_MON_ID"), 0);
+  const int unit = StrToIntDef(value("TIA_UNI_IDPX"), 0);
+  const int valuation = static_cast<int>(RecordId(*TBLarticle, "ART_UNI_IDV"));
+  double converted = 0;
+  try {
+    converted = ConvMonnaiePx(currency, static_cast<int>(PAR_I["GP_SITIDMON"]), price) * RoundQtyUnit(valuation, unit, 1);
+  } catch (const Exception&) {
+    // An unknown currency or a pair without factor shows nothing in a cell.
+    return {};
+  }
+  const std::string mask = ResolvePicture("$PRIX$");
+  const std::string text = mask.empty() ? FloatToStr(converted) : FormatFloat(mask, converted);
+  return text + " " + DLKart_uni_idv->Text();
 }
 
 void TFRMarticle::BeforePost(TKwCustomQuery* Q) {

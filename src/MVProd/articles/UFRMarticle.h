@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MVProd/articles/MvCodeLists.h"
 #include "TavVcl/session/KwBaseForm.h"
 
 class TCheckBox;
@@ -27,6 +28,7 @@ class TKwEdit;
 class TKwLabel;
 class TKwPageControl;
 class TKwPanel;
+class TKwRtEnuItem;
 class TKwTabSheet;
 class TKwTable;
 
@@ -34,6 +36,10 @@ class TKwTable;
 // refresh on and no date limit): its starting stock. Installed by the
 // stock area; "Calcul" does nothing while it is empty.
 extern std::function<double(int64_t ArtId)> ArticleStockEvolution;
+
+// ART_TYPE of the article shown by the article file (the active one, else
+// the last opened); 0 when none is open.
+int64_t ShownArticleType();
 
 class TFRMarticle : public TKwBaseForm {
   TAV_PERSISTENT(TFRMarticle)
@@ -57,6 +63,15 @@ public:
   // columns' enumerations are read from the generated ones).
   TKwComboBox* CBXtype = nullptr;
   TKwComboBox* CBXacti = nullptr;
+  // The shared rules' methods, edited in place among the codes the screen
+  // offers: destocking (S, N), consumption (LCT, ROF), order follow-up (02, 03).
+  TKwComboBox *CBXdestock = nullptr, *CBXconso = nullptr, *CBXmsuiv = nullptr;
+  // "Souche lot :", the rule's lot formula, kept hidden.
+  TKwDbLookup* DLKrge_fml_id = nullptr;
+  // Hidden with TAVVESK, as are the budget and EAN codes.
+  TKwDbLookup* DLKart_ft1_id = nullptr;
+  TKwDbEdit *DBEart_budget = nullptr, *DBEart_ean = nullptr;
+  TKwLabel* LABft1 = nullptr;
   TKwDbLookup *DLKart_uni_idv = nullptr, *DLKart_rge_id = nullptr, *DLKart_rfa_id = nullptr;
   TKwDbEdit* DBEart_nivcoli = nullptr;
   TKwButton *BTN1 = nullptr, *BTN2 = nullptr, *BTNmultidim = nullptr, *BTNsync = nullptr, *BTNevolstk = nullptr;
@@ -103,7 +118,9 @@ private:
   // The free-field edits made, shown with their captions for the rows of
   // TBLchamppar that name them.
   void LayoutCustomFields();
-  void CodeChange(TKwComboBox* Box, const char* Column, const std::vector<std::string>& Codes, bool Type);
+  // The supplier price in the site's currency and the valuation unit, for
+  // a TIA_UNI_IDPX column.
+  std::string ConvertedSupplierPrice(int ARow);
   // TBLcaractdim record of the article, made and linked when it has none.
   int64_t GetCaractDimRecord();
   void StoreCaractDim(int64_t CdmId, double Volume, double Surface, double PdBrut, double PdNet);
@@ -114,7 +131,6 @@ private:
   int64_t FTypeMask = 0;
   int64_t FTabRefresh = 0;
   int64_t FDeletedId = 0;
-  std::vector<std::string> FTypeCodes, FActiCodes;
-  bool FShowingCodes = false;
+  TCodeLists FCodeLists;
   std::vector<std::pair<TKwLabel*, TKwDbEdit*>> FFreeFields;
 };

@@ -19,6 +19,8 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
@@ -26,6 +28,10 @@
 #include "platform/gui/StdCtrls.h"
 
 #include <tuple>
+
+TKwRtEnuItem* ENUmetdestk();
+TKwRtEnuItem* ENUmetconso();
+TKwRtEnuItem* ENUofregsui();
 
 namespace {
 
@@ -442,3 +448,102 @@ TEST_F(ArticleFile, EmptyingAMultiDimensionRecordAsksOnlyWhenThereIsOne) {
 }
 
 }  // namespace
+
+TEST_F(ArticleFile, TheRuleListsOfferTheirCodesAndWriteTheSharedRule) {
+  Exec("UPDATE TBLreggest SET RGE_DESTOCK=1, RGE_CONSO=1 WHERE RGE_ID=1");
+  Exec("UPDATE TBLregfab SET RFA_MSUIV=4 WHERE RFA_ID=1");
+  TFRMarticle* f = Open("TypeArticle=ALL;SeekArtID=2");
+  ASSERT_TRUE(f);
+  f->PGC1->SetActivePage(f->TABregles);
+  f->PGC1->SetActivePage(f->TABfab);
+  f->PGC1->SetActivePage(f->TABgeneral);
+  TKwRtEnuItem *destk = ENUmetdestk(), *conso = ENUmetconso(), *suiv = ENUofregsui();
+  struct {
+    TKwComboBox* Box;
+    std::vector<std::string> Items;
+    int Shown, Chosen;
+    const char* Stored;  // the rule's column after the choice
+    std::string Expected;
+  } cases[] = {
+      {f->CBXdestock, {destk->Value("S"), destk->Value("N")}, 0, 1,
+       "SELECT RGE_DESTOCK FROM TBLreggest WHERE RGE_ID=1", "2"},
+      {f->CBXconso, {conso->Value("LCT"), conso->Value("ROF")}, 0, 1,
+       "SELECT RGE_CONSO FROM TBLreggest WHERE RGE_ID=1", "4"},
+      {f->CBXmsuiv, {suiv->Value("02"), suiv->Value("03")}, 1, 0, "SELECT RFA_MSUIV FROM TBLregfab WHERE RFA_ID=1",
+       "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    std::vector<std::string> items;
+    for (int i = 0; i < c.Box->Items()->Count(); ++i) items.push_back(c.Box->Items()->Strings(i));
+    EXPECT_EQ(items, c.Items);
+    EXPECT_EQ(c.Box->ItemIndex(), c.Shown);
+    c.Box->SetItemIndex(c.Chosen);
+    EXPECT_EQ(Sel(c.Stored)[0][0], c.Expected);
+  }
+  // The article itself is left as it was; an article without rule offers nothing to change.
+  EXPECT_EQ(f->TBLarticle->State, dsBrowse);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {1}));
+  f->PGC1->SetActivePage(f->TABregles);
+  EXPECT_EQ(f->CBXdestock->ItemIndex(), -1);
+  f->CBXdestock->SetItemIndex(0);
+  EXPECT_EQ(f->CBXdestock->ItemIndex(), -1);
+  EXPECT_EQ(Sel("SELECT RGE_DESTOCK FROM TBLreggest WHERE RGE_ID=1")[0][0], "2");
+  // The rule's lot formula is not offered here.
+  EXPECT_FALSE(f->DLKrge_fml_id->Visible());
+  EXPECT_TRUE(f->DLKart_ft1_id->Visible());
+  delete f;
+
+  // TAVVESK hides the technical family, the budget and the EAN codes.
+  PAR_B.PutItem("TAVVESK", true);
+  f = Open("TypeArticle=ALL;SeekArtID=2");
+  PAR_B.PutItem("TAVVESK", false);
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->DLKart_ft1_id->Visible() || f->DBEart_budget->Visible() || f->DBEart_ean->Visible());
+  EXPECT_FALSE(f->CHKsuivistock->Enabled() || f->CHKsuiviserie->Enabled() || f->CHKsuivilot->Enabled());
+  delete f;
+}
+
+TEST_F(ArticleFile, TheProjectedQuantityAndTheSupplierPriceInTheSitesTerms) {
+  Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_DESI, SCM_SENS) VALUES (1, 'Sortie', -1)");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_ART_ID, CDL_QTCOM, CDL_QTLIV, CDL_SCM_ID, CDL_GFLAG, CDL_ETAT, "
+       "CDL_ETATOF, CDL_DATNEG) VALUES (10, 'C10', 2, 5, 1.5, 1, 1, 0, 0, '20260302'), "
+       "(11, 'C11', 2, 9, 0, 1, 0, 0, 0, '20260301')");
+  // 1 USD = 2 in the site's currency; 1 U = 10 of unit 5.
+  Exec("INSERT INTO TBLmonnaie (MON_ID, MON_CODE, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES (1, 'USD', 2, 2, 4)");
+  Exec("INSERT INTO TBLconvuni (CVU_ID, CVU_UNI_IDSRC, CVU_UNI_IDDES, CVU_CRES, CVU_ARRONDI) VALUES (1, 2, 5, 10, 2)");
+  Exec("INSERT INTO TBLtiersart (TIA_ID, TIA_ART_ID, TIA_TIE_ID, TIA_RANG, TIA_MON_ID, TIA_PRIX, TIA_UNI_IDPX) VALUES "
+       "(1, 2, 1, 1, 1, 1.5, 5), (2, 2, 2, 2, 9, 1, 5)");
+  PAR_I.PutItem("GP_SITIDMON", 0);
+  ASSERT_TRUE(KwNamManager);
+  KwNamManager->Vars().SetValue("$QTE$", "0.000");
+  KwNamManager->Vars().SetValue("$PRIX$", "0.00");
+  TFRMarticle* f = Open("TypeArticle=ALL;SeekArtID=2");
+  ASSERT_TRUE(f);
+  f->PGC1->SetActivePage(f->TABevol);
+  // Only the line the availability marked, its open quantity signed and in the quantity mask.
+  ASSERT_EQ(f->TBLevol->GetReccount(), 1);
+  const int qt = f->DBRevol->ColIndex("CDL_QT");
+  ASSERT_GE(qt, 0);
+  EXPECT_EQ(f->DBRevol->ColValue(qt, 1), "-3.500");
+  f->PGC1->SetActivePage(f->TABdebug);
+  EXPECT_FALSE(f->FindComponent("DBEcdl_datneg") == nullptr);
+  EXPECT_NE(dynamic_cast<TKwDbEdit*>(f->FindComponent("DBEcdl_datneg"))->Text(), "");
+
+  // A TIA_UNI_IDPX column shows the price in the site's currency per valuation unit.
+  f->PGC1->SetActivePage(f->TABfourn);
+  f->DBR4->SetColDef("0~Fournisseur~100~TIA_TIE_CODE~Prix~80~TIA_PRIX~Prix unité~120~TIA_UNI_IDPX");
+  ASSERT_EQ(f->TBLtiersart->GetReccount(), 2);
+  const int px = f->DBR4->ColIndex("TIA_UNI_IDPX");
+  std::vector<std::string> shown;
+  for (int row : {1, 2}) {
+    std::string text = f->DBR4->ColValue(px, row);
+    f->DBR4->OnGetData(f->DBR4, px, row, text);
+    shown.push_back(text);
+  }
+  // An unknown currency shows nothing rather than failing the paint.
+  EXPECT_EQ(shown, (std::vector<std::string>{"30.00 U", ""}));
+  KwNamManager->Vars().SetValue("$QTE$", "");
+  KwNamManager->Vars().SetValue("$PRIX$", "");
+  delete f;
+}
