@@ -444,6 +444,9 @@ struct TPartnerLinkRegistrar {
     s.MvImportThirdParties.Fill(
         [](const std::string& Purge, const std::string& Mode) { MvImportThirdParties(Purge, Mode); });
     s.MvImportAllAndVerify.Fill(MvImportAllAndVerify);
+    s.MvSetArticleUsed.Fill([](int64_t ArtId, const std::string& Action) {
+      if (MvLinkActive) MvSetArticleUsed(ArtId, Action);
+    });
     s.MvPurgeArticles.Fill(MvPurgeArticles);
     s.MvPurgeAffairs.Fill(MvPurgeAffairs);
     s.PurgeAllMovements.Fill(PurgeAllMovements);
