@@ -149,6 +149,8 @@ TAV_DEFINE_COMPONENT(TFRMtetnomenc, TKwBaseForm, m) {
   m.Field("PANgen", &TFRMtetnomenc::PANgen);
   m.Field("PANgest", &TFRMtetnomenc::PANgest);
   m.Field("LABpcqt", &TFRMtetnomenc::LABpcqt);
+  m.Field("LABpcqt2", &TFRMtetnomenc::LABpcqt2);
+  m.Field("LABqtlot2", &TFRMtetnomenc::LABqtlot2);
   m.Method("FRMtetnomencDataInit", &TFRMtetnomenc::FRMtetnomencDataInit);
   m.Method("FRMtetnomencCreate", &TFRMtetnomenc::FRMtetnomencCreate);
 }
@@ -841,7 +843,7 @@ void TFRMtetnomenc::BTNmodtechClick(TObject*) {
                          {static_cast<int64_t>(FieldNum(*TBLlignomenc, "NOL_ID")),
                           Format("(ART_TYPE & %d) <> 0", {static_cast<int64_t>(PAR_I["MaskNomencSelArt"])}),
                           static_cast<int64_t>(FieldNum(*TBLlignomenc, "NOL_ART_ID")),
-                          ParamValue(FieldText(*TBLarticle, "ART_DESI1"))}));
+                          ParamValue(FieldText(*TBLlignomenc, "NOL_ART_DESI1"))}));
   if (TBLarticle->Active) TBLarticle->Refresh();
 }
 
@@ -1004,7 +1006,9 @@ void TFRMtetnomenc::ShowPercentControls() {
   const bool showing = PGC1->ActivePage() == TBSnomenc;
   PANpcqt->SetVisible(FPercent && showing);
   DEDnol_pcqt->SetVisible(FPercent);
+  LABpcqt2->SetVisible(FPercent);
   DEDnol_qtlot->SetVisible(!FPercent);
+  LABqtlot2->SetVisible(!FPercent);
 }
 
 void TFRMtetnomenc::ShowPercentBalance() {

@@ -464,10 +464,14 @@ TEST_F(NomenclatureEditor, CoProductsNeedAnArticleAndAreRenumberedAfterAMove) {
   cpr.Post();
   EXPECT_EQ(Sel("SELECT NOL_ART_ID, NOL_INDEX FROM TBLlignomenc WHERE NOL_NOT_ID=10 AND NOL_TYPE=128 ORDER BY NOL_INDEX"),
             (tavtest::Rows{{"6", "1"}, {"5", "2"}}));
+  // The page lists the co-products alone, in their new order.
+  ASSERT_EQ(cpr.GetReccount(), 2);
+  cpr.Go(1);
+  EXPECT_EQ(cpr.Field("NOL_ART_ID")->GetAsString(), "6");
+  RenderToPng(f, Shot("nomenclature-editor-coproducts.png"));
   // Co-products never show in the tree.
   ShowNomenclature(*f, 10);
   EXPECT_EQ(f->LineList(), "101");
-  RenderToPng(f, Shot("nomenclature-editor-coproducts.png"));
   delete f;
 }
 
@@ -534,6 +538,41 @@ TEST_F(NomenclatureEditor, ThePercentageBalanceOfTheFirstLevel) {
     ++id;
   }
   EXPECT_EQ(PercentBalanceText(99.99999), "Ok");
+  delete f;
+}
+
+TEST_F(NomenclatureEditor, TheFormsOpenedFromTheMenuAndTheButtonsWithTheirParameters) {
+  Header(10, 1, 2);
+  Line(101, 10, 4, 1);
+  Exec("UPDATE TBLtetnomenc SET NOT_DESI='X;Filter=1=1' WHERE NOT_ID=10");
+  PAR_I.PutItem("MaskNomencSelArt", 3);
+  PAR_I.PutItem("SOF_TET", 7);
+  TFRMtetnomenc* f = Open("COLNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  Opened.clear();
+  f->DBR1MenuItemClick(11);
+  f->DBR1MenuItemClick(1);
+  f->DBR1DblClick(nullptr);
+  f->BTNmodtechClick(nullptr);
+  f->BTNcasemploiClick(nullptr);
+  f->BTNaddartClick(nullptr);
+  EXPECT_EQ(Opened, (std::vector<std::string>{
+                        "FRMoflist|ClassName=FRMoflist_NOT10;Titre=Liste des OF sur la nomeclature A1 ind. 2;"
+                        "Filter=CDL_SCM_ID=7 AND CDL_NOT_ID=10 AND CDL_ETAT<>8",
+                        "FRMoptvar|Modal=True; LienID=10; PrefID=NOTOPT; WhereClause=(ART_TYPE & 3) <> 0; ArtDesi=X,Filter=1=1",
+                        "FRMarticle|Modal=True;Filter=ART_ID=1;TypeArticle=ALL; SeekArtID=1",
+                        "FRMoptvar|Modal=True; LienID=101; PrefID=NOLMDT; WhereClause=(ART_TYPE & 3) <> 0; ArtID=4; "
+                        "ArtDesi=Article 4",
+                        "FRMcasemploi|Modal=True; ArtID=4; Mode=COL",
+                        "FRMartlist|Modal=True; Visible=False; AppelF4=X; ClassName=FRMartnot;Filter=(ART_TYPE & 3)<>0;"
+                        "TypeArticle=NOT"}));
+  // An edited header is saved without the article question.
+  Boxes.clear();
+  ASSERT_TRUE(f->TBLtetnomenc->Edit());
+  f->TBLtetnomenc->Field("NOT_DESI")->SetAsString("Révision 2");
+  f->TBLtetnomenc->Post();
+  EXPECT_TRUE(Boxes.empty());
   delete f;
 }
 
