@@ -499,7 +499,7 @@ void TFRMtetnomenc::DBR1DblClick(TObject*) {
     return;
   }
   const int64_t art = FieldNum(*TBLtetnomenc, "NOT_ART_ID");
-  OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL; SeekArtID=%0:d", {art}));
+  OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL;SeekArtID=%0:d", {art}));
 }
 
 void TFRMtetnomenc::Print(const char* Report, bool WithRouting, bool IncludeFixed) {
@@ -542,7 +542,7 @@ void TFRMtetnomenc::DBR1MenuItemClick(int ItemId) {
       break;
     case 1:
       OpenArticleForm("FRMoptvar",
-                      Format("Modal=True; LienID=%d; PrefID=NOTOPT; WhereClause=%s; ArtDesi=%s",
+                      Format("Modal=True;LienID=%d;PrefID=NOTOPT;WhereClause=%s;ArtDesi=%s",
                              {static_cast<int64_t>(id),
                               Format("(ART_TYPE & %d) <> 0", {static_cast<int64_t>(PAR_I["MaskNomencSelArt"])}),
                               ParamValue(FieldText(*TBLtetnomenc, "NOT_DESI"))}));
@@ -568,12 +568,12 @@ void TFRMtetnomenc::BTNaddartClick(TObject*) {
   if (HeaderIsNew()) return;
   if (HeaderId() == 0) MsgAbort("Vous devez d'abord créer une entête de nomenclature");
   std::unique_ptr<TForm> list(OpenArticleForm(
-      "FRMartlist", Format("Modal=True; Visible=False; AppelF4=X; ClassName=FRMartnot;Filter=(ART_TYPE & %d)<>0;"
+      "FRMartlist", Format("Modal=True;Visible=False;AppelF4=X;ClassName=FRMartnot;Filter=(ART_TYPE & %d)<>0;"
                            "TypeArticle=NOT",
                            {static_cast<int64_t>(PAR_I["MaskNomencSelArt"])})));
   if (!list || list->ShowModal() != mrOk) return;
   int32_t art = 0;
-  if (TKwTable* t = FindTableByPrefix(list.get(), "ART")) art = FieldNum(*t, "ART_ID");
+  if (TKwTable* t = FindTableByPrefix(list.get(), "ART_")) art = FieldNum(*t, "ART_ID");
   list.reset();
   if (art != 0) AddComponent(art);
 }
@@ -839,7 +839,7 @@ void TFRMtetnomenc::LineAfterScroll() {
 
 void TFRMtetnomenc::BTNmodtechClick(TObject*) {
   OpenArticleForm("FRMoptvar",
-                  Format("Modal=True; LienID=%d; PrefID=NOLMDT; WhereClause=%s; ArtID=%d; ArtDesi=%s",
+                  Format("Modal=True;LienID=%d;PrefID=NOLMDT;WhereClause=%s;ArtID=%d;ArtDesi=%s",
                          {static_cast<int64_t>(FieldNum(*TBLlignomenc, "NOL_ID")),
                           Format("(ART_TYPE & %d) <> 0", {static_cast<int64_t>(PAR_I["MaskNomencSelArt"])}),
                           static_cast<int64_t>(FieldNum(*TBLlignomenc, "NOL_ART_ID")),
@@ -848,7 +848,7 @@ void TFRMtetnomenc::BTNmodtechClick(TObject*) {
 }
 
 void TFRMtetnomenc::BTNcasemploiClick(TObject*) {
-  OpenArticleForm("FRMcasemploi", Format("Modal=True; ArtID=%d; Mode=%s",
+  OpenArticleForm("FRMcasemploi", Format("Modal=True;ArtID=%d;Mode=%s",
                                          {static_cast<int64_t>(FieldNum(*TBLlignomenc, "NOL_ART_ID")),
                                           std::string(FPackaging ? "COL" : "ASS")}));
 }

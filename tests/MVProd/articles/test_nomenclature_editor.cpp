@@ -560,12 +560,12 @@ TEST_F(NomenclatureEditor, TheFormsOpenedFromTheMenuAndTheButtonsWithTheirParame
   EXPECT_EQ(Opened, (std::vector<std::string>{
                         "FRMoflist|ClassName=FRMoflist_NOT10;Titre=Liste des OF sur la nomeclature A1 ind. 2;"
                         "Filter=CDL_SCM_ID=7 AND CDL_NOT_ID=10 AND CDL_ETAT<>8",
-                        "FRMoptvar|Modal=True; LienID=10; PrefID=NOTOPT; WhereClause=(ART_TYPE & 3) <> 0; ArtDesi=X,Filter=1=1",
-                        "FRMarticle|Modal=True;Filter=ART_ID=1;TypeArticle=ALL; SeekArtID=1",
-                        "FRMoptvar|Modal=True; LienID=101; PrefID=NOLMDT; WhereClause=(ART_TYPE & 3) <> 0; ArtID=4; "
+                        "FRMoptvar|Modal=True;LienID=10;PrefID=NOTOPT;WhereClause=(ART_TYPE & 3) <> 0;ArtDesi=X,Filter=1=1",
+                        "FRMarticle|Modal=True;Filter=ART_ID=1;TypeArticle=ALL;SeekArtID=1",
+                        "FRMoptvar|Modal=True;LienID=101;PrefID=NOLMDT;WhereClause=(ART_TYPE & 3) <> 0;ArtID=4;"
                         "ArtDesi=Article 4",
-                        "FRMcasemploi|Modal=True; ArtID=4; Mode=COL",
-                        "FRMartlist|Modal=True; Visible=False; AppelF4=X; ClassName=FRMartnot;Filter=(ART_TYPE & 3)<>0;"
+                        "FRMcasemploi|Modal=True;ArtID=4;Mode=COL",
+                        "FRMartlist|Modal=True;Visible=False;AppelF4=X;ClassName=FRMartnot;Filter=(ART_TYPE & 3)<>0;"
                         "TypeArticle=NOT"}));
   // An edited header is saved without the article question.
   Boxes.clear();
