@@ -445,6 +445,9 @@ struct TPartnerLinkRegistrar {
         [](const std::string& Purge, const std::string& Mode) { MvImportThirdParties(Purge, Mode); });
     s.MvImportCRG.Fill([](const std::string& Purge) { MvImportCRG(Purge); });
     s.MvImportAllAndVerify.Fill(MvImportAllAndVerify);
+    s.MvSetArticleUsed.Fill([](int64_t ArtId, const std::string& Action) {
+      if (MvLinkActive) MvSetArticleUsed(ArtId, Action);
+    });
     s.MvPurgeArticles.Fill(MvPurgeArticles);
     s.MvPurgeAffairs.Fill(MvPurgeAffairs);
     s.PurgeAllMovements.Fill(PurgeAllMovements);

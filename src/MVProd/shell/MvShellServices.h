@@ -70,6 +70,10 @@ struct TMvShellServices final : TMvServiceTable {
   // The full import and its stock check; with Open the result file
   // "VerifRes.csv" is opened.
   TMvService<void(bool Open)> MvImportAllAndVerify{this, "MvImportAllAndVerify", TMvArea::Exchange};
+  // The partner's article marked used (Action "CREAT") or, when nothing
+  // uses it any more, unused ("DELETE").
+  TMvService<void(int64_t ArtId, const std::string& Action)> MvSetArticleUsed{this, "MvSetArticleUsed",
+                                                                               TMvArea::Exchange};
   // The partner's orphan articles and orphan affairs purged.
   TMvService<void()> MvPurgeArticles{this, "MvPurgeArticles", TMvArea::Exchange};
   TMvService<void()> MvPurgeAffairs{this, "MvPurgeAffairs", TMvArea::Exchange};
