@@ -7,9 +7,12 @@
 #include <sstream>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODlistvalid.h"
 #include "TavVcl/session/KwRtItems.h"
 
+TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUmetval();
 
 namespace {
@@ -32,6 +35,7 @@ class StockValidation : public mvtest::BusinessTest {
     }
     return out;
   }
+  static int64_t Scm_(const std::string& Code) { return PAR_I[Code]; }
   int Count(const std::string& Table, const std::string& Where) {
     return std::stoi(Sel("SELECT COUNT(*) FROM " + Table + " WHERE " + Where).at(0).at(0));
   }
@@ -194,6 +198,72 @@ TEST_F(StockValidation, AnErrorInTheMiddleLeavesNoRowOfTheValidation) {
   EXPECT_EQ(StockOf(art), "0/10");
   EXPECT_EQ(Rows("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CDT_ID=%d ORDER BY CDL_ID", {cdt}), "0;0");
   EXPECT_EQ(Rows("SELECT LIT_MVT_ID FROM TBLtetlistpre WHERE LIT_ID=%d", {lit}), "0");
+}
+
+TEST_F(StockValidation, APurchaseForAnOfOnAnEntryListGoesOut) {
+  const int64_t art = Article("P1", {.Tracking = kBulk});
+  const int64_t stk = StockLine(art, 10);
+  const int64_t cdt = Order({.Code = "CP", .Kind = 4});
+  const int64_t of = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 1});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 4});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d WHERE CDL_ID=%d", {of, cdl});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t lil = ListLine(lit, cdt, cdl, art, 4, kBulk);
+  Sql("UPDATE TBLliglistpre SET LIL_CDL_IDOF=%d WHERE LIL_ID=%d", {of, lil});
+  TempStockLine(lit, lil, stk, art, 4);
+  ValidatePrepList(lit);
+  EXPECT_EQ(Movements(lit), "4/-1");
+  EXPECT_EQ(StockOf(art), "0/6");
+  EXPECT_EQ(Count("TBLstock", "STK_ART_ID=" + std::to_string(art)), 1);
+}
+
+TEST_F(StockValidation, AnOfReceptionUpdatesItsLineAndRunsTheFollowUp) {
+  std::vector<std::string> calls;
+  auto record = [&](const std::string& Call) { calls.push_back(Call); };
+  TMvStockServices& services = StockServices();
+  TMvServiceDouble<double(int64_t, int64_t, const std::string&)> cost{
+      services.CalcOFRealCost, [&](int64_t Of, int64_t Cdl, const std::string& Mode) {
+        record("cost " + std::to_string(Of) + " " + std::to_string(Cdl) + " '" + Mode + "'");
+        return 0.0;
+      }};
+  TMvServiceDouble<void(int64_t)> state{services.UpdateOFState,
+                                        [&](int64_t Of) { record("state " + std::to_string(Of)); }};
+  TMvServiceDouble<void(int64_t)> kits{services.LinkKitLots, [&](int64_t) { record("kit lots"); }};
+  TMvServiceDouble<std::string(int64_t, int64_t)> send{services.MvExportMovement, [&](int64_t, int64_t Scm) {
+                                                         record("export " + std::to_string(Scm == Scm_("SOF_REC")));
+                                                         return std::string("RET=OK");
+                                                       }};
+  TMvServiceDouble<void(const std::string&, int64_t, const std::string&)> map{
+      services.MvMapOFFields, [&](const std::string& Kind, int64_t, const std::string& Action) {
+        record("map " + Kind + " " + Action);
+      }};
+  const int64_t art = Article("O1", {.Tracking = 0});
+  const int64_t cdt = Order({.Code = "OF1", .Kind = 1});
+  const int64_t of = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10});
+  const std::string ofId = std::to_string(of);
+  const int64_t t = ENUetatligof()->GetIntVal("T"), r = ENUetatligof()->GetIntVal("R");
+  struct TCase {
+    double Received;
+    bool Link;
+    std::string Line;
+    std::vector<std::string> Calls;
+  } cases[] = {
+      {4, false, "4/" + std::to_string(r) + "/1", {"cost " + ofId + " " + ofId + " ''", "state " + ofId, "kit lots"}},
+      {6, true, "10/" + std::to_string(t) + "/2",
+       {"cost " + ofId + " " + ofId + " ''", "state " + ofId, "kit lots", "export 1", "map OFR CREAT"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Received);
+    calls.clear();
+    MvLinkActive = c.Link;
+    const int64_t lit = PrepList("SOF_REC", cdt, of);
+    Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID1=%d, LIT_SCM_IDFROM=%d WHERE LIT_ID=%d", {of, Scm("SOF_REC"), lit});
+    ListLine(lit, cdt, of, art, c.Received, 0);
+    ValidatePrepList(lit);
+    MvLinkActive = false;
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF, CDL_NBRCT FROM TBLligcomde WHERE CDL_ID=%d", {of}), c.Line);
+    EXPECT_EQ(calls, c.Calls);
+  }
 }
 
 // ---- by differences
