@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/StockRows.h"
 #include "MVProd/stock/UCODlistbuild.h"
@@ -61,6 +63,8 @@ struct TRun {
           CdtId = 0, LocId = 0, Direction = 0, OrderKind = 0;
   bool NegativeLinks = false, Return = false, Remove = false, Consumption = false, Revalidation = false;
   std::string Prefix;
+  bool RejectsToo = false;  // "OF_QTREB" "O": the rejects leave CDL_QTTMP
+  std::map<int, int> AmountDecimals;  // by currency, read once per validation
   TKwCustomQuery* Head = nullptr;
   std::unique_ptr<TKwCustomQuery> MoveHeader, MoveLines, StockDetails;
 
@@ -76,15 +80,53 @@ struct TRun {
     CreateMoveHeader(0, 0, order.GetReccount() > 0 ? &order : nullptr, MoveHeader, Head, Code, OrderKind,
                      Prefix, "");
   }
-  // Posts the current movement line with its envelope line and amounts.
-  void PostLine() {
-    TKwCustomQuery& m = Line();
-    EnsureEdit(m);
-    PutInt(m, "MVL_CDL_IDENV", CdlId2);
-    RecalcMoveLineAmounts(m);
-    m.Post();
+  // An amount rounded to the currency's decimals.
+  double RoundAmount(int Currency, double Value) {
+    auto it = AmountDecimals.find(Currency);
+    if (it == AmountDecimals.end()) {
+      const std::string d = QueryValue("SELECT MON_ARRONMT FROM TBLmonnaie WHERE MON_ID=%d", {Currency});
+      it = AmountDecimals.emplace(Currency, d.empty() ? NO_ROUNDING : static_cast<int>(StrToInt64Def(d, 0))).first;
+    }
+    return RoundNum(Value, it->second);
   }
+  // Posts the current movement line with its envelope line and amounts.
+  void PostLine();
 };
+
+void RecalcAmounts(TKwCustomQuery& MoveLine, TRun* Run) {
+  TKwCustomQuery& m = MoveLine;
+  EnsureEdit(m);
+  const double qtPrix = RoundQtyUnit(static_cast<int>(IntOf(m, "MVL_UNI_IDCO")),
+                                     static_cast<int>(IntOf(m, "MVL_UNI_IDPX")), FloatOf(m, "MVL_QTCOM"));
+  PutFloat(m, "MVL_QTPRIX", qtPrix);
+  PutFloat(m, "MVL_QTFAC", qtPrix);
+  const int currency = static_cast<int>(IntOf(m, "MVL_MON_ID"));
+  const double gross = qtPrix * FloatOf(m, "MVL_PXNET");
+  const double ht = Run ? Run->RoundAmount(currency, gross) : RoundCurrency(currency, gross);
+  PutFloat(m, "MVL_HTDEV", ht);
+  PutFloat(m, "MVL_HTEUR", ConvMonnaieMt(currency, 0, ht));
+}
+
+void TRun::PostLine() {
+  TKwCustomQuery& m = Line();
+  EnsureEdit(m);
+  PutInt(m, "MVL_CDL_IDENV", CdlId2);
+  RecalcAmounts(m, this);
+  m.Post();
+}
+
+// The order line of a list line, with the columns the movement lines copy
+// (read once for all the movement lines of the list line); null when none.
+std::unique_ptr<TKwCustomQuery> OrderLineOf(int64_t CdlId) {
+  auto q = std::make_unique<TKwCustomQuery>(nullptr);
+  q->OpenQuery(VSql("SELECT TBLligcomde.*, LJ1.ART_UNI_IDV AS CDL_ART_UNIIDV, LJ1.ART_TYPE AS CDL_TYPEART FROM "
+                    "TBLligcomde LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=CDL_ART_ID WHERE CDL_ID=%d",
+                    {CdlId}));
+  if (q->GetReccount() == 0) return nullptr;
+  return q;
+}
+
+void ReservedQty(int64_t MvtId, int64_t CdlId);
 
 bool IsPurchaseForOfOrAffair(int64_t ScmId, int64_t OfLineId, int64_t AffairId) {
   return ScmId == ScmCode("ACH_CDE") && (OfLineId != 0 || AffairId != 0);
@@ -92,7 +134,7 @@ bool IsPurchaseForOfOrAffair(int64_t ScmId, int64_t OfLineId, int64_t AffairId) 
 
 // C8: the exit of a list line, one movement line and one decrement per
 // group of temporary lines on one stock line (a transfer keeps one line).
-void ExitLine(TRun& R, TKwCustomQuery& Lil, int Direction, int64_t ParentLot) {
+void ExitLine(TRun& R, TKwCustomQuery& Lil, TKwCustomQuery* OrderLine, int Direction, int64_t ParentLot) {
   const bool transfer = R.Is("STA_TSTK");
   const int64_t lilId = IntOf(Lil, "LIL_ID"), cdlId = IntOf(Lil, "LIL_CDL_ID");
   TKwCustomQuery temps(nullptr);
@@ -124,13 +166,13 @@ void ExitLine(TRun& R, TKwCustomQuery& Lil, int Direction, int64_t ParentLot) {
         closeGroup();
         groupQty = groupWeight = 0;
         if (!transfer) {
-          CreateMoveLineFromOrderLine(cdlId, nullptr, R.MoveLines, *R.MoveHeader, &Lil, &temps,
+          CreateMoveLineFromOrderLine(cdlId, OrderLine, R.MoveLines, *R.MoveHeader, &Lil, &temps,
                                       FloatOf(Lil, "LIL_QTLIV"), 0, R.Code, R.MvlIdParent,
                                       IntOf(Lil, "LIL_TYPEART"), Direction, true, R.Consumption);
           lineQty = lineWeight = 0;
         }
       } else {
-        CreateMoveLineFromOrderLine(cdlId, nullptr, R.MoveLines, *R.MoveHeader, &Lil, &temps,
+        CreateMoveLineFromOrderLine(cdlId, OrderLine, R.MoveLines, *R.MoveHeader, &Lil, &temps,
                                     FloatOf(Lil, "LIL_QTLIV"), 0, R.Code, R.MvlIdParent,
                                     IntOf(Lil, "LIL_TYPEART"), Direction, false, R.Consumption);
       }
@@ -295,7 +337,7 @@ void UpdateOrderLine(TRun& R, TKwCustomQuery& Lil, bool ComponentPurchase, bool 
       s = VSql("UPDATE TBLligcomde SET CDL_QTRET=CDL_QTRET+%g", {delivered});
     else if (R.NegativeLinks)
       s = VSql("UPDATE TBLligcomde SET CDL_QTRET=CDL_QTRET+%g, CDL_QTREB=CDL_QTREB+%g", {delivered, rejected});
-    else if (GetParamSoc("OF_QTREB", "N") == "O")
+    else if (R.RejectsToo)
       s = VSql("UPDATE TBLligcomde SET CDL_QTLIV=CDL_QTLIV+%0:g, CDL_QTREB=CDL_QTREB+%1:g, CDL_QTTMP=CDL_QTTMP-%1:g",
                {delivered, rejected});
     else
@@ -369,16 +411,19 @@ std::string FirstValidation(TRun& R) {
     const bool componentPurchase =
         R.Is("SOF_REC") && IntOf(lil, "LIL_TYPAPPRO") == EnuVal(ENUtypappro(), "CPR");
     // C6: the line's first movement line.
-    CreateMoveLineFromOrderLine(IntOf(lil, "LIL_CDL_ID"), nullptr, R.MoveLines, *R.MoveHeader, &lil, nullptr,
+    const std::unique_ptr<TKwCustomQuery> orderLine = OrderLineOf(IntOf(lil, "LIL_CDL_ID"));
+    CreateMoveLineFromOrderLine(IntOf(lil, "LIL_CDL_ID"), orderLine.get(), R.MoveLines, *R.MoveHeader, &lil, nullptr,
                                 FloatOf(lil, "LIL_QTLIV"), FloatOf(lil, "LIL_QTREB"), R.Code, R.MvlIdParent,
                                 IntOf(lil, "LIL_TYPEART"), direction, true, false);
     const int64_t firstMoveLine = IntOf(R.Line(), "MVL_ID");
-    R.PostLine();
+    const bool tracked = IntOf(lil, "LIL_TRACAB") != 0;
+    // An exit fills and posts this line again from its first group.
+    if (!tracked || direction != -1) R.PostLine();
     // C7 to C9: the stock.
-    if (IntOf(lil, "LIL_TRACAB") != 0) {
+    if (tracked) {
       const int64_t parentLot = IntOf(lil, "LIL_LOT_IDP");
       if (direction == -1) {
-        ExitLine(R, lil, direction, parentLot);
+        ExitLine(R, lil, orderLine.get(), direction, parentLot);
         if (R.Is("STA_TSTK")) {
           direction = 1;
           const int64_t target =
@@ -398,7 +443,9 @@ std::string FirstValidation(TRun& R) {
     }
     if (R.Is("SOF_ACE")) SubcontractReturnComponents(R, lil);
     // C11.
-    SetMoveLinesReservedQty(R.MvtId(), IntOf(lil, "LIL_ID"));
+    // The movement's lines all carry the list's code: only consumptions
+    // and receptions of an OF have reservations.
+    if (R.Is("SOF_CSTK") || R.Is("SOF_REC")) ReservedQty(R.MvtId(), IntOf(lil, "LIL_CDL_ID"));
     if (direction == 1 && FloatOf(lil, "LIL_QTREB") != 0) LinkQualityRecordToMove(R, lil, firstMoveLine);
     UpdateOrderLine(R, lil, componentPurchase, breakdown);
   }
@@ -431,9 +478,10 @@ std::string RevalidatePrepList(TRun& R) {
     TKwCustomQuery& lil = lines;
     const int64_t cdl = IntOf(lil, "LIL_CDL_ID");
     double remaining = QueryFloat("SELECT CDL_QTCOM-CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl});
+    const std::unique_ptr<TKwCustomQuery> orderLine = OrderLineOf(cdl);
     if (IntOf(lil, "LIL_TRACAB") == 0) {
       const double diff = FloatOf(lil, "LIL_QTLIV") - FloatOf(lil, "LIL_QTOLD");
-      CreateMoveLineFromOrderLine(cdl, nullptr, R.MoveLines, *R.MoveHeader, &lil, nullptr, diff,
+      CreateMoveLineFromOrderLine(cdl, orderLine.get(), R.MoveLines, *R.MoveHeader, &lil, nullptr, diff,
                                   FloatOf(lil, "LIL_QTREB"), R.Code, R.MvlIdParent, IntOf(lil, "LIL_TYPEART"),
                                   direction, true, false);
       R.PostLine();
@@ -463,11 +511,11 @@ std::string RevalidatePrepList(TRun& R) {
       if (now == old) continue;
       const double diff = (removed || now == 0) ? -old : now - old;
       TKwCustomQuery& m =
-          CreateMoveLineFromOrderLine(cdl, nullptr, R.MoveLines, *R.MoveHeader, &lil, &temps, diff, 0, R.Code,
+          CreateMoveLineFromOrderLine(cdl, orderLine.get(), R.MoveLines, *R.MoveHeader, &lil, &temps, diff, 0, R.Code,
                                       R.MvlIdParent, IntOf(lil, "LIL_TYPEART"), direction, true, false);
       EnsureEdit(m);
       PutInt(m, "MVL_CDL_IDENV", R.CdlId2);
-      RecalcMoveLineAmounts(m);
+      RecalcAmounts(m, &R);
       const double q = FloatOf(m, "MVL_QTCOM");
       const double reserved =
           q < 0 ? std::max(0.0, std::min(remaining - q, -q)) : -std::max(0.0, std::min(remaining, q));
@@ -534,21 +582,14 @@ void FollowUp(TRun& R, const std::string& Ids) {
   if (R.Remove) DeletePrepListLines(R.LitId, "", false, false, false);
 }
 
-void RecalcMoveLineAmountsOf(TKwCustomQuery& MoveLine) {
-  TKwCustomQuery& m = MoveLine;
-  EnsureEdit(m);
-  const double qtPrix = RoundQtyUnit(static_cast<int>(IntOf(m, "MVL_UNI_IDCO")),
-                                     static_cast<int>(IntOf(m, "MVL_UNI_IDPX")), FloatOf(m, "MVL_QTCOM"));
-  PutFloat(m, "MVL_QTPRIX", qtPrix);
-  PutFloat(m, "MVL_QTFAC", qtPrix);
-  const int currency = static_cast<int>(IntOf(m, "MVL_MON_ID"));
-  const double ht = RoundCurrency(currency, qtPrix * FloatOf(m, "MVL_PXNET"));
-  PutFloat(m, "MVL_HTDEV", ht);
-  PutFloat(m, "MVL_HTEUR", ConvMonnaieMt(currency, 0, ht));
-}
+void RecalcMoveLineAmountsOf(TKwCustomQuery& MoveLine) { RecalcAmounts(MoveLine, nullptr); }
 
 void SetMoveLinesReservedQtyOf(int64_t MvtId, int64_t LilId) {
-  const int64_t cdl = QueryInt64("SELECT LIL_CDL_ID FROM TBLliglistpre WHERE LIL_ID=%d", {LilId});
+  ReservedQty(MvtId, QueryInt64("SELECT LIL_CDL_ID FROM TBLliglistpre WHERE LIL_ID=%d", {LilId}));
+}
+
+void ReservedQty(int64_t MvtId, int64_t CdlId) {
+  const int64_t cdl = CdlId;
   auto rows = QueryExec(VSql(
       "SELECT MVL_ID, MVL_QTCOM, CDL_QTCOM-CDL_QTLIV AS CDL_QTRESTANT, CDL_QTCOM FROM TBLligmove LEFT JOIN "
       "TBLligcomde ON CDL_ID=MVL_CDL_ID WHERE MVL_MVT_ID=%d AND MVL_SCM_ID IN (%d,%d) AND MVL_CDL_ID=%d ORDER BY "
@@ -608,6 +649,7 @@ void Validate(int64_t LitId) {
   r.Consumption = r.Is("SOF_CSTK") || r.Is("STA_TSTK");
   r.Revalidation = r.MvlId != 0 || PAR_B["M_CONSOOFTSK"];
   r.OrderKind = r.Consumption ? EnuVal(ENUtypcde(), "COF") : 0;
+  r.RejectsToo = GetParamSoc("OF_QTREB", "N") == "O";
 
   TKwTransaction transaction(*FDesignSession);
   std::string ids;
