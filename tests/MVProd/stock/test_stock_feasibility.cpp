@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODfeasibility.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/DateUtils.h"
@@ -187,6 +190,44 @@ TEST_F(StockFeasibility, TheSummaryOnlyWithTheProposalsSums) {
   for (size_t i = 0; i < 7; ++i) sums.push_back(std::stod(row[i]));
   EXPECT_EQ(sums, (std::vector<double>{6, 3, 5, -2, 12, 20, 0}));
   EXPECT_EQ(row[7], "OK");  // the stock at term does not exceed the minimum
+}
+
+TEST_F(StockFeasibility, ThePartnersImportsOnlyWithTheLinkOnAndAsked) {
+  std::vector<std::string> calls;
+  TMvStockServices& stock = StockServices();
+  auto imported = [&](const char* What) {
+    return [&calls, What](const std::string& Ids) {
+      calls.push_back(std::string(What) + " " + Ids);
+      return std::string("RET=OK");
+    };
+  };
+  TMvServiceDouble<std::string(const std::string&)> stocks{stock.MvImportStocks, imported("stocks")};
+  TMvServiceDouble<std::string(const std::string&)> sales{stock.MvImportSales, imported("sales")};
+  TMvServiceDouble<std::string(const std::string&)> purchases{stock.MvImportPurchases, imported("purchases")};
+  TMvServiceDouble<void(const std::string&, const std::string&)> parties{
+      ShellServices().MvImportThirdParties,
+      [&](const std::string& Purge, const std::string& Mode) { calls.push_back("parties " + Purge + Mode); }};
+  const int64_t art = Article("F5");
+  const std::string id = std::to_string(art);
+  const bool installed = PAR_B["TAVVESK"];
+  struct TCase {
+    bool Installed, Link, Asked;
+    std::vector<std::string> Calls;
+  } cases[] = {
+      {true, true, true, {"parties AT", "sales " + id, "purchases " + id, "stocks " + id}},
+      {true, true, false, {}},
+      {true, false, true, {}},
+      {false, true, true, {}},
+  };
+  for (const TCase& c : cases) {
+    calls.clear();
+    PAR_B.PutItem("TAVVESK", c.Installed);
+    MvLinkActive = c.Link;
+    CalcFeasibility(art, c.Asked, false, 0, false);
+    MvLinkActive = false;
+    EXPECT_EQ(calls, c.Calls) << c.Installed << c.Link << c.Asked;
+  }
+  PAR_B.PutItem("TAVVESK", installed);
 }
 
 TEST_F(StockFeasibility, TwoSessionsOnOneArticleWaitOnItsLock) {

@@ -278,8 +278,10 @@ TEST_F(StockValidation, ByDifferencesOnlyTheChangesMove) {
     std::vector<TPick> Picks;
     std::string Headers;  // each header's movement lines, "|" between headers
     std::string Stock, Delivered;
+    bool Task = false;  // the deferred consumption task: no LIT_MVL_ID
   } cases[] = {
       {"5 to 8", {{5, 8, 1}}, "3", "7", "8"},
+      {"5 to 8 in the deferred task", {{5, 8, 1}}, "3", "7", "8", true},
       {"a removed pick", {{5, 5, 2}}, "-5", "15", "0"},
       {"two decreases and an increase", {{5, 3, 1}, {4, 1, 1}, {2, 6, 1}}, "-2;-3|4", "11", "10"},
       {"unchanged", {{5, 5, 1}}, "", "10", "5"},
@@ -294,14 +296,16 @@ TEST_F(StockValidation, ByDifferencesOnlyTheChangesMove) {
     for (const TPick& p : c.Picks) old += p.Old;
     const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 20, .Delivered = old});
     const int64_t lit = PrepList("VTE_EXP", cdt);
-    Sql("UPDATE TBLtetlistpre SET LIT_MVL_ID=1 WHERE LIT_ID=%d", {lit});
+    if (!c.Task) Sql("UPDATE TBLtetlistpre SET LIT_MVL_ID=1 WHERE LIT_ID=%d", {lit});
     const int64_t lil = ListLine(lit, cdt, cdl, art, old, kBulk);
     for (const TPick& p : c.Picks) {
       const int64_t stt = TempStockLine(lit, lil, stk, art, p.Now, p.Flag);
       Sql("UPDATE TBLstotemp SET STT_QTOLD=%g WHERE STT_ID=%d", {p.Old, stt});
     }
     const std::string before = Sel("SELECT COALESCE(MAX(MVT_ID), 0) FROM TBLtetmove").at(0).at(0);
+    PAR_B.PutItem("M_CONSOOFTSK", c.Task);
     ValidatePrepList(lit);
+    PAR_B.PutItem("M_CONSOOFTSK", false);
     // The lines of each new header, "|" between headers: one header even
     // when nothing moves, one more at the change of class.
     std::string headers;
