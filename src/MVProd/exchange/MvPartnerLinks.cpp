@@ -457,7 +457,11 @@ struct TPartnerLinkRegistrar {
       MvExportOF(CdlID, ExportMode, Action);
     });
     s.ReadPartnerImportLog.Fill(ChooseAndReadImportLog);
-    StockServices().MvImportStocks.Fill(MvImportStocks);
+    TMvStockServices& stock = StockServices();
+    stock.MvImportStocks.Fill(MvImportStocks);
+    stock.MvImportSales.Fill(MvImportSales);
+    stock.MvImportPurchases.Fill(MvImportPurchases);
+    stock.MvExportMovement.Fill(MvExportMovement);
   }
 } PartnerLinkRegistrar;
 

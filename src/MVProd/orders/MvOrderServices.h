@@ -45,6 +45,12 @@ struct TMvOrderServices final : TMvServiceTable {
   // Builds the lines of preparation list ListId from its documents; true
   // when the list needs the operator's completion.
   TMvService<bool(int64_t ListId)> BuildPrepListLines{this, "BuildPrepListLines", TMvArea::Stock};
+  // Validates preparation list ListId into stock movements.
+  TMvService<void(int64_t ListId)> ValidatePrepList{this, "ValidatePrepList", TMvArea::Stock};
+  // The stock evolution and feasibility of the article's open lines; the
+  // available stock it started from.
+  TMvService<double(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins)>
+      CalcFeasibility{this, "CalcFeasibility", TMvArea::Stock};
 };
 
 // The one table, made when the library loads.

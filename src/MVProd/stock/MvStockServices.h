@@ -19,12 +19,34 @@ struct TMvStockServices final : TMvServiceTable {
   // consumption mode.
   TMvService<double(int64_t CdlId)> CalcComponentConsumption{this, "CalcComponentConsumption",
                                                              TMvArea::Manufacturing};
+  // The state of OF line OfLineId recomputed after a reception.
+  TMvService<void(int64_t OfLineId)> UpdateOFState{this, "UpdateOFState", TMvArea::Manufacturing};
+  // The lots of the kit components consumed linked to movement line MvlId.
+  TMvService<void(int64_t MvlId)> LinkKitLots{this, "LinkKitLots", TMvArea::Manufacturing};
+
+  // ---- costing
+  // The real cost of OF line OfLineId (for order line CdlId) in Mode
+  // (empty: the default); the cost.
+  TMvService<double(int64_t OfLineId, int64_t CdlId, const std::string& Mode)> CalcOFRealCost{
+      this, "CalcOFRealCost", TMvArea::Costing};
 
   // ---- exchange
   // Imports from the partner the depots and stock lines of the articles
   // ArtIDs ("12" or "12,15"); its answer text.
   TMvService<std::string(const std::string& ArtIDs)> MvImportStocks{this, "MvImportStocks",
                                                                     TMvArea::Exchange};
+  // The sales and purchase documents of the articles ArtIDs imported from
+  // the partner; its answer text.
+  TMvService<std::string(const std::string& ArtIDs)> MvImportSales{this, "MvImportSales", TMvArea::Exchange};
+  TMvService<std::string(const std::string& ArtIDs)> MvImportPurchases{this, "MvImportPurchases",
+                                                                       TMvArea::Exchange};
+  // Movement MvtId of code ScmId sent to the partner; its answer text.
+  TMvService<std::string(int64_t MvtId, int64_t ScmId)> MvExportMovement{this, "MvExportMovement",
+                                                                         TMvArea::Exchange};
+  // The fields of record Id of Kind ("OFR": an OF reception) copied to the
+  // partner by the exchange mapping, for Action ("CREAT").
+  TMvService<void(const std::string& Kind, int64_t Id, const std::string& Action)> MvMapOFFields{
+      this, "MvMapOFFields", TMvArea::Exchange};
 };
 
 // The one table, made when the library loads.

@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/StockRows.h"
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -39,40 +40,7 @@ TSqlText BSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
   return SqlFormat(Fmt, Args, SessionEngine);
 }
 
-int64_t IntOf(TKwCustomQuery& Q, const std::string& Name) {
-  return StrToInt64Def(Q.Field(Name)->GetAsString(), 0);
-}
-double FloatOf(TKwCustomQuery& Q, const std::string& Name) {
-  return Q.Field(Name)->GetAsDouble();
-}
-std::string TextOf(TKwCustomQuery& Q, const std::string& Name) {
-  return Q.Field(Name)->GetAsString();
-}
-// A Boolean text column: blank, "0", "F" and "N" are false.
-bool FlagOf(TKwCustomQuery& Q, const std::string& Name) {
-  const std::string v = Trim(Q.Field(Name)->GetAsString());
-  return !v.empty() && v != "0" && v != "F" && v != "N";
-}
-void PutInt(TKwCustomQuery& Q, const std::string& Name, int64_t Value) {
-  Q.Field(Name)->SetAsInt64(Value);
-}
-void PutFloat(TKwCustomQuery& Q, const std::string& Name, double Value) {
-  Q.Field(Name)->SetAsDouble(Value);
-}
-void PutText(TKwCustomQuery& Q, const std::string& Name, const std::string& Value) {
-  Q.Field(Name)->SetAsString(Value);
-}
-// Copies column From of Source into column To of Target, as text.
-void CopyCol(TKwCustomQuery& Target, const std::string& To, TKwCustomQuery& Source, const std::string& From) {
-  Target.Field(To)->SetAsString(Source.Field(From)->GetAsString());
-}
-
-int64_t ScmCode(const char* MovementCode) {
-  return PAR_I[MovementCode];
-}
-int64_t EnuVal(TKwRtEnuItem* Item, const char* Value) {
-  return Item->GetIntVal(Value);
-}
+using namespace stockrows;
 
 // A new token row ("STJ") for a stock line.
 int64_t NewStockToken() {
