@@ -19,6 +19,10 @@ struct TMvStockServices final : TMvServiceTable {
   // consumption mode.
   TMvService<double(int64_t CdlId)> CalcComponentConsumption{this, "CalcComponentConsumption",
                                                              TMvArea::Manufacturing};
+  // The state CDL_ETATOF of OF CdlId recomputed from its quantities.
+  TMvService<void(int64_t CdlId)> UpdateOFState{this, "UpdateOFState", TMvArea::Manufacturing};
+  // The lot links of the receipt movement line MvlId.
+  TMvService<void(int64_t MvlId)> LinkKitLots{this, "LinkKitLots", TMvArea::Manufacturing};
 
   // ---- exchange
   // Imports from the partner the depots and stock lines of the articles
