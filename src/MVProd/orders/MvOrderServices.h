@@ -45,6 +45,14 @@ struct TMvOrderServices final : TMvServiceTable {
   // Builds the lines of preparation list ListId from its documents; true
   // when the list needs the operator's completion.
   TMvService<bool(int64_t ListId)> BuildPrepListLines{this, "BuildPrepListLines", TMvArea::Stock};
+
+  // ---- manufacturing
+  // An OF for a sales line of article ArtId (partner line, routing and
+  // nomenclature, 0 for the article's, quantity, need date, 0 for today);
+  // its id, 0 when the article is not manufactured.
+  TMvService<int64_t(int32_t ArtId, int32_t PartnerLineId, int32_t RoutingId, int32_t NomenclatureId,
+                     double Quantity, double NeedDate)>
+      CreateOFFromSalesLine{this, "CreateOFFromSalesLine", TMvArea::Manufacturing};
 };
 
 // The one table, made when the library loads.
