@@ -15,6 +15,7 @@ struct TManufacturingServicesRegistrar {
   TManufacturingServicesRegistrar() {
     ShellServices().CreateOFOperations.Fill(
         [](const std::string& Mode, int64_t CdlID, bool) { CreateOFOperations(Mode, CdlID, 0); });
+    ShellServices().RecalcOFQuantities.Fill(RecalcOFQuantities);
     StockServices().CalcComponentConsumption.Fill(CalcComponentConsumption);
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);

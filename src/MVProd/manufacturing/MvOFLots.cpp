@@ -8,7 +8,6 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
 
-TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUmettracab();
 TKwRtEnuItem* ENUtypappro();
 
@@ -84,10 +83,8 @@ void UpdateOFLotFromLaunch(int64_t OfLineId) {
   const int64_t lotBit = ENUmettracab()->GetIntVal("LOT");
   TRows of(Sql("SELECT CDL_TRACAB FROM TBLligcomde WHERE CDL_ID=%d", {OfLineId}));
   if (of.Count() == 0 || (of.Int(0, "CDL_TRACAB") & lotBit) == 0) return;
-  TRows launch(
-      Sql("SELECT CDL_LOT_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND "
-          "CDL_ETAT<>%d AND CDL_QTCOM>0 ORDER BY CDL_ID DESC",
-          {OfLineId, ofkind::Launch(), ENUetatligcd()->GetIntVal("SOL")}));
+  TRows launch(Sql("SELECT CDL_LOT_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND %s ORDER BY CDL_ID DESC",
+                   {OfLineId, OFCountedLaunches()}));
   const int64_t lot = launch.Count() > 0 ? launch.Int(0, "CDL_LOT_ID") : 0;
   QueryExec(Sql("UPDATE TBLligcomde SET CDL_LOT_ID=%d WHERE CDL_ID=%d", {lot, OfLineId}));
 }

@@ -8,6 +8,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
 
+TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUtypappro();
 
@@ -87,6 +88,39 @@ double OFLaunchedQty(int64_t OfId) {
   TRows r(Sql("SELECT SUM(CDL_QTCOM) AS QT FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d",
               {OfId, ofkind::Launch()}));
   return r.Count() > 0 ? r.Num(0, "QT") : 0;
+}
+
+double OFRemainingToLaunch(int64_t OfId) {
+  TRows r(Sql("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
+  return (r.Count() > 0 ? r.Num(0, "CDL_QTCOM") : 0) - OFLaunchedQty(OfId);
+}
+
+TSqlText OFCountedLaunches() {
+  return Sql("CDL_SCM_ID=%d AND CDL_ETAT<>%d AND CDL_QTCOM>0",
+             {ofkind::Launch(), ENUetatligcd()->GetIntVal("SOL")});
+}
+
+double OFRemainingToReceive(int64_t OfId) {
+  TRows r(
+      Sql("SELECT SUM(CDL_QTCOM-CDL_QTLIV-CDL_QTREB) AS QT FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND %s",
+          {OfId, OFCountedLaunches()}));
+  return r.Count() > 0 ? r.Num(0, "QT") : 0;
+}
+
+double OFComponentShare(double Required, double OfQty) {
+  return OfQty == 0 ? 0 : Required / OfQty;
+}
+
+void RecalcOFQuantities(int64_t OfId) {
+  TRows of(Sql("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
+  if (of.Count() == 0 || (of.Int(0, "CDL_ETATOF") & ENUetatligof()->GetIntVal("S")) != 0) return;
+  TRows sums(Sql(
+      "SELECT SUM(CDL_QTLIV) AS LIV, SUM(CDL_QTREB) AS REB FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND %s",
+      {OfId, OFCountedLaunches()}));
+  QueryExec(
+      Sql("UPDATE TBLligcomde SET CDL_QTLIV=%g, CDL_QTREB=%g WHERE CDL_ID=%d",
+          {sums.Count() > 0 ? sums.Num(0, "LIV") : 0.0, sums.Count() > 0 ? sums.Num(0, "REB") : 0.0, OfId}));
+  UpdateOFState(OfId);
 }
 
 void UpdateOFState(int64_t OfId) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TavVcl/foundation/KwSqlText.h"
+
 // ---- line kinds: the movement code of each kind of OF line, from PAR_I
 namespace ofkind {
 int64_t Header();       // SOF_TET: the OF line and its co-products (CDL_TYPAPPRO CPR)
@@ -48,6 +50,16 @@ bool OFSwitchOn(TOFSwitch Switch);
 // ---- quantities derived from the lines
 // The sum of CDL_QTCOM of the OF's launch lines (counter-lines included).
 double OFLaunchedQty(int64_t OfId);
+// CDL_QTCOM of the OF line less what is launched.
+double OFRemainingToLaunch(int64_t OfId);
+// The condition on TBLligcomde that keeps the launch lines still counted:
+// not closed (SOL) and of a quantity above 0.
+TSqlText OFCountedLaunches();
+// What the counted launch lines have still to receive (CDL_QTCOM less
+// CDL_QTLIV and CDL_QTREB).
+double OFRemainingToReceive(int64_t OfId);
+// A requirement line's quantity per unit made; 0 for an OF of quantity 0.
+double OFComponentShare(double Required, double OfQty);
 
 // ---- state
 // CDL_ETATOF of the OF recomputed from the OF line and its co-products: a
@@ -57,6 +69,9 @@ double OFLaunchedQty(int64_t OfId);
 // or 0).
 // B, A and P are replaced.
 void UpdateOFState(int64_t OfId);
+// CDL_QTLIV and CDL_QTREB of the OF line set to the sums over its counted
+// launch lines, then its state; a closed OF changes nothing.
+void RecalcOFQuantities(int64_t OfId);
 // The lowest CDL_ID of the launch lines of Line; 0 when none.
 int64_t GetFirstLaunchLine(int64_t Line);
 // CDL_LOT_ID of Line set to Lot when both are not 0.

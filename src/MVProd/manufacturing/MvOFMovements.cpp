@@ -97,7 +97,7 @@ double CalcComponentConsumption(int64_t Line) {
   if (r.Count() == 0 || r.Int(0, "CDL_ETAT") == ENUetatligcd()->GetIntVal("SOL")) return 0;
   const double ofQty = r.Num(0, "OFQT");
   if (ofQty == 0) return 0;
-  const double share = r.Num(0, "RQT") / ofQty;
+  const double share = OFComponentShare(r.Num(0, "RQT"), ofQty);
   const int64_t conso = r.Int(0, "CDL_CONSO");
   TKwRtEnuItem* methods = ENUmetconso();
   double done = 0;

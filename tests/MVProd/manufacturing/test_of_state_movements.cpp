@@ -61,6 +61,35 @@ TEST_F(OFState, TheFirstLaunchIsTheLowestAndALotNeedsBothIds) {
   EXPECT_EQ(IntCell("SELECT CDL_LOT_ID FROM TBLligcomde WHERE CDL_ID=%d", {of}), 9);
 }
 
+TEST_F(OFState, LaunchedAndRemainingQuantitiesAndTheirRecalculation) {
+  const int64_t art = Article("PF");
+  const int64_t of = Of(art, {.Ordered = 30, .Delivered = 9, .Rejected = 9, .State = L});
+  const int64_t closed = Of(art, {.Ordered = 30, .Delivered = 9, .State = S});
+  for (int64_t id : {of, closed}) {
+    OfChild(id, "SOF_LCT", 10, 4, 1);
+    OfChild(id, "SOF_LCT", 20);
+    // A cancelled launch and its counter-line, both closed.
+    for (double q : {5.0, -5.0}) {
+      const int64_t l = OfChild(id, "SOF_LCT", q, q);
+      Sql("UPDATE TBLligcomde SET CDL_ETAT=8 WHERE CDL_ID=%d", {l});
+    }
+  }
+  EXPECT_EQ(OFLaunchedQty(of), 30);
+  EXPECT_EQ(OFRemainingToLaunch(of), 0);
+  EXPECT_EQ(OFRemainingToReceive(of), 25);
+  EXPECT_EQ(OFComponentShare(20, 10), 2);
+  EXPECT_EQ(OFComponentShare(20, 0), 0);
+  RecalcOFQuantities(of);
+  RecalcOFQuantities(closed);
+  EXPECT_EQ(
+      Lines(
+          SqlFormat("SELECT CDL_QTLIV, CDL_QTREB, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID IN (%d, %d) ORDER "
+                    "BY CDL_ID",
+                    {of, closed}, deMySql)
+              .Str()),
+      (std::vector<std::string>{"4|1|4", "9|0|16"}));
+}
+
 TEST_F(OFState, TheSwitchesHaveTheirDefaultsUntilTheCompanySetsThem) {
   EXPECT_EQ(OFSwitch(TOFSwitch::EntryWithoutLaunch), "O");
   EXPECT_EQ(OFSwitch(TOFSwitch::CoproductsApart), "O");
