@@ -1,6 +1,8 @@
 // OF creation and the bookkeeping of OF line saves (MvOFCreate.h).
 #include "MVProd/manufacturing/MvOFCreate.h"
 
+#include <optional>
+
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/shell/MvContext.h"
@@ -74,7 +76,12 @@ int64_t CreateOFFromSalesLine(int32_t ArticleId, int32_t PartnerLineId, int32_t 
   TKwCustomQuery line(nullptr);
   line.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {0}));
   line.Insert();
+  // The OF's number is drawn first, under the counter's own lock; the OF,
+  // its header, its structure and its bookkeeping are then written in one
+  // transaction.
   InitNewOF(line, "TSK");
+  std::optional<TKwTransaction> transaction;
+  if (FDesignSession) transaction.emplace(*FDesignSession);
   PutNum(line, "CDL_QTCOM", Quantity);
   PutInt(line, "CDL_ART_ID", ArticleId);
   SetOFLineArticleDefaults(line, "TET");
@@ -114,6 +121,7 @@ int64_t CreateOFFromSalesLine(int32_t ArticleId, int32_t PartnerLineId, int32_t 
   TKwCustomQuery saved(nullptr);
   saved.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {of}));
   SaveOFLineChanges("CREAT", saved);
+  if (transaction) transaction->Commit();
   return of;
 }
 

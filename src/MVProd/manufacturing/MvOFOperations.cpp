@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "MVProd/manufacturing/MvOFModel.h"
@@ -183,6 +184,10 @@ bool AddRoutingTimeLines(const TOFHead& Of, int64_t Op, int64_t GalId, double Sh
 void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLineId) {
   const TOFHead of = ReadOF(OfId);
   if (of.Id == 0) return;
+  // One transaction: a failure leaves the operations as they were, none
+  // half made nor, in mode "M", deleted.
+  std::optional<TKwTransaction> transaction;
+  if (FDesignSession) transaction.emplace(*FDesignSession);
   const bool variants = of.Supply == ENUtypappro()->GetIntVal("DEC");
   const bool model = Mode == "MODELE", costing = Mode == "CHIFFRAGE";
   // The OF set; a variants OF takes quantity and routing from its lowest id.
@@ -327,6 +332,7 @@ void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLi
           "OFL_CDL_IDOF=%d AND OFL_GAL_ID=TBLligcomde.CDL_GAL_ID), 0) WHERE CDL_CDL_IDOF=%d AND "
           "CDL_SCM_ID IN (%d, %d) AND CDL_GAL_ID>0",
           {OfId, OfId, ofkind::Requirement(), ofkind::Subcontract()}));
+  if (transaction) transaction->Commit();
 }
 
 void AddOFOperation(TKwCustomQuery& Operations, int64_t OfId, int32_t Number) {

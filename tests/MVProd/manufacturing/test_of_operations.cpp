@@ -253,6 +253,24 @@ TEST_F(OFOperations, AVariantsOfGroupsItsRoutingLines) {
   EXPECT_EQ(Count("TBLligoftps", "OFS_CDL_IDOF=" + std::to_string(byGroup)), 6);
 }
 
+TEST_F(OFOperations, ARebuildThatFailsLeavesTheFormerOperations) {
+  const int64_t art = Article("PF");
+  // The variant labels are read from the partner's tables, missing here.
+  Sql("UPDATE TBLarticle SET ART_MARTID=5 WHERE ART_ID=%d", {art});
+  const int64_t before = Routing(art), after = Routing(art);
+  Gal(before, {.NumOp = 10, .Label = "Usinage"}, {{.Time = 1}});
+  Gal(after, {.NumOp = 10, .Label = "Usinage"}, {{.Time = 2}});
+  Gal(after, {.NumOp = 20, .Group = GDEC});
+  const int64_t of = Of(art, {.Ordered = 1, .Supply = 2048, .Routing = before});
+  CreateOFOperations("C", of, 0);
+  const std::vector<std::string> made = Operations(of);
+  EXPECT_EQ(made, (std::vector<std::string>{"100|10|Op 10 Usinage|1|1|0"}));
+  Sql("UPDATE TBLligcomde SET CDL_GAT_ID=%d WHERE CDL_ID=%d", {after, of});
+  EXPECT_ANY_THROW(CreateOFOperations("M", of, 0));
+  EXPECT_EQ(Operations(of), made);
+  EXPECT_EQ(Count("TBLligoftps", "OFS_CDL_IDOF=" + std::to_string(of)), 1);
+}
+
 TEST_F(OFOperations, AVariantOrToolGroupIsNamedFromThePartnerAndTheTool) {
   Exec("CREATE TABLE ARTICLES (ARTID INT PRIMARY KEY, ARTID_DECLINAISON INT, ARGID_1 INT, ARGVID_1 INT)");
   Exec("CREATE TABLE ARTDECLINAISONS (ARGID INT PRIMARY KEY, ARGINTITULE VARCHAR(40))");
