@@ -16,6 +16,8 @@ struct TManufacturingServicesRegistrar {
     ShellServices().CreateOFOperations.Fill(
         [](const std::string& Mode, int64_t CdlID, bool) { CreateOFOperations(Mode, CdlID, 0); });
     ShellServices().RecalcOFQuantities.Fill(RecalcOFQuantities);
+    // The migration step that brings the lot number onto the OFs.
+    ShellServices().CreateMissingOFLots.Fill(UpdateOFLotsFromLaunches);
     StockServices().CalcComponentConsumption.Fill(CalcComponentConsumption);
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);

@@ -53,7 +53,10 @@ void SetOFLineArticleDefaults(TKwCustomQuery& Line, const std::string& Kind) {
   const int64_t model = a.Int(0, "ART_MDM_ID"), held = IntOf(Line, "CDL_MDM_ID");
   const bool ownCopy =
       model != 0 && held != 0 && held != model &&
-      QueryInt64("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d AND MDM_MDM_ID=%d", {held, model}) > 0;
+      QueryInt64(
+          "SELECT COUNT(*) FROM TBLmdimmod C JOIN TBLmdimmod M ON M.MDM_ID=%d WHERE C.MDM_ID=%d AND "
+          "C.MDM_MDM_ID=CASE WHEN COALESCE(M.MDM_MDM_ID, 0)=0 THEN M.MDM_ID ELSE M.MDM_MDM_ID END",
+          {model, held}) > 0;
   if (!ownCopy) PutInt(Line, "CDL_MDM_ID", InsertMdimMod(model));
   PutInt(Line, "CDL_TRACAB", a.Int(0, "ART_TRACAB"));
   if (Kind == "CM") {
@@ -183,9 +186,9 @@ void SaveOFLineChanges(const std::string& Action, TKwCustomQuery& Line) {
   }
   if (PAR_B["MAJ_TRC"]) {
     for (int i = 0; i < 3; ++i) {
-      if (Action == "CREAT")
-        AddTrace("CDL", id, kTraced[i], "0", now[i]);
-      else if (StrToInt64Def(Trim(before[i]), 0) != StrToInt64Def(now[i], 0))
+      if (Action == "CREAT") AddTrace("CDL", id, kTraced[i], "0", now[i]);
+      // A record not edited has no value before: nothing changed.
+      else if (!Trim(before[i]).empty() && StrToInt64Def(Trim(before[i]), 0) != StrToInt64Def(now[i], 0))
         AddTrace("CDL", id, kTraced[i], Trim(before[i]), now[i]);
     }
   }

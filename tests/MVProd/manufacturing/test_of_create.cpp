@@ -6,6 +6,7 @@
 
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "MVProd/stock/UCODgp.h"
 #include "ManufacturingTest.h"
 #include "platform/rtl/DateUtils.h"
@@ -69,6 +70,28 @@ TEST_F(OFCreate, AnOfLineTakesTheManufacturingRuleAndAComponentTheManagementRule
     EXPECT_EQ(line->Field("CDL_UNI_IDCO")->GetAsInt64(), unit) << c.Kind;
     line->Cancel();
   }
+}
+
+TEST_F(OFCreate, ALineKeepsItsOwnCopyOfTheArticlesMultiDimensionRecord) {
+  // Copies keep the model's code, which the index would refuse.
+  Exec("DROP INDEX Index0 ON TBLmdimmod");
+  const int64_t model = MultiDim("MD", "1;2");
+  const int64_t art = Article("PF", {.MultiDim = model});
+  auto line = NewLine();
+  line->Field("CDL_ART_ID")->SetAsInt64(art);
+  SetOFLineArticleDefaults(*line, "TET");
+  const int64_t copy = line->Field("CDL_MDM_ID")->GetAsInt64();
+  EXPECT_NE(copy, 0);
+  EXPECT_NE(copy, model);
+  SetOFLineArticleDefaults(*line, "TET");
+  EXPECT_EQ(line->Field("CDL_MDM_ID")->GetAsInt64(), copy);
+  EXPECT_EQ(Count("TBLmdimmod", "1=1"), 2);
+  // Another article's copy is not kept.
+  const int64_t other = Article("SF");
+  line->Field("CDL_ART_ID")->SetAsInt64(other);
+  SetOFLineArticleDefaults(*line, "TET");
+  EXPECT_EQ(line->Field("CDL_MDM_ID")->GetAsInt64(), 0);
+  line->Cancel();
 }
 
 TEST_F(OFCreate, AnOfForASalesLineCarriesThePartnersDocument) {
@@ -142,8 +165,18 @@ TEST_F(OFCreate, ARequirementLineIsNeededItsLeadTimeInWorkingDaysBeforeToday) {
   Sql("UPDATE TBLreggest SET RGE_DELAPP=3, RGE_CONSO=1, RGE_DESTOCK=2 WHERE RGE_ID=%d", {rule});
   const int64_t comp = Article("VIS", {.Rule = rule});
   const int64_t of = Of(Article("PF", {.Type = FAB}));
+  std::vector<std::string> exported;
+  TMvServiceDouble<void(int64_t, const std::string&, const std::string&)> exporter{
+      ShellServices().MvExportOF, [&](int64_t Id, const std::string& Mode, const std::string& Action) {
+        exported.push_back(std::to_string(Id) + " " + Mode + " " + Action);
+      }};
+  PAR_B.PutItem("TAVVESK", true);
   const int64_t line =
       CreateOFRequirementLine(HeaderOf(of), of, static_cast<int32_t>(comp), 55, "OF0000007", 4);
+  PAR_B.PutItem("TAVVESK", false);
+  EXPECT_EQ(exported, (std::vector<std::string>{std::to_string(line) + " A C"}));
+  CreateOFRequirementLine(HeaderOf(of), of, static_cast<int32_t>(comp), 55, "OF0000007", 1);
+  EXPECT_EQ(exported.size(), 1u);
   auto row = Cells(
       "SELECT CDL_DATNEG, CDL_SCM_ID, CDL_CODE, CDL_CDL_IDOF, CDL_CDL_IDPAR, CDL_CONSO, CDL_DESTOCK, "
       "CDL_TYPAPPRO, CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d",
@@ -187,6 +220,9 @@ TEST_F(OFCreate, ASavedOfIsTracedAndItsStateFollowsAChangedQuantity) {
   EXPECT_EQ(Lines(traces).size(), 4u);
   EXPECT_EQ(Lines(traces).back(), "CDL|" + id + "|CDL_LOC_ID|0|5");
   EXPECT_EQ(Count("TBLligcomde_p", "CLZ_CDL_ID=" + id), 1);
+  // Before a deletion, on the record as read: nothing changed, nothing traced.
+  SaveOFLineChanges("DELETE", *Table("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {of}));
+  EXPECT_EQ(Lines(traces).size(), 4u);
 
   // Nothing is decomposed for no OF.
   DecomposeOFCreate(0, false);
