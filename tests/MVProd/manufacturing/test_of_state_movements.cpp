@@ -5,6 +5,7 @@
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODlistbuild.h"
 #include "ManufacturingTest.h"
 
 namespace {
@@ -175,6 +176,43 @@ TEST_F(OFMovements, ALaunchConsumesThenReceivesTheByProductsInASecondList) {
                        "build SOF_REC<SOF_REC line=launch of=of cdt=ok qty=4/1 neg= del=X type=1 lists=4",
                        "validate SOF_REC<SOF_REC line=launch of=of cdt=ok qty=4/1 neg= del=X type=1 lists=4",
                    }));
+}
+
+TEST_F(OFMovements, TheStockBuilderTakesTheComponentsThenTheByProductOfALaunch) {
+  PAR_I.PutItem("MaskDestock", 1);
+  const int64_t comp = Article("C1", {.Tracking = 0});
+  const int64_t of = Of(Article("PF"));
+  const int64_t used = OfChild(of, "SOF_RES", 30, 0, 0, comp),
+                byProduct = OfChild(of, "SOF_RES", -5, 0, 0, comp);
+  Sql("UPDATE TBLligcomde SET CDL_CONSO=1, CDL_DESTOCK=1, CDL_TRACAB=0, CDL_NOTLIV='', CDL_MDM_ID=0 WHERE "
+      "CDL_ID IN "
+      "(%d, %d)",
+      {used, byProduct});
+  const int64_t launch = OfChild(of, "SOF_LCT", 10);
+  // The list's lines as "document line:quantity" and its code as the
+  // builder leaves it.
+  auto listed = [this](int64_t Lit) {
+    std::string out =
+        Cell("SELECT LIT_SCM_ID FROM TBLtetlistpre WHERE LIT_ID=%d", {Lit}) == std::to_string(Scm("SOF_REC"))
+            ? "SOF_REC"
+            : "SOF_CSTK";
+    for (const std::string& l : Lines(
+             SqlFormat("SELECT LIL_CDL_ID, LIL_QTLIV FROM TBLliglistpre WHERE LIL_LIT_ID=%d ORDER BY LIL_ID",
+                       {Lit}, deMySql)
+                 .Str()))
+      out += " " + l;
+    return out;
+  };
+  OFListSteps().Build = [&](int64_t Lit) {
+    const bool operatorNeeded = BuildPrepListLines(Lit);
+    Steps.push_back("built " + listed(Lit));
+    return operatorNeeded;
+  };
+  PostOFLineMovement(of, launch, Scm("SOF_CSTK"), Scm("SOF_LCT"), 10, 0);
+  const std::string u = std::to_string(used), b = std::to_string(byProduct);
+  EXPECT_EQ(Steps.size(), 4u);
+  EXPECT_EQ(Steps[0], "built SOF_CSTK " + u + "|30");
+  EXPECT_EQ(Steps[2], "built SOF_REC " + b + "|5");
 }
 
 TEST_F(OFMovements, ComponentsAreConsumedByTheirMethodAtTheirDecimals) {
