@@ -322,10 +322,13 @@ void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLi
     // line of its group brought too.
     if (AddRoutingTimeLines(of, opId, galId, q * coef)) RecalcOFOperationTimes(opId, false);
     AddSubcontractComponents(of, gal, i);
-    QueryExec(
-        Sql("UPDATE TBLligcomde SET CDL_OFL_ID=%d WHERE CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND "
-            "CDL_GAL_ID=%d AND CDL_OFL_ID=0",
-            {opId, OfId, ofkind::CostingNeed(), galId}));
+    // The costing lines of this routing line, when the operation is its own.
+    if (IntOf(op, "OFL_GAL_ID") == galId)
+      QueryExec(
+          Sql("UPDATE TBLligcomde SET CDL_OFL_ID=%d WHERE CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND "
+              "CDL_GAL_ID=%d AND "
+              "CDL_OFL_ID=0",
+              {opId, OfId, ofkind::CostingNeed(), galId}));
   }
   QueryExec(
       Sql("UPDATE TBLligcomde SET CDL_OFL_ID=COALESCE((SELECT MIN(OFL_ID) FROM TBLligof WHERE "
