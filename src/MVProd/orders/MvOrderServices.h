@@ -51,6 +51,14 @@ struct TMvOrderServices final : TMvServiceTable {
   // available stock it started from.
   TMvService<double(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins)>
       CalcFeasibility{this, "CalcFeasibility", TMvArea::Stock};
+
+  // ---- manufacturing
+  // An OF for a sales line of article ArtId (partner line, routing and
+  // nomenclature, 0 for the article's, quantity, need date, 0 for today);
+  // its id, 0 when the article is not manufactured.
+  TMvService<int64_t(int32_t ArtId, int32_t PartnerLineId, int32_t RoutingId, int32_t NomenclatureId,
+                     double Quantity, double NeedDate)>
+      CreateOFFromSalesLine{this, "CreateOFFromSalesLine", TMvArea::Manufacturing};
 };
 
 // The one table, made when the library loads.

@@ -1,0 +1,28 @@
+// The manufacturing area's entries in the service tables of the areas
+// below it, filled when the client library loads.
+#include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFLots.h"
+#include "MVProd/manufacturing/MvOFModel.h"
+#include "MVProd/manufacturing/MvOFMovements.h"
+#include "MVProd/manufacturing/MvOFOperations.h"
+#include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/stock/MvStockServices.h"
+
+namespace {
+
+struct TManufacturingServicesRegistrar {
+  TManufacturingServicesRegistrar() {
+    ShellServices().CreateOFOperations.Fill(
+        [](const std::string& Mode, int64_t CdlID, bool) { CreateOFOperations(Mode, CdlID, 0); });
+    ShellServices().RecalcOFQuantities.Fill(RecalcOFQuantities);
+    // The migration step that brings the lot number onto the OFs.
+    ShellServices().CreateMissingOFLots.Fill(UpdateOFLotsFromLaunches);
+    StockServices().CalcComponentConsumption.Fill(CalcComponentConsumption);
+    StockServices().UpdateOFState.Fill(UpdateOFState);
+    StockServices().LinkKitLots.Fill(LinkKitLots);
+    OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
+  }
+} ManufacturingServicesRegistrar;
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The manufacturing tests' fixture over the business fixture: an OF line
+// with its header, its launch, co-product and component lines, company
+// parameters, and the rows read back as short texts.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../business/BusinessTest.h"
+
+namespace mvtest {
+
+struct TOfLine {
+  double Ordered = 10, Delivered = 0, Rejected = 0;
+  int64_t State = 1;     // ENUetatligof: D 1, L 2, R 4, T 8, S 16, P 128
+  int64_t Supply = 16;   // ENUtypappro: OGN 16, CPR 1024, DEC 2048
+  int64_t Tracking = 1;  // ENUmettracab: VRAC 1, LOT 4, SERIE 8
+  int64_t Routing = 0;
+};
+
+class ManufacturingTest : public BusinessTest {
+ protected:
+  // A failed test shows the boxes it raised (a refused statement's text).
+  void TearDown() override {
+    if (HasFailure())
+      for (const std::string& box : Boxes) ADD_FAILURE() << "box: " << box;
+    BusinessTest::TearDown();
+  }
+  // An OF line of article Art under a header of its own; its id.
+  int64_t Of(int64_t Art, const TOfLine& O = {}) {
+    const int64_t cdt = Order({.Code = "OF" + std::to_string(++FOfs), .Kind = 16});
+    const int64_t id = OrderLine(
+        cdt, {.Article = Art, .Movement = "SOF_TET", .Ordered = O.Ordered, .Delivered = O.Delivered});
+    Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_CDL_IDPAR=%d, CDL_QTREB=%g, CDL_ETATOF=%d, "
+        "CDL_TYPAPPRO=%d, "
+        "CDL_TRACAB=%d, CDL_GAT_ID=%d, CDL_LOT_ID=0 WHERE CDL_ID=%d",
+        {id, id, O.Rejected, O.State, O.Supply, O.Tracking, O.Routing, id});
+    return id;
+  }
+  int64_t HeaderOf(int64_t OfId) {
+    return std::stoll(Cells("SELECT CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d", {OfId})[0]);
+  }
+  // A line of OF OfId of movement code Movement (a launch hangs under the OF
+  // by CDL_CDL_IDPAR, every line by CDL_CDL_IDOF).
+  int64_t OfChild(int64_t OfId, const std::string& Movement, double Ordered, double Delivered = 0,
+                  double Rejected = 0, int64_t Art = 0) {
+    const int64_t id = OrderLine(
+        HeaderOf(OfId), {.Article = Art, .Movement = Movement, .Ordered = Ordered, .Delivered = Delivered});
+    Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_CDL_IDPAR=%d, CDL_QTREB=%g WHERE CDL_ID=%d",
+        {OfId, OfId, Rejected, id});
+    return id;
+  }
+  void Param(const std::string& Code, const std::string& Value) {
+    Sql("DELETE FROM TBLparsoc WHERE PSO_CODE=%s", {Code});
+    Sql("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_LINK, PSO_SOC_ID, PSO_VALACT, PSO_VALDEF) VALUES (%s, 1, "
+        "1, %s, "
+        "%s)",
+        {Code, Value, Value});
+  }
+  std::string Cell(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+    std::vector<std::string> c = Cells(Fmt, Args);
+    return c.empty() ? std::string() : c[0];
+  }
+  int64_t IntCell(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+    const std::string c = Cell(Fmt, Args);
+    return c.empty() ? 0 : std::stoll(c);
+  }
+  int Count(const std::string& Table, const std::string& Where) {
+    return std::stoi(Sel("SELECT COUNT(*) FROM " + Table + " WHERE " + Where).at(0).at(0));
+  }
+  // Every row of a statement, its cells joined by "|", numbers written short.
+  std::vector<std::string> Lines(const std::string& Statement) {
+    std::vector<std::string> out;
+    for (const auto& row : Sel(Statement)) {
+      std::string line;
+      for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + Short(row[i]);
+      out.push_back(line);
+    }
+    return out;
+  }
+  static std::string Short(const std::string& Cell) {
+    if (Cell.empty()) return Cell;
+    size_t used = 0;
+    try {
+      const double v = std::stod(Cell, &used);
+      if (used != Cell.size()) return Cell;
+      std::ostringstream s;
+      s << v;
+      return s.str();
+    } catch (const std::exception&) {
+      return Cell;
+    }
+  }
+
+ private:
+  int FOfs = 0;
+};
+
+}  // namespace mvtest
