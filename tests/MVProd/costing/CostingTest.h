@@ -70,6 +70,7 @@ struct TStored {
 struct TAnswerDialog {
   bool Validate = true;
   std::map<std::string, std::string> Edits;  // "Edit1" -> text
+  std::string Shot{};                        // a screenshot of the filled dialog
 };
 
 class CostingTest : public BusinessTest {
@@ -92,6 +93,7 @@ class CostingTest : public BusinessTest {
       Dialogs.pop_front();
       for (const auto& [name, text] : a.Edits)
         if (auto* e = dynamic_cast<TKwEdit*>(Dialog.FindComponent(name))) e->SetText(text);
+      if (!a.Shot.empty()) RenderToPng(&Dialog, Shot(a.Shot));
       return static_cast<int>(a.Validate ? mrOk : mrCancel);
     };
     CostingUi().OpenForm = [this](const std::string& Name, const std::string& Params) {

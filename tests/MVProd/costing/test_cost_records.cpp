@@ -23,10 +23,13 @@ using mvtest::S;
 class CostRecords : public mvtest::CostingTest {};
 
 // Older model: the multiple item "Trou" (two placed rubrics, one variable),
-// then "Tôle" (one rubric), then a model row whose item is gone.
+// then "Tôle" (one rubric), a model row whose item is gone and the multiple
+// item "Lumière" (one rubric).
 TEST_F(CostRecords, TheCountsOfTheMultipleItemsMakeTheOccurrences) {
   const int64_t mdc = Model("M1");
   const int64_t hole = Item("Trou"), sheet = Item("Tôle");
+  const int64_t slot = Item("Lumière"), width = Rubric("Largeur");
+  Place(slot, width, 1);
   const int64_t r1 = Rubric("Diamètre"), r2 = Rubric("Profondeur"), r3 = Rubric("Épaisseur");
   Place(hole, r1, 1);
   Place(hole, r2, 2);
@@ -35,6 +38,7 @@ TEST_F(CostRecords, TheCountsOfTheMultipleItemsMakeTheOccurrences) {
   ModelItem(mdc, hole, 1, true);
   ModelItem(mdc, sheet, 2);
   ModelItem(mdc, 99999, 3);
+  ModelItem(mdc, slot, 4, true);
   const int64_t cdt = Costing(mdc);
   const std::string h = S(hole), t = S(sheet), a = S(r1), b = S(r2), v = S(var);
   auto occurrence = [&](int K, const std::string& Total, const std::string& Value) {
@@ -59,11 +63,15 @@ TEST_F(CostRecords, TheCountsOfTheMultipleItemsMakeTheOccurrences) {
   };
   for (const TCase& c : cases) {
     Captions.clear();
-    Dialogs.push_back({.Edits = {{"Edit1", c.Count}}});
+    Dialogs.push_back({.Edits = {{"Edit1", c.Count}, {"Edit2", "2"}},
+                       .Shot = c.Count == "3" ? "costing-occurrence-counts-dialog.png" : ""});
     CreatRSDFromCDT(cdt);
     EXPECT_EQ(Captions, std::vector<std::string>{"Nombre d'occurences"}) << c.Count;
     std::vector<std::string> expected = c.Hole;
     expected.push_back(t + "/" + S(r3) + "/0/1/1/1=");
+    // The second multiple item, asked twice, after the row without item.
+    expected.push_back(S(slot) + "/" + S(width) + "/0/1/2/3=");
+    expected.push_back(S(slot) + "/" + S(width) + "/0/2/2/3=");
     EXPECT_EQ(Records("RSD_CDT_ID", cdt), expected) << c.Count;
   }
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLrenseigdat WHERE RSD_RSG_ID=99999")[0][0], "0");
