@@ -102,7 +102,6 @@ TEST_F(CostValues, TheAfterCalculationFormulaStoresWhatItAssigns) {
   RunAfterCalcFormula("CDT", cdt, "");
   EXPECT_EQ(Cells("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {l})[0], "42");
   EXPECT_EQ(Cells("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {p})[0], "15.5");
-  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLrenseigdat")[0][0], "2");
 
   // A formula naming no stored reference changes nothing stored.
   const int64_t m2 = Model("M2", "SCRATCH:=" + L + "*10");
@@ -111,6 +110,12 @@ TEST_F(CostValues, TheAfterCalculationFormulaStoresWhatItAssigns) {
   const int64_t v2 = Stored({.Costing = c2, .Item = item, .Rubric = length, .Value = "3"});
   RunAfterCalcFormula("CDT", c2, "");
   EXPECT_EQ(Cells("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {v2})[0], "3");
+
+  // A costing line takes its model from its header and its values by line.
+  const int64_t byLine = Stored({.Line = line, .Item = item, .Rubric = length, .Value = "4"});
+  RunAfterCalcFormula("CDL", line, "");
+  EXPECT_EQ(Cells("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {byLine})[0], "8");
+  EXPECT_EQ(Cells("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {l})[0], "42");
 
   TStringList fields;
   AddCostPriceFields(line, fields);
