@@ -103,6 +103,7 @@ public:
 
   // MySQL has no switch for the triggers of a table.
   TSqlText SwitchAllTriggers(bool) const override { return {}; }
+  TSqlText RecursiveWith() const override { return TSqlText("WITH RECURSIVE "); }
 
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
                         const TSqlText& Where) const override {
@@ -295,6 +296,7 @@ public:
     return Enable ? TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? ENABLE TRIGGER ALL'")
                   : TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? DISABLE TRIGGER ALL'");
   }
+  TSqlText RecursiveWith() const override { return TSqlText("WITH "); }
 
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText&,
                         const TSqlText& Where) const override {

@@ -57,6 +57,8 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {My.SwitchAllTriggers(false), ""},
       {Ms.SwitchAllTriggers(false), "EXEC sp_MSforeachtable 'ALTER TABLE ? DISABLE TRIGGER ALL'"},
       {Ms.SwitchAllTriggers(true), "EXEC sp_MSforeachtable 'ALTER TABLE ? ENABLE TRIGGER ALL'"},
+      {My.RecursiveWith(), "WITH RECURSIVE "},
+      {Ms.RecursiveWith(), "WITH "},
       {My.InsertDefaults(t), "INSERT INTO TBLx () VALUES ()"},
       {Ms.InsertDefaults(t), "INSERT INTO TBLx DEFAULT VALUES"},
       {My.DateLiteral(ftDate, EncodeDate(2026, 3, 5)), "'20260305'"},
