@@ -3,7 +3,9 @@
 -- extension, stock operations, sales orders, third parties, the two stock
 -- views and the import queue MVAUTOMATE), and those the desktop client's
 -- exchange uses besides (its users UTILISATEURS, the depots each
--- establishment shows, the articles' "used by production" flag), in the
+-- establishment shows, the articles' "used by production" flag, the
+-- depots and their counters, the sales documents' lines and what each
+-- derives from), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
@@ -137,7 +139,31 @@ CREATE TABLE PIECEVENTES (
   PCVID INT NOT NULL PRIMARY KEY,
   PCVNUM VARCHAR(30) NOT NULL,
   PICCODE VARCHAR(10) NULL,
+  PINCODE VARCHAR(10) NULL,
   TIRID INT NULL
+);
+
+CREATE TABLE PIECEVENTELIGNES (
+  PLVID INT NOT NULL PRIMARY KEY,
+  PCVID INT NOT NULL,
+  PLVTYPE VARCHAR(1) NULL,
+  PLVDATE DATETIME NULL,
+  ARTID INT NULL,
+  PLVIDORG INT NULL
+);
+
+CREATE TABLE DEPOTS (
+  DEPID INT NOT NULL PRIMARY KEY,
+  DEPCODE VARCHAR(20) NOT NULL,
+  DEPISPRINCIPAL VARCHAR(1) NOT NULL DEFAULT 'N'
+);
+
+CREATE TABLE ARTDEPOT (
+  ARTID INT NOT NULL,
+  DEPID INT NOT NULL,
+  ARDSTOCKFAB DOUBLE NOT NULL DEFAULT 0,
+  ARDSTOCKRSV DOUBLE NOT NULL DEFAULT 0,
+  PRIMARY KEY (ARTID, DEPID)
 );
 
 CREATE TABLE PIECEVENTES_P (
