@@ -5,7 +5,7 @@
 -- exchange uses besides (its users UTILISATEURS, the depots each
 -- establishment shows, the articles' "used by production" flag, the
 -- depots and their counters, the sales documents' lines and what each
--- derives from), in the
+-- derives from, the products and their units of purchase), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
@@ -150,6 +150,21 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
   PLVIDORG INT NULL
+);
+
+CREATE TABLE PRODUITS (
+  PROID INT NOT NULL PRIMARY KEY,
+  ARTID INT NULL,
+  DEVID INT NULL,
+  ARUIDACHAT INT NULL,
+  PROISPRINCIPAL VARCHAR(1) NULL
+);
+
+CREATE TABLE ARTUNITE (
+  ARUID INT NOT NULL PRIMARY KEY,
+  ARUCODE VARCHAR(20) NULL,
+  ARUINTITULE VARCHAR(50) NULL,
+  ARUCOEF DOUBLE NULL
 );
 
 CREATE TABLE DEPOTS (
