@@ -34,7 +34,7 @@ class PartnerTest : public BusinessTest {
     BusinessTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     MakePartnerDatabase();
-    for (const char* table : {"ARTICLES", "UTILISATEURS", "DEPOTS_ETABLISSEMENTS", "MVAUTOMATE"})
+    for (const char* table : {"ARTICLES", "UTILISATEURS", "DEPOTS_ETABLISSEMENTS", "MVAUTOMATE", "PRODUITS", "ARTUNITE"})
       Partner(std::string("DELETE FROM ") + table);
     PAR_S.PutItem("MVDATABASENAME", PartnerDb());
     // The host lets the project's users name the partner's tables.
