@@ -87,6 +87,9 @@ public:
   TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
     return "DATE_FORMAT(" + Expr + "," + Literal("%d/%m/%Y %H:%i:%s") + ")";
   }
+  TSqlText DateTimeToYmd(const TSqlText& Expr) const override {
+    return "DATE_FORMAT(" + Expr + "," + Literal("%Y%m%d") + ")";
+  }
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATE_ADD(" + Expr + ", INTERVAL " + Seconds + " SECOND)";
   }
@@ -277,6 +280,7 @@ public:
   TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
     return "CONVERT(varchar(10)," + Expr + ",103)+' '+CONVERT(varchar(8)," + Expr + ",108)";
   }
+  TSqlText DateTimeToYmd(const TSqlText& Expr) const override { return "CONVERT(varchar(8)," + Expr + ",112)"; }
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATEADD(second," + Seconds + "," + Expr + ")";
   }

@@ -93,6 +93,8 @@ public:
   // such a text.
   virtual TSqlText DayFirstToDateTime(const TSqlText& Expr) const = 0;
   virtual TSqlText DateTimeToDayFirst(const TSqlText& Expr) const = 0;
+  // A date-time as the text "YYYYMMDD" (NULL stays NULL).
+  virtual TSqlText DateTimeToYmd(const TSqlText& Expr) const = 0;
   // The date-time Expr moved by Seconds (an integer expression).
   virtual TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const = 0;
 

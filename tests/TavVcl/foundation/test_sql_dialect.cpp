@@ -50,6 +50,8 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.DayFirstToDateTime(TSqlText("D")), "CONVERT(datetime,D,103)"},
       {My.DateTimeToDayFirst(TSqlText("T")), "DATE_FORMAT(T,'%d/%m/%Y %H:%i:%s')"},
       {Ms.DateTimeToDayFirst(TSqlText("T")), "CONVERT(varchar(10),T,103)+' '+CONVERT(varchar(8),T,108)"},
+      {My.DateTimeToYmd(TSqlText("T")), "DATE_FORMAT(T,'%Y%m%d')"},
+      {Ms.DateTimeToYmd(TSqlText("T")), "CONVERT(varchar(8),T,112)"},
       {My.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATE_ADD(T, INTERVAL -S SECOND)"},
       {Ms.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATEADD(second,-S,T)"},
       {My.OtherDatabaseTable("gestion", TSqlText("ARTICLES")), "gestion.ARTICLES"},
