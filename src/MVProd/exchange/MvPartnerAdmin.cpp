@@ -16,6 +16,16 @@
 #include "platform/rtl/IniFiles.h"
 #include "MVProd/shell/MvListTools.h"
 #include "platform/rtl/SysUtils.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUtils.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+
+#include <cstdio>
+#include <random>
 
 std::string PartnerTraceFile() {
   const std::string folder = UserDataFolder();
@@ -136,6 +146,7 @@ struct TAdminRegistrar {
   TAdminRegistrar() {
     SetPartnerFunction("TestConnexion", TestConnexion);
     SetPartnerFunction("ExistBaseVesk", ExistBaseVesk);
+    SetPartnerFunction("EXISTUSERVESK", EXISTUSERVESK);
   }
 } AdminRegistrar;
 
@@ -202,4 +213,79 @@ void ExistBaseVesk(const std::string& Params, std::string& Result) {
   }
   if (!FDesignSession) MsgError("pas de connexion");
   Result = "RET=OK";
+}
+
+// ---- administrator's password and users ---------------------------------------
+
+namespace {
+
+std::string& AdminPasswordSet() {
+  static std::string password;
+  return password;
+}
+
+std::string NewDicoId() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> draw(1, 0xFFFFF);
+  for (;;) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%05X", draw(random));
+    if (QueryInt64("SELECT COUNT(*) FROM TBLcollaborat WHERE COL_DICOID=%s", {std::string(text)}) == 0) return text;
+  }
+}
+
+}  // namespace
+
+std::string PartnerAdminPassword() {
+  if (!AdminPasswordSet().empty()) return AdminPasswordSet();
+  const std::string ini = ClientIniPath();
+  if (ini.empty() || !FileExists(ini)) return {};
+  return TIniFile(ini).ReadString("Exchange", "DllAdminPassword", "");
+}
+
+void SetPartnerAdminPassword(const std::string& Password) { AdminPasswordSet() = Password; }
+
+int64_t PartnerUserInSession(const std::string& User, const std::string& Password, std::string& Error) {
+  Error.clear();
+  int64_t id = QueryInt64("SELECT COL_ID FROM TBLcollaborat WHERE COL_TIE_ID=0 AND COL_LOGNAME=%s", {User});
+  if (id == 0) {
+    QueryExec("INSERT INTO TBLcollaborat (COL_TIE_ID, COL_CODE, COL_DESI, COL_LOGNAME, COL_SIT_IDL, COL_DRG_ID) "
+              "VALUES (0, %s, %s, %s, 1, 1)",
+              {User, User, User});
+    id = LastInsertID;
+  }
+  QueryExec("UPDATE TBLcollaborat SET COL_LOGPSWD=%s WHERE COL_ID=%d", {KwHashPassword(Password), id});
+  const std::unique_ptr<TKwQuery> row =
+      QueryExec("SELECT COL_DICOID, COL_DESI, COL_LOGNAME FROM TBLcollaborat WHERE COL_ID=%d", {id});
+  std::string dicoId = Trim(row->GetValues(0, 0));
+  const std::string designation = Trim(row->GetValues(1, 0)), login = Trim(row->GetValues(2, 0));
+  const bool added = dicoId.empty();
+  if (added) {
+    dicoId = NewDicoId();
+    QueryExec("UPDATE TBLcollaborat SET COL_DICOID=%s WHERE COL_ID=%d", {dicoId, id});
+  }
+  const std::string vars = "COLLABORAT_ID=" + dicoId;
+  const int answer = added ? AddUser("USR" + dicoId, designation, login, Password, false, vars)
+                           : UpdateUser("USR" + dicoId, designation, login, Password, false, vars);
+  if (answer != 0) Error = (added ? "ERR=AddUser:" : "ERR=UpdateUser:") + std::to_string(answer);
+  return id;
+}
+
+void EXISTUSERVESK(const std::string& Params, std::string& Result) {
+  const TMvPartnerItems items = CallItems(Params);
+  const std::string project = items.Value("PROJET");
+  auto refused = [&Result](const std::string& Error) { Result = "COL_ID=0|ERR=" + Error; };
+  if (!LOGIN_ADMIN) return refused("Appel réservé aux administrateurs");
+  const std::string password = PartnerAdminPassword();
+  if (password.empty()) return refused("Mot de passe d'administration (DllAdminPassword) non défini");
+  std::string message;
+  DllOpenSession(project, "Admin", password, message);
+  if (!message.empty()) return refused(message + " Projet " + project);
+  struct TClose {
+    ~TClose() { DllCloseSession(); }
+  } close;
+  std::string error;
+  const int64_t id = PartnerUserInSession(items.Value("USER"), items.Value("MDP"), error);
+  if (!error.empty()) return refused(error);
+  Result = "COL_ID=" + std::to_string(id);
 }

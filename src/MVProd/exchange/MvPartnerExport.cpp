@@ -526,12 +526,46 @@ void ExportOfMovement(TExportCall& C, int64_t Mvt, const std::string& ScmCod) {
   Deliver(C.FicExp, "A", lines, 299);
 }
 
+// A supplier delivery: one BONFOU document, each quantity in the
+// partner's purchase unit of the supplier article's product.
+void ExportSupplierDelivery(TExportCall& C, int64_t Mvt) {
+  const TRows rows = QueryExec(
+      "SELECT MVT_CODE, T.TIE_CODE, MVT_DATCRE, MVL_QTCOM, SOC_CODE, L.CDL_CODE, TA.TIA_REFTIE, U.ARUCOEF "
+      "FROM TBLligmove INNER JOIN TBLtetmove ON MVT_ID=MVL_MVT_ID LEFT JOIN TBLtiers T ON T.TIE_ID=MVT_TIE_IDCDE "
+      "LEFT JOIN TBLsociete ON SOC_ID=MVL_SOC_ID LEFT JOIN TBLligcomde L ON L.CDL_ID=MVL_CDL_ID "
+      "LEFT JOIN TBLtiersart TA ON TA.TIA_ID=(SELECT MIN(S.TIA_ID) FROM TBLtiersart S WHERE "
+      "S.TIA_TIE_ID=MVL_TIE_IDCDE AND S.TIA_ART_ID=MVL_ART_ID) "
+      "LEFT JOIN %0:s P ON P.PROID=TA.TIA_MPROID LEFT JOIN %1:s U ON U.ARUID=P.ARUIDACHAT "
+      "WHERE MVL_MVT_ID=%2:d ORDER BY MVL_ID",
+      {PartnerTable("PRODUITS"), PartnerTable("ARTUNITE"), Mvt});
+  if (!rows || rows->RowCount == 0) return;
+  C.FicExp = C.FicExp + "/" + ExchangeFileName(rows->GetValues(0, 0) + ".txt");
+  std::vector<std::string> lines;
+  TRecord e(20);
+  e[1] = "E";
+  e[2] = "BONFOU";
+  e[3] = Dmy(rows->GetValues(2, 0));
+  e[4] = rows->GetValues(1, 0);
+  e[8] = rows->GetValues(5, 0);
+  e[20] = rows->GetValues(4, 0);
+  lines.push_back(e.Text());
+  for (int r = 0; r < rows->RowCount; ++r) {
+    TRecord l(18);
+    l[1] = "LA";
+    l[2] = rows->GetValues(6, r);
+    l[3] = C.Num(SafeDiv(C.Number(rows->GetValues(3, r)), C.Number(rows->GetValues(7, r))));
+    l[5] = rows->GetValues(6, r);
+    lines.push_back(l.Text());
+  }
+  Deliver(C.FicExp, "R", lines, 199);
+}
+
 void ExportMovement(TExportCall& C) {
   const int64_t mvt = WholeNumber(C.Items.Value("MvtID"), "MvtID");
   const std::string scm = C.Items.Value("ScmCod");
   if (scm == "SOF_CSTK" || scm == "SOF_REC" || scm == "SOF_ACS" || scm == "SOF_ACE" || scm == "STA_TSTK")
     ExportOfMovement(C, mvt, scm);
-  // The supplier delivery (STE_REC) is not exported yet.
+  if (scm == "STE_REC") ExportSupplierDelivery(C, mvt);
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ std::string MvImportAffairs(const std::string& Purge) {
 }
 
 std::string VerifyResultFile() {
-  const std::string exe = GetExecutablePath();
-  const size_t slash = exe.find_last_of('/');
-  return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/VerifRes.csv";
+  const std::string folder = UserDataFolder();
+  ForceDirectories(folder);
+  return folder + "/VerifRes.csv";
 }
 
 void MvImportAllAndVerify(bool OpenResult) {

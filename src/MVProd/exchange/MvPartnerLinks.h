@@ -39,7 +39,7 @@ void MvImportAllAndVerify(bool OpenResult);
 // Mode "P": every movement purged first (after its question); then the
 // articles and the third parties imported.
 void MvSyncBase(const std::string& Mode);
-// "VerifRes.csv" in the program's folder, which the verification writes.
+// "VerifRes.csv" in the user's data folder, which the verification writes.
 std::string VerifyResultFile();
 
 // ---- exports (the return text; a failure is shown as the rules of each say)

@@ -87,6 +87,9 @@ public:
   TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
     return "DATE_FORMAT(" + Expr + "," + Literal("%d/%m/%Y %H:%i:%s") + ")";
   }
+  TSqlText DateTimeToYmd(const TSqlText& Expr) const override {
+    return "DATE_FORMAT(" + Expr + "," + Literal("%Y%m%d") + ")";
+  }
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATE_ADD(" + Expr + ", INTERVAL " + Seconds + " SECOND)";
   }
@@ -103,6 +106,7 @@ public:
 
   // MySQL has no switch for the triggers of a table.
   TSqlText SwitchAllTriggers(bool) const override { return {}; }
+  TSqlText RecursiveWith() const override { return TSqlText("WITH RECURSIVE "); }
 
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
                         const TSqlText& Where) const override {
@@ -276,6 +280,7 @@ public:
   TSqlText DateTimeToDayFirst(const TSqlText& Expr) const override {
     return "CONVERT(varchar(10)," + Expr + ",103)+' '+CONVERT(varchar(8)," + Expr + ",108)";
   }
+  TSqlText DateTimeToYmd(const TSqlText& Expr) const override { return "CONVERT(varchar(8)," + Expr + ",112)"; }
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATEADD(second," + Seconds + "," + Expr + ")";
   }
@@ -295,6 +300,7 @@ public:
     return Enable ? TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? ENABLE TRIGGER ALL'")
                   : TSqlText("EXEC sp_MSforeachtable 'ALTER TABLE ? DISABLE TRIGGER ALL'");
   }
+  TSqlText RecursiveWith() const override { return TSqlText("WITH "); }
 
   TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText&,
                         const TSqlText& Where) const override {

@@ -93,6 +93,8 @@ public:
   // such a text.
   virtual TSqlText DayFirstToDateTime(const TSqlText& Expr) const = 0;
   virtual TSqlText DateTimeToDayFirst(const TSqlText& Expr) const = 0;
+  // A date-time as the text "YYYYMMDD" (NULL stays NULL).
+  virtual TSqlText DateTimeToYmd(const TSqlText& Expr) const = 0;
   // The date-time Expr moved by Seconds (an integer expression).
   virtual TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const = 0;
 
@@ -111,6 +113,9 @@ public:
   // the database; empty where the engine cannot switch triggers off
   // (MySQL).
   virtual TSqlText SwitchAllTriggers(bool Enable) const = 0;
+  // The opening of a query whose common table expressions may name
+  // themselves: "WITH RECURSIVE " (MySQL), "WITH " (SQL Server).
+  virtual TSqlText RecursiveWith() const = 0;
   // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
   // its own values; Key the table's key column.
   virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,

@@ -34,7 +34,7 @@ class PartnerTest : public BusinessTest {
     BusinessTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     MakePartnerDatabase();
-    for (const char* table : {"ARTICLES", "UTILISATEURS", "DEPOTS_ETABLISSEMENTS", "MVAUTOMATE"})
+    for (const char* table : {"ARTICLES", "UTILISATEURS", "DEPOTS_ETABLISSEMENTS", "MVAUTOMATE", "PRODUITS", "ARTUNITE"})
       Partner(std::string("DELETE FROM ") + table);
     PAR_S.PutItem("MVDATABASENAME", PartnerDb());
     // The host lets the project's users name the partner's tables.
@@ -100,14 +100,30 @@ class PartnerTest : public BusinessTest {
     return name;
   }
 
+  // The statements of the partner's schema (MariaDB form), without their
+  // ";": each ends with ";" at the end of a line.
+  static std::vector<std::string> PartnerSchemaStatements() {
+    std::vector<std::string> statements;
+    std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/commercial.mariadb.sql");
+    std::string line, statement;
+    while (std::getline(in, line)) {
+      if (line.rfind("--", 0) == 0) continue;
+      statement += line + "\n";
+      if (!line.empty() && line.back() == ';') {
+        statements.push_back(statement.substr(0, statement.size() - 2));
+        statement.clear();
+      }
+    }
+    return statements;
+  }
+
   std::vector<TCall> Calls;
   std::string Answer = "RET=OK";
   std::map<std::string, std::string> Answers;
   tavtest::TempDir Exchange;
 
  private:
-  // The partner's schema, once per program: its statements end with ";" at
-  // the end of a line.
+  // The partner's schema, once per program.
   static void MakePartnerDatabase() {
     static bool made = false;
     if (made) return;
@@ -115,16 +131,7 @@ class PartnerTest : public BusinessTest {
     TMySqlApi& api = tavtest::EmbeddedServer::Instance().Api();
     MySqlExec(api, conn, "CREATE DATABASE " + PartnerDb());
     MySqlExec(api, conn, "USE " + PartnerDb());
-    std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/commercial.mariadb.sql");
-    std::string line, statement;
-    while (std::getline(in, line)) {
-      if (line.rfind("--", 0) == 0) continue;
-      statement += line + "\n";
-      if (!line.empty() && line.back() == ';') {
-        MySqlExec(api, conn, statement.substr(0, statement.size() - 2));
-        statement.clear();
-      }
-    }
+    for (const std::string& statement : PartnerSchemaStatements()) MySqlExec(api, conn, statement);
     api.close(conn);
     // What the production schema's check after each test compares with.
     TSharedProject::Instance().SchemaCreated();

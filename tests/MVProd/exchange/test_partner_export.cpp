@@ -365,6 +365,49 @@ TEST_P(Exports, OfMovementsGiveTheirStockDocumentsInTheMovementsFile) {
   }
 }
 
+TEST_P(Exports, ASupplierDeliveryIsOneNoteInThePartnersUnitsOfPurchase) {
+  // Units of purchase of coefficient 4 and 0, and a product whose unit the
+  // partner does not have.
+  Partner("INSERT INTO ARTUNITE (ARUID, ARUCOEF) VALUES (7, 4), (8, 0)");
+  Partner("INSERT INTO PRODUITS (PROID, ARUIDACHAT) VALUES (70, 7), (80, 8), (90, 99)");
+  const int64_t fou = ThirdParty("FOU2", {.Type = 2});
+  const int64_t cdt = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_SOC_ID) VALUES ('CA7', 4, 1)", {});
+  const int64_t mvt = Row("INSERT INTO TBLtetmove (MVT_CODE, MVT_TIE_IDCDE, MVT_DATCRE, MVT_SOC_ID) VALUES "
+                          "('BL/7', %d, '20260306', 1)",
+                          {fou});
+  struct TDelivered {
+    const char* Article;
+    const char* Reference;
+    int64_t Product;
+    double Quantity;
+    const char* Code;
+  };
+  for (const TDelivered& d : {TDelivered{"PB1", "REF-1", 70, 10, "CA7"}, TDelivered{"PB2", "REF;2", 80, 6, "CA8"},
+                              TDelivered{"PB3", "REF-3", 90, 5, "CA9"}}) {
+    const int64_t art = Article(d.Article);
+    Row("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_REFTIE, TIA_MPROID) VALUES (%d, %d, %s, %d)",
+        {fou, art, std::string(d.Reference), d.Product});
+    const int64_t cdl = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_ART_ID) VALUES (%d, %s, %d)",
+                            {cdt, std::string(d.Code), art});
+    Row("INSERT INTO TBLligmove (MVL_MVT_ID, MVL_CDL_ID, MVL_ART_ID, MVL_TIE_IDCDE, MVL_QTCOM, MVL_SOC_ID) VALUES "
+        "(%d, %d, %d, %d, %g, 1)",
+        {mvt, cdl, art, fou, d.Quantity});
+  }
+  auto line = [](const std::string& Ref, const std::string& Qty) {
+    return "LA;" + Ref + ";" + Qty + ";;" + Ref + std::string(13, ';');
+  };
+  const TOutcome o = Run("", Format("Table=MVT~Separat=,~MvtID=%d~ScmCod=STE_REC", {mvt}), "BL_7.txt");
+  EXPECT_EQ(o.Result, "RET=OK");
+  EXPECT_EQ(o.Lines, (std::vector<std::string>{"E;BONFOU;06/03/2026;FOU2;;;;CA7;;;;;;;;;;;;S01", line("REF-1", "2,5"),
+                                               line("REF 2", "0"), line("REF-3", "0")}));
+  EXPECT_EQ(o.Documents, 1);
+  if (!GetParam()) EXPECT_EQ(o.Entity, "199");
+  // The movement code decides: the same movement as an OF reception has no
+  // traced lines and writes nothing.
+  const TOutcome none = Run("", Format("Table=MVT~MvtID=%d~ScmCod=SOF_REC", {mvt}), "BL_7.txt");
+  EXPECT_EQ(none.Documents, GetParam() ? 1 : 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(FileAndQueue, Exports, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& I) { return I.param ? "File" : "Queue"; });
 

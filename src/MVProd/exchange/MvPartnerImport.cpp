@@ -1,0 +1,305 @@
+// The import dispatcher and the imports of reference data.
+#include "MVProd/exchange/MvPartnerImport.h"
+
+#include <memory>
+#include <vector>
+
+#include "MVProd/exchange/MvPartnerCall.h"
+#include "MVProd/exchange/MvPartnerCommon.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+// Generated enumerations (UMain_ENU).
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUmetval();
+
+namespace {
+
+TSqlText Sql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return SqlFormat(Fmt, Args, SessionEngine); }
+TSqlText IfNull(TSqlFragment Expr, TSqlFragment Other) {
+  return SqlDialect(SessionEngine).IfNull(TSqlText(Expr), TSqlText(Other));
+}
+// UPDATE of Target through the joins of From.
+TSqlText UpdateFrom(TSqlFragment Target, const TSqlText& From, const TSqlText& Set, const TSqlText& Where = {}) {
+  return SqlDialect(SessionEngine).UpdateFrom(TSqlText(Target), From, Set, Where);
+}
+// Statements sent as one batch.
+void Batch(const std::vector<TSqlText>& Statements) { QueryExec(SqlJoin(Statements, "\x01")); }
+
+int64_t WholeId(const std::string& Text, const char* Name) {
+  int64_t value = 0;
+  if (!TryStrToInt64(Trim(Text), value)) throw EConvertError(std::string(Name) + " n'est pas un nombre entier : " + Text);
+  return value;
+}
+
+}  // namespace
+
+// New rows are inserted with their code as well as their source's
+// identifier: codes are unique in the production tables, so rows inserted
+// empty would clash before the update gives them their codes.
+
+void PartnerImportFamilies(const std::string& Purge) {
+  if (Purge == "P") QueryExec("DELETE FROM TBLfamcompta", {});
+  const TSqlText families = PartnerTable("ARTFAMILLES");
+  Batch({Sql("INSERT INTO TBLfamcompta (FIC_MAFMID, FIC_CODE, FIC_SOC_ID, FIC_SIT_ID) SELECT AFMID, %s, 1, 1 FROM %s F "
+             "WHERE NOT EXISTS (SELECT 1 FROM TBLfamcompta WHERE FIC_MAFMID=F.AFMID AND FIC_MAFMID>0)",
+             {IfNull("F.AFMCODE", "''"), families}),
+         UpdateFrom("TBLfamcompta", Sql("TBLfamcompta INNER JOIN %s F ON F.AFMID=FIC_MAFMID", {families}),
+                    Sql("FIC_CODE=%s, FIC_DESI=%s", {IfNull("F.AFMCODE", "''"), IfNull("F.AFMINTITULE", "''")}))});
+  QueryExec("DELETE FROM TBLfamcompta WHERE NOT EXISTS (SELECT 1 FROM %s F WHERE F.AFMID=FIC_MAFMID)", {families});
+  const TSqlText subFamilies = PartnerTable("ARTFAMILLES_SOUSFAMILLE");
+  Batch({Sql("INSERT INTO TBLsousfam (SFM_CODE, SFM_FIC_ID, SFM_SOC_ID, SFM_SIT_ID) SELECT S.ASFLIBELLE, FIC_ID, 1, 1 "
+             "FROM %s S INNER JOIN TBLfamcompta ON FIC_MAFMID=S.AFMID WHERE S.ASFTYPE='S' AND NOT EXISTS (SELECT 1 "
+             "FROM TBLsousfam X WHERE X.SFM_FIC_ID=FIC_ID AND X.SFM_CODE=S.ASFLIBELLE)",
+             {subFamilies}),
+         Sql("DELETE FROM TBLsousfam WHERE NOT EXISTS (SELECT 1 FROM %s S INNER JOIN TBLfamcompta ON "
+             "FIC_MAFMID=S.AFMID WHERE S.ASFTYPE='S' AND FIC_ID=SFM_FIC_ID AND S.ASFLIBELLE=SFM_CODE)",
+             {subFamilies})});
+}
+
+void PartnerImportUnits(const std::string& Purge) {
+  if (Purge == "P") QueryExec("DELETE FROM TBLunite", {});
+  const TSqlText units = PartnerTable("ARTUNITE");
+  Batch({Sql("INSERT INTO TBLunite (UNI_MARUID, UNI_CODE) SELECT ARUID, %s FROM %s U WHERE NOT EXISTS (SELECT 1 "
+             "FROM TBLunite WHERE UNI_MARUID=U.ARUID AND UNI_MARUID>0)",
+             {IfNull("U.ARUCODE", "''"), units}),
+         UpdateFrom("TBLunite", Sql("TBLunite INNER JOIN %s U ON U.ARUID=UNI_MARUID", {units}),
+                    Sql("UNI_CODE=%s, UNI_MACHVTE=%s, UNI_DESI=%s, UNI_COEFMV=%s",
+                        {IfNull("U.ARUCODE", "''"), IfNull("U.AUTCODE", "''"), IfNull("U.ARUINTITULE", "''"),
+                         IfNull("U.ARUCOEF", "1")}))});
+}
+
+void PartnerImportDepots(std::string& Result) {
+  const int64_t savedMask = PAR_I["GP_MASKMS"];
+  PAR_I.PutItem("GP_MASKMS", 0);
+  struct TRestore {
+    int64_t Mask;
+    ~TRestore() { PAR_I.PutItem("GP_MASKMS", Mask); }
+  } restore{savedMask};
+  const std::unique_ptr<TKwQuery> depots =
+      QueryExec("SELECT DEPID, DEPCODE, DEPINTITULE, DEPISPRINCIPAL, TIRID, DEPISACTIF FROM %s ORDER BY DEPID",
+                {PartnerTable("DEPOTS")});
+  for (int r = 0; depots && r < depots->RowCount; ++r) {
+    auto v = [&](int Column) { return depots->GetValues(Column, r); };
+    const int64_t depId = StrToInt64Def(Trim(v(0)), 0), tirId = StrToInt64Def(Trim(v(4)), 0);
+    int64_t locId = QueryInt64("SELECT LOC_ID FROM TBLlocalisat WHERE LOC_MID=%d ORDER BY LOC_ID", {depId});
+    if (locId == 0) {
+      QueryExec("INSERT INTO TBLlocalisat (LOC_MID) VALUES (%d)", {depId});
+      locId = LastInsertID;
+    }
+    const int64_t tieId =
+        tirId > 0 ? QueryInt64("SELECT TIE_ID FROM TBLtiers WHERE TIE_MTIRID=%d ORDER BY TIE_ID", {tirId}) : 0;
+    QueryExec("UPDATE TBLlocalisat SET LOC_CODE=%s, LOC_MTIRID=%d, LOC_DESI=%s, LOC_ACTIF=%s, LOC_SITMS=%d, "
+              "LOC_TIE_ID=%d WHERE LOC_ID=%d",
+              {TrimRight(v(1)), tirId, TrimRight(v(2)), Trim(v(5)), LocationSiteMask(locId), tieId, locId});
+    if (Trim(v(3)) == "O") Result += "|LocIdDef=" + std::to_string(locId);
+    QueryExec(UpdateFrom("TBLsociete",
+                         Sql("TBLsociete LEFT JOIN %s E ON E.SOCID=SOC_MSOCID LEFT JOIN TBLlocalisat ON LOC_MID=E.DEPID",
+                             {PartnerTable("V_LST_ETABLISSEMENTS")}),
+                         Sql("SOC_LOC_ID=%s", {IfNull("LOC_ID", "0")})));
+  }
+}
+
+void PartnerImportThirdParties(const std::string& Purge) {
+  if (Purge == "P") QueryExec("DELETE FROM TBLtiers", {});
+  const TSqlText tiers = PartnerTable("TIERS"), addresses = PartnerTable("ADRESSES");
+  Batch({Sql("INSERT INTO TBLadresse (ADR_MID, ADR_SOC_ID, ADR_SIT_ID) SELECT DISTINCT T.ADRID, 1, 1 FROM %s T WHERE "
+             "T.ADRID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM TBLadresse WHERE ADR_MID=T.ADRID)",
+             {tiers}),
+         UpdateFrom("TBLadresse",
+                    Sql("TBLadresse INNER JOIN %s A ON A.ADRID=ADR_MID INNER JOIN %s T ON T.ADRID=A.ADRID",
+                        {addresses, tiers}),
+                    Sql("ADR_NOM=%s, ADR_ADR1=%s, ADR_ADR2=%s, ADR_ADR3=%s, ADR_CP=%s, ADR_VILLE=%s",
+                        {IfNull("T.TIRSOCIETE", "''"), IfNull("A.ADRL1", "''"), IfNull("A.ADRL2", "''"),
+                         IfNull("A.ADRL3", "''"), IfNull("A.ADRCODEPOSTAL", "''"), IfNull("A.ADRVILLE", "''")}))});
+  // The partner's company is stored as the production company it maps.
+  Batch({Sql("INSERT INTO TBLtiers (TIE_MTIRID, TIE_CODE, TIE_SOC_ID, TIE_SIT_ID) SELECT T.TIRID, %s, 1, 1 FROM %s T "
+             "WHERE NOT EXISTS (SELECT 1 FROM TBLtiers WHERE TIE_MTIRID=T.TIRID AND TIE_MTIRID<>0)",
+             {IfNull("T.TIRCODE", "''"), tiers}),
+         UpdateFrom(
+             "TBLtiers",
+             Sql("TBLtiers INNER JOIN %s T ON T.TIRID=TIE_MTIRID LEFT JOIN TBLadresse ON ADR_MID=T.ADRID AND "
+                 "ADR_MID>0 LEFT JOIN TBLcoderegle ON CRG_IDMV=T.RGMID AND CRG_IDMV>0",
+                 {tiers}),
+             Sql("TIE_CODE=%s, TIE_DESI=%s, TIE_ADR_ID=%s, TIE_TYPE=CASE %s WHEN 'F' THEN 2 WHEN 'P' THEN 4 ELSE 1 "
+                 "END, TIE_CRG_ID=%s, TIE_SOC_ID=%s, TIE_ACTIF=%s",
+                 {IfNull("T.TIRCODE", "''"), IfNull("T.TIRSOCIETE", "''"), IfNull("ADR_ID", "0"),
+                  IfNull("T.TIRTYPE", "'C'"), IfNull("CRG_ID", "0"),
+                  IfNull("(SELECT MIN(S.SOC_ID) FROM TBLsociete S WHERE S.SOC_MSOCID=T.SOCID)", "1"),
+                  IfNull("T.TIRISACTIF", "'S'")}))});
+}
+
+void PartnerImportEnumerations() {
+  const TSqlText types = PartnerTable("ENUMTYPE"), values = PartnerTable("ENUMERES");
+  Batch({Sql("INSERT INTO TBLenumtype (ENT_IDMV, ENT_CLASSE, ENT_SOC_ID, ENT_SIT_ID) SELECT E.ENUTYPE, E.ENUCLASS, 1, 1 "
+             "FROM %s E WHERE NOT EXISTS (SELECT 1 FROM TBLenumtype WHERE ENT_IDMV=E.ENUTYPE)",
+             {types}),
+         UpdateFrom("TBLenumtype", Sql("TBLenumtype INNER JOIN %s E ON E.ENUTYPE=ENT_IDMV", {types}),
+                    TSqlText("ENT_DESI1=E.ENUNOM, ENT_CLASSE=E.ENUCLASS"))});
+  QueryExec("INSERT INTO TBLenumeres (ENU_ENT_ID, ENU_DESI1, ENU_SOC_ID, ENU_SIT_ID) SELECT ENT_ID, M.ENULIBELLE, 1, 1 "
+            "FROM %s M INNER JOIN TBLenumtype ON ENT_IDMV=M.ENUTYPE WHERE NOT EXISTS (SELECT 1 FROM TBLenumeres X "
+            "WHERE X.ENU_ENT_ID=ENT_ID AND X.ENU_DESI1=M.ENULIBELLE)",
+            {values});
+}
+
+void PartnerImportPaymentCodes(const std::string& Purge) {
+  if (Purge == "P") QueryExec("DELETE FROM TBLcoderegle", {});
+  const std::unique_ptr<TKwQuery> rows = QueryExec(
+      "SELECT RGMID, RGMINTITULE, RGMCODE, ECHLIBELLE, ECHTAUX FROM %s LEFT OUTER JOIN %s ON PERECLASSE='RGM' AND "
+      "PEREID=RGMID ORDER BY RGMID, ECHNUMERO",
+      {PartnerTable("REGLEMENTMODE"), PartnerTable("REGLEMENTECHEANCE")});
+  for (int r = 0; rows && r < rows->RowCount;) {
+    const std::string mode = Trim(rows->GetValues(0, r));
+    const std::string designation = rows->GetValues(1, r), code = rows->GetValues(2, r);
+    std::string memo;
+    for (; r < rows->RowCount && Trim(rows->GetValues(0, r)) == mode; ++r) {
+      std::string rate;
+      NumberText(".", rate, static_cast<double>(StrToFloatDef(Trim(rows->GetValues(4, r)), 0)) * 100);
+      memo += (memo.empty() ? "" : "\r\n") + rate + "% par " + rows->GetValues(3, r);
+    }
+    // The memo goes through its field: the server keeps its content apart
+    // from the row.
+    TKwCustomQuery row(nullptr);
+    if (row.OpenQuery(Sql("SELECT * FROM TBLcoderegle WHERE CRG_IDMV=%d", {StrToInt64Def(mode, 0)})) != 0)
+      throw ETavrixException("TBLcoderegle : lecture impossible");
+    if (row.GetReccount() == 0) {
+      row.Insert();
+      row.Field("CRG_IDMV")->SetAsString(mode);
+    } else {
+      row.Edit();
+    }
+    row.Field("CRG_DESI")->SetAsString(designation);
+    row.Field("CRG_CODE")->SetAsString(code);
+    row.Field("CRG_MEMO")->SetAsString(memo);
+    row.Post();
+  }
+}
+
+void PartnerImportTransportModes(const std::string& Purge) {
+  if (Purge == "P") QueryExec("DELETE FROM TBLmodetrans", {});
+  const TSqlText modes = PartnerTable("EXPEDITION");
+  Batch({Sql("INSERT INTO TBLmodetrans (MTR_IDMV, MTR_CODE) SELECT X.EXPID, X.EXPCODE FROM %s X WHERE NOT EXISTS "
+             "(SELECT 1 FROM TBLmodetrans WHERE MTR_IDMV=X.EXPID AND MTR_IDMV>0)",
+             {modes}),
+         UpdateFrom("TBLmodetrans", Sql("TBLmodetrans INNER JOIN %s X ON X.EXPID=MTR_IDMV", {modes}),
+                    TSqlText("MTR_DESI=X.EXPINTITULE, MTR_CODE=X.EXPCODE"))});
+}
+
+void PartnerImportDeliveryAddress(const std::string& TieId, const std::string& AdrId) {
+  const int64_t tie = WholeId(TieId, "TieID"), adr = WholeId(AdrId, "AdrID");
+  const int64_t partner = QueryInt64("SELECT TIE_MTIRID FROM TBLtiers WHERE TIE_ID=%d", {tie});
+  const std::unique_ptr<TKwQuery> source = QueryExec(
+      "SELECT ADL.ADRSOCIETE, ADL.ADRL1, ADL.ADRL2, ADL.ADRL3, ADL.ADRCODEPOSTAL, ADL.ADRVILLE, PAY_ID FROM %s TLV "
+      "LEFT JOIN %s ADL ON ADL.ADRID=TLV.ADRID LEFT JOIN TBLpays ON PAY_DESI=ADL.ADRPAYS WHERE TLV.TIRID=%d AND "
+      "TLV.TLVPRINCIPALE='O' ORDER BY TLV.TLVID",
+      {PartnerTable("TIERS_LIVRAISON"), PartnerTable("ADRESSES"), partner});
+  if (!source || source->RowCount == 0) return;
+  auto v = [&](int Column) { return source->GetValues(Column, 0); };
+  QueryExec("UPDATE TBLadresse SET ADR_NOM=%s, ADR_ADR1=%s, ADR_ADR2=%s, ADR_ADR3=%s, ADR_CP=%s, ADR_VILLE=%s, "
+            "ADR_PAY_ID=%d WHERE ADR_ID=%d",
+            {v(0), v(1), v(2), v(3), v(4), v(5), StrToInt64Def(Trim(v(6)), 0), adr});
+}
+
+void PartnerImportAffairs(const std::string& Purge) {
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  if (Purge == "P") QueryExec("DELETE FROM TBLarticle WHERE ART_TYPE=%d", {affair});
+  const TSqlText affairs = PartnerTable("AFFAIRES");
+  Batch({Sql("INSERT INTO TBLarticle (ART_MARTID, ART_TYPE, ART_CODE) SELECT A.AFFID, %d, %s FROM %s A WHERE NOT "
+             "EXISTS (SELECT 1 FROM TBLarticle WHERE ART_MARTID=A.AFFID AND ART_TYPE=%d)",
+             {affair, IfNull("A.AFFCODE", "''"), affairs, affair}),
+         UpdateFrom("TBLarticle", Sql("TBLarticle LEFT JOIN %s A ON A.AFFID=ART_MARTID", {affairs}),
+                    Sql("ART_CODE=%s, ART_DESI1=CASE WHEN A.AFFID IS NULL THEN ART_DESI1 ELSE %s END, "
+                        "ART_BUDGET=CASE WHEN A.AFFID IS NULL THEN ART_BUDGET ELSE %s END, "
+                        "ART_ACTIF=CASE WHEN A.AFFID IS NULL THEN 'S' ELSE A.AFFISACTIF END, ART_SITMS=%d",
+                        {IfNull("A.AFFCODE", "ART_CODE"), IfNull("A.AFFINTITULE", "''"),
+                         IfNull("A.AFFCRITREGROUPE", "''"), PAR_I["SITALL"]}),
+                    Sql("ART_TYPE=%d", {affair}))});
+}
+
+void PartnerImportCompanies() {
+  int64_t method = QueryInt64("SELECT SOC_METVAL FROM TBLsociete WHERE SOC_ID=1", {});
+  if (method == 0) method = ENUmetval()->GetIntVal("F1");
+  const TSqlText establishments = PartnerTable("V_LST_ETABLISSEMENTS");
+  Batch({Sql("INSERT INTO TBLsociete (SOC_MSOCID, SOC_CODE) SELECT E.SOCID, %s FROM %s E WHERE E.SOCID<>0 AND NOT "
+             "EXISTS (SELECT 1 FROM TBLsociete WHERE SOC_MSOCID=E.SOCID)",
+             {IfNull("E.SOCCODE", "''"), establishments}),
+         UpdateFrom("TBLsociete", Sql("TBLsociete INNER JOIN %s E ON E.SOCID=SOC_MSOCID", {establishments}),
+                    Sql("SOC_CODE=%s, SOC_DESI=%s, SOC_LINK=SOC_ID, SOC_METVAL=CASE WHEN SOC_METVAL>0 THEN "
+                        "SOC_METVAL ELSE %d END",
+                        {IfNull("E.SOCCODE", "''"), IfNull("E.SOCSOCIETE", "''"), method}))});
+  const std::unique_ptr<TKwQuery> companies = QueryExec("SELECT SOC_ID, SOC_CODE, SOC_DESI FROM TBLsociete", {});
+  for (int r = 0; companies && r < companies->RowCount; ++r) {
+    const std::string code = TrimRight(companies->GetValues(1, r));
+    int64_t site = QueryInt64("SELECT SIT_ID FROM TBLsite WHERE SIT_CODE=%s ORDER BY SIT_ID", {code});
+    if (site == 0) {
+      QueryExec("INSERT INTO TBLsite (SIT_CODE) VALUES (%s)", {code});
+      site = LastInsertID;
+    }
+    QueryExec("UPDATE TBLsite SET SIT_SOC_ID=%d, SIT_DESI=%s, SIT_ACTIF='O', SIT_MS=%d WHERE SIT_ID=%d",
+              {StrToInt64Def(Trim(companies->GetValues(0, r)), 0), TrimRight(companies->GetValues(2, r)),
+               PAR_I["SITALL"], site});
+  }
+}
+
+void PartnerImportSubFamilies(const std::string& AfmId) {
+  const int64_t family = WholeId(AfmId, "AFMid");
+  const std::string user = std::to_string(PAR_I["USER_COLID"]);
+  Batch({Sql("DELETE FROM TBLtmptab WHERE TTT_USERMANU=%s", {user}),
+         Sql("INSERT INTO TBLtmptab (TTT_CODE, TTT_DESI1, TTT_USERMANU) SELECT S.ASFLIBELLE, S.ASFLIBELLE, %s FROM %s "
+             "S WHERE S.AFMID=%d AND S.ASFTYPE='S'",
+             {user, PartnerTable("ARTFAMILLES_SOUSFAMILLE"), family})});
+}
+
+void MvImport(const std::string& Params, std::string& Result) {
+  Result = "RET=OK";
+  const TMvPartnerItems items = CallItems(Params);
+  const std::string purge = items.Value("Purge");
+  for (const std::string& code : PartnerCodes(items.Value("Table"))) {
+    static const char* const kCodes[] = {"FIC", "DEP", "UNI", "ART", "ACH", "STK", "TIE", "VTE",
+                                         "ENU", "CRG", "MTR", "ADL", "AFF", "SOC", "ASF"};
+    const char* known = nullptr;
+    for (const char* k : kCodes)
+      if (SameText(code, k)) {
+        known = k;
+        break;
+      }
+    if (!known) continue;
+    const std::string k = known;
+    if (k == "ART" || k == "ACH" || k == "STK" || k == "VTE") {
+      Result = "RET=NO|MSG=Import " + k + " non disponible";
+      return;
+    }
+    TKwTransaction transaction(*FDesignSession);
+    if (k == "FIC") PartnerImportFamilies(purge);
+    if (k == "DEP") PartnerImportDepots(Result);
+    if (k == "UNI") PartnerImportUnits(purge);
+    if (k == "TIE") PartnerImportThirdParties(purge);
+    if (k == "ENU") PartnerImportEnumerations();
+    if (k == "CRG") PartnerImportPaymentCodes(purge);
+    if (k == "MTR") PartnerImportTransportModes(purge);
+    if (k == "ADL") PartnerImportDeliveryAddress(items.Value("TieID"), items.Value("AdrID"));
+    if (k == "AFF") PartnerImportAffairs(purge);
+    if (k == "SOC") PartnerImportCompanies();
+    if (k == "ASF") PartnerImportSubFamilies(items.Value("AFMid"));
+    transaction.Commit();
+  }
+}
+
+namespace {
+
+struct TImportRegistrar {
+  TImportRegistrar() { SetPartnerFunction("MV_Import", MvImport); }
+} ImportRegistrar;
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The import dispatcher of the partner interface (MV_Import) and the
+// imports of reference data: families and sub-families, units, depots,
+// third parties and their addresses, enumerated lists, payment codes,
+// transport modes, a third party's delivery address, affairs, companies
+// and sites, and the sub-families of one family for the user's list. Each
+// copies the partner's rows into the production tables with statements
+// that join both databases (PartnerTable); a production row keeps the
+// identifier of its source row. The dispatcher is installed when the
+// program starts.
+#pragma once
+
+#include <string>
+
+// The partner function "MV_Import": "RET=OK", then for each code of Table
+// (codes joined by "|", matched without regard to case against FIC, DEP,
+// UNI, ART, ACH, STK, TIE, VTE, ENU, CRG, MTR, ADL, AFF, SOC, ASF) its
+// import, in the order written, each in a transaction of its own: a
+// failing statement raises with that import undone and the earlier ones
+// kept. A code whose import this program does not have stops the call
+// with "RET=NO|MSG=Import <code> non disponible"; an unknown code is
+// skipped. "Purge" = "P" (with case) empties the target first.
+void MvImport(const std::string& Params, std::string& Result);
+
+// The imports, each on the current session. Purge as in MvImport.
+void PartnerImportFamilies(const std::string& Purge);
+void PartnerImportUnits(const std::string& Purge);
+// Row by row; "|LocIdDef=<LOC_ID>" appended to Result for each main depot
+// (the production location of the partner's depot).
+void PartnerImportDepots(std::string& Result);
+void PartnerImportThirdParties(const std::string& Purge);
+// Types and values are inserted only; a value is known by its type and
+// label.
+void PartnerImportEnumerations();
+// Row by row: each payment mode's memo holds a line "<rate × 100>% par
+// <label>" per instalment (rate 0 when missing), joined by CR LF.
+void PartnerImportPaymentCodes(const std::string& Purge);
+void PartnerImportTransportModes(const std::string& Purge);
+// The main delivery address of the third party TieId copied into the
+// address AdrId; nothing without one. Both must be whole numbers.
+void PartnerImportDeliveryAddress(const std::string& TieId, const std::string& AdrId);
+void PartnerImportAffairs(const std::string& Purge);
+void PartnerImportCompanies();
+// The sub-families of type "S" of the partner family AfmId replace the
+// rows of TBLtmptab of the user USER_COLID.
+void PartnerImportSubFamilies(const std::string& AfmId);

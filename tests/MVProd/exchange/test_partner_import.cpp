@@ -1,0 +1,200 @@
+// The import dispatcher and the imports of reference data, from a small
+// partner database beside the production one on the same server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MVProd/exchange/MvPartnerImport.h"
+#include "PartnerTest.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/Exceptions.h"
+
+TKwRtEnuItem* ENUtyparticle();
+
+namespace {
+
+class PartnerImports : public mvtest::PartnerTest {
+ protected:
+  void SetUp() override {
+    PartnerTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    for (const char* table : {"ARTFAMILLES", "ARTFAMILLES_SOUSFAMILLE", "DEPOTS", "TIERS", "ADRESSES",
+                              "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
+                              "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS"})
+      Partner(std::string("DELETE FROM ") + table);
+  }
+  std::string Import(const std::string& Params) {
+    std::string result;
+    MvImport(Params, result);
+    return result;
+  }
+  // The rows of Sql through the session, as texts.
+  static tavtest::Rows Rows(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args = {}) {
+    return Sel(SqlFormat(Fmt, Args, deMySql).Str());
+  }
+};
+
+TEST_F(PartnerImports, CodesRunInTheOrderWrittenWithoutCaseAndEachMerges) {
+  Partner("INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'KG', 'Kilo', NULL, 'K'), "
+          "(2, 'BT', NULL, 6, NULL)");
+  Partner("INSERT INTO ARTFAMILLES (AFMID, AFMCODE, AFMINTITULE) VALUES (10, 'VIS', 'Visserie'), (11, 'TOL', NULL)");
+  Partner("INSERT INTO ARTFAMILLES_SOUSFAMILLE (ASFID, AFMID, ASFTYPE, ASFLIBELLE) VALUES (1, 10, 'S', 'M6'), "
+          "(2, 10, 'X', 'AUTRE'), (3, 11, 'S', 'INOX')");
+  // A code this program cannot import stops the call after what came first.
+  EXPECT_EQ(Import("Table=uni|Art|FIC"), "RET=NO|MSG=Import ART non disponible");
+  EXPECT_EQ(Rows("SELECT UNI_MARUID, UNI_CODE, UNI_DESI, UNI_MACHVTE, UNI_COEFMV FROM TBLunite ORDER BY UNI_MARUID"),
+            (tavtest::Rows{{"1", "KG", "Kilo", "K", "1"}, {"2", "BT", "", "", "6"}}));
+  EXPECT_TRUE(Rows("SELECT FIC_ID FROM TBLfamcompta").empty());
+
+  EXPECT_EQ(Import("Table= uni | fic |XYZ"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLunite"), (tavtest::Rows{{"2"}}));
+  EXPECT_EQ(Rows("SELECT FIC_MAFMID, FIC_CODE, FIC_DESI FROM TBLfamcompta ORDER BY FIC_MAFMID"),
+            (tavtest::Rows{{"10", "VIS", "Visserie"}, {"11", "TOL", ""}}));
+  EXPECT_EQ(Rows("SELECT FIC_CODE, SFM_CODE FROM TBLsousfam JOIN TBLfamcompta ON FIC_ID=SFM_FIC_ID ORDER BY SFM_CODE"),
+            (tavtest::Rows{{"TOL", "INOX"}, {"VIS", "M6"}}));
+
+  // The partner renames, drops a family and a sub-family: merged, not purged.
+  Partner("UPDATE ARTFAMILLES SET AFMINTITULE='Vis et boulons' WHERE AFMID=10");
+  Partner("DELETE FROM ARTFAMILLES WHERE AFMID=11");
+  Partner("UPDATE ARTFAMILLES_SOUSFAMILLE SET ASFLIBELLE='M8' WHERE ASFID=1");
+  const std::string kept = Rows("SELECT FIC_ID FROM TBLfamcompta WHERE FIC_MAFMID=10")[0][0];
+  EXPECT_EQ(Import("Table=FIC~Purge=p"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT FIC_ID, FIC_DESI FROM TBLfamcompta"), (tavtest::Rows{{kept, "Vis et boulons"}}));
+  EXPECT_EQ(Rows("SELECT SFM_CODE FROM TBLsousfam JOIN TBLfamcompta ON FIC_ID=SFM_FIC_ID"), (tavtest::Rows{{"M8"}}));
+  // "P" empties the table first: the family comes back under a new key.
+  EXPECT_EQ(Import("Table=FIC~Purge=P"), "RET=OK");
+  EXPECT_NE(Rows("SELECT FIC_ID FROM TBLfamcompta")[0][0], kept);
+}
+
+TEST_F(PartnerImports, DepotsGiveTheirLocationsAndEachMainOneItsLocIdDef) {
+  const int64_t tie = ThirdParty("T500");
+  Sql("UPDATE TBLtiers SET TIE_MTIRID=500 WHERE TIE_ID=%d", {tie});
+  PAR_I.PutItem("GP_MASKMS", 6);
+  Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPINTITULE, DEPISPRINCIPAL, TIRID, DEPISACTIF) VALUES "
+          "(7, 'DEP7', 'Quai d''O''Neil', 'N', 500, 'O'), (8, 'DEP8', 'Annexe', 'N', NULL, 'N')");
+  EXPECT_EQ(Import("Table=DEP"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT LOC_MID, LOC_CODE, LOC_DESI, LOC_MTIRID, LOC_TIE_ID, LOC_ACTIF FROM TBLlocalisat "
+                 "WHERE LOC_MID>0 ORDER BY LOC_MID"),
+            (tavtest::Rows{{"7", "DEP7", "Quai d'O'Neil", "500", std::to_string(tie), "O"},
+                           {"8", "DEP8", "Annexe", "0", "0", "N"}}));
+  EXPECT_EQ(PAR_I["GP_MASKMS"], 6);
+
+  Partner("UPDATE DEPOTS SET DEPISPRINCIPAL='O'");
+  const std::string result = Import("Table=DEP");
+  const std::string loc7 = Rows("SELECT LOC_ID FROM TBLlocalisat WHERE LOC_MID=7")[0][0];
+  const std::string loc8 = Rows("SELECT LOC_ID FROM TBLlocalisat WHERE LOC_MID=8")[0][0];
+  EXPECT_EQ(result, "RET=OK|LocIdDef=" + loc7 + "|LocIdDef=" + loc8);
+  EXPECT_EQ(ReturnItems(result).Value("LocIdDef"), loc7);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlocalisat WHERE LOC_MID>0"), (tavtest::Rows{{"2"}}));
+}
+
+TEST_F(PartnerImports, PaymentModesGetOneMemoLinePerInstalment) {
+  Partner("INSERT INTO REGLEMENTMODE (RGMID, RGMCODE, RGMINTITULE) VALUES (1, 'CPT', 'Comptant'), "
+          "(2, 'DIV', 'En deux fois')");
+  Partner("INSERT INTO REGLEMENTECHEANCE (ECHID, PERECLASSE, PEREID, ECHNUMERO, ECHLIBELLE, ECHTAUX) VALUES "
+          "(1, 'RGM', 2, 2, '60 jours', 0.7), (2, 'RGM', 2, 1, '30 jours', 0.3), (3, 'XXX', 1, 1, 'autre', 1)");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Import("Table=CRG"), "RET=OK");
+    auto codes = Table("SELECT * FROM TBLcoderegle ORDER BY CRG_IDMV", {});
+    ASSERT_EQ(codes->GetReccount(), 2) << "run " << run;
+    std::vector<std::vector<std::string>> seen;
+    for (int row = 1; row <= codes->GetReccount(); ++row) {
+      codes->Go(row);
+      seen.push_back({codes->Field("CRG_CODE")->GetAsString(), codes->Field("CRG_DESI")->GetAsString(),
+                      codes->Field("CRG_MEMO")->GetAsString()});
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+                        {"CPT", "Comptant", "0% par "}, {"DIV", "En deux fois", "30% par 30 jours\r\n70% par 60 jours"}}));
+  }
+}
+
+TEST_F(PartnerImports, EnumeratedValuesAreOnlyInserted) {
+  Partner("INSERT INTO ENUMTYPE (ENUTYPE, ENUCLASS, ENUNOM) VALUES (3, 'A', 'Couleurs')");
+  Partner("INSERT INTO ENUMERES (ENUID, ENUTYPE, ENULIBELLE) VALUES (1, 3, 'Rouge'), (2, 3, 'Vert')");
+  EXPECT_EQ(Import("Table=ENU"), "RET=OK");
+  Partner("UPDATE ENUMERES SET ENULIBELLE='Vert clair' WHERE ENUID=2");
+  Partner("UPDATE ENUMTYPE SET ENUNOM='Teintes'");
+  EXPECT_EQ(Import("Table=ENU"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ENT_IDMV, ENT_DESI1, ENT_CLASSE FROM TBLenumtype"), (tavtest::Rows{{"3", "Teintes", "A"}}));
+  EXPECT_EQ(Rows("SELECT ENU_DESI1 FROM TBLenumeres JOIN TBLenumtype ON ENT_ID=ENU_ENT_ID ORDER BY ENU_ID"),
+            (tavtest::Rows{{"Rouge"}, {"Vert"}, {"Vert clair"}}));
+}
+
+TEST_F(PartnerImports, ThirdPartiesTakeTheirTypeAddressPaymentAndMappedCompany) {
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  Partner("INSERT INTO REGLEMENTMODE (RGMID, RGMCODE, RGMINTITULE) VALUES (4, 'CPT', 'Comptant')");
+  Partner("INSERT INTO ADRESSES (ADRID, ADRL1, ADRCODEPOSTAL, ADRVILLE) VALUES (40, '1 rue Basse', '69002', 'LYON')");
+  Partner("INSERT INTO TIERS (TIRID, TIRCODE, TIRSOCIETE, TIRTYPE, ADRID, RGMID, SOCID, TIRISACTIF) VALUES "
+          "(1, 'FOU', 'Fournil', 'F', 40, 4, 77, 'O'), (2, 'PRO', NULL, 'P', NULL, NULL, 99, NULL), "
+          "(3, 'CLI', 'Client', NULL, NULL, NULL, NULL, 'O')");
+  EXPECT_EQ(Import("Table=CRG|TIE"), "RET=OK");
+  const std::string crg = Rows("SELECT CRG_ID FROM TBLcoderegle")[0][0];
+  const std::string adr = Rows("SELECT ADR_ID FROM TBLadresse WHERE ADR_MID=40")[0][0];
+  EXPECT_EQ(Rows("SELECT TIE_MTIRID, TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ADR_ID, TIE_CRG_ID, TIE_SOC_ID, TIE_ACTIF "
+                 "FROM TBLtiers ORDER BY TIE_MTIRID"),
+            (tavtest::Rows{{"1", "FOU", "Fournil", "2", adr, crg, std::to_string(company), "O"},
+                           {"2", "PRO", "", "4", "0", "0", "1", "S"},
+                           {"3", "CLI", "Client", "1", "0", "0", "1", "O"}}));
+  EXPECT_EQ(Rows("SELECT ADR_NOM, ADR_ADR1, ADR_CP, ADR_VILLE FROM TBLadresse WHERE ADR_MID=40"),
+            (tavtest::Rows{{"Fournil", "1 rue Basse", "69002", "LYON"}}));
+
+  // The main delivery address of the supplier into one address row.
+  Sql("INSERT INTO TBLpays (PAY_CODE, PAY_DESI) VALUES ('FR', 'FRANCE')", {});
+  const std::string country = Rows("SELECT PAY_ID FROM TBLpays WHERE PAY_CODE='FR'")[0][0];
+  Partner("INSERT INTO ADRESSES (ADRID, ADRSOCIETE, ADRL1, ADRVILLE, ADRPAYS) VALUES (41, 'Depot', 'ZI Nord', "
+          "'VIENNE', 'FRANCE'), (42, 'Autre', 'ZI Sud', 'GIVORS', NULL)");
+  Partner("INSERT INTO TIERS_LIVRAISON (TLVID, TIRID, ADRID, TLVPRINCIPALE) VALUES (1, 1, 42, 'N'), (2, 1, 41, 'O')");
+  const std::string tie = Rows("SELECT TIE_ID FROM TBLtiers WHERE TIE_MTIRID=1")[0][0];
+  const int64_t target = Row("INSERT INTO TBLadresse (ADR_NOM) VALUES ('vide')", {});
+  EXPECT_EQ(Import("Table=ADL~TieID=" + tie + "~AdrID=" + std::to_string(target)), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ADR_NOM, ADR_ADR1, ADR_VILLE, ADR_PAY_ID FROM TBLadresse WHERE ADR_ID=%d", {target}),
+            (tavtest::Rows{{"Depot", "ZI Nord", "VIENNE", country}}));
+  EXPECT_THROW(Import("Table=ADL~TieID=1 OR 1=1~AdrID=1"), EConvertError);
+}
+
+TEST_F(PartnerImports, AffairsCompaniesTransportModesAndTheUsersSubFamilies) {
+  PAR_I.PutItem("SITALL", 3);
+  Partner("INSERT INTO AFFAIRES (AFFID, AFFCODE, AFFINTITULE, AFFCRITREGROUPE, AFFISACTIF) VALUES "
+          "(5, 'AF5', 'Chantier', 'NORD', 'O')");
+  Partner("INSERT INTO EXPEDITION (EXPID, EXPCODE, EXPINTITULE) VALUES (9, 'TRN', 'Transporteur')");
+  Partner("INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (21, 'LYO', 'Lyon'), (0, 'ZER', 'Zero')");
+  Partner("INSERT INTO ARTFAMILLES_SOUSFAMILLE (ASFID, AFMID, ASFTYPE, ASFLIBELLE) VALUES (1, 10, 'S', 'M6'), "
+          "(2, 10, 'X', 'AUTRE'), (3, 11, 'S', 'INOX')");
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  // An article of the affair's identifier that is no affair stays itself.
+  const int64_t plain = Article("PLAIN");
+  Sql("UPDATE TBLarticle SET ART_MARTID=5 WHERE ART_ID=%d", {plain});
+  PAR_I.PutItem("USER_COLID", 42);
+  Sql("INSERT INTO TBLtmptab (TTT_CODE, TTT_USERMANU) VALUES ('ANCIEN', '42'), ('AUTRUI', '43')", {});
+  EXPECT_EQ(Import("Table=AFF|MTR|SOC|ASF~AFMid=10"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_DESI1, ART_BUDGET, ART_ACTIF, ART_SITMS FROM TBLarticle WHERE ART_TYPE=%d",
+                 {affair}),
+            (tavtest::Rows{{"AF5", "Chantier", "NORD", "O", "3"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {plain}), (tavtest::Rows{{"PLAIN"}}));
+  EXPECT_EQ(Rows("SELECT MTR_IDMV, MTR_CODE, MTR_DESI FROM TBLmodetrans"), (tavtest::Rows{{"9", "TRN", "Transporteur"}}));
+  EXPECT_EQ(Rows("SELECT SOC_CODE, SOC_DESI, SOC_LINK=SOC_ID, SIT_CODE, SIT_DESI, SIT_ACTIF, SIT_MS FROM TBLsociete "
+                 "JOIN TBLsite ON SIT_SOC_ID=SOC_ID WHERE SOC_MSOCID=21"),
+            (tavtest::Rows{{"LYO", "Lyon", "1", "LYO", "Lyon", "O", "3"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLsociete WHERE SOC_MSOCID=0 AND SOC_CODE='ZER'"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(Rows("SELECT TTT_CODE, TTT_DESI1, TTT_USERMANU FROM TBLtmptab ORDER BY TTT_CODE"),
+            (tavtest::Rows{{"AUTRUI", "", "43"}, {"M6", "M6", "42"}}));
+
+  // The affair leaves the partner: kept, but inactive.
+  Partner("DELETE FROM AFFAIRES");
+  EXPECT_EQ(Import("Table=AFF"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_ACTIF FROM TBLarticle WHERE ART_TYPE=%d", {affair}),
+            (tavtest::Rows{{"AF5", "S"}}));
+}
+
+TEST_F(PartnerImports, AFailingImportIsUndoneAndTheEarlierCodesStay) {
+  Partner("INSERT INTO ARTUNITE (ARUID, ARUCODE) VALUES (1, 'KG')");
+  // Two affairs of one code: the article code is unique.
+  Partner("INSERT INTO AFFAIRES (AFFID, AFFCODE, AFFISACTIF) VALUES (5, 'AF', 'O'), (6, 'AF', 'O')");
+  EXPECT_ANY_THROW(Import("Table=UNI|AFF"));
+  EXPECT_EQ(Rows("SELECT UNI_CODE FROM TBLunite"), (tavtest::Rows{{"KG"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID IN (5, 6)"), (tavtest::Rows{{"0"}}));
+}
+
+}  // namespace
