@@ -306,7 +306,7 @@ TEST_F(ReportRun, ThePrintDefinitionsDesignButtonOpensTheReportInTheDesigner) {
   screen->BTNdesignClick(nullptr);
   LOGIN_ADMIN = admin;
   EXPECT_TRUE(Boxes.empty()) << Boxes.back();
-  EXPECT_EQ(caption, "TavFastReport - V 1.0 - RPFof01");
+  EXPECT_EQ(caption, "TavFastReport - V1.52 - RPFof01");
   EXPECT_TRUE(withPage);
   // The data sets were opened in design: the OF's table is the main one.
   ASSERT_TRUE(::Dico);
