@@ -21,6 +21,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/Actions.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
@@ -516,7 +517,62 @@ TEST(DesignerCommands, ImportExportAndPages) {
   EXPECT_EQ(w.D->FReport->PagesCount(), 3);
 }
 
+TEST(DesignerCommands, OpenLoadsTheChosenReportAndKeepsTheCurrentOneWhenItIsGone) {
+  TWindow w;
+  w.D->FReport->SetName("RPFstock");
+  w.D->FReport->Description = "Stocks";
+  w.D->SaveCmdExecute(nullptr);
+  TKwDicoObject* stored = w.D->FRpfObject;
+  w.D->NewReport();
+  std::string proposed, answer = "RPFdisparu";
+  w.D->FSelectReport = [&](std::string& Name) {
+    proposed = Name;
+    Name = answer;
+    return true;
+  };
+  w.D->OpenCmdExecute(nullptr);
+  EXPECT_EQ(proposed, "RPFnouveau");
+  EXPECT_EQ(w.Answers.Boxes.back(), "Le rapport RPFdisparu n'existe plus dans le dictionnaire");
+  EXPECT_EQ(w.D->FReport->Name(), "RPFnouveau");
+  EXPECT_EQ(w.D->FReport->PagesCount(), 2);
+  answer = "RPFstock";
+  w.D->OpenCmdExecute(nullptr);
+  EXPECT_EQ(w.D->FRpfObject, stored);
+  EXPECT_EQ(w.D->FReport->Name(), "RPFstock");
+  EXPECT_EQ(w.D->FReport->Description, "Stocks");
+  EXPECT_NE(w.D->FReport->FindObject("Memo3"), nullptr);
+  EXPECT_EQ(w.D->Caption(), "TavFastReport - V1.52 - RPFstock");
+}
+
 // ---- tool bars, zoom, status bar ---------------------------------------------------------------------------
+
+TEST(DesignerCommands, OneClickOnACheckButtonShowsAndAppliesTheNewStateOnce) {
+  TWindow w;
+  w.D->SetBounds(0, 0, 1200, 800);
+  w.D->Show();
+  // One text selected: the controls show its values after every change.
+  w.Select({w.M1});
+  w.D->SelectionChanged();
+  Application->ProcessMessages();
+  auto click = [&](TKwSpeedButton* B) {
+    ASSERT_TRUE(B->Enabled()) << B->Name();
+    SimulateClick(B, 5, 5);
+  };
+  click(w.D->UnderlineB);
+  EXPECT_TRUE(w.D->UnderlineB->Down());
+  EXPECT_TRUE(w.M1->Font()->Style & (1u << fsUnderline));
+  click(w.D->UnderlineB);
+  EXPECT_FALSE(w.D->UnderlineB->Down());
+  EXPECT_FALSE(w.M1->Font()->Style & (1u << fsUnderline));
+  click(w.D->TextAlignRightB);
+  EXPECT_TRUE(w.D->TextAlignRightB->Down());
+  EXPECT_EQ(w.M1->HAlign, haRight);
+  click(w.D->AlignToGridB);
+  EXPECT_FALSE(w.D->AlignToGridB->Down());
+  EXPECT_FALSE(w.D->FGridAlign);
+  click(w.D->AlignToGridB);
+  EXPECT_TRUE(w.D->FGridAlign);
+}
 
 TEST(DesignerCommands, ToolButtonsApplyTheirTagToEverySelectedObject) {
   TWindow w;
@@ -663,7 +719,9 @@ TEST(DesignerCommands, ThePositionTextsFollowTheUnitTheModeAndTheLocale) {
   // A French locale, compiled into a private folder when the system has none.
   tavtest::TempDir dir;
   if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    const std::string command = "localedef -i fr_FR -f UTF-8 " + dir.File("fr_FR.UTF-8") + " >/dev/null 2>&1";
+    // (Without a preloaded allocator that the compiler would not expect.)
+    const std::string command =
+        "env -u LD_PRELOAD localedef -i fr_FR -f UTF-8 " + dir.File("fr_FR.UTF-8") + " >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.Path().c_str(), 1);
   }
   if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {

@@ -88,6 +88,10 @@ void TFastReportDsgn::ConnectToolBars() {
     b->SetTag(Tag);
     return b;
   };
+  // Room for them at the end of the standard bar; the bars after it move.
+  const int right = StandardTB->Left() + StandardTB->Width();
+  for (TPanel* bar : {TextTB, FrameTB, AlignTB})
+    if (bar->Left() >= right) bar->SetLeft(bar->Left() + 46);
   StandardTB->SetWidth(StandardTB->Width() + 46);
   ShowGridB = gridButton("ShowGridB", "Afficher la grille", "Img6", 55, 1, 141);
   AlignToGridB = gridButton("AlignToGridB", "Aligner sur la grille", "Img7", 56, 2, 164);
