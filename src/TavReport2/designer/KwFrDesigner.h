@@ -41,6 +41,8 @@ class TKwPanel;
 class TKwReportScript;
 class TKwSpeedButton;
 class TMainMenu;
+class TOpenDialog;
+class TSaveDialog;
 class TMemo;
 class TMenuItem;
 class TPanel;
@@ -220,13 +222,40 @@ private:
 enum : uint8_t { fuCentimetres = 0, fuInches = 1, fuPixels = 2, fuCharacters = 3 };
 
 // A command of the window: its action's name, caption and short cut, the
-// menu it is listed in and the handler that a later command unit fills.
+// menu it is listed in (empty: none) and its handler (none: the command
+// does nothing in this window).
 struct TFrCommand {
   const char* Name;
   const char* Caption;
   const char* ShortCut;  // "Ctrl+Z", empty: none
-  const char* Menu;      // FileMenu, EditMenu, ReportMenu, ViewMenu or HelpMenu
+  const char* Menu;      // FileMenu, EditMenu, ReportMenu, ViewMenu, HelpMenu, ToolbarsMI or empty
+  void (TFastReportDsgn::*Handler)(TObject* Sender);
+  bool Visible = true;
 };
+
+// The window's clipboard of report objects, which its own unit fills:
+// Copy takes the selection, Paste adds the copied objects to the page
+// (at the point clicked in FPasteTarget's band when set, which it then
+// clears) and makes them the selection, PasteAvailable tells whether it
+// holds objects.
+struct TFrClipboardHooks {
+  std::function<void()> Copy, Paste;
+  std::function<bool()> PasteAvailable;
+};
+
+// Whether Name may name a stored report: at least 4 characters, an
+// identifier, "RPF" first (case ignored), not "RPFnouveau" (case ignored).
+bool FrIsReportName(const std::string& Name);
+// The name Save As gives an answer: "RPF" put in front when it does not
+// begin so (case ignored), then "RPF" followed by the rest in lower case.
+std::string FrSaveAsName(const std::string& Answer);
+// The texts of the position panel for (Left, Top, Right, Bottom) in report
+// pixels, the unit and the mouse mode; the decimal separator is the
+// system's (the C library's locale).
+void FrPositionTexts(const TfrxRect& R, uint8_t Units, uint8_t MouseMode, std::string Texts[3]);
+// The zoom box's text read for SetScale: the first "%" a blank, every blank
+// removed; empty: nothing to apply.
+std::string FrScaleText(const std::string& Text);
 const std::vector<TFrCommand>& FrCommandTable();
 
 class TFastReportDsgn : public TForm {
@@ -263,6 +292,10 @@ public:
       *TextAlignMiddleB, *TextAlignBottomB;
   TKwSpeedButton *FrameTopB, *FrameBottomB, *FrameLeftB, *FrameRightB, *FrameAllB, *FrameNoB, *ShadowB, *FrameColorB,
       *FrameStyleB, *FillColorB, *SetToGridB;
+  TKwSpeedButton *ShowGridB = nullptr, *AlignToGridB = nullptr;
+  TMenuItem *MiSupprimer = nullptr, *MiImporter = nullptr, *MiExporter = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
   TMenuItem *TabOrderMI, *BoldMI, *ItalicMI, *UnderlineMI, *SuperScriptMI, *SubScriptMI, *CondensedMI, *WideMI,
       *N12cpiMI, *N15cpiMI;
 
@@ -291,9 +324,6 @@ public:
   TfrxBands* FBands = nullptr;
   std::unique_ptr<TfrxUndoBuffer> FUndoBuffer;
   std::unique_ptr<TfrxPictureCache> FPictureCache;
-  // The window's clipboard: the text of the objects copied (a report
-  // stream); its commands are the editing commands'.
-  std::string FClipboard;
   TSynEdit* FCodeWindow = nullptr;
   // The places of the inspector and of the data tree (the dock sites).
   TPanel* FInspectorPlace = nullptr;
@@ -472,6 +502,8 @@ public:
   // The band-height drag.
   void ResizeBand(TfrxBandInfo* Info);
   // The position the status bar shows (its drawing is the status bar's).
+  // Converts and formats the position for the status bar's middle panel
+  // (FPositionTexts: position, size, scaling) and repaints it.
   void NotifyPosition(const TfrxRect& R);
   TfrxRect FLastPosition;
   std::string FPositionTexts[3];
@@ -518,6 +550,91 @@ public:
   void MoveBlock(TfrxBandInfo* Entry, bool Down);
   // Exchanges the groups of levels K and K - 1 around Entry's data band.
   void GroupSwap(TfrxBandInfo* Entry, int K);
+
+  // ---- editing commands, keys and the object menu (KwFrDsgnCommands.cpp) ----
+  void DeleteCmdExecute(TObject* Sender);
+  void SelectAllCmdExecute(TObject* Sender);
+  void CutCmdExecute(TObject* Sender);
+  void CopyCmdExecute(TObject* Sender);
+  void PasteCmdExecute(TObject* Sender);
+  void GroupCmdExecute(TObject* Sender);
+  void UngroupCmdExecute(TObject* Sender);
+  void BringToFrontCmdExecute(TObject* Sender);
+  void SendToBackCmdExecute(TObject* Sender);
+  void KeyProcKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // The object menu rebuilt for the selection and the paste target set
+  // from the mouse (BuildObjectMenu), then shown at the cursor.
+  void RightClick();
+  void BuildObjectMenu();
+  void EditItem();
+  void ObjectPopupClick(TObject* Sender);
+  void SynEdit1Change(TObject* Sender);
+  // After objects were deleted or pasted: the change recorded, the bands
+  // fitted, the band under the mouse (or the page) selected when nothing is.
+  void ObjectsAddedOrRemoved();
+  TFrClipboardHooks FClipboardHooks;
+  // The band clicked by the last right click, until the next paste.
+  TfrxBandInfo* FPasteTarget = nullptr;
+  // Opens the dialog Name ("MemoFrx", "Images") on Object; empty until the
+  // dialogs' unit fills it.
+  std::function<void(const std::string& Name, TfrxComponent* Object)> FObjectDialog;
+
+  // ---- file and page commands, saving in the dictionary (KwFrDsgnFile.cpp) ----
+  // True when the report may be dropped (asks about unsaved changes).
+  bool CheckCanClose();
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void NewReportCmdExecute(TObject* Sender);
+  void OpenCmdExecute(TObject* Sender);
+  void MiImporterClick(TObject* Sender);
+  void MiExporterClick(TObject* Sender);
+  void NewPageCmdExecute(TObject* Sender);
+  void DeletePageCmdExecute(TObject* Sender);
+  void PageSettingsCmdExecute(TObject* Sender);
+  void SaveCmdExecute(TObject* Sender);
+  void SaveAsCmdExecute(TObject* Sender);
+  void MiSupprimerClick(TObject* Sender);
+  // The report stream of the report, with its name and description in the
+  // information component.
+  std::string GetAsText();
+  // Whether the user may design and write reports (the administrator
+  // profile of the report tools' dictionary); the server checks again.
+  bool CanDesign() const;
+  // Set by the entry once it checked the user's design right.
+  bool FDesignAllowed = false;
+  // Whether FRpfObject is the window's own (never stored, not in the
+  // dictionary's list), which the window frees with its report.
+  bool OwnsRpfObject() const;
+  bool RunFileDialog(TOpenDialog& Dialog);
+  // Runs a file dialog (tests answer it); the dialog's own Execute unless set.
+  std::function<bool(TOpenDialog& Dialog)> FRunFileDialog;
+  // The dictionary object chooser for report objects: true with the chosen
+  // name in Name (proposed on entry); empty until its unit fills it.
+  std::function<bool(std::string& Name)> FSelectReport;
+  // The page settings dialog of the active page: true when confirmed; empty
+  // until its unit fills it.
+  std::function<bool()> FPageSettingsDialog;
+
+  // ---- tool bars, grid, zoom box, status bar (KwFrDsgnToolBars.cpp) ----
+  void ToolBtnClick(TObject* Sender);
+  void CreateColorSelector(TObject* Sender);
+  void CreateFrameSelector(TObject* Sender);
+  void AlignToGridBClick(TObject* Sender);
+  void ShowGridBClick(TObject* Sender);
+  void SetShowGrid(bool Value);
+  void ScaleCBClick(TObject* Sender);
+  void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
+  int FTabsGetImageIndex(int TabIndex) const;
+  // The last choices of the colour and frame-style pickers.
+  TColor FCurrentColor = clNone;
+  uint8_t FCurrentFrameStyle = 0;
+  // The pickers (the dialogs' unit fills them): they set FCurrentColor or
+  // FCurrentFrameStyle and call ToolBtnClick(Button) after a choice.
+  std::function<void(TKwSpeedButton* Button, TColor Offered)> FColorPicker;
+  std::function<void(TKwSpeedButton* Button)> FFramePicker;
+  // The font dialog of tag 43: true with the chosen font in Font.
+  std::function<bool(TFont& Font)> FFontDialog;
+  // The tool bars' tags and handlers, the grid buttons (FormCreate).
+  void ConnectToolBars();
 
   // ---- control state (KwFrDsgnControls.cpp) ----
   void UpdateControls();

@@ -26,7 +26,8 @@ bool TFastReportDsgn::CheckOp(int Operation) const {
 }
 
 void TFastReportDsgn::TimerTimer(TObject*) {
-  if (TAction* paste = Command("PasteCmd")) paste->SetEnabled(!FClipboard.empty() || !FPage);
+  if (TAction* paste = Command("PasteCmd"))
+    paste->SetEnabled((FClipboardHooks.PasteAvailable && FClipboardHooks.PasteAvailable()) || !FPage);
 }
 
 std::string TFastReportDsgn::StatusText() const {

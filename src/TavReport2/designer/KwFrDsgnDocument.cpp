@@ -116,7 +116,7 @@ void TFastReportDsgn::FreeReport() {
   FReport->Clear();
   FreePipes();
   FExchangeFileName.clear();
-  if (FRpfObject && FRpfObject->GetFileName().empty()) delete FRpfObject;
+  if (OwnsRpfObject()) delete FRpfObject;
   FRpfObject = nullptr;
   SetScale(1.0);
 }

@@ -25,8 +25,6 @@ const TCursor HandleCursors[8] = {crSizeNWSE, crSizeNESW, crSizeNESW, crSizeNWSE
 
 }  // namespace
 
-void TFastReportDsgn::NotifyPosition(const TfrxRect& R) { FLastPosition = R; }
-
 void TFastReportDsgn::FindSizerIndex(int X, int Y) {
   FSizerIndex = -1;
   for (int i = 0; i < FBands->Count(); ++i) {

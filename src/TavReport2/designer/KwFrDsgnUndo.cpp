@@ -6,6 +6,7 @@
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/inspector/KwInspector.h"
 #include "TavReport2/inspector/KwInspectorDock.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
@@ -74,6 +75,7 @@ void TFastReportDsgn::RedoCmdExecute(TObject*) {
   const int index = GetPageIndex();
   Lock();
   KwToolWindowsForget(*this);
+  // The store's redo makes the restored state the newest undo step too.
   FUndoBuffer->GetRedo(FReport);
   if (FCodeWindow) FCodeWindow->SetTextBuf(FReport->ScriptText()->Text());
   ReloadPages(index);

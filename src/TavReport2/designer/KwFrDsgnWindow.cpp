@@ -18,6 +18,7 @@
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/Actions.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
@@ -120,30 +121,54 @@ void TKwFrTabs::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 // ---- the command table ----------------------------------------------------------------------------
 
 const std::vector<TFrCommand>& FrCommandTable() {
+  using D = TFastReportDsgn;
   static const std::vector<TFrCommand> table = {
-      {"NewReportCmd", "Nouveau rapport", "", "FileMenu"},
-      {"NewPageCmd", "Nouvelle page", "", "FileMenu"},
-      {"OpenCmd", "Ouvrir...", "Ctrl+O", "FileMenu"},
-      {"SaveCmd", "Enregistrer", "Ctrl+S", "FileMenu"},
-      {"SaveAsCmd", "Enregistrer sous...", "", "FileMenu"},
-      {"PageSettingsCmd", "Mise en page...", "", "FileMenu"},
-      {"PreviewCmd", "Aperçu avant impression", "F9", "FileMenu"},
-      {"UndoCmd", "Récupérer", "Ctrl+Z", "EditMenu"},
-      {"RedoCmd", "Refaire", "", "EditMenu"},
-      {"CutCmd", "Couper", "Ctrl+X", "EditMenu"},
-      {"CopyCmd", "Copier", "Ctrl+C", "EditMenu"},
-      {"PasteCmd", "Coller", "Ctrl+V", "EditMenu"},
-      {"DeleteCmd", "Supprimer", "", "EditMenu"},
-      {"DeletePageCmd", "Supprimer la page", "", "EditMenu"},
-      {"SelectAllCmd", "Tout sélectionner", "Ctrl+A", "EditMenu"},
-      {"EditCmd", "Editer...", "", "EditMenu"},
-      {"BringToFrontCmd", "Mettre au premier plan", "", "EditMenu"},
-      {"SendToBackCmd", "Mettre en arrière plan", "", "EditMenu"},
-      {"GroupCmd", "Grouper", "", "EditMenu"},
-      {"UngroupCmd", "Dégrouper", "", "EditMenu"},
-      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu"},
-      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu"},
-      {"FindNextCmd", "Recher suivant", "F3", "EditMenu"},
+      {"NewReportCmd", "Nouveau rapport", "", "FileMenu", &D::NewReportCmdExecute},
+      {"NewPageCmd", "Nouvelle page", "", "FileMenu", &D::NewPageCmdExecute},
+      {"OpenCmd", "Ouvrir...", "Ctrl+O", "FileMenu", &D::OpenCmdExecute},
+      {"SaveCmd", "Enregistrer", "Ctrl+S", "FileMenu", &D::SaveCmdExecute},
+      {"SaveAsCmd", "Enregistrer sous...", "", "FileMenu", &D::SaveAsCmdExecute},
+      {"PageSettingsCmd", "Mise en page...", "", "FileMenu", &D::PageSettingsCmdExecute},
+      {"PreviewCmd", "Aperçu avant impression", "F9", "FileMenu", nullptr},
+      {"NewItemCmd", "New...", "", "", nullptr},
+      {"NewDialogCmd", "Nouveau dialogue", "", "FileMenu", nullptr, false},
+      {"ExitCmd", "Quitter", "Alt+X", "FileMenu", nullptr},
+      {"UndoCmd", "Récupérer", "Ctrl+Z", "EditMenu", &D::UndoCmdExecute},
+      {"RedoCmd", "Refaire", "", "EditMenu", &D::RedoCmdExecute},
+      {"CutCmd", "Couper", "Ctrl+X", "EditMenu", &D::CutCmdExecute},
+      {"CopyCmd", "Copier", "Ctrl+C", "EditMenu", &D::CopyCmdExecute},
+      {"PasteCmd", "Coller", "Ctrl+V", "EditMenu", &D::PasteCmdExecute},
+      {"DeleteCmd", "Supprimer", "", "EditMenu", &D::DeleteCmdExecute},
+      {"DeletePageCmd", "Supprimer la page", "", "EditMenu", &D::DeletePageCmdExecute},
+      {"SelectAllCmd", "Tout sélectionner", "Ctrl+A", "EditMenu", &D::SelectAllCmdExecute},
+      {"EditCmd", "Editer...", "", "EditMenu", nullptr},
+      {"BringToFrontCmd", "Mettre au premier plan", "", "EditMenu", &D::BringToFrontCmdExecute},
+      {"SendToBackCmd", "Mettre en arrière plan", "", "EditMenu", &D::SendToBackCmdExecute},
+      {"GroupCmd", "Grouper", "", "EditMenu", &D::GroupCmdExecute},
+      {"UngroupCmd", "Dégrouper", "", "EditMenu", &D::UngroupCmdExecute},
+      // Find and replace: their unit gives them handlers.
+      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu", nullptr},
+      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu", nullptr},
+      {"FindNextCmd", "Recher suivant", "F3", "EditMenu", nullptr},
+      {"ReportDataCmd", "Data...", "", "ReportMenu", nullptr},
+      {"VariablesCmd", "Variables...", "", "ReportMenu", nullptr},
+      {"ReportStylesCmd", "Styles...", "", "ReportMenu", nullptr},
+      {"ReportOptionsCmd", "Options...", "", "ReportMenu", nullptr},
+      {"ShowRulersCmd", "Rulers", "", "ViewMenu", nullptr},
+      {"ShowGuidesCmd", "Guides", "", "ViewMenu", nullptr},
+      {"DeleteGuidesCmd", "Delete Guides", "", "ViewMenu", nullptr},
+      {"OptionsCmd", "Options...", "", "ViewMenu", nullptr},
+      {"StandardTBCmd", "Standard", "", "ToolbarsMI", nullptr},
+      {"TextTBCmd", "Text", "", "ToolbarsMI", nullptr},
+      {"FrameTBCmd", "Frame", "", "ToolbarsMI", nullptr},
+      {"AlignTBCmd", "Alignment Palette", "", "ToolbarsMI", nullptr},
+      {"ExtraTBCmd", "Extra Tools", "", "ToolbarsMI", nullptr},
+      {"InspectorTBCmd", "Object Inspector", "F11", "ToolbarsMI", nullptr},
+      {"DataTreeTBCmd", "Data Tree", "", "ToolbarsMI", nullptr},
+      {"ReportTreeTBCmd", "Report Tree", "", "ToolbarsMI", nullptr},
+      {"ToolbarsCmd", "Toolbars", "", "", nullptr},
+      {"HelpContentsCmd", "Help Contents...", "F1", "HelpMenu", nullptr},
+      {"AboutCmd", "About FastReport...", "", "HelpMenu", nullptr},
   };
   return table;
 }
@@ -155,21 +180,44 @@ TAction* TFastReportDsgn::Command(const std::string& Name) const {
 void TFastReportDsgn::CreateCommands() {
   ActionList = new TActionList(this);
   ActionList->SetName("ActionList");
+  // The tool bars' sub-menu of the view menu.
+  auto* toolbars = new TMenuItem(this);
+  toolbars->SetName("ToolbarsMI");
+  toolbars->SetCaption("Toolbars");
+  ViewMenu->Add(toolbars);
   for (const TFrCommand& c : FrCommandTable()) {
     auto* a = new TAction(ActionList);
     a->SetName(c.Name);
     a->SetCaption(c.Caption);
     if (*c.ShortCut) a->SetShortCut(TextToShortCut(c.ShortCut));
     a->SetActionList(ActionList);
-    if (auto* menu = dynamic_cast<TMenuItem*>(FindComponent(c.Menu))) {
+    if (c.Handler) {
+      auto handler = c.Handler;
+      a->OnExecute = [this, handler](TObject* Sender) { (this->*handler)(Sender); };
+    }
+    if (auto* menu = *c.Menu ? dynamic_cast<TMenuItem*>(FindComponent(c.Menu)) : nullptr) {
       auto* item = new TMenuItem(this);
       item->SetAction(a);
+      item->SetVisible(c.Visible);
       menu->Add(item);
+    }
+    if (std::string(c.Name) == "ExitCmd") {
+      // The file menu's own items come before the exit.
+      auto add = [this](const char* Name, const char* Caption, void (TFastReportDsgn::*Handler)(TObject*)) {
+        auto* item = new TMenuItem(this);
+        item->SetName(Name);
+        item->SetCaption(Caption);
+        item->OnClick = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+        FileMenu->Insert(FileMenu->Count() - 1, item);
+        return item;
+      };
+      MiImporter = add("MiImporter", "Importer...", &TFastReportDsgn::MiImporterClick);
+      MiExporter = add("MiExporter", "Exporter...", &TFastReportDsgn::MiExporterClick);
+      MiSupprimer = add("MiSupprimer", "Supprimer", &TFastReportDsgn::MiSupprimerClick);
     }
   }
   Command("PasteCmd")->SetEnabled(false);
-  Command("UndoCmd")->OnExecute = [this](TObject* Sender) { UndoCmdExecute(Sender); };
-  Command("RedoCmd")->OnExecute = [this](TObject* Sender) { RedoCmdExecute(Sender); };
+  Command("PreviewCmd")->OnExecute = [this](TObject*) { PreviewCmdExecute(); };
   // The band menus and the drawing menu.
   PopupBands->OnPopup = [this](TObject* Sender) { PopupBandsPopup(Sender); };
   PopupSizer->OnPopup = [this](TObject* Sender) { PopupSizerPopup(Sender); };
@@ -342,7 +390,25 @@ void TFastReportDsgn::FormCreate(TObject*) {
   owner->SetWidth(230);
   owner->SetStyle(psOwnerDraw);
   panels->Add()->SetWidth(50);
+  StatusBar->OnDrawPanel = [this](TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect) {
+    StatusBarDrawPanel(Bar, Panel, Rect);
+  };
   CreateCommands();
+  ConnectToolBars();
+  // The exchange files' dialogs.
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->SetName("OpenDialog1");
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->SetName("SaveDialog1");
+  for (TOpenDialog* d : {OpenDialog1, static_cast<TOpenDialog*>(SaveDialog1)}) {
+    d->DefaultExt = "tvr";
+    d->Filter = "TavReport (*.tvr)|*.tvr";
+  }
+  OpenDialog1->Title = "Importer un état :";
+  SaveDialog1->Title = "Exporter un état :";
+  KeyProc->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { KeyProcKeyDown(Sender, Key, Shift); };
+  SynEdit1->OnChange = [this](TObject* Sender) { SynEdit1Change(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }
 
 void TFastReportDsgn::FormDestroy(TObject*) {
@@ -527,7 +593,7 @@ void TFastReportDsgn::SelectionChanged() {
 }
 
 void TFastReportDsgn::UpdateCaption() {
-  SetCaption("TavFastReport - V 1.0 - " + (FReport ? FReport->Name() : std::string()));
+  SetCaption("TavFastReport - V1.52 - " + (FReport ? FReport->Name() : std::string()));
 }
 
 TStrings& TFastReportDsgn::Params() const { return *FParams; }

@@ -389,6 +389,7 @@ std::string OpenFastReport(const std::string& ReportName, const std::string& Par
     // checks the writes again).
     if (!FLauncherDico || !FLauncherDico->Admin)
       fail("La conception des rapports est réservée au profil administrateur");
+    dsgn.FDesignAllowed = true;
   }
   TKwDicoObject* object = !name.empty() && Dico ? Dico->ItemByName(name, dcFastReport) : nullptr;
   if (!object) fail(name.empty() ? std::string("Aucun rapport n'est nommé") : "Rapport inconnu : " + name);

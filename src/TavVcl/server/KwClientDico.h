@@ -50,7 +50,7 @@ public:
   TKwAppObject* GetCurrentApp();
   // Deletes Obj on the server (105); on success frees it and takes it out
   // of the list. Tables are notified (ntDelete) before.
-  int DeleteObject(TKwDicoObject* Obj);
+  int DeleteObject(TKwDicoObject* Obj) override;
   bool ImportFromFile(const std::string& FileName, TKwDicoCategory Kind) { return true; }
   // The table whose column prefix (info 2) is Prefix, case ignored.
   TKwTblObject* TableByPrefix(std::string_view Prefix);

@@ -616,6 +616,12 @@ int TKwDictionary::ReadObject(TKwDicoObject& Obj) {
   return 0;
 }
 
+int TKwDictionary::DeleteObject(TKwDicoObject* Obj) {
+  if (!Obj) return KW_ERR_OBJECTNOTFOUND;
+  RemoveObject(Obj);
+  return 0;
+}
+
 int TKwDictionary::WriteObject(TKwDicoObject& Obj) {
   for (const auto& o : FItems)
     if (o.get() != &Obj && o->Kind() == Obj.Kind() && SameText(o->Name(), Obj.Name())) return KW_ERR_OBJECTEXISTS;

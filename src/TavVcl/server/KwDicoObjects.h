@@ -388,6 +388,9 @@ public:
   // The store behind Read and Write; the base keeps objects in memory only.
   virtual int ReadObject(TKwDicoObject& Obj);
   virtual int WriteObject(TKwDicoObject& Obj);
+  // Deletes Obj from the store; on success frees it and takes it out of
+  // the list (0). The base's store is the list itself.
+  virtual int DeleteObject(TKwDicoObject* Obj);
   virtual std::string GetGitRemotePath() { return std::string(); }
 
 protected:

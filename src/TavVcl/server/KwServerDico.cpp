@@ -666,18 +666,20 @@ void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<
   for (const std::string& s : Infos) A.WriteString(s);
 }
 
-// Users, database objects (their engine password and host) and the
-// application object are administrators' to write and delete.
+// Users, database objects (their engine password and host), the
+// application object and the designed reports are administrators' to
+// write and delete.
 void RequireObjectAdmin(TServerThread& T, const TKwDicoHeader& H, int32_t Code) {
-  if (H.Kind != dcUser && H.Kind != dcDataBase && H.Kind != dcApplication) return;
+  if (H.Kind != dcUser && H.Kind != dcDataBase && H.Kind != dcApplication && H.Kind != dcFastReport) return;
   const TServerLogin me = T.Login();
   if (me.Admin) return;
   KwServerLog('W', "Dico",
               Format("Connexion %s (%s) : message %d sur l'objet %s refusé, réservé aux administrateurs",
                      {T.ConnectionId(), me.LoginName, Code, H.Name}));
   if (H.Kind == dcUser) RequireUserAdmin(T);
-  throw EKwRefused(KW_ERR_NOTALLOWED, H.Kind == dcDataBase ? "La gestion des bases de données est réservée aux administrateurs"
-                                                           : "La modification de l'application est réservée aux administrateurs");
+  throw EKwRefused(KW_ERR_NOTALLOWED, H.Kind == dcDataBase     ? "La gestion des bases de données est réservée aux administrateurs"
+                                     : H.Kind == dcFastReport ? "La conception des rapports est réservée au profil administrateur"
+                                                              : "La modification de l'application est réservée aux administrateurs");
 }
 
 // Refuses when another connection holds the edit lock of the object.

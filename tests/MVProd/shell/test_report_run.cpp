@@ -6,7 +6,8 @@
 // run, and the print menu of the OF screen showing the preview
 // and printing to a file printer, after which the after-print step sees
 // the printer; the print definitions' design button opens the OF sheet in
-// the report designer with its data sets opened on the server.
+// the report designer with its data sets opened on the server, where a
+// changed copy is saved under a new name, opened again and printed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/UFRMimp_def.h"
 #include "MVProd/shell/UFRMimp_f32.h"
+#include "TavVcl/session/KwTable.h"
 #include "PrintFixture.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -27,8 +29,11 @@
 #include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
+#include "platform/gui/Actions.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -306,7 +311,7 @@ TEST_F(ReportRun, ThePrintDefinitionsDesignButtonOpensTheReportInTheDesigner) {
   screen->BTNdesignClick(nullptr);
   LOGIN_ADMIN = admin;
   EXPECT_TRUE(Boxes.empty()) << Boxes.back();
-  EXPECT_EQ(caption, "TavFastReport - V 1.0 - RPFof01");
+  EXPECT_EQ(caption, "TavFastReport - V1.52 - RPFof01");
   EXPECT_TRUE(withPage);
   // The data sets were opened in design: the OF's table is the main one.
   ASSERT_TRUE(::Dico);
@@ -314,6 +319,111 @@ TEST_F(ReportRun, ThePrintDefinitionsDesignButtonOpensTheReportInTheDesigner) {
   ASSERT_TRUE(object);
   EXPECT_EQ(object->GetString(2), "TBLligcomde");
   delete screen;
+}
+
+// The designer's report (the window owns it), nullptr when none.
+TfrxReport* DesignedReport(TForm* Designer) {
+  for (int i = 0; i < Designer->ComponentCount(); ++i)
+    if (auto* r = dynamic_cast<TfrxReport*>(Designer->Components(i))) return r;
+  return nullptr;
+}
+
+// The designer's writes are an administrator's, on the server too.
+class ReportDesign : public ReportRun {
+protected:
+  ReportDesign() { AdminSession = true; }
+};
+
+TEST_F(ReportDesign, ACopyChangedInTheDesignerIsSavedUnderANewNameOpenedAgainAndPrinted) {
+  AddReport("IMP_", "FRMof", 1, "Fiche OF", "RPFof01", "");
+  const bool admin = LOGIN_ADMIN;
+  LOGIN_ADMIN = true;
+  TDialogHooks hooks = DialogHooks();
+  hooks.InputQuery = [](const std::string& Caption, const std::string& Prompt, std::string& Value, bool) {
+    if (Caption != "Enregistrer sous ..." || Prompt != "Nom :") return false;
+    Value = "Essai";
+    return true;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  auto* screen = dynamic_cast<TFRMimp_def*>(OpenForm("FRMimp_def", ""));
+  ASSERT_TRUE(screen);
+  std::string caption;
+  double movedLeft = -1;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (!f || !f->Visible() || !f->Modal() || f->ModalResult() != mrNone) continue;
+      if (!SameText(f->ClassName(), ReportDesignerClass)) continue;
+      TfrxReport* report = DesignedReport(f);
+      if (!report) return;
+      auto action = [f](const char* Name) {
+        return dynamic_cast<TAction*>(f->FindComponent("ActionList")->FindComponent(Name));
+      };
+      if (report->Name() == "RPFof01") {
+        // A new title, the OF's number moved to the right; saved as RPFessai.
+        auto* title = dynamic_cast<TfrxMemoView*>(report->FindObject("MemoTitre"));
+        auto* of = dynamic_cast<TfrxMemoView*>(report->FindObject("MemoOF"));
+        if (!title || !of) return;
+        title->SetText("Fiche d'essai de fabrication");
+        of->SetLeft(of->Left() + 150);
+        try {
+          action("SaveAsCmd")->Execute();
+        } catch (const std::exception& E) {
+          Boxes.push_back(std::string("raised: ") + E.what());
+        }
+        caption = f->Caption();
+        RenderToPng(f, Shot("report-designer-saved-as.png"));
+      } else {
+        auto* of = report->FindObject("MemoOF");
+        movedLeft = of ? of->Left() : -2;
+        caption = f->Caption();
+        RenderToPng(f, Shot("report-designer-reopened.png"));
+      }
+      f->SetModalResult(mrCancel);
+      return;
+    }
+  };
+  Boxes.clear();
+  screen->BTNdesignClick(nullptr);
+  for (const std::string& b : Boxes) ADD_FAILURE() << b;
+  EXPECT_EQ(caption, "TavFastReport - V1.52 - RPFessai");
+  // The server holds the copy with its two texts; the original is unchanged.
+  auto dico = TKwServerDico::Open(Projects.Path(), Project);
+  TKwDicoHeader essai, of01;
+  ASSERT_TRUE(dico->FindByName("RPFessai", dcFastReport, essai));
+  ASSERT_TRUE(dico->FindByName("RPFof01", dcFastReport, of01));
+  std::vector<std::string> essaiInfos, of01Infos;
+  dico->Read(essai.Key, essai, essaiInfos);
+  dico->Read(of01.Key, of01, of01Infos);
+  ASSERT_GE(essaiInfos.size(), 3u);
+  EXPECT_NE(essaiInfos[1].find("essai de fabrication"), std::string::npos);
+  EXPECT_EQ(essaiInfos[2], "TBLligcomde");
+  EXPECT_EQ(of01Infos[1].find("essai"), std::string::npos);
+  // Opened again from the print definitions: the moved text is where it was put.
+  delete screen;
+  AddReport("IMP_", "FRMof", 2, "Fiche d'essai", "RPFessai", "");
+  screen = dynamic_cast<TFRMimp_def*>(OpenForm("FRMimp_def", ""));
+  ASSERT_TRUE(screen);
+  screen->TBLdef->GoTop();
+  for (int i = 0; i < screen->TBLdef->GetReccount() && screen->TBLdef->Field("IMP_RPT")->GetAsString() != "RPFessai"; ++i)
+    screen->TBLdef->MoveBy(1);
+  ASSERT_EQ(screen->TBLdef->Field("IMP_RPT")->GetAsString(), "RPFessai");
+  caption.clear();
+  screen->BTNdesignClick(nullptr);
+  EXPECT_EQ(caption, "TavFastReport - V1.52 - RPFessai");
+  EXPECT_DOUBLE_EQ(movedLeft, 150);
+  delete screen;
+  LOGIN_ADMIN = admin;
+  SetDialogHooks(saved);
+  // Printed: the new title and the OF's values.
+  const std::string pdf = Shot("report-essai-of-sheet.pdf");
+  EXPECT_EQ(OpenReport("RPFessai", "WhereClause=CDL_ID=1;AutoPdf=True;PdfFileName=" + pdf), ";PDF;");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Fiche d'essai de fabrication"), std::string::npos) << text;
+  EXPECT_NE(text.find("OF-0001"), std::string::npos) << text;
+  EXPECT_NE(text.find("Découpe laser"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a plain user of a project cannot do to its dictionary, tried as an
 // attacker would over the protocol after a real login: write or delete
-// user, database and application objects, re-index the project, or become
+// user, database, application and report objects, re-index the project, or become
 // a user (an administrator) through a file put into Dico/USR behind the
 // server's back. Each refusal leaves the project's files as they were;
 // the administrator's way keeps working, and an upgrade seals the users
@@ -101,6 +101,14 @@ TEST_F(DicoRightsTest, APlainUserWritesNoUserDatabaseOrApplicationObjectAndDoesN
   dbaInfos[2] = "127.0.0.1";
   ASSERT_EQ(SetObject(*admin, app, {"", "Production"}), 0) << admin->ReadString();
   ASSERT_EQ(SetObject(*admin, dba, dbaInfos), 0) << admin->ReadString();
+  TKwDicoHeader report;
+  report.Kind = dcFastReport;
+  report.Name = "RPFessai";
+  ASSERT_EQ(SetObject(*admin, report, {"", "<TfrxReport/>", "TBLligcomde"}), 0) << admin->ReadString();
+  report = Header("RPFessai", dcFastReport);
+  TKwDicoHeader newReport = report;
+  newReport.Key.clear();
+  newReport.Name = "RPFpirate";
   app = Header("APPmvprod", dcApplication);
   dba = Header("DBAautre", dcDataBase);
   TKwDicoHeader user = Header("USRMMARTIN", dcUser);
@@ -135,6 +143,9 @@ TEST_F(DicoRightsTest, APlainUserWritesNoUserDatabaseOrApplicationObjectAndDoesN
       {"103 new user", [&] { return SetObject(*plain, newUser, admin4); }},
       {"105 user", [&] { return DelObject(*plain, "USRJDUPONT", dcUser); }},
       {"150", [&] { return Reindex(*plain); }},
+      {"103 report", [&] { return SetObject(*plain, report, {"", "<TfrxReport Name=\"RPFessai\"/>"}); }},
+      {"103 new report", [&] { return SetObject(*plain, newReport, {"", "<TfrxReport/>"}); }},
+      {"105 report", [&] { return DelObject(*plain, report.Name, dcFastReport); }},
   };
   for (const auto& a : attacks) EXPECT_EQ(a.Send(), KW_ERR_NOTALLOWED) << a.What << " " << plain->ReadString();
   EXPECT_EQ(Snapshot(), before);
@@ -147,6 +158,7 @@ TEST_F(DicoRightsTest, APlainUserWritesNoUserDatabaseOrApplicationObjectAndDoesN
   EXPECT_GT(admin->ReadInteger(), 0);
   EXPECT_EQ(DelObject(*admin, dba.Name, dcDataBase), 0);
   EXPECT_EQ(DelObject(*admin, app.Name, dcApplication), 0);
+  EXPECT_EQ(DelObject(*admin, report.Name, dcFastReport), 0);
   TKwDicoHeader gone;
   EXPECT_FALSE(Dico()->FindByName("DBAautre", dcDataBase, gone));
   // Other objects stay every user's to write, as the studio's work needs.
