@@ -123,7 +123,7 @@ class WebChecks : public webtest::EngineDbTest {
     Exec("INSERT INTO TBLlocalisat (LOC_ID, LOC_CODE, LOC_MID) VALUES (1, 'E01', 44)");
     Exec(
         "INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_NUM02) VALUES (500, 1501), (501, 1501), (502, 0)");
-    Exec("INSERT INTO ARTFAMILLES VALUES (1, 'BRAMEDECOUPE'), (2, 'TOLE')");
+    Exec("INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'BRAMEDECOUPE'), (2, 'TOLE')");
     Exec(
         "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTLONGUEUR, ARTLARGEUR, ARTHAUTEUR, "
         "ARTPOIDS) VALUES (100, 'MA1', 'Tôle', 2, 1, 1, 1, 1), (101, 'MBR1', 'Brame découpée', 1, 6000.5, "

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwField.h"
@@ -34,20 +35,12 @@ const std::pair<const char*, const char*> kCaptions[] = {
 // drawn inside a transaction is given back when it rolls back); 0 when the
 // counter has no row.
 int64_t IncrementCounter(std::string_view Type) {
-  const std::string caption = CounterCaption(Type);
-  if (SessionEngine == deSqlServer) {
-    auto q = QueryExec(
-        "UPDATE TBLjeton SET JET_JETON=JET_JETON+1, JET_DESI=CASE WHEN JET_DESI IS NULL OR JET_DESI='' THEN %s "
-        "ELSE JET_DESI END OUTPUT INSERTED.JET_JETON WHERE JET_TYPE=%s AND JET_SOCID=1",
-        {caption, Type});
-    return q->RowCount > 0 ? StrToInt64Def(q->GetValues(0, 0), 0) : 0;
-  }
-  // LAST_INSERT_ID(expr) hands the new value back with the statement's answer.
-  QueryExec(
-      "UPDATE TBLjeton SET JET_JETON=LAST_INSERT_ID(JET_JETON+1), JET_DESI=CASE WHEN JET_DESI IS NULL OR "
-      "JET_DESI='' THEN %s ELSE JET_DESI END WHERE JET_TYPE=%s AND JET_SOCID=1",
-      {caption, Type});
-  return LastInsertID;
+  const TSqlText set = SqlFormat("JET_DESI=CASE WHEN JET_DESI IS NULL OR JET_DESI='' THEN %s ELSE JET_DESI END",
+                                 {CounterCaption(Type)}, SessionEngine);
+  auto q = QueryExec(SqlDialect(SessionEngine)
+                         .IncrementReturning(TSqlText("TBLjeton"), TSqlText("JET_JETON"), set,
+                                             SqlFormat("JET_TYPE=%s AND JET_SOCID=1", {Type}, SessionEngine)));
+  return q->RowCount > 0 ? StrToInt64Def(q->GetValues(0, 0), 0) : LastInsertID;
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ public:
     return "SELECT " + Columns + " FROM " + Table + (Where.Empty() ? TSqlText() : " WHERE " + Where) +
            " FOR UPDATE";
   }
+  TSqlText IncrementReturning(const TSqlText& Table, const TSqlText& Column, const TSqlText& Set,
+                              const TSqlText& Where) const override {
+    return "UPDATE " + Table + " SET " + Column + "=LAST_INSERT_ID(" + Column + "+1)" +
+           (Set.Empty() ? TSqlText() : ", " + Set) + " WHERE " + Where;
+  }
 
   TSqlText ListTables() const override { return TSqlText("SHOW TABLES"); }
   TSqlText ListFields(std::string_view Table) const override { return "SHOW FIELDS FROM " + SqlIdent(Table); }
@@ -356,6 +361,11 @@ public:
                            const TSqlText& Where) const override {
     return "SELECT " + Columns + " FROM " + Table + " WITH (UPDLOCK, HOLDLOCK)" +
            (Where.Empty() ? TSqlText() : " WHERE " + Where);
+  }
+  TSqlText IncrementReturning(const TSqlText& Table, const TSqlText& Column, const TSqlText& Set,
+                              const TSqlText& Where) const override {
+    return "UPDATE " + Table + " SET " + Column + "=" + Column + "+1" + (Set.Empty() ? TSqlText() : ", " + Set) +
+           " OUTPUT INSERTED." + Column + " WHERE " + Where;
   }
 
   TSqlText ListTables() const override { return TSqlText("SELECT name FROM sys.Tables ORDER BY name"); }

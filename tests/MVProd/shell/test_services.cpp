@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,16 +54,32 @@ int Rank(const std::string& Folder) {
   return -1;
 }
 
+// Members ("table.name") whose area is in the tree but whose routine comes
+// with a later part of that area; until then their callers say the service
+// is not installed.
+const std::set<std::string> kAwaited = {
+    "shell.ImportCadenceFiles",  // the workshop's OF files
+    "shell.ImportTimeCapture",   // the time capture
+    "shell.CalcCostPriceBatch",  // the batch cost prices of articles
+    "stock.CalcOFRealCost",      // the real cost of an OF
+    "stock.MvMapOFFields",       // the partner's fields of an exported OF
+};
+
 // What is wrong with the members, one line each: a member that its owner
-// (an area of MVProdFolder) leaves empty, or owned by an area that is not
-// above its table's.
-std::string Faults(const std::vector<TMember>& Members, const fs::path& MVProdFolder) {
+// (an area of MVProdFolder) leaves empty unless Awaited names it, an
+// awaited one that is filled, or one owned by an area that is not above its
+// table's.
+std::string Faults(const std::vector<TMember>& Members, const fs::path& MVProdFolder,
+                   const std::set<std::string>& Awaited = {}) {
   std::string faults;
   for (const TMember& m : Members) {
     const std::string name = m.Table + "." + m.Name + " (" + m.Owner + ")";
+    const bool awaited = Awaited.count(m.Table + "." + m.Name) != 0;
     if (Rank(m.Table) < 0 || Rank(m.Owner) <= Rank(m.Table))
       faults += name + ": owner not above the table's area\n";
-    else if (!m.Filled && fs::is_directory(MVProdFolder / m.Owner))
+    else if (awaited && m.Filled)
+      faults += name + ": filled, no longer awaited\n";
+    else if (!m.Filled && !awaited && fs::is_directory(MVProdFolder / m.Owner))
       faults += name + ": empty while its area is in the tree\n";
   }
   return faults;
@@ -89,7 +106,7 @@ TEST(ServiceTables, EveryMemberIsFilledInTheProgramOnceItsAreaIsInTheTree) {
   EXPECT_FALSE(declared.empty());
   EXPECT_EQ(listed, declared);
 
-  EXPECT_EQ(services_test::Faults(members, fs::path(TAV_SOURCE_DIR) / "src" / "MVProd"), "")
+  EXPECT_EQ(services_test::Faults(members, fs::path(TAV_SOURCE_DIR) / "src" / "MVProd", services_test::kAwaited), "")
       << "every member:\n"
       << child.StdOut();
 }
@@ -107,12 +124,15 @@ TEST(ServiceTables, AnEmptyMemberFailsOnceItsOwnersFolderExists) {
       {"stock", "Headers", "orders", true},           // owned below its table
       {"shell", "Context", "shell", true},            // owned by its own area
       {"shell", "Nowhere", "warehouse", false},       // an unknown area
+      {"shell", "Awaited", "stock", false},           // awaited: empty is right
+      {"shell", "Arrived", "stock", true},            // awaited but filled
   };
-  EXPECT_EQ(services_test::Faults(members, mvprod),
+  EXPECT_EQ(services_test::Faults(members, mvprod, {"shell.Awaited", "shell.Arrived"}),
             "shell.PrintLabels (stock): empty while its area is in the tree\n"
             "stock.Headers (orders): owner not above the table's area\n"
             "shell.Context (shell): owner not above the table's area\n"
-            "shell.Nowhere (warehouse): owner not above the table's area\n");
+            "shell.Nowhere (warehouse): owner not above the table's area\n"
+            "shell.Arrived (stock): filled, no longer awaited\n");
 }
 
 TEST(ServiceTables, ADoubleStandsInForItsScopeAndAnEmptyMemberRaises) {
