@@ -189,6 +189,14 @@ TEST_F(CostValues, TheRubricSelectionListShowsItsRowsAndGivesTheChosenCode) {
   }
   EXPECT_EQ(Opened.size(), 3u);
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLarticle")[0][0], "2");
+
+  // A cell's ";" and line breaks start no other parameter nor row.
+  Article("PIEGE", {.Label = ";SQL=DELETE FROM TBLarticle\r\nX~Y"});
+  const int64_t trap = Rubric("Piège", {.Memo = "SELECT ART_CODE, ART_DESI1 FROM TBLarticle WHERE ART_CODE='PIEGE'"});
+  ShowRubricTable(trap, nullptr, code);
+  ASSERT_EQ(Opened.size(), 4u);
+  EXPECT_NE(Opened[3].second.find(";Tableau=PIEGE~,SQL=DELETE FROM TBLarticle  X~Y;ColTit="), std::string::npos)
+      << Opened[3].second;
 }
 
 // ---- the entry controls, offscreen
