@@ -15,6 +15,7 @@
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -454,12 +455,11 @@ TSqlText LookupKeyCondition(int Key, const std::string& Type, const std::string&
   Valid = true;
   const std::string v = Trim(Value);
   const std::string t = Trim(Type);
-  const bool server = Engine == deSqlServer;
+  const TKwSqlDialect& dialect = SqlDialect(Engine);
   const TSqlText column = Key == 1 ? TSqlText("ENU1.ENU_DESI1") : TSqlText("ENU2.ENU_DESI1");
-  const TSqlText asFloat = server ? TSqlText("FLOAT") : TSqlText("DOUBLE");
   const bool numeric = t == "F" || t == "E";
-  const TSqlText cast = t == "F" ? asFloat : t == "E" ? (server ? TSqlText("INTEGER") : TSqlText("SIGNED"))
-                                             : (server ? TSqlText("NVARCHAR(255)") : TSqlText("CHAR"));
+  const TSqlText cast = numeric ? dialect.CastNumber(column, t == "E") : dialect.CastText(column, 255);
+  const TSqlText order = dialect.CastNumber(column, false);
   const bool sup = SameText(Trim(Mode), "SUP"), inf = SameText(Trim(Mode), "INF");
   if (!sup && !inf) return SqlFormat("AND %s=%s", {column, v}, Engine);
   if (numeric && !IsFormulaNumber(v)) {
@@ -467,11 +467,8 @@ TSqlText LookupKeyCondition(int Key, const std::string& Type, const std::string&
     return TSqlText();
   }
   const TSqlText literal = numeric ? NumberSql(v) : SqlLiteral(v, Engine);
-  if (sup)
-    return SqlFormat("AND CAST(%s AS %s)>=%s ORDER BY CAST(%s AS %s)", {column, cast, literal, column, asFloat},
-                     Engine);
-  return SqlFormat("AND CAST(%s AS %s)<=%s ORDER BY CAST(%s AS %s) DESC", {column, cast, literal, column, asFloat},
-                   Engine);
+  if (sup) return SqlFormat("AND %s>=%s ORDER BY %s", {cast, literal, order}, Engine);
+  return SqlFormat("AND %s<=%s ORDER BY %s DESC", {cast, literal, order}, Engine);
 }
 
 namespace {
@@ -549,15 +546,9 @@ namespace {
 // The column of Table named Column, as the schema spells it; empty when
 // the table has none.
 std::string SchemaColumn(const char* Table, const std::string& Column) {
-  if (SessionEngine == deSqlServer)
-    return QueryValue(
-        "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME=%s AND COLUMN_NAME=%s ORDER BY "
-        "ORDINAL_POSITION",
-        {Table, Column});
-  return QueryValue(
-      "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=%s AND "
-      "COLUMN_NAME=%s ORDER BY ORDINAL_POSITION",
-      {Table, Column});
+  const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
+  auto q = QueryExec(dialect.ChoosableColumns(Table, SqlFormat(" AND COLUMN_NAME=%s", {Column}, SessionEngine)));
+  return q->GetValues(0, 0);
 }
 
 }  // namespace
@@ -595,8 +586,8 @@ std::string RoundUpExpr(const std::string& Expression, const std::string& Digits
   std::string error;
   if (!FormulaExpressionSql(Expression, SessionEngine, expr, error))
     throw Exception(std::string(kFormulaError) + " " + Expression + " : " + error);
-  const TSqlText sql = SessionEngine == deSqlServer ? SqlFormat("SELECT %s", {expr}, SessionEngine)
-                                                    : SqlFormat("SELECT %s FROM DUAL", {expr}, SessionEngine);
+  // Both engines take a SELECT without FROM.
+  const TSqlText sql = SqlFormat("SELECT %s", {expr}, SessionEngine);
   double v = 0;
   if (!TryStrToFloat(Trim(QueryValue(sql)), v)) v = 0;
   double whole = 0;

@@ -132,14 +132,13 @@ void CreatRSDFromCDT(int64_t CdtId) { CreateRecords(CdtId, false); }
 void CreatRSDFromCDTV22(int64_t CdtId) { CreateRecords(CdtId, true); }
 
 TSqlText PostRecordsPruneSql(int64_t PstId, int64_t PoleId, TKwDbEngine Engine) {
-  const TSqlText joins = SqlFormat(
-      " LEFT JOIN TBLrenseigrub ON RRB_RSG_ID=RSD_RSG_ID AND RRB_RUB_ID=RSD_RUB_ID LEFT JOIN TBLrenseig ON "
-      "RSG_ID=RSD_RSG_ID WHERE RSD_PST_ID=%d AND RSG_ISPST=%s AND ((RSG_POP_ID<>0 AND RSG_POP_ID<>%d) OR RRB_ID IS "
-      "NULL)",
+  // One form for both engines: the records of post items that belong to
+  // another pole or whose rubric is no longer placed in their item.
+  return SqlFormat(
+      "DELETE FROM TBLrenseigdat WHERE RSD_PST_ID=%d AND RSD_RSG_ID IN (SELECT RSG_ID FROM TBLrenseig WHERE "
+      "RSG_ISPST=%s AND ((RSG_POP_ID<>0 AND RSG_POP_ID<>%d) OR NOT EXISTS (SELECT RRB_ID FROM TBLrenseigrub WHERE "
+      "RRB_RSG_ID=RSD_RSG_ID AND RRB_RUB_ID=RSD_RUB_ID)))",
       {PstId, "X", PoleId}, Engine);
-  if (Engine == deSqlServer)
-    return TSqlText("DELETE FROM TBLrenseigdat WHERE RSD_ID IN (SELECT RSD_ID FROM TBLrenseigdat") + joins + ")";
-  return TSqlText("DELETE FROM TBLrenseigdat USING TBLrenseigdat") + joins;
 }
 
 void CreatRSDFromPST(int64_t PstId) {

@@ -372,7 +372,11 @@ void ShowRubricTable(int64_t RubId, const TStrings* Values, std::string& Code) {
     MsgAbort("Liste de sélection refusée : une seule requête SELECT est admise");
   std::unique_ptr<TStringList> lines = QueryRowsAsLines(TSqlText::Received(sql));
   std::string table;
-  for (int i = 0; i < lines->Count(); ++i) table += (i ? "\r\n" : "") + lines->Strings(i);
+  // A cell's ";" or line break would end the rows or the parameter early
+  // and start another parameter of the form: they become "," and blanks.
+  for (int i = 0; i < lines->Count(); ++i)
+    table += (i ? "\r\n" : "") +
+             ReplaceStr(ReplaceStr(ReplaceStr(lines->Strings(i), ";", ","), "\r", " "), "\n", " ");
   PAR_S.PutItem("RET_TAB", "");
   CostingUi().OpenForm("FRMtableau", "ClassName=FRMTableauLSF;Modal=true;RowSelect=True;Mode=SAY;Tableau=" + table +
                                          ";ColTit=" + titles + ";ColLarg=" + widths + ";Titre=Sélection");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -308,7 +309,6 @@ private:
       for (size_t i = 0; i < count; ++i) e = e + (i ? TSqlText(",") : TSqlText()) + args[i];
       return e + ")";
     };
-    const bool server = FEngine == deSqlServer;
     if (n == "ABS") return arity(1, 1), call("ABS");
     if (n == "CEILING") return arity(1, 1), call("CEILING");
     if (n == "EXP") return arity(1, 1), call("EXP");
@@ -319,27 +319,11 @@ private:
     if (n == "PI") return arity(0, 0), call("PI");
     if (n == "RAND") return arity(0, 1), call("RAND");
     if (n == "ROUND") return arity(1, 2), call("ROUND");
-    if (n == "POW" || n == "POWER") return arity(2, 2), call(server ? TSqlText("POWER") : TSqlText("POW"));
-    if (n == "IFNULL") return arity(2, 2), call(server ? TSqlText("ISNULL") : TSqlText("IFNULL"));
-    if (n == "ISNULL") {
-      arity(1, 2);
-      if (count == 2) return call(server ? TSqlText("ISNULL") : TSqlText("IFNULL"));
-      return server ? TSqlText("CASE WHEN ") + args[0] + " IS NULL THEN 1 ELSE 0 END" : call("ISNULL");
-    }
-    if (n == "LOG") {
-      arity(1, 2);
-      // MySQL's LOG(base, x) is SQL Server's LOG(x, base).
-      if (server && count == 2) return TSqlText("LOG(") + args[1] + "," + args[0] + ")";
-      return call("LOG");
-    }
-    if (n == "MOD") {
-      arity(2, 2);
-      return server ? TSqlText("((") + args[0] + ")%(" + args[1] + "))" : call("MOD");
-    }
-    if (n == "TRUNCATE") {
-      arity(2, 2);
-      return server ? TSqlText("ROUND(") + args[0] + "," + args[1] + ",1)" : call("TRUNCATE");
-    }
+    // The functions the engines write differently.
+    if (n == "POW" || n == "POWER" || n == "IFNULL" || n == "MOD" || n == "TRUNCATE") arity(2, 2);
+    if (n == "ISNULL" || n == "LOG") arity(1, 2);
+    const TSqlText f = SqlDialect(FEngine).ScalarFunction(n, args);
+    if (!f.Empty()) return f;
     Fail(Format("Fonction « %s » inconnue", {n}) + At(Name.Pos));
   }
 };

@@ -75,6 +75,19 @@ public:
   TSqlText CastText(const TSqlText& Expr, int Size) const override {
     return "CAST(" + Expr + (Size > 0 ? " AS CHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
   }
+  TSqlText CastNumber(const TSqlText& Expr, bool Integer) const override {
+    return "CAST(" + Expr + (Integer ? TSqlText(" AS SIGNED)") : TSqlText(" AS DOUBLE)"));
+  }
+  TSqlText ScalarFunction(std::string_view Name, const std::vector<TSqlText>& Args) const override {
+    auto call = [&Args](const TSqlText& Head) { return Head + "(" + SqlJoin(Args, ",") + ")"; };
+    if (Name == "POW" || Name == "POWER") return call("POW");
+    if (Name == "IFNULL" || (Name == "ISNULL" && Args.size() == 2)) return call("IFNULL");
+    if (Name == "ISNULL") return call("ISNULL");
+    if (Name == "TRUNCATE") return call("TRUNCATE");
+    if (Name == "MOD") return call("MOD");
+    if (Name == "LOG") return call("LOG");
+    return {};
+  }
   TSqlText PlusConcat(const TSqlText& Expr) const override {
     std::string c = ReplaceStr("CONCAT(" + Expr.Str() + ")", "+", ",");
     c = ReplaceStr(c, "CAST(", "");
@@ -273,6 +286,22 @@ public:
   TSqlText CharLength(const TSqlText& Expr) const override { return "LEN(" + Expr + ")"; }
   TSqlText CastText(const TSqlText& Expr, int Size) const override {
     return "CAST(" + Expr + (Size > 0 ? " AS VARCHAR(" + SqlNumber(Size) + "))" : TSqlText(" AS CHAR)"));
+  }
+  TSqlText CastNumber(const TSqlText& Expr, bool Integer) const override {
+    return "CAST(" + Expr + (Integer ? TSqlText(" AS INTEGER)") : TSqlText(" AS FLOAT)"));
+  }
+  TSqlText ScalarFunction(std::string_view Name, const std::vector<TSqlText>& Args) const override {
+    auto call = [&Args](const TSqlText& Head) { return Head + "(" + SqlJoin(Args, ",") + ")"; };
+    if (Name == "POW" || Name == "POWER") return call("POWER");
+    if (Name == "IFNULL" || (Name == "ISNULL" && Args.size() == 2)) return call("ISNULL");
+    if (Name == "ISNULL" && Args.size() == 1) return "CASE WHEN " + Args[0] + " IS NULL THEN 1 ELSE 0 END";
+    // ROUND's third argument truncates.
+    if (Name == "TRUNCATE" && Args.size() == 2) return "ROUND(" + Args[0] + "," + Args[1] + ",1)";
+    if (Name == "MOD" && Args.size() == 2) return "((" + Args[0] + ")%(" + Args[1] + "))";
+    // LOG(x, base) takes its base second.
+    if (Name == "LOG" && Args.size() == 2) return "LOG(" + Args[1] + "," + Args[0] + ")";
+    if (Name == "LOG") return call("LOG");
+    return {};
   }
   TSqlText PlusConcat(const TSqlText& Expr) const override {
     return TSqlText::Trusted(ReplaceStr(Expr.Str(), "\"", "'"));

@@ -83,6 +83,14 @@ public:
   // Expr cast to a text of Size characters; of the engine's default size
   // when Size is 0.
   virtual TSqlText CastText(const TSqlText& Expr, int Size) const = 0;
+  // Expr cast to a floating-point number, or with Integer to a whole one.
+  virtual TSqlText CastNumber(const TSqlText& Expr, bool Integer) const = 0;
+  // The scalar functions that the engines name or write differently, in
+  // the engine's form with their arguments, Name in upper case: POW (or
+  // POWER), IFNULL, ISNULL (two arguments: IFNULL; one: 1 when NULL, else
+  // 0), TRUNCATE (x, decimals), MOD (x, y) and LOG (x, or base and x).
+  // Empty for another name.
+  virtual TSqlText ScalarFunction(std::string_view Name, const std::vector<TSqlText>& Args) const = 0;
   // A concatenation written in SQL Server's form ("+" between the items,
   // texts in double quotes, operands as CAST(x AS VARCHAR)), upper case, in
   // the engine's form: texts in single quotes on SQL Server, CONCAT(a,b,...)

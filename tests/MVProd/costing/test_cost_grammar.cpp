@@ -10,6 +10,7 @@
 #include "MVProd/costing/MvFormulaSql.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -143,20 +144,18 @@ TEST(CostingSqlForms, KeyConditionsAndPostPruningPerEngine) {
   EXPECT_EQ(LookupKeyCondition(2, "E", "3", "inf", deMySql, valid).Str(),
             "AND CAST(ENU2.ENU_DESI1 AS SIGNED)<=3 ORDER BY CAST(ENU2.ENU_DESI1 AS DOUBLE) DESC");
   EXPECT_EQ(LookupKeyCondition(1, "", "O'Neil", "SUP", deSqlServer, valid).Str(),
-            "AND CAST(ENU1.ENU_DESI1 AS NVARCHAR(255))>=N'O''Neil' ORDER BY CAST(ENU1.ENU_DESI1 AS FLOAT)");
+            "AND CAST(ENU1.ENU_DESI1 AS VARCHAR(255))>=N'O''Neil' ORDER BY CAST(ENU1.ENU_DESI1 AS FLOAT)");
   EXPECT_EQ(LookupKeyCondition(1, "F", "x", "", deMySql, valid).Str(), "AND ENU1.ENU_DESI1='x'");
   EXPECT_TRUE(valid);
   EXPECT_EQ(LookupKeyCondition(1, "F", "1) OR (1=1", "SUP", deMySql, valid).Str(), "");
   EXPECT_FALSE(valid);
 
-  EXPECT_EQ(PostRecordsPruneSql(4, 2, deSqlServer).Str(),
-            "DELETE FROM TBLrenseigdat WHERE RSD_ID IN (SELECT RSD_ID FROM TBLrenseigdat LEFT JOIN TBLrenseigrub ON "
-            "RRB_RSG_ID=RSD_RSG_ID AND RRB_RUB_ID=RSD_RUB_ID LEFT JOIN TBLrenseig ON RSG_ID=RSD_RSG_ID WHERE "
-            "RSD_PST_ID=4 AND RSG_ISPST=N'X' AND ((RSG_POP_ID<>0 AND RSG_POP_ID<>2) OR RRB_ID IS NULL))");
-  EXPECT_EQ(PostRecordsPruneSql(4, 2, deMySql).Str(),
-            "DELETE FROM TBLrenseigdat USING TBLrenseigdat LEFT JOIN TBLrenseigrub ON RRB_RSG_ID=RSD_RSG_ID AND "
-            "RRB_RUB_ID=RSD_RUB_ID LEFT JOIN TBLrenseig ON RSG_ID=RSD_RSG_ID WHERE RSD_PST_ID=4 AND RSG_ISPST='X' AND "
-            "((RSG_POP_ID<>0 AND RSG_POP_ID<>2) OR RRB_ID IS NULL)");
+  const char* prune =
+      "DELETE FROM TBLrenseigdat WHERE RSD_PST_ID=4 AND RSD_RSG_ID IN (SELECT RSG_ID FROM TBLrenseig WHERE "
+      "RSG_ISPST=%s AND ((RSG_POP_ID<>0 AND RSG_POP_ID<>2) OR NOT EXISTS (SELECT RRB_ID FROM TBLrenseigrub WHERE "
+      "RRB_RSG_ID=RSD_RSG_ID AND RRB_RUB_ID=RSD_RUB_ID)))";
+  EXPECT_EQ(PostRecordsPruneSql(4, 2, deSqlServer).Str(), ReplaceStr(prune, "%s", "N'X'"));
+  EXPECT_EQ(PostRecordsPruneSql(4, 2, deMySql).Str(), ReplaceStr(prune, "%s", "'X'"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "CostingTest.h"
 #include "MVProd/costing/MvCostValues.h"
+#include "MVProd/shell/UFRMtableau.h"
+#include "platform/gui/Grids.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -139,8 +141,22 @@ TEST_F(CostValues, TheRubricSelectionListShowsItsRowsAndGivesTheChosenCode) {
   EXPECT_EQ(Opened[0].second,
             "ClassName=FRMTableauLSF;Modal=true;RowSelect=True;Mode=SAY;Tableau=ECROU~Ecrou\r\nVIS~Vis M6;"
             "ColTit=Code~Libellé;ColLarg=80~1550;Titre=Sélection");
-  Choose = [] { PAR_S.PutItem("RET_TAB", "Code=VIS~Libellé=Vis M6"); };
+  // The choice table itself on those parameters: its headings and widths,
+  // and a double click on the second row.
+  TFRMtableau* form = nullptr;
+  Choose = [&] {
+    form = dynamic_cast<TFRMtableau*>(OpenForm("FRMtableau", Opened.back().second + ";Visible=False"));
+    if (!form) return;
+    form->GRD->SetRow(2);
+    form->GRDDblClick(nullptr);
+  };
   ShowRubricTable(rub, nullptr, code);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->GRD->Cells(0, 0), "Code");
+  EXPECT_EQ(form->GRD->Cells(1, 0), "Libellé");
+  EXPECT_EQ(form->GRD->ColWidths(0), 80);
+  EXPECT_EQ(form->GRD->ColWidths(1), 1550);
+  EXPECT_EQ(form->GRD->Cells(1, 2), "Vis M6");
   EXPECT_EQ(code, "VIS");
 
   // Titles, widths and the values of the references.
@@ -173,6 +189,14 @@ TEST_F(CostValues, TheRubricSelectionListShowsItsRowsAndGivesTheChosenCode) {
   }
   EXPECT_EQ(Opened.size(), 3u);
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLarticle")[0][0], "2");
+
+  // A cell's ";" and line breaks start no other parameter nor row.
+  Article("PIEGE", {.Label = ";SQL=DELETE FROM TBLarticle\r\nX~Y"});
+  const int64_t trap = Rubric("Piège", {.Memo = "SELECT ART_CODE, ART_DESI1 FROM TBLarticle WHERE ART_CODE='PIEGE'"});
+  ShowRubricTable(trap, nullptr, code);
+  ASSERT_EQ(Opened.size(), 4u);
+  EXPECT_NE(Opened[3].second.find(";Tableau=PIEGE~,SQL=DELETE FROM TBLarticle  X~Y;ColTit="), std::string::npos)
+      << Opened[3].second;
 }
 
 // ---- the entry controls, offscreen
