@@ -184,10 +184,6 @@ bool AddRoutingTimeLines(const TOFHead& Of, int64_t Op, int64_t GalId, double Sh
 void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLineId) {
   const TOFHead of = ReadOF(OfId);
   if (of.Id == 0) return;
-  // One transaction: a failure leaves the operations as they were, none
-  // half made nor, in mode "M", deleted.
-  std::optional<TKwTransaction> transaction;
-  if (FDesignSession) transaction.emplace(*FDesignSession);
   const bool variants = of.Supply == ENUtypappro()->GetIntVal("DEC");
   const bool model = Mode == "MODELE", costing = Mode == "CHIFFRAGE";
   // The OF set; a variants OF takes quantity and routing from its lowest id.
@@ -195,7 +191,12 @@ void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLi
                            "CDL_SCM_ID=%d ORDER BY CDL_ID",
                            {OfId, ofkind::Header()})
                      : Sql("SELECT CDL_ID, CDL_GAT_ID, CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
-  if (Mode == "M" && set.Count() > 0) {
+  if (!model && set.Count() == 0) return;
+  // One transaction: a failure leaves the operations as they were, none
+  // half made nor, in mode "M", deleted.
+  std::optional<TKwTransaction> transaction;
+  if (FDesignSession) transaction.emplace(*FDesignSession);
+  if (Mode == "M") {
     std::vector<TSqlText> ids;
     for (int i = 0; i < set.Count(); ++i) ids.push_back(SqlNumber(set.Int(i, "CDL_ID")));
     const TSqlText in = SqlJoin(ids, ",");
@@ -216,7 +217,6 @@ void CreateOFOperations(const std::string& Mode, int64_t OfId, int64_t RoutingLi
     q = of.Qty;
     where = Sql(" WHERE GAL_ID=%d", {RoutingLineId});
   } else {
-    if (set.Count() == 0) return;
     q = set.Num(0, "CDL_QTCOM");
     where = Sql(" WHERE GAL_GAT_ID=%d", {set.Int(0, "CDL_GAT_ID")});
   }

@@ -271,6 +271,19 @@ TEST_F(OFOperations, ARebuildThatFailsLeavesTheFormerOperations) {
   EXPECT_EQ(Count("TBLligoftps", "OFS_CDL_IDOF=" + std::to_string(of)), 1);
 }
 
+TEST_F(OFOperations, NothingToMakeLeavesTheCallersTransactionAlone) {
+  // A variants OF whose set is empty (its line not attached to itself).
+  const int64_t of = Of(Article("PF"), {.Supply = 2048});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=0 WHERE CDL_ID=%d", {of});
+  {
+    TKwTransaction outer(*FDesignSession);
+    Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER) VALUES (%d, 10)", {of});
+    CreateOFOperations("C", of, 0);
+    outer.Commit();
+  }
+  EXPECT_EQ(Operations(of).size(), 1u);
+}
+
 TEST_F(OFOperations, AVariantOrToolGroupIsNamedFromThePartnerAndTheTool) {
   Exec("CREATE TABLE ARTICLES (ARTID INT PRIMARY KEY, ARTID_DECLINAISON INT, ARGID_1 INT, ARGVID_1 INT)");
   Exec("CREATE TABLE ARTDECLINAISONS (ARGID INT PRIMARY KEY, ARGINTITULE VARCHAR(40))");
