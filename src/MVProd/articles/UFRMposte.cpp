@@ -193,6 +193,10 @@ void TFRMposte::FRMposteCreate(TObject*) {
       "#7~0~ID~50~CHP_ID~~~~~N° poste~60~CHP_NUMPST~~~~~Date/heure de début~130~CHP_DATDEBC~~~~~"
       "Date/heure de fin~130~CHP_DATFINC~~~~~Capacité~70~CHP_CAPA~~~~~Charge~70~CHP_CHGE~~~~");
   DBR1->SetPopupMenu(PMliste);
+  if (auto* family = dynamic_cast<TKwDbLookup*>(FindComponent("DLKfth")))
+    family->OpenParams = "From=FRMposte";
+  if (auto* rubric = dynamic_cast<TKwDbLookup*>(FindComponent("DLKrub")))
+    rubric->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
 
   const TWorkCentreHooks& hooks = WorkCentreHooks();
   EnableCentreButton(BTNcalcul, static_cast<bool>(hooks.LoadPostCapacity));
