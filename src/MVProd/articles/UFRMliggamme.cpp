@@ -127,6 +127,11 @@ void TFRMliggamme::FRMliggammeCreate(TObject*) {
       "#7~0~Outil~120~GAO_ART_CODE~~~~~Contrôle~120~GAO_ART_CODEAPC~~~~~Qté~60~GAO_QTCOM~~~~~"
       "Principal~60~GAO_PRINCIP~~~~");
   DBR1->SetPopupMenu(PMliste);
+  // Sub-contracted operations are articles of the type "OPS".
+  if (auto* subcontract = dynamic_cast<TKwDbLookup*>(FindComponent("DLKst")))
+    subcontract->OpenParams = "Filter=ART_TYPE=128";
+  if (auto* unit = dynamic_cast<TKwDbLookup*>(FindComponent("DLKunite")))
+    unit->OpenParams = "Filter=UNI_MACHVTE=\"S\"";
   const std::string expression = BuildGridSearchExpr(*DBR1, *TBLliggamme);
   EDTsearch->SetHint(
       "Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette donnée "

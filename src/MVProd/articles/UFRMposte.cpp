@@ -42,6 +42,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+TKwRtEnuItem* ENUtypappro();
+
 namespace {
 
 struct TFRMposteRegistrar {
@@ -122,6 +124,13 @@ TAV_DEFINE_COMPONENT(TFRMposte, TKwBaseForm, m) {
   m.Field("PANmajoflpst", &TFRMposte::PANmajoflpst);
   m.Field("CBXpst1", &TFRMposte::CBXpst1);
   m.Field("LABfiltreop", &TFRMposte::LABfiltreop);
+  m.Field("PANmajofcad", &TFRMposte::PANmajofcad);
+  m.Field("EDTcaddate1", &TFRMposte::EDTcaddate1);
+  m.Field("EDTcadtime1", &TFRMposte::EDTcadtime1);
+  m.Field("EDTcaddate2", &TFRMposte::EDTcaddate2);
+  m.Field("EDTcadtime2", &TFRMposte::EDTcadtime2);
+  m.Field("CBXcadof", &TFRMposte::CBXcadof);
+  m.Field("CBXcadop", &TFRMposte::CBXcadop);
   m.Method("FRMposteDataInit", &TFRMposte::FRMposteDataInit);
   m.Method("FRMposteCreate", &TFRMposte::FRMposteCreate);
   m.Method("CHKinactClick", &TFRMposte::CHKinactClick);
@@ -144,6 +153,8 @@ TAV_DEFINE_COMPONENT(TFRMposte, TKwBaseForm, m) {
   m.Method("BTNgraphClick", &TFRMposte::BTNgraphClick);
   m.Method("BTNgraphmultiClick", &TFRMposte::BTNgraphmultiClick);
   m.Method("BTNcalculClick", &TFRMposte::BTNcalculClick);
+  m.Method("CBXcadofChange", &TFRMposte::CBXcadofChange);
+  m.Method("BTNcadopClick", &TFRMposte::BTNcadopClick);
   m.Method("BTNdialogOkClick", &TFRMposte::BTNdialogOkClick);
   m.Method("BTNdialogCancelClick", &TFRMposte::BTNdialogCancelClick);
 }
@@ -193,6 +204,10 @@ void TFRMposte::FRMposteCreate(TObject*) {
       "#7~0~ID~50~CHP_ID~~~~~N° poste~60~CHP_NUMPST~~~~~Date/heure de début~130~CHP_DATDEBC~~~~~"
       "Date/heure de fin~130~CHP_DATFINC~~~~~Capacité~70~CHP_CAPA~~~~~Charge~70~CHP_CHGE~~~~");
   DBR1->SetPopupMenu(PMliste);
+  if (auto* family = dynamic_cast<TKwDbLookup*>(FindComponent("DLKfth")))
+    family->OpenParams = "From=FRMposte";
+  if (auto* rubric = dynamic_cast<TKwDbLookup*>(FindComponent("DLKrub")))
+    rubric->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
 
   const TWorkCentreHooks& hooks = WorkCentreHooks();
   EnableCentreButton(BTNcalcul, static_cast<bool>(hooks.LoadPostCapacity));
@@ -200,9 +215,7 @@ void TFRMposte::FRMposteCreate(TObject*) {
   EnableCentreButton(BTNchgposte, static_cast<bool>(hooks.UpdateCycleTimes));
   EnableCentreButton(BTNrecharger, hooks.CreatRSDFromPST && hooks.BuildCostingScreenSql);
   EnableCentreButton(BTNimportcad, static_cast<bool>(hooks.ImportCadenceFiles));
-  // The cadence-to-operation dialog and the cadence graphs belong to the
-  // manufacturing and planning screens.
-  EnableCentreButton(BTNmajcad, false);
+  EnableCentreButton(BTNmajcad, static_cast<bool>(hooks.AssignCadenceToOperation));
   EnableCentreButton(BTNgraph, KwFrmManager->FindFormClass("TFRMhistocad") != nullptr);
   EnableCentreButton(BTNgraphmulti, KwFrmManager->FindFormClass("TFRMhistocad") != nullptr);
 
@@ -477,7 +490,70 @@ void TFRMposte::BTNimportcadClick(TObject*) {
   TBLcadence->Refresh();
 }
 
-void TFRMposte::BTNmajcadClick(TObject*) {}
+void TFRMposte::BTNmajcadClick(TObject*) {
+  const int32_t centre = CentreId();
+  if (centre == 0 || !WorkCentreHooks().AssignCadenceToOperation) return;
+  const std::string day = FormatDateTime("dd/mm/yyyy", Today);
+  EDTcaddate1->SetText(day);
+  EDTcaddate2->SetText(day);
+  EDTcadtime1->SetText("00:00:00");
+  EDTcadtime2->SetText("23:59:59");
+  // The OFs of the OF movement code, not made for a customer's project,
+  // with time lines on the centre.
+  std::string orders = QueryList("SELECT OFS_CDL_IDOF FROM TBlligoftps WHERE OFS_PST_ID=%d", {centre});
+  std::vector<TSqlText> ids{SqlFormat("%d", {0}, SessionEngine)};
+  for (size_t b = 0; b < orders.size();) {
+    const size_t e = std::min(orders.find(',', b), orders.size());
+    ids.push_back(SqlFormat("%d", {StrToInt64Def(orders.substr(b, e - b), 0)}, SessionEngine));
+    b = e + 1;
+  }
+  auto rows = QueryExec(
+      SqlFormat("SELECT CDL_ID, CDL_CODE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d "
+                "AND CDL_ID IN(%s) ORDER BY CDL_CODE",
+                {static_cast<int64_t>(PAR_I["SOF_TET"]), ENUtypappro()->GetIntVal("CPR"), SqlJoin(ids, ",")},
+                SessionEngine));
+  FCadenceOrders.clear();
+  CBXcadof->Items()->Clear();
+  for (int r = 0; r < rows->RowCount; ++r) {
+    FCadenceOrders.push_back(static_cast<int32_t>(StrToInt64Def(rows->GetValues(0, r), 0)));
+    CBXcadof->Items()->Add(rows->GetValues(1, r));
+  }
+  CBXcadof->SetItemIndex(-1);
+  CBXcadofChange(nullptr);
+  if (RunDialog(PANmajofcad, Format("Maj opération dans les cadences du poste %s",
+                                    {TBLposte->Field("PST_CODE")->GetAsString()})) != 1)
+    return;
+  const int index = CBXcadop->ItemIndex();
+  if (index < 0 || static_cast<size_t>(index) >= FCadenceOperations.size()) return;
+  TDateTime from = 0, to = 0;
+  if (!TryStrToDateTime(Trim(EDTcaddate1->Text()) + " " + Trim(EDTcadtime1->Text()), from))
+    MsgAbort("Date invalide : " + EDTcaddate1->Text() + " " + EDTcadtime1->Text());
+  if (!TryStrToDateTime(Trim(EDTcaddate2->Text()) + " " + Trim(EDTcadtime2->Text()), to))
+    MsgAbort("Date invalide : " + EDTcaddate2->Text() + " " + EDTcadtime2->Text());
+  WorkCentreHooks().AssignCadenceToOperation(centre, FCadenceOperations[static_cast<size_t>(index)], from,
+                                             to);
+  TBLcadence->Refresh();
+}
+
+void TFRMposte::CBXcadofChange(TObject*) {
+  FCadenceOperations.clear();
+  CBXcadop->Items()->Clear();
+  CBXcadop->SetItemIndex(-1);
+}
+
+void TFRMposte::BTNcadopClick(TObject*) {
+  const int index = CBXcadof->ItemIndex();
+  if (index < 0 || static_cast<size_t>(index) >= FCadenceOrders.size()) MsgAbort("L'OF doit être renseigné");
+  CBXcadofChange(nullptr);
+  auto rows =
+      QueryExec(SqlFormat("SELECT OFL_ID, OFL_OPER, OFL_DESI FROM TBLligof WHERE OFL_CDL_IDOF=%d AND "
+                          "OFL_PST_ID=%d ORDER BY OFL_OPER",
+                          {FCadenceOrders[static_cast<size_t>(index)], CentreId()}, SessionEngine));
+  for (int r = 0; r < rows->RowCount; ++r) {
+    FCadenceOperations.push_back(static_cast<int32_t>(StrToInt64Def(rows->GetValues(0, r), 0)));
+    CBXcadop->Items()->Add(rows->GetValues(1, r) + " " + rows->GetValues(2, r));
+  }
+}
 
 void TFRMposte::BTNgraphClick(TObject*) {
   OpenArticleForm("FRMhistocad", Format("MonoInstance=false;PstID=%d", {CentreId()}));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TavVcl/session/KwBaseForm.h"
 
@@ -86,6 +87,14 @@ class TFRMposte : public TKwBaseForm {
   TKwPanel* PANmajoflpst = nullptr;
   TKwComboBox* CBXpst1 = nullptr;
   TKwLabel* LABfiltreop = nullptr;
+  // The dialog giving the centre's cadence counts to an operation.
+  TKwPanel* PANmajofcad = nullptr;
+  TKwEdit* EDTcaddate1 = nullptr;
+  TKwEdit* EDTcadtime1 = nullptr;
+  TKwEdit* EDTcaddate2 = nullptr;
+  TKwEdit* EDTcadtime2 = nullptr;
+  TKwComboBox* CBXcadof = nullptr;
+  TKwComboBox* CBXcadop = nullptr;
 
   void FRMposteDataInit(TObject* Sender);
   void FRMposteCreate(TObject* Sender);
@@ -109,6 +118,8 @@ class TFRMposte : public TKwBaseForm {
   void BTNgraphClick(TObject* Sender);
   void BTNgraphmultiClick(TObject* Sender);
   void BTNcalculClick(TObject* Sender);
+  void CBXcadofChange(TObject* Sender);
+  void BTNcadopClick(TObject* Sender);
   void BTNdialogOkClick(TObject* Sender);
   void BTNdialogCancelClick(TObject* Sender);
 
@@ -130,4 +141,6 @@ class TFRMposte : public TKwBaseForm {
   bool FShowing = false;
   std::string FSelection;
   std::string FSearchExpr;
+  // The ids behind the cadence dialog's lists.
+  std::vector<int32_t> FCadenceOrders, FCadenceOperations;
 };

@@ -124,7 +124,8 @@ TEST_F(WorkCentres, TheInactiveFilterAndTheLoadTypesPages) {
   f->TBLposte->Cancel();
   EXPECT_TRUE(f->TABcalendrier->TabVisible());
   // Without their routines, the routines' buttons are disabled.
-  for (TKwButton* b : {f->BTNcalcul, f->BTNmajoper, f->BTNchgposte, f->BTNrecharger, f->BTNimportcad})
+  for (TKwButton* b :
+       {f->BTNcalcul, f->BTNmajoper, f->BTNchgposte, f->BTNrecharger, f->BTNimportcad, f->BTNmajcad})
     EXPECT_FALSE(b->Enabled());
   delete f;
 }
@@ -268,6 +269,57 @@ TEST_F(WorkCentres, SelectedOperationsMoveAndTheirBitsAreCleared) {
   EXPECT_EQ(Boxes,
             std::vector<std::string>{"ATTENTION, vous allez modifier les opérateurs tous les OF\r\nde tous "
                                      "les postes\r\n Confirmez-vous ce traitement?"});
+  delete f;
+}
+
+TEST_F(WorkCentres, CadenceCountsAreGivenToAnOperationOfAnOFWithTimeLinesOnTheCentre) {
+  // OF 100 and 104 have time lines on the press, 104 made for a customer's
+  // project ("CPR"); 105 has its time lines on the lathe.
+  Exec(
+      "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_TYPAPPRO) VALUES (100, 'OF1', 31, 1), "
+      "(104, 'OF4', 31, 1024), (105, 'OF5', 31, 1)");
+  Exec(
+      "INSERT INTO TBLligoftps (OFS_ID, OFS_CDL_IDOF, OFS_PST_ID) VALUES (1, 100, 1), (2, 104, 1), (3, 105, "
+      "2)");
+  Exec(
+      "INSERT INTO TBLligof (OFL_ID, OFL_PST_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI) VALUES (11, 1, 100, 10, "
+      "'Coupe'), "
+      "(16, 2, 100, 20, 'Tour')");
+  std::vector<std::string> given;
+  WorkCentreHooks().AssignCadenceToOperation = [&](int32_t Pst, int32_t Ofl, TDateTime From, TDateTime To) {
+    given.push_back(std::to_string(Pst) + " " + std::to_string(Ofl) + " " +
+                    FormatDateTime("dd/mm/yyyy hh:nn:ss", From) + " " +
+                    FormatDateTime("dd/mm/yyyy hh:nn:ss", To));
+  };
+  TFRMposte* f = Open();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLposte->Seek("PST_ID=%d", {1}));
+  EXPECT_TRUE(f->BTNmajcad->Enabled());
+  std::vector<std::string> orders, operations;
+  bool refused = false;
+  ModalDriver driver([&](TForm&) {
+    for (int i = 0; i < f->CBXcadof->Items()->Count(); ++i) orders.push_back(f->CBXcadof->Items()->Get(i));
+    // The operations need the OF first.
+    try {
+      f->BTNcadopClick(nullptr);
+    } catch (const EAbort&) {
+      refused = true;
+    }
+    f->CBXcadof->SetItemIndex(0);
+    f->BTNcadopClick(nullptr);
+    for (int i = 0; i < f->CBXcadop->Items()->Count(); ++i)
+      operations.push_back(f->CBXcadop->Items()->Get(i));
+    f->CBXcadop->SetItemIndex(0);
+    f->EDTcadtime1->SetText("06:30:00");
+    return 1;
+  });
+  f->BTNmajcadClick(nullptr);
+  EXPECT_EQ(driver.Captions, std::vector<std::string>{"Maj opération dans les cadences du poste PRESSE"});
+  EXPECT_EQ(orders, std::vector<std::string>{"OF1"});
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(BoxSays("L'OF doit être renseigné"));
+  EXPECT_EQ(operations, std::vector<std::string>{"10 Coupe"});
+  EXPECT_EQ(given, std::vector<std::string>{"1 11 01/03/2030 06:30:00 01/03/2030 23:59:59"});
   delete f;
 }
 
