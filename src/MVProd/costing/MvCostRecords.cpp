@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "MVProd/articles/MvWorkCentres.h"
 #include "MVProd/costing/MvCostFormula.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -140,6 +141,17 @@ TSqlText PostRecordsPruneSql(int64_t PstId, int64_t PoleId, TKwDbEngine Engine) 
       "RRB_RSG_ID=RSD_RSG_ID AND RRB_RUB_ID=RSD_RUB_ID)))",
       {PstId, "X", PoleId}, Engine);
 }
+
+namespace {
+
+// The work-centre screen makes a centre's costing data rows through it.
+struct TCostRecordsRegistrar {
+  TCostRecordsRegistrar() {
+    WorkCentreHooks().CreatRSDFromPST = [](int32_t PstId) { CreatRSDFromPST(PstId); };
+  }
+} CostRecordsRegistrar;
+
+}  // namespace
 
 void CreatRSDFromPST(int64_t PstId) {
   if (PstId == 0) MsgAbort("Paramètre poste non transmis : ABANDON\r\n(CreatRSDFromPST)");

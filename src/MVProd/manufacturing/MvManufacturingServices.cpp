@@ -1,5 +1,6 @@
 // The manufacturing area's entries in the service tables of the areas
 // below it, filled when the client library loads.
+#include "MVProd/articles/MvWorkCentres.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFLots.h"
 #include "MVProd/manufacturing/MvOFModel.h"
@@ -22,6 +23,10 @@ struct TManufacturingServicesRegistrar {
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
+    // The work-centre screen's "operators to the open operations".
+    WorkCentreHooks().AssignPostOperators = [](const std::string& Condition) {
+      AssignPostOperators(TSqlText::Trusted(Condition));
+    };
   }
 } ManufacturingServicesRegistrar;
 

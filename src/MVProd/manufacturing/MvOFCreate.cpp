@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
@@ -184,6 +185,8 @@ void SaveOFLineChanges(const std::string& Action, TKwCustomQuery& Line) {
     PutInt(Line, "CDL_CLZ_ID", static_cast<int64_t>(ext.LastPostID));
     Line.Post();
   }
+  // The partner's fields of the OF, while the link is on.
+  if (MvLinkActive && StockServices().MvMapOFFields) StockServices().MvMapOFFields("OF", id, Action);
   if (PAR_B["MAJ_TRC"]) {
     for (int i = 0; i < 3; ++i) {
       if (Action == "CREAT") AddTrace("CDL", id, kTraced[i], "0", now[i]);

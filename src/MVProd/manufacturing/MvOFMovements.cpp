@@ -8,6 +8,7 @@
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/stock/UCODlistbuild.h"
+#include "MVProd/stock/UCODlistvalid.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,7 +23,7 @@ using namespace mfg;
 TOFListSteps& OFListSteps() {
   static TOFListSteps steps{
       [](int64_t ListId) { return BuildPrepListLines(ListId); },
-      [](int64_t) -> void { throw Exception("Validation des listes de préparation non installée (stock)"); },
+      [](int64_t ListId) { ValidatePrepList(ListId); },
       [](int64_t ListId) { OpenForm("FRMbrouillard", Format("Modal=True;Filter=LIL_LIT_ID=%d", {ListId})); },
   };
   return steps;
