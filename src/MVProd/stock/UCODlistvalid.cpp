@@ -440,8 +440,8 @@ std::string FirstValidation(TRun& R) {
       } else if (direction == 1) {
         EntryLine(R, lil);
       }
+      if (R.Is("SOF_ACE")) SubcontractReturnComponents(R, lil);
     }
-    if (R.Is("SOF_ACE")) SubcontractReturnComponents(R, lil);
     // C11.
     // The movement's lines all carry the list's code: only consumptions
     // and receptions of an OF have reservations.
