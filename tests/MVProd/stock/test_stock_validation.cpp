@@ -74,9 +74,12 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     std::string Movement;
     int64_t Tracking, Target, RuleEntry;
     std::string Lines, Details, Stock;
+    double Missing = 0;  // a temporary line without a stock line, read first
   } cases[] = {
       // A, A, B: two movement lines, one detail row per group carrying its sum.
       {"VTE_EXP", kBulk, 0, 0, "3/-1;4/-1", "3;4", "1/7;1/6"},
+      // What was missing moves with the first group but leaves no stock line.
+      {"VTE_EXP", kBulk, 0, 0, "5/-1;4/-1", "2;3;4", "1/7;1/6", 2},
       // A transfer: one line with all three, the same two decrements, the
       // entry at the order's second location or the rule's entry location.
       {"STA_TSTK", kByLocation, 9, 0, "7/-1", "-3;-4;1;2;4", "1/7;1/6;9/7"},
@@ -94,7 +97,8 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 7});
     const int64_t a = StockLine(art, 10, 1, 1), b = StockLine(art, 10, 1, 1);
     const int64_t lit = PrepList(c.Movement, cdt);
-    const int64_t lil = ListLine(lit, cdt, cdl, art, 7, c.Tracking);
+    const int64_t lil = ListLine(lit, cdt, cdl, art, 7 + c.Missing, c.Tracking);
+    if (c.Missing != 0) TempStockLine(lit, lil, 0, art, c.Missing);
     for (const auto& [stk, qty] : {std::pair{a, 1.0}, {a, 2.0}, {b, 4.0}}) {
       const int64_t stt = TempStockLine(lit, lil, stk, art, qty);
       Sql("UPDATE TBLstotemp SET STT_LOC_ID=1 WHERE STT_ID=%d", {stt});
@@ -103,7 +107,8 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     EXPECT_EQ(Movements(lit), c.Lines);
     EXPECT_EQ(Details(lit), c.Details);
     EXPECT_EQ(StockOf(art), c.Stock);
-    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), "7/8");
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {cdl}),
+              c.Missing != 0 ? "9/8" : "7/8");
   }
 }
 
