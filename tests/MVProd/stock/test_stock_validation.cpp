@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwRtItems.h"
 
 TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUmetval();
 
 namespace {
@@ -268,6 +269,35 @@ TEST_F(StockValidation, AnOfReceptionUpdatesItsLineAndRunsTheFollowUp) {
     MvLinkActive = false;
     EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF, CDL_NBRCT FROM TBLligcomde WHERE CDL_ID=%d", {of}), c.Line);
     EXPECT_EQ(calls, c.Calls);
+  }
+}
+
+TEST_F(StockValidation, AReceptionLineAlsoFeedsItsOfLineAndACoProductOnlyTheOfsState) {
+  const int64_t cpr = ENUtypappro()->GetIntVal("CPR");
+  const std::string r = std::to_string(ENUetatligof()->GetIntVal("R"));
+  struct TCase {
+    std::string Name;
+    int64_t Supply;
+    std::string Received, Of;  // quantity and OF state of each line
+  } cases[] = {
+      {"a reception line", 0, "4/" + r, "4/" + r},
+      // Its quantity on its own line, the state computed on the OF's.
+      {"a co-product", cpr, "4/0", "0/" + r},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int64_t art = Article("Q" + std::to_string(++n), {.Tracking = 0});
+    const int64_t cdt = Order({.Code = "OQ", .Kind = 1});
+    const int64_t of = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10});
+    const int64_t line = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10});
+    Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_TYPAPPRO=%d WHERE CDL_ID=%d", {of, c.Supply, line});
+    const int64_t lit = PrepList("SOF_REC", cdt, of);
+    Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID1=%d WHERE LIT_ID=%d", {of, lit});
+    ListLine(lit, cdt, line, art, 4, 0);
+    ValidatePrepList(lit);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {line}), c.Received);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), c.Of);
   }
 }
 
