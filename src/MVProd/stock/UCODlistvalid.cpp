@@ -141,7 +141,10 @@ void ExitLine(TRun& R, TKwCustomQuery& Lil, TKwCustomQuery* OrderLine, int Direc
   temps.OpenQuery(VSql("SELECT * FROM TBLstotemp WHERE STT_LIL_ID=%d ORDER BY STT_STK_ID, STT_TYPLIG, STT_ID",
                        {lilId}));
   int64_t groupStock = 0, groupLot = 0;
-  double groupQty = 0, groupWeight = 0, lineQty = 0, lineWeight = 0;
+  // Taken: what the group's temporary lines took from its stock line; the
+  // lines without one that come first (missing stock) add to the movement
+  // line only, never to the stock line's decrement.
+  double groupQty = 0, groupTaken = 0, groupWeight = 0, lineQty = 0, lineWeight = 0;
   auto closeGroup = [&]() {
     TKwCustomQuery& m = R.Line();
     EnsureEdit(m);
@@ -149,8 +152,8 @@ void ExitLine(TRun& R, TKwCustomQuery& Lil, TKwCustomQuery* OrderLine, int Direc
     PutFloat(m, "MVL_POIDS", transfer ? lineWeight : groupWeight);
     R.PostLine();
     if (groupStock == 0) return;
-    QueryExec(VSql("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM-%g WHERE STK_ID=%d", {groupQty, groupStock}));
-    AddLotLink(ParentLot, groupLot, groupQty);
+    QueryExec(VSql("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM-%g WHERE STK_ID=%d", {groupTaken, groupStock}));
+    AddLotLink(ParentLot, groupLot, groupTaken);
   };
   const int n = temps.GetReccount();
   for (int row = 1; row <= n; ++row) {
@@ -164,7 +167,7 @@ void ExitLine(TRun& R, TKwCustomQuery& Lil, TKwCustomQuery* OrderLine, int Direc
     } else {
       if (groupStock != 0) {
         closeGroup();
-        groupQty = groupWeight = 0;
+        groupQty = groupTaken = groupWeight = 0;
         if (!transfer) {
           CreateMoveLineFromOrderLine(cdlId, OrderLine, R.MoveLines, *R.MoveHeader, &Lil, &temps,
                                       FloatOf(Lil, "LIL_QTLIV"), 0, R.Code, R.MvlIdParent,
@@ -181,6 +184,7 @@ void ExitLine(TRun& R, TKwCustomQuery& Lil, TKwCustomQuery* OrderLine, int Direc
       CreateStkMoveFromTemp(R.StockDetails, temps, nullptr, R.Line(), true, detailQty, 0);
     }
     groupQty += qty;
+    if (stock != 0) groupTaken += qty;
     groupWeight += FloatOf(temps, "STT_POIDS");
     lineQty += qty;
     lineWeight += FloatOf(temps, "STT_POIDS");
@@ -440,8 +444,8 @@ std::string FirstValidation(TRun& R) {
       } else if (direction == 1) {
         EntryLine(R, lil);
       }
+      if (R.Is("SOF_ACE")) SubcontractReturnComponents(R, lil);
     }
-    if (R.Is("SOF_ACE")) SubcontractReturnComponents(R, lil);
     // C11.
     // The movement's lines all carry the list's code: only consumptions
     // and receptions of an OF have reservations.

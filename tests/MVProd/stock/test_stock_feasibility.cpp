@@ -15,6 +15,7 @@
 #include "MVProd/stock/UCODfeasibility.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -259,6 +260,18 @@ TEST_F(StockFeasibility, TwoSessionsOnOneArticleWaitOnItsLock) {
   FeasibilityLockWaitHook = nullptr;
   EXPECT_EQ(Written(line), "3/3/1/1/STK:0");
   // Released at the end: the other session takes it at once.
+  EXPECT_TRUE(other.LockString(FeasibilityLockName(art), holder));
+  other.UnlockString(FeasibilityLockName(art), holder);
+
+  // And when the pass fails inside it.
+  TMvServiceDouble<std::string(const std::string&)> failing{
+      StockServices().MvImportSales, [](const std::string&) -> std::string { throw Exception("partenaire absent"); }};
+  const bool installed = PAR_B["TAVVESK"];
+  PAR_B.PutItem("TAVVESK", true);
+  MvLinkActive = true;
+  EXPECT_THROW(CalcFeasibility(art, true, false, 0, false), Exception);
+  MvLinkActive = false;
+  PAR_B.PutItem("TAVVESK", installed);
   EXPECT_TRUE(other.LockString(FeasibilityLockName(art), holder));
   other.UnlockString(FeasibilityLockName(art), holder);
 }

@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwRtItems.h"
 
 TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUmetval();
 
 namespace {
@@ -74,9 +75,12 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     std::string Movement;
     int64_t Tracking, Target, RuleEntry;
     std::string Lines, Details, Stock;
+    double Missing = 0;  // a temporary line without a stock line, read first
   } cases[] = {
       // A, A, B: two movement lines, one detail row per group carrying its sum.
       {"VTE_EXP", kBulk, 0, 0, "3/-1;4/-1", "3;4", "1/7;1/6"},
+      // What was missing moves with the first group but leaves no stock line.
+      {"VTE_EXP", kBulk, 0, 0, "5/-1;4/-1", "2;3;4", "1/7;1/6", 2},
       // A transfer: one line with all three, the same two decrements, the
       // entry at the order's second location or the rule's entry location.
       {"STA_TSTK", kByLocation, 9, 0, "7/-1", "-3;-4;1;2;4", "1/7;1/6;9/7"},
@@ -94,7 +98,8 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 7});
     const int64_t a = StockLine(art, 10, 1, 1), b = StockLine(art, 10, 1, 1);
     const int64_t lit = PrepList(c.Movement, cdt);
-    const int64_t lil = ListLine(lit, cdt, cdl, art, 7, c.Tracking);
+    const int64_t lil = ListLine(lit, cdt, cdl, art, 7 + c.Missing, c.Tracking);
+    if (c.Missing != 0) TempStockLine(lit, lil, 0, art, c.Missing);
     for (const auto& [stk, qty] : {std::pair{a, 1.0}, {a, 2.0}, {b, 4.0}}) {
       const int64_t stt = TempStockLine(lit, lil, stk, art, qty);
       Sql("UPDATE TBLstotemp SET STT_LOC_ID=1 WHERE STT_ID=%d", {stt});
@@ -103,7 +108,8 @@ TEST_F(StockValidation, AnExitByStockLineGroupsAndATransferOnOneLine) {
     EXPECT_EQ(Movements(lit), c.Lines);
     EXPECT_EQ(Details(lit), c.Details);
     EXPECT_EQ(StockOf(art), c.Stock);
-    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), "7/8");
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {cdl}),
+              c.Missing != 0 ? "9/8" : "7/8");
   }
 }
 
@@ -263,6 +269,35 @@ TEST_F(StockValidation, AnOfReceptionUpdatesItsLineAndRunsTheFollowUp) {
     MvLinkActive = false;
     EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF, CDL_NBRCT FROM TBLligcomde WHERE CDL_ID=%d", {of}), c.Line);
     EXPECT_EQ(calls, c.Calls);
+  }
+}
+
+TEST_F(StockValidation, AReceptionLineAlsoFeedsItsOfLineAndACoProductOnlyTheOfsState) {
+  const int64_t cpr = ENUtypappro()->GetIntVal("CPR");
+  const std::string r = std::to_string(ENUetatligof()->GetIntVal("R"));
+  struct TCase {
+    std::string Name;
+    int64_t Supply;
+    std::string Received, Of;  // quantity and OF state of each line
+  } cases[] = {
+      {"a reception line", 0, "4/" + r, "4/" + r},
+      // Its quantity on its own line, the state computed on the OF's.
+      {"a co-product", cpr, "4/0", "0/" + r},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int64_t art = Article("Q" + std::to_string(++n), {.Tracking = 0});
+    const int64_t cdt = Order({.Code = "OQ", .Kind = 1});
+    const int64_t of = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10});
+    const int64_t line = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 10});
+    Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_TYPAPPRO=%d WHERE CDL_ID=%d", {of, c.Supply, line});
+    const int64_t lit = PrepList("SOF_REC", cdt, of);
+    Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID1=%d WHERE LIT_ID=%d", {of, lit});
+    ListLine(lit, cdt, line, art, 4, 0);
+    ValidatePrepList(lit);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {line}), c.Received);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), c.Of);
   }
 }
 
