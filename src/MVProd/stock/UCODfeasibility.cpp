@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -254,7 +255,12 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
 namespace {
 
 struct TFeasibilityRegistrar {
-  TFeasibilityRegistrar() { OrderServices().CalcFeasibility.Fill(CalcFeasibility); }
+  TFeasibilityRegistrar() {
+    OrderServices().CalcFeasibility.Fill(CalcFeasibility);
+    // The article file's "Calcul": partner refresh on, no summary, no date
+    // limit, every origin.
+    ArticleStockEvolution = [](int64_t ArtId) { return CalcFeasibility(ArtId, true, false, 0, false); };
+  }
 } FeasibilityRegistrar;
 
 }  // namespace
