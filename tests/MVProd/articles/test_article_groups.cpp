@@ -76,7 +76,7 @@ TEST_F(ArticleGroups, AnArticleIsListedOnceUnderABrandAndItsFlagsFollowOnClosing
   f->TBLliggroup->Cancel();
   f->Closing();
   EXPECT_EQ(Flags(), "VIS:XX,VIS-B:,VIS-C:");
-  RenderToPng(f, Shot("equivalences.png"));
+  RenderToPng(f, Shot("article-equivalences.png"));
 
   // The brand picker lists the brands of article 2.
   auto* picker = Open<TFRMselmarque>("FRMselmarque", "PrefID=ARTMQA;LienID=2;");

@@ -123,7 +123,7 @@ TEST_F(ArticleKinds, AToolsImprintsGoOnlyIntoTheOperationsWithoutOne) {
   // The rate records of the tool's operations that had none.
   EXPECT_EQ(Sel("SELECT CAD_ID, CAD_NBEMP FROM TBLcadence ORDER BY CAD_ID"),
             (tavtest::Rows{{"1", "3"}, {"2", "5"}, {"3", "0"}, {"4", "7"}}));
-  RenderToPng(f, Shot("tools.png"));
+  RenderToPng(f, Shot("article-tools.png"));
   delete f;
 }
 
