@@ -5,6 +5,7 @@
 #include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMartlist.h"
+#include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -42,6 +43,8 @@ TAV_DEFINE_COMPONENT(TFRMartoutil, TKwBaseForm, m) {
   m.Field("TABdocuments", &TFRMartoutil::TABdocuments);
   m.Field("DCBart_stock", &TFRMartoutil::DCBart_stock);
   m.Field("DBR2", &TFRMartoutil::DBR2);
+  m.Field("EDTprix", &TFRMartoutil::EDTprix);
+  m.Field("DLKart_rge_id", &TFRMartoutil::DLKart_rge_id);
   m.Method("FRMartoutilDataInit", &TFRMartoutil::FRMartoutilDataInit);
   m.Method("FRMartoutilCreate", &TFRMartoutil::FRMartoutilCreate);
 }
@@ -76,11 +79,34 @@ void TFRMartoutil::FRMartoutilCreate(TObject*) {
     TABregles->SetEnabled(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
                           TBLarticle->Field("ART_STOCK")->GetAsBoolean());
   };
-  TBLarticle->AfterScroll = [stockPage](TKwCustomQuery*) { stockPage(); };
+  TBLarticle->AfterScroll = [this, stockPage](TKwCustomQuery*) {
+    stockPage();
+    ShowOriginPrice();
+  };
+  DLKart_rge_id->BeforeF4 = [this](TObject*) {
+    TKwDbLookup* unit = dynamic_cast<TKwDbLookup*>(FindComponent("DLKart_uni_idv"));
+    DLKart_rge_id->OpenParams = "UniCode=" + ParamValue(unit ? unit->Text() : std::string());
+  };
   DCBart_stock->OnClick = [stockPage](TObject*) { stockPage(); };
   const int64_t seek = ParamInteger("SeekArtID");
   if (seek != 0) TBLarticle->Seek("ART_ID=%d", {seek});
   stockPage();
+  ShowOriginPrice();
+}
+
+void TFRMartoutil::ShowOriginPrice() {
+  EDTprix->SetText("");
+  const int64_t line = RecordId(*TBLarticle, "ART_CDL_IDA");
+  if (line == 0) return;
+  auto q = QueryExec("SELECT CDL_PXNET, CDL_MON_ID FROM TBLligcomde WHERE CDL_ID=%d", {line});
+  if (q->RowCount == 0) return;
+  try {
+    EDTprix->SetText(FloatToStr(ConvMonnaiePx(StrToIntDef(Trim(q->GetValues(1, 0)), 0),
+                                              static_cast<int>(PAR_I["GP_SITIDMON"]),
+                                              StrToFloatDef(Trim(q->GetValues(0, 0)), 0))));
+  } catch (const Exception&) {
+    // An unknown currency shows no price.
+  }
 }
 
 void TFRMartoutil::MenuItemClick(int Item) {

@@ -9,6 +9,7 @@
 #include "MVProd/articles/MvArticleKinds.h"
 #include "MVProd/articles/UFRMart_opst.h"
 #include "MVProd/articles/UFRMartoutil.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwField.h"
@@ -127,9 +128,27 @@ TEST_F(ArticleKinds, AToolsImprintsGoOnlyIntoTheOperationsWithoutOne) {
   delete f;
 }
 
+TEST_F(ArticleKinds, AToolShowsThePriceOfItsLineOfOriginInTheSitesCurrency) {
+  Exec("INSERT INTO TBLmonnaie (MON_ID, MON_CODE, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES (1, 'USD', 2, 2, 4)");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_PXNET, CDL_MON_ID) VALUES (9, 'A9', 1.5, 1), (10, 'A10', 4, 7)");
+  PAR_I.PutItem("GP_SITIDMON", 0);
+  // Line 10's currency is unknown: no price rather than an error.
+  for (const auto& [line, shown] : std::vector<std::pair<int, std::string>>{{9, "3"}, {10, ""}, {0, ""}}) {
+    SCOPED_TRACE(line);
+    Exec("UPDATE TBLarticle SET ART_CDL_IDA=" + std::to_string(line) + " WHERE ART_ID=4");
+    auto* f = dynamic_cast<TFRMartoutil*>(Open("FRMartoutil", "Filter=ART_TYPE=4"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->EDTprix->Text(), shown);
+    delete f;
+  }
+}
+
 TEST_F(ArticleKinds, TheFirstComponentOfAnOperationMakesItsSubcontractingHeaderOnce) {
+  // An inactive operation is listed too: the action's filter comes first.
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_TYPE, ART_ACTIF) VALUES (129, 'OPS2', 128, 'N')");
   auto* f = dynamic_cast<TFRMart_opst*>(Open("FRMart_opst", "Filter=TBLarticle.ART_TYPE=128"));
   ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLarticle->GetReccount(), 2);
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {128}));
   for (int component : {1, 4}) {
     SCOPED_TRACE(component);
@@ -139,6 +158,7 @@ TEST_F(ArticleKinds, TheFirstComponentOfAnOperationMakesItsSubcontractingHeaderO
       Boxes.clear();
       EXPECT_ANY_THROW(f->ComponentChosen(component));
       EXPECT_TRUE(BoxSays("Article interdit"));
+      EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_ID")->GetAsString(), "0");
       f->ComponentChosen(1);
     } else {
       f->ComponentChosen(component);
