@@ -128,6 +128,31 @@ TEST_F(ArticleKinds, AToolsImprintsGoOnlyIntoTheOperationsWithoutOne) {
   delete f;
 }
 
+TEST_F(ArticleKinds, TheToolsMenuOpensEachScreenOnTheTool) {
+  Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_DELETED) VALUES (1, 4, '')");
+  PAR_I.PutItem("ACH_CDE", 11);
+  PAR_I.PutItem("ACH_RET", 12);
+  auto* f = dynamic_cast<TFRMartoutil*>(Open("FRMartoutil", "Filter=ART_TYPE=4"));
+  ASSERT_TRUE(f);
+  struct {
+    int Item;
+    const char* Opened;
+  } cases[] = {
+      {1, "FRMprixrev|Modal=True;Mode=ART;Filter=PRT_ART_ID=4 AND PRT_TYPE=2  AND PRT_CDL_IDOF=0;ArtID=4;PrtType=2"},
+      {3, "FRMtetgamme|Modal=True;Filter=GAT_ART_ID=4"},
+      {4, "FRMtetnomenc|Modal=True;Filter=NOT_ART_ID=4;TECHNOMENC=X;ArtID=4"},
+      {7, "FRMart_cde|Modal=True; Visible=True; Mode=ACH; Filter=(CDL_SCM_ID=11 or CDL_SCM_ID=12) AND CDL_ART_ID=4"},
+      {10, "FRMartmove2|Modal=True; Filter=MVL_ART_ID=4"},
+      {14, "FRMcasemploi|Modal=True; ArtID=4"},
+  };
+  for (const auto& c : cases) {
+    Opened.clear();
+    f->MenuItemClick(c.Item);
+    EXPECT_EQ(Opened, std::vector<std::string>{c.Opened}) << c.Item;
+  }
+  delete f;
+}
+
 TEST_F(ArticleKinds, AToolShowsThePriceOfItsLineOfOriginInTheSitesCurrency) {
   Exec("INSERT INTO TBLmonnaie (MON_ID, MON_CODE, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES (1, 'USD', 2, 2, 4)");
   Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_PXNET, CDL_MON_ID) VALUES (9, 'A9', 1.5, 1), (10, 'A10', 4, 7)");
