@@ -7,9 +7,12 @@
 
 #include "ArticleFixture.h"
 #include "MVProd/articles/UFRMartequival.h"
+#include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/articles/UFRMartgroup.h"
+#include "MVProd/articles/UFRMartselgrp.h"
 #include "MVProd/articles/UFRMselmarque.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -131,6 +134,30 @@ TEST_F(ArticleGroups, AGroupIsMadeByItsFirstLineRenamedForAllAndListsAMemberOnce
   f->Closing();
   EXPECT_EQ(Flags(), "VIS:X,VIS-B:X,VIS-C:");
   delete f;
+}
+
+TEST_F(ArticleGroups, TheGroupPickerShowsTheMembersAndAnswersTheChosenOne) {
+  Exec("INSERT INTO TBLtetgroup (GPT_ID, GPT_DESI, GPT_LIENID, GPT_PREFID) VALUES (7, 'Visserie', 1, 'ARTGPM')");
+  Exec("INSERT INTO TBLliggroup (GPL_ID, GPL_GPT_ID, GPL_PREFID, GPL_LIENID) VALUES (1, 7, 'ARTGPM', 1), "
+       "(2, 7, 'ARTGPM', 2), (3, 7, 'ARTGPM', 3)");
+  Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5), (2, 2, 1), (3, 3, 4)");
+  ArticleStockEvolution = [](int64_t Art) { return Art * 1.5; };
+  for (const auto& [result, chosen] : std::vector<std::pair<TModalResult, int64_t>>{{mrOk, 2}, {mrCancel, 0}}) {
+    auto* f = Open<TFRMartselgrp>("FRMartselgrp", "LienID=1; PrefID=ARTGPM");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TBLmembres->GetReccount(), 3);
+    ASSERT_TRUE(f->TBLmembres->Seek("ART_ID=%d", {2}));
+    EXPECT_EQ(f->TBLstock->GetReccount(), 2);
+    EXPECT_EQ(f->EDTstkdep->Text(), "«non calculé»");
+    f->BTNcalculClick(f->BTNcalcul);
+    EXPECT_EQ(f->EDTstkdep->Text(), "3");
+    PAR_I.PutItem("ArtID", -1);
+    f->SetModalResult(result);
+    f->Close();
+    EXPECT_EQ(static_cast<int64_t>(PAR_I["ArtID"]), chosen);
+    delete f;
+  }
+  ArticleStockEvolution = nullptr;
 }
 
 }  // namespace
