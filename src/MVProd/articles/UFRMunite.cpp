@@ -51,7 +51,7 @@ void TFRMunite::FRMuniteDataInit(TObject*) {
 
 void TFRMunite::FRMuniteCreate(TObject*) {
   DBR1->SetColDef("0~Code~80~UNI_CODE~A/V/S~50~UNI_MACHVTE~Libellé~200~UNI_DESI~Coef~60~UNI_COEFMV~Arrondi~60~UNI_ARRO");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLunite);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLunite, true);
   const std::string type = Trim(ParamString("Type"));
   if (!type.empty() && type.find_first_not_of("AVS") == std::string::npos) {
     if (Pos(type, "AVS") > 0) TBLunite->ReadOnly = true;

@@ -382,6 +382,17 @@ TEST_F(FamiliesAndUnits, TheUnitsTypeTheTechnicalFamiliesOfTheArticleAndTheRuleD
     EXPECT_EQ(f->DBEuni_machvte->Visible(), std::string(c.Params).empty());
     delete f;
   }
+  // With SYS_FLTMOD other than DYN the search runs on Enter or on leaving the box.
+  Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALACT, PSO_VALDEF) VALUES "
+       "(1, 'SYS_FLTMOD', 1, 'ENTREE', 'DYN')");
+  auto* s = Open<TFRMunite>("FRMunite", "");
+  ASSERT_TRUE(s);
+  s->EDTsearch->SetText("carton");
+  EXPECT_EQ(s->TBLunite->GetReccount(), 4);
+  ASSERT_TRUE(s->EDTsearch->OnExit);
+  s->EDTsearch->OnExit(s->EDTsearch);
+  EXPECT_EQ(s->TBLunite->GetReccount(), 1);
+  delete s;
   auto* u = Open<TFRMunite>("FRMunite", "Type=AS");
   ASSERT_TRUE(u);
   u->TBLunite->Insert();
