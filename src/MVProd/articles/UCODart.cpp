@@ -6,6 +6,7 @@
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "platform/rtl/Format.h"
@@ -41,15 +42,42 @@ void OpenArticleNomenclature(int32_t ArtId, std::string_view Kind) {
                                          {ArtId, ParamValue(Kind)}));
 }
 
-void OpenArticleCostPrice(int32_t ArtId) {
+void OpenArticleCostPrice(int32_t ArtId, std::string_view Mode) {
   if (QueryValue("SELECT NOT_ART_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d AND NOT_DELETED=%s ORDER BY NOT_INDICE DESC",
                  {ArtId, ""})
           .empty())
     MsgAbort("Pas de nomenclature pour cet article");
   const int64_t dev = ENUtypprt()->GetIntVal("DEV");
-  OpenArticleForm("FRMprixrev", Format("Modal=True;Mode=ART;Filter=PRT_ART_ID=%0:d AND PRT_TYPE=%1:d  AND "
+  OpenArticleForm("FRMprixrev", Format("Modal=True;Mode=%2:s;Filter=PRT_ART_ID=%0:d AND PRT_TYPE=%1:d  AND "
                                        "PRT_CDL_IDOF=0;ArtID=%0:d;PrtType=%1:d",
-                                       {ArtId, dev}));
+                                       {ArtId, dev, std::string(Mode)}));
+}
+
+bool OpenArticleFollowUp(int Item, int64_t ArtId) {
+  auto code = [](const char* Name) { return static_cast<int64_t>(PAR_I[Name]); };
+  switch (Item) {
+    case 6:
+      OpenArticleForm("FRMart_cde", Format("Modal=True; Visible=True; Mode=VTE; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d or "
+                                           "CDL_SCM_ID=%d) AND CDL_ART_ID=%d",
+                                           {code("VTE_CDE"), code("VTE_RET"), code("VTE_OF"), ArtId}));
+      return true;
+    case 7:
+      OpenArticleForm("FRMart_cde", Format("Modal=True; Visible=True; Mode=ACH; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
+                                           "AND CDL_ART_ID=%d",
+                                           {code("ACH_CDE"), code("ACH_RET"), ArtId}));
+      return true;
+    case 8:
+      OpenArticleForm("FRMart_cde", Format("Modal=True; Visible=True; Mode=OF; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d or "
+                                           "CDL_SCM_ID=%d) AND CDL_ART_ID=%d",
+                                           {code("SOF_RES"), code("SOF_TET"), code("SOF_LCT"), ArtId}));
+      return true;
+    case 9:
+      OpenArticleForm("FRMstocks", Format("Modal=True; Visible=True; Filter=ART_ID=%0:d; ArtID=%0:d", {ArtId}));
+      return true;
+    case 10: OpenArticleForm("FRMartmove2", Format("Modal=True; Filter=MVL_ART_ID=%d", {ArtId})); return true;
+    case 14: OpenArticleForm("FRMcasemploi", Format("Modal=True; ArtID=%d", {ArtId})); return true;
+    default: return false;
+  }
 }
 
 void OpenArticleRestrictions(int32_t ArtId) {

@@ -30,10 +30,15 @@ void OpenArticleRouting(int32_t ArtId);
 // "FRMtetnomenc" on every nomenclature header of the article, the editor's
 // parameter Kind ("TECHNOMENC" or "COLNOMENC") set to "X".
 void OpenArticleNomenclature(int32_t ArtId, std::string_view Kind);
-// "FRMprixrev" on the article's estimated cost prices outside any order;
-// aborts with "Pas de nomenclature pour cet article" when it has no
-// nomenclature that is not deleted.
-void OpenArticleCostPrice(int32_t ArtId);
+// "FRMprixrev" on the article's estimated cost prices outside any order,
+// in the screen's Mode ("ART", or "AFA" for an affair); aborts with "Pas de
+// nomenclature pour cet article" when it has no nomenclature that is not
+// deleted.
+void OpenArticleCostPrice(int32_t ArtId, std::string_view Mode = "ART");
+// The follow-up screens of the special kinds' menus on one article: 6 its
+// sales orders, 7 its purchase orders, 8 its manufacturing orders, 9 its
+// stock, 10 its movements, 14 its uses; false for another item.
+bool OpenArticleFollowUp(int Item, int64_t ArtId);
 // "FRMrestrict" on the article's restriction token, made once (JetonSys
 // "RTJ") and stored in ART_RTJ_ID; nothing for an unknown article.
 void OpenArticleRestrictions(int32_t ArtId);

@@ -44,6 +44,8 @@ TAV_DEFINE_COMPONENT(TFRMart_opst, TKwBaseForm, m) {
   m.Field("TBLlignomenc", &TFRMart_opst::TBLlignomenc);
   m.Field("DBR2", &TFRMart_opst::DBR2);
   m.Field("DBR3", &TFRMart_opst::DBR3);
+  m.Field("DLKnol_art_id", &TFRMart_opst::DLKnol_art_id);
+  m.Field("DLKnol_uni_id", &TFRMart_opst::DLKnol_uni_id);
   m.Method("FRMart_opstDataInit", &TFRMart_opst::FRMart_opstDataInit);
   m.Method("FRMart_opstCreate", &TFRMart_opst::FRMart_opstCreate);
 }
@@ -79,7 +81,15 @@ void TFRMart_opst::FRMart_opstCreate(TObject*) {
     if (InEditModes(TBLarticle->State) && RecordId(*TBLarticle, "ART_NOT_ID") != header)
       TBLarticle->Field("ART_NOT_ID")->SetAsInt64(header);
     Q->Field("NOL_NOT_ID")->SetAsInt64(header);
+    FComponentBefore = 0;
   };
+  TBLlignomenc->AfterScroll = [this](TKwCustomQuery* Q) { FComponentBefore = RecordId(*Q, "NOL_ART_ID"); };
+  DLKnol_art_id->BeforeF4 = [this](TObject*) {
+    DLKnol_art_id->OpenParams = "From=FRMligmove";
+    FComponentBefore = RecordId(*TBLlignomenc, "NOL_ART_ID");
+  };
+  DLKnol_art_id->OnAfterF4 = [this](TObject*) { ComponentChosen(RecordId(*TBLlignomenc, "NOL_ART_ID")); };
+  DLKnol_uni_id->OpenParams = "Filter=UNI_MACHVTE=\"V\"";
   DBR2->OnDblClick = [this](TObject*) {
     OpenArticleForm("FRMtiersart",
                     Format("Modal=True;Visible=True;Filter=TIA_ART_ID=%d", {RecordId(*TBLarticle, "ART_ID")}));
@@ -88,10 +98,16 @@ void TFRMart_opst::FRMart_opstCreate(TObject*) {
 
 void TFRMart_opst::ComponentChosen(int64_t ArtId) {
   const int64_t type = StrToInt64Def(QueryValue("SELECT ART_TYPE FROM TBLarticle WHERE ART_ID=%d", {ArtId}), 0);
-  if (type != ArticleTypeMask("FAB") && type != ArticleTypeMask("ACH")) MsgAbort("Article interdit");
   TKwTable& line = *TBLlignomenc;
+  if (type != ArticleTypeMask("FAB") && type != ArticleTypeMask("ACH")) {
+    // The choice is abandoned: the line keeps its component.
+    if (InEditModes(line.State) && RecordId(line, "NOL_ART_ID") != FComponentBefore)
+      line.Field("NOL_ART_ID")->SetAsInt64(FComponentBefore);
+    MsgAbort("Article interdit");
+  }
   if (!InEditModes(line.State) && !line.Edit()) return;
   line.Field("NOL_ART_ID")->SetAsInt64(ArtId);
+  FComponentBefore = ArtId;
   line.Field("NOL_UNI_ID")->SetAsInt64(
       StrToInt64Def(QueryValue("SELECT ART_UNI_IDV FROM TBLarticle WHERE ART_ID=%d", {ArtId}), 0));
 }

@@ -13,6 +13,7 @@ class TKwComboBox;
 class TKwCustomQuery;
 class TKwDbBrowse;
 class TKwDbCheckBox;
+class TKwDbLookup;
 class TKwEdit;
 class TKwPageControl;
 class TKwTabSheet;
@@ -28,10 +29,14 @@ public:
   TKwEdit* EDTsearch = nullptr;
   TKwTable *TBLtetnomenc = nullptr, *TBLlignomenc = nullptr;
   TKwDbBrowse *DBR2 = nullptr, *DBR3 = nullptr;
+  TKwDbLookup *DLKnol_art_id = nullptr, *DLKnol_uni_id = nullptr;
 
   void FRMart_opstDataInit(TObject* Sender);
   void FRMart_opstCreate(TObject* Sender);
   // The component chosen for the current line: a bought or made article,
   // the line taking its valuation unit.
   void ComponentChosen(int64_t ArtId);
+
+private:
+  int64_t FComponentBefore = 0;
 };

@@ -61,14 +61,8 @@ void TFRMartaffa::MenuItemClick(int Item) {
   if (art == 0) return;
   auto nomenclatures = [&](const std::string& Params) { OpenArticleForm("FRMtetnomenc", Params); };
   switch (Item) {
-    case 1:
-      if (QueryValue("SELECT NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d ORDER BY NOT_INDICE DESC", {art}).empty())
-        MsgAbort("Pas de nomenclature pour cet article");
-      OpenArticleForm("FRMprixrev", Format("Modal=True;Mode=AFA;Filter=PRT_ART_ID=%0:d AND PRT_TYPE=%1:d  AND "
-                                           "PRT_CDL_IDOF=0;ArtID=%0:d;PrtType=%1:d",
-                                           {art, 2}));
-      break;
-    case 2: OpenArticleRestrictions(art); break;
+    case 1: OpenArticleCostPrice(static_cast<int32_t>(art), "AFA"); break;
+    case 2: OpenArticleRestrictions(static_cast<int32_t>(art)); break;
     case 3: OpenArticleForm("FRMtetgamme", Format("Modal=True;Filter=GAT_ART_ID=%0:d;FrmFrom=GAT;ArtID=%0:d", {art})); break;
     case 4:
       nomenclatures(Format("Modal=True;Mode=NomencBUD;Filter=NOT_ART_ID=%d AND NOT_TYPE IN (%d, %d)", {art, 1, 16}));
@@ -76,27 +70,6 @@ void TFRMartaffa::MenuItemClick(int Item) {
     case 12:
       nomenclatures(Format("Modal=True;Mode=NomencBE;ArtID=%0:d;Filter=NOT_ART_ID=%0:d AND NOT_TYPE=%1:d", {art, 2}));
       break;
-    case 6:
-      OpenArticleForm("FRMart_cde",
-                      Format("Modal=True; Visible=True; Mode=VTE; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
-                             "AND CDL_ART_ID=%d",
-                             {static_cast<int64_t>(PAR_I["VTE_CDE"]), static_cast<int64_t>(PAR_I["VTE_RET"]),
-                              static_cast<int64_t>(PAR_I["VTE_OF"]), art}));
-      break;
-    case 7:
-      OpenArticleForm("FRMart_cde", Format("Modal=True; Visible=True; Mode=ACH; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
-                                           "AND CDL_ART_ID=%d",
-                                           {static_cast<int64_t>(PAR_I["ACH_CDE"]), static_cast<int64_t>(PAR_I["ACH_RET"]), art}));
-      break;
-    case 8:
-      OpenArticleForm("FRMart_cde",
-                      Format("Modal=True; Visible=True; Mode=OF; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
-                             "AND CDL_ART_ID=%d",
-                             {static_cast<int64_t>(PAR_I["SOF_RES"]), static_cast<int64_t>(PAR_I["SOF_TET"]),
-                              static_cast<int64_t>(PAR_I["SOF_LCT"]), art}));
-      break;
-    case 9: OpenArticleForm("FRMstocks", Format("Modal=True; Visible=True; Filter=ART_ID=%0:d; ArtID=%0:d", {art})); break;
-    case 10: OpenArticleForm("FRMartmove2", Format("Modal=True; Filter=MVL_ART_ID=%d", {art})); break;
-    default: break;
+    default: OpenArticleFollowUp(Item, art); break;
   }
 }

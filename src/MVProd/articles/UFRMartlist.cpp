@@ -44,7 +44,7 @@ struct TFRMartlistRegistrar {
 
 }  // namespace
 
-void SetUpArticleQuickSearch(TKwEdit& Edit, TKwDbBrowse& Browse, TKwTable& Table) {
+void SetUpArticleQuickSearch(TKwEdit& Edit, TKwDbBrowse& Browse, TKwTable& Table, bool OnExit) {
   const std::string expression = BuildGridSearchExpr(Browse, Table);
   Edit.SetHint(ArticleSearchHint);
   TKwEdit* edit = &Edit;
@@ -59,6 +59,7 @@ void SetUpArticleQuickSearch(TKwEdit& Edit, TKwDbBrowse& Browse, TKwTable& Table
       ApplyGridSearch(*edit, *table, expression);
       if (browse->CanFocus()) browse->SetFocus();
     };
+    if (OnExit) Edit.OnExit = [=](TObject*) { ApplyGridSearch(*edit, *table, expression); };
   }
 }
 

@@ -20,8 +20,9 @@ class TTreeView;
 
 // The quick search of an article list: over Browse's columns on Table,
 // run by every change of Edit, or with "SYS_FLTMOD" other than "DYN" only
-// by Enter, the focus then going to the browse.
-void SetUpArticleQuickSearch(TKwEdit& Edit, TKwDbBrowse& Browse, TKwTable& Table);
+// by Enter, the focus then going to the browse; with OnExit also when the
+// edit is left (the reference screens).
+void SetUpArticleQuickSearch(TKwEdit& Edit, TKwDbBrowse& Browse, TKwTable& Table, bool OnExit = false);
 
 class TFRMartlist : public TKwBaseForm {
   TAV_PERSISTENT(TFRMartlist)

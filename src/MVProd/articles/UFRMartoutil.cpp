@@ -5,6 +5,7 @@
 #include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMartlist.h"
+#include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -42,6 +43,8 @@ TAV_DEFINE_COMPONENT(TFRMartoutil, TKwBaseForm, m) {
   m.Field("TABdocuments", &TFRMartoutil::TABdocuments);
   m.Field("DCBart_stock", &TFRMartoutil::DCBart_stock);
   m.Field("DBR2", &TFRMartoutil::DBR2);
+  m.Field("EDTprix", &TFRMartoutil::EDTprix);
+  m.Field("DLKart_rge_id", &TFRMartoutil::DLKart_rge_id);
   m.Method("FRMartoutilDataInit", &TFRMartoutil::FRMartoutilDataInit);
   m.Method("FRMartoutilCreate", &TFRMartoutil::FRMartoutilCreate);
 }
@@ -76,45 +79,47 @@ void TFRMartoutil::FRMartoutilCreate(TObject*) {
     TABregles->SetEnabled(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
                           TBLarticle->Field("ART_STOCK")->GetAsBoolean());
   };
-  TBLarticle->AfterScroll = [stockPage](TKwCustomQuery*) { stockPage(); };
+  TBLarticle->AfterScroll = [this, stockPage](TKwCustomQuery*) {
+    stockPage();
+    ShowOriginPrice();
+  };
+  DLKart_rge_id->BeforeF4 = [this](TObject*) {
+    TKwDbLookup* unit = dynamic_cast<TKwDbLookup*>(FindComponent("DLKart_uni_idv"));
+    DLKart_rge_id->OpenParams = "UniCode=" + ParamValue(unit ? unit->Text() : std::string());
+  };
   DCBart_stock->OnClick = [stockPage](TObject*) { stockPage(); };
   const int64_t seek = ParamInteger("SeekArtID");
   if (seek != 0) TBLarticle->Seek("ART_ID=%d", {seek});
   stockPage();
+  ShowOriginPrice();
+}
+
+void TFRMartoutil::ShowOriginPrice() {
+  EDTprix->SetText("");
+  const int64_t line = RecordId(*TBLarticle, "ART_CDL_IDA");
+  if (line == 0) return;
+  auto q = QueryExec("SELECT CDL_PXNET, CDL_MON_ID FROM TBLligcomde WHERE CDL_ID=%d", {line});
+  if (q->RowCount == 0) return;
+  try {
+    EDTprix->SetText(FloatToStr(ConvMonnaiePx(StrToIntDef(Trim(q->GetValues(1, 0)), 0),
+                                              static_cast<int>(PAR_I["GP_SITIDMON"]),
+                                              StrToFloatDef(Trim(q->GetValues(0, 0)), 0))));
+  } catch (const Exception&) {
+    // An unknown currency shows no price.
+  }
 }
 
 void TFRMartoutil::MenuItemClick(int Item) {
   const int64_t art = RecordId(*TBLarticle, "ART_ID");
   if (art == 0) return;
   switch (Item) {
-    case 1:
-      if (QueryValue("SELECT NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d ORDER BY NOT_INDICE DESC", {art}).empty())
-        MsgAbort("Pas de nomenclature pour cet article");
-      OpenArticleForm("FRMprixrev", Format("Modal=True;Mode=ART;Filter=PRT_ART_ID=%0:d AND PRT_TYPE=%1:d  AND "
-                                           "PRT_CDL_IDOF=0;ArtID=%0:d;PrtType=%1:d",
-                                           {art, 2}));
-      break;
-    case 2: OpenArticleRestrictions(art); break;
+    case 1: OpenArticleCostPrice(static_cast<int32_t>(art), "ART"); break;
+    case 2: OpenArticleRestrictions(static_cast<int32_t>(art)); break;
     case 3: OpenArticleForm("FRMtetgamme", Format("Modal=True;Filter=GAT_ART_ID=%d", {art})); break;
     case 4:
       OpenArticleForm("FRMtetnomenc", Format("Modal=True;Filter=NOT_ART_ID=%0:d;TECHNOMENC=X;ArtID=%0:d", {art}));
       break;
-    case 7:
-      OpenArticleForm("FRMart_cde", Format("Modal=True; Visible=True; Mode=ACH; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
-                                           "AND CDL_ART_ID=%d",
-                                           {static_cast<int64_t>(PAR_I["ACH_CDE"]), static_cast<int64_t>(PAR_I["ACH_RET"]), art}));
-      break;
-    case 8:
-      OpenArticleForm("FRMart_cde",
-                      Format("Modal=True; Visible=True; Mode=OF; Filter=(CDL_SCM_ID=%d or CDL_SCM_ID=%d or CDL_SCM_ID=%d) "
-                             "AND CDL_ART_ID=%d",
-                             {static_cast<int64_t>(PAR_I["SOF_RES"]), static_cast<int64_t>(PAR_I["SOF_TET"]),
-                              static_cast<int64_t>(PAR_I["SOF_LCT"]), art}));
-      break;
-    case 9: OpenArticleForm("FRMstocks", Format("Modal=True; Visible=True; Filter=ART_ID=%0:d; ArtID=%0:d", {art})); break;
-    case 10: OpenArticleForm("FRMartmove2", Format("Modal=True; Filter=MVL_ART_ID=%d", {art})); break;
-    case 14: OpenArticleForm("FRMcasemploi", Format("Modal=True; ArtID=%d", {art})); break;
     case 15: SpreadToolImprints(art); break;
-    default: break;
+    default: OpenArticleFollowUp(Item, art); break;
   }
 }

@@ -12,6 +12,7 @@ class TKwComboBox;
 class TKwCustomQuery;
 class TKwDbBrowse;
 class TKwDbCheckBox;
+class TKwDbLookup;
 class TKwEdit;
 class TKwPageControl;
 class TKwTabSheet;
@@ -29,9 +30,15 @@ public:
   TKwTabSheet *TABregles = nullptr, *TABdocuments = nullptr;
   TKwDbCheckBox* DCBart_stock = nullptr;
   TKwDbBrowse* DBR2 = nullptr;
+  // The net price of the line of origin in the site's currency.
+  TKwEdit* EDTprix = nullptr;
+  TKwDbLookup* DLKart_rge_id = nullptr;
 
   void FRMartoutilDataInit(TObject* Sender);
   void FRMartoutilCreate(TObject* Sender);
   // The row menu's items on the current tool.
   void MenuItemClick(int Item);
+
+private:
+  void ShowOriginPrice();
 };

@@ -47,7 +47,7 @@ void TFRMconvuni::FRMconvuniCreate(TObject*) {
   DBR1->SetColDef(
       "0~Qt~70~CVU_QTSRC~U source~90~CVU_UNI_CODESRC~Qt~70~CVU_QTDES~U destination~90~CVU_UNI_CODEDES~Arrondi~60~"
       "CVU_ARRONDI");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLconvuni);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLconvuni, true);
   EDTqtsrc->OnExit = [this](TObject*) { QuantityExit(EDTqtsrc, "CVU_QTSRC"); };
   EDTqtdes->OnExit = [this](TObject*) { QuantityExit(EDTqtdes, "CVU_QTDES"); };
   TBLconvuni->AfterScroll = [this](TKwCustomQuery*) { ShowQuantities(); };

@@ -46,7 +46,7 @@ TKwRtEnuItem* ENUofregsui();
 
 void TFRMregfab::FRMregfabCreate(TObject*) {
   DBR1->SetColDef("0~Code~120~RFA_CODE~Libellé~300~RFA_DESI");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLregfab);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLregfab, true);
   FCodeLists.Add(CBXmsuiv, TBLregfab, "RFA_MSUIV", ENUofregsui(), {"02", "03"});
   const std::string code = Trim(ParamString("ArtCode"));
   TBLregfab->AfterInsert = [this, code](TKwCustomQuery* Q) {

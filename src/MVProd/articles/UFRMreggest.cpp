@@ -58,7 +58,7 @@ TAV_DEFINE_COMPONENT(TFRMreggest, TKwBaseForm, m) {
 void TFRMreggest::FRMreggestCreate(TObject*) {
   FArtCode = Trim(ParamString("ArtCode"));
   DBR1->SetColDef("0~Code~120~RGE_CODE~Libellé~300~RGE_DESI");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLreggest);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLreggest, true);
   FCodeLists.Add(CBXcond, TBLreggest, "RGE_COND", ENUcondit(), {"NG", "CO", "NC"}, [this] { PackagingState(); });
   FCodeLists.Add(CBXconso, TBLreggest, "RGE_CONSO", ENUmetconso(), {"LCT", "ROF"});
   FCodeLists.Add(CBXappro, TBLreggest, "RGE_APPRO", ENUmetappro(), {"CDE", "STK", "HCBN"});

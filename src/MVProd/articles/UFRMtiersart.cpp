@@ -68,7 +68,7 @@ void TFRMtiersart::FRMtiersartCreate(TObject*) {
   DBR1->SetColDef(
       "0~Tiers~90~TIA_TIE_CODE~Nom~160~TIA_TIE_DESI~Article~110~TIA_ART_CODE~Prix~70~TIA_PRIX~Monnaie~50~TIA_MON_CODE~"
       "Unité~50~TIA_UNI_CODEPX~Rang~40~TIA_RANG");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLtiersart);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLtiersart, true);
   DLKtia_art_id->BeforeF4 = [this](TObject*) { DLKtia_art_id->OpenParams = "From=FRMtiersart"; };
   DLKtia_art_id->OnAfterF4 = [this](TObject*) { ArticleChosen(); };
   TBLtiersart->AfterScroll = [this](TKwCustomQuery*) { AfterScroll(); };

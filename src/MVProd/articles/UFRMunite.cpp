@@ -44,15 +44,16 @@ TAV_DEFINE_COMPONENT(TFRMunite, TKwBaseForm, m) {
 }
 
 void TFRMunite::FRMuniteDataInit(TObject*) {
-  const std::string type = ParamValue(Trim(ParamString("Type")));
-  if (!type.empty()) LstParams().Add(Format("Filter=UNI_MACHVTE=\"%s\"", {type}));
+  // Letters of A, V and S only: the type goes into the list's condition.
+  const std::string type = Trim(ParamString("Type"));
+  if (!type.empty() && type.find_first_not_of("AVS") == std::string::npos) LstParams().Add(Format("Filter=UNI_MACHVTE=\"%s\"", {type}));
 }
 
 void TFRMunite::FRMuniteCreate(TObject*) {
   DBR1->SetColDef("0~Code~80~UNI_CODE~A/V/S~50~UNI_MACHVTE~Libellé~200~UNI_DESI~Coef~60~UNI_COEFMV~Arrondi~60~UNI_ARRO");
-  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLunite);
+  SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLunite, true);
   const std::string type = Trim(ParamString("Type"));
-  if (!type.empty()) {
+  if (!type.empty() && type.find_first_not_of("AVS") == std::string::npos) {
     if (Pos(type, "AVS") > 0) TBLunite->ReadOnly = true;
     DBEuni_machvte->SetVisible(false);
     TBLunite->AfterInsert = [type](TKwCustomQuery* Q) { Q->Field("UNI_MACHVTE")->SetAsString(type); };

@@ -9,6 +9,7 @@
 #include "MVProd/articles/MvArticleKinds.h"
 #include "MVProd/articles/UFRMart_opst.h"
 #include "MVProd/articles/UFRMartoutil.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwField.h"
@@ -123,13 +124,56 @@ TEST_F(ArticleKinds, AToolsImprintsGoOnlyIntoTheOperationsWithoutOne) {
   // The rate records of the tool's operations that had none.
   EXPECT_EQ(Sel("SELECT CAD_ID, CAD_NBEMP FROM TBLcadence ORDER BY CAD_ID"),
             (tavtest::Rows{{"1", "3"}, {"2", "5"}, {"3", "0"}, {"4", "7"}}));
-  RenderToPng(f, Shot("tools.png"));
+  RenderToPng(f, Shot("article-tools.png"));
   delete f;
 }
 
+TEST_F(ArticleKinds, TheToolsMenuOpensEachScreenOnTheTool) {
+  Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_DELETED) VALUES (1, 4, '')");
+  PAR_I.PutItem("ACH_CDE", 11);
+  PAR_I.PutItem("ACH_RET", 12);
+  auto* f = dynamic_cast<TFRMartoutil*>(Open("FRMartoutil", "Filter=ART_TYPE=4"));
+  ASSERT_TRUE(f);
+  struct {
+    int Item;
+    const char* Opened;
+  } cases[] = {
+      {1, "FRMprixrev|Modal=True;Mode=ART;Filter=PRT_ART_ID=4 AND PRT_TYPE=2  AND PRT_CDL_IDOF=0;ArtID=4;PrtType=2"},
+      {3, "FRMtetgamme|Modal=True;Filter=GAT_ART_ID=4"},
+      {4, "FRMtetnomenc|Modal=True;Filter=NOT_ART_ID=4;TECHNOMENC=X;ArtID=4"},
+      {7, "FRMart_cde|Modal=True; Visible=True; Mode=ACH; Filter=(CDL_SCM_ID=11 or CDL_SCM_ID=12) AND CDL_ART_ID=4"},
+      {10, "FRMartmove2|Modal=True; Filter=MVL_ART_ID=4"},
+      {14, "FRMcasemploi|Modal=True; ArtID=4"},
+  };
+  for (const auto& c : cases) {
+    Opened.clear();
+    f->MenuItemClick(c.Item);
+    EXPECT_EQ(Opened, std::vector<std::string>{c.Opened}) << c.Item;
+  }
+  delete f;
+}
+
+TEST_F(ArticleKinds, AToolShowsThePriceOfItsLineOfOriginInTheSitesCurrency) {
+  Exec("INSERT INTO TBLmonnaie (MON_ID, MON_CODE, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES (1, 'USD', 2, 2, 4)");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_PXNET, CDL_MON_ID) VALUES (9, 'A9', 1.5, 1), (10, 'A10', 4, 7)");
+  PAR_I.PutItem("GP_SITIDMON", 0);
+  // Line 10's currency is unknown: no price rather than an error.
+  for (const auto& [line, shown] : std::vector<std::pair<int, std::string>>{{9, "3"}, {10, ""}, {0, ""}}) {
+    SCOPED_TRACE(line);
+    Exec("UPDATE TBLarticle SET ART_CDL_IDA=" + std::to_string(line) + " WHERE ART_ID=4");
+    auto* f = dynamic_cast<TFRMartoutil*>(Open("FRMartoutil", "Filter=ART_TYPE=4"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->EDTprix->Text(), shown);
+    delete f;
+  }
+}
+
 TEST_F(ArticleKinds, TheFirstComponentOfAnOperationMakesItsSubcontractingHeaderOnce) {
+  // An inactive operation is listed too: the action's filter comes first.
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_TYPE, ART_ACTIF) VALUES (129, 'OPS2', 128, 'N')");
   auto* f = dynamic_cast<TFRMart_opst*>(Open("FRMart_opst", "Filter=TBLarticle.ART_TYPE=128"));
   ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLarticle->GetReccount(), 2);
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {128}));
   for (int component : {1, 4}) {
     SCOPED_TRACE(component);
@@ -139,6 +183,7 @@ TEST_F(ArticleKinds, TheFirstComponentOfAnOperationMakesItsSubcontractingHeaderO
       Boxes.clear();
       EXPECT_ANY_THROW(f->ComponentChosen(component));
       EXPECT_TRUE(BoxSays("Article interdit"));
+      EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_ID")->GetAsString(), "0");
       f->ComponentChosen(1);
     } else {
       f->ComponentChosen(component);

@@ -114,7 +114,7 @@ TEST_F(ArticleReferences, AConversionStoresItsFactorAndConvertsBothWays) {
   // Leaving a quantity unchanged does not edit the record.
   Type(f->EDTqtsrc, "1");
   EXPECT_EQ(t.State, dsBrowse);
-  RenderToPng(f, Shot("unit-conversions.png"));
+  RenderToPng(f, Shot("article-unit-conversions.png"));
   delete f;
 }
 
@@ -167,7 +167,7 @@ TEST_F(ManagementRules, ThePackagingModeKeepsTheNomenclaturesOfTheRulesArticlesI
   Mode(*f, 0);
   EXPECT_EQ(Count("TBLlignomenc"), "0");
   EXPECT_EQ(Links(), "0,0,0,0");
-  RenderToPng(f, Shot("management-rules.png"));
+  RenderToPng(f, Shot("article-management-rules.png"));
   delete f;
 }
 
@@ -256,7 +256,7 @@ TEST_F(ThirdPartyReferences, PurchaseAndPriceUnitsNeedAConversionOnlyWhenTheyDif
   ASSERT_EQ(t.State, dsBrowse);
   EXPECT_EQ(Sel("SELECT TIA_DESI, TIA_UNI_IDCO, TIA_UNI_IDPX FROM TBLtiersart"),
             (tavtest::Rows{{"Vis tête fraisée", "3", "2"}}));
-  RenderToPng(f, Shot("third-party-reference.png"));
+  RenderToPng(f, Shot("article-third-party-reference.png"));
   delete f;
 }
 
@@ -361,7 +361,7 @@ TEST_F(FamiliesAndUnits, AFamilysRulesGoToItsArticlesOnlyAfterOui) {
   EXPECT_TRUE(BoxSays("Suppression refusée: élément utilisé"));
   EXPECT_EQ(Count("TBLfamcompta"), "2");
   f->PGC1->SetActivePage(f->TABsousfam);
-  RenderToPng(f, Shot("families-sub-families.png"));
+  RenderToPng(f, Shot("article-families-sub-families.png"));
   delete f;
 }
 
@@ -382,6 +382,17 @@ TEST_F(FamiliesAndUnits, TheUnitsTypeTheTechnicalFamiliesOfTheArticleAndTheRuleD
     EXPECT_EQ(f->DBEuni_machvte->Visible(), std::string(c.Params).empty());
     delete f;
   }
+  // With SYS_FLTMOD other than DYN the search runs on Enter or on leaving the box.
+  Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_ID, PSO_VALACT, PSO_VALDEF) VALUES "
+       "(1, 'SYS_FLTMOD', 1, 'ENTREE', 'DYN')");
+  auto* s = Open<TFRMunite>("FRMunite", "");
+  ASSERT_TRUE(s);
+  s->EDTsearch->SetText("carton");
+  EXPECT_EQ(s->TBLunite->GetReccount(), 4);
+  ASSERT_TRUE(s->EDTsearch->OnExit);
+  s->EDTsearch->OnExit(s->EDTsearch);
+  EXPECT_EQ(s->TBLunite->GetReccount(), 1);
+  delete s;
   auto* u = Open<TFRMunite>("FRMunite", "Type=AS");
   ASSERT_TRUE(u);
   u->TBLunite->Insert();
