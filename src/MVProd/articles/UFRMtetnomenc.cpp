@@ -43,6 +43,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -207,8 +208,26 @@ void TFRMtetnomenc::FRMtetnomencCreate(TObject*) {
                   "NOT_ART_DESI1~Qt par lot~70~NOT_QTLOT~Gamme~120~NOT_GAT_DESI~Validité~75~NOT_DATDEB~Base~60~NOT_QBASE~~16~"
                   "NOT_OPTION");
   DBRcpr->SetColDef("0~Index~45~NOL_INDEX~Co-produit~120~NOL_ART_CODE~Ratio~70~NOL_QTCOM~Libellé~250~NOL_ART_DESI1");
-  // An index 0 shows blank; the option column shows a mark, not its text.
-  DBR1->OnBrowsePaint = [](TObject*, TCanvas&, int, int, const TArrayString&) {};
+  // An index 0 shows blank, the state and the base their captions.
+  DBR1->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
+    if (ACol == 1 && Trim(Value) == "0") Value.clear();
+    if (ACol != 3 && ACol != 8) return;
+    const int64_t v = StrToInt64Def(Trim(Value), 0);
+    TKwRtEnuItem* enu = ACol == 3 ? ENUetattetnom() : ENUbasenomenc();
+    if (v != 0) Value = enu->Value(enu->Value(v));
+  };
+  // The option column shows a mark 2 pixels from its left edge, not its text.
+  DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    if (ACol != 9 || Values.size() <= 9) return;
+    DBR1->CellPainted = true;
+    if (Trim(Values[9]).empty()) return;
+    const TRect& r = DBR1->PaintRect;
+    const int side = std::max(4, std::min(10, r.Height() - 6));
+    Canvas.Brush().Style = bsSolid;
+    Canvas.SetBrushColor(static_cast<TColor>(0x0000C0));
+    Canvas.FillRect(::Rect(r.Left + 3, r.Top + (r.Height() - side) / 2, r.Left + 3 + side, r.Top + (r.Height() + side) / 2));
+    Canvas.Brush().Style = bsClear;
+  };
   DBR1->MenuItems = DBR1MenuText();
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
@@ -330,7 +349,8 @@ void TFRMtetnomenc::ArticleAfterF4() {
       highest = std::max(highest, v);
       taken = taken || v == index;
     }
-    if (taken) TBLtetnomenc->Field("NOT_INDICE")->SetAsInt64(highest + 1);
+    // The next index counts deleted headers, whose rows keep their index.
+    if (taken) TBLtetnomenc->Field("NOT_INDICE")->SetAsInt64(std::max(highest + 1, NextNomenclatureIndex(art)));
   }
   SetNextIndex();
 }
