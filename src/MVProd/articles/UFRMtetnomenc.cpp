@@ -152,6 +152,7 @@ TAV_DEFINE_COMPONENT(TFRMtetnomenc, TKwBaseForm, m) {
   m.Field("LABpcqt", &TFRMtetnomenc::LABpcqt);
   m.Field("LABpcqt2", &TFRMtetnomenc::LABpcqt2);
   m.Field("LABqtlot2", &TFRMtetnomenc::LABqtlot2);
+  m.Field("LABnol_hprixrev", &TFRMtetnomenc::LABnol_hprixrev);
   m.Method("FRMtetnomencDataInit", &TFRMtetnomenc::FRMtetnomencDataInit);
   m.Method("FRMtetnomencCreate", &TFRMtetnomenc::FRMtetnomencCreate);
 }
@@ -854,6 +855,7 @@ void TFRMtetnomenc::LineAfterScroll() {
   BTNmultidim->SetVisible(mdim);
   DLKnol_uni_id->SetEditMode(mdim ? emLock : emStandard);
   DCBnol_hprixrev->SetVisible(FieldNum(*TBLlignomenc, "NOL_NOT_IDINDI") == 0);
+  LABnol_hprixrev->SetVisible(DCBnol_hprixrev->Visible());
   DLKnol_mdm_impdesi->SetVisible(!Trim(FieldText(*TBLlignomenc, "NOL_MDM_IMPDESI")).empty());
 }
 

@@ -62,7 +62,7 @@ public:
             *BTNmodtech = nullptr, *BTNcasemploi = nullptr, *BTNtvouv = nullptr, *BTNtvferm = nullptr,
             *BTNcrgamcum = nullptr, *BTNda = nullptr, *BTNmultidim = nullptr;
   TKwPanel *PANtv = nullptr, *PANpcqt = nullptr, *PANgen = nullptr, *PANgest = nullptr;
-  TKwLabel *LABpcqt = nullptr, *LABpcqt2 = nullptr, *LABqtlot2 = nullptr;
+  TKwLabel *LABpcqt = nullptr, *LABpcqt2 = nullptr, *LABqtlot2 = nullptr, *LABnol_hprixrev = nullptr;
 
   void FRMtetnomencDataInit(TObject* Sender);
   void FRMtetnomencCreate(TObject* Sender);

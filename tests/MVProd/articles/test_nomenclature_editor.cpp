@@ -655,6 +655,29 @@ TEST_F(NomenclatureEditor, APercentageHeaderRecomputesItsLineQuantitiesWhenPoste
   delete f;
 }
 
+TEST_F(NomenclatureEditor, AMultiDimensionLineTakesItsQuantityFromTheCalculator) {
+  Mdm(1, 0, "TOLE", "RET;QTE\nVAR;L=2\nVAR;W=1.5");
+  Mdt(11, 1, 1, mvtest::kART, "Article", "SAY;BASE=QTE\nGET;L\nGET;W\nCAL;QTE=L*W*BASE");
+  Exec("UPDATE TBLarticle SET ART_MDM_ID=1 WHERE ART_ID=6");
+  Header(10, 1, 1);
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  f->AddComponent(6);
+  // The line has its own copy of the article's record.
+  const std::string mdm = Col("SELECT NOL_MDM_ID FROM TBLlignomenc WHERE NOL_NOT_ID=10");
+  EXPECT_NE(mdm, "0");
+  EXPECT_NE(mdm, "1");
+  EXPECT_TRUE(f->BTNmultidim->Visible());
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_QTCOM")->SetAsDouble(3);
+  f->DEDnol_qtuni->OnExit(nullptr);
+  EXPECT_DOUBLE_EQ(f->TBLlignomenc->Field("NOL_QTCOM")->GetAsDouble(), 9);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(Col("SELECT NOL_QTCOM FROM TBLlignomenc WHERE NOL_NOT_ID=10"), "9");
+  delete f;
+}
+
 TEST_F(NomenclatureEditor, ThePackagingModeShowsItsButton) {
   Header(10, 1, 1, kCOL);
   Line(101, 10, 8, 1);
