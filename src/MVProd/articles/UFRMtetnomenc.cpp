@@ -230,6 +230,10 @@ void TFRMtetnomenc::FRMtetnomencCreate(TObject*) {
     Canvas.Brush().Style = bsClear;
   };
   DBR1->MenuItems = DBR1MenuText();
+  DBR1->OnPopup = [this](TObject*, std::string& Items) { Items = DBR1MenuText(); };
+  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1MenuItemClick(950);
+  };
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
 
@@ -519,8 +523,7 @@ void TFRMtetnomenc::DBR1DblClick(TObject*) {
     SetModalResult(mrOk);
     return;
   }
-  const int64_t art = FieldNum(*TBLtetnomenc, "NOT_ART_ID");
-  OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL;SeekArtID=%0:d", {art}));
+  DBR1MenuItemClick(950);
 }
 
 void TFRMtetnomenc::Print(const char* Report, bool WithRouting, bool IncludeFixed) {
@@ -536,7 +539,8 @@ void TFRMtetnomenc::DBR1MenuItemClick(int ItemId) {
   const int32_t id = HeaderId();
   switch (ItemId) {
     case 950:
-      DBR1DblClick(nullptr);
+      OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL;SeekArtID=%0:d",
+                                           {static_cast<int64_t>(FieldNum(*TBLtetnomenc, "NOT_ART_ID"))}));
       break;
     case 5:
     case 4:

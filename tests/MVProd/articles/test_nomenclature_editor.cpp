@@ -576,6 +576,14 @@ TEST_F(NomenclatureEditor, TheFormsOpenedFromTheMenuAndTheButtonsWithTheirParame
                         "FRMcasemploi|Modal=True;ArtID=4;Mode=COL",
                         "FRMartlist|Modal=True;Visible=False;AppelF4=X;ClassName=FRMartnot;Filter=(ART_TYPE & 3)<>0;"
                         "TypeArticle=NOT"}));
+  // With OUVRIR_FIC the menu offers the article file, and Enter in the list opens it.
+  PAR_B.PutItem("OUVRIR_FIC", true);
+  EXPECT_EQ(f->DBR1MenuText().rfind("950=Ouvrir fiche;2=Impression;", 0), 0u);
+  Opened.clear();
+  char32_t enter = '\r';
+  f->DBR1->OnKeyPress(nullptr, enter);
+  EXPECT_EQ(Opened, (std::vector<std::string>{"FRMarticle|Modal=True;Filter=ART_ID=1;TypeArticle=ALL;SeekArtID=1"}));
+  PAR_B.PutItem("OUVRIR_FIC", false);
   // An edited header is saved without the article question.
   Boxes.clear();
   ASSERT_TRUE(f->TBLtetnomenc->Edit());
