@@ -944,7 +944,6 @@ void TFRMtetnomenc::RebuildTree() {
     FTree->Items()->EndUpdate();
     throw;
   }
-  DropDeletedNodes();
   ReloadLines();
   FTree->FullCollapse();
   FLevel = 0;
@@ -953,31 +952,6 @@ void TFRMtetnomenc::RebuildTree() {
   FTree->SetSelected(first);
   FInTreeChange = false;
   TreeChange(first);
-}
-
-void TFRMtetnomenc::DropDeletedNodes() {
-  if (FLineList.empty()) return;
-  // The list holds only the numbers the explosion wrote.
-  const std::string deleted = QueryList("SELECT NOL_ID FROM TBLlignomenc WHERE NOL_ID IN (%s) AND NOL_DELETED=%s",
-                                        {TSqlText::Trusted(FLineList), "X"});
-  if (deleted.empty()) return;
-  std::vector<std::string> ids = SplitList(deleted);
-  std::vector<TTreeNode*> gone;
-  for (TTreeNode* n = FTree->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (TData* d = NodeData(n); d && std::find(ids.begin(), ids.end(), std::to_string(d->NolId)) != ids.end())
-      gone.push_back(n);
-  // Deepest first, so that no node is freed twice.
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-    for (TTreeNode* c = (*it)->GetFirstChild(); c; c = c->GetNext()) {
-      if (!c->HasAsParent(*it)) break;
-      delete NodeData(c);
-      c->SetData(nullptr);
-    }
-    delete NodeData(*it);
-    (*it)->SetData(nullptr);
-    (*it)->Delete();
-  }
-  CollectLineList();
 }
 
 void TFRMtetnomenc::TreeChange(TTreeNode* Node) {

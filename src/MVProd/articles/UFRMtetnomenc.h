@@ -136,8 +136,6 @@ private:
   void ReloadLines();
   // The line list made again from the nodes, in tree order.
   void CollectLineList();
-  // The nodes of deleted lines taken out with their sub-trees.
-  void DropDeletedNodes();
   void AddSubTree(int32_t Sub, TTreeNode* Parent);
   std::vector<int32_t> ChildLineIds(TTreeNode* Parent) const;
   // The header's current NOT_ID; 0 when none.
