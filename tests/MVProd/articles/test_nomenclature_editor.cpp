@@ -307,6 +307,7 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
   Header(41, 4, 2, kPRO, "X");
   Header(50, 5, 1);  // article 5: two headers
   Header(51, 5, 2);
+  Header(70, 7, 1);  // article 7: one header, the question answered "Non"
   TFRMtetnomenc* f = Open("TECHNOMENC=X");
   ASSERT_TRUE(f);
   ShowNomenclature(*f, 10);
@@ -314,14 +315,17 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
     int Art;
     const char* Box;      // the message, or "" for none
     const char* IdIndi;   // the stored sub-nomenclature, or "<none>"
+    bool No = false;      // the question answered "Non"
   } cases[] = {
       {6, "", "0"},
       {4, "L'ajouter en tant que composé ?", "40"},
+      {7, "L'ajouter en tant que composé ?", "<none>", true},
       {5, "Il en existe plusieurs versions.\rCliquer sur le bouton \"+ composé\"", "<none>"},
       {1, "Insertion du composé dans lui même interdite !", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Art);
+    AnswerNo(c.No);
     Boxes.clear();
     try {
       f->AddComponent(c.Art);
