@@ -43,6 +43,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -151,6 +152,7 @@ TAV_DEFINE_COMPONENT(TFRMtetnomenc, TKwBaseForm, m) {
   m.Field("LABpcqt", &TFRMtetnomenc::LABpcqt);
   m.Field("LABpcqt2", &TFRMtetnomenc::LABpcqt2);
   m.Field("LABqtlot2", &TFRMtetnomenc::LABqtlot2);
+  m.Field("LABnol_hprixrev", &TFRMtetnomenc::LABnol_hprixrev);
   m.Method("FRMtetnomencDataInit", &TFRMtetnomenc::FRMtetnomencDataInit);
   m.Method("FRMtetnomencCreate", &TFRMtetnomenc::FRMtetnomencCreate);
 }
@@ -207,9 +209,31 @@ void TFRMtetnomenc::FRMtetnomencCreate(TObject*) {
                   "NOT_ART_DESI1~Qt par lot~70~NOT_QTLOT~Gamme~120~NOT_GAT_DESI~Validité~75~NOT_DATDEB~Base~60~NOT_QBASE~~16~"
                   "NOT_OPTION");
   DBRcpr->SetColDef("0~Index~45~NOL_INDEX~Co-produit~120~NOL_ART_CODE~Ratio~70~NOL_QTCOM~Libellé~250~NOL_ART_DESI1");
-  // An index 0 shows blank; the option column shows a mark, not its text.
-  DBR1->OnBrowsePaint = [](TObject*, TCanvas&, int, int, const TArrayString&) {};
+  // An index 0 shows blank, the state and the base their captions.
+  DBR1->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
+    if (ACol == 1 && Trim(Value) == "0") Value.clear();
+    if (ACol != 3 && ACol != 8) return;
+    const int64_t v = StrToInt64Def(Trim(Value), 0);
+    TKwRtEnuItem* enu = ACol == 3 ? ENUetattetnom() : ENUbasenomenc();
+    if (v != 0) Value = enu->Value(enu->Value(v));
+  };
+  // The option column shows a mark 2 pixels from its left edge, not its text.
+  DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    if (ACol != 9 || Values.size() <= 9) return;
+    DBR1->CellPainted = true;
+    if (Trim(Values[9]).empty()) return;
+    const TRect& r = DBR1->PaintRect;
+    const int side = std::max(4, std::min(10, r.Height() - 6));
+    Canvas.Brush().Style = bsSolid;
+    Canvas.SetBrushColor(static_cast<TColor>(0x0000C0));
+    Canvas.FillRect(::Rect(r.Left + 3, r.Top + (r.Height() - side) / 2, r.Left + 3 + side, r.Top + (r.Height() + side) / 2));
+    Canvas.Brush().Style = bsClear;
+  };
   DBR1->MenuItems = DBR1MenuText();
+  DBR1->OnPopup = [this](TObject*, std::string& Items) { Items = DBR1MenuText(); };
+  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1MenuItemClick(950);
+  };
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
 
@@ -330,7 +354,8 @@ void TFRMtetnomenc::ArticleAfterF4() {
       highest = std::max(highest, v);
       taken = taken || v == index;
     }
-    if (taken) TBLtetnomenc->Field("NOT_INDICE")->SetAsInt64(highest + 1);
+    // The next index counts deleted headers, whose rows keep their index.
+    if (taken) TBLtetnomenc->Field("NOT_INDICE")->SetAsInt64(std::max(highest + 1, NextNomenclatureIndex(art)));
   }
   SetNextIndex();
 }
@@ -498,8 +523,7 @@ void TFRMtetnomenc::DBR1DblClick(TObject*) {
     SetModalResult(mrOk);
     return;
   }
-  const int64_t art = FieldNum(*TBLtetnomenc, "NOT_ART_ID");
-  OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL;SeekArtID=%0:d", {art}));
+  DBR1MenuItemClick(950);
 }
 
 void TFRMtetnomenc::Print(const char* Report, bool WithRouting, bool IncludeFixed) {
@@ -515,7 +539,8 @@ void TFRMtetnomenc::DBR1MenuItemClick(int ItemId) {
   const int32_t id = HeaderId();
   switch (ItemId) {
     case 950:
-      DBR1DblClick(nullptr);
+      OpenArticleForm("FRMarticle", Format("Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL;SeekArtID=%0:d",
+                                           {static_cast<int64_t>(FieldNum(*TBLtetnomenc, "NOT_ART_ID"))}));
       break;
     case 5:
     case 4:
@@ -834,6 +859,7 @@ void TFRMtetnomenc::LineAfterScroll() {
   BTNmultidim->SetVisible(mdim);
   DLKnol_uni_id->SetEditMode(mdim ? emLock : emStandard);
   DCBnol_hprixrev->SetVisible(FieldNum(*TBLlignomenc, "NOL_NOT_IDINDI") == 0);
+  LABnol_hprixrev->SetVisible(DCBnol_hprixrev->Visible());
   DLKnol_mdm_impdesi->SetVisible(!Trim(FieldText(*TBLlignomenc, "NOL_MDM_IMPDESI")).empty());
 }
 
@@ -918,7 +944,6 @@ void TFRMtetnomenc::RebuildTree() {
     FTree->Items()->EndUpdate();
     throw;
   }
-  DropDeletedNodes();
   ReloadLines();
   FTree->FullCollapse();
   FLevel = 0;
@@ -927,31 +952,6 @@ void TFRMtetnomenc::RebuildTree() {
   FTree->SetSelected(first);
   FInTreeChange = false;
   TreeChange(first);
-}
-
-void TFRMtetnomenc::DropDeletedNodes() {
-  if (FLineList.empty()) return;
-  // The list holds only the numbers the explosion wrote.
-  const std::string deleted = QueryList("SELECT NOL_ID FROM TBLlignomenc WHERE NOL_ID IN (%s) AND NOL_DELETED=%s",
-                                        {TSqlText::Trusted(FLineList), "X"});
-  if (deleted.empty()) return;
-  std::vector<std::string> ids = SplitList(deleted);
-  std::vector<TTreeNode*> gone;
-  for (TTreeNode* n = FTree->Items()->GetFirstNode(); n; n = n->GetNext())
-    if (TData* d = NodeData(n); d && std::find(ids.begin(), ids.end(), std::to_string(d->NolId)) != ids.end())
-      gone.push_back(n);
-  // Deepest first, so that no node is freed twice.
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-    for (TTreeNode* c = (*it)->GetFirstChild(); c; c = c->GetNext()) {
-      if (!c->HasAsParent(*it)) break;
-      delete NodeData(c);
-      c->SetData(nullptr);
-    }
-    delete NodeData(*it);
-    (*it)->SetData(nullptr);
-    (*it)->Delete();
-  }
-  CollectLineList();
 }
 
 void TFRMtetnomenc::TreeChange(TTreeNode* Node) {

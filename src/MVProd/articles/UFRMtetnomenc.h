@@ -62,7 +62,7 @@ public:
             *BTNmodtech = nullptr, *BTNcasemploi = nullptr, *BTNtvouv = nullptr, *BTNtvferm = nullptr,
             *BTNcrgamcum = nullptr, *BTNda = nullptr, *BTNmultidim = nullptr;
   TKwPanel *PANtv = nullptr, *PANpcqt = nullptr, *PANgen = nullptr, *PANgest = nullptr;
-  TKwLabel *LABpcqt = nullptr, *LABpcqt2 = nullptr, *LABqtlot2 = nullptr;
+  TKwLabel *LABpcqt = nullptr, *LABpcqt2 = nullptr, *LABqtlot2 = nullptr, *LABnol_hprixrev = nullptr;
 
   void FRMtetnomencDataInit(TObject* Sender);
   void FRMtetnomencCreate(TObject* Sender);
@@ -136,8 +136,6 @@ private:
   void ReloadLines();
   // The line list made again from the nodes, in tree order.
   void CollectLineList();
-  // The nodes of deleted lines taken out with their sub-trees.
-  void DropDeletedNodes();
   void AddSubTree(int32_t Sub, TTreeNode* Parent);
   std::vector<int32_t> ChildLineIds(TTreeNode* Parent) const;
   // The header's current NOT_ID; 0 when none.

@@ -135,8 +135,9 @@ private:
         "AS LJ2 ON LJ2.NOT_ID=NOL_NOT_ID LEFT JOIN TBLreggest AS LJ3 ON LJ3.RGE_ID=LJ1.ART_RGE_ID LEFT JOIN "
         "TBLtetnomenc AS LJ4 ON LJ4.NOT_ID=NOL_NOT_IDINDI LEFT JOIN TBLunite AS LJ5 ON LJ5.UNI_ID=NOL_UNI_ID LEFT "
         "JOIN TBLarticle AS LJ6 ON LJ6.ART_ID=LJ2.NOT_ART_ID LEFT JOIN TBLreggest AS LJ7 ON "
-        "LJ7.RGE_ID=LJ6.ART_RGE_ID WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d ORDER BY NOL_INDEX",
-        {Header, FCpr}));
+        "LJ7.RGE_ID=LJ6.ART_RGE_ID WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR NOL_DELETED<>%s) "
+        "ORDER BY NOL_INDEX",
+        {Header, FCpr, "X"}));
     std::vector<TLineRow> rows(q.Count());
     for (int r = 0; r < q.Count(); ++r) ReadLine(q, r, rows[r]);
     return FLines.emplace(Header, std::move(rows)).first->second;

@@ -170,7 +170,7 @@ TEST_F(NomenclatureEditor, TheIndexAndTheArticleOfANewHeaderAsATable) {
   EXPECT_EQ(NextNomenclatureIndex(9), 1);
 }
 
-TEST_F(NomenclatureEditor, ATechnicalOfficeHeaderLeavesTheArticleAlone) {
+TEST_F(NomenclatureEditor, ATechnicalOfficeHeaderLeavesTheArticleAloneAndTheBudgetIsReadOnly) {
   TFRMtetnomenc* f = Open("Mode=NomencBE;ArtID=1");
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->BTNda->Visible());
@@ -179,6 +179,15 @@ TEST_F(NomenclatureEditor, ATechnicalOfficeHeaderLeavesTheArticleAlone) {
   ASSERT_EQ(f->TBLtetnomenc->State, dsBrowse);
   EXPECT_EQ(Col("SELECT NOT_TYPE FROM TBLtetnomenc WHERE NOT_ART_ID=1"), std::to_string(kPRO));
   EXPECT_EQ(Sel("SELECT ART_NOT_ID, ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"0", "1", "1"}}));
+  EXPECT_NE(f->DBR1MenuText().find("9=Génération D.A.|HID=;"), std::string::npos);
+  delete f;
+  // The budget is read only: nothing to add or delete.
+  f = Open("Mode=NomencBUD");
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->TBLtetnomenc->ReadOnly);
+  EXPECT_TRUE(f->TBLlignomenc->ReadOnly);
+  for (TKwButton* b : {f->BTNaddart, f->BTNaddnomenc, f->BTNaddcolis, f->BTNdel, f->BTNmodtech}) EXPECT_FALSE(b->Visible());
+  EXPECT_FALSE(f->BTNda->Visible());
   delete f;
 }
 
@@ -298,6 +307,7 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
   Header(41, 4, 2, kPRO, "X");
   Header(50, 5, 1);  // article 5: two headers
   Header(51, 5, 2);
+  Header(70, 7, 1);  // article 7: one header, the question answered "Non"
   TFRMtetnomenc* f = Open("TECHNOMENC=X");
   ASSERT_TRUE(f);
   ShowNomenclature(*f, 10);
@@ -305,14 +315,17 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
     int Art;
     const char* Box;      // the message, or "" for none
     const char* IdIndi;   // the stored sub-nomenclature, or "<none>"
+    bool No = false;      // the question answered "Non"
   } cases[] = {
       {6, "", "0"},
       {4, "L'ajouter en tant que composé ?", "40"},
+      {7, "L'ajouter en tant que composé ?", "<none>", true},
       {5, "Il en existe plusieurs versions.\rCliquer sur le bouton \"+ composé\"", "<none>"},
       {1, "Insertion du composé dans lui même interdite !", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Art);
+    AnswerNo(c.No);
     Boxes.clear();
     try {
       f->AddComponent(c.Art);
@@ -567,12 +580,113 @@ TEST_F(NomenclatureEditor, TheFormsOpenedFromTheMenuAndTheButtonsWithTheirParame
                         "FRMcasemploi|Modal=True;ArtID=4;Mode=COL",
                         "FRMartlist|Modal=True;Visible=False;AppelF4=X;ClassName=FRMartnot;Filter=(ART_TYPE & 3)<>0;"
                         "TypeArticle=NOT"}));
+  // With OUVRIR_FIC the menu offers the article file, and Enter in the list opens it.
+  PAR_B.PutItem("OUVRIR_FIC", true);
+  EXPECT_EQ(f->DBR1MenuText().rfind("950=Ouvrir fiche;2=Impression;", 0), 0u);
+  Opened.clear();
+  char32_t enter = '\r';
+  f->DBR1->OnKeyPress(nullptr, enter);
+  EXPECT_EQ(Opened, (std::vector<std::string>{"FRMarticle|Modal=True;Filter=ART_ID=1;TypeArticle=ALL;SeekArtID=1"}));
+  PAR_B.PutItem("OUVRIR_FIC", false);
   // An edited header is saved without the article question.
   Boxes.clear();
   ASSERT_TRUE(f->TBLtetnomenc->Edit());
   f->TBLtetnomenc->Field("NOT_DESI")->SetAsString("Révision 2");
   f->TBLtetnomenc->Post();
   EXPECT_TRUE(Boxes.empty());
+  delete f;
+}
+
+TEST_F(NomenclatureEditor, ChangingTheRoutingAsksBeforeUnlinkingTheLinesOperations) {
+  Exec("INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID, GAT_INDICE, GAT_DESI) VALUES (5, 1, 1, 'G5'), (6, 1, 2, 'G6'), "
+       "(8, 1, 3, 'G8')");
+  Header(10, 1, 1);
+  Exec("UPDATE TBLtetnomenc SET NOT_GAT_ID=5 WHERE NOT_ID=10");
+  Line(101, 10, 4, 1);
+  Exec("UPDATE TBLlignomenc SET NOL_GAL_ID=7 WHERE NOL_ID=101");
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  auto post = [&](int Routing) {
+    ASSERT_TRUE(f->TBLtetnomenc->Seek("NOT_ID=%d", {10}));
+    ASSERT_TRUE(f->TBLtetnomenc->Edit());
+    f->TBLtetnomenc->Field("NOT_GAT_ID")->SetAsInt64(Routing);
+    f->TBLtetnomenc->Post();
+  };
+  // "Non": the former routing and the link stay, the rest is posted.
+  AnswerNo(true);
+  post(6);
+  EXPECT_TRUE(BoxSays("ATTENTION vous avez 1 composants rattachés à une opération de cette gamme."));
+  EXPECT_EQ(Sel("SELECT NOT_GAT_ID, NOL_GAL_ID FROM TBLtetnomenc, TBLlignomenc WHERE NOT_ID=10 AND NOL_ID=101"),
+            (tavtest::Rows{{"5", "7"}}));
+  // "Oui": the lines are unlinked and the new routing kept.
+  AnswerNo(false);
+  post(6);
+  EXPECT_EQ(Sel("SELECT NOT_GAT_ID, NOL_GAL_ID FROM TBLtetnomenc, TBLlignomenc WHERE NOT_ID=10 AND NOL_ID=101"),
+            (tavtest::Rows{{"6", "0"}}));
+  // Without linked lines nothing is asked.
+  Boxes.clear();
+  post(8);
+  EXPECT_TRUE(Boxes.empty());
+  delete f;
+}
+
+TEST_F(NomenclatureEditor, ANewHeaderTakesThePackagingLineOfItsArticlesRule) {
+  Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE, RGE_COND, RGE_ART_IDCOLI, RGE_QTCOLI, RGE_CONSOCOLI) VALUES "
+       "(2, 'CO', 2, 9, 50, '')");
+  Exec("UPDATE TBLarticle SET ART_RGE_ID=2 WHERE ART_ID=2");
+  TFRMtetnomenc* f = Open("TECHNOMENC=X;ArtID=2");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtetnomenc->Insert());
+  PostNew(*f->TBLtetnomenc);
+  ASSERT_EQ(f->TBLtetnomenc->State, dsBrowse);
+  EXPECT_EQ(Sel("SELECT NOL_ART_ID, NOL_QTLOT, NOL_TYPE, NOL_AUTO FROM TBLlignomenc, TBLtetnomenc WHERE "
+                "NOL_ID=NOT_NOL_IDCOLI AND NOL_NOT_ID=NOT_ID AND NOT_ART_ID=2"),
+            (tavtest::Rows{{"9", "50", "8", "X"}}));
+  delete f;
+}
+
+TEST_F(NomenclatureEditor, APercentageHeaderRecomputesItsLineQuantitiesWhenPosted) {
+  Header(10, 1, 1, kPRO, "", 1, 2);
+  Line(101, 10, 4, 1, 0, 0, 1, "", 1, 60);
+  Line(102, 10, 5, 2, 0, 0, 1, "", 1, 40);
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  ASSERT_TRUE(f->TBLtetnomenc->Edit());
+  f->TBLtetnomenc->Field("NOT_QTLOT")->SetAsDouble(200);
+  f->TBLtetnomenc->Post();
+  EXPECT_EQ(Sel("SELECT NOL_QTCOM FROM TBLlignomenc WHERE NOL_NOT_ID=10 ORDER BY NOL_INDEX"),
+            (tavtest::Rows{{"120"}, {"80"}}));
+  EXPECT_EQ(f->LABpcqt->Caption(), "Ok");
+  // The list: an index 0 blank, the state by its caption.
+  std::string index = "0", state = "1";
+  f->DBR1->OnGetData(nullptr, 1, 1, index);
+  f->DBR1->OnGetData(nullptr, 3, 1, state);
+  EXPECT_EQ(index, "");
+  EXPECT_EQ(state, "Actif");
+  delete f;
+}
+
+TEST_F(NomenclatureEditor, AMultiDimensionLineTakesItsQuantityFromTheCalculator) {
+  Mdm(1, 0, "TOLE", "RET;QTE\nVAR;L=2\nVAR;W=1.5");
+  Mdt(11, 1, 1, mvtest::kART, "Article", "SAY;BASE=QTE\nGET;L\nGET;W\nCAL;QTE=L*W*BASE");
+  Exec("UPDATE TBLarticle SET ART_MDM_ID=1 WHERE ART_ID=6");
+  Header(10, 1, 1);
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  f->AddComponent(6);
+  // The line has its own copy of the article's record.
+  const std::string mdm = Col("SELECT NOL_MDM_ID FROM TBLlignomenc WHERE NOL_NOT_ID=10");
+  EXPECT_NE(mdm, "0");
+  EXPECT_NE(mdm, "1");
+  EXPECT_TRUE(f->BTNmultidim->Visible());
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_QTCOM")->SetAsDouble(3);
+  f->DEDnol_qtuni->OnExit(nullptr);
+  EXPECT_DOUBLE_EQ(f->TBLlignomenc->Field("NOL_QTCOM")->GetAsDouble(), 9);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(Col("SELECT NOL_QTCOM FROM TBLlignomenc WHERE NOL_NOT_ID=10"), "9");
   delete f;
 }
 

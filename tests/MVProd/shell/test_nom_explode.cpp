@@ -223,6 +223,15 @@ TEST_F(NomExplode, HeaderZeroEmptiesTheListAndLeavesTheTree) {
   EXPECT_EQ(fresh->Count(), 0);
 }
 
+TEST_F(NomExplode, ADeletedLineIsNotExplodedNorItsSubTree) {
+  // A statement run outside a data set gets no deleted rule: the lines
+  // marked deleted are left out by the explosion's own condition.
+  Exec("UPDATE TBLlignomenc SET NOL_DELETED='X' WHERE NOL_ID IN (2, 4)");
+  std::string ids;
+  ExplodeNomenclatureTree(1, false, ids, 1, Tree, 'T', 0);
+  EXPECT_EQ(ids, "1,3,8,6");
+}
+
 TEST_F(NomExplode, ANomenclatureMadeCyclicExplodesAndEnds) {
   // The bought sub-assembly's nomenclature now holds the top article's.
   Exec("UPDATE TBLlignomenc SET NOL_NOT_IDINDI=1 WHERE NOL_ID=8");
