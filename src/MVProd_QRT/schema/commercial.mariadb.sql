@@ -8,7 +8,8 @@
 -- derives from, the products and their units of purchase, and what the
 -- imports read: families and sub-families, addresses, enumerations,
 -- payment modes and instalments, transport modes, affairs and the
--- establishments), in the
+-- establishments; their columns in the product's own tables are in
+-- exchange.*.sql), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
@@ -17,8 +18,7 @@
 
 CREATE TABLE ARTFAMILLES (
   AFMID INT NOT NULL PRIMARY KEY,
-  AFMCODE VARCHAR(30) NOT NULL,
-  AFMINTITULE VARCHAR(50) NULL
+  AFMCODE VARCHAR(30) NOT NULL
 );
 
 CREATE TABLE ARTICLES (
@@ -136,20 +136,13 @@ CREATE TABLE PIECEDIVERSLIGNES_P (
 CREATE TABLE TIERS (
   TIRID INT NOT NULL PRIMARY KEY,
   TIRCODE VARCHAR(30) NOT NULL,
-  TIRCIBLE1 VARCHAR(30) NULL,
-  ADRID INT NULL,
-  TIRSOCIETE VARCHAR(100) NULL,
-  TIRTYPE VARCHAR(1) NULL,
-  RGMID INT NULL,
-  SOCID INT NULL,
-  TIRISACTIF VARCHAR(1) NULL
+  TIRCIBLE1 VARCHAR(30) NULL
 );
 
 CREATE TABLE PIECEVENTES (
   PCVID INT NOT NULL PRIMARY KEY,
   PCVNUM VARCHAR(30) NOT NULL,
   PICCODE VARCHAR(10) NULL,
-  PINCODE VARCHAR(10) NULL,
   TIRID INT NULL
 );
 
@@ -192,6 +185,7 @@ CREATE TABLE ARTDEPOT (
   DEPID INT NOT NULL,
   ARDSTOCKFAB DOUBLE NOT NULL DEFAULT 0,
   ARDSTOCKRSV DOUBLE NOT NULL DEFAULT 0,
+  ARDSEUILMIN DOUBLE NULL,
   PRIMARY KEY (ARTID, DEPID)
 );
 

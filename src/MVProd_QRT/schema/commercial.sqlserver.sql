@@ -8,7 +8,8 @@
 -- derives from, the products and their units of purchase, and what the
 -- imports read: families and sub-families, addresses, enumerations,
 -- payment modes and instalments, transport modes, affairs and the
--- establishments), in the
+-- establishments; their columns in the product's own tables are in
+-- exchange.*.sql), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
@@ -17,8 +18,7 @@
 
 CREATE TABLE ARTFAMILLES (
   AFMID INT NOT NULL PRIMARY KEY,
-  AFMCODE NVARCHAR(30) NOT NULL,
-  AFMINTITULE NVARCHAR(50) NULL
+  AFMCODE NVARCHAR(30) NOT NULL
 )
 GO
 
@@ -143,13 +143,7 @@ GO
 CREATE TABLE TIERS (
   TIRID INT NOT NULL PRIMARY KEY,
   TIRCODE NVARCHAR(30) NOT NULL,
-  TIRCIBLE1 NVARCHAR(30) NULL,
-  ADRID INT NULL,
-  TIRSOCIETE NVARCHAR(100) NULL,
-  TIRTYPE NVARCHAR(1) NULL,
-  RGMID INT NULL,
-  SOCID INT NULL,
-  TIRISACTIF NVARCHAR(1) NULL
+  TIRCIBLE1 NVARCHAR(30) NULL
 )
 GO
 
@@ -157,7 +151,6 @@ CREATE TABLE PIECEVENTES (
   PCVID INT NOT NULL PRIMARY KEY,
   PCVNUM NVARCHAR(30) NOT NULL,
   PICCODE NVARCHAR(10) NULL,
-  PINCODE NVARCHAR(10) NULL,
   TIRID INT NULL
 )
 GO
@@ -205,6 +198,7 @@ CREATE TABLE ARTDEPOT (
   DEPID INT NOT NULL,
   ARDSTOCKFAB FLOAT NOT NULL DEFAULT 0,
   ARDSTOCKRSV FLOAT NOT NULL DEFAULT 0,
+  ARDSEUILMIN FLOAT NULL,
   PRIMARY KEY (ARTID, DEPID)
 )
 GO
